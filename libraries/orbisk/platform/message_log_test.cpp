@@ -1,4 +1,4 @@
-#include "images/message_log.h"
+#include "platform/message_log.h"
 
 #include <gtest/gtest.h>
 
