@@ -1,0 +1,23 @@
+#pragma once
+
+#include "devices/controller_axis.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace orbisk {
+
+// The small text file through which a test remembers its machine: the system
+// type and sub-type, then the axis table, one axis a line.
+
+// Writes the process-wide system type and sub-type and the axes. False when the
+// file could not be written (callers do not report it).
+bool WriteAxisInfoLog(const std::filesystem::path& path, const std::vector<ControllerAxis>& axes);
+
+// Reads a log back: stores its system type and sub-type process-wide and replaces
+// `axes`. A file that cannot be opened or lacks the header changes nothing; of
+// a malformed table the well-formed lines before the fault are kept. At most 255
+// axis lines are read.
+bool ReadAxisInfoLog(const std::filesystem::path& path, std::vector<ControllerAxis>& axes);
+
+} // namespace orbisk
