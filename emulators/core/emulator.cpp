@@ -1,0 +1,159 @@
+#include "emulators/core/emulator.h"
+
+#include "platform/clock.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include <poll.h>
+#include <unistd.h>
+
+namespace emulators {
+
+class Emulator::Sink final : public ReplySink
+{
+public:
+    explicit Sink(Emulator& emulator) : m_Emulator(emulator) {}
+    void Send(std::string bytes) override { m_Emulator.Emit(std::move(bytes)); }
+
+private:
+    Emulator& m_Emulator;
+};
+
+Emulator::Emulator(std::unique_ptr<DeviceModel> model, EmulatorOptions options)
+    : m_Model(std::move(model)), m_Options(std::move(options))
+{
+}
+
+Emulator::~Emulator()
+{
+    Stop();
+}
+
+bool Emulator::Start()
+{
+    if (m_Thread.joinable())
+        return true;
+    if (!m_Pty.Open(m_Options.linkPath))
+        return false;
+    m_Stop = false;
+    m_Dropped = false;
+    m_DropRequested = false;
+    m_Thread = std::thread([this] { Run(); });
+    return true;
+}
+
+void Emulator::Stop()
+{
+    m_Stop = true;
+    if (m_Thread.joinable())
+        m_Thread.join();
+    m_Pty.Close();
+}
+
+void Emulator::InjectFault(EmulatorFault fault, int replies)
+{
+    std::lock_guard lock(m_FaultMutex);
+    m_Fault = fault;
+    m_FaultReplies = replies;
+}
+
+void Emulator::DropLink()
+{
+    m_DropRequested = true;
+}
+
+void Emulator::Emit(std::string bytes)
+{
+    EmulatorFault fault = EmulatorFault::None;
+    {
+        std::lock_guard lock(m_FaultMutex);
+        if (m_FaultReplies != 0) {
+            fault = m_Fault;
+            if (m_FaultReplies > 0)
+                --m_FaultReplies;
+        }
+    }
+    switch (fault) {
+    case EmulatorFault::None:
+        break;
+    case EmulatorFault::Silence:
+        return;
+    case EmulatorFault::Garbled:
+        std::replace_if(bytes.begin(), bytes.end(), [](char c) { return c != '\r'; }, '?');
+        break;
+    case EmulatorFault::Short:
+        bytes.resize(bytes.size() / 2);
+        break;
+    case EmulatorFault::DropLink:
+        m_DropRequested = true;
+        return;
+    }
+    m_Output += bytes;
+}
+
+// Writes what the pty takes now; false when the link is gone.
+bool Emulator::Flush()
+{
+    while (!m_Output.empty()) {
+        const ssize_t n = ::write(m_Pty.MasterFd(), m_Output.data(), m_Output.size());
+        if (n > 0) {
+            m_Output.erase(0, static_cast<size_t>(n));
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EINTR))
+            return true;
+        return false;
+    }
+    return true;
+}
+
+void Emulator::Run()
+{
+    Sink sink(*this);
+    int64_t lastByteMs = 0;
+    bool awaitingGap = false;
+    int64_t nextTickMs = orbisk::ProcessMs();
+    while (!m_Stop) {
+        if (m_DropRequested) {
+            m_Pty.CloseMaster();
+            m_Output.clear();
+            m_Dropped = true;
+            m_DropRequested = false;
+        }
+        if (m_Dropped) {
+            ::usleep(1000);
+            continue;
+        }
+        pollfd pfd{m_Pty.MasterFd(), static_cast<short>(POLLIN | (m_Output.empty() ? 0 : POLLOUT)), 0};
+        const int waitMs = std::min(m_Options.tickMs, m_Options.quietGapMs);
+        const int ready = ::poll(&pfd, 1, std::max(waitMs, 1));
+        const int64_t now = orbisk::ProcessMs();
+        if (ready > 0 && (pfd.revents & POLLIN) != 0) {
+            char block[4096];
+            const ssize_t n = ::read(m_Pty.MasterFd(), block, sizeof block);
+            if (n > 0) {
+                std::lock_guard lock(m_ModelMutex);
+                m_Model->Receive(std::string_view(block, static_cast<size_t>(n)), sink);
+                lastByteMs = now;
+                awaitingGap = true;
+            }
+            // EIO here only means no driver holds the slave open right now.
+        }
+        {
+            std::lock_guard lock(m_ModelMutex);
+            if (awaitingGap && now - lastByteMs >= m_Options.quietGapMs) {
+                awaitingGap = false;
+                m_Model->QuietGap(sink);
+            }
+            if (now >= nextTickMs) {
+                m_Model->Tick(now, sink);
+                nextTickMs = now + m_Options.tickMs;
+            }
+        }
+        if (!Flush())
+            m_DropRequested = true;
+    }
+}
+
+} // namespace emulators

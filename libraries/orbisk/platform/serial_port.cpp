@@ -1,0 +1,402 @@
+#include "platform/serial_port.h"
+
+#include "platform/clock.h"
+#include "platform/message_log.h"
+#include "platform/number_text.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <filesystem>
+#include <ostream>
+#include <utility>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace orbisk {
+
+namespace {
+
+constexpr int kEndOfFile = -1; // the peer hung up: a read error without a log line
+constexpr size_t kReadBlock = 4096;
+constexpr int kUntilCapacity = 79;
+
+bool BaudToSpeed(int baud, speed_t& speed)
+{
+    static constexpr std::array<std::pair<int, speed_t>, 25> kRates{{
+        {50, B50},           {75, B75},           {110, B110},         {134, B134},         {150, B150},
+        {200, B200},         {300, B300},         {600, B600},         {1200, B1200},       {1800, B1800},
+        {2400, B2400},       {4800, B4800},       {9600, B9600},       {19200, B19200},     {38400, B38400},
+        {57600, B57600},     {115200, B115200},   {230400, B230400},   {460800, B460800},   {500000, B500000},
+        {576000, B576000},   {921600, B921600},   {1000000, B1000000}, {2000000, B2000000}, {4000000, B4000000},
+    }};
+    for (const auto& [rate, value] : kRates) {
+        if (rate == baud) {
+            speed = value;
+            return true;
+        }
+    }
+    return false;
+}
+
+void LogSilent(const std::string& text)
+{
+    MessageLog::GetInstance()->Write(text, true);
+}
+
+} // namespace
+
+int SerialSettings::ReadTimeoutMs() const
+{
+    if (longTimeouts)
+        return longTimeoutMs;
+    if (shortTimeouts)
+        return shortTimeoutMs;
+    return defaultTimeoutMs;
+}
+
+bool IsOpenablePortName(const std::string& portName)
+{
+    std::error_code error;
+    const std::filesystem::path resolved = std::filesystem::canonical(portName, error);
+    if (error)
+        return false;
+    const std::string text = resolved.string();
+    const bool terminal = (text.rfind("/dev/tty", 0) == 0 && text.size() > 8) || text.rfind("/dev/pts/", 0) == 0;
+    if (!terminal)
+        return false;
+    struct stat info {};
+    return ::stat(text.c_str(), &info) == 0 && S_ISCHR(info.st_mode);
+}
+
+int Serial::Open(const std::string& portName, const SerialSettings& settings)
+{
+    if (m_Open)
+        return SERIAL_OK;
+    if (!IsOpenablePortName(portName)) {
+        LogSilent(FormatC("Serial port %s is not a serial device; not opened.\n", portName.c_str()));
+        return SERIAL_OPEN_FAILED;
+    }
+    m_Fd = ::open(portName.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (m_Fd < 0) {
+        LogSilent(FormatC("CreateFile failed with error %d.\n", errno));
+        return SERIAL_OPEN_FAILED;
+    }
+    // Nobody else may open the port while we hold it. The terminal's own
+    // exclusive mode does not bind privileged processes; the lock does.
+    if (::flock(m_Fd, LOCK_EX | LOCK_NB) != 0 || ::ioctl(m_Fd, TIOCEXCL) != 0) {
+        LogSilent(FormatC("SetupComm failed with error %d.\n", errno));
+        Release();
+        return SERIAL_OPEN_FAILED;
+    }
+    termios tio{};
+    if (::tcgetattr(m_Fd, &tio) != 0) {
+        LogSilent(FormatC("GetCommState failed with error %d.\n", errno));
+        Release();
+        return SERIAL_OPEN_FAILED;
+    }
+    ::cfmakeraw(&tio);
+    tio.c_cflag |= CLOCAL | CREAD;
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    if (!settings.keepLineSettings) {
+        const int baud = settings.baudRate > 0 ? settings.baudRate : (settings.fast ? 115200 : 9600);
+        speed_t speed = B9600;
+        if (!BaudToSpeed(baud, speed)) {
+            LogSilent(FormatC("SetCommState failed with error %d.\n", EINVAL));
+            Release();
+            return SERIAL_OPEN_FAILED;
+        }
+        ::cfsetispeed(&tio, speed);
+        ::cfsetospeed(&tio, speed);
+        tio.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS);
+        tio.c_cflag |= CS8;
+        if (settings.xonXoff)
+            tio.c_iflag |= IXON | IXOFF;
+    }
+    if (::tcsetattr(m_Fd, TCSANOW, &tio) != 0) {
+        LogSilent(FormatC("SetCommState failed with error %d.\n", errno));
+        Release();
+        return SERIAL_OPEN_FAILED;
+    }
+    if (!settings.keepLineSettings) {
+        // A pseudo-terminal has no modem lines; failing here is not an error.
+        int dtr = TIOCM_DTR;
+        int rts = TIOCM_RTS;
+        ::ioctl(m_Fd, settings.dtrEnable ? TIOCMBIS : TIOCMBIC, &dtr);
+        ::ioctl(m_Fd, TIOCMBIC, &rts);
+    }
+    m_ReadTimeoutMs = settings.ReadTimeoutMs();
+    if (m_ReadTimeoutMs < 0) {
+        LogSilent(FormatC("SetCommTimeouts failed with error %d.\n", EINVAL));
+        Release();
+        return SERIAL_TIMEOUTS_FAILED;
+    }
+    m_Pending.clear();
+    m_PendingPos = 0;
+    m_PortName = portName;
+    m_Open = true;
+    MessageLog::GetInstance()->Write(FormatC("Serial port %s\n\tsuccessfully reconfigured.\n", portName.c_str()));
+    return SERIAL_OK;
+}
+
+void Serial::Release()
+{
+    if (m_Fd >= 0) {
+        ::ioctl(m_Fd, TIOCNXCL);
+        ::close(m_Fd);
+    }
+    m_Fd = -1;
+    m_Open = false;
+    m_Pending.clear();
+    m_PendingPos = 0;
+}
+
+int Serial::CloseSerialPort()
+{
+    if (!m_Open)
+        return SERIAL_NOT_OPEN;
+    // The exclusive mark outlives our descriptor when another holds the
+    // terminal (an emulator keeps its side open), so it is lifted first.
+    ::ioctl(m_Fd, TIOCNXCL);
+    const int result = ::close(m_Fd);
+    const int error = errno;
+    // Linux releases the descriptor even when close reports an error, so the
+    // link counts as closed either way.
+    m_Fd = -1;
+    m_Open = false;
+    m_Pending.clear();
+    m_PendingPos = 0;
+    if (result != 0) {
+        LogSilent(FormatC("CloseSerialPort failed with error %d.\n", error));
+        return SERIAL_OPEN_FAILED;
+    }
+    return SERIAL_OK;
+}
+
+int Serial::ClearBuffers()
+{
+    if (!m_Open)
+        return SERIAL_NOT_OPEN;
+    m_Pending.clear();
+    m_PendingPos = 0;
+    if (::tcflush(m_Fd, TCIOFLUSH) != 0) {
+        MessageLog::GetInstance()->Write(FormatC("ClearBuffers failed with error %d.\n", errno));
+        return SERIAL_IO_FAILED;
+    }
+    return SERIAL_OK;
+}
+
+void Serial::Echo(bool log, std::ostream* logStream, std::string_view text) const
+{
+    if (!log || logStream == nullptr)
+        return;
+    logStream->write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!text.empty() && text.back() == '\n')
+        logStream->flush();
+}
+
+void Serial::EchoEvent(bool log, std::ostream* logStream, std::string_view what) const
+{
+    if (!log || logStream == nullptr)
+        return;
+    Echo(log, logStream, std::string(what) + FormatInt(ProcessMs() - m_LogTimeBase) + "\n");
+}
+
+bool Serial::WriteAll(const uint8_t* data, size_t length, int& error)
+{
+    size_t written = 0;
+    while (written < length) {
+        if (m_Fd < 0) {
+            error = EBADF;
+            return false;
+        }
+        pollfd pfd{m_Fd, POLLOUT, 0};
+        const int ready = ::poll(&pfd, 1, std::max(m_ReadTimeoutMs, 1000));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0) {
+            error = ready == 0 ? ETIMEDOUT : errno;
+            return false;
+        }
+        const ssize_t n = ::write(m_Fd, data + written, length - written);
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN)
+                continue;
+            error = errno;
+            return false;
+        }
+        written += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+int Serial::Send(const void* data, size_t length, bool log, std::ostream* logStream)
+{
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    int error = 0;
+    if (!WriteAll(bytes, length, error)) {
+        EchoEvent(log, logStream, "\tSerial Port Send ERROR\t");
+        LogSilent(FormatC("WriteFile failed with error %d.\n", error));
+        return SERIAL_IO_FAILED;
+    }
+    if (log && logStream != nullptr) {
+        const auto* text = static_cast<const char*>(data);
+        Echo(log, logStream, std::string_view(text, std::find(text, text + length, '\0') - text));
+        EchoEvent(log, logStream, "\tSend\t");
+    }
+    return SERIAL_OK;
+}
+
+bool Serial::FillPending(int timeoutMs, int& error)
+{
+    if (m_Fd < 0) {
+        error = EBADF;
+        return false;
+    }
+    if (m_PendingPos > 0) {
+        m_Pending.erase(0, m_PendingPos);
+        m_PendingPos = 0;
+    }
+    const int64_t deadline = ProcessMs() + timeoutMs;
+    for (;;) {
+        const int64_t left = std::max<int64_t>(deadline - ProcessMs(), 0);
+        pollfd pfd{m_Fd, POLLIN, 0};
+        const int ready = ::poll(&pfd, 1, static_cast<int>(left));
+        if (ready < 0) {
+            if (errno == EINTR)
+                continue;
+            error = errno;
+            return false;
+        }
+        if (ready == 0) {
+            error = 0;
+            return false;
+        }
+        char block[kReadBlock];
+        const ssize_t n = ::read(m_Fd, block, sizeof block);
+        if (n > 0) {
+            m_Pending.append(block, static_cast<size_t>(n));
+            return true;
+        }
+        if (n == 0) {
+            error = kEndOfFile;
+            return false;
+        }
+        if (errno == EINTR || (errno == EAGAIN && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0))
+            continue;
+        error = errno == EAGAIN ? EIO : errno;
+        return false;
+    }
+}
+
+Serial::ByteResult Serial::ReadByte(uint8_t& byte, int& error)
+{
+    if (m_PendingPos >= m_Pending.size() && !FillPending(m_ReadTimeoutMs, error))
+        return error == 0 ? ByteResult::Timeout : ByteResult::Error;
+    byte = static_cast<uint8_t>(m_Pending[m_PendingPos++]);
+    return ByteResult::Byte;
+}
+
+int Serial::ReadLine(char* buffer, size_t capacity, size_t& received, bool log, std::ostream* logStream)
+{
+    received = 0;
+    for (size_t i = 0; i < capacity; ++i) {
+        uint8_t byte = 0;
+        int error = 0;
+        switch (ReadByte(byte, error)) {
+        case ByteResult::Error:
+            EchoEvent(log, logStream, "\tSerial Port Receive ERROR\t");
+            return SERIAL_READ_ERROR;
+        case ByteResult::Timeout:
+            EchoEvent(log, logStream, "\tReceive TIMEOUT\t");
+            LogSilent("\nReadFile Timed Out Waiting for Response\n");
+            return SERIAL_READ_TIMEOUT;
+        case ByteResult::Byte:
+            break;
+        }
+        if (byte == '\r') {
+            EchoEvent(log, logStream, "<CR>\tReceive\t");
+            buffer[received] = '\0';
+            return SERIAL_OK;
+        }
+        buffer[received++] = static_cast<char>(byte);
+        const char c = static_cast<char>(byte);
+        Echo(log, logStream, std::string_view(&c, 1));
+    }
+    EchoEvent(log, logStream, "\tReceive OVERFLOW\t");
+    return SERIAL_BUFFER_FULL;
+}
+
+int Serial::Read(void* buffer, size_t n, size_t& received, bool log, std::ostream* logStream)
+{
+    auto* out = static_cast<char*>(buffer);
+    received = 0;
+    while (received < n) {
+        if (m_PendingPos >= m_Pending.size()) {
+            int error = 0;
+            if (!FillPending(m_ReadTimeoutMs, error)) {
+                if (error == 0) {
+                    EchoEvent(log, logStream, "\tReceive TIMEOUT\t");
+                    LogSilent("\nReadFile Timed Out Waiting for Response\n");
+                    return SERIAL_READ_TIMEOUT;
+                }
+                EchoEvent(log, logStream, "\tSerial Port Receive ERROR\t");
+                if (error != kEndOfFile)
+                    LogSilent(FormatC("ReadFile failed with error %d.\n", error));
+                return SERIAL_READ_ERROR;
+            }
+        }
+        const size_t take = std::min(n - received, m_Pending.size() - m_PendingPos);
+        std::copy_n(m_Pending.data() + m_PendingPos, take, out + received);
+        m_PendingPos += take;
+        received += take;
+    }
+    return SERIAL_OK;
+}
+
+int Serial::ReadUntil(char terminator, int limit, std::string& reply)
+{
+    limit = std::clamp(limit, 1, kUntilCapacity);
+    std::string collected;
+    for (;;) {
+        uint8_t byte = 0;
+        int error = 0;
+        if (ReadByte(byte, error) != ByteResult::Byte)
+            return SERIAL_IO_FAILED;
+        const char c = static_cast<char>(byte & 0x7F);
+        collected.push_back(c);
+        if (static_cast<int>(collected.size()) == limit)
+            return SERIAL_LIMIT_REACHED;
+        if (c == terminator) {
+            reply = std::move(collected);
+            return SERIAL_OK;
+        }
+    }
+}
+
+int Serial::WriteString(std::string_view text, bool addCR, bool addLF)
+{
+    std::string line(text);
+    if (addCR)
+        line.push_back('\r');
+    if (addLF)
+        line.push_back('\n');
+    for (char c : line) {
+        int error = 0;
+        const auto byte = static_cast<uint8_t>(c);
+        if (!WriteAll(&byte, 1, error)) {
+            MessageLog::GetInstance()->Write(FormatC("WriteFile failed with error %d.\n", error));
+            return SERIAL_IO_FAILED;
+        }
+    }
+    return SERIAL_OK;
+}
+
+} // namespace orbisk

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+namespace orbisk {
+
+// Result codes of the serial link; 0 is always success.
+constexpr int SERIAL_OK = 0;
+constexpr int SERIAL_NOT_OPEN = 1;
+constexpr int SERIAL_OPEN_FAILED = 2;
+constexpr int SERIAL_TIMEOUTS_FAILED = 3;
+constexpr int SERIAL_IO_FAILED = 4;
+constexpr int SERIAL_LIMIT_REACHED = 5;
+constexpr int SERIAL_READ_ERROR = 16;
+constexpr int SERIAL_READ_TIMEOUT = 32;
+constexpr int SERIAL_BUFFER_FULL = 64;
+
+// How a link is opened. The time-outs bound the wait for each byte of a reply;
+// they are settings so that tests against an emulator can use short ones.
+struct SerialSettings
+{
+    bool dtrEnable = false;
+    bool xonXoff = false;
+    bool shortTimeouts = false;
+    bool fast = false;         // 115200 instead of 9600 when no baud rate is given
+    bool longTimeouts = false; // wins over shortTimeouts
+    int baudRate = -1;         // used when > 0
+    // Keep the port's baud rate, flow control and modem lines as they are.
+    // Raw mode is forced all the same: line translation would corrupt replies.
+    bool keepLineSettings = false;
+
+    int defaultTimeoutMs = 500;
+    int shortTimeoutMs = 20;
+    int longTimeoutMs = 20000;
+
+    int ReadTimeoutMs() const;
+};
+
+// Whether a port name may be opened read-write: only terminal devices
+// (/dev/tty*, /dev/serial/by-id/*, /dev/pts/*, or a link that resolves to one).
+bool IsOpenablePortName(const std::string& portName);
+
+// The byte link every device owns: a terminal device in raw mode, read and
+// written synchronously with per-byte time-outs. No lock: the owning driver
+// serialises its callers. Destroying a link does not close it; the owner does.
+class Serial
+{
+public:
+    Serial() = default;
+    virtual ~Serial() = default;
+    Serial(const Serial&) = delete;
+    Serial& operator=(const Serial&) = delete;
+
+    // An open link returns 0 and keeps its earlier configuration.
+    int Open(const std::string& portName, const SerialSettings& settings);
+    int CloseSerialPort();
+    int ClearBuffers();
+
+    int Send(const void* data, size_t length, bool log, std::ostream* logStream);
+    // One reply line ended by CR; the CR is neither stored nor counted. A
+    // terminating zero follows the line when it fits.
+    int ReadLine(char* buffer, size_t capacity, size_t& received, bool log, std::ostream* logStream);
+    // Exactly n bytes (fixed-length replies); `received` tells how many came.
+    int Read(void* buffer, size_t n, size_t& received, bool log, std::ostream* logStream);
+    // 7-bit characters up to and including the terminator; `limit` is 1..79.
+    int ReadUntil(char terminator, int limit, std::string& reply);
+    int WriteString(std::string_view text, bool addCR, bool addLF);
+
+    bool IsOpen() const { return m_Open; }
+    const std::string& PortName() const { return m_PortName; }
+    int ReadTimeoutMs() const { return m_ReadTimeoutMs; }
+    // Echo lines carry the process milliseconds minus this base.
+    void SetLogTimeBase(int64_t ms) { m_LogTimeBase = ms; }
+
+private:
+    enum class ByteResult { Byte, Timeout, Error };
+    ByteResult ReadByte(uint8_t& byte, int& error);
+    bool FillPending(int timeoutMs, int& error);
+    void Echo(bool log, std::ostream* logStream, std::string_view text) const;
+    void EchoEvent(bool log, std::ostream* logStream, std::string_view what) const;
+    bool WriteAll(const uint8_t* data, size_t length, int& error);
+    void Release();
+
+    int m_Fd = -1;
+    int64_t m_LogTimeBase = 0;
+    bool m_Open = false;
+    int m_ReadTimeoutMs = 500;
+    std::string m_PortName;
+    // Bytes the system has delivered but no read has taken yet; reading in
+    // blocks keeps a 2 kHz sample stream cheap, and purging clears them too.
+    std::string m_Pending;
+    size_t m_PendingPos = 0;
+};
+
+} // namespace orbisk
