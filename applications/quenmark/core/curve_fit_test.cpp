@@ -1,0 +1,227 @@
+#include "quenmark/core/exponential_curve_fit.h"
+#include "quenmark/core/linear_curve_fit.h"
+#include "quenmark/core/logarithmic_curve_fit.h"
+#include "quenmark/core/polynomial_curve_fit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace quenmark {
+namespace {
+
+TEST(CurveFitTest, CoefficientTextSwitchesToExponentOutsideMinus2To2)
+{
+    const struct
+    {
+        double value;
+        const char* text;
+    } cases[] = {
+        {2, "2.00"},           {-0.25, "-0.25"},   {0.01, "0.01"},    {0.001, "1.00e-03"},
+        {1234.5, "1.23e+03"},  {99.999, "100.00"}, {-150, "-150.00"}, {1000, "1.00e+03"},
+        {-0.001, "-1.00e-03"}, {0, "0.00"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CurveFit::FormatCoefficient(c.value), c.text) << c.value;
+}
+
+// Fits of exact data reproduce the coefficients, so the equation texts can be checked on them.
+TEST(CurveFitTest, EquationTexts)
+{
+    std::vector<double> x = {0.5, 1, 2, 3, 4};
+    auto ys = [&](auto f) {
+        std::vector<double> y;
+        for (double v : x)
+            y.push_back(f(v));
+        return y;
+    };
+    const struct
+    {
+        std::unique_ptr<CurveFit> fit;
+        const char* equation;
+    } cases[] = {
+        {std::make_unique<LinearCurveFit>(x, ys([](double v) { return 2 * v + 1; })), "y = 2.00x + 1.00"},
+        {std::make_unique<ExponentialCurveFit>(x, ys([](double v) { return 2 * std::exp(v); })),
+         "y = 2.00(exp^1.00x)"},
+        {std::make_unique<LogarithmicCurveFit>(x, ys([](double v) { return 1.5 + 0.25 * std::log(v); })),
+         "y = 1.50 + 0.25* lnx"},
+        {std::make_unique<PolynomialCurveFit>(x, ys([](double v) { return v * v - 2 * v + 3; }), 2),
+         "y = 1.00x²+-2.00x+3.00"},
+        {std::make_unique<PolynomialCurveFit>(
+             x, ys([](double v) { return v * v * v + 2 * v * v + 3 * v + 4; }), 3),
+         "y = 1.00x³+2.00x²+3.00x+4.00"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.fit->GetEquation(), c.equation);
+        EXPECT_NEAR(c.fit->GetRSquared(), 1.0, 1e-12) << c.equation;
+        EXPECT_TRUE(c.fit->GetFitMessage().empty()) << c.equation;
+    }
+}
+
+TEST(CurveFitTest, LinearThroughThreePoints)
+{
+    const LinearCurveFit fit({0, 1, 2}, {1, 3, 5});
+    ASSERT_EQ(fit.GetCoefficients().size(), 2u);
+    EXPECT_NEAR(fit.GetCoefficients()[0], 2.0, 1e-14);
+    EXPECT_NEAR(fit.GetCoefficients()[1], 1.0, 1e-14);
+    const std::vector<double> fitted = fit.GetFittedValues();
+    ASSERT_EQ(fitted.size(), 3u);
+    EXPECT_NEAR(fitted[0], 1.0, 1e-14);
+    EXPECT_NEAR(fitted[2], 5.0, 1e-14);
+    EXPECT_DOUBLE_EQ(fit.GetRSquared(), 1.0);
+}
+
+// A time axis in milliseconds deep into a test: normal equations lose the slope here.
+TEST(CurveFitTest, LinearStaysRightWithLargeXOffset)
+{
+    std::vector<double> x, y;
+    for (int i = 0; i < 50; ++i) {
+        x.push_back(3.6e9 + i * 10.0);
+        y.push_back(0.5 * i * 10.0 + 7.0);
+    }
+    const LinearCurveFit fit(x, y);
+    ASSERT_TRUE(fit.HasCoefficients());
+    EXPECT_NEAR(fit.GetCoefficients()[0], 0.5, 1e-12);
+    EXPECT_NEAR(fit.Evaluate(3.6e9 + 250.0), 132.0, 1e-5);
+    EXPECT_NEAR(fit.GetRSquared(), 1.0, 1e-12);
+}
+
+TEST(CurveFitTest, NistNorrisCertifiedValues)
+{
+    std::ifstream file(TESTDATA_DIR "/norris.txt");
+    ASSERT_TRUE(file);
+    std::vector<double> x, y;
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        fields.imbue(std::locale::classic());
+        double yv = 0, xv = 0;
+        ASSERT_TRUE(fields >> yv >> xv) << line;
+        y.push_back(yv);
+        x.push_back(xv);
+    }
+    ASSERT_EQ(x.size(), 36u);
+    const LinearCurveFit fit(x, y);
+    ASSERT_TRUE(fit.HasCoefficients());
+    const double slope = 1.00211681802045;
+    const double intercept = -0.262323073774029;
+    EXPECT_NEAR(fit.GetCoefficients()[0], slope, std::abs(slope) * 1e-11);
+    EXPECT_NEAR(fit.GetCoefficients()[1], intercept, std::abs(intercept) * 1e-10);
+    EXPECT_NEAR(fit.GetRSquared(), 0.999993745883712, 1e-12);
+}
+
+TEST(CurveFitTest, ExactCubicGivesItsCoefficients)
+{
+    std::vector<double> x, y;
+    for (int i = 0; i <= 10; ++i) {
+        x.push_back(i);
+        y.push_back(i * i * i + 2.0 * i * i + 3.0 * i + 4.0);
+    }
+    const PolynomialCurveFit fit(x, y, 3);
+    const std::vector<double> c = fit.GetCoefficients();
+    ASSERT_EQ(c.size(), 4u);
+    EXPECT_NEAR(c[0], 1.0, 1e-10);
+    EXPECT_NEAR(c[1], 2.0, 1e-9);
+    EXPECT_NEAR(c[2], 3.0, 1e-9);
+    EXPECT_NEAR(c[3], 4.0, 1e-9);
+    EXPECT_NEAR(fit.Evaluate(-2.0), -8 + 8 - 6 + 4, 1e-9);
+}
+
+TEST(CurveFitTest, ExponentialIsTheYWeightedLogLinearEstimator)
+{
+    const ExponentialCurveFit fit({1, 2, 3, 4, 5}, {3, 7, 20, 55, 148});
+    const std::vector<double> c = fit.GetCoefficients();
+    ASSERT_EQ(c.size(), 2u);
+    EXPECT_NEAR(c[0], 1.00884173952, 1e-10);
+    EXPECT_NEAR(c[1], 0.997851035672, 1e-11);
+
+    const ExponentialCurveFit twoPoints({0, 1}, {2, 2 * std::exp(1.0)});
+    EXPECT_NEAR(twoPoints.GetCoefficients()[0], 2.0, 1e-12);
+    EXPECT_NEAR(twoPoints.GetCoefficients()[1], 1.0, 1e-12);
+}
+
+TEST(CurveFitTest, UnfittableDataGivesNoCoefficientsAndAMessage)
+{
+    struct Case
+    {
+        const char* what;
+        std::unique_ptr<CurveFit> fit;
+    };
+    Case cases[] = {
+        {"exponential with y = 0",
+         std::make_unique<ExponentialCurveFit>(std::vector<double>{1, 2, 3}, std::vector<double>{1, 0, 3})},
+        {"exponential with y < 0",
+         std::make_unique<ExponentialCurveFit>(std::vector<double>{1, 2, 3}, std::vector<double>{1, -2, 3})},
+        {"logarithmic with x = 0",
+         std::make_unique<LogarithmicCurveFit>(std::vector<double>{0, 1, 2}, std::vector<double>{1, 2, 3})},
+        {"logarithmic with x < 0",
+         std::make_unique<LogarithmicCurveFit>(std::vector<double>{-1, 1, 2}, std::vector<double>{1, 2, 3})},
+        {"logarithmic, one x",
+         std::make_unique<LogarithmicCurveFit>(std::vector<double>{2, 2, 2}, std::vector<double>{1, 2, 3})},
+        {"linear, one point",
+         std::make_unique<LinearCurveFit>(std::vector<double>{1}, std::vector<double>{1})},
+        {"linear, one x",
+         std::make_unique<LinearCurveFit>(std::vector<double>{3, 3, 3}, std::vector<double>{1, 2, 3})},
+        {"degree 2 with two points",
+         std::make_unique<PolynomialCurveFit>(std::vector<double>{1, 2}, std::vector<double>{1, 4}, 2)},
+        {"degree 3, two distinct x",
+         std::make_unique<PolynomialCurveFit>(std::vector<double>{1, 1, 2, 2},
+                                              std::vector<double>{1, 2, 3, 4}, 3)},
+        {"empty", std::make_unique<LinearCurveFit>(std::vector<double>{}, std::vector<double>{})},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(c.fit->HasCoefficients()) << c.what;
+        EXPECT_EQ(c.fit->GetEquation(), "") << c.what;
+        EXPECT_FALSE(c.fit->GetFitMessage().empty()) << c.what;
+        EXPECT_EQ(c.fit->GetRSquared(), -1) << c.what;
+    }
+    const ExponentialCurveFit negative({1, 2}, {1, -1});
+    EXPECT_EQ(negative.Evaluate(0.5), -1.0);
+}
+
+TEST(CurveFitTest, ConstantYKeepsTheLineButHasNoRSquared)
+{
+    const LinearCurveFit fit({1, 2, 3}, {5, 5, 5});
+    ASSERT_TRUE(fit.HasCoefficients());
+    EXPECT_NEAR(fit.GetCoefficients()[0], 0.0, 1e-14);
+    EXPECT_EQ(fit.GetRSquared(), -1);
+    EXPECT_FALSE(fit.GetFitMessage().empty());
+}
+
+TEST(CurveFitTest, RefitReplacesEverything)
+{
+    LinearCurveFit fit({0, 1, 2}, {1, 3, 5});
+    fit.Refit({0, 1}, {2, 1});
+    EXPECT_EQ(fit.GetEquation(), "y = -1.00x + 2.00");
+    EXPECT_EQ(fit.GetFittedValues().size(), 2u);
+    fit.Refit({}, {});
+    EXPECT_FALSE(fit.HasCoefficients());
+    EXPECT_TRUE(fit.GetFittedValues().empty());
+}
+
+TEST(CurveFitTest, TemplateLine)
+{
+    LinearCurveFit fit({0, 1, 2}, {1, 3, 5});
+    fit.SetRange({0.1, 0.5, "Fit1", CurveFitLinear});
+    fit.SetAxisNames("Strain", "Stress");
+    EXPECT_EQ(fit.ToTemplateLine(), "CURVEFIT,0,Fit1,Strain,Stress,0.100000,0.500000\n");
+    ChartFilter filter;
+    filter.setNumber = 1;
+    filter.setName = "Set1";
+    filter.phase = "Stretch";
+    fit.SetChartFilters({filter, filter});
+    const std::string line = fit.ToTemplateLine();
+    EXPECT_EQ(line, "CURVEFIT,0,Fit1,Strain,Stress,0.100000,0.500000,1,Set1,All,Stretch,All,"
+                    "1,Set1,All,Stretch,All\n");
+    EXPECT_EQ(std::count(line.begin(), line.end(), ','), 16);
+    EXPECT_EQ(CurveFitKindName(CurveFitPolynomial3), "3rd Order Polynomial");
+}
+
+} // namespace
+} // namespace quenmark

@@ -1,0 +1,86 @@
+#include "quenmark/core/polynomial_curve_fit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace quenmark {
+
+namespace {
+
+// Superscript two and three.
+const char* PowerText(int power)
+{
+    return power == 3 ? "³" : "²";
+}
+
+} // namespace
+
+PolynomialCurveFit::PolynomialCurveFit(std::vector<double> xData, std::vector<double> yData, int degree)
+    : CurveFit(std::move(xData), std::move(yData)), m_Degree(degree)
+{
+    Compute();
+}
+
+double PolynomialCurveFit::Evaluate(double x) const
+{
+    double value = 0.0;
+    for (double c : m_Coefficients)
+        value = value * x + c;
+    return value;
+}
+
+void PolynomialCurveFit::Fit()
+{
+    if (m_Degree != 2 && m_Degree != 3) {
+        m_FitMessage = "Only polynomials of degree 2 and 3 are fitted.";
+        return;
+    }
+    if (!HasEnoughPoints())
+        return;
+    // Vandermonde columns 1, t, t², t³ of t = (x - m) / h, solved by QR, then
+    // expanded back into powers of x.
+    const double m = Mean(m_XData);
+    double h = 0.0;
+    for (double x : m_XData)
+        h = std::max(h, std::abs(x - m));
+    if (h == 0.0)
+        h = 1.0;
+    const size_t count = static_cast<size_t>(m_Degree) + 1;
+    std::vector<std::vector<double>> columns(count);
+    columns[0].assign(m_XData.size(), 1.0);
+    for (size_t j = 1; j < count; ++j) {
+        columns[j] = columns[j - 1];
+        for (size_t i = 0; i < m_XData.size(); ++i)
+            columns[j][i] *= (m_XData[i] - m) / h;
+    }
+    std::vector<double> solution;
+    if (!SolveLeastSquares(columns, m_YData, solution)) {
+        m_FitMessage = "A polynomial cannot be fitted: too few distinct x values.";
+        return;
+    }
+    // Σ d_j·((x - m)/h)^j, with (x - m)^j expanded binomially; ascending powers.
+    std::vector<double> ascending(count, 0.0);
+    for (size_t j = 0; j < count; ++j) {
+        const double dj = solution[j] / std::pow(h, static_cast<double>(j));
+        double binomial = 1.0;
+        for (size_t k = 0; k <= j; ++k) {
+            ascending[k] += dj * binomial * std::pow(-m, static_cast<double>(j - k));
+            binomial = binomial * static_cast<double>(j - k) / static_cast<double>(k + 1);
+        }
+    }
+    m_Coefficients.assign(ascending.rbegin(), ascending.rend());
+}
+
+std::string PolynomialCurveFit::BuildEquation() const
+{
+    std::string text = "y = ";
+    for (int i = 0; i <= m_Degree - 2; ++i)
+        text +=
+            FormatCoefficient(m_Coefficients[static_cast<size_t>(i)]) + "x" + PowerText(m_Degree - i) + "+";
+    text += FormatCoefficient(m_Coefficients[static_cast<size_t>(m_Degree) - 1]) + "x";
+    text += "+" + FormatCoefficient(m_Coefficients[static_cast<size_t>(m_Degree)]);
+    return text;
+}
+
+} // namespace quenmark
