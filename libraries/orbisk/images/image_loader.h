@@ -1,0 +1,60 @@
+#pragma once
+
+#include "images/image.h"
+#include "images/image_rect.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace orbisk {
+
+// Image factory and file gateway. Operations that create an image take the
+// caller's holder, release the image it held and store the new one.
+class CImageLoader
+{
+public:
+    // Result codes.
+    static constexpr int32_t kOk = 0;
+    static constexpr int32_t kNoMemory = 1;
+    static constexpr int32_t kWriteFailed = 2;
+    static constexpr int32_t kUnknownFormat = 3;
+    static constexpr int32_t kBadHeader = 4;
+
+    CImageLoader();
+    virtual ~CImageLoader() = default;
+
+    // Stores a new empty image of the pixel type (null for an unknown type); 1.
+    static int32_t CreateImage(std::unique_ptr<Image>& image, int32_t pixelType);
+    static void DeleteImage(std::unique_ptr<Image>& image) { image.reset(); }
+    // Allocated and filled; no mapping.
+    static int32_t CreateFilledImage(std::unique_ptr<Image>& image, int32_t pixelType, int32_t fileFormat,
+                                     uint32_t width, uint32_t height, int32_t fill);
+    // As above, with the two scales in the record and a mapping built from them.
+    static int32_t CreateFilledScaledImage(std::unique_ptr<Image>& image, int32_t pixelType, int32_t fileFormat,
+                                           uint32_t width, uint32_t height, double xScale, double yScale,
+                                           int32_t fill);
+
+    // Deep copies; a null source gives a null result and 0.
+    static int32_t CopyImage(std::unique_ptr<Image>& result, const Image* source);
+    // The rectangle (null: the whole image) is normalised in place and must lie
+    // inside the source.
+    static int32_t CopyImageRegion(std::unique_ptr<Image>& result, const Image* source, ImageRect* rect);
+    // Margins (null: none) hold the left, top, right and bottom widths.
+    static int32_t CopyImageWithBorder(std::unique_ptr<Image>& result, const Image* source,
+                                       const ImageRect* margins, int32_t fill);
+
+    // Replace the held image by an 8-bit grey / colour one; an image already in
+    // that format stays. 1 when the new image cannot be allocated (the source stays).
+    static int32_t ConvertToMono8(std::unique_ptr<Image>& image);
+    static int32_t ConvertToRGB8(std::unique_ptr<Image>& image);
+
+private:
+    // Upper-case extension (no dot) to file format.
+    std::map<std::string, int32_t> m_Extensions;
+};
+
+// ASCII a..z raised; every other byte kept.
+std::string StringToUpper(const std::string& text);
+
+} // namespace orbisk
