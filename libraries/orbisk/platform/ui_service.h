@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,10 @@ constexpr int IDCUSTOM1 = 23;
 // The answer carries this bit when the auto-close countdown ended the box.
 constexpr uint32_t MB_TIMEOUT_BIT = 0x80000000u;
 
+// Layout options of a message box.
+constexpr uint32_t MBO_RIGHTALIGN = 0x1; // buttons aligned right instead of centred
+constexpr uint32_t MBO_NARROWTEXT = 0x4; // message text at most a third of the screen wide
+
 // One question or message for the user.
 struct MessageBoxRequest
 {
@@ -69,6 +74,14 @@ struct MessageBoxRequest
     int disabledSeconds = 0;  // > 0: buttons stay disabled that long
     std::string buttonList;   // custom buttons: up to 4 texts separated by "\n" (answers 23..26)
     std::vector<std::string> replacementTexts; // per button-text slot; empty keeps the built-in text
+    int x = 0;                                 // screen position; both 0: centred over the owner
+    int y = 0;
+    uint32_t options = 0; // MBO_ bits
+    // Non-null adds a Report button that hands the message text to it; the box stays open.
+    std::function<void(const std::string&)> reportCallback;
+    std::string reportText;       // text of the Report button; empty shows "Re&port"
+    int32_t textColor = -1;       // 0x00BBGGRR; -1 the usual text colour
+    int32_t backgroundColor = -1; // 0x00BBGGRR behind the message; -1 none
 };
 
 // The button ids a request shows, left to right (custom list or standard set).
