@@ -1,0 +1,76 @@
+#include "review/phase_timing_record.h"
+#include "review/text_file_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace review {
+namespace {
+
+TEST(TextFileLinesTest, CrlfAndWindows1252BecomeUtf8Lines)
+{
+    std::istringstream stream(std::string("Temp_\xB0"
+                                          "C,Disp_\xB5m\r\nplain \xC2\xB5m\r\nlast"));
+    std::string line;
+    ASSERT_TRUE(ReadTextLine(stream, line));
+    EXPECT_EQ(line, "Temp_°C,Disp_µm");
+    ASSERT_TRUE(ReadTextLine(stream, line));
+    EXPECT_EQ(line, "plain µm"); // already UTF-8: unchanged
+    ASSERT_TRUE(ReadTextLine(stream, line));
+    EXPECT_EQ(line, "last");
+    EXPECT_FALSE(ReadTextLine(stream, line));
+    EXPECT_FALSE(ReadTextLine(stream, line));
+    EXPECT_EQ(ToUtf8("x\x80y"), "x€y");
+}
+
+TEST(PhaseTimingTest, PhaseWords)
+{
+    EXPECT_EQ(PhaseCodeFromWord("Preload"), 0);
+    EXPECT_EQ(PhaseCodeFromWord("Compress"), 1);
+    EXPECT_EQ(PhaseCodeFromWord("Stretch"), 1);
+    EXPECT_EQ(PhaseCodeFromWord("End"), 5);
+    EXPECT_EQ(PhaseCodeFromWord("hold"), kPhaseUnknown);
+    EXPECT_EQ(PhaseCodeFromWord("Hold "), kPhaseUnknown);
+}
+
+// Written as the other platform writes it: CRLF, no line end after the last row.
+TEST(PhaseTimingTest, ReadsBothTesterKinds)
+{
+    std::vector<PhaseTimingRecord> records;
+    ASSERT_TRUE(ReadPhaseTiming(TESTDATA_DIR "/crlf_PhaseTiming.csv", records));
+    ASSERT_EQ(records.size(), 4u); // the set-0 row is dropped
+    EXPECT_EQ(records[0].set, 0);
+    EXPECT_EQ(records[0].phase, 1);
+    EXPECT_DOUBLE_EQ(records[0].start, 0.01);
+    EXPECT_DOUBLE_EQ(records[0].end, 10.13);
+    EXPECT_EQ(records[0].repeat, 0);
+    EXPECT_EQ(records[1].phase, 2);
+    EXPECT_DOUBLE_EQ(records[1].start, 10.13);
+    // Five fields: start from the fifth, repeat 1.
+    EXPECT_EQ(records[2].set, 1);
+    EXPECT_EQ(records[2].cycle, 2);
+    EXPECT_EQ(records[2].phase, 4);
+    EXPECT_DOUBLE_EQ(records[2].start, 4.57);
+    EXPECT_EQ(records[2].repeat, 1);
+    EXPECT_DOUBLE_EQ(records[2].end, 10.13);
+    EXPECT_EQ(records[3].set, 1);
+    EXPECT_EQ(records[3].cycle, 2);
+    EXPECT_DOUBLE_EQ(records[3].start, 10.13);
+    // The dropped end row still ends the one before it.
+    EXPECT_DOUBLE_EQ(records[3].end, 20.0);
+
+    ASSERT_TRUE(ReadPhaseTiming(TESTDATA_DIR "/last_row_PhaseTiming.csv", records));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_DOUBLE_EQ(records[0].end, 100010.13);
+}
+
+TEST(PhaseTimingTest, MissingFileLeavesTheTable)
+{
+    std::vector<PhaseTimingRecord> records(2);
+    EXPECT_FALSE(ReadPhaseTiming(TESTDATA_DIR "/none_PhaseTiming.csv", records));
+    EXPECT_EQ(records.size(), 2u);
+}
+
+} // namespace
+} // namespace review
