@@ -1,0 +1,149 @@
+#include "collections/keyword_section.h"
+
+#include "platform/number_text.h"
+
+#include <cctype>
+#include <cmath>
+#include <istream>
+
+namespace orbisk {
+
+bool NextToken(std::istream& in, std::string& token)
+{
+    std::string word;
+    if (!(in >> word))
+        return false;
+    token = std::move(word);
+    return true;
+}
+
+bool IsSectionStart(const std::string& token)
+{
+    return token.compare(0, 5, "BEGIN") == 0;
+}
+
+bool InSection(std::istream& in, const std::string& token)
+{
+    return !IsSectionStart(token) && !in.fail();
+}
+
+std::vector<std::string> RestOfLineWords(std::istream& in)
+{
+    std::string line;
+    std::getline(in, line);
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : line) {
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f') {
+            if (!word.empty())
+                words.push_back(std::move(word));
+            word.clear();
+        } else {
+            word.push_back(c);
+        }
+    }
+    if (!word.empty())
+        words.push_back(std::move(word));
+    return words;
+}
+
+int TokenInt(const std::string& token)
+{
+    return LeadingInt(token);
+}
+
+double TokenDouble(const std::string& token)
+{
+    const double value = LeadingDouble(token);
+    return std::isfinite(value) ? value : 0.0;
+}
+
+unsigned TokenUnsigned(const std::string& token)
+{
+    const int value = LeadingInt(token);
+    return value < 0 ? 0u : static_cast<unsigned>(value);
+}
+
+std::string ReadWord(std::istream& in)
+{
+    std::string word;
+    NextToken(in, word);
+    return word;
+}
+
+int ReadIntWord(std::istream& in)
+{
+    return TokenInt(ReadWord(in));
+}
+
+double ReadDoubleWord(std::istream& in)
+{
+    return TokenDouble(ReadWord(in));
+}
+
+bool ReadFlagWord(std::istream& in)
+{
+    return TokenInt(ReadWord(in)) != 0;
+}
+
+char ReadCharField(std::istream& in)
+{
+    char c = 0;
+    in >> std::ws;
+    in.get(c);
+    return c;
+}
+
+int ReadIntField(std::istream& in)
+{
+    in >> std::ws;
+    std::string digits;
+    if (in.peek() == '+' || in.peek() == '-')
+        digits.push_back(static_cast<char>(in.get()));
+    while (std::isdigit(in.peek()))
+        digits.push_back(static_cast<char>(in.get()));
+    return LeadingInt(digits);
+}
+
+std::string UpperAscii(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string ToWindows1252Signs(std::string text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == 0xC2 && i + 1 < text.size()) {
+            const auto next = static_cast<unsigned char>(text[i + 1]);
+            if (next == 0xB0 || next == 0xB5) {
+                out.push_back(static_cast<char>(next));
+                ++i;
+                continue;
+            }
+        }
+        out.push_back(text[i]);
+    }
+    return out;
+}
+
+std::vector<int> ReadColumnHeader(std::istream& in, std::string& token,
+                                  const std::function<int(const std::string&)>& parseKey)
+{
+    std::vector<int> columns{parseKey(token)};
+    for (const std::string& word : RestOfLineWords(in))
+        columns.push_back(parseKey(word));
+    NextToken(in, token);
+    return columns;
+}
+
+std::string NumberText(double value)
+{
+    return FormatGeneral(value, 6);
+}
+
+} // namespace orbisk

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+// The text sections of hardware files, templates and test files are read as
+// whitespace-separated words passed from reader to reader in one look-ahead
+// token: every reader is entered with its current word in the token and leaves
+// the first word it did not consume there. These helpers are the only place
+// that splits the text, so every section reads alike (CR-tolerant, whole lines,
+// numbers without the locale).
+namespace orbisk {
+
+// Reads the next word into `token`. At the end of the stream the token keeps
+// the last word read and false is returned.
+bool NextToken(std::istream& in, std::string& token);
+
+// A word that starts a section ("BEGIN_...").
+bool IsSectionStart(const std::string& token);
+
+// True while a section body goes on: the token is no section start and the
+// stream has not ended.
+bool InSection(std::istream& in, const std::string& token);
+
+// The rest of the current line (without its line end, CR dropped), split at blanks.
+std::vector<std::string> RestOfLineWords(std::istream& in);
+
+// Numbers of a word in the manner of the stream's own conversion: the leading
+// numeric part, 0 when there is none. Non-finite values read as 0.
+int TokenInt(const std::string& token);
+double TokenDouble(const std::string& token);
+unsigned TokenUnsigned(const std::string& token);
+
+// The next word converted.
+int ReadIntWord(std::istream& in);
+double ReadDoubleWord(std::istream& in);
+bool ReadFlagWord(std::istream& in);
+std::string ReadWord(std::istream& in);
+
+// Single characters and integers read straight from the stream, for the few
+// entries that put punctuation next to numbers ("(74,151,204)").
+char ReadCharField(std::istream& in);
+int ReadIntField(std::istream& in);
+
+std::string UpperAscii(std::string text);
+
+// Windows-1252 files carry the degree and micro signs as single bytes; text
+// written here in UTF-8 is turned into that form so both compare alike.
+std::string ToWindows1252Signs(std::string text);
+
+// Column tables (protocol, round table, stretch instructions): the key of the
+// current token and of every word of the rest of its line become column codes;
+// the token then holds the first word of the first row.
+std::vector<int> ReadColumnHeader(std::istream& in, std::string& token,
+                                  const std::function<int(const std::string&)>& parseKey);
+
+// Numbers as the files carry them: general format, six significant digits.
+std::string NumberText(double value);
+
+} // namespace orbisk

@@ -1,0 +1,301 @@
+// Text form of the protocol: the body of the BEGIN_MULTISET section.
+#include "collections/multi_set_protocol.h"
+
+#include "collections/keyword_section.h"
+#include "platform/message_log.h"
+
+#include <array>
+#include <istream>
+#include <ostream>
+
+namespace orbisk {
+
+namespace {
+
+enum Column : int32_t
+{
+    ColName = 0,
+    ColAxis = 1,
+    ColXMode = 2, // + 6 per axis: Mode, Function, Units, Magnitude, PreloadType, PreloadMag
+    ColStretch = 20,
+    ColRecovery = 21,
+    ColHold = 22,
+    ColRest = 23,
+    ColReps = 24,
+    ColDataFreq = 25,
+    ColImageFreq = 26,
+    ColTolerance = 27,
+    ColTolCorOver = 28,
+    ColSendCom = 29,
+};
+
+constexpr std::array<const char*, 30> kKeys{
+    "Name",        "Axis",       "XMode",       "XFunction",          "XUnits",
+    "XMagnitude",  "XPreloadType", "XPreloadMag", "YMode",            "YFunction",
+    "YUnits",      "YMagnitude", "YPreloadType", "YPreloadMag",       "ZMode",
+    "ZFunction",   "ZUnits",     "ZMagnitude",  "ZPreloadType",       "ZPreloadMag",
+    "StretchDurationSec", "RecoveryDurationSec", "HoldTimeSec", "RestTimeSec", "NumReps",
+    "DataFreqHz",  "ImageFreqHz", "Tolerance",  "TolCorOver",         "SendCOM"};
+
+constexpr std::array<double, 17> kDataRates{1000, 500, 400, 100, 60, 50, 30, 25, 15, 10, 2.5, 5, 1, 0.1, 0.01, 0.001, 0};
+constexpr std::array<int32_t, 17> kDataRateIndex{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 10, 11, 12, 13, 14, 15};
+constexpr std::array<double, 12> kImageRates{0, 0.001, 0.01, 0.1, 1, 5, 10, 15, 25, 30, 50, 60};
+
+// A set name is one word on file: spaces travel as "[_]".
+std::string EscapeName(const std::string& name)
+{
+    std::string out;
+    for (char c : name) {
+        if (c == ' ')
+            out += "[_]";
+        else
+            out.push_back(c);
+    }
+    return out;
+}
+
+std::string UnescapeName(const std::string& word)
+{
+    std::string out;
+    for (size_t i = 0; i < word.size(); ++i) {
+        if (word.compare(i, 3, "[_]") == 0) {
+            out.push_back(' ');
+            i += 2;
+        } else {
+            out.push_back(word[i]);
+        }
+    }
+    return out;
+}
+
+int32_t IndexOf(double value, const double* rates, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (value == rates[i])
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+} // namespace
+
+int32_t MultiSetProtocol::ParseKeyword(const std::string& key)
+{
+    const std::string upper = UpperAscii(key);
+    for (size_t i = 0; i < kKeys.size(); ++i)
+        if (upper == UpperAscii(kKeys[i]))
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+std::string MultiSetProtocol::KeywordToString(int32_t code)
+{
+    return code >= 0 && static_cast<size_t>(code) < kKeys.size() ? kKeys[static_cast<size_t>(code)]
+                                                                 : "InvalidInstruction";
+}
+
+int32_t MultiSetProtocol::ParseMode(const std::string& text)
+{
+    const std::string upper = UpperAscii(text);
+    if (upper == "DISP")
+        return ModeDisp;
+    if (upper == "FORCE")
+        return ModeForce;
+    if (upper == "DISPFROMIMAGE")
+        return ModeDispFromImage;
+    if (upper == "FORCEFROMIMAGE")
+        return ModeForceFromImage;
+    return -1;
+}
+
+int32_t MultiSetProtocol::ParseFunction(const std::string& text)
+{
+    const std::string upper = UpperAscii(text);
+    if (upper == "STEP")
+        return FunctionStep;
+    if (upper == "RAMP")
+        return FunctionRamp;
+    if (upper == "STRAIN")
+        return FunctionStrain;
+    if (upper == "CUSTOM")
+        return FunctionCustom;
+    if (upper == "SINUSOID")
+        return FunctionSinusoid;
+    return -1;
+}
+
+int32_t MultiSetProtocol::ParsePreloadType(const std::string& text)
+{
+    const std::string upper = UpperAscii(text);
+    if (upper == "NONE")
+        return PreloadNone;
+    if (upper == "FIRST")
+        return PreloadFirst;
+    if (upper == "EVERY")
+        return PreloadEvery;
+    return -1;
+}
+
+int32_t MultiSetProtocol::ParseAxis(const std::string& text)
+{
+    if (text == "1")
+        return 0;
+    if (text == "2")
+        return 1;
+    if (text == "3")
+        return 2;
+    return -1;
+}
+
+int32_t MultiSetProtocol::ParseDataFrequency(const std::string& text)
+{
+    const int32_t at = IndexOf(TokenDouble(text), kDataRates.data(), kDataRates.size());
+    return at < 0 ? -1 : kDataRateIndex[static_cast<size_t>(at)];
+}
+
+int32_t MultiSetProtocol::ParseImageFrequency(const std::string& text)
+{
+    return IndexOf(TokenDouble(text), kImageRates.data(), kImageRates.size());
+}
+
+bool MultiSetProtocol::IsValidSetName(const std::string& name)
+{
+    return !name.empty() && name.find_first_of("\t\r\n\v\f") == std::string::npos &&
+           !IsSectionStart(EscapeName(name));
+}
+
+bool MultiSetProtocol::IsValidSendComText(const std::string& text)
+{
+    return text.size() <= kMaxSendComText && text.find_first_of(" \t\r\n\v\f") == std::string::npos;
+}
+
+void MultiSetProtocol::ReadHeader(std::istream& in, std::string& token)
+{
+    m_Columns.clear();
+    m_Sets.clear();
+    if (token == "RepeatAll") {
+        m_RepeatAll = TokenUnsigned(ReadWord(in));
+        NextToken(in, token);
+    } else {
+        m_RepeatAll = 1;
+    }
+    m_Columns = ReadColumnHeader(in, token, ParseKeyword);
+}
+
+void MultiSetProtocol::ReadSetRow(std::istream& in, std::string& token)
+{
+    ProtocolSet set;
+    for (int32_t column : m_Columns) {
+        if (column >= ColXMode && column < ColStretch) {
+            const int axis = (column - ColXMode) / 6;
+            switch ((column - ColXMode) % 6) {
+            case 0: set.mode[axis] = ParseMode(token); break;
+            case 1: set.function[axis] = ParseFunction(token); break;
+            case 2: set.units[axis] = ParseUnits(token); break;
+            case 3: set.magnitude[axis] = TokenDouble(token); break;
+            case 4: set.preloadType[axis] = ParsePreloadType(token); break;
+            default: set.preloadMagnitude[axis] = TokenDouble(token); break;
+            }
+        } else {
+            switch (column) {
+            case ColName: set.name = UnescapeName(token); break;
+            case ColAxis: set.axis = ParseAxis(UpperAscii(token)); break;
+            case ColStretch: set.stretchDuration = TokenDouble(token); break;
+            case ColRecovery: set.recoveryDuration = TokenDouble(token); break;
+            case ColHold: set.holdTime = TokenDouble(token); break;
+            case ColRest: set.restTime = TokenDouble(token); break;
+            case ColReps: set.repetitions = TokenInt(token); break;
+            case ColDataFreq: set.dataFrequencyIndex = ParseDataFrequency(token); break;
+            case ColImageFreq: set.imageFrequencyIndex = ParseImageFrequency(token); break;
+            case ColTolerance: set.tolerance = TokenDouble(token); break;
+            case ColTolCorOver: set.tolCorOver = TokenInt(token) != 0; break;
+            case ColSendCom:
+                set.sendCom = TokenInt(token) != 0;
+                set.sendComText = ReadWord(in);
+                if (!set.sendComText.empty())
+                    set.sendComText.erase(0, 1);
+                break;
+            default: break;
+            }
+        }
+        NextToken(in, token);
+    }
+    m_Sets.push_back(set);
+}
+
+void MultiSetProtocol::BuildColumns(int32_t collectionType, int axisCount)
+{
+    m_Columns.clear();
+    const auto axisColumns = [&](int axis) {
+        for (int i = 0; i < 6; ++i)
+            m_Columns.push_back(ColXMode + axis * 6 + i);
+    };
+    if (collectionType == kBiaxialCollectionType) {
+        m_Columns.push_back(ColName);
+        axisColumns(0);
+        if (axisCount > 1)
+            axisColumns(1);
+        if (axisCount > 2)
+            axisColumns(2);
+        for (int32_t c : {ColStretch, ColRecovery, ColHold, ColRest, ColReps, ColDataFreq, ColImageFreq, ColSendCom})
+            m_Columns.push_back(c);
+    } else if (collectionType == kMicroCompressionCollectionType) {
+        m_Columns = {ColName, ColAxis};
+        axisColumns(2);
+        for (int32_t c : {ColStretch, ColRecovery, ColHold, ColRest, ColReps, ColDataFreq, ColImageFreq,
+                          ColTolerance, ColTolCorOver})
+            m_Columns.push_back(c);
+    }
+}
+
+bool MultiSetProtocol::Write(std::ostream& out, int32_t collectionType, int axisCount)
+{
+    for (const ProtocolSet& set : m_Sets) {
+        if (!IsValidSetName(set.name) || !IsValidSendComText(set.sendComText)) {
+            MessageLog::GetInstance()->Printf("Set name or SendCOM text cannot be stored: \"%s\"\n",
+                                              set.name.c_str());
+            return false;
+        }
+    }
+    if (m_RepeatAll > 1)
+        out << "RepeatAll\t" << m_RepeatAll << '\n';
+    BuildColumns(collectionType, axisCount);
+    for (int32_t column : m_Columns)
+        out << KeywordToString(column) << '\t';
+    out << '\n';
+    for (const ProtocolSet& set : m_Sets) {
+        for (int32_t column : m_Columns) {
+            if (column >= ColXMode && column < ColStretch) {
+                const int axis = (column - ColXMode) / 6;
+                switch ((column - ColXMode) % 6) {
+                case 0: out << ModeToString(set.mode[axis]); break;
+                case 1: out << FunctionToString(set.function[axis]); break;
+                case 2: out << UnitsToString(set.units[axis]); break;
+                case 3: out << NumberText(set.magnitude[axis]); break;
+                case 4: out << PreloadTypeToString(set.preloadType[axis]); break;
+                default: out << NumberText(set.preloadMagnitude[axis]); break;
+                }
+            } else {
+                switch (column) {
+                case ColName: out << EscapeName(set.name); break;
+                case ColAxis: out << AxisToString(set.axis); break;
+                case ColStretch: out << NumberText(set.stretchDuration); break;
+                case ColRecovery: out << NumberText(set.recoveryDuration); break;
+                case ColHold: out << NumberText(set.holdTime); break;
+                case ColRest: out << NumberText(set.restTime); break;
+                case ColReps: out << set.repetitions; break;
+                case ColDataFreq: out << DataFrequencyToString(set.dataFrequencyIndex); break;
+                case ColImageFreq: out << ImageFrequencyToString(set.imageFrequencyIndex); break;
+                case ColTolerance: out << NumberText(set.tolerance); break;
+                case ColTolCorOver: out << (set.tolCorOver ? 1 : 0); break;
+                case ColSendCom: out << (set.sendCom ? 1 : 0) << "\t_" << set.sendComText; break;
+                default: continue;
+                }
+            }
+            out << '\t';
+        }
+        out << '\n';
+    }
+    return true;
+}
+
+} // namespace orbisk

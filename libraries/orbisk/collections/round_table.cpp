@@ -1,0 +1,122 @@
+#include "collections/round_table.h"
+
+#include "collections/keyword_section.h"
+
+#include <array>
+#include <istream>
+#include <ostream>
+
+namespace orbisk {
+
+namespace {
+
+constexpr std::array<const char*, 22> kKeys{"Phi",     "Theta",    "Distance",        "Zoom",          "Focus",
+                                            "Light",   "Light2",   nullptr,           "CollageImages", "CollageStepSize",
+                                            "Entropy", "Entropy2", "AutoFocus",       "CameraShutter", "CameraEMGain",
+                                            "LinkedSetID", "DiskSlider", "PhiX",      "PhiY",          "X",
+                                            "Y",       "Z"};
+
+// The value of a column of a row; null for a column without field.
+template <typename Visitor>
+void VisitField(RoundEntry& row, int32_t code, Visitor&& visit)
+{
+    switch (code) {
+    case 0: visit(row.phi); break;
+    case 1: visit(row.theta); break;
+    case 2: visit(row.distance); break;
+    case 3: visit(row.zoom); break;
+    case 4: visit(row.focus); break;
+    case 5: visit(row.light.m_LightLevel); break;
+    case 6: visit(row.light2.m_LightLevel); break;
+    case 8: visit(row.collageImages); break;
+    case 9: visit(row.collageStepSize); break;
+    case 10: visit(row.light.m_Entropy); break;
+    case 11: visit(row.light2.m_Entropy); break;
+    case 12: visit(row.autoFocus); break;
+    case 13: visit(row.cameraShutter); break;
+    case 14: visit(row.cameraEMGain); break;
+    case 15: visit(row.linkedSetId); break;
+    case 16: visit(row.diskSlider); break;
+    case 17: visit(row.phiX); break;
+    case 18: visit(row.phiY); break;
+    case 19: visit(row.x); break;
+    case 20: visit(row.y); break;
+    case 21: visit(row.z); break;
+    default: break;
+    }
+}
+
+struct Reader
+{
+    const std::string& token;
+    void operator()(double& v) const { v = TokenDouble(token); }
+    // Light levels are numbers truncated to integers; 3.9 reads as 3.
+    void operator()(int32_t& v) const { v = static_cast<int32_t>(TokenDouble(token)); }
+    void operator()(bool& v) const { v = TokenInt(token) != 0; }
+};
+
+struct Writer
+{
+    std::ostream& out;
+    void operator()(double v) const { out << NumberText(v); }
+    void operator()(int32_t v) const { out << v; }
+    void operator()(bool v) const { out << (v ? 1 : 0); }
+};
+
+} // namespace
+
+int32_t RoundTable::ParseKey(const std::string& key)
+{
+    for (size_t i = 0; i < kKeys.size(); ++i)
+        if (kKeys[i] && key == kKeys[i])
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+std::string RoundTable::KeyToString(int32_t code)
+{
+    if (code < 0 || static_cast<size_t>(code) >= kKeys.size() || !kKeys[static_cast<size_t>(code)])
+        return "Unknown";
+    return kKeys[static_cast<size_t>(code)];
+}
+
+void RoundTable::ReadHeader(std::istream& in, std::string& token)
+{
+    Clear();
+    m_Columns = ReadColumnHeader(in, token, ParseKey);
+}
+
+void RoundTable::ReadRow(std::istream& in, std::string& token)
+{
+    RoundEntry row;
+    for (int32_t code : m_Columns) {
+        VisitField(row, code, Reader{token});
+        NextToken(in, token);
+    }
+    m_Rows.push_back(row);
+}
+
+void RoundTable::Write(std::ostream& out) const
+{
+    for (int32_t code : m_Columns)
+        if (KeyToString(code) != "Unknown")
+            out << KeyToString(code) << '\t';
+    out << '\n';
+    for (RoundEntry row : m_Rows) {
+        for (int32_t code : m_Columns) {
+            if (KeyToString(code) == "Unknown")
+                continue;
+            VisitField(row, code, Writer{out});
+            out << '\t';
+        }
+        out << '\n';
+    }
+}
+
+void RoundTable::Clear()
+{
+    m_Columns.clear();
+    m_Rows.clear();
+}
+
+} // namespace orbisk
