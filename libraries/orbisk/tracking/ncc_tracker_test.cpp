@@ -1,0 +1,290 @@
+#include "tracking/ncc_tracker.h"
+#include "tracking/speckle_fixture.h"
+
+#include "platform/message_log.h"
+
+#include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
+
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+
+namespace orbisk {
+namespace {
+
+using testing::RandomImage;
+using testing::SpeckleField;
+using testing::View;
+
+constexpr int kSize = 160;
+
+CSearchParam Param(double x, double y, int templateHalf, int searchHalf, double minStep)
+{
+    CSearchParam param;
+    param.templ.centre = {x, y};
+    param.templ.axis1 = {double(templateHalf), 0};
+    param.templ.axis2 = {0, double(templateHalf)};
+    param.searchRegion.centre = {x, y};
+    param.searchRegion.axis1 = {double(searchHalf), 0};
+    param.searchRegion.axis2 = {0, double(searchHalf)};
+    param.transform.setIdentity();
+    param.minStep = minStep;
+    return param;
+}
+
+Point At(double x, double y, int id = 0)
+{
+    Point p;
+    p.x = x;
+    p.y = y;
+    p.id = id;
+    return p;
+}
+
+class NccTrackerTest : public ::testing::Test
+{
+protected:
+    CNCCTracker tracker;
+    Point result;
+};
+
+TEST_F(NccTrackerTest, IdenticalImagesTrackToThePointWithScoreOne)
+{
+    const auto pixels = RandomImage(kSize, kSize, 1);
+    const auto image = View(pixels, kSize, kSize);
+    const CSearchParam param = Param(70, 60, 7, 5, 0.125);
+    EXPECT_EQ(tracker.SearchSerial(image, image, param, At(70, 60), result, false, 0.8, false), 1);
+    EXPECT_DOUBLE_EQ(result.x, 70);
+    EXPECT_DOUBLE_EQ(result.y, 60);
+    EXPECT_DOUBLE_EQ(result.value, 1.0);
+}
+
+TEST_F(NccTrackerTest, FlatTemplateScoresNothingAndKeepsTheSearchCentre)
+{
+    const std::vector<uint8_t> flat(kSize * kSize, 90);
+    const auto image = View(flat, kSize, kSize);
+    CSearchParam param = Param(50, 50, 5, 4, 0.125);
+    param.searchRegion.centre = {53, 47};
+    tracker.SearchSerial(image, image, param, At(50, 50), result, false, 0.8, false);
+    EXPECT_DOUBLE_EQ(result.x, 53);
+    EXPECT_DOUBLE_EQ(result.y, 47);
+    EXPECT_DOUBLE_EQ(result.value, -1);
+}
+
+TEST_F(NccTrackerTest, ZeroTransformScoresNothing)
+{
+    const auto pixels = RandomImage(kSize, kSize, 2);
+    const auto image = View(pixels, kSize, kSize);
+    CSearchParam param = Param(50, 50, 5, 3, 1.0);
+    param.transform.setZero();
+    tracker.SearchSerial(image, image, param, At(50, 50), result, false, 0.8, false);
+    EXPECT_DOUBLE_EQ(result.value, -1);
+    EXPECT_EQ(CNCCTracker::Score(image, {}, {0, 0}, Eigen::Matrix2d::Identity(), 0, 50, 50), -2);
+}
+
+TEST_F(NccTrackerTest, PointOffsetFromTheTemplateIsCarriedIntoTheResult)
+{
+    const auto pixels = RandomImage(kSize, kSize, 3);
+    const auto image = View(pixels, kSize, kSize);
+    // Template centred 5 units left of the point.
+    const CSearchParam param = Param(60, 60, 6, 4, 1.0);
+    tracker.SearchSerial(image, image, param, At(65, 60), result, false, 0.8, false);
+    EXPECT_DOUBLE_EQ(result.x, 65);
+    EXPECT_DOUBLE_EQ(result.y, 60);
+    // Also when a candidate is accepted early.
+    EXPECT_EQ(tracker.SearchSerial(image, image, param, At(65, 60), result, true, 0.9, false), 2);
+    EXPECT_DOUBLE_EQ(result.x, 65);
+}
+
+TEST_F(NccTrackerTest, NearestFirstAcceptsTheFirstCandidateAboveTheThreshold)
+{
+    const auto pixels = RandomImage(kSize, kSize, 4);
+    const auto image = View(pixels, kSize, kSize);
+    CSearchParam param = Param(60, 60, 6, 8, 0.125);
+    param.searchRegion.centre = {62, 61};
+    EXPECT_EQ(tracker.SearchSerial(image, image, param, At(60, 60), result, true, 0.9, false), 2);
+    EXPECT_DOUBLE_EQ(result.x, 60);
+    EXPECT_DOUBLE_EQ(result.value, 1.0);
+}
+
+TEST_F(NccTrackerTest, SerialAndParallelSearchesAgree)
+{
+    const SpeckleField field(kSize, kSize, 1600, 5);
+    const auto a = field.Render(kSize, kSize);
+    const auto b = field.Render(kSize, kSize, 1.3, -0.6);
+    const auto source = View(a, kSize, kSize);
+    const auto target = View(b, kSize, kSize);
+    for (int searchHalf : {1, 6}) {
+        const CSearchParam param = Param(80.4, 75.7, 9, searchHalf, 0.125);
+        Point serial;
+        tracker.SearchSerial(source, target, param, At(80.4, 75.7), serial, false, 0.8, false);
+        for (int threads : {0, 2, 3, 8, 32, 100}) {
+            Point parallel;
+            EXPECT_EQ(tracker.SearchParallel(source, target, param, At(80.4, 75.7), parallel, threads, false), 1);
+            EXPECT_EQ(parallel.x, serial.x) << threads;
+            EXPECT_EQ(parallel.y, serial.y) << threads;
+            EXPECT_EQ(parallel.value, serial.value) << threads;
+        }
+    }
+    // Three candidates on eight threads: one worker takes them all.
+    CSearchParam line = Param(80, 75, 9, 1, 1.0);
+    line.searchRegion.axis2 = {0, 0};
+    Point serial, parallel;
+    tracker.SearchSerial(source, target, line, At(80, 75), serial, false, 0.8, false);
+    tracker.SearchParallel(source, target, line, At(80, 75), parallel, 8, false);
+    EXPECT_EQ(serial.x, parallel.x);
+    EXPECT_EQ(serial.value, parallel.value);
+}
+
+TEST_F(NccTrackerTest, SingleCandidateIsNotPulledTowardTheOrigin)
+{
+    const auto pixels = RandomImage(kSize, kSize, 6);
+    const auto image = View(pixels, kSize, kSize);
+    CSearchParam param = Param(70, 70, 6, 0, 0.125);
+    param.searchRegion.centre = {72, 71};
+    tracker.SearchSerial(image, image, param, At(70, 70), result, false, 0.8, false);
+    EXPECT_DOUBLE_EQ(result.x, 72);
+    EXPECT_DOUBLE_EQ(result.y, 71);
+}
+
+TEST_F(NccTrackerTest, IntegerPeaksAgreeWithOpenCv)
+{
+    const int templateHalf = 10;
+    const int searchHalf = 8;
+    for (unsigned seed = 10; seed < 16; ++seed) {
+        const auto a = RandomImage(kSize, kSize, seed);
+        const SpeckleField field(kSize, kSize, 1600, seed);
+        const auto s = field.Render(kSize, kSize);
+        const auto t = field.Render(kSize, kSize, (seed % 5) - 2.0, 3.0 - (seed % 7));
+        const cv::Mat source(kSize, kSize, CV_8UC1, const_cast<uint8_t*>(s.data()));
+        const cv::Mat target(kSize, kSize, CV_8UC1, const_cast<uint8_t*>(t.data()));
+        const int cx = 70 + static_cast<int>(seed), cy = 80 - static_cast<int>(seed);
+        const cv::Mat templ = source(cv::Rect(cx - templateHalf, cy - templateHalf, 2 * templateHalf + 1,
+                                              2 * templateHalf + 1));
+        const int reach = templateHalf + searchHalf;
+        const cv::Mat window = target(cv::Rect(cx - reach, cy - reach, 2 * reach + 1, 2 * reach + 1));
+        cv::Mat scores;
+        cv::matchTemplate(window, templ, scores, cv::TM_CCOEFF_NORMED);
+        cv::Point peak;
+        cv::minMaxLoc(scores, nullptr, nullptr, nullptr, &peak);
+
+        const CSearchParam param = Param(cx, cy, templateHalf, searchHalf, 1.0);
+        tracker.SearchSerial(View(s, kSize, kSize), View(t, kSize, kSize), param, At(cx, cy), result, false, 0.8,
+                             false);
+        EXPECT_EQ(result.x, cx - searchHalf + peak.x) << seed;
+        EXPECT_EQ(result.y, cy - searchHalf + peak.y) << seed;
+        (void)a;
+    }
+}
+
+// Tracks a fractional point through fractional shifts of a smooth speckle field.
+TEST_F(NccTrackerTest, SubPixelShiftsAreRecoveredWithoutHalfPixelBias)
+{
+    const SpeckleField field(kSize, kSize, 1600, 7);
+    const auto reference = field.Render(kSize, kSize);
+    const auto source = View(reference, kSize, kSize);
+    double sumAbs = 0, sumSigned = 0;
+    int count = 0;
+    for (double shift = -2.0; shift <= 2.0001; shift += 0.25) {
+        const double dx = shift, dy = -0.7 * shift + 0.13;
+        const auto moved = field.Render(kSize, kSize, dx, dy);
+        for (const auto& p : {Eigen::Vector2d(80.37, 70.81), Eigen::Vector2d(64.5, 90.25)}) {
+            const CSearchParam param = Param(p.x(), p.y(), 15, 4, 0.125);
+            tracker.SearchSerial(source, View(moved, kSize, kSize), param, At(p.x(), p.y()), result, false, 0.8,
+                                 false);
+            const double ex = result.x - (p.x() + dx);
+            const double ey = result.y - (p.y() + dy);
+            sumAbs += std::abs(ex) + std::abs(ey);
+            sumSigned += ex + ey;
+            count += 2;
+        }
+    }
+    EXPECT_LE(sumAbs / count, 0.05);
+    EXPECT_LE(std::abs(sumSigned / count), 0.02);
+}
+
+TEST_F(NccTrackerTest, PyramidPassesHalveTheWindowAndRestoreIt)
+{
+    CTemplate region;
+    region.axis1 = {10, 0};
+    region.axis2 = {0, 10};
+    const auto passes = CNCCTracker::PyramidSchedule(region);
+    ASSERT_EQ(passes.size(), 3u);
+    const int steps[] = {4, 2, 1};
+    const double halves[] = {10, 5, 2.5};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(passes[i].step, steps[i]);
+        EXPECT_EQ(passes[i].axis1, Eigen::Vector2d(halves[i], 0));
+        EXPECT_EQ(passes[i].axis2, Eigen::Vector2d(0, halves[i]));
+    }
+
+    const SpeckleField field(kSize, kSize, 1600, 8);
+    const auto a = field.Render(kSize, kSize);
+    const auto b = field.Render(kSize, kSize, 6.3, -4.6);
+    for (int threads : {1, 4}) {
+        CSearchParam param = Param(80, 80, 15, 10, 0.125);
+        tracker.TrackPoint(View(a, kSize, kSize), View(b, kSize, kSize), param, At(80, 80), result, false, 1.0, 5,
+                           threads);
+        EXPECT_NEAR(result.x, 86.3, 0.1);
+        EXPECT_NEAR(result.y, 75.4, 0.1);
+        EXPECT_EQ(param.searchRegion.axis1, Eigen::Vector2d(10, 0));
+        EXPECT_EQ(param.searchRegion.axis2, Eigen::Vector2d(0, 10));
+        EXPECT_EQ(param.templateStep, 0);
+        EXPECT_EQ(param.searchStep, 0);
+        EXPECT_NEAR(param.templ.axis1.x(), 15, 1e-9);
+        EXPECT_EQ(param.searchRegion.centre, Eigen::Vector2d(result.x, result.y));
+    }
+}
+
+TEST_F(NccTrackerTest, NearestFirstPyramidFollowsTheMatch)
+{
+    const SpeckleField field(kSize, kSize, 1600, 9);
+    const auto a = field.Render(kSize, kSize);
+    const auto b = field.Render(kSize, kSize, 3.2, 2.1);
+    CSearchParam param = Param(80, 80, 12, 10, 0.125);
+    tracker.TrackPoint(View(a, kSize, kSize), View(b, kSize, kSize), param, At(80, 80), result, true, 0.8, 0, 1);
+    EXPECT_NEAR(result.x, 83.2, 0.3);
+    EXPECT_NEAR(result.y, 82.1, 0.3);
+}
+
+TEST_F(NccTrackerTest, LocalSearchStopsFollowingAnEdgeMatch)
+{
+    // A point far from its template keeps every result on the window's edge.
+    const auto pixels = RandomImage(kSize, kSize, 11);
+    const auto image = View(pixels, kSize, kSize);
+    CSearchParam param = Param(80, 80, 5, 2, 1.0);
+    EXPECT_EQ(tracker.SearchLocal(image, image, param, At(70, 80), result, 1), 1);
+    EXPECT_EQ(param.minStep, 0.25);
+    EXPECT_EQ(param.searchRegion.axis1, Eigen::Vector2d(1, 0));
+}
+
+TEST_F(NccTrackerTest, LogLineIsWrittenWithoutTheLocale)
+{
+    const auto pixels = RandomImage(kSize, kSize, 12);
+    const auto image = View(pixels, kSize, kSize);
+    std::ostringstream console;
+    MessageLog::SetConsole(&console);
+    CSearchParam param = Param(70, 60, 6, 2, 1.0);
+    tracker.Track(image, image, param, At(70, 60, 7), result);
+    MessageLog::SetConsole(nullptr);
+    EXPECT_EQ(console.str(), "Point 7  (70.000,60.000) to (70.000,60.000)\n\tvalue = 1.000000\t"
+                             "searchCenter = (70.000,60.000)\n");
+}
+
+TEST(AppendTextLine, AppendsAndNeverCreatesFolders)
+{
+    const auto dir = std::filesystem::temp_directory_path() / "append_text_line_test";
+    std::filesystem::remove_all(dir);
+    EXPECT_FALSE(AppendTextLine((dir / "x.txt").string(), "a", true));
+    EXPECT_FALSE(std::filesystem::exists(dir));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "x.txt").string();
+    EXPECT_TRUE(AppendTextLine(path, "a", true));
+    EXPECT_TRUE(AppendTextLine(path, "b", false));
+    EXPECT_EQ(std::filesystem::file_size(path), 3u);
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace
+} // namespace orbisk
