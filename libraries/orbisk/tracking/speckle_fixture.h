@@ -1,6 +1,6 @@
 #pragma once
 
-// Synthetic images for the tracking tests (test-only; not part of the library).
+// Synthetic images for the tracking tests and benchmarks (not part of the library).
 
 #include "tracking/tracking_image.h"
 

@@ -6,6 +6,8 @@
 
 namespace orbisk {
 
+class Image;
+
 // Linear pixel-to-image-unit mapping per axis: pixel = units / scale + offset.
 struct LinearMapping
 {
@@ -33,6 +35,9 @@ public:
     static TrackingImage Wrap8(const uint8_t* data, int width, int height, const LinearMapping& mapping);
     static TrackingImage Wrap16(const uint16_t* data, int width, int height, int significantBits,
                                 const LinearMapping& mapping);
+    // A view of an image: grey images without a copy, colour images as their
+    // luminance. The image must outlive the view and keep its buffer.
+    static TrackingImage FromImage(const Image& image);
     // Takes samples that already hold at most 10 significant bits.
     static TrackingImage Own(std::vector<uint16_t> samples, int width, int height, const LinearMapping& mapping);
 
