@@ -1,0 +1,358 @@
+#include "emulators/gen2/gen2_model.h"
+
+#include "platform/number_text.h"
+
+#include <bit>
+#include <cstring>
+
+namespace emulators {
+
+namespace {
+
+void PutInt(std::string& out, int64_t value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        out.push_back(static_cast<char>((static_cast<uint64_t>(value) >> (8 * i)) & 0xFF));
+}
+
+void PutFloat(std::string& out, float value)
+{
+    PutInt(out, std::bit_cast<uint32_t>(value), 4);
+}
+
+void StoreInt(std::vector<uint8_t>& memory, size_t at, uint32_t value)
+{
+    for (size_t i = 0; i < 4 && at + i < memory.size(); ++i)
+        memory[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+std::string Int32Bytes(int32_t value)
+{
+    std::string bytes;
+    PutInt(bytes, value, 4);
+    return bytes;
+}
+
+std::string FloatBytes(float value)
+{
+    std::string bytes;
+    PutFloat(bytes, value);
+    return bytes;
+}
+
+} // namespace
+
+void Gen2State::AddLoadCellAxes(int count)
+{
+    static const char* const kNames[] = {"X", "Y", "Z", "A", "B", "C"};
+    axes.clear();
+    for (int k = 0; k < count && k < 6; ++k) {
+        Gen2Axis axis;
+        axis.motor = static_cast<uint8_t>(k);
+        axis.positionUnits = (1u << 1) | (1u << 4); // um, mm
+        axis.loadUnits = (1u << 2) | (1u << 5);     // mN, N
+        axis.name = kNames[k];
+        axes.push_back(axis);
+        config[40 + k] = 1;
+        motors[static_cast<size_t>(k)].stepper = true;
+        Gen2LoadCell& cell = loadCells[static_cast<size_t>(k)];
+        cell.serialNumber = 1001 + k;
+        cell.storedSerial = cell.serialNumber;
+        // Amplifier constants valid in the load-cell EEPROM block.
+        const uint32_t b = std::bit_cast<uint32_t>(100.0f);
+        StoreInt(memory, 0x1500 + 8 * static_cast<size_t>(k), b);
+        memory[0x1540 + static_cast<size_t>(k)] = 0xA0;
+    }
+    StoreInt(memory, 0x1548, std::bit_cast<uint32_t>(5.0f));
+    config[31] = static_cast<int32_t>(AxisTableBytes().size());
+}
+
+std::string Gen2State::AxisTableBytes() const
+{
+    std::string bytes(1, static_cast<char>(axes.size()));
+    for (const Gen2Axis& axis : axes) {
+        bytes.push_back(static_cast<char>(axis.sourceKind));
+        bytes.push_back(static_cast<char>(axis.motor));
+        bytes.push_back(static_cast<char>(axis.channelMask));
+        bytes.push_back(static_cast<char>(axis.flags));
+        PutInt(bytes, axis.positionUnits, 2);
+        PutInt(bytes, axis.loadUnits, 2);
+        std::string name = axis.name.substr(0, 16);
+        name.resize(16, '\0');
+        bytes += name;
+    }
+    return bytes;
+}
+
+Gen2Model::Gen2Model()
+{
+    m_State.config = {{4, 0}, {6, 0}, {7, 20}, {8, 3}, {20, 0}, {21, 0}, {28, 0}};
+    m_State.indexedConfig = {{{60, 0}, 0}, {{48, 0}, 0}};
+    for (Gen2Motor& motor : m_State.motors)
+        motor.parameters[4] = 2147483647; // motor parameters already converted
+    m_State.AddLoadCellAxes(2);
+}
+
+void Gen2Model::Receive(std::string_view bytes, ReplySink& out)
+{
+    m_Reader.Append(bytes);
+    Gen2Frame frame;
+    while (m_Reader.Next(frame, false))
+        Handle(frame, out);
+}
+
+void Gen2Model::QuietGap(ReplySink& out)
+{
+    Gen2Frame frame;
+    while (m_Reader.Next(frame, true))
+        Handle(frame, out);
+}
+
+void Gen2Model::Handle(const Gen2Frame& frame, ReplySink& out)
+{
+    m_State.frames.push_back(frame);
+    switch (frame.kind) {
+    case Gen2Frame::Kind::Command:
+        Command(frame, out);
+        break;
+    case Gen2Frame::Kind::Named:
+        Named(frame, out);
+        break;
+    case Gen2Frame::Kind::Binary:
+        Binary(frame, out);
+        break;
+    case Gen2Frame::Kind::Step:
+        Line(out, "0");
+        break;
+    }
+}
+
+void Gen2Model::Line(ReplySink& out, const std::string& text)
+{
+    if (m_State.overLongLine) {
+        m_State.overLongLine = false;
+        out.Send(std::string(2000, 'X') + "\r");
+        return;
+    }
+    out.Send(text + "\r");
+}
+
+void Gen2Model::ConfigRead(const Gen2Frame& frame, ReplySink& out)
+{
+    const int index = frame.IntArg(0);
+    if (frame.args.size() == 1) {
+        const int32_t value = index == 31 ? static_cast<int32_t>(m_State.AxisTableBytes().size())
+                                          : (m_State.config.count(index) ? m_State.config[index] : 0);
+        Line(out, orbisk::FormatInt(value));
+    } else if (index == 1001 && frame.args.size() == 2) {
+        const int loop = frame.IntArg(1);
+        Line(out, orbisk::FormatInt(m_State.controlModes.count(loop) ? m_State.controlModes[loop] : 1));
+    } else if (index == 1000 && frame.args.size() == 3) {
+        const auto key = std::make_pair(frame.IntArg(1), frame.IntArg(2));
+        Line(out, orbisk::FormatFixed(m_State.controlGains.count(key) ? m_State.controlGains[key] : 0.5, 6));
+    } else if (index == 30 && frame.args.size() == 3) {
+        Line(out, frame.IntArg(2) == 1 ? "0" : "1.000000");
+    } else {
+        const auto key = std::make_pair(index, frame.IntArg(1));
+        Line(out, orbisk::FormatInt(m_State.indexedConfig.count(key) ? m_State.indexedConfig[key] : 0));
+    }
+}
+
+void Gen2Model::ConfigWrite(const Gen2Frame& frame)
+{
+    const int index = frame.IntArg(0);
+    if (index == 1001)
+        m_State.controlModes[frame.IntArg(1)] = frame.IntArg(2);
+    else if (index == 1000)
+        m_State.controlGains[{frame.IntArg(1), frame.IntArg(2)}] = frame.RealArg(3);
+    else
+        m_State.switches[{index, frame.args.size() > 2 ? frame.IntArg(1) : -1}] = frame.IntArg(frame.args.size() - 1);
+}
+
+void Gen2Model::Command(const Gen2Frame& frame, ReplySink& out)
+{
+    auto motor = [&](size_t i) -> Gen2Motor& { return m_State.motors[static_cast<size_t>(frame.IntArg(i)) % 6]; };
+    auto cell = [&](size_t i) -> Gen2LoadCell& {
+        return m_State.loadCells[static_cast<size_t>(frame.IntArg(i)) % 6];
+    };
+    switch (frame.code) {
+    case 'c':
+        ConfigRead(frame, out);
+        return;
+    case 'p':
+        m_State.config[frame.IntArg(0)] = frame.IntArg(1);
+        break;
+    case 'w':
+        ConfigWrite(frame);
+        break;
+    case 'V':
+    case 'U':
+        Line(out, orbisk::FormatInt(motor(0).counter));
+        return;
+    case 'd':
+        Line(out, orbisk::FormatFixed(motor(0).scale, 6));
+        return;
+    case 'b':
+        Line(out, orbisk::FormatInt(motor(0).stepDivisor));
+        return;
+    case 'C':
+        out.Send(Int32Bytes(motor(0).parameters[static_cast<size_t>(frame.IntArg(1)) % 8]));
+        return;
+    case 'A':
+        out.Send(Int32Bytes(motor(0).stored[static_cast<size_t>(frame.IntArg(1)) % 4]));
+        return;
+    case 'D':
+        motor(0).parameters[static_cast<size_t>(frame.IntArg(1)) % 8] = frame.IntArg(2);
+        break;
+    case 'X':
+        motor(0).counter = frame.IntArg(1);
+        break;
+    case 'E': {
+        const Gen2LoadCell& c = cell(0);
+        const int parameter = frame.IntArg(1);
+        out.Send(parameter == 0   ? Int32Bytes(c.storedSerial)
+                 : parameter == 1 ? FloatBytes(c.storedFactor)
+                                  : FloatBytes(c.zeroOffset));
+        return;
+    }
+    case 'F': {
+        Gen2LoadCell& c = cell(0);
+        const int parameter = frame.IntArg(1);
+        if (parameter == 0)
+            c.storedSerial = frame.IntArg(2);
+        else if (parameter == 1)
+            c.storedFactor = static_cast<float>(frame.RealArg(2));
+        else
+            c.zeroOffset = static_cast<float>(frame.RealArg(2));
+        break;
+    }
+    case 'T': {
+        const Gen2LoadCell& c = m_State.loadCells[static_cast<size_t>(frame.IntArg(0) - 200) % 6];
+        std::string rom;
+        PutInt(rom, c.serialNumber, 4);
+        PutFloat(rom, c.factoryFactor);
+        PutFloat(rom, c.capacity);
+        PutInt(rom, c.programmed, 4);
+        PutInt(rom, c.kind, 4);
+        PutFloat(rom, c.field20);
+        PutFloat(rom, c.further1);
+        PutInt(rom, c.sign, 4);
+        PutFloat(rom, c.further2);
+        out.Send(rom);
+        return;
+    }
+    case 'm': {
+        Gen2LoadCell& c = cell(0);
+        c.serialNumber = frame.IntArg(1);
+        c.factoryFactor = static_cast<float>(frame.RealArg(2));
+        c.capacity = static_cast<float>(frame.RealArg(3));
+        c.kind = static_cast<uint8_t>(frame.IntArg(4));
+        c.field20 = static_cast<float>(frame.RealArg(5));
+        c.sign = static_cast<int8_t>(frame.IntArg(6));
+        c.further1 = static_cast<float>(frame.RealArg(7));
+        c.further2 = static_cast<float>(frame.RealArg(8));
+        c.programmed = 1;
+        Line(out, "1");
+        return;
+    }
+    case 'Q': {
+        const size_t at = static_cast<size_t>(frame.IntArg(0));
+        const size_t count = static_cast<size_t>(frame.IntArg(1));
+        std::string bytes(count, '\0');
+        for (size_t i = 0; i < count && at + i < m_State.memory.size(); ++i)
+            bytes[i] = static_cast<char>(m_State.memory[at + i]);
+        out.Send(bytes);
+        return;
+    }
+    case 'P':
+        StoreInt(m_State.memory, static_cast<size_t>(frame.IntArg(0)), static_cast<uint32_t>(frame.IntArg(1)));
+        break;
+    case 'L':
+        StoreInt(m_State.memory, static_cast<size_t>(frame.IntArg(0)),
+                 std::bit_cast<uint32_t>(static_cast<float>(frame.RealArg(1))));
+        break;
+    case 't': {
+        const int item = frame.IntArg(0);
+        out.Send(Int32Bytes(item == 0 ? m_State.capacityLimitsFlag
+                                      : m_State.capacityLimits[static_cast<size_t>(item - 1) % 6]));
+        return;
+    }
+    case 'r': {
+        const size_t parameter = static_cast<size_t>(frame.IntArg(1)) % 7;
+        out.Send(parameter == 6 ? Int32Bytes(static_cast<int32_t>(m_State.heater[6]))
+                                : FloatBytes(static_cast<float>(m_State.heater[parameter])));
+        return;
+    }
+    case 's':
+        m_State.heater[static_cast<size_t>(frame.IntArg(1)) % 7] = frame.RealArg(2);
+        break;
+    case 'a':
+        Line(out, orbisk::FormatInt(m_State.temperatureHundredths));
+        return;
+    case '{':
+        m_State.heater[2] = 1.0;
+        m_State.heater[3] = 0.1;
+        m_State.heater[4] = 0.0;
+        break;
+    case 'x':
+        out.Send(m_State.AxisTableBytes());
+        return;
+    case 'y': {
+        const Gen2Motor& m = motor(0);
+        std::string info;
+        info.push_back(1);
+        PutFloat(info, m.scale);
+        info.push_back(m.paired ? 1 : 0);
+        info.push_back(static_cast<char>(m.partner));
+        info.push_back(m.stepper ? 0 : 1);
+        info.push_back(0);
+        info.push_back(m.stepper ? 1 : 0);
+        info.push_back(0);
+        info.push_back(0);
+        info.push_back(0);
+        info.resize(189, '\0');
+        out.Send(info);
+        return;
+    }
+    case 'v':
+        m_State.disconnectCode = frame.IntArg(0);
+        return; // the one command without a reply
+    default:
+        break;
+    }
+    Line(out, "0");
+}
+
+void Gen2Model::Named(const Gen2Frame& frame, ReplySink& out)
+{
+    if (frame.name == "QueryRev") {
+        Line(out, m_State.revision[static_cast<size_t>(frame.IntArg(0)) % 4]);
+    } else if (frame.name == "GetEepromDataFloat") {
+        const int item = frame.IntArg(0);
+        out.Send(FloatBytes(m_State.eepromFloats.count(item) ? m_State.eepromFloats[item] : 0.0f));
+    } else if (frame.name == "SetEepromDataFloat") {
+        m_State.eepromFloats[frame.IntArg(0)] = static_cast<float>(frame.RealArg(1));
+        Line(out, "0");
+    } else {
+        if (frame.name == "SetExternalSyncPulse")
+            m_State.syncPulse = frame.bytes;
+        Line(out, "0");
+    }
+}
+
+void Gen2Model::Binary(const Gen2Frame& frame, ReplySink& out)
+{
+    if (frame.code == 0x01) {
+        const size_t at = (static_cast<size_t>(static_cast<uint8_t>(frame.bytes[2])) << 8) |
+                          static_cast<uint8_t>(frame.bytes[3]);
+        for (size_t i = 8; i < frame.bytes.size() && at + i - 8 < m_State.memory.size(); ++i)
+            m_State.memory[at + i - 8] = static_cast<uint8_t>(frame.bytes[i]);
+        Line(out, "0");
+    } else if (frame.code == 0x03) {
+        out.Send(std::string(112, '\0'));
+    } else {
+        Line(out, "0");
+    }
+}
+
+} // namespace emulators

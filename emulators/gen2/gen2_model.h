@@ -1,0 +1,112 @@
+#pragma once
+
+#include "emulators/core/device_model.h"
+#include "emulators/gen2/gen2_frame_reader.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace emulators {
+
+// One axis of the controller's axis table.
+struct Gen2Axis
+{
+    int8_t sourceKind = 0;
+    uint8_t motor = 0;
+    uint8_t channelMask = 3;
+    uint8_t flags = 0;
+    uint16_t positionUnits = 0;
+    uint16_t loadUnits = 0;
+    std::string name;
+};
+
+struct Gen2Motor
+{
+    bool stepper = false;     // the exclusion flag is the inverse
+    bool paired = false;
+    uint8_t partner = 0;
+    float scale = 0.5f;       // um per 256 counts
+    int32_t stepDivisor = 256;
+    std::array<int32_t, 8> parameters{}; // 'C' reads, 'D' writes
+    std::array<int32_t, 4> stored{};     // 'A' reads
+    int32_t counter = 0;                 // position counter ('V', 'X')
+};
+
+// The serial ROM of a load sensor and the values its channel keeps.
+struct Gen2LoadCell
+{
+    int32_t serialNumber = 0;
+    float factoryFactor = 30.0f;
+    float capacity = 25000.0f;
+    int32_t programmed = 1;
+    uint8_t kind = 1;
+    float field20 = 0.0f;
+    float further1 = 0.0f;
+    int8_t sign = 0;
+    float further2 = 0.0f;
+    // Channel parameters 'E'/'F': serial number, calibration factor, zero offset.
+    int32_t storedSerial = 0;
+    float storedFactor = 30.0f;
+    float zeroOffset = 0.0f;
+};
+
+// Everything the emulated controller holds; tests change it under the
+// emulator's model lock.
+struct Gen2State
+{
+    std::array<std::string, 4> revision{"Veltrane Controller", "Emulated", "REV 4.75", "Serial 0001"};
+    std::map<int, int32_t> config;
+    std::map<std::pair<int, int>, int32_t> indexedConfig;
+    std::vector<Gen2Axis> axes;
+    std::array<Gen2Motor, 6> motors;
+    std::array<Gen2LoadCell, 6> loadCells;
+    std::vector<uint8_t> memory = std::vector<uint8_t>(0x2000, 0);
+    std::array<double, 7> heater{0, 0, 1.0, 0.1, 0.0, 37.0, 0};
+    int32_t temperatureHundredths = 3700;
+    std::map<int, float> eepromFloats{{4874, 1.0f}};
+    std::map<std::pair<int, int>, int32_t> switches;
+    std::map<int, int32_t> controlModes;
+    std::map<std::pair<int, int>, double> controlGains;
+    int32_t capacityLimitsFlag = 0;
+    std::array<int32_t, 6> capacityLimits{};
+    int32_t disconnectCode = -1;
+    std::string syncPulse;
+
+    // Fault knobs beyond the link faults of the emulator core.
+    bool overLongLine = false; // the next text reply is longer than any buffer
+
+    // Every frame received, in order, for tests to check what was sent.
+    std::vector<Gen2Frame> frames;
+
+    void AddLoadCellAxes(int count);
+    std::string AxisTableBytes() const;
+};
+
+// The second-generation controller behind a pseudo-terminal.
+class Gen2Model : public DeviceModel
+{
+public:
+    Gen2Model();
+    void Receive(std::string_view bytes, ReplySink& out) override;
+    void QuietGap(ReplySink& out) override;
+
+    Gen2State& State() { return m_State; }
+
+protected:
+    void Handle(const Gen2Frame& frame, ReplySink& out);
+    void Line(ReplySink& out, const std::string& text);
+    void Command(const Gen2Frame& frame, ReplySink& out);
+    void Named(const Gen2Frame& frame, ReplySink& out);
+    void Binary(const Gen2Frame& frame, ReplySink& out);
+    void ConfigRead(const Gen2Frame& frame, ReplySink& out);
+    void ConfigWrite(const Gen2Frame& frame);
+
+    Gen2State m_State;
+    Gen2FrameReader m_Reader;
+};
+
+} // namespace emulators

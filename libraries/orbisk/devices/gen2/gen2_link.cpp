@@ -1,0 +1,103 @@
+#include "devices/gen2/gen2_link.h"
+
+#include "platform/message_log.h"
+#include "platform/ui_service.h"
+
+namespace orbisk {
+
+std::string Gen2Command(char code, std::string_view arguments)
+{
+    std::string frame{kGen2Command, code};
+    frame.append(arguments);
+    return frame;
+}
+
+int Gen2Link::ShowCommunicationError()
+{
+    const std::string text =
+        "Communication Error.\n\nPlease power cycle veltrane device\nand exit and restart this software.";
+    MessageLog::GetInstance()->Write(text + "\n", true);
+    if (m_Ui != nullptr)
+        m_Ui->MessageBox(text, "Error", MB_OK | MB_ICONERROR);
+    return 1;
+}
+
+int Gen2Link::Exchange(const void* frame, size_t length, Reply reply, char* buffer, size_t size, size_t& count)
+{
+    count = 0;
+    if (Error() != 0)
+        return -1;
+    int result = 0;
+    {
+        std::lock_guard hold(m_Busy);
+        // Another thread's exchange may have failed while we waited.
+        if (Error() != 0)
+            return -1;
+        result = m_Serial.Send(frame, length, m_Log, m_LogStream);
+        if (result == SERIAL_OK) {
+            result = reply == Reply::Line ? m_Serial.ReadLine(buffer, size, count, m_Log, m_LogStream)
+                                          : m_Serial.Read(buffer, size, count, m_Log, m_LogStream);
+        }
+        SetError(result);
+    }
+    return result == SERIAL_OK ? 0 : ShowCommunicationError();
+}
+
+int Gen2Link::SendCommand(std::string_view frame)
+{
+    char reply[kReplyCapacity];
+    size_t count = 0;
+    return Exchange(frame.data(), frame.size(), Reply::Line, reply, sizeof reply, count);
+}
+
+int Gen2Link::QueryText(std::string_view frame, char* buffer, size_t size, size_t& count)
+{
+    return Exchange(frame.data(), frame.size(), Reply::Line, buffer, size, count);
+}
+
+int Gen2Link::QueryText(std::string_view frame, std::string& reply)
+{
+    char buffer[kReplyCapacity];
+    size_t count = 0;
+    const int result = QueryText(frame, buffer, sizeof buffer, count);
+    if (result == 0)
+        reply.assign(buffer, count);
+    return result;
+}
+
+int Gen2Link::QueryBinary(std::string_view frame, void* buffer, size_t size, size_t n)
+{
+    if (n > size)
+        return -1;
+    size_t count = 0;
+    return Exchange(frame.data(), frame.size(), Reply::Bytes, static_cast<char*>(buffer), n, count);
+}
+
+int Gen2Link::SendRawBytes(const void* bytes, size_t length)
+{
+    if (length > kRawFrameLimit)
+        return 1;
+    char reply[kReplyCapacity];
+    size_t count = 0;
+    return Exchange(bytes, length, Reply::Line, reply, sizeof reply, count);
+}
+
+int Gen2Link::QueryRawBinary(const void* bytes, size_t length, void* buffer, size_t size, size_t n)
+{
+    if (length > kRawFrameLimit)
+        return 1;
+    if (n > size)
+        return -1;
+    size_t count = 0;
+    return Exchange(bytes, length, Reply::Bytes, static_cast<char*>(buffer), n, count);
+}
+
+int Gen2Link::SendWithoutReply(std::string_view frame)
+{
+    std::lock_guard hold(m_Busy);
+    const int result = m_Serial.Send(frame.data(), frame.size(), m_Log, m_LogStream);
+    SetError(result);
+    return result == SERIAL_OK ? 0 : 1;
+}
+
+} // namespace orbisk
