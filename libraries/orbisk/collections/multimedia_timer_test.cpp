@@ -1,0 +1,94 @@
+#include "collections/multimedia_timer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace orbisk {
+namespace {
+
+struct CountingCallback : CMultimediaTimerCallback
+{
+    bool OnTick() override { return ++ticks < stopAfter; }
+    void OnStart() override { ++starts; }
+    void OnStop() override { ++stops; }
+    std::atomic<int> ticks{0}, starts{0}, stops{0};
+    int stopAfter = 1000000;
+};
+
+// Waits (bounded) until the condition holds.
+template <typename F>
+bool Eventually(F condition)
+{
+    for (int i = 0; i < 2000 && !condition(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return condition();
+}
+
+TEST(MultimediaTimerTest, FalseFromOnTickStopsOnce)
+{
+    CountingCallback callback;
+    callback.stopAfter = 3;
+    CMultimediaTimer timer(&callback);
+    int error = -1;
+    ASSERT_TRUE(timer.Start(0, error, 5000000));
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(timer.GetDelay(), CMultimediaTimer::kMinPeriodMs);
+    EXPECT_EQ(timer.GetResolution(), CMultimediaTimer::kMaxPeriodMs);
+    ASSERT_TRUE(Eventually([&] { return !timer.IsRunning(); }));
+    EXPECT_EQ(callback.ticks, 3);
+    EXPECT_EQ(callback.stops, 1);
+    timer.Stop();
+    EXPECT_EQ(callback.stops, 1);
+}
+
+TEST(MultimediaTimerTest, RestartStopsFirstAndStopOnStoppedDoesNothing)
+{
+    CountingCallback callback;
+    CMultimediaTimer timer(&callback);
+    timer.Stop();
+    EXPECT_EQ(callback.stops, 0);
+    int error = 0;
+    ASSERT_TRUE(timer.Start(1, error, 1));
+    ASSERT_TRUE(timer.Start(1, error, 1));
+    EXPECT_EQ(callback.starts, 2);
+    EXPECT_EQ(callback.stops, 1);
+    ASSERT_TRUE(Eventually([&] { return callback.ticks > 0; }));
+    timer.Stop();
+    EXPECT_EQ(callback.stops, 2);
+    const int ticks = callback.ticks;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(callback.ticks, ticks);
+}
+
+// A tick may stop its own timer (a test that ends itself on an error).
+struct SelfStopping : CMultimediaTimerCallback
+{
+    bool OnTick() override
+    {
+        ++ticks;
+        timer->Stop();
+        return true;
+    }
+    void OnStop() override { ++stops; }
+    CMultimediaTimer* timer = nullptr;
+    std::atomic<int> ticks{0}, stops{0};
+};
+
+TEST(MultimediaTimerTest, StopFromTheTickEndsTicking)
+{
+    SelfStopping callback;
+    CMultimediaTimer timer(&callback);
+    callback.timer = &timer;
+    int error = 0;
+    ASSERT_TRUE(timer.Start(1, error, 1));
+    ASSERT_TRUE(Eventually([&] { return callback.stops == 1; }));
+    timer.Stop();
+    EXPECT_EQ(callback.ticks, 1);
+    EXPECT_EQ(callback.stops, 1);
+}
+
+} // namespace
+} // namespace orbisk
