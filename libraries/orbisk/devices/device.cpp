@@ -1,0 +1,113 @@
+#include "devices/device.h"
+
+#include "platform/clock.h"
+#include "platform/message_log.h"
+#include "platform/number_text.h"
+
+#include <istream>
+
+namespace orbisk {
+
+void Device::SetDeviceLogPath(const std::filesystem::path& basePath)
+{
+    m_DeviceLogPath = basePath;
+    m_DeviceLogPath += "_" + GetTypeName() + ".log";
+}
+
+int Device::OpenDeviceLog()
+{
+    if (!m_DeviceLog.is_open()) {
+        m_DeviceLog.clear();
+        m_DeviceLog.open(m_DeviceLogPath, std::ios::out | std::ios::trunc | std::ios::binary);
+        if (m_DeviceLog.is_open()) {
+            m_Serial.SetLogTimeBase(ProcessMs());
+            return 1;
+        }
+    }
+    MessageLog::GetInstance()->Write("Cannot Create or Open Device Log file.\n");
+    m_Logging = false;
+    return 0;
+}
+
+void Device::CloseDeviceLog()
+{
+    if (m_DeviceLog.is_open()) {
+        m_DeviceLog.close();
+    }
+}
+
+std::ostream* Device::DeviceLog()
+{
+    return m_Logging && m_DeviceLog.is_open() ? &m_DeviceLog : nullptr;
+}
+
+void Device::SetUiCallback(UiCallback callback, void* userData)
+{
+    m_UiCallback = callback;
+    m_UiUserData = userData;
+}
+
+void Device::Report(int code, std::string text) const
+{
+    if (m_UiCallback != nullptr) {
+        m_UiCallback(std::move(text), code, m_UiUserData);
+    }
+}
+
+bool Device::ReadWord(std::istream& in, std::string& word)
+{
+    return static_cast<bool>(in >> word);
+}
+
+void Device::ReadPortField(std::istream& in)
+{
+    std::string word;
+    if (!ReadWord(in, word)) {
+        return;
+    }
+    if (word == "AutoDetectCOM") {
+        m_AutoDetect = true;
+    } else {
+        m_PortName = word;
+    }
+}
+
+void Device::ReadLookAhead(std::istream& in, std::string& token, const ContinuationReader& continuation)
+{
+    while (ReadWord(in, token)) {
+        if (token == "Logging") {
+            m_Logging = true;
+        } else if (!continuation || !continuation(token, in)) {
+            return;
+        }
+    }
+}
+
+std::string Device::BlockStart(const std::string& portField) const
+{
+    return FormatInt(m_Id) + "\t" + GetTypeName() + "\t" + portField;
+}
+
+std::string Device::LoggingItem() const
+{
+    return m_Logging ? "\tLogging" : "";
+}
+
+bool Device::DetectPort(const std::vector<SerialPortInfo>& ports, SerialPortField field,
+                        const std::vector<std::string>& substrings, const std::string& name)
+{
+    if (!m_AutoDetect) {
+        return false;
+    }
+    const int index = FindSerialPort(ports, field, substrings);
+    if (index < 0) {
+        return false;
+    }
+    m_PortName = ports[index].portName;
+    if (!name.empty()) {
+        MessageLog::GetInstance()->Write(name + "\n\tDetected on " + m_PortName + "\n");
+    }
+    return true;
+}
+
+} // namespace orbisk

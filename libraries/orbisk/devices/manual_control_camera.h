@@ -1,0 +1,48 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace orbisk {
+
+// What the manual-control executor needs of a camera. The collection adapts its
+// camera to it (devices do not know the camera classes).
+class ManualControlCamera
+{
+public:
+    virtual ~ManualControlCamera() = default;
+    // Reads gain and shutter so that the camera panel shows them.
+    virtual void RefreshPanel() = 0;
+    // Grabs the present frame, sets light parameter 2 of its acquisition record to
+    // 0 (no light control here) and saves it as JPEG of quality 75. False when the
+    // frame could not be saved.
+    virtual bool SaveSnapshot(const std::filesystem::path& path) = 0;
+};
+
+// Snapshot settings as the user edits them.
+struct SnapshotSettings
+{
+    std::string folder;
+    std::string name = "Setup";
+    int number = 1;
+    int count = 1;       // images per request
+    int periodMs = 1000; // at least this long between the images of one request
+};
+
+// Asks the user for the snapshot folder, name and number (the Snap Images
+// dialog). Returns false when cancelled; the settings are then unchanged.
+class SnapshotSettingsEditor
+{
+public:
+    virtual ~SnapshotSettingsEditor() = default;
+    virtual bool Edit(SnapshotSettings& settings) = 0;
+};
+
+// Whether the dialog may accept: a folder of at least 3 characters and a name
+// that is not empty and names no other folder (no separators, no "..").
+bool SnapshotSettingsAcceptable(const std::string& folder, const std::string& name);
+
+// The folder, then name "." number (at least three digits) ".jpg": Setup.007.jpg.
+std::filesystem::path SnapshotPath(const std::string& folder, const std::string& name, int number);
+
+} // namespace orbisk

@@ -1,0 +1,213 @@
+#pragma once
+
+#include "devices/controller_axis.h"
+#include "devices/controller_command.h"
+#include "devices/controller_sample.h"
+#include "devices/device.h"
+#include "devices/load_cell_record.h"
+#include "devices/motion_settings.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace orbisk {
+
+// The base of the motion and load controllers: the axis table, the load cells,
+// direction signs, motion settings, the command word through which other threads
+// hand work to the manual-control loop, and the controller operations. Units:
+// loads in mN, sizes and positions in um, times in ms.
+class vtController : public Device
+{
+public:
+    static constexpr int kMaxAxes = 6;
+    static constexpr int kMotorCount = 10;
+
+    vtController();
+
+    // --- Controller operations. Integer results are 0 for success unless said otherwise.
+    virtual int UpdateTemperatureSetPoint() = 0;
+    // Appends the pending samples to the ring at `ringIndex` (advanced, wrapping).
+    virtual int QuerySamples(std::vector<ControllerSample>& ring, int& ringIndex, int& moveTableCount,
+                             bool renumber) = 0;
+    virtual int CalibrateZeroPosition() = 0;
+    virtual int MeasureSystemStiffness() = 0;
+    virtual int MoveToSize(double sizeA, double sizeB, int option1, int option2, int option3) = 0;
+    // Micrometres per step of the motor.
+    virtual int GetMotorScale(int motor, double& scale) = 0;
+    virtual int SetPositionOrigins() = 0;
+    virtual int StopMotor(int motor) = 0;
+    // Enabled, the controller keeps the motor (jog code 4 to 7) between the two sizes.
+    virtual int SetSizeWindow(int motor, bool enable, int32_t lowerSize, int32_t upperSize) = 0;
+    virtual int SetHoldPositions(int flag, int32_t xMinus, int32_t xPlus, int32_t yMinus, int32_t yPlus) = 0;
+    virtual int HoldPositions(int flag) = 0;
+    virtual int GetPositions(int32_t& first, int32_t& second) = 0;
+    virtual int ResetActuators(double positionA, double positionB) = 0;
+    virtual int MoveMotorTo(int motor, double position) = 0;
+    virtual int SetZeroOffsets(int32_t first, int32_t second) = 0;
+    virtual int SetExternalSyncPulse() = 0;
+    virtual int GetMoveTableCount(int& count) = 0;
+    virtual int GetTemperature(float& temperature) = 0;
+    virtual int ApplyMotionSettings(int flag) = 0;
+    virtual void RunMotors(int flag) = 0;
+    virtual int StopAllMotors() = 0;
+    virtual int ResetAll() = 0;
+    // The raw count that corresponds to the load on the axis.
+    virtual double ForceToRaw(int axis, double load) = 0;
+    virtual int ZeroLoadCells() = 0;
+    virtual double CalibrateSpringX() = 0;
+    virtual double CalibrateSpringY() = 0;
+    // Averaged loads over `samples`; also reports them to the UI.
+    virtual int ReadForces(double& first, double& second, double& third, int samples) = 0;
+    // Jogs the motor at the speed; 0 stops it.
+    virtual void JogMotor(int motor, int32_t speed, uint8_t direction, uint8_t pair) = 0;
+    // JogMotor with the posted jog speed and flags.
+    virtual void Jog(int jogCode) = 0;
+    // Jogs axis 1 when the posted axis selector is non-zero, else axis 0.
+    virtual void RepeatJog() = 0;
+    virtual int SetCalibrationFactor(int axis, double factor) = 0;
+    virtual int Preload() = 0;
+    virtual void SetCurrentSize(double size) = 0;
+    virtual void CheckLoadCellCalibration() = 0;
+    virtual bool HasStiffnessCompensation() = 0;
+    virtual double GetStiffnessCompensation(int axis, double load) = 0;
+    virtual int ApplyFactoryStiffnessCompensation() = 0;
+
+    // Request 2: zero the pressure sensor. Only the second generation can; the
+    // others return false and the request stays pending.
+    virtual bool ZeroPressureSensorRequest() { return false; }
+    // Request 17: the first generation's system calibration; nothing elsewhere.
+    virtual void PerformSystemCalibration() {}
+    // Reads the positions and sends them to the UI (codes 50 and 51); without a
+    // callback nothing is stored. Returns the error of the position read.
+    virtual int ReportPositions();
+    // False only for a second-generation axis whose motor is a stepper the controller drives.
+    virtual bool IsNonStepperAxis(int axis) const;
+
+    // --- Command word. Posters may be any thread; the manual-control loop executes.
+    // A pending stop (request 12, or a jog with speed 0 not yet executed) is never
+    // overwritten: such a post is refused with false and the caller may post again.
+    bool PostRequest(int32_t code);
+    // Jog request 13 to 16: the jog fields are stored before the code.
+    bool PostJogRequest(int32_t code, int32_t speed, uint8_t direction, uint8_t pair);
+    // Jog request 25 for axis 0 (selector 0) or axis 1.
+    bool PostAxisJogRequest(int32_t axisSelector, int32_t speed, uint8_t direction, uint8_t pair);
+    int32_t GetCommandWord() const { return m_CommandWord.load(std::memory_order_acquire); }
+    // Clears the word only when it still holds `executed`; a request posted
+    // meanwhile stays. True when cleared.
+    bool ClearCommandWord(int32_t executed);
+
+    // The posted jog. Read after the code: the generation tells which post a jog executed.
+    uint32_t GetJogGeneration() const { return m_JogGeneration.load(std::memory_order_acquire); }
+    int32_t GetJogSpeed() const { return m_JogSpeed.load(std::memory_order_acquire); }
+    uint8_t GetJogDirection() const { return m_JogDirection.load(std::memory_order_acquire); }
+    uint8_t GetJogPair() const { return m_JogPair.load(std::memory_order_acquire); }
+    int32_t GetJogAxisSelector() const { return m_JogAxisSelector.load(std::memory_order_acquire); }
+    // The loop ran the jog of that generation: a jog stop posted with it is done.
+    void AcknowledgeJog(uint32_t generation);
+    bool HasPendingStop() const;
+
+    bool IsManualHold() const { return m_ManualHold.load(); }
+    void SetManualHold(bool on) { m_ManualHold.store(on); }
+
+    // --- Axis table and its labels.
+    int GetAxisCount() const { return static_cast<int>(m_Axes.size()); }
+    // Table kind 2 uniaxial, 3 Sylvaran, anything else biaxial.
+    void BuildDefaultAxisTable(int tableKind);
+    double GetAxisDirection(int index) const;
+    void SetAxisDirection(int index, double sign);
+    bool AxisDirectionsChanged() const;
+    // 1000 when the axis shows mm (positions) or N (loads), else 1: displays divide by it.
+    double GetAxisPositionScale(int axis) const;
+    double GetAxisLoadScale(int axis) const;
+    std::string GetAxisLoadLabel(int axis) const;
+    std::string GetAxisPositionLabel(int axis) const;
+    std::string GetSignConventionText(int axis) const;
+    std::string GetSignConventionHeading(int axis) const;
+    bool WriteAxisInfoLog(const std::filesystem::path& path) const;
+    bool ReadAxisInfoLog(const std::filesystem::path& path);
+
+    // --- Small shared helpers.
+    int GetSampleRate() const;
+    int GetLoadDecimals(int axis) const;
+    int CountPressureSensors() const;
+    int FindPressureSensor() const;
+    double GetSystemStiffnessCompensation() const;
+    static bool IsValidLoadCellFactor(double value) { return value >= 5.0 && value <= 100.0; }
+    void ParseFirmwareRevision();
+    int SetSizeWindowAll(bool enable, int32_t lowerSize, int32_t upperSize);
+    void ClearJogState();
+
+    // --- The machine, from the process-wide codes.
+    static bool IsPryllox();
+    static bool IsTorvanel();
+    static bool IsAnyTorvanel();
+    static bool IsTorvanelPlus();
+    static bool IsSylvaran();
+    static bool IsSystemType8();
+    bool IsSylvaranLoadCell() const;
+    bool IsSylvaranSpring() const;
+
+    // --- State that collections, views and dialogs read and set.
+    std::vector<std::string> m_IdentificationLines;
+    int32_t m_CapacityLimitFlag = 0;
+    std::array<int32_t, 6> m_CapacityLimits{10, 10, 5, 0, 0, 0}; // N
+    bool m_DefaultTable = false;
+    std::vector<ControllerAxis> m_Axes;
+    int32_t m_FirmwareRevision = 1300; // revision x 1000
+    std::array<LoadCellRecord, kMaxAxes> m_LoadCells{};
+    int32_t m_CompensationLoadCellSerial = 0;
+    float m_SystemStiffnessCompensation = 0.0f; // um/N
+    double m_TemperatureSetPoint = 37.0;        // degrees Celsius
+    double m_LastTemperature = 0.0;
+    std::array<int32_t, kMotorCount> m_MotorJogSpeed{};
+    std::array<uint8_t, kMotorCount> m_MotorJogging{};
+    std::array<uint8_t, kMotorCount> m_MotorJogDirection{};
+    int32_t m_LinkStatus = 0; // 0 good, a Serial result after a failed exchange, 1024 after an error reply
+    bool m_PositionsValid = false;
+    MotionSettings m_MotionSettings;
+    MotionSettings m_ActiveMotionSettings;
+    int32_t m_TemplateHardwareVersion = 1;
+    double m_SpringConstant = -1.0; // reference spring of the spring calibration; -1 none
+    double m_ReferenceSize = 26.7;  // mm the zero-position calibration assigns
+    std::atomic<int32_t> m_CalibrationState{0}; // 0 running or not run, 1 done, 2 aborted, 3 at capacity
+    std::array<int32_t, 2> m_LastReportedPositions{};
+    std::array<double, 2> m_LastMeanLoads{};
+    int32_t m_IdleCurrent = 0;
+    int32_t m_SyncPulseDivisor = -1;
+    int32_t m_ThreadsPerInch = 1;
+    bool m_IgnoreLoadCellErrors = false;
+    std::array<double, kMaxAxes> m_AxisDirections{1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
+    std::array<double, kMaxAxes> m_AppliedAxisDirections{1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
+    std::array<double, kMaxAxes> m_TemplateAxisDirections{1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
+    bool m_AllowCompressionTestModes = false;
+    bool m_NoHeater = false;
+    bool m_NoExternalSync = false;
+    std::atomic<bool> m_Abort{false}; // a dialog stops a running measurement
+    double m_SizeOffset = 53500.0;     // um
+    int32_t m_HomePosition = 1000000;
+    double m_MinimumSize = -1.0; // um; -1 none yet
+    int32_t m_SampleRateCode = 0;
+
+private:
+    // With the post mutex held: whether a post of `code` may replace the word.
+    bool PostAllowed(int32_t code, bool jogStop) const;
+    bool PostJog(int32_t code, int32_t axisSelector, int32_t speed, uint8_t direction, uint8_t pair);
+
+    std::mutex m_PostMutex; // posters only; the loop reads the atomics without it
+
+    std::atomic<int32_t> m_CommandWord{kCommandNone};
+    std::atomic<int32_t> m_JogSpeed{0};
+    std::atomic<uint8_t> m_JogDirection{0};
+    std::atomic<uint8_t> m_JogPair{0};
+    std::atomic<int32_t> m_JogAxisSelector{0};
+    std::atomic<uint32_t> m_JogGeneration{0};
+    std::atomic<uint32_t> m_UnexecutedJogStop{0}; // generation of a jog stop not yet run; 0 none
+    std::atomic<bool> m_ManualHold{false};
+};
+
+} // namespace orbisk
