@@ -1,0 +1,365 @@
+#include "quenmark/core/data_table.h"
+
+#include "platform/number_text.h"
+#include "quenmark/core/text_helpers.h"
+#include "review/phase_timing_record.h"
+#include "review/text_file_lines.h"
+
+#include <cfloat>
+#include <cmath>
+#include <fstream>
+#include <limits>
+
+namespace quenmark {
+
+namespace {
+
+constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
+
+bool IsBookkeeping(int kind)
+{
+    return kind == ChannelRepeat || kind == ChannelSetName || kind == ChannelCycle;
+}
+
+// What one header column is: its label and, for numeric columns, its index in a row.
+struct HeaderColumn
+{
+    std::string label;
+    int kind = -1;
+    int rowIndex = -1;
+};
+
+} // namespace
+
+bool DataTable::Read(const std::filesystem::path& path, const std::vector<std::string>& axisNames)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    DataTable table;
+    std::string line;
+    review::ReadTextLine(file, line);
+
+    std::vector<HeaderColumn> header;
+    int numericCount = 0;
+    bool hasRepeat = false;
+    bool hasCycle = false;
+    for (const std::string& name : SplitString(line, ',')) {
+        DataColumnInfo info;
+        info.ParseColumnName(name, axisNames);
+        HeaderColumn column{ChannelNameToLabel(name), info.kind, -1};
+        info.name = column.label;
+        if (!IsBookkeeping(info.kind))
+            column.rowIndex = numericCount++;
+        hasRepeat = hasRepeat || info.kind == ChannelRepeat;
+        hasCycle = hasCycle || info.kind == ChannelCycle;
+        auto [it, inserted] = table.m_Channels.emplace(column.label, info);
+        // A label seen twice keeps its first descriptor, with the later numeric column.
+        if (column.rowIndex >= 0)
+            it->second.column = column.rowIndex;
+        (void)inserted;
+        // The kind that rules a column is that of its label's channel.
+        column.kind = it->second.kind;
+        table.m_ColumnLabels.push_back(column.label);
+        header.push_back(column);
+    }
+
+    int setCounter = 1;
+    std::map<int, std::string> setNames;
+    std::set<int> phases;
+    bool laterRepeat = false;
+    auto nameOf = [&](int set) {
+        const auto it = setNames.find(set);
+        return it == setNames.end() ? std::string() : it->second;
+    };
+
+    while (review::ReadTextLine(file, line)) {
+        if (line.empty())
+            continue;
+        const std::vector<std::string> fields = SplitString(line, ',');
+        std::vector<double> row(static_cast<size_t>(numericCount), kNoValue);
+        std::string setName;
+        for (size_t c = 0; c < header.size(); ++c) {
+            const bool present = c < fields.size();
+            const std::string field = present ? fields[c] : std::string();
+            switch (header[c].kind) {
+            case ChannelRepeat: {
+                const int repeat = orbisk::LeadingInt(field);
+                table.m_RowRepeat.push_back(repeat);
+                table.m_MaxRepeat = std::max(table.m_MaxRepeat, repeat);
+                break;
+            }
+            case ChannelSetName:
+                setName = field;
+                break;
+            case ChannelCycle: {
+                const size_t dash = field.find('-');
+                table.m_RowCycle.push_back(orbisk::LeadingInt(field));
+                table.m_RowPhase.push_back(
+                    dash == std::string::npos
+                        ? review::kPhaseUnknown
+                        : review::PhaseCodeFromWord(std::string_view(field).substr(dash + 1)));
+                break;
+            }
+            default:
+                if (present && header[c].rowIndex >= 0)
+                    row[static_cast<size_t>(header[c].rowIndex)] = orbisk::LeadingDouble(field);
+                break;
+            }
+        }
+
+        // Set numbering: a phase that goes back within the same or an earlier
+        // cycle, or a new set name, starts a set; a rise of the repeat starts the
+        // numbering again.
+        const int previousSet = table.m_RowSet.empty() ? 1 : table.m_RowSet.back();
+        if (hasCycle) {
+            const size_t n = table.m_RowCycle.size();
+            bool setChange = false;
+            if (n > 1) {
+                if (table.m_RowPhase[n - 1] < table.m_RowPhase[n - 2] &&
+                    table.m_RowCycle[n - 1] <= table.m_RowCycle[n - 2]) {
+                    ++setCounter;
+                    setChange = true;
+                } else if (nameOf(setCounter) != setName) {
+                    ++setCounter;
+                    setChange = true;
+                }
+                const std::vector<int>& repeats = table.m_RowRepeat;
+                if (repeats.size() > 1 && repeats.back() > repeats[repeats.size() - 2]) {
+                    setCounter = 1;
+                    setChange = true;
+                    laterRepeat = true;
+                }
+            }
+            if (setChange) {
+                const std::vector<int>& repeats = table.m_RowRepeat;
+                const int previousRepeat = repeats.size() > 1 ? repeats[repeats.size() - 2] : 1;
+                // Summaries describe the first repeat, each ended set by its own number.
+                if (previousRepeat == 1)
+                    table.m_SetSummaries.push_back(
+                        SetSummary{table.m_RowCycle[n - 2], phases, nameOf(previousSet), previousSet});
+                phases.clear();
+            }
+            phases.insert(table.m_RowPhase.back());
+        }
+        setNames.emplace(setCounter, setName);
+        table.m_RowSet.push_back(setCounter);
+        table.m_Rows.push_back(std::move(row));
+    }
+    if (!table.m_Rows.empty() && !laterRepeat) {
+        const int lastCycle = table.m_RowCycle.empty() ? 0 : table.m_RowCycle.back();
+        table.m_SetSummaries.push_back(SetSummary{lastCycle, phases, nameOf(setCounter), setCounter});
+    }
+    *this = std::move(table);
+    return true;
+}
+
+DataColumnInfo DataTable::FindChannelByKind(int kind) const
+{
+    for (const auto& [label, info] : m_Channels) {
+        if (info.kind == kind)
+            return info;
+    }
+    return {};
+}
+
+DataColumnInfo DataTable::FindChannelByAxisKind(int axis, int kind) const
+{
+    for (const auto& [label, info] : m_Channels) {
+        if (info.axis == axis && info.kind == kind)
+            return info;
+    }
+    return {};
+}
+
+DataColumnInfo DataTable::FindChannelByAxisKindUnit(int axis, int kind, int unit) const
+{
+    for (const auto& [label, info] : m_Channels) {
+        if (info.axis == axis && info.kind == kind && info.unit == unit)
+            return info;
+    }
+    return {};
+}
+
+int DataTable::GetChannelAxisCount() const
+{
+    int highest = -1;
+    for (const auto& [label, info] : m_Channels)
+        highest = std::max(highest, info.axis);
+    return highest + 1;
+}
+
+int DataTable::FindRowAtValue(double x, int column) const
+{
+    if (column < 0)
+        return -1;
+    for (size_t i = 0; i < m_Rows.size(); ++i) {
+        const std::vector<double>& row = m_Rows[i];
+        if (static_cast<size_t>(column) < row.size() && row[static_cast<size_t>(column)] >= x)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int DataTable::RowCycle(size_t row) const
+{
+    return row < m_RowCycle.size() ? m_RowCycle[row] : 0;
+}
+
+int DataTable::RowPhase(size_t row) const
+{
+    return row < m_RowPhase.size() ? m_RowPhase[row] : review::kPhaseUnknown;
+}
+
+int DataTable::RowRepeat(size_t row) const
+{
+    return row < m_RowRepeat.size() ? m_RowRepeat[row] : 1;
+}
+
+bool DataTable::RowPassesFilter(size_t row, const ChartFilter& filter) const
+{
+    if (!filter.visible || row >= m_Rows.size())
+        return false;
+    if (filter.setNumber != 0 && filter.setNumber != m_RowSet[row])
+        return false;
+    if (filter.phase != "All" && review::PhaseCodeFromWord(filter.phase) != RowPhase(row))
+        return false;
+    if (filter.cycle != "All" && orbisk::LeadingInt(filter.cycle) != RowCycle(row))
+        return false;
+    return filter.repeat == "All" || orbisk::LeadingInt(filter.repeat) == RowRepeat(row);
+}
+
+double DataTable::GetChannelMaximum(int axis, int kind) const
+{
+    const DataColumnInfo channel = FindChannelByAxisKind(axis, kind);
+    if (channel.column < 0)
+        return -1.0;
+    double maximum = DBL_MIN;
+    for (size_t i = 1; i < m_Rows.size(); ++i) {
+        const double value = m_Rows[i][static_cast<size_t>(channel.column)];
+        if (value > maximum)
+            maximum = value;
+    }
+    return maximum;
+}
+
+bool DataTable::FilterFitsProtocol(const ChartFilter& filter) const
+{
+    const SetSummary* summary = nullptr;
+    for (const SetSummary& s : m_SetSummaries) {
+        if (filter.setNumber == 0 || s.setNumber == filter.setNumber) {
+            summary = &s;
+            break;
+        }
+    }
+    if (filter.repeat != "All" && orbisk::LeadingInt(filter.repeat) > m_MaxRepeat)
+        return false;
+    if (summary == nullptr)
+        return false;
+    const bool cycleFits = filter.cycle == "All" || summary->lastCycle >= orbisk::LeadingInt(filter.cycle);
+    const bool phaseFits =
+        filter.phase == "All" || summary->phases.count(review::PhaseCodeFromWord(filter.phase)) > 0;
+    return cycleFits && phaseFits;
+}
+
+int DataTable::DerivedColumn(int axis, int kind, int unit, const std::vector<std::string>& axisNames)
+{
+    const DataColumnInfo existing = FindChannelByAxisKindUnit(axis, kind, unit);
+    if (existing.column >= 0)
+        return existing.column;
+    DataColumnInfo info;
+    info.axis = axis;
+    info.kind = kind;
+    info.unit = unit;
+    int width = 0;
+    for (const auto& [label, channel] : m_Channels)
+        width = std::max(width, channel.column + 1);
+    for (const std::vector<double>& row : m_Rows)
+        width = std::max(width, static_cast<int>(row.size()));
+    info.column = width;
+    info.name = info.GetLabel(axisNames);
+    m_Channels[info.name] = info;
+    for (std::vector<double>& row : m_Rows)
+        row.resize(static_cast<size_t>(width) + 1, kNoValue);
+    return info.column;
+}
+
+void DataTable::UpdateDerivedChannels(const SpecimenDimensions& dimensions,
+                                      const std::vector<std::string>& axisNames)
+{
+    // Copies: adding a channel changes the map.
+    std::vector<DataColumnInfo> sources;
+    for (const auto& [label, info] : m_Channels) {
+        const bool percentStrain = info.kind == ChannelMeasuredStrain && info.unit == UnitPercent;
+        if (info.axis >= 0 && info.column >= 0 &&
+            (info.kind == ChannelForce || info.kind == ChannelDisplacement || percentStrain))
+            sources.push_back(info);
+    }
+    for (const DataColumnInfo& source : sources) {
+        const size_t from = static_cast<size_t>(source.column);
+        if (source.kind == ChannelForce) {
+            const size_t to =
+                static_cast<size_t>(DerivedColumn(source.axis, ChannelStress, UnitMPa, axisNames));
+            const double area = dimensions.GetCrossSectionArea(source.axis);
+            for (std::vector<double>& row : m_Rows) {
+                const double newtons = ForceToNewtons(row[from], source.unit);
+                // No stress without an area or a known force unit: empty, never a wrong number.
+                row[to] = area > 0 && source.unit >= 6 && source.unit <= 9 ? newtons / area : kNoValue;
+            }
+        } else if (source.kind == ChannelDisplacement) {
+            const size_t to = static_cast<size_t>(DerivedColumn(source.axis, ChannelStrain, -1, axisNames));
+            const double gauge =
+                LengthToMillimetres(dimensions.GetGaugeLength(source.axis), dimensions.m_LengthUnit);
+            const bool knownUnit = source.unit == UnitMicrometres || source.unit == UnitMillimetres;
+            for (std::vector<double>& row : m_Rows)
+                row[to] =
+                    gauge > 0 && knownUnit ? LengthToMillimetres(row[from], source.unit) / gauge : kNoValue;
+        } else {
+            const size_t to =
+                static_cast<size_t>(DerivedColumn(source.axis, ChannelMeasuredStrain, -1, axisNames));
+            for (std::vector<double>& row : m_Rows)
+                row[to] = row[from] / 100.0;
+        }
+    }
+}
+
+FitData DataTable::CollectFitData(const std::string& xName, const std::string& yName, double startX,
+                                  double endX, const std::vector<ChartFilter>& filters) const
+{
+    FitData data;
+    const auto xChannel = m_Channels.find(xName);
+    if (xChannel == m_Channels.end()) {
+        data.error = "Error X Axis can't be found";
+        return data;
+    }
+    const auto yChannel = m_Channels.find(yName);
+    if (yChannel == m_Channels.end()) {
+        data.error = "Error Y Axis can't be found";
+        return data;
+    }
+    const int xColumn = xChannel->second.column;
+    const int yColumn = yChannel->second.column;
+    if (xColumn < 0 || yColumn < 0)
+        return data;
+    for (size_t i = 0; i < m_Rows.size(); ++i) {
+        const double x = m_Rows[i][static_cast<size_t>(xColumn)];
+        const double y = m_Rows[i][static_cast<size_t>(yColumn)];
+        // Empty values (NaN) never reach a fit.
+        if (!(x >= startX && x <= endX) || std::isnan(y))
+            continue;
+        for (const ChartFilter& filter : filters) {
+            if (RowPassesFilter(i, filter)) {
+                data.x.push_back(x);
+                data.y.push_back(y);
+                break;
+            }
+        }
+    }
+    if (data.x.size() < 2) {
+        data.x.clear();
+        data.y.clear();
+    }
+    return data;
+}
+
+} // namespace quenmark

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "quenmark/core/chart_filter.h"
+#include "quenmark/core/data_column_info.h"
+#include "quenmark/core/specimen_dimensions.h"
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace quenmark {
+
+// One set of the data table's first repeat.
+struct SetSummary
+{
+    int lastCycle = 0;    // as written in the file
+    std::set<int> phases; // phase codes that occur in the set
+    std::string setName;
+    int setNumber = 0; // from 1
+};
+
+// x/y pairs of the rows a curve fit is made on, or why there are none.
+struct FitData
+{
+    std::vector<double> x;
+    std::vector<double> y;
+    std::string error; // a message for the user; empty when the names were found
+};
+
+// The data table of a stored test ("<test>Data.csv"): a descriptor per column,
+// the numeric values of each line, and per line its repeat, cycle, phase and set.
+// Every row has one value per numeric column: values a short line lacks are NaN,
+// surplus fields are ignored.
+class DataTable
+{
+public:
+    // Replaces the table; false (table unchanged) when the file cannot be opened.
+    // `axisNames` are the controller's axis names (empty without an axis table).
+    bool Read(const std::filesystem::path& path, const std::vector<std::string>& axisNames);
+
+    // Display label -> descriptor, in label order.
+    const std::map<std::string, DataColumnInfo>& GetChannels() const { return m_Channels; }
+    // The label of every header column, in file order.
+    const std::vector<std::string>& GetColumnLabels() const { return m_ColumnLabels; }
+    const std::vector<std::vector<double>>& GetRows() const { return m_Rows; }
+    size_t GetRowCount() const { return m_Rows.size(); }
+    // Per row; empty when the table has no repeat (cycle) column.
+    const std::vector<int>& GetRowRepeats() const { return m_RowRepeat; }
+    const std::vector<int>& GetRowCycles() const { return m_RowCycle; }
+    const std::vector<int>& GetRowPhases() const { return m_RowPhase; }
+    // Per row, from 1.
+    const std::vector<int>& GetRowSets() const { return m_RowSet; }
+    const std::vector<SetSummary>& GetSetSummaries() const { return m_SetSummaries; }
+    int GetMaxRepeat() const { return m_MaxRepeat; }
+
+    // The first descriptor (label order) that matches; a default one (column -1) when none does.
+    DataColumnInfo FindChannelByKind(int kind) const;
+    DataColumnInfo FindChannelByAxisKind(int axis, int kind) const;
+    DataColumnInfo FindChannelByAxisKindUnit(int axis, int kind, int unit) const;
+    // One more than the highest axis of the channels; 0 without channels.
+    int GetChannelAxisCount() const;
+
+    // First row whose value in `column` is at least x; -1 when none or column -1.
+    int FindRowAtValue(double x, int column) const;
+    bool RowPassesFilter(size_t row, const ChartFilter& filter) const;
+    // Largest value of that channel over the rows after the first; -1 without the channel.
+    double GetChannelMaximum(int axis, int kind) const;
+    // Whether a filter read from an analysis template names a set, cycle, phase
+    // and repeat this test has.
+    bool FilterFitsProtocol(const ChartFilter& filter) const;
+
+    // Adds (or recomputes) stress from force, strain from displacement and
+    // measured strain as a ratio from percent, per axis.
+    void UpdateDerivedChannels(const SpecimenDimensions& dimensions,
+                               const std::vector<std::string>& axisNames);
+
+    // The rows with start x <= x <= end x that pass at least one of the filters.
+    // Fewer than two rows give empty lists.
+    FitData CollectFitData(const std::string& xName, const std::string& yName, double startX, double endX,
+                           const std::vector<ChartFilter>& filters) const;
+
+private:
+    int RowCycle(size_t row) const;
+    int RowPhase(size_t row) const;
+    int RowRepeat(size_t row) const;
+    // The column of a derived channel, added to every row when it is new.
+    int DerivedColumn(int axis, int kind, int unit, const std::vector<std::string>& axisNames);
+
+    std::map<std::string, DataColumnInfo> m_Channels;
+    std::vector<std::string> m_ColumnLabels;
+    std::vector<std::vector<double>> m_Rows;
+    std::vector<int> m_RowRepeat;
+    std::vector<int> m_RowCycle;
+    std::vector<int> m_RowPhase;
+    std::vector<int> m_RowSet;
+    std::vector<SetSummary> m_SetSummaries;
+    int m_MaxRepeat = 1;
+};
+
+} // namespace quenmark

@@ -1,0 +1,181 @@
+#include "quenmark/core/data_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+namespace quenmark {
+namespace {
+
+ChartFilter Filter(int set, const char* cycle, const char* phase, const char* repeat)
+{
+    ChartFilter f;
+    f.setNumber = set;
+    f.cycle = cycle;
+    f.phase = phase;
+    f.repeat = repeat;
+    f.visible = true;
+    return f;
+}
+
+class DataTableTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_Table.Read(TESTDATA_DIR "/SetsData.csv", {})); }
+    DataTable m_Table;
+};
+
+TEST_F(DataTableTest, ChannelsAreKeyedByLabel)
+{
+    EXPECT_EQ(m_Table.GetColumnLabels(), (std::vector<std::string>{"Repeat", "Set Name", "Cycle", "Time (S)",
+                                                                   "X Force (mN)", "X Displacement (µm)"}));
+    const DataColumnInfo force = m_Table.GetChannels().at("X Force (mN)");
+    EXPECT_EQ(force.column, 1);
+    EXPECT_EQ(force.kind, ChannelForce);
+    EXPECT_EQ(force.axis, 0);
+    EXPECT_EQ(m_Table.GetChannels().at("Cycle").column, -1);
+    EXPECT_EQ(m_Table.FindChannelByKind(ChannelTime).column, 0);
+    EXPECT_EQ(m_Table.FindChannelByAxisKind(0, ChannelDisplacement).name, "X Displacement (µm)");
+    EXPECT_EQ(m_Table.FindChannelByAxisKindUnit(0, ChannelForce, UnitNewtons).column, -1);
+    EXPECT_EQ(m_Table.GetChannelAxisCount(), 1);
+    ASSERT_EQ(m_Table.GetRowCount(), 12u);
+    EXPECT_EQ(m_Table.GetRows()[1], (std::vector<double>{1, 1.0, 10}));
+}
+
+TEST_F(DataTableTest, NumbersSetsByPhaseNameAndRepeat)
+{
+    EXPECT_EQ(m_Table.GetRowSets(), (std::vector<int>{1, 1, 1, 1, 1, 2, 2, 2, 3, 1, 1, 2}));
+    EXPECT_EQ(m_Table.GetRowCycles(), (std::vector<int>{1, 1, 1, 2, 2, 1, 1, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(m_Table.GetRowPhases(), (std::vector<int>{0, 1, 3, 1, 3, 1, 2, 4, 1, 0, 1, 1}));
+    EXPECT_EQ(m_Table.GetMaxRepeat(), 2);
+    const std::vector<SetSummary>& sets = m_Table.GetSetSummaries();
+    ASSERT_EQ(sets.size(), 3u);
+    EXPECT_EQ(sets[0].setNumber, 1);
+    EXPECT_EQ(sets[0].setName, "Pre");
+    EXPECT_EQ(sets[0].lastCycle, 2);
+    EXPECT_EQ(sets[0].phases, (std::set<int>{0, 1, 3}));
+    EXPECT_EQ(sets[1].setNumber, 2);
+    EXPECT_EQ(sets[1].setName, "Main");
+    EXPECT_EQ(sets[1].phases, (std::set<int>{1, 2, 4}));
+    // The set that ended with the first repeat keeps its own number and name.
+    EXPECT_EQ(sets[2].setNumber, 3);
+    EXPECT_EQ(sets[2].setName, "Main");
+    EXPECT_EQ(sets[2].phases, (std::set<int>{1}));
+}
+
+TEST_F(DataTableTest, RowQueries)
+{
+    EXPECT_EQ(m_Table.FindRowAtValue(4.5, 0), 5);
+    EXPECT_EQ(m_Table.FindRowAtValue(99, 0), -1);
+    EXPECT_EQ(m_Table.FindRowAtValue(0, -1), -1);
+    EXPECT_DOUBLE_EQ(m_Table.GetChannelMaximum(0, ChannelForce), 2.0);
+    EXPECT_EQ(m_Table.GetChannelMaximum(1, ChannelForce), -1.0);
+
+    EXPECT_TRUE(m_Table.RowPassesFilter(3, Filter(1, "2", "Stretch", "1")));
+    EXPECT_FALSE(m_Table.RowPassesFilter(3, Filter(2, "All", "All", "All")));
+    EXPECT_FALSE(m_Table.RowPassesFilter(3, Filter(0, "1", "All", "All")));
+    EXPECT_FALSE(m_Table.RowPassesFilter(3, Filter(0, "All", "Recover", "All")));
+    EXPECT_TRUE(m_Table.RowPassesFilter(10, Filter(0, "All", "All", "2")));
+    ChartFilter hidden = Filter(0, "All", "All", "All");
+    hidden.visible = false;
+    EXPECT_FALSE(m_Table.RowPassesFilter(0, hidden));
+
+    EXPECT_TRUE(m_Table.FilterFitsProtocol(Filter(1, "2", "Recover", "All")));
+    EXPECT_FALSE(m_Table.FilterFitsProtocol(Filter(1, "3", "All", "All")));
+    EXPECT_FALSE(m_Table.FilterFitsProtocol(Filter(2, "All", "Preload", "All")));
+    EXPECT_TRUE(m_Table.FilterFitsProtocol(Filter(0, "All", "All", "2")));
+    EXPECT_FALSE(m_Table.FilterFitsProtocol(Filter(0, "All", "All", "3")));
+    EXPECT_FALSE(m_Table.FilterFitsProtocol(Filter(4, "All", "All", "All")));
+}
+
+TEST_F(DataTableTest, CollectFitDataTakesRowsInRangeThatPassAFilter)
+{
+    const FitData data = m_Table.CollectFitData(
+        "Time (S)", "X Force (mN)", 1, 6, {Filter(2, "All", "All", "All"), Filter(1, "1", "All", "All")});
+    EXPECT_EQ(data.x, (std::vector<double>{1, 2, 5, 6}));
+    EXPECT_EQ(data.y, (std::vector<double>{1.0, 0.5, 2.0, 2.0}));
+    EXPECT_TRUE(data.error.empty());
+    EXPECT_EQ(m_Table.CollectFitData("Nope", "X Force (mN)", 0, 9, {}).error, "Error X Axis can't be found");
+    EXPECT_EQ(m_Table.CollectFitData("Time (S)", "Nope", 0, 9, {}).error, "Error Y Axis can't be found");
+    EXPECT_TRUE(
+        m_Table.CollectFitData("Time (S)", "X Force (mN)", 1, 1, {Filter(0, "All", "All", "All")}).x.empty());
+}
+
+TEST_F(DataTableTest, DerivedChannels)
+{
+    SpecimenDimensions d;
+    d.m_Shape = SpecimenDimensions::Rectangular;
+    d.m_Size = 2;
+    d.m_Thickness = 0.5;
+    d.m_CrossSectionUnit = 5;
+    d.m_GaugeLength = 10;
+    d.m_LengthUnit = 5;
+    const std::vector<std::string> names = {"X", "Y", "Z"};
+    m_Table.UpdateDerivedChannels(d, names);
+    const DataColumnInfo stress = m_Table.GetChannels().at("X Stress (MPa)");
+    const DataColumnInfo strain = m_Table.GetChannels().at("X Strain ");
+    const size_t s = static_cast<size_t>(stress.column);
+    EXPECT_EQ(std::set<int>({stress.column, strain.column}), std::set<int>({3, 4}));
+    // 2 mN over 1 mm² is 0.002 MPa; 20 µm over 10 mm is 0.002.
+    EXPECT_DOUBLE_EQ(m_Table.GetRows()[5][s], 0.002);
+    EXPECT_DOUBLE_EQ(m_Table.GetRows()[5][static_cast<size_t>(strain.column)], 0.002);
+    // Again with other dimensions: the same columns are overwritten.
+    d.m_Thickness = 1;
+    m_Table.UpdateDerivedChannels(d, names);
+    EXPECT_EQ(m_Table.GetRows()[5].size(), 5u);
+    EXPECT_DOUBLE_EQ(m_Table.GetRows()[5][s], 0.001);
+    // Without an area the stress stays empty.
+    m_Table.UpdateDerivedChannels(SpecimenDimensions{}, names);
+    EXPECT_TRUE(std::isnan(m_Table.GetRows()[5][s]));
+}
+
+// Written as the other platform writes it: CRLF, a Windows-1252 degree sign,
+// a short line and a line with a surplus field.
+TEST(DataTableReadTest, OtherPlatformFileWithShortAndLongLines)
+{
+    DataTable table;
+    ASSERT_TRUE(table.Read(TESTDATA_DIR "/OtherPlatformData.csv", {}));
+    const DataColumnInfo temperature = table.GetChannels().at("Temperature (°C)");
+    EXPECT_EQ(temperature.kind, ChannelTemperature);
+    EXPECT_EQ(temperature.unit, UnitCelsius);
+    EXPECT_EQ(temperature.column, 2);
+    ASSERT_EQ(table.GetRowCount(), 3u);
+    const std::vector<double>& shortRow = table.GetRows()[1];
+    ASSERT_EQ(shortRow.size(), 3u);
+    EXPECT_EQ(shortRow[1], 2.5);
+    EXPECT_TRUE(std::isnan(shortRow[2]));
+    EXPECT_EQ(table.GetRows()[2], (std::vector<double>{2, 3.5, 37.2}));
+    EXPECT_EQ(table.GetRowCycles(), (std::vector<int>{1, 0, 1}));
+    EXPECT_EQ(table.GetRowPhases(), (std::vector<int>{1, 255, 3}));
+    EXPECT_TRUE(table.GetRowRepeats().empty());
+}
+
+TEST(DataTableReadTest, MissingFileLeavesTheTable)
+{
+    DataTable table;
+    ASSERT_TRUE(table.Read(TESTDATA_DIR "/SetsData.csv", {}));
+    EXPECT_FALSE(table.Read(TESTDATA_DIR "/NoSuchData.csv", {}));
+    EXPECT_EQ(table.GetRowCount(), 12u);
+}
+
+// Set numbers and phase codes are plain ints: no wrap past 255.
+TEST(DataTableReadTest, MoreThan255Sets)
+{
+    const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / "ManySetsData.csv";
+    {
+        std::ofstream file(path);
+        file << "Set Name,Cycle,Time_S\n";
+        for (int i = 0; i < 300; ++i)
+            file << "S" << i << ",1-Stretch," << i << "\n";
+    }
+    DataTable table;
+    ASSERT_TRUE(table.Read(path, {}));
+    EXPECT_EQ(table.GetRowSets().back(), 300);
+    EXPECT_EQ(table.GetSetSummaries().size(), 300u);
+    EXPECT_EQ(table.GetSetSummaries().back().setNumber, 300);
+    std::filesystem::remove(path);
+}
+
+} // namespace
+} // namespace quenmark
