@@ -16,14 +16,13 @@ struct CodeName
 };
 
 // Written names first; "DMK" is an older name that still reads as code 5.
-constexpr CodeName kCameras[] = {{0, "Dage"},     {1, "Retiga1300C"},    {2, "SonyX700"}, {3, "SonyXS910"},
-                                 {5, "DMK33UX"},  {6, "LogitechWebCam"}, {9, "See3Cam"},  {10, "DMK27AU"},
-                                 {5, "DMK"}};
+constexpr CodeName kCameras[] = {{0, "Dage"},      {1, "Retiga1300C"}, {2, "SonyX700"},
+                                 {3, "SonyXS910"}, {5, "DMK33UX"},     {6, "LogitechWebCam"},
+                                 {9, "See3Cam"},   {10, "DMK27AU"},    {5, "DMK"}};
 constexpr CodeName kLights[] = {{0, "Fostec8375"}, {1, "Volpi"}};
 constexpr int32_t kUnknownCode = 255;
 
-template <size_t N>
-const char* NameOf(const CodeName (&table)[N], int32_t code)
+template <size_t N> const char* NameOf(const CodeName (&table)[N], int32_t code)
 {
     for (const CodeName& entry : table) {
         if (entry.code == code)
@@ -32,8 +31,7 @@ const char* NameOf(const CodeName (&table)[N], int32_t code)
     return "?";
 }
 
-template <size_t N>
-int32_t CodeOf(const CodeName (&table)[N], const std::string& name)
+template <size_t N> int32_t CodeOf(const CodeName (&table)[N], const std::string& name)
 {
     for (const CodeName& entry : table) {
         if (name == entry.name)
@@ -44,8 +42,7 @@ int32_t CodeOf(const CodeName (&table)[N], const std::string& name)
 
 // Reads one value into `field` only when it could be read, so a failed read
 // leaves the field as it was.
-template <typename Read, typename Field>
-bool ReadInto(std::istream& in, Field& field)
+template <typename Read, typename Field> bool ReadInto(std::istream& in, Field& field)
 {
     Read value{};
     if (!(in >> value))
@@ -58,13 +55,14 @@ bool ReadInto(std::istream& in, Field& field)
 
 std::string AcquisitionInfo::Format() const
 {
-    return FormatC("EXPOSE %d GAIN %d OFFSET %d SHUTTER %d BIN %d COOL %d XSCALE %f YSCALE %f XPOS %d YPOS %d "
-                   "XFULL %d YFULL %d CAMERA %s LIGHT %s %d %d TEMP %f",
-                   m_Exposure, m_Gain, m_Offset, m_Shutter, static_cast<unsigned>(m_Binning),
-                   static_cast<unsigned>(m_Cooling), static_cast<double>(m_XScale), static_cast<double>(m_YScale),
-                   m_XPos, m_YPos, static_cast<int32_t>(m_FullWidth), static_cast<int32_t>(m_FullHeight),
-                   CameraName(m_Camera), LightName(m_Light), m_LightParam1, m_LightParam2,
-                   static_cast<double>(m_Temperature));
+    return FormatC(
+        "EXPOSE %d GAIN %d OFFSET %d SHUTTER %d BIN %d COOL %d XSCALE %f YSCALE %f XPOS %d YPOS %d "
+        "XFULL %d YFULL %d CAMERA %s LIGHT %s %d %d TEMP %f",
+        m_Exposure, m_Gain, m_Offset, m_Shutter, static_cast<unsigned>(m_Binning),
+        static_cast<unsigned>(m_Cooling), static_cast<double>(m_XScale), static_cast<double>(m_YScale),
+        m_XPos, m_YPos, static_cast<int32_t>(m_FullWidth), static_cast<int32_t>(m_FullHeight),
+        CameraName(m_Camera), LightName(m_Light), m_LightParam1, m_LightParam2,
+        static_cast<double>(m_Temperature));
 }
 
 void AcquisitionInfo::Parse(const std::string& text)

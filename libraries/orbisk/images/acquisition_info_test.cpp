@@ -5,8 +5,9 @@
 namespace orbisk {
 namespace {
 
-constexpr const char* kFreshText = "EXPOSE 0 GAIN 0 OFFSET 0 SHUTTER 0 BIN 0 COOL 0 XSCALE 0.000000 YSCALE 0.000000 "
-                                   "XPOS 0 YPOS 0 XFULL 0 YFULL 0 CAMERA ? LIGHT ? -1 -1 TEMP 0.000000";
+constexpr const char* kFreshText =
+    "EXPOSE 0 GAIN 0 OFFSET 0 SHUTTER 0 BIN 0 COOL 0 XSCALE 0.000000 YSCALE 0.000000 "
+    "XPOS 0 YPOS 0 XFULL 0 YFULL 0 CAMERA ? LIGHT ? -1 -1 TEMP 0.000000";
 
 TEST(AcquisitionInfo, FormatsFreshAndFilledRecords)
 {
@@ -19,8 +20,9 @@ TEST(AcquisitionInfo, FormatsFreshAndFilledRecords)
     filled.m_LightParam2 = 2;
     filled.m_XScale = 125.5f;
     filled.m_Temperature = -10.25f;
-    EXPECT_EQ(filled.Format(), "EXPOSE 0 GAIN 0 OFFSET 0 SHUTTER 0 BIN 0 COOL 0 XSCALE 125.500000 YSCALE 0.000000 "
-                               "XPOS 0 YPOS 0 XFULL 0 YFULL 0 CAMERA DMK33UX LIGHT Volpi 40 2 TEMP -10.250000");
+    EXPECT_EQ(filled.Format(),
+              "EXPOSE 0 GAIN 0 OFFSET 0 SHUTTER 0 BIN 0 COOL 0 XSCALE 125.500000 YSCALE 0.000000 "
+              "XPOS 0 YPOS 0 XFULL 0 YFULL 0 CAMERA DMK33UX LIGHT Volpi 40 2 TEMP -10.250000");
 }
 
 TEST(AcquisitionInfo, RoundTripsEveryWrittenField)
@@ -67,9 +69,10 @@ TEST(AcquisitionInfo, NameTables)
         int32_t code;
         const char* written;
     };
-    for (const Case& c : {Case{0, "Dage"}, Case{1, "Retiga1300C"}, Case{2, "SonyX700"}, Case{3, "SonyXS910"},
-                          Case{5, "DMK33UX"}, Case{6, "LogitechWebCam"}, Case{9, "See3Cam"}, Case{10, "DMK27AU"},
-                          Case{-1, "?"}, Case{4, "?"}, Case{7, "?"}, Case{8, "?"}, Case{11, "?"}}) {
+    for (const Case& c :
+         {Case{0, "Dage"}, Case{1, "Retiga1300C"}, Case{2, "SonyX700"}, Case{3, "SonyXS910"},
+          Case{5, "DMK33UX"}, Case{6, "LogitechWebCam"}, Case{9, "See3Cam"}, Case{10, "DMK27AU"},
+          Case{-1, "?"}, Case{4, "?"}, Case{7, "?"}, Case{8, "?"}, Case{11, "?"}}) {
         EXPECT_STREQ(AcquisitionInfo::CameraName(c.code), c.written) << c.code;
     }
     EXPECT_EQ(AcquisitionInfo::CameraCodeFromName("DMK"), 5);

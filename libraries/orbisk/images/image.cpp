@@ -109,7 +109,8 @@ struct FillRange
     int32_t endY;
 };
 
-bool ClipFill(int32_t x1, int32_t x2, int32_t y1, int32_t y2, uint32_t width, uint32_t height, FillRange& range)
+bool ClipFill(int32_t x1, int32_t x2, int32_t y1, int32_t y2, uint32_t width, uint32_t height,
+              FillRange& range)
 {
     const int64_t w = width;
     const int64_t h = height;
@@ -165,7 +166,8 @@ int32_t Image::CopyFromBuffer(const uint8_t* source, int32_t x, int32_t y, int32
     const size_t bytesPerPixel = m_BitsPerSample * m_Channels / 8;
     const size_t rowBytes = m_Width * bytesPerPixel;
     for (uint32_t i = 0; i < m_Height; ++i) {
-        const size_t from = bytesPerPixel * (static_cast<size_t>(x) + static_cast<size_t>(sourceWidth) * (y + i));
+        const size_t from =
+            bytesPerPixel * (static_cast<size_t>(x) + static_cast<size_t>(sourceWidth) * (y + i));
         std::memcpy(GetBuffer() + i * rowBytes, source + from, rowBytes);
     }
     return 0;
@@ -197,8 +199,8 @@ size_t Bands(int32_t length, int32_t step)
 
 // The divisor is the integer quotient of the region length and the step, not
 // the number of samples taken; stored files and thresholds were made that way.
-void Image::ColumnProfile(std::vector<uint32_t>& values, int32_t rowStep, int32_t columnStep, int32_t x, int32_t y,
-                          int32_t w, int32_t h) const
+void Image::ColumnProfile(std::vector<uint32_t>& values, int32_t rowStep, int32_t columnStep, int32_t x,
+                          int32_t y, int32_t w, int32_t h) const
 {
     if (rowStep < 1 || columnStep < 1)
         return;
@@ -215,8 +217,8 @@ void Image::ColumnProfile(std::vector<uint32_t>& values, int32_t rowStep, int32_
     }
 }
 
-void Image::RowProfile(std::vector<uint32_t>& values, int32_t rowStep, int32_t columnStep, int32_t x, int32_t y,
-                       int32_t w, int32_t h) const
+void Image::RowProfile(std::vector<uint32_t>& values, int32_t rowStep, int32_t columnStep, int32_t x,
+                       int32_t y, int32_t w, int32_t h) const
 {
     if (rowStep < 1 || columnStep < 1)
         return;

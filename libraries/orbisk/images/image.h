@@ -96,11 +96,12 @@ public:
     void FillEllipse(int32_t x1, int32_t x2, int32_t y1, int32_t y2, int32_t value);
     // Fills the whole image from the sub-rectangle at (x, y) of a raw frame of
     // the same pixel layout. -1 when the image does not fit inside the frame.
-    int32_t CopyFromBuffer(const uint8_t* source, int32_t x, int32_t y, int32_t sourceWidth, int32_t sourceHeight);
+    int32_t CopyFromBuffer(const uint8_t* source, int32_t x, int32_t y, int32_t sourceWidth,
+                           int32_t sourceHeight);
     // Mean intensity profiles of the region (w or h of -1: to the edge),
     // saturated at 255. A region shorter than one step gives zeros.
-    void ColumnProfile(std::vector<uint32_t>& values, int32_t rowStep, int32_t columnStep, int32_t x, int32_t y,
-                       int32_t w, int32_t h) const;
+    void ColumnProfile(std::vector<uint32_t>& values, int32_t rowStep, int32_t columnStep, int32_t x,
+                       int32_t y, int32_t w, int32_t h) const;
     void RowProfile(std::vector<uint32_t>& values, int32_t rowStep, int32_t columnStep, int32_t x, int32_t y,
                     int32_t w, int32_t h) const;
     static void InvertProfile(std::vector<uint32_t>& values);

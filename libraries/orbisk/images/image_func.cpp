@@ -37,8 +37,8 @@ bool ImageFunc::MakeKernel(cv::Mat& kernel, double& divisor, int32_t filterType,
         break;
     }
     case 1:
-        kernel = (cv::Mat_<double>(5, 5) << 0, 0, -1, 0, 0, 0, -8, -21, -8, 0, -1, -21, 299, -21, -1, 0, -8, -21,
-                  -8, 0, 0, 0, -1, 0, 0);
+        kernel = (cv::Mat_<double>(5, 5) << 0, 0, -1, 0, 0, 0, -8, -21, -8, 0, -1, -21, 299, -21, -1, 0, -8,
+                  -21, -8, 0, 0, 0, -1, 0, 0);
         divisor = 179;
         break;
     case 2:
@@ -50,8 +50,8 @@ bool ImageFunc::MakeKernel(cv::Mat& kernel, double& divisor, int32_t filterType,
         divisor = 1;
         break;
     case 4:
-        kernel = (cv::Mat_<double>(5, 5) << 0, 0, 1, 0, 0, 0, 8, 21, 8, 0, 1, 21, 59, 21, 1, 0, 8, 21, 8, 0, 0, 0,
-                  1, 0, 0);
+        kernel = (cv::Mat_<double>(5, 5) << 0, 0, 1, 0, 0, 0, 8, 21, 8, 0, 1, 21, 59, 21, 1, 0, 8, 21, 8, 0,
+                  0, 0, 1, 0, 0);
         divisor = 179;
         break;
     default:
@@ -62,8 +62,8 @@ bool ImageFunc::MakeKernel(cv::Mat& kernel, double& divisor, int32_t filterType,
     return true;
 }
 
-int32_t ImageFunc::FilterRegion(Image& image, int32_t filterType, double strength, int32_t width, int32_t height,
-                                int32_t x, int32_t y)
+int32_t ImageFunc::FilterRegion(Image& image, int32_t filterType, double strength, int32_t width,
+                                int32_t height, int32_t x, int32_t y)
 {
     cv::Mat kernel;
     double divisor = 1;
@@ -185,8 +185,8 @@ int32_t ImageFunc::EqualizeHistogramTiles(std::unique_ptr<Image>& image, int32_t
                     const uint8_t v = line[k];
                     if (v == 0)
                         continue;
-                    const uint64_t sum = tl[v] * (w - k) * (h - r) + tr[v] * k * (h - r) + bl[v] * (w - k) * r +
-                                         br[v] * k * r;
+                    const uint64_t sum =
+                        tl[v] * (w - k) * (h - r) + tr[v] * k * (h - r) + bl[v] * (w - k) * r + br[v] * k * r;
                     line[k] = static_cast<uint8_t>(sum / (w * h));
                 }
             }

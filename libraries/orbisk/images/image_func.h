@@ -25,7 +25,8 @@ public:
                          int32_t x, int32_t y);
     // 1 done; -1 when the region leaves the image or the aperture is not one
     // OpenCV takes for the pixel depth (odd and at least 3; 3 or 5 for 16 bits).
-    int32_t MedianBlurRegion(Image& image, int32_t aperture, int32_t width, int32_t height, int32_t x, int32_t y);
+    int32_t MedianBlurRegion(Image& image, int32_t aperture, int32_t width, int32_t height, int32_t x,
+                             int32_t y);
     // Bilinear; the image becomes floor(width * xFactor) x floor(height * yFactor).
     // 1 done; -1 for factors that leave no pixel.
     int32_t ResizeImage(Image& image, double xFactor, double yFactor);

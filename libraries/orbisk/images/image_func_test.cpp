@@ -30,8 +30,9 @@ TEST(ImageFunc, KernelsAndDivisors)
         double divisor;
         double centre; // after division
     };
-    for (const Case& c : {Case{0, 1.0, 3, 1, 9}, Case{0, 0.0, 3, 16, 24.0 / 16}, Case{1, 0, 5, 179, 299.0 / 179},
-                          Case{2, 0, 3, 1, 0}, Case{3, 0, 3, 1, 0}, Case{4, 0, 5, 179, 59.0 / 179}}) {
+    for (const Case& c :
+         {Case{0, 1.0, 3, 1, 9}, Case{0, 0.0, 3, 16, 24.0 / 16}, Case{1, 0, 5, 179, 299.0 / 179},
+          Case{2, 0, 3, 1, 0}, Case{3, 0, 3, 1, 0}, Case{4, 0, 5, 179, 59.0 / 179}}) {
         ASSERT_TRUE(func.MakeKernel(kernel, divisor, c.type, c.strength)) << c.type;
         EXPECT_EQ(kernel.rows, c.size);
         EXPECT_DOUBLE_EQ(divisor, c.divisor);
@@ -54,9 +55,9 @@ TEST(ImageFunc, FilterRegionValidatesAndFiltersWholeImage)
         int32_t result;
         uint16_t value;
     };
-    for (const Case& c : {Case{4, 0, 0, 0, 0, 0, 100}, Case{2, 0, 0, 0, 0, 0, 0}, Case{2, 10, 10, 5, 5, 0, 0},
-                          Case{2, 21, 10, 0, 0, -1, 100}, Case{2, 10, 10, -1, 0, -1, 100},
-                          Case{9, 0, 0, 0, 0, -1, 100}}) {
+    for (const Case& c :
+         {Case{4, 0, 0, 0, 0, 0, 100}, Case{2, 0, 0, 0, 0, 0, 0}, Case{2, 10, 10, 5, 5, 0, 0},
+          Case{2, 21, 10, 0, 0, -1, 100}, Case{2, 10, 10, -1, 0, -1, 100}, Case{9, 0, 0, 0, 0, -1, 100}}) {
         auto image = Uniform(IMAGE_MONO8, 20, 16, 100);
         EXPECT_EQ(func.FilterRegion(*image, c.type, 0.5, c.width, c.height, c.x, c.y), c.result) << c.type;
         EXPECT_EQ(image->GetValue(0, 0), c.value);

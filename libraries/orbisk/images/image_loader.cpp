@@ -70,8 +70,8 @@ int32_t CImageLoader::CreateFilledImage(std::unique_ptr<Image>& image, int32_t p
 }
 
 int32_t CImageLoader::CreateFilledScaledImage(std::unique_ptr<Image>& image, int32_t pixelType,
-                                              int32_t fileFormat, uint32_t width, uint32_t height, double xScale,
-                                              double yScale, int32_t fill)
+                                              int32_t fileFormat, uint32_t width, uint32_t height,
+                                              double xScale, double yScale, int32_t fill)
 {
     CreateImage(image, pixelType);
     if (!image)
@@ -188,7 +188,8 @@ int32_t CImageLoader::ConvertToRGB8(std::unique_ptr<Image>& image)
         return kOk;
     const Image& source = *image;
     std::unique_ptr<Image> converted;
-    if (CreateFilledImage(converted, IMAGE_RGB8, source.m_FileFormat, source.m_Width, source.m_Height, 0) != kOk)
+    if (CreateFilledImage(converted, IMAGE_RGB8, source.m_FileFormat, source.m_Width, source.m_Height, 0) !=
+        kOk)
         return kNoMemory;
     for (uint32_t y = 0; y < source.m_Height; ++y) {
         for (uint32_t x = 0; x < source.m_Width; ++x) {

@@ -31,9 +31,9 @@ public:
     static int32_t CreateFilledImage(std::unique_ptr<Image>& image, int32_t pixelType, int32_t fileFormat,
                                      uint32_t width, uint32_t height, int32_t fill);
     // As above, with the two scales in the record and a mapping built from them.
-    static int32_t CreateFilledScaledImage(std::unique_ptr<Image>& image, int32_t pixelType, int32_t fileFormat,
-                                           uint32_t width, uint32_t height, double xScale, double yScale,
-                                           int32_t fill);
+    static int32_t CreateFilledScaledImage(std::unique_ptr<Image>& image, int32_t pixelType,
+                                           int32_t fileFormat, uint32_t width, uint32_t height, double xScale,
+                                           double yScale, int32_t fill);
 
     // Deep copies; a null source gives a null result and 0.
     static int32_t CopyImage(std::unique_ptr<Image>& result, const Image* source);
@@ -48,6 +48,30 @@ public:
     // that format stays. 1 when the new image cannot be allocated (the source stays).
     static int32_t ConvertToMono8(std::unique_ptr<Image>& image);
     static int32_t ConvertToRGB8(std::unique_ptr<Image>& image);
+
+    // From the extension after the last "." (case-insensitive): 0 TIFF, 1 JPEG;
+    // -1 for any other.
+    int32_t GetFileFormat(const std::string& path) const;
+    // Pixel type -1 when the file is unreadable; 3 (16-bit colour) is reported
+    // but has no image class. JPEG headers leave `info` untouched.
+    void ReadHeader(const std::string& path, int32_t fileFormat, int32_t& pixelType, uint32_t& byteCount,
+                    AcquisitionInfo& info, uint32_t& width, uint32_t& height) const;
+    // 3 for an unknown extension, else 0 (pixel type -1: unreadable).
+    int32_t ReadImageInfo(const std::string& path, uint32_t& width, uint32_t& height,
+                          int32_t& pixelType) const;
+    // 0; 3 unknown extension; 4 unreadable or unsupported file, or damaged
+    // pixel data (the held image then stays); 1 out of memory (the held image is
+    // replaced by one without pixels).
+    int32_t LoadImage(std::unique_ptr<Image>& image, const std::string& path) const;
+    // Writes the image under `path` with the extension of its file format: 0;
+    // 2 the file could not be written (no partial file is left); 3 the format
+    // has no writer. PNG (format 2) is written through OpenCV. Direct or not,
+    // the same bytes are written straight from the image, which stays unchanged.
+    int32_t SaveImage(const Image& image, const std::string& path, int32_t jpegQuality, bool compress,
+                      bool direct) const;
+    // The name SaveImage writes: a trailing ".tif", ".jpg" or ".png" of the
+    // caller's name is dropped and the image's extension appended.
+    static std::string SaveFileName(const std::string& path, const Image& image);
 
 private:
     // Upper-case extension (no dot) to file format.

@@ -14,7 +14,8 @@ std::unique_ptr<Image> Numbered(int32_t pixelType, uint32_t width, uint32_t heig
     CImageLoader::CreateFilledImage(image, pixelType, FILE_FORMAT_TIFF, width, height, 0);
     for (uint32_t y = 0; y < height; ++y) {
         for (uint32_t x = 0; x < width; ++x)
-            image->SetValue(static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(x + 10 * y));
+            image->SetValue(static_cast<int32_t>(x), static_cast<int32_t>(y),
+                            static_cast<int32_t>(x + 10 * y));
     }
     return image;
 }
@@ -30,7 +31,8 @@ TEST(CImageLoader, CreateImageByPixelType)
     EXPECT_EQ(CImageLoader::CreateImage(image, IMAGE_RGB16), 1);
     EXPECT_EQ(image, nullptr);
 
-    EXPECT_EQ(CImageLoader::CreateFilledScaledImage(image, IMAGE_MONO8, FILE_FORMAT_JPEG, 8, 6, 500, 250, 3), 0);
+    EXPECT_EQ(CImageLoader::CreateFilledScaledImage(image, IMAGE_MONO8, FILE_FORMAT_JPEG, 8, 6, 500, 250, 3),
+              0);
     EXPECT_EQ(image->m_FileFormat, FILE_FORMAT_JPEG);
     EXPECT_EQ(image->GetValue(7, 5), 3);
     ASSERT_NE(image->GetDistortion(), nullptr);

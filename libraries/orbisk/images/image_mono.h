@@ -10,8 +10,7 @@ namespace orbisk {
 
 // Grey images of one sample type; samples are stored as the processor does
 // (16-bit little-endian here).
-template <typename Sample>
-class ImageMono : public Image
+template <typename Sample> class ImageMono : public Image
 {
 public:
     uint16_t GetChannel(int32_t x, int32_t y, int32_t) const override { return GetValue(x, y); }

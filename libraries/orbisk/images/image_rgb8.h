@@ -27,7 +27,10 @@ public:
     // any other changes nothing.
     void SetChannel(int32_t x, int32_t y, int32_t channel, int32_t value) override;
     // `index` is a byte offset into the buffer, not a pixel index.
-    void SetValueAt(size_t index, int32_t value) override { GetBuffer()[index] = static_cast<uint8_t>(value); }
+    void SetValueAt(size_t index, int32_t value) override
+    {
+        GetBuffer()[index] = static_cast<uint8_t>(value);
+    }
     void SetValue(int32_t x, int32_t y, int32_t value) override;
     void AddSaturated(int32_t x, int32_t y, int32_t channel, int32_t amount) override;
     // `index` is a byte offset; wraps around.

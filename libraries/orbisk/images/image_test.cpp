@@ -92,15 +92,14 @@ TEST(ImageRGB8, ChannelSelectors)
         int32_t selector;
         uint8_t b0, b1, b2;
     };
-    for (const Case& c : {Case{0, 7, 20, 30}, Case{1, 10, 7, 30}, Case{2, 10, 20, 7}, Case{3, 7, 7, 7},
-                          Case{4, 7, 7, 30}, Case{5, 7, 20, 7}, Case{6, 10, 7, 7}, Case{7, 10, 20, 30},
-                          Case{-1, 10, 20, 30}}) {
+    for (const Case& c :
+         {Case{0, 7, 20, 30}, Case{1, 10, 7, 30}, Case{2, 10, 20, 7}, Case{3, 7, 7, 7}, Case{4, 7, 7, 30},
+          Case{5, 7, 20, 7}, Case{6, 10, 7, 7}, Case{7, 10, 20, 30}, Case{-1, 10, 20, 30}}) {
         auto image = ColourPixel(10, 20, 30);
         image->SetChannel(0, 0, c.selector, 7);
         const uint8_t* p = image->GetBuffer();
         EXPECT_EQ((std::array<int, 3>{p[0], p[1], p[2]}), (std::array<int, 3>{c.b0, c.b1, c.b2}))
             << "selector " << c.selector;
-
     }
 }
 
@@ -111,8 +110,8 @@ TEST(ImageRGB8, SaturatedAddUsesSelectorAndLowByteOfAmount)
         int32_t selector;
         std::array<int, 3> expected;
     };
-    for (const Case& c : {Case{2, {10, 20, 255}}, Case{5, {20, 20, 255}}, Case{3, {20, 30, 255}},
-                          Case{7, {10, 20, 250}}}) {
+    for (const Case& c :
+         {Case{2, {10, 20, 255}}, Case{5, {20, 20, 255}}, Case{3, {20, 30, 255}}, Case{7, {10, 20, 250}}}) {
         auto image = ColourPixel(10, 20, 250);
         image->AddSaturated(0, 0, c.selector, 256 + 10);
         const uint8_t* p = image->GetBuffer();

@@ -12,14 +12,12 @@ std::vector<size_t> StableOrder(const double* keys, size_t n, bool ascending)
 {
     std::vector<size_t> order(n);
     std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](size_t l, size_t r) {
-        return ascending ? keys[l] < keys[r] : keys[l] > keys[r];
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t l, size_t r) { return ascending ? keys[l] < keys[r] : keys[l] > keys[r]; });
     return order;
 }
 
-template <typename T>
-void Permute(T* items, const std::vector<size_t>& order)
+template <typename T> void Permute(T* items, const std::vector<size_t>& order)
 {
     std::vector<T> sorted;
     sorted.reserve(order.size());

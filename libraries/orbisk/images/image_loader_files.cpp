@@ -1,0 +1,232 @@
+#include "images/image_loader.h"
+
+#include "images/image_rgb8.h"
+#include "images/jpeg_file.h"
+#include "images/tiff_file.h"
+#include "platform/message_log.h"
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <system_error>
+
+namespace orbisk {
+
+namespace {
+
+int32_t PixelTypeOfSamples(uint16_t bitsPerSample, uint16_t samplesPerPixel)
+{
+    if (bitsPerSample == 8 && samplesPerPixel == 1)
+        return IMAGE_MONO8;
+    if (bitsPerSample == 8 && samplesPerPixel == 3)
+        return IMAGE_RGB8;
+    if (bitsPerSample == 16 && samplesPerPixel == 1)
+        return IMAGE_MONO16;
+    if (bitsPerSample == 16 && samplesPerPixel == 3)
+        return IMAGE_RGB16;
+    return -1;
+}
+
+bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+void RemovePartialFile(const std::string& path)
+{
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+}
+
+// Colour frames in blue, green, red order are turned round, so that every
+// file holds red, green, blue as its format says.
+const Image& InFileOrder(const Image& image, std::unique_ptr<Image>& scratch)
+{
+    const auto* colour = dynamic_cast<const ImageRGB8*>(&image);
+    if (colour == nullptr || !colour->m_BGR)
+        return image;
+    CImageLoader::CopyImage(scratch, &image);
+    if (!scratch || scratch->GetBuffer() == nullptr)
+        return image;
+    cv::Mat pixels;
+    scratch->ToMat(pixels);
+    cv::cvtColor(pixels, pixels, cv::COLOR_BGR2RGB);
+    static_cast<ImageRGB8&>(*scratch).m_BGR = false;
+    return *scratch;
+}
+
+bool WriteTiff(const Image& image, const std::string& path, bool compress)
+{
+    TiffWriter writer;
+    if (!writer.Open(path))
+        return false;
+    std::unique_ptr<Image> scratch;
+    const Image& ordered = InFileOrder(image, scratch);
+    const bool written = writer.Write(ordered.GetBuffer(), ordered.m_Width, ordered.m_Height,
+                                      ordered.m_BitsPerSample, ordered.m_Channels, ordered.m_Info, compress);
+    writer.Close();
+    if (!written)
+        RemovePartialFile(path);
+    return written;
+}
+
+bool WritePng(const Image& image, const std::string& path)
+{
+    cv::Mat pixels;
+    const_cast<Image&>(image).ToMat(pixels);
+    if (pixels.empty())
+        return false;
+    cv::Mat ordered = pixels;
+    const auto* colour = dynamic_cast<const ImageRGB8*>(&image);
+    if (colour != nullptr && !colour->m_BGR)
+        cv::cvtColor(pixels, ordered, cv::COLOR_RGB2BGR); // OpenCV writes blue, green, red
+    std::error_code ignored;
+    const bool existed = std::filesystem::exists(path, ignored);
+    bool written = false;
+    try {
+        written = cv::imwrite(path, ordered);
+    } catch (const cv::Exception&) {
+        written = false;
+    }
+    if (!written && !existed)
+        RemovePartialFile(path);
+    return written;
+}
+
+} // namespace
+
+int32_t CImageLoader::GetFileFormat(const std::string& path) const
+{
+    const size_t dot = path.rfind('.');
+    const std::string extension = StringToUpper(dot == std::string::npos ? path : path.substr(dot + 1));
+    const auto found = m_Extensions.find(extension);
+    return found == m_Extensions.end() ? FILE_FORMAT_NONE : found->second;
+}
+
+void CImageLoader::ReadHeader(const std::string& path, int32_t fileFormat, int32_t& pixelType,
+                              uint32_t& byteCount, AcquisitionInfo& info, uint32_t& width,
+                              uint32_t& height) const
+{
+    pixelType = -1;
+    byteCount = 0;
+    if (fileFormat == FILE_FORMAT_TIFF) {
+        TiffReader reader;
+        uint16_t bits = 0;
+        uint16_t samples = 0;
+        if (reader.Open(path) && reader.GetSampleFormat(bits, samples)) {
+            pixelType = PixelTypeOfSamples(bits, samples);
+            if (reader.GetDataSize(byteCount) && !reader.ReadHeader(width, height, info))
+                pixelType = -1;
+        }
+        reader.Close();
+    } else if (fileFormat == FILE_FORMAT_JPEG) {
+        int32_t type = -1;
+        if (JpegReadInfo(path, width, height, type)) {
+            pixelType = type;
+            byteCount = width * height * (type == IMAGE_RGB8 ? 3 : 1);
+        }
+    }
+}
+
+int32_t CImageLoader::ReadImageInfo(const std::string& path, uint32_t& width, uint32_t& height,
+                                    int32_t& pixelType) const
+{
+    const int32_t format = GetFileFormat(path);
+    if (format == FILE_FORMAT_NONE)
+        return kUnknownFormat;
+    AcquisitionInfo scratch;
+    uint32_t byteCount = 0;
+    ReadHeader(path, format, pixelType, byteCount, scratch, width, height);
+    return kOk;
+}
+
+int32_t CImageLoader::LoadImage(std::unique_ptr<Image>& image, const std::string& path) const
+{
+    const int32_t format = GetFileFormat(path);
+    if (format == FILE_FORMAT_NONE)
+        return kUnknownFormat;
+    AcquisitionInfo info;
+    int32_t pixelType = -1;
+    uint32_t byteCount = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    ReadHeader(path, format, pixelType, byteCount, info, width, height);
+    if (pixelType == -1 || pixelType == IMAGE_RGB16)
+        return kBadHeader;
+
+    std::unique_ptr<Image> loaded;
+    CreateImage(loaded, pixelType);
+    loaded->m_FileFormat = format;
+    loaded->m_SignificantBits = loaded->m_BitsPerSample;
+    loaded->m_Width = width;
+    loaded->m_Height = height;
+    loaded->m_Info = info;
+    loaded->UpdateDistortion();
+    if (!loaded->AllocateBytes(loaded->ByteSize())) {
+        image = std::move(loaded);
+        return kNoMemory;
+    }
+    bool read = false;
+    if (format == FILE_FORMAT_TIFF) {
+        TiffReader reader;
+        read = reader.Open(path) && reader.ReadPixels(loaded->GetBuffer(), loaded->ByteSize());
+    } else {
+        read = JpegReadPixels(path, loaded->GetBuffer(), loaded->ByteSize());
+    }
+    if (!read)
+        return kBadHeader;
+    image = std::move(loaded);
+    return kOk;
+}
+
+std::string CImageLoader::SaveFileName(const std::string& path, const Image& image)
+{
+    std::string name = path;
+    for (const char* extension : {".tif", ".jpg", ".png"}) {
+        if (EndsWith(name, extension)) {
+            name.resize(name.size() - 3);
+            break;
+        }
+    }
+    if (!EndsWith(name, "."))
+        name += '.';
+    return name + image.GetFileExtension();
+}
+
+int32_t CImageLoader::SaveImage(const Image& image, const std::string& path, int32_t jpegQuality,
+                                bool compress, bool /*direct*/) const
+{
+    if (image.m_FileFormat != FILE_FORMAT_TIFF && image.m_FileFormat != FILE_FORMAT_JPEG &&
+        image.m_FileFormat != FILE_FORMAT_PNG)
+        return kUnknownFormat;
+    if (image.GetBuffer() == nullptr)
+        return kWriteFailed;
+    const std::string name = SaveFileName(path, image);
+    bool written = false;
+    switch (image.m_FileFormat) {
+    case FILE_FORMAT_TIFF:
+        written = WriteTiff(image, name, compress);
+        break;
+    case FILE_FORMAT_JPEG: {
+        std::unique_ptr<Image> grey;
+        if (image.m_PixelType == IMAGE_MONO16) {
+            CopyImage(grey, &image);
+            if (ConvertToMono8(grey) != kOk)
+                return kWriteFailed;
+        }
+        written = JpegWrite(name, grey ? *grey : image, jpegQuality);
+        if (!written) {
+            MessageLog::GetInstance()->Write("Error writing jpg file:\n\t");
+            MessageLog::GetInstance()->Write(name);
+        }
+        break;
+    }
+    default:
+        written = WritePng(image, name);
+        break;
+    }
+    return written ? kOk : kWriteFailed;
+}
+
+} // namespace orbisk

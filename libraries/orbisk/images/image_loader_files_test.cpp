@@ -1,0 +1,224 @@
+#include "images/image_loader.h"
+#include "images/image_mono.h"
+#include "images/image_rgb8.h"
+#include "images/test_scratch_folder.h"
+#include "platform/message_log.h"
+
+#include <opencv2/imgcodecs.hpp>
+#include <tiffio.h>
+
+#include <cstring>
+#include <sstream>
+
+namespace orbisk {
+namespace {
+
+using ImageLoaderFiles = ScratchFolder;
+
+std::unique_ptr<Image> Ramp(int32_t pixelType, int32_t fileFormat, uint32_t width, uint32_t height)
+{
+    std::unique_ptr<Image> image;
+    CImageLoader::CreateFilledImage(image, pixelType, fileFormat, width, height, 0);
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x)
+            image->SetValue(static_cast<int32_t>(x), static_cast<int32_t>(y),
+                            static_cast<int32_t>(x * 300 + y));
+    }
+    return image;
+}
+
+TEST(CImageLoaderFormat, FileFormatFromExtension)
+{
+    const CImageLoader loader;
+    for (auto [path, format] : {std::pair{"a/b.tif", 0},
+                                {"a/b.Tif", 0},
+                                {"a/b.TIF", 0},
+                                {"x.jpg", 1},
+                                {"x.jpeg", -1},
+                                {"x.png", -1},
+                                {"x.bmp", -1},
+                                {"noextension", -1},
+                                {"tif", 0},
+                                {"JpG", 1},
+                                {"run.jpgs/img_0001", -1}}) {
+        EXPECT_EQ(loader.GetFileFormat(path), format) << path;
+    }
+}
+
+TEST(CImageLoaderFormat, SaveNameTakesTheImagesExtension)
+{
+    ImageMono8 jpeg;
+    jpeg.m_FileFormat = FILE_FORMAT_JPEG;
+    ImageMono8 tiff;
+    tiff.m_FileFormat = FILE_FORMAT_TIFF;
+    struct Case
+    {
+        const char* path;
+        const Image* image;
+        const char* saved;
+    };
+    for (const Case& c :
+         {Case{"/t/img_0001", &jpeg, "/t/img_0001.jpg"}, Case{"/t/img_0001.tif", &jpeg, "/t/img_0001.jpg"},
+          Case{"/t/img_0001.", &jpeg, "/t/img_0001.jpg"}, Case{"/t/img.TIF", &jpeg, "/t/img.TIF.jpg"},
+          Case{"/t/img.png", &tiff, "/t/img.tif"},
+          // Only a trailing extension counts: frames in such a folder keep their names.
+          Case{"/t/run.jpgs/img_0001", &jpeg, "/t/run.jpgs/img_0001.jpg"},
+          Case{"/t/run.tif/img_0002", &tiff, "/t/run.tif/img_0002.tif"}, Case{"ab", &jpeg, "ab.jpg"}}) {
+        EXPECT_EQ(CImageLoader::SaveFileName(c.path, *c.image), c.saved) << c.path;
+    }
+}
+
+TEST_F(ImageLoaderFiles, TiffRoundTripOfEveryFormat)
+{
+    const CImageLoader loader;
+    for (int32_t pixelType : {IMAGE_MONO8, IMAGE_MONO16, IMAGE_RGB8}) {
+        std::unique_ptr<Image> image = Ramp(pixelType, FILE_FORMAT_TIFF, 33, 17);
+        image->m_Info.m_Camera = 10;
+        image->m_Info.m_XScale = 500;
+        image->m_Info.m_YScale = 250;
+        image->m_Info.m_FullWidth = 100;
+        image->m_Info.m_XPos = 4;
+        ASSERT_EQ(loader.SaveImage(*image, Path("frame"), 75, true, false), 0);
+
+        std::unique_ptr<Image> loaded = std::make_unique<ImageMono8>();
+        ASSERT_EQ(loader.LoadImage(loaded, Path("frame.tif")), 0) << pixelType;
+        EXPECT_EQ(loaded->m_PixelType, pixelType);
+        EXPECT_EQ(loaded->m_FileFormat, FILE_FORMAT_TIFF);
+        EXPECT_EQ(loaded->m_SignificantBits, loaded->m_BitsPerSample);
+        EXPECT_EQ(loaded->m_Width, 33u);
+        EXPECT_EQ(loaded->m_Height, 17u);
+        ASSERT_EQ(loaded->ByteSize(), image->ByteSize());
+        EXPECT_EQ(std::memcmp(loaded->GetBuffer(), image->GetBuffer(), image->ByteSize()), 0);
+        AcquisitionInfo expected = image->m_Info;
+        expected.m_Light = 255;
+        EXPECT_EQ(loaded->m_Info, expected);
+        ASSERT_NE(loaded->GetDistortion(), nullptr);
+        EXPECT_DOUBLE_EQ(loaded->GetDistortion()->GetScaleX(), 2.0);
+        EXPECT_DOUBLE_EQ(loaded->GetDistortion()->PhysicalToPixelX(0), 46.0); // 100 / 2 - 4
+
+        uint32_t width = 0, height = 0;
+        int32_t type = -9;
+        EXPECT_EQ(loader.ReadImageInfo(Path("frame.tif"), width, height, type), 0);
+        EXPECT_EQ(type, pixelType);
+        EXPECT_EQ(width, 33u);
+    }
+}
+
+TEST_F(ImageLoaderFiles, ColourInBlueGreenRedOrderIsStoredAsRedGreenBlue)
+{
+    const CImageLoader loader;
+    std::unique_ptr<Image> image = Ramp(IMAGE_RGB8, FILE_FORMAT_TIFF, 4, 2);
+    auto& colour = static_cast<ImageRGB8&>(*image);
+    colour.m_BGR = true;
+    colour.SetChannel(1, 1, 0, 11);
+    colour.SetChannel(1, 1, 2, 99);
+    ASSERT_EQ(loader.SaveImage(colour, Path("bgr"), 75, true, true), 0);
+    std::unique_ptr<Image> loaded;
+    ASSERT_EQ(loader.LoadImage(loaded, Path("bgr.tif")), 0);
+    EXPECT_FALSE(static_cast<ImageRGB8&>(*loaded).m_BGR);
+    EXPECT_EQ(loaded->GetChannel(1, 1, 0), 99);
+    EXPECT_EQ(loaded->GetChannel(1, 1, 2), 11);
+    EXPECT_TRUE(colour.m_BGR); // the saved image is unchanged
+    EXPECT_EQ(colour.GetChannel(1, 1, 0), 11);
+}
+
+TEST_F(ImageLoaderFiles, JpegSavesAndLoads)
+{
+    const CImageLoader loader;
+    std::unique_ptr<Image> grey16 = Ramp(IMAGE_MONO16, FILE_FORMAT_JPEG, 16, 16);
+    grey16->SetValue(3, 3, 0x8000);
+    const std::vector<uint8_t> before(grey16->GetBuffer(), grey16->GetBuffer() + grey16->ByteSize());
+    ASSERT_EQ(loader.SaveImage(*grey16, Path("img_0001.tif"), 100, true, true), 0);
+    EXPECT_EQ(std::memcmp(before.data(), grey16->GetBuffer(), before.size()), 0);
+
+    std::unique_ptr<Image> loaded;
+    ASSERT_EQ(loader.LoadImage(loaded, Path("img_0001.jpg")), 0);
+    EXPECT_EQ(loaded->m_PixelType, IMAGE_MONO8);
+    EXPECT_EQ(loaded->m_FileFormat, FILE_FORMAT_JPEG);
+    EXPECT_NEAR(loaded->GetValue(3, 3), 0x80, 3); // the top 8 bits
+    EXPECT_NEAR(loaded->GetValue(10, 2), grey16->GetValueBits(10, 2, 8), 3);
+}
+
+TEST_F(ImageLoaderFiles, PngIsWrittenThroughOpenCv)
+{
+    const CImageLoader loader;
+    std::unique_ptr<Image> colour = Ramp(IMAGE_RGB8, FILE_FORMAT_PNG, 6, 4);
+    colour->SetChannel(2, 1, 0, 250);
+    ASSERT_EQ(loader.SaveImage(*colour, Path("shot"), 75, true, false), 0);
+    const cv::Mat read = cv::imread(Path("shot.png"), cv::IMREAD_UNCHANGED);
+    ASSERT_EQ(read.type(), CV_8UC3);
+    EXPECT_EQ(read.at<cv::Vec3b>(1, 2)[2], 250); // OpenCV's red is its third byte
+
+    std::unique_ptr<Image> grey16 = Ramp(IMAGE_MONO16, FILE_FORMAT_PNG, 6, 4);
+    ASSERT_EQ(loader.SaveImage(*grey16, Path("deep"), 75, true, false), 0);
+    const cv::Mat deep = cv::imread(Path("deep.png"), cv::IMREAD_UNCHANGED);
+    ASSERT_EQ(deep.type(), CV_16UC1);
+    EXPECT_EQ(deep.at<uint16_t>(3, 5), grey16->GetValue(5, 3));
+    std::unique_ptr<Image> none;
+    EXPECT_EQ(loader.LoadImage(none, Path("deep.png")), 3);
+}
+
+TEST_F(ImageLoaderFiles, SaveFailures)
+{
+    const CImageLoader loader;
+    std::unique_ptr<Image> image = Ramp(IMAGE_MONO8, FILE_FORMAT_NONE, 4, 4);
+    EXPECT_EQ(loader.SaveImage(*image, Path("none"), 75, true, true), 3);
+    EXPECT_TRUE(std::filesystem::is_empty(m_Folder));
+
+    image->m_FileFormat = FILE_FORMAT_TIFF;
+    EXPECT_EQ(loader.SaveImage(*image, Path("missing/frame"), 75, true, true), 2);
+
+    std::ostringstream console;
+    MessageLog::SetConsole(&console);
+    image->m_FileFormat = FILE_FORMAT_JPEG;
+    EXPECT_EQ(loader.SaveImage(*image, Path("missing/frame"), 75, true, true), 2);
+    MessageLog::SetConsole(nullptr);
+    EXPECT_EQ(console.str(), "Error writing jpg file:\n\t" + Path("missing/frame.jpg"));
+
+    ImageMono8 empty;
+    empty.m_FileFormat = FILE_FORMAT_TIFF;
+    EXPECT_EQ(loader.SaveImage(empty, Path("empty"), 75, true, true), 2);
+    EXPECT_FALSE(std::filesystem::exists(Path("empty.tif")));
+}
+
+TEST_F(ImageLoaderFiles, LoadFailuresLeaveTheHeldImage)
+{
+    const CImageLoader loader;
+    // 16-bit colour: recognised, but no image class holds it.
+    {
+        TIFF* file = TIFFOpen(Path("rgb16.tif").c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        const uint16_t pixels[6] = {1, 2, 3, 4, 5, 6};
+        TIFFSetField(file, TIFFTAG_IMAGEWIDTH, 2u);
+        TIFFSetField(file, TIFFTAG_IMAGELENGTH, 1u);
+        TIFFSetField(file, TIFFTAG_BITSPERSAMPLE, 16u);
+        TIFFSetField(file, TIFFTAG_SAMPLESPERPIXEL, 3u);
+        TIFFSetField(file, TIFFTAG_PHOTOMETRIC, static_cast<unsigned>(PHOTOMETRIC_RGB));
+        TIFFSetField(file, TIFFTAG_PLANARCONFIG, static_cast<unsigned>(PLANARCONFIG_CONTIG));
+        TIFFWriteEncodedStrip(file, 0, const_cast<uint16_t*>(pixels), sizeof pixels);
+        TIFFClose(file);
+    }
+    struct Case
+    {
+        std::string path;
+        int32_t result;
+    };
+    const std::string data = TESTDATA_DIR;
+    for (const Case& c : {Case{Path("rgb16.tif"), 4}, Case{Path("missing.tif"), 4},
+                          Case{Path("frame.bmp"), 3}, Case{data + "/notanimage.tif", 4},
+                          Case{data + "/truncated.tif", 4}, Case{data + "/damaged_strips.tif", 4},
+                          Case{data + "/truncated.jpg", 4}, Case{data + "/corrupt.jpg", 4}}) {
+        std::unique_ptr<Image> held = std::make_unique<ImageMono16>();
+        Image* before = held.get();
+        EXPECT_EQ(loader.LoadImage(held, c.path), c.result) << c.path;
+        EXPECT_EQ(held.get(), before) << c.path;
+    }
+    uint32_t width = 0, height = 0;
+    int32_t type = 0;
+    EXPECT_EQ(loader.ReadImageInfo(data + "/notanimage.tif", width, height, type), 0);
+    EXPECT_EQ(type, -1);
+    EXPECT_EQ(loader.ReadImageInfo(Path("frame.bmp"), width, height, type), 3);
+}
+
+} // namespace
+} // namespace orbisk

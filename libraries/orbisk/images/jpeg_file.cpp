@@ -1,0 +1,134 @@
+#include "images/jpeg_file.h"
+
+#include "images/image_rgb8.h"
+
+#include <turbojpeg.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace orbisk {
+
+namespace {
+
+struct HandleCloser
+{
+    void operator()(void* handle) const { tjDestroy(handle); }
+};
+using Handle = std::unique_ptr<void, HandleCloser>;
+
+struct BufferFree
+{
+    void operator()(unsigned char* buffer) const { tjFree(buffer); }
+};
+
+std::optional<std::vector<unsigned char>> ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "can't open %s\n", path.c_str());
+        return std::nullopt;
+    }
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct Header
+{
+    int width = 0;
+    int height = 0;
+    int pixelType = -1;
+};
+
+bool ReadHeader(void* handle, const std::vector<unsigned char>& data, Header& header)
+{
+    int subsampling = 0;
+    int colourSpace = 0;
+    if (data.empty() || tjDecompressHeader3(handle, data.data(), data.size(), &header.width, &header.height,
+                                            &subsampling, &colourSpace) != 0)
+        return false;
+    // The codec's default output: grey for one component, RGB for three.
+    if (colourSpace == TJCS_GRAY)
+        header.pixelType = 0;
+    else if (colourSpace == TJCS_YCbCr || colourSpace == TJCS_RGB)
+        header.pixelType = 2;
+    else
+        header.pixelType = -1;
+    return true;
+}
+
+} // namespace
+
+bool JpegReadInfo(const std::filesystem::path& path, uint32_t& width, uint32_t& height, int32_t& pixelType)
+{
+    const auto data = ReadFile(path);
+    if (!data)
+        return false;
+    Handle handle(tjInitDecompress());
+    Header header;
+    if (!handle || !ReadHeader(handle.get(), *data, header))
+        return false;
+    width = static_cast<uint32_t>(header.width);
+    height = static_cast<uint32_t>(header.height);
+    pixelType = header.pixelType;
+    return true;
+}
+
+bool JpegReadPixels(const std::filesystem::path& path, uint8_t* destination, size_t size)
+{
+    const auto data = ReadFile(path);
+    if (!data)
+        return false;
+    Handle handle(tjInitDecompress());
+    Header header;
+    if (!handle || !ReadHeader(handle.get(), *data, header) || header.pixelType < 0)
+        return false;
+    const int components = header.pixelType == 2 ? 3 : 1;
+    const size_t rowSize = static_cast<size_t>(header.width) * components;
+    if (rowSize * static_cast<size_t>(header.height) > size)
+        return false;
+    // Warnings (a truncated file) count as failures too.
+    return tjDecompress2(handle.get(), data->data(), data->size(), destination, header.width,
+                         static_cast<int>(rowSize), header.height, components == 3 ? TJPF_RGB : TJPF_GRAY,
+                         0) == 0;
+}
+
+bool JpegWrite(const std::filesystem::path& path, const Image& image, int32_t quality)
+{
+    if (image.GetBuffer() == nullptr || image.m_BitsPerSample != 8 || image.m_Width == 0 ||
+        image.m_Height == 0)
+        return false;
+    Handle handle(tjInitCompress());
+    if (!handle)
+        return false;
+    int pixelFormat = TJPF_GRAY;
+    int subsampling = TJSAMP_GRAY;
+    if (image.m_PixelType == 2) {
+        const auto* colour = dynamic_cast<const ImageRGB8*>(&image);
+        pixelFormat = colour != nullptr && colour->m_BGR ? TJPF_BGR : TJPF_RGB;
+        subsampling = TJSAMP_420; // the codec's default for colour
+    }
+    unsigned char* encoded = nullptr;
+    unsigned long encodedSize = 0;
+    const int result = tjCompress2(handle.get(), image.GetBuffer(), static_cast<int>(image.m_Width), 0,
+                                   static_cast<int>(image.m_Height), pixelFormat, &encoded, &encodedSize,
+                                   subsampling, quality, 0);
+    std::unique_ptr<unsigned char, BufferFree> owned(encoded);
+    if (result != 0)
+        return false;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    const bool written = std::fwrite(encoded, 1, encodedSize, file) == encodedSize;
+    const bool closed = std::fclose(file) == 0;
+    if (written && closed)
+        return true;
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    return false;
+}
+
+} // namespace orbisk

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+
+namespace orbisk {
+
+class Image;
+
+// JPEG files over TurboJPEG. A damaged file is reported as a failure; it
+// never ends the process.
+
+// Size and pixel type (0 grey, 2 colour, -1 neither) from the header. A file
+// that cannot be opened is reported on standard error.
+bool JpegReadInfo(const std::filesystem::path& path, uint32_t& width, uint32_t& height, int32_t& pixelType);
+// Decodes into `destination` (grey or RGB rows, unpadded) of `size` bytes.
+bool JpegReadPixels(const std::filesystem::path& path, uint8_t* destination, size_t size);
+// Baseline JPEG of an 8-bit grey or colour image, honouring the colour byte
+// order. A file that could not be written completely is removed.
+bool JpegWrite(const std::filesystem::path& path, const Image& image, int32_t quality);
+
+} // namespace orbisk
