@@ -1,0 +1,101 @@
+#include "quenmark/core/image_record.h"
+
+#include "platform/number_text.h"
+#include "review/folder_files.h"
+
+#include <algorithm>
+#include <cmath>
+#include <system_error>
+
+namespace quenmark {
+
+namespace {
+
+bool EndsWithNoCase(std::string_view text, std::string_view end)
+{
+    return text.size() >= end.size() && review::EqualsNoCase(text.substr(text.size() - end.size()), end);
+}
+
+} // namespace
+
+ImageRecord ImageRecord::FromPath(const std::filesystem::path& path, std::string_view testName)
+{
+    ImageRecord record;
+    record.path = path.string();
+    record.fileName = path.filename().string();
+    const std::string_view name = record.fileName;
+
+    size_t third = std::string_view::npos;
+    size_t searchEnd = name.size();
+    for (int found = 0; found < 3 && searchEnd > 0; ++found) {
+        const size_t dot = name.rfind('.', searchEnd - 1);
+        if (dot == std::string_view::npos)
+            break;
+        if (found == 2)
+            third = dot;
+        searchEnd = dot;
+    }
+    record.displayName =
+        third == std::string_view::npos ? record.fileName : std::string(name.substr(third + 1));
+
+    // The stamp is what follows "<test>." up to the extension.
+    const size_t last = name.rfind('.');
+    if (name.size() <= testName.size() + 1 || last == std::string_view::npos || last <= testName.size())
+        return record;
+    const std::string_view stamp = name.substr(testName.size() + 1, last - testName.size() - 1);
+    const size_t split = stamp.find('.');
+    if (split == std::string_view::npos) {
+        // Milliseconds as an integer: any number of digits.
+        int64_t ms = 0;
+        if (orbisk::ParseInt64(stamp, ms)) {
+            record.timeMs = ms;
+            record.time = static_cast<double>(ms) / 1000.0;
+        }
+    } else {
+        double seconds = 0;
+        if (orbisk::ParseDouble(stamp, seconds)) {
+            record.time = seconds;
+            // Rounded, not truncated: 12.345 s is 12345 ms although 12.345 × 1000 is 12344.99….
+            record.timeMs = std::llround(seconds * 1000.0);
+        }
+    }
+    return record;
+}
+
+std::vector<ImageRecord> BuildImageList(const std::filesystem::path& folder, std::string_view testName)
+{
+    // "Run1" must not take "Run10…": the name is followed by a dot.
+    const std::string prefix = std::string(testName) + ".";
+    std::vector<std::filesystem::path> jpg;
+    std::vector<std::filesystem::path> tif;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() < prefix.size() ||
+            !review::EqualsNoCase(std::string_view(name).substr(0, prefix.size()), prefix))
+            continue;
+        if (EndsWithNoCase(name, "jpg"))
+            jpg.push_back(entry.path());
+        else if (EndsWithNoCase(name, "tif"))
+            tif.push_back(entry.path());
+    }
+    std::vector<std::filesystem::path>& chosen = jpg.empty() ? tif : jpg;
+    std::sort(chosen.begin(), chosen.end());
+    std::vector<ImageRecord> images;
+    images.reserve(chosen.size());
+    for (const auto& path : chosen)
+        images.push_back(ImageRecord::FromPath(path, testName));
+    return images;
+}
+
+int FindImageAtTime(const std::vector<ImageRecord>& images, double time, bool timeInMilliseconds)
+{
+    for (size_t i = 0; i < images.size(); ++i) {
+        const double imageTime = timeInMilliseconds ? static_cast<double>(images[i].timeMs) : images[i].time;
+        if (imageTime >= time)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+} // namespace quenmark

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quenmark {
+
+// One image file of a stored test. Names are "<test>.<seconds>.<fraction>.<ext>"
+// ("Run1.000012.345.jpg") or, from the micro-compression tester,
+// "<test>.<milliseconds>.<ext>" ("Spec1.00001533.jpg").
+struct ImageRecord
+{
+    double time = -1;    // s
+    int64_t timeMs = -1; // ms, exact for either name form
+    std::string path;
+    std::string fileName;
+    std::string displayName; // after the third dot from the end; the whole name with fewer dots
+
+    static ImageRecord FromPath(const std::filesystem::path& path, std::string_view testName);
+};
+
+// The test's images in `folder`: names "<test>." followed by anything, ending in
+// "jpg", else (none) in "tif", without regard to case; sorted by name.
+std::vector<ImageRecord> BuildImageList(const std::filesystem::path& folder, std::string_view testName);
+
+// Index of the first image at or after `time` (ms when `timeInMilliseconds`,
+// else s); -1 when none.
+int FindImageAtTime(const std::vector<ImageRecord>& images, double time, bool timeInMilliseconds);
+
+} // namespace quenmark
