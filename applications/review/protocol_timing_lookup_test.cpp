@@ -1,3 +1,4 @@
+#include "review/multi_set_protocol_times.h"
 #include "review/protocol_timing_lookup.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,20 @@ TEST(ProtocolTimingLookupTest, TableRowsWinAndRepeatsStaySeparate)
     EXPECT_DOUBLE_EQ(lookup.GetCycleEndTime(0, 0, 0), 26.0);
     EXPECT_DOUBLE_EQ(lookup.GetSetEndTime(0, 0), 26.0);
     EXPECT_DOUBLE_EQ(lookup.GetSetEndTime(0, 1), 100036.1);
+}
+
+TEST(ProtocolTimingLookupTest, FallsBackToTheTestProtocol)
+{
+    orbisk::MultiSetProtocol protocol;
+    orbisk::ProtocolSet set; // stretch 10 s, recover 10 s
+    set.repetitions = 2;
+    protocol.InsertSet(0, set);
+    const MultiSetProtocolTimes times(protocol);
+    const ProtocolTimingLookup lookup(&times);
+    EXPECT_EQ(lookup.GetPhaseStartTime(0, 1, -1, 0), protocol.GetPhaseStartTime(0, 1, -1));
+    EXPECT_EQ(lookup.GetPhaseEndTime(0, 0, kPhaseRecover, 0), protocol.GetPhaseEndTime(0, 0, kPhaseRecover));
+    EXPECT_EQ(lookup.GetSetEndTime(0, 0), protocol.GetPhaseStartTime(0, 0, -1) + protocol.GetSetDuration(0));
+    EXPECT_GT(lookup.GetSetEndTime(0, 0), 0);
 }
 
 } // namespace
