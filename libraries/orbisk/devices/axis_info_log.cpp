@@ -27,12 +27,14 @@ bool WriteAxisInfoLog(const std::filesystem::path& path, const std::vector<Contr
     if (!out) {
         return false;
     }
-    std::string text = FormatInt(ControllerSystemType.load()) + "\t" + FormatInt(ControllerSubType.load()) + "\n";
+    std::string text =
+        FormatInt(ControllerSystemType.load()) + "\t" + FormatInt(ControllerSubType.load()) + "\n";
     text += FormatInt(static_cast<int64_t>(axes.size())) + "\n";
     for (const ControllerAxis& axis : axes) {
-        text += FormatInt(axis.axisIndex) + " " + FormatInt(axis.sourceKind) + " " + FormatInt(axis.motorIndex) +
-                " " + FormatInt(axis.channelMask) + " " + FormatInt(axis.axisFlag) + " " +
-                FormatInt(axis.positionUnitMask) + " " + FormatInt(axis.loadUnitMask) + " " + axis.name + "\n";
+        text += FormatInt(axis.axisIndex) + " " + FormatInt(axis.sourceKind) + " " +
+                FormatInt(axis.motorIndex) + " " + FormatInt(axis.channelMask) + " " +
+                FormatInt(axis.axisFlag) + " " + FormatInt(axis.positionUnitMask) + " " +
+                FormatInt(axis.loadUnitMask) + " " + axis.name + "\n";
     }
     out << text;
     out.close();

@@ -82,8 +82,9 @@ TEST(AxisLabelsTest, LabelsByAxisName)
 TEST_F(SystemCodes, SignConventionTextsAndHeadings)
 {
     Set(kSystemTorvanelPlus, 0);
-    const std::vector<ControllerAxis> axes = {Axis("Magnitude", 0, 0), Axis("Rotate", 0, 0), Axis("Shear", 0, 0),
-                                              Axis("Inflate", 0, 0), Axis("Other", 0, 0)};
+    const std::vector<ControllerAxis> axes = {Axis("Magnitude", 0, 0), Axis("Rotate", 0, 0),
+                                              Axis("Shear", 0, 0), Axis("Inflate", 0, 0),
+                                              Axis("Other", 0, 0)};
     const char* positive[] = {"Pull +", "CCW +", "Right +", "High +", "Pull +"};
     const char* negative[] = {"Push +", "CW +", "Left +", "Low +", "Push +"};
     const char* headings[] = {"Primary", "Rotate", "Shear", "Inflate", "Primary"};
@@ -120,11 +121,13 @@ TEST(ControllerModelNameTest, RowsAndInvalidIndices)
     const int rows[] = {7, 8, 4, 5, 3, 2, 7, 3};
     for (int type = 0; type < 8; ++type) {
         for (int row = 0; row < rows[type]; ++row) {
-            const std::string name = type == 6 ? ControllerModelName(type, 0, row) : ControllerModelName(type, row, 0);
+            const std::string name =
+                type == 6 ? ControllerModelName(type, 0, row) : ControllerModelName(type, row, 0);
             EXPECT_LE(name.size(), 31u);
             EXPECT_NE(name.rfind("Invalid", 0), 0u) << type << " " << row;
         }
-        EXPECT_EQ(type == 6 ? ControllerModelName(type, 0, rows[type]) : ControllerModelName(type, rows[type], 0),
+        EXPECT_EQ(type == 6 ? ControllerModelName(type, 0, rows[type])
+                            : ControllerModelName(type, rows[type], 0),
                   "Invalid Model String");
     }
     EXPECT_EQ(ControllerModelNameBase(0, 0, 0), "Pryllox Model A ");
@@ -136,7 +139,8 @@ class AxisInfoLogTest : public SystemCodes
 protected:
     std::filesystem::path Path(const char* name)
     {
-        const auto folder = std::filesystem::temp_directory_path() / ("axis_info_" + std::to_string(::getpid()));
+        const auto folder =
+            std::filesystem::temp_directory_path() / ("axis_info_" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
         return folder / name;
     }

@@ -39,8 +39,9 @@ int ControllerAxisLoadUnit(const ControllerAxis& axis)
     if (!axis.HasLoadChannel()) {
         return -1;
     }
-    return FirstUnitIn(axis.loadUnitMask, {kUnitNewton, kUnitMillinewton, kUnitMmHg, kUnitPsi, kUnitKiloPascal,
-                                           kUnitMegaPascal, kUnitNewtonMillimetre, kUnitNewtonMetre});
+    return FirstUnitIn(axis.loadUnitMask,
+                       {kUnitNewton, kUnitMillinewton, kUnitMmHg, kUnitPsi, kUnitKiloPascal, kUnitMegaPascal,
+                        kUnitNewtonMillimetre, kUnitNewtonMetre});
 }
 
 } // namespace orbisk

@@ -8,7 +8,8 @@ namespace {
 
 TEST(AxisUnitCodeTest, TextsRoundTripAndUnknownsAreRejected)
 {
-    const char* texts[] = {"%", "um", "mN", "uN", "mm", "N", "psi", "mmHg", "kPa", "MPa", "Deg", "Nmm", "Nm", "mL"};
+    const char* texts[] = {"%",    "um",  "mN",  "uN",  "mm",  "N",  "psi",
+                           "mmHg", "kPa", "MPa", "Deg", "Nmm", "Nm", "mL"};
     for (int code = 0; code < kAxisUnitCodeCount; ++code) {
         EXPECT_EQ(AxisUnitText(code), texts[code]);
         EXPECT_EQ(AxisUnitFromText(texts[code]), code);

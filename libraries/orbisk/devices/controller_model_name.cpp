@@ -11,9 +11,12 @@ namespace orbisk {
 namespace {
 
 // Rows of at most 31 characters, grouped by system type.
-constexpr std::string_view kPryllox[] = {"Pryllox Model A (TB67S)",   "Pryllox Model B (TB67S)",
-                                         "Pryllox Model C (DRV8825)", "Pryllox Model D (DRV8825)",
-                                         "Pryllox Model E (TMC2209)", "Pryllox Model F (TMC2209)",
+constexpr std::string_view kPryllox[] = {"Pryllox Model A (TB67S)",
+                                         "Pryllox Model B (TB67S)",
+                                         "Pryllox Model C (DRV8825)",
+                                         "Pryllox Model D (DRV8825)",
+                                         "Pryllox Model E (TMC2209)",
+                                         "Pryllox Model F (TMC2209)",
                                          "undefined"};
 constexpr std::string_view kTorvanel[] = {"Torvanel Model A (TB67S)",   "Torvanel Model B (TB67S)",
                                           "Torvanel Model C (DRV8825)", "Torvanel Model D (DRV8825)",

@@ -34,7 +34,7 @@ constexpr uint16_t kSampleForceReached = 0x8000; // a force-controlled entry rea
 // One entry of the move table the collection generates from the protocol.
 struct MoveTableEntry
 {
-    uint8_t mode = 0; // the collection adds kMoveTableLastEntry to the last entry's mode
+    uint8_t mode = 0;    // the collection adds kMoveTableLastEntry to the last entry's mode
     int32_t targetX = 0; // positions, or loads in a force-controlled entry
     int32_t targetY = 0;
     uint16_t durationMs = 0;

@@ -17,7 +17,8 @@ void CJoyControl::Run()
     m_Running.store(true);
     std::unique_lock lock(m_Mutex);
     while (!m_Stop.load()) {
-        if (m_Wake.wait_for(lock, std::chrono::milliseconds(kPassPeriodMs), [this] { return m_Stop.load(); })) {
+        if (m_Wake.wait_for(lock, std::chrono::milliseconds(kPassPeriodMs),
+                            [this] { return m_Stop.load(); })) {
             break;
         }
         lock.unlock();

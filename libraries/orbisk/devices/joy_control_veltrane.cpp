@@ -12,8 +12,8 @@
 namespace orbisk {
 
 CJoyControlVeltrane::CJoyControlVeltrane(vtController* controller, ManualControlCamera* camera,
-                                         const double* positionA, const double* positionB, UiCallback callback,
-                                         void* userData, const Clock& clock)
+                                         const double* positionA, const double* positionB,
+                                         UiCallback callback, void* userData, const Clock& clock)
     : CJoyControl(kKind, callback, userData, clock), m_Controller(controller), m_Camera(camera),
       m_PositionA(positionA), m_PositionB(positionB), m_LastLoadPoll(clock.NowMs()),
       m_Sleep([](int64_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); })
@@ -187,8 +187,8 @@ void CJoyControlVeltrane::SnapImage()
         const bool creatable = std::ofstream(path, std::ios::binary | std::ios::app).is_open();
         if (!creatable || !m_Camera->SaveSnapshot(path)) {
             if (m_Ui != nullptr) {
-                m_Ui->MessageBox("Invalid File Location\nSnapped Image not written\nPlease Try Again", "Error",
-                                 MB_ICONWARNING | MB_SYSTEMMODAL | MB_TOPMOST);
+                m_Ui->MessageBox("Invalid File Location\nSnapped Image not written\nPlease Try Again",
+                                 "Error", MB_ICONWARNING | MB_SYSTEMMODAL | MB_TOPMOST);
             }
             continue;
         }

@@ -76,7 +76,8 @@ struct WorstSample
     bool divisionByZero = false;
 };
 
-WorstSample FindWorst(const std::vector<double>& x, const std::vector<double>& y, const std::vector<int>& breaks)
+WorstSample FindWorst(const std::vector<double>& x, const std::vector<double>& y,
+                      const std::vector<int>& breaks)
 {
     WorstSample worst;
     for (std::size_t s = 0; s + 1 < breaks.size(); ++s) {
@@ -101,11 +102,13 @@ WorstSample FindWorst(const std::vector<double>& x, const std::vector<double>& y
 
 } // namespace
 
-StiffnessCompensationTable::StiffnessCompensationTable() : m_ReferenceMid(kDefaultMid), m_ReferenceLow(kDefaultLow)
+StiffnessCompensationTable::StiffnessCompensationTable()
+    : m_ReferenceMid(kDefaultMid), m_ReferenceLow(kDefaultLow)
 {
 }
 
-bool StiffnessCompensationTable::Fit(const std::vector<double>& x, const std::vector<double>& y, int fixedIndex)
+bool StiffnessCompensationTable::Fit(const std::vector<double>& x, const std::vector<double>& y,
+                                     int fixedIndex)
 {
     const int n = static_cast<int>(x.size());
     if (y.size() != x.size() || n < 2 || fixedIndex < -1 || fixedIndex >= n) {

@@ -16,8 +16,8 @@ class StiffnessCompensationTable
 public:
     static constexpr int kPointCount = 14;
     static constexpr uint16_t kBlockHeader = 1054;
-    static constexpr std::size_t kCurveBytes = 8 * kPointCount;    // as the controller returns it
-    static constexpr std::size_t kPackedBytes = 2 + kCurveBytes;   // as the controller takes it
+    static constexpr std::size_t kCurveBytes = 8 * kPointCount;  // as the controller returns it
+    static constexpr std::size_t kPackedBytes = 2 + kCurveBytes; // as the controller takes it
 
     struct Point
     {
@@ -34,7 +34,8 @@ public:
     // Fails, changing nothing, when the samples cannot give 14 breakpoints (too
     // few distinct samples, equal loads at a segment's ends, bad sizes, bad index,
     // non-finite values).
-    bool Fit(const std::vector<double>& loadsMilliNewton, const std::vector<double>& deflections, int fixedIndex);
+    bool Fit(const std::vector<double>& loadsMilliNewton, const std::vector<double>& deflections,
+             int fixedIndex);
 
     // The block the controller stores: header, then (deflection, load) floats
     // per point, little-endian.
@@ -44,8 +45,8 @@ public:
     // the conversion of raw load readings. Returns 1 and sets the valid flag when
     // the curve is not empty; 0 and clears it otherwise, and for a curve with
     // non-finite values.
-    int Unpack(std::span<const uint8_t, kCurveBytes> curve, double loadDivisor, double rawScale, uint16_t rawZero,
-               double linearCoefficient);
+    int Unpack(std::span<const uint8_t, kCurveBytes> curve, double loadDivisor, double rawScale,
+               uint16_t rawZero, double linearCoefficient);
 
     // The curve's deflection (um) at a load (N), extrapolated outside the points.
     double LookupDeflection(double loadNewton) const;
@@ -74,8 +75,8 @@ private:
     double m_RawScale = 0.0;
     uint16_t m_RawZero = 0;
     double m_LinearCoefficient = 0.0;
-    Curve m_ReferenceMid;  // loads 201 to 1000
-    Curve m_ReferenceLow;  // loads below 201
+    Curve m_ReferenceMid;    // loads 201 to 1000
+    Curve m_ReferenceLow;    // loads below 201
     Curve m_ReferenceHigh{}; // loads from 1001
 };
 

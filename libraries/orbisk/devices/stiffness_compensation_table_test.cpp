@@ -191,8 +191,8 @@ TEST(StiffnessCompensationFitLineTest, LeastSquaresOrZero)
     const std::vector<double> y = {1, 3, 5, 7, 9};
     EXPECT_DOUBLE_EQ(StiffnessCompensationFitLine(x, y, 0, 5, 10.0), 21.0);
     EXPECT_DOUBLE_EQ(StiffnessCompensationFitLine(x, y, 1, 3, 0.0), 1.0);
-    EXPECT_EQ(StiffnessCompensationFitLine(x, y, 2, 3, 0.0), 0.0);                    // one point
-    EXPECT_EQ(StiffnessCompensationFitLine({2, 2, 2}, {1, 2, 3}, 0, 3, 0.0), 0.0);     // equal loads
+    EXPECT_EQ(StiffnessCompensationFitLine(x, y, 2, 3, 0.0), 0.0);                         // one point
+    EXPECT_EQ(StiffnessCompensationFitLine({2, 2, 2}, {1, 2, 3}, 0, 3, 0.0), 0.0);         // equal loads
     EXPECT_EQ(StiffnessCompensationFitLine({0, 1e308, 1e308}, {0, 0, 0}, 0, 3, 0.0), 0.0); // overflowing mean
 }
 

@@ -172,13 +172,15 @@ bool vtController::AxisDirectionsChanged() const
 
 double vtController::GetAxisPositionScale(int axis) const
 {
-    const bool mm = axis >= 0 && axis < GetAxisCount() && HasAxisUnit(m_Axes[axis].positionUnitMask, kUnitMillimetre);
+    const bool mm =
+        axis >= 0 && axis < GetAxisCount() && HasAxisUnit(m_Axes[axis].positionUnitMask, kUnitMillimetre);
     return mm ? 1000.0 : 1.0;
 }
 
 double vtController::GetAxisLoadScale(int axis) const
 {
-    const bool newton = axis >= 0 && axis < GetAxisCount() && HasAxisUnit(m_Axes[axis].loadUnitMask, kUnitNewton);
+    const bool newton =
+        axis >= 0 && axis < GetAxisCount() && HasAxisUnit(m_Axes[axis].loadUnitMask, kUnitNewton);
     return newton ? 1000.0 : 1.0;
 }
 

@@ -172,8 +172,8 @@ public:
     MotionSettings m_MotionSettings;
     MotionSettings m_ActiveMotionSettings;
     int32_t m_TemplateHardwareVersion = 1;
-    double m_SpringConstant = -1.0; // reference spring of the spring calibration; -1 none
-    double m_ReferenceSize = 26.7;  // mm the zero-position calibration assigns
+    double m_SpringConstant = -1.0;             // reference spring of the spring calibration; -1 none
+    double m_ReferenceSize = 26.7;              // mm the zero-position calibration assigns
     std::atomic<int32_t> m_CalibrationState{0}; // 0 running or not run, 1 done, 2 aborted, 3 at capacity
     std::array<int32_t, 2> m_LastReportedPositions{};
     std::array<double, 2> m_LastMeanLoads{};
@@ -188,7 +188,7 @@ public:
     bool m_NoHeater = false;
     bool m_NoExternalSync = false;
     std::atomic<bool> m_Abort{false}; // a dialog stops a running measurement
-    double m_SizeOffset = 53500.0;     // um
+    double m_SizeOffset = 53500.0;    // um
     int32_t m_HomePosition = 1000000;
     double m_MinimumSize = -1.0; // um; -1 none yet
     int32_t m_SampleRateCode = 0;
