@@ -2,6 +2,7 @@
 
 #include "display/display_overlay.h"
 #include "images/pixel_location.h"
+#include "platform/ui_callback.h"
 
 #include <cstdint>
 #include <functional>
@@ -9,10 +10,6 @@
 #include <vector>
 
 namespace orbisk {
-
-// UI callback codes of the live window's measurements.
-constexpr int kUiProfileMeanWidth = 77;
-constexpr int kUiMarkerDistance = 79;
 
 // The mouse and key interaction on a live picture: markers that follow the
 // mouse and the arrow keys, the dragged box and its line profile, the box
