@@ -1,0 +1,176 @@
+#include "quenmark/core/stored_test.h"
+
+#include "devices/axis_info_log.h"
+#include "platform/message_log.h"
+#include "platform/number_text.h"
+#include "review/folder_files.h"
+#include "review/text_file_lines.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace quenmark {
+
+StoredTest::StoredTest() = default;
+StoredTest::~StoredTest() = default;
+
+std::filesystem::path StoredTest::LogFile(const std::string& suffix) const
+{
+    return review::FindFileNoCase(LogsFolder(), m_Location.testName + suffix);
+}
+
+int StoredTest::ReadTestFolder(const StoredTestLocation& location, orbisk::UiService& ui)
+{
+    m_Location = location;
+    ReadAxisInfo();
+    m_Timing.ReadPhaseTiming(LogFile("_PhaseTiming.csv"));
+
+    std::vector<std::string> tableAxisNames;
+    for (const orbisk::ControllerAxis& axis : m_Location.axes)
+        tableAxisNames.push_back(axis.name);
+    const std::filesystem::path dataFile =
+        review::FindFileNoCase(m_Location.testFolder, m_Location.testName + "Data.csv");
+    if (!m_DataTable.Read(dataFile, tableAxisNames)) {
+        ui.MessageBox("Error no data file to load", "", orbisk::MB_OK);
+        return kOpenNoDataFile;
+    }
+    m_TrackedPoints.Read(LogsFolder(), m_Location.testName);
+    ReadImageLists();
+    ReadTrackingSetNames();
+    ReadSpecimenLogs();
+    return kOpenOk;
+}
+
+void StoredTest::ReadAxisInfo()
+{
+    // Only second-generation biaxial tests keep their axis table in the test folder.
+    if (m_Location.collectionType != kCollectionPlanarBiaxial ||
+        m_Location.controllerType != kControllerSecondGeneration)
+        return;
+    const std::filesystem::path path = LogFile("_AxisInfo.log");
+    std::error_code error;
+    if (std::filesystem::exists(path, error)) {
+        orbisk::ReadAxisInfoLog(path, m_Location.axes);
+        m_HasAxisTable = true;
+        orbisk::MessageLog::GetInstance()->Printf("Axis information read: %zu axes\n",
+                                                  m_Location.axes.size());
+    } else {
+        m_HasAxisTable = false;
+    }
+}
+
+void StoredTest::ReadImageLists()
+{
+    std::error_code error;
+    const std::filesystem::path primary = m_Location.testFolder / m_Location.imagesFolderName;
+    m_ImageFolder = std::filesystem::is_directory(primary, error) ? primary : m_Location.testFolder;
+    m_Images = BuildImageList(m_ImageFolder, m_Location.testName);
+    m_ImageIndexByName.clear();
+    for (size_t i = 0; i < m_Images.size(); ++i)
+        m_ImageIndexByName.emplace(m_Images[i].displayName, static_cast<int>(i));
+
+    const std::filesystem::path auxiliary = m_Location.testFolder / m_Location.auxiliaryImagesFolderName;
+    m_HasSecondImageSet =
+        !m_Location.auxiliaryImagesFolderName.empty() && std::filesystem::is_directory(auxiliary, error);
+    m_AuxImages.clear();
+    m_AuxImageFolder.clear();
+    if (m_HasSecondImageSet) {
+        m_AuxImageFolder = auxiliary;
+        m_AuxImages = BuildImageList(auxiliary, m_Location.testName);
+        for (size_t i = 0; i < m_AuxImages.size(); ++i)
+            m_ImageIndexByName.emplace(m_AuxImages[i].displayName, static_cast<int>(i));
+    }
+}
+
+void StoredTest::ReadTrackingSetNames()
+{
+    m_TrackingSets.clear();
+    std::error_code error;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(m_Location.testFolder / m_Location.trackingFolderName, error)) {
+        if (entry.is_directory(error))
+            m_TrackingSets.push_back(entry.path().filename().string());
+    }
+    std::sort(m_TrackingSets.begin(), m_TrackingSets.end());
+}
+
+void StoredTest::ReadSpecimenLogs()
+{
+    std::string line;
+    {
+        std::ifstream file(LogFile("_Dimensions.log"), std::ios::binary);
+        std::string text;
+        while (review::ReadTextLine(file, line))
+            text += line + "\n";
+        const SpecimenDimensions dimensions = SpecimenDimensions::FromText(text);
+        if (dimensions.IsValid())
+            SetDimensions(dimensions);
+    }
+    {
+        std::ifstream file(LogFile("_Comments.log"), std::ios::binary);
+        m_Comments.clear();
+        while (review::ReadTextLine(file, line))
+            m_Comments += line + "\n";
+    }
+    {
+        std::ifstream file(LogFile("_ImageScale.log"), std::ios::binary);
+        m_ImageScale = 1.0;
+        if (review::ReadTextLine(file, line)) {
+            std::istringstream words(line);
+            std::string word;
+            double scale = 0;
+            if (words >> word && orbisk::ParseDouble(word, scale))
+                m_ImageScale = scale;
+        }
+    }
+}
+
+void StoredTest::SetDimensions(const SpecimenDimensions& dimensions)
+{
+    m_Dimensions = dimensions;
+    if (m_Dimensions.IsValid())
+        m_DataTable.UpdateDerivedChannels(m_Dimensions, GetAxisNames());
+}
+
+int StoredTest::GetAxisCount() const
+{
+    if (m_HasAxisTable)
+        return static_cast<int>(m_Location.axes.size());
+    return m_DataTable.GetChannelAxisCount();
+}
+
+std::vector<std::string> StoredTest::GetAxisNames() const
+{
+    if (!m_HasAxisTable)
+        return {"X", "Y", "Z"};
+    std::vector<std::string> names;
+    for (const orbisk::ControllerAxis& axis : m_Location.axes)
+        names.push_back(axis.name);
+    return names;
+}
+
+bool StoredTest::TimeChannelInMilliseconds() const
+{
+    return m_DataTable.FindChannelByKind(ChannelTime).unit == UnitMilliseconds;
+}
+
+const std::vector<TrackedPoint>* StoredTest::GetTrackedPointsForImage(int n) const
+{
+    if (n < 0 || static_cast<size_t>(n) >= m_Images.size())
+        return nullptr;
+    const ImageRecord& image = m_Images[static_cast<size_t>(n)];
+    int64_t key = 0;
+    if (!m_TrackedPoints.ImageKey(image.time, image.timeMs, m_DataTable.FindChannelByKind(ChannelTime).unit,
+                                  key))
+        return nullptr;
+    return m_TrackedPoints.Find(key);
+}
+
+int StoredTest::FindImageAtTime(double time) const
+{
+    return quenmark::FindImageAtTime(m_Images, time, TimeChannelInMilliseconds());
+}
+
+} // namespace quenmark

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "devices/controller_axis.h"
+#include "platform/ui_service.h"
+#include "quenmark/core/data_table.h"
+#include "quenmark/core/image_record.h"
+#include "quenmark/core/specimen_dimensions.h"
+#include "quenmark/core/tracked_points.h"
+#include "review/protocol_timing_lookup.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quenmark {
+
+// Collection types and the controller type whose tests keep their axis table in a log.
+constexpr int kCollectionPlanarBiaxial = 16;
+constexpr int kCollectionMicroCompression = 17;
+constexpr int kControllerSecondGeneration = 66;
+
+// Where a stored test lies and what its hardware was: what reading the test
+// folder needs of the test's collection.
+struct StoredTestLocation
+{
+    std::filesystem::path testFolder;
+    std::string testName;
+    std::string imagesFolderName = "Images";
+    std::string auxiliaryImagesFolderName = "AuxiliaryImages";
+    std::string trackingFolderName = "Tracking";
+    int collectionType = -1;
+    int controllerType = -1;                  // -1 without a controller
+    std::vector<orbisk::ControllerAxis> axes; // the controller's axis table
+};
+
+// Results of opening a stored test.
+constexpr int kOpenOk = 1;
+constexpr int kOpenCollectionFailed = 0;
+constexpr int kOpenNoDataFile = -1;
+constexpr int kOpenNoHardwareFile = -2;
+
+// A stored test as the analysis program holds it: data table, phase timing,
+// tracked points, image lists, tracking sets, specimen record and logs. Only a
+// missing data table stops the open; every other file is optional.
+class StoredTest
+{
+public:
+    StoredTest();
+    ~StoredTest();
+    StoredTest(const StoredTest&) = delete;
+    StoredTest& operator=(const StoredTest&) = delete;
+
+    // Reads the test folder in the open sequence's order (axis information,
+    // phase timing, data table, tracked points, images, tracking sets,
+    // dimensions with the derived channels, comments, image scale). Shows
+    // "Error no data file to load" and answers kOpenNoDataFile without a data table.
+    int ReadTestFolder(const StoredTestLocation& location, orbisk::UiService& ui);
+
+    const StoredTestLocation& GetLocation() const { return m_Location; }
+    const DataTable& GetDataTable() const { return m_DataTable; }
+    DataTable& GetDataTable() { return m_DataTable; }
+    const review::ProtocolTimingLookup& GetTiming() const { return m_Timing; }
+    review::ProtocolTimingLookup& GetTiming() { return m_Timing; }
+    const TrackedPoints& GetTrackedPoints() const { return m_TrackedPoints; }
+    const std::vector<ImageRecord>& GetImages() const { return m_Images; }
+    const std::vector<ImageRecord>& GetAuxImages() const { return m_AuxImages; }
+    // Display name -> index; the first image entered under a name keeps it.
+    const std::map<std::string, int>& GetImageIndexByName() const { return m_ImageIndexByName; }
+    const std::filesystem::path& GetImageFolder() const { return m_ImageFolder; }
+    const std::vector<std::string>& GetTrackingSets() const { return m_TrackingSets; }
+    const SpecimenDimensions& GetDimensions() const { return m_Dimensions; }
+    const std::string& GetComments() const { return m_Comments; }
+    double GetImageScale() const { return m_ImageScale; }
+    // This test's own flag: whether its second image folder exists.
+    bool HasSecondImageSet() const { return m_HasSecondImageSet; }
+    bool HasAxisTable() const { return m_HasAxisTable; }
+
+    int GetAxisCount() const;
+    // The controller's axis names with an axis table, else "X", "Y", "Z".
+    std::vector<std::string> GetAxisNames() const;
+    // Replaces the specimen record and recomputes the derived channels when it is valid.
+    void SetDimensions(const SpecimenDimensions& dimensions);
+    // The tracked points logged at image n's time; null when none.
+    const std::vector<TrackedPoint>* GetTrackedPointsForImage(int n) const;
+    // Index of the first image at or after `time` (in the unit of the time channel); -1 when none.
+    int FindImageAtTime(double time) const;
+
+    std::filesystem::path LogsFolder() const { return m_Location.testFolder / "Logs"; }
+    std::filesystem::path LogFile(const std::string& suffix) const;
+
+private:
+    void ReadAxisInfo();
+    void ReadImageLists();
+    void ReadTrackingSetNames();
+    void ReadSpecimenLogs();
+    bool TimeChannelInMilliseconds() const;
+
+    StoredTestLocation m_Location;
+    SpecimenDimensions m_Dimensions;
+    DataTable m_DataTable;
+    review::ProtocolTimingLookup m_Timing;
+    TrackedPoints m_TrackedPoints;
+    std::vector<ImageRecord> m_Images;
+    std::vector<ImageRecord> m_AuxImages;
+    std::map<std::string, int> m_ImageIndexByName;
+    std::filesystem::path m_ImageFolder;
+    std::filesystem::path m_AuxImageFolder;
+    std::vector<std::string> m_TrackingSets;
+    std::string m_Comments;
+    double m_ImageScale = 1.0;
+    bool m_HasSecondImageSet = false;
+    bool m_HasAxisTable = true;
+};
+
+} // namespace quenmark

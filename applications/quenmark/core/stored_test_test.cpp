@@ -1,0 +1,168 @@
+#include "quenmark/core/stored_test.h"
+
+#include "devices/axis_info_log.h"
+#include "platform/headless_ui_service.h"
+#include "review/text_file_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace quenmark {
+namespace {
+
+namespace fs = std::filesystem;
+
+StoredTestLocation Location(const fs::path& folder)
+{
+    StoredTestLocation location;
+    location.testFolder = folder;
+    location.testName = "Run1";
+    location.collectionType = kCollectionPlanarBiaxial;
+    location.controllerType = kControllerSecondGeneration;
+    return location;
+}
+
+// The fixture as this platform writes it: LF line ends and UTF-8.
+fs::path LinuxCopyOfFixture(const std::string& name)
+{
+    const fs::path from = TESTDATA_DIR "/OtherPlatformTest";
+    const fs::path to = fs::path(::testing::TempDir()) / name;
+    fs::remove_all(to);
+    fs::copy(from, to, fs::copy_options::recursive);
+    for (const auto& entry : fs::recursive_directory_iterator(to)) {
+        const std::string ext = entry.path().extension().string();
+        if (ext != ".csv" && ext != ".log")
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream text;
+        std::string line;
+        while (review::ReadTextLine(in, line))
+            text << line << "\n";
+        in.close();
+        std::ofstream(entry.path(), std::ios::binary | std::ios::trunc) << text.str();
+    }
+    return to;
+}
+
+void ExpectFixtureContents(const StoredTest& test)
+{
+    const DataTable& table = test.GetDataTable();
+    ASSERT_EQ(table.GetRowCount(), 5u);
+    EXPECT_EQ(table.GetRowCycles(), (std::vector<int>{1, 1, 1, 1, 1}));
+    EXPECT_EQ(table.GetRowPhases(), (std::vector<int>{1, 1, 3, 3, 3}));
+    EXPECT_EQ(table.GetRowSets(), (std::vector<int>{1, 1, 1, 1, 1}));
+    EXPECT_EQ(table.GetChannels().at("Temperature (°C)").unit, UnitCelsius);
+    EXPECT_EQ(table.GetChannels().at("XForce (mN)").axis, 0);
+    EXPECT_EQ(table.GetChannels().at("YDisplacement (µm)").axis, 1);
+
+    // No axis information log: axes come from the data channels.
+    EXPECT_FALSE(test.HasAxisTable());
+    EXPECT_EQ(test.GetAxisCount(), 2);
+
+    const auto& timing = test.GetTiming().GetPhaseTiming();
+    ASSERT_EQ(timing.size(), 2u);
+    EXPECT_DOUBLE_EQ(timing[0].end, 2.0);
+    EXPECT_DOUBLE_EQ(timing[1].end, 4.0); // closed by the end row
+
+    // Planar biaxial, 250 µm thick, X 4000 µm and Y 6000 µm: 1.5 mm² on axis 0.
+    EXPECT_TRUE(test.GetDimensions().IsValid());
+    const DataColumnInfo stress = table.GetChannels().at("X Stress (MPa)");
+    EXPECT_DOUBLE_EQ(table.GetRows()[2][static_cast<size_t>(stress.column)], 0.02 / 1.5);
+    const DataColumnInfo strain = table.GetChannels().at("X Strain ");
+    EXPECT_DOUBLE_EQ(table.GetRows()[2][static_cast<size_t>(strain.column)], 0.1);
+    EXPECT_TRUE(table.GetChannels().count("Y Stress (MPa)"));
+
+    ASSERT_EQ(test.GetImages().size(), 3u);
+    EXPECT_EQ(test.GetImages()[1].displayName, "000001.000.jpg");
+    EXPECT_TRUE(test.HasSecondImageSet());
+    EXPECT_EQ(test.GetAuxImages().size(), 1u);
+    EXPECT_EQ(test.GetImageIndexByName().at("000000.000.jpg"), 0);
+    EXPECT_EQ(test.GetTrackingSets(), (std::vector<std::string>{"SetA", "SetB"}));
+    EXPECT_EQ(test.FindImageAtTime(0.5), 1);
+
+    const std::vector<TrackedPoint>* points = test.GetTrackedPointsForImage(1);
+    ASSERT_NE(points, nullptr);
+    ASSERT_EQ(points->size(), 2u);
+    EXPECT_EQ((*points)[0].x, 98);
+    EXPECT_EQ(test.GetTrackedPointsForImage(3), nullptr);
+
+    EXPECT_EQ(test.GetComments(), "Specimen 250 µm thick\nsecond line\n");
+    EXPECT_EQ(test.GetImageScale(), 1.5);
+}
+
+TEST(StoredTestTest, OtherPlatformFolderOpensLikeALinuxOne)
+{
+    orbisk::HeadlessUiService ui;
+    StoredTest windows;
+    ASSERT_EQ(windows.ReadTestFolder(Location(TESTDATA_DIR "/OtherPlatformTest"), ui), kOpenOk);
+    ExpectFixtureContents(windows);
+
+    StoredTest linux;
+    ASSERT_EQ(linux.ReadTestFolder(Location(LinuxCopyOfFixture("LinuxTest")), ui), kOpenOk);
+    ExpectFixtureContents(linux);
+    EXPECT_TRUE(ui.Questions().empty());
+}
+
+TEST(StoredTestTest, MissingDataTableStopsTheOpen)
+{
+    const fs::path folder = LinuxCopyOfFixture("NoDataTest");
+    fs::remove(folder / "Run1Data.csv");
+    orbisk::HeadlessUiService ui;
+    StoredTest test;
+    EXPECT_EQ(test.ReadTestFolder(Location(folder), ui), kOpenNoDataFile);
+    ASSERT_EQ(ui.Questions().size(), 1u);
+    EXPECT_EQ(ui.Questions()[0].text, "Error no data file to load");
+}
+
+TEST(StoredTestTest, OptionalFilesMayBeMissing)
+{
+    const fs::path folder = LinuxCopyOfFixture("BareTest");
+    fs::remove_all(folder / "Logs");
+    fs::remove_all(folder / "Images");
+    fs::remove_all(folder / "AuxiliaryImages");
+    fs::remove_all(folder / "Tracking");
+    std::ofstream(folder / "Run1.000003.000.jpg") << "";
+    orbisk::HeadlessUiService ui;
+    StoredTest test;
+    ASSERT_EQ(test.ReadTestFolder(Location(folder), ui), kOpenOk);
+    EXPECT_TRUE(test.GetTiming().GetPhaseTiming().empty());
+    EXPECT_TRUE(test.GetTrackedPoints().GetAll().empty());
+    EXPECT_FALSE(test.GetDimensions().IsValid());
+    EXPECT_FALSE(test.GetDataTable().GetChannels().count("X Stress (MPa)"));
+    // Without the image subfolder the images come from the test folder itself.
+    ASSERT_EQ(test.GetImages().size(), 1u);
+    EXPECT_EQ(test.GetImageFolder(), folder);
+    EXPECT_FALSE(test.HasSecondImageSet());
+    EXPECT_EQ(test.GetImageScale(), 1.0);
+    EXPECT_TRUE(ui.Questions().empty());
+}
+
+TEST(StoredTestTest, SecondGenerationBiaxialReadsItsAxisTable)
+{
+    const fs::path folder = LinuxCopyOfFixture("AxisTableTest");
+    std::vector<orbisk::ControllerAxis> axes(2);
+    axes[0].SetName("Primary");
+    axes[1].SetName("Secondary");
+    ASSERT_TRUE(orbisk::WriteAxisInfoLog(folder / "Logs" / "Run1_AxisInfo.log", axes));
+    orbisk::HeadlessUiService ui;
+    StoredTest test;
+    ASSERT_EQ(test.ReadTestFolder(Location(folder), ui), kOpenOk);
+    EXPECT_TRUE(test.HasAxisTable());
+    EXPECT_EQ(test.GetAxisCount(), 2);
+    EXPECT_EQ(test.GetAxisNames(), (std::vector<std::string>{"Primary", "Secondary"}));
+    EXPECT_TRUE(test.GetDataTable().GetChannels().count("Primary Stress (MPa)"));
+
+    // Any other test keeps its axis table flag, log or not.
+    StoredTestLocation micro = Location(folder);
+    micro.collectionType = kCollectionMicroCompression;
+    StoredTest other;
+    ASSERT_EQ(other.ReadTestFolder(micro, ui), kOpenOk);
+    EXPECT_TRUE(other.HasAxisTable());
+    EXPECT_EQ(other.GetAxisCount(), 0);
+}
+
+} // namespace
+} // namespace quenmark
