@@ -1,0 +1,255 @@
+#include "review/tracking_runner.h"
+
+#include "review/tracking_modes.h"
+#include "review/tracking_set_checks.h"
+#include "review/tracking_set_file.h"
+
+#include "images/image.h"
+#include "platform/number_text.h"
+#include "platform/ui_service.h"
+#include "tracking/ncc_tracker.h"
+#include "tracking/tracking_image.h"
+#include "tracking/tracking_preprocess.h"
+
+#include <filesystem>
+
+namespace review {
+
+namespace fs = std::filesystem;
+using orbisk::TrackingImage;
+
+namespace {
+
+std::string Stem(const std::string& imageName)
+{
+    const size_t dot = imageName.rfind('.');
+    return dot == std::string::npos ? imageName : imageName.substr(0, dot);
+}
+
+std::string Join(const std::string& folder, const std::string& name)
+{
+    return (fs::path(folder) / name).string();
+}
+
+void Tell(const TrackingEnvironment& env, const std::string& text)
+{
+    if (env.ui)
+        env.ui->MessageBox(text, env.caption, orbisk::MB_OK);
+}
+
+std::vector<uint32_t> PointIds(bool selectedOnly, const objectdata& structure)
+{
+    std::vector<uint32_t> ids;
+    if (selectedOnly)
+        structure.GetSelectedPointIds(ids);
+    else
+        structure.GetPointIds(ids);
+    return ids;
+}
+
+TrackingOptions MakeOptions(const TrackingSet& set)
+{
+    TrackingOptions options;
+    options.usePyramidTracking = set.usePyramidTracking;
+    options.useMultiThreadTracking = set.useMultiThreadTracking;
+    options.threadCount = set.threadCount;
+    options.includeRotation = set.includeRotation;
+    options.rigidGroupSize = set.rigidGroupSize;
+    return options;
+}
+
+// One loaded image with its tracking view, structure and result file.
+struct Frame
+{
+    std::unique_ptr<orbisk::Image> image;
+    TrackingImage view;
+    objectdata structure;
+    std::string resultPath;
+
+    bool Prepare(const std::string& name, const TrackingSet& set, const TrackingEnvironment& env)
+    {
+        if (!PrepareTrackingImage(name, image, structure, resultPath, set, env)) {
+            Tell(env, orbisk::FormatC("Cannot load image: %s", Join(set.imageDir, name).c_str()));
+            return false;
+        }
+        view = TrackingImage::FromImage(*image);
+        return true;
+    }
+};
+
+} // namespace
+
+std::string TrackingSetFolder(const TrackingSet& set)
+{
+    return (fs::path(set.testFolder) / set.trackingFolder / set.name).string();
+}
+
+std::string TrackingResultPath(const TrackingSet& set, const std::string& imageName)
+{
+    return Join(TrackingSetFolder(set), Stem(imageName) + ".O");
+}
+
+std::string OtherSetResultPath(const std::string& testFolder, const std::string& imageName,
+                               const std::string& otherSetName, const TrackingSet& set)
+{
+    return (fs::path(testFolder) / set.trackingFolder / otherSetName / (Stem(imageName) + ".O")).string();
+}
+
+bool PrepareTrackingImage(const std::string& imageName, std::unique_ptr<orbisk::Image>& image, objectdata& structure,
+                          std::string& resultPath, const TrackingSet& set, const TrackingEnvironment& env)
+{
+    if (!env.loadImage || env.loadImage(image, Join(set.imageDir, imageName)) != 0 || !image ||
+        !image->GetBuffer())
+        return false;
+    if (set.applyPreProcessing)
+        orbisk::TrackingPreprocessImage(image);
+    resultPath = TrackingResultPath(set, imageName);
+    structure.Clear();
+    if (set.fromOtherSet && set.searchCenterAt == 1 && !set.pointsEdited)
+        structure.LoadFromFile(OtherSetResultPath(set.testFolder, imageName, set.otherSetName, set));
+    else
+        structure.LoadFromFile(resultPath);
+    return true;
+}
+
+double ImageTimeFromName(const std::string& imageName)
+{
+    const size_t last = imageName.rfind('.');
+    size_t start = 0;
+    size_t dot = imageName.size();
+    for (int found = 0; found < 3; ++found) {
+        dot = dot == 0 ? std::string::npos : imageName.rfind('.', dot - 1);
+        if (dot == std::string::npos)
+            break;
+        if (found == 2)
+            start = dot + 1;
+    }
+    const size_t end = (last == std::string::npos || last < start) ? imageName.size() : last;
+    return orbisk::LeadingDouble(imageName.substr(start, end - start));
+}
+
+void LoadImageTrackingResult(const std::string& imageName, std::string& resultPath, objectdata& structure,
+                             double& time, const TrackingSet& set)
+{
+    resultPath = TrackingResultPath(set, imageName);
+    structure.Clear();
+    structure.LoadFromFile(resultPath);
+    time = ImageTimeFromName(imageName);
+}
+
+int RunTrackingSet(bool selectedOnly, TrackingSet& set, const TrackingEnvironment& env)
+{
+    if (CheckTrackingSet(false, set, env.ui, env.caption) < 0)
+        return -1;
+    std::error_code error;
+    fs::create_directories(TrackingSetFolder(set), error);
+    const std::string setFolder = TrackingSetFolder(set);
+    TrackingSetFileWrite(Join(setFolder, set.name + ".trk"), set);
+    const std::string csvPath = Join(setFolder, set.name + ".csv");
+    if (set.includeRotation)
+        orbisk::AppendTextLine(csvPath, "File,Group,Angle,Angle Incr,ShiftX,ShiftY,ShiftX Incr,ShiftY Incr", true);
+
+    const std::vector<uint32_t> ids = PointIds(selectedOnly, *set.structure);
+    set.structure->LoadFromFile(TrackingResultPath(set, set.sourceImage));
+    orbisk::CSearchParam param = MakeRunSearchParam(set);
+    const TrackingOptions options = MakeOptions(set);
+
+    // Reference, previous and current images with their structures.
+    auto reference = std::make_unique<Frame>();
+    auto previous = std::make_unique<Frame>();
+    auto current = std::make_unique<Frame>();
+    if (!reference->Prepare(set.sourceImage, set, env) || !previous->Prepare(set.targetImages[0], set, env))
+        return -1;
+
+    const int total = static_cast<int>(ids.size() * set.targetImages.size()) /
+                      (set.includeRotation ? set.rigidGroupSize : 1);
+    if (env.progress)
+        env.progress->Start(total);
+
+    auto track = [&](Frame& ref, Frame& cur, const objectdata& prev, size_t k) {
+        ApplyDeformation(param, set, k);
+        TrackingStep step{ids,   ref.view,           cur.view, ref.structure,     cur.structure, prev,
+                          param, options,            set.searchCenterAt, env.progress, set};
+        if (!set.includeRotation)
+            return TrackPoints(step);
+        if (set.trackGroupPointsIndependently)
+            return TrackGroupPointsIndependently(step);
+        return TrackRigidGroups(step, set.degreeRange, set.angleIncrement, csvPath, set.targetImages[k]);
+    };
+
+    // Target 0 against the source; the source is also its previous structure.
+    if (track(*reference, *previous, reference->structure, 0) < 0)
+        return -1;
+    previous->structure.SaveToFile(previous->resultPath, env.ui);
+
+    for (size_t k = 1; k < set.targetImages.size(); ++k) {
+        if (!current->Prepare(set.targetImages[k], set, env))
+            return -1;
+        Frame& ref = set.templateFrom == 1 ? *previous : *reference;
+        if (track(ref, *current, previous->structure, k) < 0)
+            return -1;
+        current->structure.SaveToFile(current->resultPath, env.ui);
+        if (set.templateFrom == 2 && set.hybridEvery > 0 && k % static_cast<size_t>(set.hybridEvery) == 0) {
+            // This target becomes the reference of the following ones.
+            if (!reference->Prepare(set.targetImages[k], set, env))
+                return -1;
+        }
+        std::swap(previous, current);
+    }
+    return 1;
+}
+
+int TrackingTemplatePreview(bool selectedOnly, TrackingSet& set, std::vector<orbisk::PointList2>& outlines,
+                            bool check, const TrackingEnvironment& env)
+{
+    if (check && CheckTrackingSet(false, set, env.ui, env.caption) < 0)
+        return -1;
+    outlines.clear();
+    if (!set.structure)
+        return 1;
+    const objectdata& structure = *set.structure;
+    const std::vector<uint32_t> ids = PointIds(selectedOnly, structure);
+    orbisk::CSearchParam param = MakeRunSearchParam(set);
+    ApplyDeformation(param, set, 0);
+    auto corners = [&outlines](const orbisk::CTemplate& t) {
+        const auto c = t.GetCorners();
+        outlines.push_back({c.begin(), c.end()});
+    };
+    if (!set.includeRotation) {
+        for (uint32_t id : ids) {
+            if (const ZPoint* p = structure.FindPoint(id)) {
+                param.templ.centre = {p->m_X, p->m_Y};
+                corners(param.templ);
+            }
+        }
+        return 1;
+    }
+    const size_t m = set.rigidGroupSize > 0 ? static_cast<size_t>(set.rigidGroupSize) : 0;
+    for (size_t g = 0; m > 0 && (g + 1) * m <= ids.size(); ++g) {
+        orbisk::PointList2 group;
+        for (size_t j = 0; j < m; ++j) {
+            if (const ZPoint* p = structure.FindPoint(ids[g * m + j]))
+                group.emplace_back(p->m_X, p->m_Y);
+        }
+        if (group.size() != m)
+            continue;
+        if (!set.trackGroupPointsIndependently) {
+            orbisk::ExpandPolygon(group, set.expandPixels);
+            outlines.push_back(group);
+            continue;
+        }
+        for (size_t j = 0; j < m; ++j) {
+            const GroupPointTemplate t = MakeGroupPointTemplate(group, j, param.templ.axis1.x(),
+                                                                param.templ.axis2.y(), set.expandPixels,
+                                                                set.fixedNeighbourOrder);
+            orbisk::CTemplate templ;
+            templ.centre = group[j] + t.offset;
+            templ.axis1 = t.axis1;
+            templ.axis2 = t.axis2;
+            corners(templ);
+        }
+    }
+    return 1;
+}
+
+} // namespace review

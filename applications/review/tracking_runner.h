@@ -1,0 +1,88 @@
+#pragma once
+
+#include "review/object_data.h"
+#include "review/tracking_set.h"
+
+#include "tracking/polygon_template.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orbisk {
+class Image;
+class UiService;
+} // namespace orbisk
+
+namespace review {
+
+// Progress of a run, and the user's wish to cancel it. The Qt layer shows it
+// in a progress window or in a row of the tracking queue.
+class TrackingProgress
+{
+public:
+    virtual ~TrackingProgress() = default;
+    virtual void Start(int total) = 0;
+    // One point (or group) done; false when the user asked to cancel.
+    virtual bool Step() = 0;
+};
+
+// Loads an image file into `image` (replacing what it held); 0 on success.
+using TrackingImageLoader = std::function<int32_t(std::unique_ptr<orbisk::Image>& image, const std::string& path)>;
+
+// What a run needs of its surroundings. A run works on the calling thread.
+struct TrackingEnvironment
+{
+    orbisk::UiService* ui = nullptr; // message boxes; none: no messages shown
+    std::string caption;             // the program's name, the caption of message boxes
+    TrackingProgress* progress = nullptr;
+    TrackingImageLoader loadImage;
+};
+
+// Search options handed to every tracking mode.
+struct TrackingOptions
+{
+    bool nearestFirstMode = false;
+    bool usePyramidTracking = false;
+    bool useMultiThreadTracking = false;
+    int32_t threadCount = 0;
+    double acceptThreshold = 1.0;
+    int32_t localWindow = 5;
+    bool includeRotation = false;
+    int32_t rigidGroupSize = 4;
+};
+
+// Tracks the set's points (all, or the selected ones) from the source image
+// through every target image, writing the set file and one result file per
+// target into the set folder. 1 when every target was tracked; -1 when the
+// set fails its checks, an image cannot be loaded or the user cancels (files
+// written until then stay).
+int RunTrackingSet(bool selectedOnly, TrackingSet& set, const TrackingEnvironment& env);
+
+// The set's folder: test folder / tracking folder / set name.
+std::string TrackingSetFolder(const TrackingSet& set);
+// An image's result file in the set folder: its name up to the last "." and ".O".
+std::string TrackingResultPath(const TrackingSet& set, const std::string& imageName);
+// The same image's result file in another tracking set of the test.
+std::string OtherSetResultPath(const std::string& testFolder, const std::string& imageName,
+                               const std::string& otherSetName, const TrackingSet& set);
+
+// Loads the image (pre-processed when the set asks for it) and fills the
+// structure with the image's earlier result. False when the image cannot be loaded.
+bool PrepareTrackingImage(const std::string& imageName, std::unique_ptr<orbisk::Image>& image, objectdata& structure,
+                          std::string& resultPath, const TrackingSet& set, const TrackingEnvironment& env);
+
+// The image's result of this set (empty when there is none) and its time in
+// seconds from its name: Run.0004.12.500.tif gives 12.5.
+void LoadImageTrackingResult(const std::string& imageName, std::string& resultPath, objectdata& structure,
+                             double& time, const TrackingSet& set);
+double ImageTimeFromName(const std::string& imageName);
+
+// The outlines of the templates a run would use, in image pixels. -1 when
+// `check` is set and the set fails its checks.
+int TrackingTemplatePreview(bool selectedOnly, TrackingSet& set, std::vector<orbisk::PointList2>& outlines,
+                            bool check, const TrackingEnvironment& env);
+
+} // namespace review

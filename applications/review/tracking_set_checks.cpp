@@ -1,0 +1,129 @@
+#include "review/tracking_set_checks.h"
+
+#include "review/object_data.h"
+#include "review/tracking_runner.h"
+
+#include "platform/number_text.h"
+#include "platform/ui_service.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+namespace review {
+
+int CheckTrackingSet(bool selectedOnly, TrackingSet& set, orbisk::UiService* ui, const std::string& caption)
+{
+    set.hasError = false;
+    set.hasWarning = false;
+    std::string text;
+    while (!set.name.empty() && set.name.back() == ' ')
+        set.name.pop_back();
+    if (set.name.empty())
+        text += "Error:  Tracking Name is Required \n";
+    if (set.sourceImage.empty())
+        text += "Error:  Source Image is Required \n";
+    if (set.targetImages.empty())
+        text += "Error:  Target Image(s) is Required \n";
+    std::vector<uint32_t> ids;
+    if (selectedOnly) {
+        if (set.structure)
+            set.structure->GetSelectedPointIds(ids);
+        if (ids.empty())
+            text += "Error:  No Selected Points exist\n";
+    } else if (!set.structure || set.structure->m_Points.empty()) {
+        text += "Error:  No Points exist\n";
+    }
+    // The names become folder and file names of the run.
+    if (!set.name.empty() && !IsSafeSetName(set.name))
+        text += "Error:  Tracking Name must be a plain folder name \n";
+    if (set.fromOtherSet && !IsSafeSetName(set.otherSetName))
+        text += "Error:  Other Tracking Set Name must be a plain folder name \n";
+    if (set.useDeformableTemplates &&
+        (set.stretchX.size() < set.targetImages.size() || set.stretchY.size() < set.targetImages.size()))
+        text += "Error:  Stretch Values are Required for every Target Image \n";
+    if (set.includeRotation) {
+        if (!(set.angleIncrement > 0) || !std::isfinite(set.angleIncrement))
+            text += "Error:  Angle Increment must be greater than 0 \n";
+        if (!(set.degreeRange >= 0) || !std::isfinite(set.degreeRange))
+            text += "Error:  Degree Range must not be negative \n";
+        if (set.rigidGroupSize < 1)
+            text += "Error:  Group Size must be at least 1 \n";
+    }
+    if (!text.empty()) {
+        set.hasError = true;
+        set.message = text;
+        if (ui)
+            ui->MessageBox(text, caption, orbisk::MB_OK);
+        return -1;
+    }
+
+    struct Size
+    {
+        int32_t& value;
+        const char* warning;
+    } sizes[] = {
+        {set.searchX, "Warning:  Search Region Size X must be Odd.  Adjusting Number\n"},
+        {set.searchY, "Warning:  Search Region Size Y must be Odd.  Adjusting Number\n"},
+        {set.templateX, "Warning:  Source Template Size X must be Odd.  Adjusting Number\n"},
+        {set.templateY, "Warning:  Source Template Size Y must be Odd.  Adjusting Number\n"},
+    };
+    for (Size& size : sizes) {
+        if (size.value % 2 == 0) {
+            text += size.warning;
+            size.value += 1;
+        }
+    }
+    if (text.empty())
+        return 2;
+    set.hasWarning = true;
+    set.warning = text;
+    if (ui)
+        ui->MessageBox(text, caption, orbisk::MB_OK);
+    return 1;
+}
+
+void ExportTrackingCoordinates(const TrackingSet& set)
+{
+    const std::filesystem::path path = std::filesystem::path(set.testFolder) / (set.name + "_Coords.csv");
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out)
+        return;
+    struct Row
+    {
+        std::string name;
+        double time = 0;
+        std::map<uint32_t, ZPoint> points;
+    };
+    std::vector<Row> rows;
+    std::vector<std::string> images{set.sourceImage};
+    images.insert(images.end(), set.targetImages.begin(), set.targetImages.end());
+    for (const std::string& image : images) {
+        objectdata structure;
+        std::string resultPath;
+        Row row;
+        row.name = image;
+        LoadImageTrackingResult(image, resultPath, structure, row.time, set);
+        row.points = std::move(structure.m_Points);
+        rows.push_back(std::move(row));
+    }
+    std::string text = "Grid Point Coordinates (pixels)\nFileName,Time(S)";
+    for (const auto& [id, p] : rows.front().points)
+        text += ",X" + orbisk::FormatInt(id) + ",Y" + orbisk::FormatInt(id);
+    text += "\n";
+    for (const Row& row : rows) {
+        text += row.name + "," + orbisk::FormatGeneral(row.time);
+        for (const auto& [id, p] : rows.front().points) {
+            const auto it = row.points.find(id);
+            if (it == row.points.end())
+                text += ",,";
+            else
+                text += "," + orbisk::FormatGeneral(it->second.m_X) + "," + orbisk::FormatGeneral(it->second.m_Y);
+        }
+        text += "\n";
+    }
+    out << text;
+}
+
+} // namespace review

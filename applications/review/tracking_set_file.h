@@ -1,0 +1,27 @@
+#pragma once
+
+#include "review/tracking_set.h"
+
+#include <string>
+
+namespace review {
+
+// Writes the set as a ".trk" file: CRLF lines, blanks in the image folder and
+// image names stored as "[_]", the set's structure list at the end. The test
+// folder goes into a "##TestFolder" section when known (readers skip
+// sections they do not know). False, with `message` set, when the file
+// cannot be written.
+bool TrackingSetFileWrite(const std::string& path, TrackingSet& set);
+
+// Reads a ".trk" file into the set: every file field is first reset to its
+// default, so reading twice gives the same record; the structure list goes
+// into `set.structure` when there is one. Without a "##TestFolder" section
+// an empty test folder is taken as the image folder's parent. False, with
+// `message` set and the set otherwise unchanged, when the file cannot be
+// opened, a number does not parse or a set name is not a safe file name.
+bool TrackingSetFileRead(const std::string& path, TrackingSet& set);
+
+// An image name as the file stores it.
+std::string StoredImageName(const std::string& name, bool plainImageNames);
+
+} // namespace review
