@@ -1,0 +1,410 @@
+#include "review/object_data.h"
+#include "review/tracking_runner.h"
+#include "review/tracking_set_file.h"
+
+#include "images/image_mono.h"
+#include "platform/headless_ui_service.h"
+#include "platform/message_log.h"
+#include "platform/number_text.h"
+#include "tracking/speckle_fixture.h"
+#include "tracking/strain2.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace review {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kSize = 256;
+constexpr double kCentre = 128;
+
+// Image files held in memory: the loader hands out copies and notes every load.
+struct ImageFiles
+{
+    std::map<std::string, std::vector<uint8_t>> files;
+    std::vector<std::string> loads;
+
+    TrackingImageLoader Loader()
+    {
+        return [this](std::unique_ptr<orbisk::Image>& image, const std::string& path) -> int32_t {
+            loads.push_back(fs::path(path).filename().string());
+            const auto it = files.find(path);
+            if (it == files.end())
+                return 4;
+            auto mono = std::make_unique<orbisk::ImageMono8>();
+            mono->Allocate(kSize, kSize);
+            std::memcpy(mono->GetBuffer(), it->second.data(), it->second.size());
+            mono->UpdateDistortion(); // image units centred on the image
+            image = std::move(mono);
+            return 0;
+        };
+    }
+};
+
+struct Progress : TrackingProgress
+{
+    int total = -1;
+    int steps = 0;
+    int cancelAfter = -1;
+    void Start(int t) override { total = t; }
+    bool Step() override { return ++steps != cancelAfter; }
+};
+
+class TrackingRunnerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Dir = fs::temp_directory_path() / ("tracking_runner_test_" + std::to_string(::getpid()));
+        fs::remove_all(m_Dir);
+        m_Env.ui = &m_Ui;
+        m_Env.progress = &m_Progress;
+        m_Env.loadImage = m_Images.Loader();
+        m_Set.testFolder = m_Dir.string();
+        m_Set.imageDir = "/images";
+        m_Set.name = "Run";
+        m_Set.plainImageNames = true;
+        m_Set.searchX = m_Set.searchY = 13;
+        m_Set.templateX = m_Set.templateY = 31;
+        m_Set.structure = &m_Structure;
+        orbisk::MessageLog::SetConsole(&m_Log); // every search logs a line
+    }
+    void TearDown() override
+    {
+        orbisk::MessageLog::SetConsole(nullptr);
+        fs::remove_all(m_Dir);
+    }
+
+    // Source image "img0.tif" and targets img1.tif .. imgN.tif, each deformed
+    // by `deform(k)` about the image centre.
+    template <class Deform>
+    void MakeSequence(int targets, Deform deform)
+    {
+        const orbisk::testing::SpeckleField field(kSize, kSize, 4000, 21);
+        for (int k = 0; k <= targets; ++k) {
+            const Eigen::Matrix2d m = deform(k);
+            const std::string name = "img" + std::to_string(k) + ".tif";
+            m_Images.files["/images/" + name] =
+                field.Render(kSize, kSize, 0, 0, m(0, 0), m(0, 1), m(1, 0), m(1, 1), kCentre, kCentre);
+            if (k == 0)
+                m_Set.sourceImage = name;
+            else
+                m_Set.targetImages.push_back(name);
+        }
+    }
+
+    void AddGridPoints(const std::vector<double>& coords)
+    {
+        uint32_t id = 1;
+        for (double y : coords) {
+            for (double x : coords) {
+                ZPoint p;
+                p.m_Id = id++;
+                p.m_X = static_cast<float>(x);
+                p.m_Y = static_cast<float>(y);
+                m_Structure.m_Points[p.m_Id] = p;
+            }
+        }
+    }
+
+    // Points ordered around a square of the given half side about the centre.
+    void AddSquarePoints(double half)
+    {
+        const double corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (uint32_t id = 1; id <= 4; ++id) {
+            ZPoint p;
+            p.m_Id = id;
+            p.m_X = static_cast<float>(kCentre + half * corners[id - 1][0]);
+            p.m_Y = static_cast<float>(kCentre + half * corners[id - 1][1]);
+            m_Structure.m_Points[id] = p;
+        }
+    }
+
+    std::vector<std::string> CsvLines() const
+    {
+        std::ifstream csv(m_Dir / "Tracking" / "Run" / "Run.csv");
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(csv, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+    // Saves the source points where the editor would, then runs.
+    int Run(bool selectedOnly = false)
+    {
+        m_Structure.SaveToFile(TrackingResultPath(m_Set, m_Set.sourceImage), nullptr);
+        return RunTrackingSet(selectedOnly, m_Set, m_Env);
+    }
+
+    objectdata Result(const std::string& image) const
+    {
+        objectdata s;
+        s.LoadFromFile(TrackingResultPath(m_Set, image));
+        return s;
+    }
+
+    // The deformation between the source points and an image's tracked points.
+    orbisk::CStrain2::Points Centred(const objectdata& s) const
+    {
+        orbisk::CStrain2::Points points;
+        for (const auto& [id, p] : s.m_Points)
+            points.emplace_back(p.m_X - kCentre, p.m_Y - kCentre);
+        return points;
+    }
+
+    fs::path m_Dir;
+    orbisk::HeadlessUiService m_Ui;
+    Progress m_Progress;
+    ImageFiles m_Images;
+    TrackingEnvironment m_Env;
+    TrackingSet m_Set;
+    objectdata m_Structure;
+    std::ostringstream m_Log;
+};
+
+Eigen::Matrix2d Stretch(double s)
+{
+    Eigen::Matrix2d m;
+    m << s, 0, 0, 1;
+    return m;
+}
+
+Eigen::Matrix2d Rotation(double degrees)
+{
+    const double r = degrees * M_PI / 180.0;
+    Eigen::Matrix2d m;
+    m << std::cos(r), -std::sin(r), std::sin(r), std::cos(r);
+    return m;
+}
+
+TEST_F(TrackingRunnerTest, StretchedSequenceGivesBackTheStretch)
+{
+    MakeSequence(5, [](int k) { return Stretch(1.0 + 0.01 * k); });
+    AddGridPoints({28, 128, 228});
+    ASSERT_EQ(Run(), 1);
+    EXPECT_EQ(m_Progress.total, 45);
+    EXPECT_EQ(m_Progress.steps, 45);
+    const auto reference = Centred(m_Structure);
+    for (int k = 1; k <= 5; ++k) {
+        const objectdata result = Result("img" + std::to_string(k) + ".tif");
+        ASSERT_EQ(result.m_Points.size(), 9u);
+        const auto current = Centred(result);
+        orbisk::CStrain2 strain(reference, current);
+        ASSERT_EQ(strain.Compute(), 1);
+        EXPECT_NEAR(strain.lambda1 - 1.0, 0.01 * k, 0.001) << k;
+        EXPECT_NEAR(strain.lambda2 - 1.0, 0.0, 0.001) << k;
+    }
+    // The set file was written into the set folder first.
+    TrackingSet back;
+    ASSERT_TRUE(TrackingSetFileRead((m_Dir / "Tracking" / "Run" / "Run.trk").string(), back));
+    EXPECT_EQ(back.targetImages.size(), 5u);
+    EXPECT_EQ(back.testFolder, m_Dir.string());
+}
+
+TEST_F(TrackingRunnerTest, RotatedSequenceGivesBackTheAngle)
+{
+    MakeSequence(5, [](int k) { return Rotation(0.6 * k); });
+    AddGridPoints({28, 128, 228});
+    m_Set.usePyramidTracking = true;
+    m_Set.useMultiThreadTracking = true;
+    m_Set.threadCount = 3;
+    ASSERT_EQ(Run(), 1);
+    const auto reference = Centred(m_Structure);
+    for (int k = 1; k <= 5; ++k) {
+        const auto current = Centred(Result("img" + std::to_string(k) + ".tif"));
+        orbisk::CStrain2 strain(reference, current);
+        ASSERT_EQ(strain.Compute(), 1);
+        EXPECT_NEAR(strain.RotationAngle(), 0.6 * k, 0.1) << k;
+    }
+}
+
+TEST_F(TrackingRunnerTest, RigidGroupFollowsTheRotation)
+{
+    MakeSequence(3, [](int k) { return Rotation(0.6 * k); });
+    AddSquarePoints(50);
+    m_Set.includeRotation = true;
+    m_Set.subPixel = true;
+    m_Set.searchX = m_Set.searchY = 5;
+    m_Set.degreeRange = 1.0;
+    m_Set.angleIncrement = 0.2;
+    m_Set.templateFrom = 1;
+    ASSERT_EQ(Run(), 1);
+    const auto lines = CsvLines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "File,Group,Angle,Angle Incr,ShiftX,ShiftY,ShiftX Incr,ShiftY Incr");
+    const auto reference = Centred(m_Structure);
+    for (int k = 1; k <= 3; ++k) {
+        const std::string& row = lines[static_cast<size_t>(k)];
+        EXPECT_EQ(row.rfind("img" + std::to_string(k) + ".tif,1,", 0), 0u) << row;
+        // Each target is tracked against the one before: the angle step is 0.6.
+        const double angle = orbisk::LeadingDouble(row.substr(row.find(",1,") + 3));
+        EXPECT_NEAR(angle, 0.6, 0.1) << row;
+        const auto current = Centred(Result("img" + std::to_string(k) + ".tif"));
+        orbisk::CStrain2 strain(reference, current);
+        ASSERT_EQ(strain.Compute(), 1);
+        EXPECT_NEAR(strain.RotationAngle(), 0.6 * k, 0.1) << k;
+    }
+}
+
+TEST_F(TrackingRunnerTest, GroupsAreFullRunsOfConsecutiveIds)
+{
+    MakeSequence(1, [](int) { return Rotation(0); });
+    for (int points : {8, 9}) {
+        m_Structure.Clear();
+        AddGridPoints({98, 118, 138});
+        if (points == 8)
+            m_Structure.m_Points.erase(9);
+        m_Set.includeRotation = true;
+        m_Set.degreeRange = 0;
+        fs::remove_all(m_Dir);
+        ASSERT_EQ(Run(), 1);
+        EXPECT_EQ(CsvLines().size(), 3u) << points; // header and two groups
+        EXPECT_EQ(Result("img1.tif").m_Points.size(), 8u) << points;
+    }
+}
+
+TEST_F(TrackingRunnerTest, RigidGroupsTryEveryAngleOfTheRange)
+{
+    MakeSequence(1, [](int) { return Rotation(0); });
+    AddGridPoints({108, 148});
+    m_Set.includeRotation = true;
+    m_Set.degreeRange = 8;
+    m_Set.angleIncrement = 0.5;
+    ASSERT_EQ(Run(), 1);
+    const std::string log = m_Log.str();
+    size_t searches = 0;
+    for (size_t at = log.find("Point "); at != std::string::npos; at = log.find("Point ", at + 1))
+        ++searches;
+    EXPECT_EQ(searches, 33u);
+}
+
+TEST_F(TrackingRunnerTest, IndependentGroupPointsAreTrackedEach)
+{
+    MakeSequence(2, [](int k) { return Rotation(1.0 * k); });
+    AddSquarePoints(40);
+    m_Set.includeRotation = true;
+    m_Set.trackGroupPointsIndependently = true;
+    m_Set.subPixel = true;
+    m_Set.expandPixels = 4;
+    // Templates centred on their points follow them closely. Templates laid
+    // along the neighbours sit away from their points, and the group angle
+    // they carry the offset with is estimated from the image before, so they
+    // lag by about the angle step times the offset.
+    for (bool fixedOrder : {false, true}) {
+        m_Set.fixedNeighbourOrder = fixedOrder;
+        fs::remove_all(m_Dir);
+        ASSERT_EQ(Run(), 1);
+        const auto reference = Centred(m_Structure);
+        for (int k = 1; k <= 2; ++k) {
+            const auto current = Centred(Result("img" + std::to_string(k) + ".tif"));
+            orbisk::CStrain2 strain(reference, current);
+            ASSERT_EQ(strain.Compute(), 1);
+            EXPECT_NEAR(strain.RotationAngle(), 1.0 * k, fixedOrder ? 0.4 : 0.1) << k << fixedOrder;
+        }
+    }
+}
+
+TEST_F(TrackingRunnerTest, HybridReferenceIsRenewedEveryNTargets)
+{
+    MakeSequence(8, [](int) { return Rotation(0); });
+    AddGridPoints({128});
+    m_Set.templateFrom = 2;
+    m_Set.hybridEvery = 3;
+    ASSERT_EQ(Run(), 1);
+    // Targets 3 and 6 (from 0) are loaded again as the new reference.
+    EXPECT_EQ(m_Images.loads, (std::vector<std::string>{"img0.tif", "img1.tif", "img2.tif", "img3.tif", "img4.tif",
+                                                        "img4.tif", "img5.tif", "img6.tif", "img7.tif", "img7.tif",
+                                                        "img8.tif"}));
+    m_Images.loads.clear();
+    m_Set.hybridEvery = 0; // no renewal, and no division by zero
+    ASSERT_EQ(Run(), 1);
+    EXPECT_EQ(m_Images.loads.size(), 9u);
+}
+
+TEST_F(TrackingRunnerTest, AnImageThatCannotBeLoadedStopsTheRun)
+{
+    MakeSequence(3, [](int) { return Rotation(0); });
+    AddGridPoints({128});
+    m_Images.files.erase("/images/img2.tif");
+    EXPECT_EQ(Run(), -1);
+    ASSERT_EQ(m_Ui.Questions().size(), 1u);
+    EXPECT_EQ(m_Ui.Questions()[0].text, "Cannot load image: /images/img2.tif");
+    EXPECT_TRUE(fs::exists(TrackingResultPath(m_Set, "img1.tif")));
+    EXPECT_FALSE(fs::exists(TrackingResultPath(m_Set, "img3.tif")));
+}
+
+TEST_F(TrackingRunnerTest, CancelStopsAfterTheCurrentStep)
+{
+    MakeSequence(2, [](int) { return Rotation(0); });
+    AddGridPoints({108, 148});
+    m_Progress.cancelAfter = 2;
+    EXPECT_EQ(Run(), -1);
+    EXPECT_EQ(m_Progress.steps, 2);
+    EXPECT_FALSE(fs::exists(TrackingResultPath(m_Set, "img1.tif")));
+}
+
+TEST_F(TrackingRunnerTest, MissingReferencePointsAreNeitherTrackedNorInvented)
+{
+    MakeSequence(1, [](int) { return Rotation(0); });
+    AddGridPoints({108, 148});
+    m_Structure.SaveToFile(TrackingResultPath(m_Set, m_Set.sourceImage), nullptr);
+    // The source's saved points lack point 4; the set still names it.
+    objectdata saved = m_Structure;
+    saved.m_Points.erase(4);
+    saved.SaveToFile(TrackingResultPath(m_Set, m_Set.sourceImage), nullptr);
+    for (bool rotation : {false, true}) {
+        m_Set.includeRotation = rotation;
+        ASSERT_EQ(RunTrackingSet(false, m_Set, m_Env), 1);
+        const objectdata result = Result("img1.tif");
+        EXPECT_EQ(result.FindPoint(4), nullptr) << rotation;
+        m_Structure = saved;
+        m_Structure.m_Points[4] = ZPoint{};
+        m_Structure.m_Points[4].m_Id = 4;
+    }
+}
+
+TEST_F(TrackingRunnerTest, SelectedPointsKeepTheOthersEarlierResults)
+{
+    MakeSequence(1, [](int) { return Rotation(0); });
+    AddGridPoints({108, 148});
+    ASSERT_EQ(Run(), 1);
+    objectdata earlier = Result("img1.tif");
+    earlier.m_Points[2].m_X = 5; // an earlier result that the next run must keep
+    earlier.SaveToFile(TrackingResultPath(m_Set, "img1.tif"), nullptr);
+    m_Structure.m_Points[1].m_Selected = 1;
+    ASSERT_EQ(Run(true), 1);
+    const objectdata result = Result("img1.tif");
+    EXPECT_EQ(result.m_Points.at(2).m_X, 5.0f);
+    EXPECT_NEAR(result.m_Points.at(1).m_X, 108.0f, 0.01);
+}
+
+TEST_F(TrackingRunnerTest, TemplatePreviewOutlines)
+{
+    AddGridPoints({108, 148});
+    m_Set.sourceImage = "a";
+    m_Set.targetImages = {"b"};
+    std::vector<orbisk::PointList2> outlines;
+    ASSERT_EQ(TrackingTemplatePreview(false, m_Set, outlines, true, m_Env), 1);
+    ASSERT_EQ(outlines.size(), 4u);
+    EXPECT_EQ(outlines[0][0], Eigen::Vector2d(93, 93));
+    m_Set.includeRotation = true;
+    m_Set.expandPixels = 2;
+    ASSERT_EQ(TrackingTemplatePreview(false, m_Set, outlines, false, m_Env), 1);
+    ASSERT_EQ(outlines.size(), 1u);
+    EXPECT_EQ(outlines[0].size(), 4u);
+    m_Set.trackGroupPointsIndependently = true;
+    ASSERT_EQ(TrackingTemplatePreview(false, m_Set, outlines, false, m_Env), 1);
+    EXPECT_EQ(outlines.size(), 4u);
+    m_Set.name = "";
+    EXPECT_EQ(TrackingTemplatePreview(false, m_Set, outlines, true, m_Env), -1);
+}
+
+} // namespace
+} // namespace review

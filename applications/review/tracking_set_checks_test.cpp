@@ -1,0 +1,161 @@
+#include "review/object_data.h"
+#include "review/tracking_runner.h"
+#include "review/tracking_set_checks.h"
+
+#include "platform/headless_ui_service.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace review {
+namespace {
+
+namespace fs = std::filesystem;
+
+TrackingSet ValidSet(objectdata& structure)
+{
+    ZPoint p;
+    p.m_Id = 1;
+    structure.m_Points[1] = p;
+    TrackingSet set;
+    set.name = "Set";
+    set.sourceImage = "a.tif";
+    set.targetImages = {"b.tif"};
+    set.structure = &structure;
+    set.searchX = 25;
+    set.searchY = 13;
+    set.templateX = 31;
+    set.templateY = 31;
+    return set;
+}
+
+TEST(CheckTrackingSet, AValidSetPassesSilently)
+{
+    objectdata structure;
+    TrackingSet set = ValidSet(structure);
+    set.name = "My  Set  ";
+    orbisk::HeadlessUiService ui;
+    EXPECT_EQ(CheckTrackingSet(false, set, &ui, "Brascot"), 2);
+    EXPECT_EQ(set.name, "My  Set");
+    EXPECT_TRUE(ui.Questions().empty());
+    EXPECT_FALSE(set.hasError || set.hasWarning);
+}
+
+TEST(CheckTrackingSet, AllErrorsInOneBoxAndNoSizeAdjusted)
+{
+    objectdata structure;
+    TrackingSet set;
+    set.name = "   ";
+    set.structure = &structure;
+    set.searchX = 24;
+    orbisk::HeadlessUiService ui;
+    EXPECT_EQ(CheckTrackingSet(false, set, &ui, "Brascot"), -1);
+    const std::string text = "Error:  Tracking Name is Required \n"
+                             "Error:  Source Image is Required \n"
+                             "Error:  Target Image(s) is Required \n"
+                             "Error:  No Points exist\n";
+    EXPECT_EQ(set.message, text);
+    EXPECT_TRUE(set.hasError);
+    ASSERT_EQ(ui.Questions().size(), 1u);
+    EXPECT_EQ(ui.Questions()[0].text, text);
+    EXPECT_EQ(ui.Questions()[0].caption, "Brascot");
+    EXPECT_EQ(set.searchX, 24);
+}
+
+TEST(CheckTrackingSet, EvenSizesAreRaisedWithAWarningEach)
+{
+    objectdata structure;
+    TrackingSet set = ValidSet(structure);
+    set.searchX = 24;
+    set.templateY = 30;
+    orbisk::HeadlessUiService ui;
+    EXPECT_EQ(CheckTrackingSet(false, set, &ui, ""), 1);
+    EXPECT_EQ(set.searchX, 25);
+    EXPECT_EQ(set.searchY, 13);
+    EXPECT_EQ(set.templateX, 31);
+    EXPECT_EQ(set.templateY, 31);
+    EXPECT_EQ(set.warning, "Warning:  Search Region Size X must be Odd.  Adjusting Number\n"
+                           "Warning:  Source Template Size Y must be Odd.  Adjusting Number\n");
+    EXPECT_TRUE(set.hasWarning);
+    EXPECT_EQ(ui.Questions().size(), 1u);
+}
+
+TEST(CheckTrackingSet, SetsThatCannotBeTrackedSafelyAreRefused)
+{
+    const struct
+    {
+        void (*change)(TrackingSet&);
+        const char* error;
+    } cases[] = {
+        {[](TrackingSet& s) { s.structure->m_Points[1].m_Selected = 0; }, "Error:  No Selected Points exist\n"},
+        {[](TrackingSet& s) { s.name = "../x"; }, "Error:  Tracking Name must be a plain folder name \n"},
+        {[](TrackingSet& s) { s.fromOtherSet = true; s.otherSetName = "a/b"; },
+         "Error:  Other Tracking Set Name must be a plain folder name \n"},
+        {[](TrackingSet& s) { s.useDeformableTemplates = true; s.stretchX = {1.0}; },
+         "Error:  Stretch Values are Required for every Target Image \n"},
+        {[](TrackingSet& s) { s.includeRotation = true; s.angleIncrement = 0; },
+         "Error:  Angle Increment must be greater than 0 \n"},
+        {[](TrackingSet& s) { s.includeRotation = true; s.degreeRange = -1; },
+         "Error:  Degree Range must not be negative \n"},
+        {[](TrackingSet& s) { s.includeRotation = true; s.rigidGroupSize = 0; },
+         "Error:  Group Size must be at least 1 \n"},
+    };
+    for (const auto& c : cases) {
+        objectdata structure;
+        TrackingSet set = ValidSet(structure);
+        c.change(set);
+        EXPECT_EQ(CheckTrackingSet(true, set, nullptr, ""), -1) << c.error;
+        const bool selected = std::string(c.error).find("Selected") != std::string::npos;
+        EXPECT_EQ(set.message, selected ? std::string(c.error) : "Error:  No Selected Points exist\n" + std::string(c.error));
+    }
+}
+
+TEST(ImageTimeFromName, ReadsTheTimeBetweenTheThirdLastAndTheLastDot)
+{
+    EXPECT_EQ(ImageTimeFromName("Run.0004.12.500.tif"), 12.5);
+    EXPECT_EQ(ImageTimeFromName("3.5.tif"), 3.5);
+    EXPECT_EQ(ImageTimeFromName("img1.tif"), 0);
+}
+
+TEST(ExportTrackingCoordinates, OneRowPerImageWithTheSourceColumns)
+{
+    const fs::path dir = fs::temp_directory_path() / ("export_coords_test_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    TrackingSet set;
+    set.testFolder = dir.string();
+    set.name = "Grid";
+    set.sourceImage = "Run.0001.0.000.tif";
+    set.targetImages = {"Run.0002.12.500.tif", "Run.0003.25.000.tif"};
+    const float xs[3][3] = {{1.5f, 2, 3}, {11, 12, 13}, {21, 22, 23}};
+    const std::string names[3] = {set.sourceImage, set.targetImages[0], set.targetImages[1]};
+    for (int image = 0; image < 3; ++image) {
+        objectdata s;
+        const uint32_t ids[3] = {3, 1, 7};
+        for (int k = 0; k < 3; ++k) {
+            if (image == 2 && ids[k] == 3)
+                continue; // deleted in the third image
+            ZPoint p;
+            p.m_Id = ids[k];
+            p.m_X = xs[image][k];
+            p.m_Y = 1234567.0f;
+            s.m_Points[p.m_Id] = p;
+        }
+        ASSERT_TRUE(s.SaveToFile(TrackingResultPath(set, names[image]), nullptr));
+    }
+    ExportTrackingCoordinates(set);
+    std::ifstream in(dir / "Grid_Coords.csv", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "Grid Point Coordinates (pixels)\n"
+                          "FileName,Time(S),X1,Y1,X3,Y3,X7,Y7\n"
+                          "Run.0001.0.000.tif,0,2,1.23457e+06,1.5,1.23457e+06,3,1.23457e+06\n"
+                          "Run.0002.12.500.tif,12.5,12,1.23457e+06,11,1.23457e+06,13,1.23457e+06\n"
+                          "Run.0003.25.000.tif,25,22,1.23457e+06,,,23,1.23457e+06\n");
+    fs::remove_all(dir);
+}
+
+} // namespace
+} // namespace review
