@@ -1,0 +1,252 @@
+#include "orbisk-qt/console_display.h"
+#include "orbisk-qt/image_window.h"
+#include "orbisk-qt/video_window.h"
+
+#include "display/display_settings_store.h"
+#include "images/image_mono.h"
+
+#include <QDir>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+namespace orbisk {
+namespace {
+
+std::shared_ptr<Image> Frame(uint32_t width, uint32_t height, int shade)
+{
+    auto image = std::make_shared<ImageMono8>();
+    image->Allocate(width, height);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+            image->SetValue(x, y, static_cast<int>((x / 16 + y / 16) % 2 ? shade : 255 - shade));
+    return image;
+}
+
+// A camera stand-in: a fixed frame, counting how often the window asks.
+struct FakeCamera
+{
+    std::shared_ptr<Image> frame;
+    std::atomic<int> asked{0};
+    std::atomic<int> starts{0};
+    std::atomic<int> stops{0};
+
+    LiveSource Source()
+    {
+        LiveSource source;
+        source.width = static_cast<int32_t>(frame->m_Width);
+        source.height = static_cast<int32_t>(frame->m_Height);
+        source.periodMs = 10;
+        source.newestFrame = [this] {
+            ++asked;
+            return std::shared_ptr<const Image>(frame);
+        };
+        source.startGrabbing = [this] { ++starts; };
+        source.stopGrabbing = [this] { ++stops; };
+        return source;
+    }
+};
+
+std::vector<std::pair<int, std::string>> g_Reports;
+
+void CollectReport(std::string text, int code, void*)
+{
+    g_Reports.emplace_back(code, text);
+}
+
+struct DisplayWindowsTest : ::testing::Test
+{
+    void SetUp() override
+    {
+        DisplaySettingsStore::InstallSharedStore(std::make_shared<InMemorySettingsStore>());
+        g_Reports.clear();
+    }
+
+    static void ReadVideo(VideoWindow& window, const std::string& rest)
+    {
+        std::istringstream in(rest);
+        std::string token;
+        window.ReadSettings(in, 1, token);
+    }
+};
+
+TEST_F(DisplayWindowsTest, LiveWindowKeepsTheCameraAspectAndPaintsItsFrames)
+{
+    FakeCamera camera{Frame(2048, 2048, 40)};
+    VideoWindow window;
+    ReadVideo(window, "3\tLive_Video\t640\t480\t200\t200\tFixedAspectRatio");
+    window.AttachSource(camera.Source());
+    EXPECT_EQ(window.Start(), 1);
+    EXPECT_EQ(window.Settings().placement.width, 454);
+    EXPECT_EQ(window.Settings().placement.height, 480);
+    ASSERT_NE(window.Widget(), nullptr);
+    EXPECT_EQ(window.Widget()->size(), QSize(446, 446));
+    EXPECT_EQ(window.Widget()->windowTitle(), "Live_Video");
+    EXPECT_EQ(camera.starts, 1);
+    EXPECT_EQ(window.Overlay().m_InfoText, "2048x2048 ");
+    std::ostringstream out;
+    window.WriteSettings(out);
+    EXPECT_EQ(out.str(), "1\tVideo\t3\tLive_Video\t454\t480\t200\t200\tFixedAspectRatio\n");
+
+    // The user widens the window: the height follows.
+    window.Widget()->resize(546, 446);
+    EXPECT_EQ(window.Widget()->size(), QSize(546, 546));
+
+    const QImage shot = window.Widget()->grab().toImage();
+    EXPECT_EQ(shot.size(), QSize(546, 546));
+    EXPECT_EQ(QColor(shot.pixel(2, 2)), QColor(215, 215, 215));
+    EXPECT_GT(camera.asked, 0);
+}
+
+TEST_F(DisplayWindowsTest, LastCapturedModeShowsGivenImagesUntilLiveResumes)
+{
+    FakeCamera camera{Frame(64, 48, 0)};
+    VideoWindow window;
+    ReadVideo(window, "3\tSide\t200\t150\t0\t0");
+    window.AttachSource(camera.Source());
+    window.Start();
+    window.ResumeLive(); // not in last-captured mode: nothing
+    EXPECT_EQ(camera.starts, 1);
+
+    const std::shared_ptr<Image> captured = Frame(64, 48, 100);
+    window.ShowImage(*captured); // live: ignored
+    window.ShowLastCaptured();
+    EXPECT_EQ(camera.stops, 1);
+    EXPECT_EQ(window.Widget()->windowTitle(), "Last Captured");
+    EXPECT_EQ(QColor(window.Widget()->grab().toImage().pixel(1, 1)), QColor(0xFA, 0xFA, 0xFA));
+    window.ShowImage(*captured);
+    captured->Fill(7); // the window keeps its own copy
+    EXPECT_EQ(QColor(window.Widget()->grab().toImage().pixel(1, 1)), QColor(155, 155, 155));
+
+    window.ResumeLive();
+    EXPECT_EQ(camera.starts, 2);
+    EXPECT_EQ(window.Widget()->windowTitle(), "Side");
+    EXPECT_EQ(QColor(window.Widget()->grab().toImage().pixel(1, 1)), QColor(255, 255, 255));
+}
+
+TEST_F(DisplayWindowsTest, MouseAndKeysDriveTheOverlayAndReportThroughTheCallback)
+{
+    FakeCamera camera{Frame(1000, 1000, 40)};
+    VideoWindow window;
+    ReadVideo(window, "3\tLive_Video\t508\t534\t0\t0\tWithMouseOverlays"); // 500 x 500 client
+    window.AttachSource(camera.Source());
+    window.SetUiCallback(&CollectReport, nullptr);
+    window.Start();
+    QWidget* widget = window.Widget();
+    ASSERT_EQ(widget->size(), QSize(500, 500));
+
+    // Marker 1 sits at image (500, 200): window (250, 100).
+    QTest::mouseMove(widget, QPoint(255, 105));
+    EXPECT_TRUE(window.Overlay().m_Marker1Highlighted);
+    QTest::mousePress(widget, Qt::LeftButton, {}, QPoint(255, 105));
+    QTest::mouseMove(widget, QPoint(265, 115));
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, QPoint(275, 105));
+    DisplayOverlay overlay = window.Overlay();
+    EXPECT_EQ(overlay.m_Marker1X, 540);
+    EXPECT_EQ(overlay.m_Marker1Y, 200);
+    QTest::keyClick(widget, Qt::Key_Down);
+    QTest::keyClick(widget, Qt::Key_Left);
+    overlay = window.Overlay();
+    EXPECT_EQ(overlay.m_Marker1X, 539);
+    EXPECT_EQ(overlay.m_Marker1Y, 201);
+    QTest::mouseClick(widget, Qt::RightButton, {}, QPoint(100, 50));
+    EXPECT_EQ(window.Overlay().m_BoxCenterX, 200);
+    EXPECT_EQ(window.Overlay().m_BoxCenterY, 100);
+
+    QCoreApplication::processEvents(); // reports arrive after the overlay is unlocked
+    ASSERT_EQ(g_Reports.size(), 3u);
+    EXPECT_EQ(g_Reports[0], std::make_pair(kUiMarkerDistance, std::string("204.0")));
+    EXPECT_EQ(g_Reports[2], std::make_pair(kUiMarkerDistance, std::string("202.8")));
+
+    std::ostringstream out;
+    window.WriteSettings(out);
+    EXPECT_EQ(out.str(), "1\tVideo\t3\tLive_Video\t508\t534\t0\t0\tWithMouseOverlays\n");
+    window.ToggleMarkers();
+    EXPECT_FALSE(window.Overlay().m_ShowMarker1);
+}
+
+TEST_F(DisplayWindowsTest, ImageWindowWidthFollowsTheShownImage)
+{
+    ImageWindow window;
+    std::istringstream in("7\tLastCapture\tLast_Captured\t640\t480\t100\t100\n");
+    std::string token;
+    window.ReadSettings(in, 4, token);
+    window.ShowImage(*Frame(1280, 960, 10));
+    window.Start();
+    EXPECT_EQ(window.Settings().placement.width, 602);
+    ASSERT_NE(window.Widget(), nullptr);
+    EXPECT_EQ(window.Widget()->size(), QSize(594, 446));
+    EXPECT_EQ(window.Widget()->windowTitle(), "Last_Captured");
+
+    // Before any image an image window paints only its background.
+    ImageWindow empty;
+    empty.Start();
+    EXPECT_EQ(QColor(empty.Widget()->grab().toImage().pixel(5, 5)), QColor(0xFA, 0xFA, 0xFA));
+
+    Console console;
+    EXPECT_EQ(console.Start(), 1);
+}
+
+TEST_F(DisplayWindowsTest, LiveWindowRunsOnFreshFramesAndLeavesAPicture)
+{
+    // A grab thread stand-in filling a one-frame ring every 20 ms.
+    std::mutex mutex;
+    std::shared_ptr<const Image> newest = Frame(640, 480, 0);
+    std::atomic<bool> running{true};
+    std::atomic<int> frames{0};
+    std::thread grabber([&] {
+        while (running) {
+            auto frame = Frame(640, 480, 40 + (frames % 2) * 20);
+            {
+                std::lock_guard lock(mutex);
+                newest = std::move(frame);
+            }
+            ++frames;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    std::atomic<int> painted{0};
+    {
+        VideoWindow window;
+        ReadVideo(window, "3\tLive_Video\t648\t514\t0\t0\tWithMouseOverlays");
+        LiveSource source;
+        source.width = 640;
+        source.height = 480;
+        source.periodMs = 67;
+        source.newestFrame = [&] {
+            ++painted;
+            std::lock_guard lock(mutex);
+            return newest;
+        };
+        window.AttachSource(source);
+        window.ChangeOverlay([](DisplayOverlay& overlay) {
+            overlay.m_ShowGrid = true;
+            overlay.m_ShowResizeRect = true;
+            overlay.m_ResizeRect.SetCenter(320, 240, 150, 100);
+            overlay.m_ResizeRect.m_HandleSize = 8;
+            overlay.m_ResizeRect.SelectHandle(5);
+            overlay.m_ShowBox = true;
+            overlay.m_BoxCenterX = 120;
+            overlay.m_BoxCenterY = 120;
+            overlay.m_BoxHalfWidth = overlay.m_BoxHalfHeight = 30;
+        });
+        window.Start();
+        QTest::qWait(1000);
+        const QString path = QDir::current().absoluteFilePath("live_window_overlays.png");
+        ASSERT_TRUE(window.Widget()->grab().save(path));
+        std::printf("live window picture: %s\n", qPrintable(path));
+    }
+    running = false;
+    grabber.join();
+    EXPECT_GT(frames, 1);
+    EXPECT_GT(painted, 1);
+}
+
+} // namespace
+} // namespace orbisk

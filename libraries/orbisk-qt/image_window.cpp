@@ -1,0 +1,40 @@
+#include "orbisk-qt/image_window.h"
+
+#include "images/image.h"
+#include "orbisk-qt/window_sizing.h"
+
+namespace orbisk {
+
+ImageWindow::ImageWindow()
+{
+    std::lock_guard lock(m_State->mutex);
+    m_State->lastCapturedMode = true;
+    m_State->fixedAspect = m_Settings.fixedAspectRatio;
+}
+
+void ImageWindow::ReadSettings(std::istream& in, int32_t id, std::string& token)
+{
+    m_Settings.Read(in, id, token);
+    std::lock_guard lock(m_State->mutex);
+    m_State->fixedAspect = m_Settings.fixedAspectRatio;
+}
+
+void ImageWindow::WriteSettings(std::ostream& out) const
+{
+    m_Settings.Write(out);
+}
+
+int ImageWindow::Start()
+{
+    WindowPlacement& p = m_Settings.placement;
+    {
+        std::lock_guard lock(m_State->mutex);
+        const double aspect = m_State->Aspect();
+        if (m_Settings.fixedAspectRatio && aspect > 0)
+            p.width = FixedAspectImageWidth(p.height, aspect);
+    }
+    CreateWidget(QRect(p.x, p.y, p.width, p.height), QString::fromStdString(p.name), nullptr);
+    return 1;
+}
+
+} // namespace orbisk

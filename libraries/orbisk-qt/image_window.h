@@ -1,0 +1,32 @@
+#pragma once
+
+#include "orbisk-qt/display_settings_lines.h"
+#include "orbisk-qt/picture_display.h"
+
+#include <iosfwd>
+#include <string>
+
+namespace orbisk {
+
+// The window that shows the image captured or saved last during a test.
+class ImageWindow : public PictureDisplay
+{
+public:
+    ImageWindow();
+
+    void ReadSettings(std::istream& in, int32_t id, std::string& token);
+    void WriteSettings(std::ostream& out) const;
+    // Makes and shows the window; with an image shown already and a fixed
+    // aspect ratio, its width follows the image. 1.
+    int Start();
+    void StopLive() {}
+    // Shows a copy of the image.
+    void ShowImage(const Image& image) { SetShownImage(image); }
+
+    const ImageWindowSettings& Settings() const { return m_Settings; }
+
+private:
+    ImageWindowSettings m_Settings;
+};
+
+} // namespace orbisk

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "orbisk-qt/picture_widget.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace orbisk {
+
+class Image;
+
+// What the live video and last-image windows share: the picture state, the
+// widget made on the GUI thread, and the operations other threads may call
+// (they change the state under its lock and ask the GUI thread to repaint).
+class PictureDisplay
+{
+public:
+    PictureDisplay();
+    virtual ~PictureDisplay();
+    PictureDisplay(const PictureDisplay&) = delete;
+    PictureDisplay& operator=(const PictureDisplay&) = delete;
+
+    void ToggleBox();
+    void SetBoxCenter(int32_t x, int32_t y);
+    void SetBoxHalfSize(int32_t halfWidth, int32_t halfHeight);
+    // A copy of the overlay, for the threads that read what the user set.
+    DisplayOverlay Overlay() const;
+    // Changes the overlay under its lock and repaints.
+    void ChangeOverlay(const std::function<void(DisplayOverlay&)>& change);
+
+    // The window, once Start has made it (GUI thread only; null before).
+    QWidget* Widget() const;
+
+protected:
+    // Makes and shows the widget on the GUI thread: top-level at (x, y) with
+    // the outer size given, or a child of `parent` filling that rectangle.
+    void CreateWidget(QRect outer, const QString& title, QWidget* parent);
+    // Keeps an owned copy of the image to show.
+    void SetShownImage(const Image& image);
+    void SetTitle(const QString& title);
+    void Refresh();
+
+    std::shared_ptr<PictureState> m_State;
+    bool m_Started = false;
+};
+
+} // namespace orbisk

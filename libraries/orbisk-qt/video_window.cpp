@@ -1,0 +1,174 @@
+#include "orbisk-qt/video_window.h"
+
+#include "images/image.h"
+#include "orbisk-qt/gui_thread.h"
+#include "orbisk-qt/window_sizing.h"
+
+#include <QCoreApplication>
+
+namespace orbisk {
+
+VideoWindow::VideoWindow() = default;
+
+VideoWindow::~VideoWindow()
+{
+    if (m_Started)
+        StopLive();
+}
+
+void VideoWindow::ReadSettings(std::istream& in, int32_t id, std::string& token)
+{
+    std::lock_guard lock(m_State->mutex);
+    m_Settings.Read(in, id, token, m_State->overlay);
+    m_State->interaction.m_Enabled = m_Settings.mouseOverlays;
+    m_State->fixedAspect = m_Settings.fixedAspectRatio;
+}
+
+void VideoWindow::WriteSettings(std::ostream& out) const
+{
+    std::lock_guard lock(m_State->mutex);
+    m_Settings.Write(out, m_State->overlay);
+}
+
+void VideoWindow::AttachSource(LiveSource source)
+{
+    m_Source = std::move(source);
+    std::lock_guard lock(m_State->mutex);
+    m_State->newestFrame = m_Source.newestFrame;
+    m_State->periodMs = m_Source.periodMs;
+    m_State->liveAspect = m_Source.height > 0 ? static_cast<double>(m_Source.width) / m_Source.height : 0;
+    m_State->overlay.m_ShowInfoText = true;
+    m_State->overlay.m_InfoText =
+        std::to_string(m_Source.width) + "x" + std::to_string(m_Source.height) + " ";
+}
+
+// The recorded rectangle, its size corrected to the picture's aspect when asked.
+QRect VideoWindow::RecordedRect()
+{
+    WindowPlacement& p = m_Settings.placement;
+    double aspect = 0;
+    {
+        std::lock_guard lock(m_State->mutex);
+        aspect = m_State->liveAspect;
+    }
+    if (m_Settings.fixedAspectRatio && aspect > 0) {
+        const QSize size = FixedAspectVideoSize(QSize(p.width, p.height), aspect, m_Parent == nullptr);
+        p.width = size.width();
+        p.height = size.height();
+    }
+    return QRect(p.x, p.y, p.width, p.height);
+}
+
+int VideoWindow::Start()
+{
+    CreateWidget(RecordedRect(), QString::fromStdString(m_Settings.placement.name), m_Parent);
+    if (m_Source.startGrabbing)
+        m_Source.startGrabbing();
+    Refresh();
+    return 1;
+}
+
+void VideoWindow::StopLive()
+{
+    if (m_Source.stopGrabbing)
+        m_Source.stopGrabbing();
+}
+
+void VideoWindow::ShowImage(const Image& image)
+{
+    {
+        std::lock_guard lock(m_State->mutex);
+        if (!m_State->lastCapturedMode)
+            return;
+    }
+    SetShownImage(image);
+}
+
+void VideoWindow::ShowLastCaptured()
+{
+    StopLive();
+    SetTitle(QStringLiteral("Last Captured"));
+    {
+        std::lock_guard lock(m_State->mutex);
+        m_State->lastCapturedMode = true;
+    }
+    Refresh();
+}
+
+void VideoWindow::ResumeLive()
+{
+    {
+        std::lock_guard lock(m_State->mutex);
+        if (!m_State->lastCapturedMode)
+            return;
+        m_State->lastCapturedMode = false;
+    }
+    if (m_Source.startGrabbing)
+        m_Source.startGrabbing();
+    SetTitle(QString::fromStdString(m_Settings.placement.name));
+    Refresh();
+}
+
+void VideoWindow::SetWindowRect(int left, int top, int right, int bottom)
+{
+    if (!m_Started)
+        return;
+    WindowPlacement& p = m_Settings.placement;
+    p.width = right - left;
+    p.height = bottom - top;
+    p.x = left;
+    p.y = top;
+    const QRect outer = RecordedRect();
+    RunOnGuiThread([state = m_State, outer] {
+        QWidget* widget = state->widget;
+        if (!widget)
+            return;
+        if (widget->isWindow()) {
+            widget->resize(ClientSize(outer.size()));
+            widget->move(outer.topLeft());
+        } else {
+            widget->setGeometry(outer);
+        }
+    });
+}
+
+void VideoWindow::ToggleMarkers()
+{
+    ChangeOverlay([](DisplayOverlay& overlay) {
+        overlay.m_ShowMarker1 = !overlay.m_ShowMarker1;
+        overlay.m_ShowMarker2 = !overlay.m_ShowMarker2;
+    });
+}
+
+void VideoWindow::SetUiCallback(UiCallback callback, void* userData)
+{
+    std::lock_guard lock(m_State->mutex);
+    if (!callback) {
+        m_State->interaction.SetReporter(nullptr);
+        return;
+    }
+    // Reports are made with the overlay locked: deliver them afterwards.
+    m_State->interaction.SetReporter([callback, userData](int code, const std::string& text) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [callback, userData, code, text] { callback(text, code, userData); }, Qt::QueuedConnection);
+    });
+}
+
+void VideoWindow::SetLineEdgeFinder(LineEdgeFinder finder)
+{
+    std::lock_guard lock(m_State->mutex);
+    if (!finder) {
+        m_State->interaction.SetEdgeFinder(nullptr);
+        return;
+    }
+    // The newest frame, read with the state locked as the interaction runs.
+    PictureState* state = m_State.get();
+    m_State->interaction.SetEdgeFinder(
+        [state, finder](const std::vector<CnPixelLoc>& points, int32_t bottom) -> std::vector<EdgePair> {
+            const std::shared_ptr<const Image> frame = state->newestFrame ? state->newestFrame() : nullptr;
+            return frame ? finder(*frame, points, bottom) : std::vector<EdgePair>{};
+        });
+}
+
+} // namespace orbisk
