@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <locale>
+#include <stdexcept>
+
 namespace orbisk {
 namespace {
 
@@ -49,6 +52,19 @@ TEST(AcquisitionInfo, RoundTripsEveryWrittenField)
     AcquisitionInfo read;
     read.Parse(info.Format());
     EXPECT_EQ(read, info);
+
+    // Streams take the global C++ locale, which a program may set too.
+    try {
+        const std::locale previous = std::locale::global(std::locale("de_DE.UTF-8"));
+        const std::string text = info.Format();
+        AcquisitionInfo underComma;
+        underComma.Parse(text);
+        std::locale::global(previous);
+        EXPECT_NE(text.find("XSCALE 1234.500000 YSCALE 0.250000"), std::string::npos);
+        EXPECT_EQ(underComma, info);
+    } catch (const std::runtime_error&) {
+        GTEST_SKIP() << "no decimal-comma locale installed";
+    }
 }
 
 TEST(AcquisitionInfo, FreshRecordRoundTripTurnsUnknownNamesInto255)
