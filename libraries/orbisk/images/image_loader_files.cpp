@@ -116,7 +116,8 @@ void CImageLoader::ReadHeader(const std::string& path, int32_t fileFormat, int32
         uint16_t samples = 0;
         if (reader.Open(path) && reader.GetSampleFormat(bits, samples)) {
             pixelType = PixelTypeOfSamples(bits, samples);
-            if (reader.GetDataSize(byteCount) && !reader.ReadHeader(width, height, info))
+            // Without a strip layout or a size the file cannot be read.
+            if (!reader.GetDataSize(byteCount) || !reader.ReadHeader(width, height, info))
                 pixelType = -1;
         }
         reader.Close();
