@@ -104,7 +104,8 @@ void BM_TrackPoint(benchmark::State& state)
         benchmark::DoNotOptimize(result);
         ++runs;
     }
-    const double perRun = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / runs;
+    const double perRun =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / runs;
     state.counters["vs_matchTemplate"] = perRun / MatchTemplateSeconds();
 }
 BENCHMARK(BM_TrackPoint)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -54,7 +54,8 @@ int objectdata::WriteStructureList(std::ostream& out, const char* eol) const
     text += FormatInt(static_cast<int64_t>(m_Points.size())) + "    # number polygon points\n\n";
     for (const auto& [id, p] : m_Points) {
         text += FormatGeneral(p.m_X) + "  " + FormatGeneral(p.m_Y) + "  " +
-                FormatGeneral(static_cast<float>(p.m_Value)) + "  " + FormatInt(p.m_Id) + "  " + FormatInt(p.m_Home);
+                FormatGeneral(static_cast<float>(p.m_Value)) + "  " + FormatInt(p.m_Id) + "  " +
+                FormatInt(p.m_Home);
         for (double extra : p.m_Extra)
             text += "  " + FormatGeneral(extra);
         text += "   # x, y, value, iden, home\n";
@@ -148,7 +149,8 @@ int objectdata::ReadStructureList(std::istream& in)
         double x = 0, y = 0;
         int64_t id = 0;
         std::string word;
-        if (!words.Double(x) || !words.Double(y) || !words.Double(p.m_Value) || !words.Int(id) || !words.Next(word))
+        if (!words.Double(x) || !words.Double(y) || !words.Double(p.m_Value) || !words.Int(id) ||
+            !words.Next(word))
             return -1;
         p.m_X = static_cast<float>(x);
         p.m_Y = static_cast<float>(y);

@@ -109,7 +109,7 @@ TEST(ObjectData, PointLinesOfEveryShape)
 TEST(ObjectData, BrokenInputEndsTheRead)
 {
     const char* texts[] = {
-        "## Structure Points List\n2 # number polygon points\n1 2 3 4 1 # x\n1 2 3",      // ends in a point line
+        "## Structure Points List\n2 # number polygon points\n1 2 3 4 1 # x\n1 2 3", // ends in a point line
         "## Structure Points List\n2 # number polygon points\n1 2 3 4 1 # x\nfoo 2 3 5 #", // not a number
         "List 1 a b c d 1 2 2 1 # x\n## Structure Polygons List 1 # p q\n1 a b c 0 a b c d e f 1 a b c 9",
     };

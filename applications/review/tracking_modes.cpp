@@ -148,7 +148,8 @@ int TrackPoints(TrackingStep& step)
             const bool threads = o.useMultiThreadTracking && o.threadCount > 1;
             if (o.usePyramidTracking)
                 tracker.TrackPoint(step.referenceImage, step.currentImage, step.param, input, found,
-                                   o.nearestFirstMode, o.acceptThreshold, o.localWindow, threads ? o.threadCount : 1);
+                                   o.nearestFirstMode, o.acceptThreshold, o.localWindow,
+                                   threads ? o.threadCount : 1);
             else if (o.nearestFirstMode)
                 tracker.SearchNearestFirst(step.referenceImage, step.currentImage, step.param, input, found,
                                            o.acceptThreshold, o.localWindow);
@@ -156,8 +157,8 @@ int TrackPoints(TrackingStep& step)
                 tracker.SearchParallel(step.referenceImage, step.currentImage, step.param, input, found,
                                        o.threadCount, true);
             else
-                tracker.SearchSerial(step.referenceImage, step.currentImage, step.param, input, found, false, 0.8,
-                                     true);
+                tracker.SearchSerial(step.referenceImage, step.currentImage, step.param, input, found, false,
+                                     0.8, true);
             Store(step.current, step.currentImage, found, id);
         }
         if (!Step(step))
@@ -169,8 +170,8 @@ int TrackPoints(TrackingStep& step)
     return 1;
 }
 
-int TrackRigidGroups(TrackingStep& step, double degreeRange, double angleIncrement, const std::string& csvPath,
-                     const std::string& targetName)
+int TrackRigidGroups(TrackingStep& step, double degreeRange, double angleIncrement,
+                     const std::string& csvPath, const std::string& targetName)
 {
     CNCCTracker tracker;
     CSearchParam param = step.param;
@@ -190,7 +191,8 @@ int TrackRigidGroups(TrackingStep& step, double degreeRange, double angleIncreme
                 param.searchRegion.centre = group.expectedCentre;
                 Point found;
                 tracker.SearchSerial(step.referenceImage, step.currentImage, param,
-                                     MakePoint(group.referenceCentre, group.ids.front()), found, false, 0.8, true);
+                                     MakePoint(group.referenceCentre, group.ids.front()), found, false, 0.8,
+                                     true);
                 if (found.value > bestScore) {
                     bestScore = found.value;
                     best = found;
@@ -201,15 +203,16 @@ int TrackRigidGroups(TrackingStep& step, double degreeRange, double angleIncreme
             const Eigen::Vector2d centre(step.currentImage.PhysicalToPixelX(best.x),
                                          step.currentImage.PhysicalToPixelY(best.y));
             for (size_t j = 0; j < m; ++j) {
-                const Eigen::Vector2d at = centre + bestTransform * (group.reference[j] - group.referenceCentre);
+                const Eigen::Vector2d at =
+                    centre + bestTransform * (group.reference[j] - group.referenceCentre);
                 Point p = MakePoint(at, group.ids[j]);
                 p.value = bestScore;
                 step.current.SetTrackedPoint(p);
             }
             orbisk::AppendTextLine(
                 csvPath,
-                orbisk::FormatC("%s,%d,%f,%f,%f,%f,%f,%f", targetName.c_str(), static_cast<int>(g + 1), bestAngle,
-                                bestAngle - group.angle, best.x - group.referenceCentre.x(),
+                orbisk::FormatC("%s,%d,%f,%f,%f,%f,%f,%f", targetName.c_str(), static_cast<int>(g + 1),
+                                bestAngle, bestAngle - group.angle, best.x - group.referenceCentre.x(),
                                 best.y - group.referenceCentre.y(), best.x - group.expectedCentre.x(),
                                 best.y - group.expectedCentre.y()),
                 true);
@@ -220,8 +223,8 @@ int TrackRigidGroups(TrackingStep& step, double degreeRange, double angleIncreme
     return 1;
 }
 
-GroupPointTemplate MakeGroupPointTemplate(const std::vector<Eigen::Vector2d>& group, size_t j, double a, double b,
-                                          int32_t expandPixels, bool fixedNeighbourOrder)
+GroupPointTemplate MakeGroupPointTemplate(const std::vector<Eigen::Vector2d>& group, size_t j, double a,
+                                          double b, int32_t expandPixels, bool fixedNeighbourOrder)
 {
     static const int kFour[4][2] = {{3, 1}, {2, 0}, {1, 3}, {0, 2}};
     static const int kSix[6][2] = {{5, 1}, {2, 0}, {1, 5}, {2, 4}, {5, 3}, {0, 2}};
@@ -249,8 +252,8 @@ int TrackGroupPointsIndependently(TrackingStep& step)
     for (size_t g = 0; m > 0 && (g + 1) * m <= step.ids.size(); ++g) {
         if (EstimateGroup(step, g, m, param, group)) {
             for (size_t j = 0; j < m; ++j) {
-                const GroupPointTemplate t =
-                    MakeGroupPointTemplate(group.reference, j, a, b, step.set.expandPixels, step.set.fixedNeighbourOrder);
+                const GroupPointTemplate t = MakeGroupPointTemplate(
+                    group.reference, j, a, b, step.set.expandPixels, step.set.fixedNeighbourOrder);
                 param.templ.axis1 = t.axis1;
                 param.templ.axis2 = t.axis2;
                 // The point's earlier result in this image, else where it is expected.

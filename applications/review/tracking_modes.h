@@ -22,7 +22,7 @@ struct TrackingStep
     const orbisk::TrackingImage& referenceImage;
     const orbisk::TrackingImage& currentImage;
     const objectdata& reference;
-    objectdata& current; // holds the image's earlier result, if any
+    objectdata& current;        // holds the image's earlier result, if any
     const objectdata& previous; // the structure of the image tracked before
     orbisk::CSearchParam& param;
     const TrackingOptions& options;
@@ -36,8 +36,8 @@ struct TrackingStep
 int TrackPoints(TrackingStep& step);
 
 // Groups of rigidGroupSize points searched as one turned polygon; one csv row per group.
-int TrackRigidGroups(TrackingStep& step, double degreeRange, double angleIncrement, const std::string& csvPath,
-                     const std::string& targetName);
+int TrackRigidGroups(TrackingStep& step, double degreeRange, double angleIncrement,
+                     const std::string& csvPath, const std::string& targetName);
 
 // Every point of a group searched with its template turned by the group's estimated angle.
 int TrackGroupPointsIndependently(TrackingStep& step);
@@ -50,8 +50,8 @@ struct GroupPointTemplate
     Eigen::Vector2d axis2;
     Eigen::Vector2d offset;
 };
-GroupPointTemplate MakeGroupPointTemplate(const std::vector<Eigen::Vector2d>& group, size_t j, double a, double b,
-                                          int32_t expandPixels, bool fixedNeighbourOrder);
+GroupPointTemplate MakeGroupPointTemplate(const std::vector<Eigen::Vector2d>& group, size_t j, double a,
+                                          double b, int32_t expandPixels, bool fixedNeighbourOrder);
 
 // The search parameters of a run (template, search region, steps, identity
 // transform, refinement step, polygon use with rotation).

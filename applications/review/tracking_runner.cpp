@@ -95,8 +95,9 @@ std::string OtherSetResultPath(const std::string& testFolder, const std::string&
     return (fs::path(testFolder) / set.trackingFolder / otherSetName / (Stem(imageName) + ".O")).string();
 }
 
-bool PrepareTrackingImage(const std::string& imageName, std::unique_ptr<orbisk::Image>& image, objectdata& structure,
-                          std::string& resultPath, const TrackingSet& set, const TrackingEnvironment& env)
+bool PrepareTrackingImage(const std::string& imageName, std::unique_ptr<orbisk::Image>& image,
+                          objectdata& structure, std::string& resultPath, const TrackingSet& set,
+                          const TrackingEnvironment& env)
 {
     if (!env.loadImage || env.loadImage(image, Join(set.imageDir, imageName)) != 0 || !image ||
         !image->GetBuffer())
@@ -147,7 +148,8 @@ int RunTrackingSet(bool selectedOnly, TrackingSet& set, const TrackingEnvironmen
     TrackingSetFileWrite(Join(setFolder, set.name + ".trk"), set);
     const std::string csvPath = Join(setFolder, set.name + ".csv");
     if (set.includeRotation)
-        orbisk::AppendTextLine(csvPath, "File,Group,Angle,Angle Incr,ShiftX,ShiftY,ShiftX Incr,ShiftY Incr", true);
+        orbisk::AppendTextLine(csvPath, "File,Group,Angle,Angle Incr,ShiftX,ShiftY,ShiftX Incr,ShiftY Incr",
+                               true);
 
     const std::vector<uint32_t> ids = PointIds(selectedOnly, *set.structure);
     set.structure->LoadFromFile(TrackingResultPath(set, set.sourceImage));
@@ -168,8 +170,9 @@ int RunTrackingSet(bool selectedOnly, TrackingSet& set, const TrackingEnvironmen
 
     auto track = [&](Frame& ref, Frame& cur, const objectdata& prev, size_t k) {
         ApplyDeformation(param, set, k);
-        TrackingStep step{ids,   ref.view,           cur.view, ref.structure,     cur.structure, prev,
-                          param, options,            set.searchCenterAt, env.progress, set};
+        TrackingStep step{ids,  ref.view, cur.view, ref.structure,      cur.structure,
+                          prev, param,    options,  set.searchCenterAt, env.progress,
+                          set};
         if (!set.includeRotation)
             return TrackPoints(step);
         if (set.trackGroupPointsIndependently)
@@ -239,9 +242,9 @@ int TrackingTemplatePreview(bool selectedOnly, TrackingSet& set, std::vector<orb
             continue;
         }
         for (size_t j = 0; j < m; ++j) {
-            const GroupPointTemplate t = MakeGroupPointTemplate(group, j, param.templ.axis1.x(),
-                                                                param.templ.axis2.y(), set.expandPixels,
-                                                                set.fixedNeighbourOrder);
+            const GroupPointTemplate t =
+                MakeGroupPointTemplate(group, j, param.templ.axis1.x(), param.templ.axis2.y(),
+                                       set.expandPixels, set.fixedNeighbourOrder);
             orbisk::CTemplate templ;
             templ.centre = group[j] + t.offset;
             templ.axis1 = t.axis1;

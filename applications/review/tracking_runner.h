@@ -30,7 +30,8 @@ public:
 };
 
 // Loads an image file into `image` (replacing what it held); 0 on success.
-using TrackingImageLoader = std::function<int32_t(std::unique_ptr<orbisk::Image>& image, const std::string& path)>;
+using TrackingImageLoader =
+    std::function<int32_t(std::unique_ptr<orbisk::Image>& image, const std::string& path)>;
 
 // What a run needs of its surroundings. A run works on the calling thread.
 struct TrackingEnvironment
@@ -71,8 +72,9 @@ std::string OtherSetResultPath(const std::string& testFolder, const std::string&
 
 // Loads the image (pre-processed when the set asks for it) and fills the
 // structure with the image's earlier result. False when the image cannot be loaded.
-bool PrepareTrackingImage(const std::string& imageName, std::unique_ptr<orbisk::Image>& image, objectdata& structure,
-                          std::string& resultPath, const TrackingSet& set, const TrackingEnvironment& env);
+bool PrepareTrackingImage(const std::string& imageName, std::unique_ptr<orbisk::Image>& image,
+                          objectdata& structure, std::string& resultPath, const TrackingSet& set,
+                          const TrackingEnvironment& env);
 
 // The image's result of this set (empty when there is none) and its time in
 // seconds from its name: Run.0004.12.500.tif gives 12.5.

@@ -84,8 +84,7 @@ protected:
 
     // Source image "img0.tif" and targets img1.tif .. imgN.tif, each deformed
     // by `deform(k)` about the image centre.
-    template <class Deform>
-    void MakeSequence(int targets, Deform deform)
+    template <class Deform> void MakeSequence(int targets, Deform deform)
     {
         const orbisk::testing::SpeckleField field(kSize, kSize, 4000, 21);
         for (int k = 0; k <= targets; ++k) {
@@ -319,9 +318,9 @@ TEST_F(TrackingRunnerTest, HybridReferenceIsRenewedEveryNTargets)
     m_Set.hybridEvery = 3;
     ASSERT_EQ(Run(), 1);
     // Targets 3 and 6 (from 0) are loaded again as the new reference.
-    EXPECT_EQ(m_Images.loads, (std::vector<std::string>{"img0.tif", "img1.tif", "img2.tif", "img3.tif", "img4.tif",
-                                                        "img4.tif", "img5.tif", "img6.tif", "img7.tif", "img7.tif",
-                                                        "img8.tif"}));
+    EXPECT_EQ(m_Images.loads, (std::vector<std::string>{"img0.tif", "img1.tif", "img2.tif", "img3.tif",
+                                                        "img4.tif", "img4.tif", "img5.tif", "img6.tif",
+                                                        "img7.tif", "img7.tif", "img8.tif"}));
     m_Images.loads.clear();
     m_Set.hybridEvery = 0; // no renewal, and no division by zero
     ASSERT_EQ(Run(), 1);

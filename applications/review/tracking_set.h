@@ -38,7 +38,7 @@ struct TrackingSet
     int32_t binningTemplate = 1;
     int32_t binningSearch = 1;
     double deformationFactor = 0.85;
-    bool plainImageNames = false; // plain image files rather than a recorded test's images
+    bool plainImageNames = false;    // plain image files rather than a recorded test's images
     objectdata* structure = nullptr; // not owned
     bool hasError = false;
     bool hasWarning = false;

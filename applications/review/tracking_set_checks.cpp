@@ -119,7 +119,8 @@ void ExportTrackingCoordinates(const TrackingSet& set)
             if (it == row.points.end())
                 text += ",,";
             else
-                text += "," + orbisk::FormatGeneral(it->second.m_X) + "," + orbisk::FormatGeneral(it->second.m_Y);
+                text +=
+                    "," + orbisk::FormatGeneral(it->second.m_X) + "," + orbisk::FormatGeneral(it->second.m_Y);
         }
         text += "\n";
     }

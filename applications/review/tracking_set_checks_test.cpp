@@ -90,17 +90,33 @@ TEST(CheckTrackingSet, SetsThatCannotBeTrackedSafelyAreRefused)
         void (*change)(TrackingSet&);
         const char* error;
     } cases[] = {
-        {[](TrackingSet& s) { s.structure->m_Points[1].m_Selected = 0; }, "Error:  No Selected Points exist\n"},
+        {[](TrackingSet& s) { s.structure->m_Points[1].m_Selected = 0; },
+         "Error:  No Selected Points exist\n"},
         {[](TrackingSet& s) { s.name = "../x"; }, "Error:  Tracking Name must be a plain folder name \n"},
-        {[](TrackingSet& s) { s.fromOtherSet = true; s.otherSetName = "a/b"; },
+        {[](TrackingSet& s) {
+             s.fromOtherSet = true;
+             s.otherSetName = "a/b";
+         },
          "Error:  Other Tracking Set Name must be a plain folder name \n"},
-        {[](TrackingSet& s) { s.useDeformableTemplates = true; s.stretchX = {1.0}; },
+        {[](TrackingSet& s) {
+             s.useDeformableTemplates = true;
+             s.stretchX = {1.0};
+         },
          "Error:  Stretch Values are Required for every Target Image \n"},
-        {[](TrackingSet& s) { s.includeRotation = true; s.angleIncrement = 0; },
+        {[](TrackingSet& s) {
+             s.includeRotation = true;
+             s.angleIncrement = 0;
+         },
          "Error:  Angle Increment must be greater than 0 \n"},
-        {[](TrackingSet& s) { s.includeRotation = true; s.degreeRange = -1; },
+        {[](TrackingSet& s) {
+             s.includeRotation = true;
+             s.degreeRange = -1;
+         },
          "Error:  Degree Range must not be negative \n"},
-        {[](TrackingSet& s) { s.includeRotation = true; s.rigidGroupSize = 0; },
+        {[](TrackingSet& s) {
+             s.includeRotation = true;
+             s.rigidGroupSize = 0;
+         },
          "Error:  Group Size must be at least 1 \n"},
     };
     for (const auto& c : cases) {
@@ -109,7 +125,8 @@ TEST(CheckTrackingSet, SetsThatCannotBeTrackedSafelyAreRefused)
         c.change(set);
         EXPECT_EQ(CheckTrackingSet(true, set, nullptr, ""), -1) << c.error;
         const bool selected = std::string(c.error).find("Selected") != std::string::npos;
-        EXPECT_EQ(set.message, selected ? std::string(c.error) : "Error:  No Selected Points exist\n" + std::string(c.error));
+        EXPECT_EQ(set.message, selected ? std::string(c.error)
+                                        : "Error:  No Selected Points exist\n" + std::string(c.error));
     }
 }
 

@@ -138,13 +138,15 @@ bool ReadSections(std::istream& in, TrackingSet& set, objectdata& structure, boo
             set.testFolder = Unescape(word);
             hasTestFolder = true;
         } else if (word == "##TrackingParams") {
-            if (!r.Int(set.searchX) || !r.Int(set.searchY) || !r.Int(set.templateX) || !r.Int(set.templateY) ||
-                !r.Int(set.templateFrom) || !r.Int(set.searchCenterAt) || !r.NextLine(set.name))
+            if (!r.Int(set.searchX) || !r.Int(set.searchY) || !r.Int(set.templateX) ||
+                !r.Int(set.templateY) || !r.Int(set.templateFrom) || !r.Int(set.searchCenterAt) ||
+                !r.NextLine(set.name))
                 return false;
         } else if (word == "##AdvancedTrackingParams") {
-            if (!r.Int(set.hybridEvery) || !r.Bool(set.useDeformableTemplates) || !r.Bool(set.includeRotation) ||
-                !r.Int(set.rigidGroupSize) || !r.Double(set.degreeRange) || !r.Double(set.angleIncrement) ||
-                !r.Bool(set.subPixel) || !r.Bool(set.trackGroupPointsIndependently) || !r.Int(set.expandPixels) ||
+            if (!r.Int(set.hybridEvery) || !r.Bool(set.useDeformableTemplates) ||
+                !r.Bool(set.includeRotation) || !r.Int(set.rigidGroupSize) || !r.Double(set.degreeRange) ||
+                !r.Double(set.angleIncrement) || !r.Bool(set.subPixel) ||
+                !r.Bool(set.trackGroupPointsIndependently) || !r.Int(set.expandPixels) ||
                 !r.Bool(set.fromOtherSet) || !r.Bool(set.pointsEdited) || !r.NextLine(set.otherSetName))
                 return false;
         } else if (word == "##NewTrackingParams") {
@@ -217,15 +219,16 @@ bool TrackingSetFileWrite(const std::string& path, TrackingSet& set)
     line("");
     line("##TrackingParams");
     line(FormatInt(set.searchX) + "\t" + FormatInt(set.searchY) + "\t" + FormatInt(set.templateX) + "\t" +
-         FormatInt(set.templateY) + "\t" + FormatInt(set.templateFrom) + "\t" + FormatInt(set.searchCenterAt));
+         FormatInt(set.templateY) + "\t" + FormatInt(set.templateFrom) + "\t" +
+         FormatInt(set.searchCenterAt));
     line(set.name);
     line("");
     line("##AdvancedTrackingParams");
-    line(FormatInt(set.hybridEvery) + "\t" + Flag(set.useDeformableTemplates) + "\t" + Flag(set.includeRotation) +
-         "\t" + FormatInt(set.rigidGroupSize) + "\t" + FormatGeneral(set.degreeRange) + "\t" +
-         FormatGeneral(set.angleIncrement) + "\t" + Flag(set.subPixel) + "\t" +
-         Flag(set.trackGroupPointsIndependently) + "\t" + FormatInt(set.expandPixels) + "\t" +
-         Flag(set.fromOtherSet) + "\t" + Flag(set.pointsEdited));
+    line(FormatInt(set.hybridEvery) + "\t" + Flag(set.useDeformableTemplates) + "\t" +
+         Flag(set.includeRotation) + "\t" + FormatInt(set.rigidGroupSize) + "\t" +
+         FormatGeneral(set.degreeRange) + "\t" + FormatGeneral(set.angleIncrement) + "\t" +
+         Flag(set.subPixel) + "\t" + Flag(set.trackGroupPointsIndependently) + "\t" +
+         FormatInt(set.expandPixels) + "\t" + Flag(set.fromOtherSet) + "\t" + Flag(set.pointsEdited));
     line(set.otherSetName);
     line("");
     line("##NewTrackingParams");

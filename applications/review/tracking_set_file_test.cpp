@@ -167,7 +167,8 @@ TEST_F(TrackingSetFileTest, FailuresLeaveTheRecordAndSayWhy)
         {"##TrackingParams\n25 x 31 31 0 0\nName\n", "Error: Cannot read file: "},
         {"##NewTrackingParams\n1", "Error: Cannot read file: "},
         {"##TrackingParams\n1 1 1 1 0 0\n../../etc\n", "Error: Invalid tracking set name in file: "},
-        {"##AdvancedTrackingParams\n10 0 0 4 8 0.5 0 0 0 1 0\nsub/dir\n", "Error: Invalid tracking set name in file: "},
+        {"##AdvancedTrackingParams\n10 0 0 4 8 0.5 0 0 0 1 0\nsub/dir\n",
+         "Error: Invalid tracking set name in file: "},
     };
     for (const auto& c : cases) {
         std::ofstream(Path("bad.trk"), std::ios::binary) << c.text;
@@ -181,8 +182,9 @@ TEST_F(TrackingSetFileTest, FailuresLeaveTheRecordAndSayWhy)
 
 TEST_F(TrackingSetFileTest, PartialFilesKeepDefaultsAndIgnoreStrayWords)
 {
-    std::ofstream(Path("part.trk"), std::ios::binary) << "stray words ##Unknown 5\n##NewTrackingParams\n2\t3\n"
-                                                          "##TrackingImages\nsrc.tif\nt1.tif\nt2.tif";
+    std::ofstream(Path("part.trk"), std::ios::binary)
+        << "stray words ##Unknown 5\n##NewTrackingParams\n2\t3\n"
+           "##TrackingImages\nsrc.tif\nt1.tif\nt2.tif";
     TrackingSet set;
     ASSERT_TRUE(TrackingSetFileRead(Path("part.trk"), set));
     EXPECT_EQ(set.binningTemplate, 2);

@@ -42,9 +42,9 @@ double ScoreAtPixel(const TrackingImage& target, const std::vector<CfPixel>& pix
         const double fx = u - fgx;
         const double fy = v - fgy;
         const int64_t index = static_cast<int64_t>(gy) * width + gx;
-        const double blend = target.ValueAt(index) * (1 - fx) * (1 - fy) + target.ValueAt(index + 1) * fx * (1 - fy) +
-                             target.ValueAt(index + width) * (1 - fx) * fy +
-                             target.ValueAt(index + width + 1) * fx * fy;
+        const double blend =
+            target.ValueAt(index) * (1 - fx) * (1 - fy) + target.ValueAt(index + 1) * fx * (1 - fy) +
+            target.ValueAt(index + width) * (1 - fx) * fy + target.ValueAt(index + width + 1) * fx * fy;
         const int64_t s = static_cast<int64_t>(blend + 0.5);
         const int64_t t = static_cast<int64_t>(pixels[i].value) - templateMean;
         ++sum.n;
@@ -56,14 +56,14 @@ double ScoreAtPixel(const TrackingImage& target, const std::vector<CfPixel>& pix
     }
     if (sum.n == 0)
         return -2.0;
-    const int64_t mean =
-        static_cast<int64_t>(static_cast<float>(sum.s) / static_cast<float>(sum.n) + 0.5f);
+    const int64_t mean = static_cast<int64_t>(static_cast<float>(sum.s) / static_cast<float>(sum.n) + 0.5f);
     // The sums over D = s - mean, exactly as if the mean had been subtracted first.
     const int64_t td = sum.ts - mean * sum.t;
     const int64_t dd = sum.ss - 2 * mean * sum.s + sum.n * mean * mean;
     if (sum.tt <= 0 || dd <= 0)
         return -2.0;
-    const double score = static_cast<double>(td) / std::sqrt(static_cast<double>(sum.tt) * static_cast<double>(dd));
+    const double score =
+        static_cast<double>(td) / std::sqrt(static_cast<double>(sum.tt) * static_cast<double>(dd));
     // Above 1 only by rounding: a perfect match.
     return std::min(score, 1.0);
 }
@@ -111,26 +111,28 @@ struct CNCCTracker::Search
 
     double ScoreAt(double x, double y) const
     {
-        return ScoreAtPixel(target, pixels, offsets, mean, target.PhysicalToPixelX(x), target.PhysicalToPixelY(y));
+        return ScoreAtPixel(target, pixels, offsets, mean, target.PhysicalToPixelX(x),
+                            target.PhysicalToPixelY(y));
     }
     int64_t Key(int x, int y) const { return target.PhysicalToPixelIndex(x, y); }
 };
 
 double CNCCTracker::Score(const TrackingImage& target, const std::vector<CfPixel>& pixels,
-                          const Eigen::Vector2d& templateCentre, const Eigen::Matrix2d& transform, int templateMean,
-                          double x, double y)
+                          const Eigen::Vector2d& templateCentre, const Eigen::Matrix2d& transform,
+                          int templateMean, double x, double y)
 {
-    return ScoreAtPixel(target, pixels, CarriedOffsets(target, pixels, templateCentre, transform), templateMean,
-                        target.PhysicalToPixelX(x), target.PhysicalToPixelY(y));
+    return ScoreAtPixel(target, pixels, CarriedOffsets(target, pixels, templateCentre, transform),
+                        templateMean, target.PhysicalToPixelX(x), target.PhysicalToPixelY(y));
 }
 
-int CNCCTracker::Track(const TrackingImage& source, const TrackingImage& target, CSearchParam& param, Point point,
-                       Point& result)
+int CNCCTracker::Track(const TrackingImage& source, const TrackingImage& target, CSearchParam& param,
+                       Point point, Point& result)
 {
     return SearchSerial(source, target, param, point, result, false, 0.8, true);
 }
 
-void CNCCTracker::ScoreSlice(const Search& search, size_t begin, size_t end, ScoreCache& cache, CfPixelF& best)
+void CNCCTracker::ScoreSlice(const Search& search, size_t begin, size_t end, ScoreCache& cache,
+                             CfPixelF& best)
 {
     for (size_t i = begin; i < end; ++i) {
         const CnPixelLoc& c = search.candidates[i];
@@ -141,8 +143,9 @@ void CNCCTracker::ScoreSlice(const Search& search, size_t begin, size_t end, Sco
     }
 }
 
-int CNCCTracker::SearchSerial(const TrackingImage& source, const TrackingImage& target, const CSearchParam& param,
-                              Point point, Point& result, bool nearestFirst, double acceptThreshold, bool writeLog)
+int CNCCTracker::SearchSerial(const TrackingImage& source, const TrackingImage& target,
+                              const CSearchParam& param, Point point, Point& result, bool nearestFirst,
+                              double acceptThreshold, bool writeLog)
 {
     const Search search(source, target, param, nearestFirst);
     CfPixelF best = At(param.searchRegion.centre.x(), param.searchRegion.centre.y(), -1.0);
@@ -166,8 +169,9 @@ int CNCCTracker::SearchSerial(const TrackingImage& source, const TrackingImage& 
     return 1;
 }
 
-int CNCCTracker::SearchParallel(const TrackingImage& source, const TrackingImage& target, const CSearchParam& param,
-                                Point point, Point& result, int threadCount, bool writeLog)
+int CNCCTracker::SearchParallel(const TrackingImage& source, const TrackingImage& target,
+                                const CSearchParam& param, Point point, Point& result, int threadCount,
+                                bool writeLog)
 {
     const Search search(source, target, param, false);
     const size_t n = static_cast<size_t>(std::clamp(threadCount, 1, kMaxThreads));
@@ -208,12 +212,14 @@ int CNCCTracker::SearchParallel(const TrackingImage& source, const TrackingImage
 }
 
 void CNCCTracker::Finish(const Search& search, const TrackingImage& source, const CSearchParam& param,
-                         const Point& point, Point& result, CfPixelF best, const ScoreCache& cache, bool writeLog)
+                         const Point& point, Point& result, CfPixelF best, const ScoreCache& cache,
+                         bool writeLog)
 {
     if (param.minStep < 1.0 && param.searchStep == 1) {
         // Second best among the eight cached neighbours; no new scores.
         CfPixelF second = At(0, 0, -1.0);
-        static const int kNeighbours[8][2] = {{1, 0}, {1, 1}, {1, -1}, {-1, 0}, {-1, 1}, {-1, -1}, {0, 1}, {0, -1}};
+        static const int kNeighbours[8][2] = {{1, 0},  {1, 1},   {1, -1}, {-1, 0},
+                                              {-1, 1}, {-1, -1}, {0, 1},  {0, -1}};
         const int bx = static_cast<int>(best.x);
         const int by = static_cast<int>(best.y);
         for (const auto& d : kNeighbours) {
@@ -240,8 +246,9 @@ void CNCCTracker::WriteResult(const Search& search, const TrackingImage& source,
                               const Point& point, Point& result, const CfPixelF& best)
 {
     // The point's offset from the template centre, carried into the target.
-    const Eigen::Vector2d d((param.templ.centre.x() - point.x) * source.PixelSizeX() / search.target.PixelSizeX(),
-                            (param.templ.centre.y() - point.y) * source.PixelSizeY() / search.target.PixelSizeY());
+    const Eigen::Vector2d d(
+        (param.templ.centre.x() - point.x) * source.PixelSizeX() / search.target.PixelSizeX(),
+        (param.templ.centre.y() - point.y) * source.PixelSizeY() / search.target.PixelSizeY());
     const Eigen::Vector2d carried = param.transform * d;
     result.x = best.x - carried.x();
     result.y = best.y - carried.y();
@@ -347,13 +354,13 @@ int CNCCTracker::TrackPoint(const TrackingImage& source, const TrackingImage& ta
     return 1;
 }
 
-int CNCCTracker::SearchNearestFirst(const TrackingImage& source, const TrackingImage& target, CSearchParam& param,
-                                    Point point, Point& result, double acceptThreshold, int localWindow)
+int CNCCTracker::SearchNearestFirst(const TrackingImage& source, const TrackingImage& target,
+                                    CSearchParam& param, Point point, Point& result, double acceptThreshold,
+                                    int localWindow)
 {
     const int n = std::max(localWindow, 2);
     const auto& r = param.searchRegion;
-    const bool nearestFirst =
-        r.axis1.x() > n || r.axis1.y() > n || r.axis2.x() > n || r.axis2.y() > n;
+    const bool nearestFirst = r.axis1.x() > n || r.axis1.y() > n || r.axis2.x() > n || r.axis2.y() > n;
     const int found = SearchSerial(source, target, param, point, result, nearestFirst, acceptThreshold, true);
     if (found != 2)
         return found;

@@ -20,8 +20,8 @@ class CTracker
 public:
     virtual ~CTracker() = default;
     // Finds `point` of `source` in `target`; writes x, y and value of `result`.
-    virtual int Track(const TrackingImage& source, const TrackingImage& target, CSearchParam& param, Point point,
-                      Point& result) = 0;
+    virtual int Track(const TrackingImage& source, const TrackingImage& target, CSearchParam& param,
+                      Point point, Point& result) = 0;
 };
 
 // One pass of the coarse-to-fine search: sampling step and search half-axes.
@@ -49,7 +49,8 @@ public:
     // Three passes at steps 4, 2, 1; the first with a template enlarged by 1.6,
     // each later one around the previous result in a window halved per pass.
     int TrackPoint(const TrackingImage& source, const TrackingImage& target, CSearchParam& param, Point point,
-                   Point& result, bool nearestFirstMode, double acceptThreshold, int localWindow, int threadCount);
+                   Point& result, bool nearestFirstMode, double acceptThreshold, int localWindow,
+                   int threadCount);
     int SearchSerial(const TrackingImage& source, const TrackingImage& target, const CSearchParam& param,
                      Point point, Point& result, bool nearestFirst, double acceptThreshold, bool writeLog);
     // The serial exhaustive search split over up to 32 threads; same result.
@@ -57,16 +58,16 @@ public:
                        Point point, Point& result, int threadCount, bool writeLog);
     int SearchNearestFirst(const TrackingImage& source, const TrackingImage& target, CSearchParam& param,
                            Point point, Point& result, double acceptThreshold, int localWindow);
-    int SearchLocal(const TrackingImage& source, const TrackingImage& target, CSearchParam& param, Point point,
-                    Point& result, int localWindow);
+    int SearchLocal(const TrackingImage& source, const TrackingImage& target, CSearchParam& param,
+                    Point point, Point& result, int localWindow);
 
     // The passes TrackPoint makes for a search region.
     static std::vector<PyramidPass> PyramidSchedule(const CTemplate& searchRegion);
 
     // Score of the template placed with its centre at (x, y) in the target.
     static double Score(const TrackingImage& target, const std::vector<CfPixel>& pixels,
-                        const Eigen::Vector2d& templateCentre, const Eigen::Matrix2d& transform, int templateMean,
-                        double x, double y);
+                        const Eigen::Vector2d& templateCentre, const Eigen::Matrix2d& transform,
+                        int templateMean, double x, double y);
 
 private:
     struct Search;
@@ -75,8 +76,8 @@ private:
     // Bisects between best and second until they lie within minStep.
     static void RefineSubPixel(const Search& search, double minStep, CfPixelF& best, CfPixelF& second);
     static void ScoreSlice(const Search& search, size_t begin, size_t end, ScoreCache& cache, CfPixelF& best);
-    void Finish(const Search& search, const TrackingImage& source, const CSearchParam& param, const Point& point,
-                Point& result, CfPixelF best, const ScoreCache& cache, bool writeLog);
+    void Finish(const Search& search, const TrackingImage& source, const CSearchParam& param,
+                const Point& point, Point& result, CfPixelF best, const ScoreCache& cache, bool writeLog);
     static void WriteResult(const Search& search, const TrackingImage& source, const CSearchParam& param,
                             const Point& point, Point& result, const CfPixelF& best);
 };

@@ -121,7 +121,8 @@ TEST_F(NccTrackerTest, SerialAndParallelSearchesAgree)
         tracker.SearchSerial(source, target, param, At(80.4, 75.7), serial, false, 0.8, false);
         for (int threads : {0, 2, 3, 8, 32, 100}) {
             Point parallel;
-            EXPECT_EQ(tracker.SearchParallel(source, target, param, At(80.4, 75.7), parallel, threads, false), 1);
+            EXPECT_EQ(tracker.SearchParallel(source, target, param, At(80.4, 75.7), parallel, threads, false),
+                      1);
             EXPECT_EQ(parallel.x, serial.x) << threads;
             EXPECT_EQ(parallel.y, serial.y) << threads;
             EXPECT_EQ(parallel.value, serial.value) << threads;
@@ -160,8 +161,8 @@ TEST_F(NccTrackerTest, IntegerPeaksAgreeWithOpenCv)
         const cv::Mat source(kSize, kSize, CV_8UC1, const_cast<uint8_t*>(s.data()));
         const cv::Mat target(kSize, kSize, CV_8UC1, const_cast<uint8_t*>(t.data()));
         const int cx = 70 + static_cast<int>(seed), cy = 80 - static_cast<int>(seed);
-        const cv::Mat templ = source(cv::Rect(cx - templateHalf, cy - templateHalf, 2 * templateHalf + 1,
-                                              2 * templateHalf + 1));
+        const cv::Mat templ = source(
+            cv::Rect(cx - templateHalf, cy - templateHalf, 2 * templateHalf + 1, 2 * templateHalf + 1));
         const int reach = templateHalf + searchHalf;
         const cv::Mat window = target(cv::Rect(cx - reach, cy - reach, 2 * reach + 1, 2 * reach + 1));
         cv::Mat scores;
@@ -170,8 +171,8 @@ TEST_F(NccTrackerTest, IntegerPeaksAgreeWithOpenCv)
         cv::minMaxLoc(scores, nullptr, nullptr, nullptr, &peak);
 
         const CSearchParam param = Param(cx, cy, templateHalf, searchHalf, 1.0);
-        tracker.SearchSerial(View(s, kSize, kSize), View(t, kSize, kSize), param, At(cx, cy), result, false, 0.8,
-                             false);
+        tracker.SearchSerial(View(s, kSize, kSize), View(t, kSize, kSize), param, At(cx, cy), result, false,
+                             0.8, false);
         EXPECT_EQ(result.x, cx - searchHalf + peak.x) << seed;
         EXPECT_EQ(result.y, cy - searchHalf + peak.y) << seed;
         (void)a;
@@ -191,8 +192,8 @@ TEST_F(NccTrackerTest, SubPixelShiftsAreRecoveredWithoutHalfPixelBias)
         const auto moved = field.Render(kSize, kSize, dx, dy);
         for (const auto& p : {Eigen::Vector2d(80.37, 70.81), Eigen::Vector2d(64.5, 90.25)}) {
             const CSearchParam param = Param(p.x(), p.y(), 15, 4, 0.125);
-            tracker.SearchSerial(source, View(moved, kSize, kSize), param, At(p.x(), p.y()), result, false, 0.8,
-                                 false);
+            tracker.SearchSerial(source, View(moved, kSize, kSize), param, At(p.x(), p.y()), result, false,
+                                 0.8, false);
             const double ex = result.x - (p.x() + dx);
             const double ey = result.y - (p.y() + dy);
             sumAbs += std::abs(ex) + std::abs(ey);
@@ -224,8 +225,8 @@ TEST_F(NccTrackerTest, PyramidPassesHalveTheWindowAndRestoreIt)
     const auto b = field.Render(kSize, kSize, 6.3, -4.6);
     for (int threads : {1, 4}) {
         CSearchParam param = Param(80, 80, 15, 10, 0.125);
-        tracker.TrackPoint(View(a, kSize, kSize), View(b, kSize, kSize), param, At(80, 80), result, false, 1.0, 5,
-                           threads);
+        tracker.TrackPoint(View(a, kSize, kSize), View(b, kSize, kSize), param, At(80, 80), result, false,
+                           1.0, 5, threads);
         EXPECT_NEAR(result.x, 86.3, 0.1);
         EXPECT_NEAR(result.y, 75.4, 0.1);
         EXPECT_EQ(param.searchRegion.axis1, Eigen::Vector2d(10, 0));
@@ -243,7 +244,8 @@ TEST_F(NccTrackerTest, NearestFirstPyramidFollowsTheMatch)
     const auto a = field.Render(kSize, kSize);
     const auto b = field.Render(kSize, kSize, 3.2, 2.1);
     CSearchParam param = Param(80, 80, 12, 10, 0.125);
-    tracker.TrackPoint(View(a, kSize, kSize), View(b, kSize, kSize), param, At(80, 80), result, true, 0.8, 0, 1);
+    tracker.TrackPoint(View(a, kSize, kSize), View(b, kSize, kSize), param, At(80, 80), result, true, 0.8, 0,
+                       1);
     EXPECT_NEAR(result.x, 83.2, 0.3);
     EXPECT_NEAR(result.y, 82.1, 0.3);
 }

@@ -8,9 +8,9 @@ namespace orbisk {
 // id, the search writes the tracked position and the correlation score.
 struct Point
 {
-    double x = 0.0;  // image units of the image the point belongs to
+    double x = 0.0; // image units of the image the point belongs to
     double y = 0.0;
-    int32_t id = 0;  // structure point id, named in the tracker's log
+    int32_t id = 0;      // structure point id, named in the tracker's log
     double value = -1.0; // score of the last search; -1 not tracked yet
 };
 

@@ -18,7 +18,8 @@ struct ShapeBounds
 // only to find its two ends (at whole image units) and every position between
 // them that lies on the image is visited.
 template <class Shape, class Visit>
-void ScanShapeRows(const Shape& shape, const ShapeBounds& b, const TrackingImage& image, int step, Visit&& visit)
+void ScanShapeRows(const Shape& shape, const ShapeBounds& b, const TrackingImage& image, int step,
+                   Visit&& visit)
 {
     const double stepX = image.PixelSizeX() * step;
     const double stepY = image.PixelSizeY() * step;

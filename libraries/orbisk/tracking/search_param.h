@@ -17,11 +17,11 @@ class CSearchParam
 {
 public:
     CTemplate templ;
-    CTemplate searchRegion;                          // its centre is the search centre
+    CTemplate searchRegion;                              // its centre is the search centre
     Eigen::Matrix2d transform = Eigen::Matrix2d::Zero(); // callers set it before a search
-    double minStep = 1.0;  // sub-pixel resolution; refinement runs only below 1
-    int templateStep = 1;  // template sampling step, pixels
-    int searchStep = 1;    // candidate spacing, pixels
+    double minStep = 1.0;                                // sub-pixel resolution; refinement runs only below 1
+    int templateStep = 1;                                // template sampling step, pixels
+    int searchStep = 1;                                  // candidate spacing, pixels
     CPolygonTemplate polygon;
     bool usePolygon = false;
     int polygonMargin = 0; // growth of group polygons, image units

@@ -35,8 +35,8 @@ struct SpeckleField
 
     // The field moved by (dx, dy), or mapped through `deform` about `origin`
     // (a point p of the image shows the field at origin + deform^-1 (p - origin)).
-    std::vector<uint8_t> Render(int width, int height, double dx = 0, double dy = 0, double a = 1, double b = 0,
-                                double c = 0, double d = 1, double ox = 0, double oy = 0) const
+    std::vector<uint8_t> Render(int width, int height, double dx = 0, double dy = 0, double a = 1,
+                                double b = 0, double c = 0, double d = 1, double ox = 0, double oy = 0) const
     {
         std::vector<double> sum(static_cast<size_t>(width) * height, 0.0);
         const double reach = 4.0 * sigma;
@@ -57,7 +57,8 @@ struct SpeckleField
                     const double qx = (d * px - b * py) / det;
                     const double qy = (-c * px + a * py) / det;
                     const double r2 = qx * qx + qy * qy;
-                    sum[static_cast<size_t>(y) * width + x] += blob.amplitude * std::exp(-r2 / (2 * sigma * sigma));
+                    sum[static_cast<size_t>(y) * width + x] +=
+                        blob.amplitude * std::exp(-r2 / (2 * sigma * sigma));
                 }
             }
         }

@@ -7,7 +7,8 @@
 
 namespace orbisk {
 
-CStrain2::CStrain2(const Points& reference, const Points& current) : m_Reference(reference), m_Current(current)
+CStrain2::CStrain2(const Points& reference, const Points& current)
+    : m_Reference(reference), m_Current(current)
 {
 }
 

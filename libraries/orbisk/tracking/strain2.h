@@ -15,8 +15,8 @@ class CStrain2
 public:
     using Points = std::vector<Eigen::Vector2d>;
 
-    double lambda1 = 0.0; // larger principal stretch
-    double lambda2 = 0.0; // smaller principal stretch
+    double lambda1 = 0.0;                                 // larger principal stretch
+    double lambda2 = 0.0;                                 // smaller principal stretch
     Eigen::Vector2d direction1 = Eigen::Vector2d::Zero(); // not normalised
     Eigen::Vector2d direction2 = Eigen::Vector2d::Zero();
     Eigen::Matrix2d F = Eigen::Matrix2d::Zero(); // current ~ F * reference

@@ -51,7 +51,8 @@ TrackingImage TrackingImage::FromImage(const Image& image)
     return Own(std::move(samples), width, height, mapping);
 }
 
-TrackingImage TrackingImage::Own(std::vector<uint16_t> samples, int width, int height, const LinearMapping& mapping)
+TrackingImage TrackingImage::Own(std::vector<uint16_t> samples, int width, int height,
+                                 const LinearMapping& mapping)
 {
     TrackingImage image;
     image.m_Owned = std::move(samples);

@@ -39,7 +39,8 @@ public:
     // luminance. The image must outlive the view and keep its buffer.
     static TrackingImage FromImage(const Image& image);
     // Takes samples that already hold at most 10 significant bits.
-    static TrackingImage Own(std::vector<uint16_t> samples, int width, int height, const LinearMapping& mapping);
+    static TrackingImage Own(std::vector<uint16_t> samples, int width, int height,
+                             const LinearMapping& mapping);
 
     int Width() const { return m_Width; }
     int Height() const { return m_Height; }

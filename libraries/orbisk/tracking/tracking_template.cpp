@@ -7,7 +7,8 @@
 
 namespace orbisk {
 
-bool SolveAxes(const Eigen::Vector2d& u, const Eigen::Vector2d& v, const Eigen::Vector2d& p, double& a, double& b)
+bool SolveAxes(const Eigen::Vector2d& u, const Eigen::Vector2d& v, const Eigen::Vector2d& p, double& a,
+               double& b)
 {
     const double det = u.x() * v.y() - u.y() * v.x();
     if (det == 0.0)
@@ -61,8 +62,8 @@ int CTemplate::ExtractPixels(const TrackingImage& image, std::vector<CfPixel>& p
     return ExtractShapePixels(*this, GetBounds(), image, pixels, step);
 }
 
-void CTemplate::GetCandidatePositions(const TrackingImage& image, std::vector<CnPixelLoc>& positions, int step,
-                                      bool nearestFirst) const
+void CTemplate::GetCandidatePositions(const TrackingImage& image, std::vector<CnPixelLoc>& positions,
+                                      int step, bool nearestFirst) const
 {
     positions.clear();
     ScanShapeRows(*this, GetBounds(), image, step, [&](double x, double y) {

@@ -64,6 +64,7 @@ int ExtractShapePixels(const Shape& shape, const ShapeBounds& bounds, const Trac
 }
 
 // Solves p = a*u + b*v for (a, b); false when u and v are parallel.
-bool SolveAxes(const Eigen::Vector2d& u, const Eigen::Vector2d& v, const Eigen::Vector2d& p, double& a, double& b);
+bool SolveAxes(const Eigen::Vector2d& u, const Eigen::Vector2d& v, const Eigen::Vector2d& p, double& a,
+               double& b);
 
 } // namespace orbisk

@@ -24,7 +24,7 @@ TEST(CTemplate, DefaultIsTwentyUnitsSquareAroundTheOrigin)
 TEST(CTemplate, TurnedByNinetyDegreesIsStillTheClosedRectangle)
 {
     CTemplate t;
-    t.axis1 = {0, 10};  // vertical first axis
+    t.axis1 = {0, 10}; // vertical first axis
     t.axis2 = {-4, 0};
     EXPECT_TRUE(t.Contains(4, 10));
     EXPECT_TRUE(t.Contains(-4, -10));
