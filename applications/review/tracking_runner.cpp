@@ -5,6 +5,7 @@
 #include "review/tracking_set_file.h"
 
 #include "images/image.h"
+#include "images/image_loader.h"
 #include "platform/number_text.h"
 #include "platform/ui_service.h"
 #include "tracking/ncc_tracker.h"
@@ -99,8 +100,10 @@ bool PrepareTrackingImage(const std::string& imageName, std::unique_ptr<orbisk::
                           objectdata& structure, std::string& resultPath, const TrackingSet& set,
                           const TrackingEnvironment& env)
 {
-    if (!env.loadImage || env.loadImage(image, Join(set.imageDir, imageName)) != 0 || !image ||
-        !image->GetBuffer())
+    const std::string path = Join(set.imageDir, imageName);
+    const int32_t loaded =
+        env.loadImage ? env.loadImage(image, path) : orbisk::CImageLoader().LoadImage(image, path);
+    if (loaded != 0 || !image || !image->GetBuffer())
         return false;
     if (set.applyPreProcessing)
         orbisk::TrackingPreprocessImage(image);

@@ -39,7 +39,7 @@ struct TrackingEnvironment
     orbisk::UiService* ui = nullptr; // message boxes; none: no messages shown
     std::string caption;             // the program's name, the caption of message boxes
     TrackingProgress* progress = nullptr;
-    TrackingImageLoader loadImage;
+    TrackingImageLoader loadImage; // none: the image files are read with CImageLoader
 };
 
 // Search options handed to every tracking mode.

@@ -2,6 +2,7 @@
 #include "review/tracking_runner.h"
 #include "review/tracking_set_file.h"
 
+#include "images/image_loader.h"
 #include "images/image_mono.h"
 #include "platform/headless_ui_service.h"
 #include "platform/message_log.h"
@@ -382,6 +383,31 @@ TEST_F(TrackingRunnerTest, SelectedPointsKeepTheOthersEarlierResults)
     const objectdata result = Result("img1.tif");
     EXPECT_EQ(result.m_Points.at(2).m_X, 5.0f);
     EXPECT_NEAR(result.m_Points.at(1).m_X, 108.0f, 0.01);
+}
+
+TEST_F(TrackingRunnerTest, TracksImageFilesOnDisk)
+{
+    MakeSequence(2, [](int k) { return Stretch(1.0 + 0.02 * k); });
+    AddGridPoints({28, 128, 228});
+    const fs::path images = m_Dir / "Images";
+    fs::create_directories(images);
+    for (const auto& [path, pixels] : m_Images.files) {
+        orbisk::ImageMono8 image;
+        image.Allocate(kSize, kSize);
+        std::memcpy(image.GetBuffer(), pixels.data(), pixels.size());
+        image.m_FileFormat = orbisk::FILE_FORMAT_TIFF;
+        ASSERT_EQ(orbisk::CImageLoader().SaveImage(image, (images / fs::path(path).filename()).string(), 90,
+                                                   false, false),
+                  0);
+    }
+    m_Set.imageDir = images.string();
+    m_Env.loadImage = nullptr;
+    ASSERT_EQ(Run(), 1);
+    const auto reference = Centred(m_Structure);
+    const auto current = Centred(Result("img2.tif"));
+    orbisk::CStrain2 strain(reference, current);
+    ASSERT_EQ(strain.Compute(), 1);
+    EXPECT_NEAR(strain.lambda1, 1.04, 0.001);
 }
 
 TEST_F(TrackingRunnerTest, TemplatePreviewOutlines)
