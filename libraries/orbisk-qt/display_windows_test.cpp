@@ -2,6 +2,7 @@
 #include "orbisk-qt/image_window.h"
 #include "orbisk-qt/video_window.h"
 
+#include "cameras/virtual_camera.h"
 #include "display/display_settings_store.h"
 #include "images/image_mono.h"
 
@@ -12,9 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <mutex>
 #include <sstream>
-#include <thread>
 
 namespace orbisk {
 namespace {
@@ -193,59 +192,48 @@ TEST_F(DisplayWindowsTest, ImageWindowWidthFollowsTheShownImage)
     EXPECT_EQ(console.Start(), 1);
 }
 
-TEST_F(DisplayWindowsTest, LiveWindowRunsOnFreshFramesAndLeavesAPicture)
+struct SquareSpecimen final : SpecimenSizeSource
 {
-    // A grab thread stand-in filling a one-frame ring every 20 ms.
-    std::mutex mutex;
-    std::shared_ptr<const Image> newest = Frame(640, 480, 0);
-    std::atomic<bool> running{true};
-    std::atomic<int> frames{0};
-    std::thread grabber([&] {
-        while (running) {
-            auto frame = Frame(640, 480, 40 + (frames % 2) * 20);
-            {
-                std::lock_guard lock(mutex);
-                newest = std::move(frame);
-            }
-            ++frames;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    });
-    std::atomic<int> painted{0};
+    bool GetSpecimenSizeUm(double& sizeX, double& sizeY) const override
+    {
+        sizeX = sizeY = 5000;
+        return true;
+    }
+};
+
+TEST_F(DisplayWindowsTest, SimulatedCameraRunsLiveForASecondAndLeavesAPicture)
+{
+    SquareSpecimen specimen;
+    VirtualCamera camera;
+    camera.SetSpecimenSource(&specimen);
+    camera.Open();
     {
         VideoWindow window;
-        ReadVideo(window, "3\tLive_Video\t648\t514\t0\t0\tWithMouseOverlays");
-        LiveSource source;
-        source.width = 640;
-        source.height = 480;
-        source.periodMs = 67;
-        source.newestFrame = [&] {
-            ++painted;
-            std::lock_guard lock(mutex);
-            return newest;
-        };
-        window.AttachSource(source);
+        ReadVideo(window, "1\tLive_Video\t648\t514\t0\t0\tWithMouseOverlays");
+        window.AttachCamera(&camera);
         window.ChangeOverlay([](DisplayOverlay& overlay) {
             overlay.m_ShowGrid = true;
             overlay.m_ShowResizeRect = true;
-            overlay.m_ResizeRect.SetCenter(320, 240, 150, 100);
-            overlay.m_ResizeRect.m_HandleSize = 8;
+            overlay.m_ResizeRect.SetCenter(640, 480, 300, 200);
             overlay.m_ResizeRect.SelectHandle(5);
             overlay.m_ShowBox = true;
-            overlay.m_BoxCenterX = 120;
-            overlay.m_BoxCenterY = 120;
-            overlay.m_BoxHalfWidth = overlay.m_BoxHalfHeight = 30;
+            overlay.m_BoxCenterX = 240;
+            overlay.m_BoxCenterY = 240;
+            overlay.m_BoxHalfWidth = overlay.m_BoxHalfHeight = 60;
+            overlay.m_Marker1X = 420;
+            overlay.m_Marker2X = 860;
+            overlay.m_Marker1Y = overlay.m_Marker2Y = 470;
         });
         window.Start();
+        EXPECT_TRUE(camera.IsGrabbing());
         QTest::qWait(1000);
+        EXPECT_GT(camera.GetLastGrabbed(), 0);
         const QString path = QDir::current().absoluteFilePath("live_window_overlays.png");
         ASSERT_TRUE(window.Widget()->grab().save(path));
         std::printf("live window picture: %s\n", qPrintable(path));
     }
-    running = false;
-    grabber.join();
-    EXPECT_GT(frames, 1);
-    EXPECT_GT(painted, 1);
+    // The window stopped the grabs when it went.
+    EXPECT_FALSE(camera.IsGrabbing());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "orbisk-qt/video_window.h"
 
+#include "cameras/camera.h"
 #include "images/image.h"
 #include "orbisk-qt/gui_thread.h"
 #include "orbisk-qt/window_sizing.h"
@@ -36,10 +37,30 @@ void VideoWindow::AttachSource(LiveSource source)
     std::lock_guard lock(m_State->mutex);
     m_State->newestFrame = m_Source.newestFrame;
     m_State->periodMs = m_Source.periodMs;
-    m_State->liveAspect = m_Source.height > 0 ? static_cast<double>(m_Source.width) / m_Source.height : 0;
+    m_State->liveAspect = m_Source.aspect > 0   ? m_Source.aspect
+                          : m_Source.height > 0 ? static_cast<double>(m_Source.width) / m_Source.height
+                                                : 0;
     m_State->overlay.m_ShowInfoText = true;
     m_State->overlay.m_InfoText =
         std::to_string(m_Source.width) + "x" + std::to_string(m_Source.height) + " ";
+}
+
+void VideoWindow::AttachCamera(Camera* camera)
+{
+    if (!camera) {
+        AttachSource({});
+        return;
+    }
+    LiveSource source;
+    source.newestFrame = [camera] { return camera->GetNewestImage(); };
+    source.width = camera->GetWidth();
+    source.height = camera->GetHeight();
+    source.aspect = camera->GetAspectRatio();
+    const double rate = camera->GetFrameRate();
+    source.periodMs = rate > 0 ? static_cast<int>(1000 / rate) : 100;
+    source.startGrabbing = [camera] { camera->StartGrabbing(); };
+    source.stopGrabbing = [camera] { camera->StopGrabbing(); };
+    AttachSource(std::move(source));
 }
 
 // The recorded rectangle, its size corrected to the picture's aspect when asked.

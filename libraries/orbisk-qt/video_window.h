@@ -11,6 +11,8 @@
 
 namespace orbisk {
 
+class Camera;
+
 // Where a live window takes its frames from: the newest frame of a camera's
 // ring, the picture size, the period to repaint at, and starting and stopping
 // the grabs.
@@ -19,6 +21,7 @@ struct LiveSource
     std::function<std::shared_ptr<const Image>()> newestFrame;
     int32_t width = 0;
     int32_t height = 0;
+    double aspect = 0; // width / height of the picture; 0: from width and height
     int periodMs = 100;
     std::function<void()> startGrabbing;
     std::function<void()> stopGrabbing;
@@ -46,6 +49,9 @@ public:
 
     // The source's size goes into the information text.
     void AttachSource(LiveSource source);
+    // A camera's ring as the source, repainted at the camera's frame rate. The
+    // camera must outlive the window or be replaced by another source first.
+    void AttachCamera(Camera* camera);
     void ShowLastCaptured();
     void ResumeLive();
     void SetWindowRect(int left, int top, int right, int bottom);
