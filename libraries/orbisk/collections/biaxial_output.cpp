@@ -1,0 +1,245 @@
+// The files a biaxial test writes: data file, phase timing, image capture log.
+#include "collections/collect_veltrane_biaxial.h"
+#include "collections/keyword_section.h"
+#include "devices/vt_controller.h"
+#include "platform/message_log.h"
+#include "platform/number_text.h"
+
+#include <cmath>
+#include <fstream>
+
+namespace orbisk {
+
+namespace {
+
+char Separator(int32_t format)
+{
+    return format == 1 ? ',' : '\t';
+}
+
+bool OpenOutput(RunOutputFile& file, const std::filesystem::path& path)
+{
+    std::lock_guard<std::mutex> lock(file.lock);
+    file.stream.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
+    file.stream.imbue(std::locale::classic());
+    return file.stream.is_open();
+}
+
+} // namespace
+
+std::filesystem::path CollectVeltraneBiaxial::DataFilePath() const
+{
+    std::filesystem::path path = m_TestFilePath;
+    path.replace_extension();
+    path += m_DataFileFormat == 1 ? "Data.csv" : "Data.xls";
+    return path;
+}
+
+bool CollectVeltraneBiaxial::OpenDataFile()
+{
+    if (!OpenOutput(m_DataFile, DataFilePath())) {
+        MessageLog::GetInstance()->Write("Cannot Create or Open Biaxial Test Log file.\n");
+        return false;
+    }
+    std::vector<std::string> axisNames;
+    if (m_Controller)
+        for (const ControllerAxis& axis : m_Controller->m_Axes)
+            axisNames.push_back(axis.name);
+    const char separator = Separator(m_DataFileFormat);
+    std::string header;
+    for (size_t i = 0; i < m_Parameters.m_OutputColumns.size(); ++i) {
+        if (i > 0)
+            header += separator;
+        header += m_Parameters.m_OutputColumns[i].GetHeaderText(axisNames);
+    }
+    header += '\n';
+    if (!m_DataFile.Write(header)) {
+        ReportOutputFailure("the data file");
+        return false;
+    }
+    return true;
+}
+
+bool CollectVeltraneBiaxial::IsRowDue(const ControllerSample& s, const ControllerSample& p, double& due,
+                                      int kind) const
+{
+    const uint16_t set = GetSampleSet(s);
+    if (set == 0xFFFF)
+        return false;
+    const double f = GetSetFrequency(set, kind == 1);
+    if (f != 0.0) {
+        const double next = GetSampleRate() / f + due;
+        // Due once the index reaches the due point: a gap in the indices must not
+        // stop the rows until the next phase.
+        if (s.sampleIndex >= std::floor(next + 0.5)) {
+            due = next;
+            // After a long gap the next due point follows this sample.
+            if (s.sampleIndex >= std::floor(next + GetSampleRate() / f + 0.5))
+                due = s.sampleIndex;
+            return true;
+        }
+        if (GetSamplePhase(p) != GetSamplePhase(s)) {
+            due = s.sampleIndex;
+            return true;
+        }
+        return s.sampleIndex == 0;
+    }
+    const uint16_t previousSet = GetSampleSet(p);
+    if (previousSet == 0xFFFF || previousSet == set || GetSetFrequency(previousSet, kind == 1) == 0.0)
+        return false;
+    due = s.sampleIndex;
+    return true;
+}
+
+void CollectVeltraneBiaxial::WriteDataRows(int32_t from, int32_t end)
+{
+    BiaxialRunContext& context = *m_RunContext;
+    if (from == end)
+        return;
+    const int rate = GetSampleRate();
+    const char separator = Separator(m_DataFileFormat);
+    const int32_t halfWidth = static_cast<int32_t>(std::floor(m_Parameters.m_NumDataAveragingPoints * 0.5));
+    std::string rows;
+    for (int32_t position = from; position != end; position = context.WrapRingIndex(position + 1)) {
+        const ControllerSample s = context.GetSample(position);
+        const ControllerSample p = context.GetSample(position - 1);
+        if (s.sampleIndex < 0)
+            continue;
+        if (m_DataFile.stream.is_open() && IsRowDue(s, p, m_NextRowIndex, 0)) {
+            std::array<double, 3> loads{};
+            AverageLoads(position, halfWidth, loads[0], loads[1], loads[2]);
+            for (size_t a = 0; a < 3; ++a)
+                loads[a] *= GetAxisDirection(static_cast<int>(a));
+            for (size_t i = 0; i < m_Parameters.m_OutputColumns.size(); ++i) {
+                if (i > 0)
+                    rows += separator;
+                WriteColumnValue(rows, s, loads, m_Parameters.m_OutputColumns[i], separator);
+            }
+            rows += '\n';
+        }
+        const uint16_t set = GetSampleSet(s);
+        const int64_t cycle = GetSampleCycle(s);
+        const int32_t phase = GetSamplePhase(s);
+        if (set != 0xFFFF && (set != m_PhaseLastSet || cycle != m_PhaseLastCycle || phase != m_PhaseLastPhase)) {
+            const double start = s.sampleIndex < m_SampleIndexBase
+                                     ? 0.0
+                                     : static_cast<double>(s.sampleIndex - m_SampleIndexBase) / rate;
+            const double data = m_NextRowIndex < m_SampleIndexBase ? 0.0 : (m_NextRowIndex - m_SampleIndexBase) / rate;
+            m_PhaseLastSet = set;
+            m_PhaseLastCycle = cycle;
+            m_PhaseLastPhase = phase;
+            WritePhaseTimingRow(set, cycle, phase, start, data, GetSampleRepeat(s));
+        }
+    }
+    if (!rows.empty() && !m_DataFile.Write(rows))
+        ReportOutputFailure("the data file");
+}
+
+void CollectVeltraneBiaxial::WriteColumnValue(std::string& row, const ControllerSample& s,
+                                              const std::array<double, 3>& loads, const OutputColumn& column,
+                                              char separator)
+{
+    const size_t a = std::min<size_t>(column.axis, 5);
+    const double dir = GetAxisDirection(static_cast<int>(a));
+    const double p = s.positions[a];
+    const double start = a == 0 ? GetSampleStartX(s) : a == 1 ? GetSampleStartY(s) : 0.0;
+    const double load = a < 3 ? loads[a] : 0.0;
+    const uint8_t channels = m_Controller && a < m_Controller->m_Axes.size() ? m_Controller->m_Axes[a].channelMask : 0;
+    const bool smallCell = m_Controller && m_Controller->m_LoadCells[a].capacity < 300;
+    const double t = m_NextRowIndex;
+    const int rate = GetSampleRate();
+    switch (column.code) {
+    case ColumnCycle:
+        row += FormatC("%llu-", static_cast<unsigned long long>(GetSampleCycle(s) + 1)) + GetPhaseName(GetSamplePhase(s));
+        break;
+    case ColumnTime_S: row += t < m_SampleIndexBase ? "0.00" : FormatC("%.3f", (t - m_SampleIndexBase) / rate); break;
+    case ColumnSize_um: row += FormatInt(s.positions[a]); break;
+    case ColumnSize_mm: row += NumberText(p / 1000); break;
+    case ColumnSize_mL: row += NumberText(dir * p / 1000); break;
+    case ColumnDisplacement_um:
+        if (channels & kAxisPositionChannel)
+            row += NumberText(dir * (p - start));
+        else if (channels & kAxisStrainFromImage)
+            row += FormatC("%.1f", m_ImageStrain[a]);
+        else
+            row += "-";
+        break;
+    case ColumnDisplacement_mm: row += NumberText(dir * (p - start) / 1000); break;
+    case ColumnDisplacement_mL: row += NumberText(dir * (p - start) / 1000); break;
+    case ColumnRotation_deg:
+        if (channels & kAxisPositionChannel)
+            row += NumberText(p - start);
+        else if (channels & kAxisStrainFromImage)
+            row += FormatC("%.1f", m_ImageStrain[a]);
+        else
+            row += "-";
+        break;
+    case ColumnForce_mN: row += FormatC(smallCell ? "%.1f" : "%.0f", load); break;
+    case ColumnForce_N: row += FormatC(smallCell ? "%.4f" : "%.3f", load / 1000); break;
+    case ColumnPressure_psi: row += FormatC("%.2f", static_cast<double>(s.loads[a]) / 1000); break;
+    case ColumnPressure_mmHg: row += FormatC("%.1f", static_cast<double>(s.loads[a]) / 1000); break;
+    case ColumnTorque_Nmm: row += (channels & kAxisLoadChannel) ? FormatC("%.1f", load) : "-"; break;
+    case ColumnTorque_Nm: row += (channels & kAxisLoadChannel) ? FormatC("%.3f", load / 1000) : "-"; break;
+    case ColumnSetName: row += m_Protocol.GetSetName(GetSampleSet(s)); break;
+    case ColumnStressResultant: {
+        const double other = s.positions[a == 1 ? 0 : 1];
+        row += NumberText(other != 0 ? load / other : 0.0);
+        break;
+    }
+    case ColumnStrain: row += NumberText(start != 0 ? dir * std::log((p - start) / start + 1) : 0.0); break;
+    case ColumnCompensation_mm:
+    case ColumnCompensation_um: row += "0"; break;
+    case ColumnDilation_um: break;
+    case ColumnAvgDilation_um: row += FormatC("%.2f", m_ProfileWidth); break;
+    case ColumnMoveTableIndex: row += FormatInt(s.entry); break;
+    case ColumnStatus: row += FormatInt(s.status); break;
+    case ColumnTemperature_C: row += FormatC("%.1f", static_cast<double>(s.temperature)); break;
+    case ColumnElapsedMs: row += FormatInt(m_Clock.NowMs() - m_TestStartClock); break;
+    case ColumnRepeat: row += FormatInt(GetSampleRepeat(s)); break;
+    case ColumnSystemTime: row += GetTimeStampText(static_cast<int32_t>((t - m_SampleIndexBase) * 1000 / rate)); break;
+    case ColumnMeasuredStrain: row += FormatC("%.2f", m_ImageStrain[a]); break;
+    case ColumnNominalStrain: row += FormatC("%.2f", start != 0 ? dir * (p - start) / start * 100 : 0.0); break;
+    default: break; // columns without a value here leave their cell empty
+    }
+    (void)separator;
+}
+
+void CollectVeltraneBiaxial::WritePhaseTimingRow(int set, int64_t cycle, int32_t phase, double startTime,
+                                                 double dataTime, uint32_t repeat)
+{
+    if (!m_PhaseTimingFile.stream.is_open()) {
+        if (!OpenOutput(m_PhaseTimingFile, LogPath("_PhaseTiming.csv")) ||
+            !m_PhaseTimingFile.Write("Set,SetName,Cycle,Phase,StartTime(s),DataTime(s),Repeat\n")) {
+            ReportOutputFailure("the phase timing file");
+            return;
+        }
+    }
+    const std::string row = FormatInt(set + 1) + "," + m_Protocol.GetSetName(set) + "," + FormatInt(cycle + 1) + "," +
+                            GetPhaseName(phase) + "," + NumberText(startTime) + "," + NumberText(dataTime) + "," +
+                            FormatInt(repeat) + "\n";
+    if (!m_PhaseTimingFile.Write(row))
+        ReportOutputFailure("the phase timing file");
+}
+
+void CollectVeltraneBiaxial::WriteImageCaptureLog()
+{
+    if (!m_RunContext)
+        return;
+    std::ofstream out(LogPath("_ImageCapture.log"), std::ios::out | std::ios::trunc | std::ios::binary);
+    if (!out.is_open()) {
+        MessageLog::GetInstance()->Write("Cannot Create or Open Image Log file.\n");
+        return;
+    }
+    std::string text = "TestTime(mS)\tImageTime\t\n";
+    {
+        std::lock_guard<std::mutex> lock(m_RunContext->captureMutex);
+        for (const CaptureRecord& capture : m_RunContext->captures)
+            text += FormatInt(capture.requestedMs) + "\t" + FormatInt(capture.imageMs) + "\n";
+    }
+    out << text;
+    out.close();
+    if (out.fail())
+        ReportOutputFailure("the image capture log");
+}
+
+} // namespace orbisk

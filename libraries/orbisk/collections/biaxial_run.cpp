@@ -1,0 +1,415 @@
+// Run of the biaxial collection and the move table it sends to the controller.
+#include "collections/collect_veltrane_biaxial.h"
+#include "devices/axis_unit_code.h"
+#include "devices/device_type.h"
+#include "devices/vt_controller.h"
+#include "devices/vt_virtual.h"
+#include "platform/message_log.h"
+#include "platform/number_text.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+
+namespace orbisk {
+
+namespace {
+
+int32_t RoundToInt(double value)
+{
+    return static_cast<int32_t>(std::floor(value + 0.5));
+}
+
+int64_t DurationMs(double seconds)
+{
+    return static_cast<int64_t>(std::floor(seconds * 1000 + 0.5));
+}
+
+// Targets must be finite and within what a 32-bit controller field holds.
+bool UsableTarget(double value)
+{
+    return std::isfinite(value) && std::fabs(value) < 2.0e9;
+}
+
+} // namespace
+
+int32_t CollectVeltraneBiaxial::Run(bool*)
+{
+    if (PrepareRun() != 1)
+        return -1;
+    m_TimerPeriodMs = kTimerPeriodMs;
+    StartSamplingTimer(m_TimerPeriodMs);
+    WaitForEnd(-1);
+    MessageLog::GetInstance()->Write("Sampling Finished\n");
+    return FinishRun();
+}
+
+int32_t CollectVeltraneBiaxial::PrepareRun()
+{
+    if (m_AbortRequested || !m_Controller || !m_RunContext)
+        return -1;
+    MessageLog* log = MessageLog::GetInstance();
+    BiaxialRunContext& context = *m_RunContext;
+    m_ChartSampleIndex = 0;
+    context.samples.resize(kSampleRingSize);
+
+    // The move table starts where the actuators stand.
+    int32_t x = 0, y = 0;
+    m_Controller->GetPositions(x, y);
+    m_StartPositions[0] = x;
+    m_StartPositions[1] = y;
+    m_Controller->ApplyMotionSettings(0);
+    m_Controller->SetExternalSyncPulse();
+    const RangeLimits& lx = m_Parameters.m_RangeLimits[0];
+    const RangeLimits& ly = m_Parameters.m_RangeLimits[1];
+    if (m_Controller->GetAxisCount() == 2) {
+        m_Controller->SetSizeWindow(4, true, lx.positionMin, lx.positionMax);
+        m_Controller->SetSizeWindow(6, true, ly.positionMin, ly.positionMax);
+        m_Controller->SetSizeWindow(5, true, lx.positionMin, lx.positionMax);
+        m_Controller->SetSizeWindow(7, true, ly.positionMin, ly.positionMax);
+    } else {
+        for (int motor = 4; motor <= 7; ++motor)
+            m_Controller->SetSizeWindow(motor, false, 0, 0);
+        m_Controller->SetSizeWindow(4, true, lx.positionMin, lx.positionMax);
+    }
+
+    // Every set is checked before anything moves: a later build that failed
+    // would end the test half way.
+    if (!CanGenerateProtocol() || BuildMoveTable() != 1 || context.moveTable.empty()) {
+        log->Write("Error Generating Instruction Set\n...Exiting...\n\n");
+        Ui().MessageBox("Error Generating Instruction Set", "Test Not Started", MB_OK | MB_ICONWARNING);
+        return -1;
+    }
+    // The files go nowhere without their folder; find out before the motors start.
+    std::error_code error;
+    if (!std::filesystem::is_directory(m_TestFolder / "Logs", error) || !OpenDataFile()) {
+        log->Printf("Cannot Create or Open Biaxial Test Log file.\n");
+        Ui().MessageBox("The test files cannot be written in\n" + m_TestFolder.string() +
+                            "\n\nThe test was not started.",
+                        "Test Not Started", MB_OK | MB_ICONWARNING);
+        return -1;
+    }
+
+    int freeEntries = 0;
+    m_Controller->GetMoveTableCount(freeEntries);
+    StreamEntries(std::min({std::max(freeEntries, 0), 3, static_cast<int>(context.moveTable.size())}));
+
+    float temperature = 0;
+    m_Controller->GetTemperature(temperature);
+    LogTimeStamp();
+    m_EventSet = false;
+    m_RunActive = true;
+    m_Controller->RunMotors(context.nextEntry);
+    m_TestStartClock = m_Clock.NowMs();
+    context.firstTickMs = -1;
+    return 1;
+}
+
+int32_t CollectVeltraneBiaxial::FinishRun()
+{
+    BiaxialRunContext& context = *m_RunContext;
+    int moveTableCount = 0;
+    m_Controller->QuerySamples(context.samples, context.ringIndex, moveTableCount, true);
+    WriteImageCaptureLog();
+    m_RunActive = false;
+    EndTest();
+    if (m_WriteFailed)
+        Ui().MessageBox("Error:\tSome test data could not be written to the test folder.\n\nThe disk may be "
+                        "full. Check the data file before you rely on it.",
+                        "Data Not Saved.", MB_OK | MB_ICONWARNING);
+    return 1;
+}
+
+// Sends a step to the controller; false for a force step that the controller
+// takes only once its running moves are done.
+bool CollectVeltraneBiaxial::SendStep(MoveTableStep& step)
+{
+    auto* simulated = dynamic_cast<vtVirtual*>(m_Controller);
+    if (step.IsForceEntry()) {
+        if (simulated)
+            simulated->WriteForceMoveTableEntry(step.entry);
+        return false;
+    }
+    if (simulated)
+        simulated->WriteMoveTableEntry(step.entry);
+    return true;
+}
+
+void CollectVeltraneBiaxial::StreamEntries(int count)
+{
+    BiaxialRunContext& context = *m_RunContext;
+    for (int i = 0; i < count && static_cast<size_t>(context.nextEntry) < context.moveTable.size(); ++i) {
+        MoveTableStep& step = context.moveTable[static_cast<size_t>(context.nextEntry)];
+        if (!SendStep(step)) {
+            context.forceEntryPending = true;
+            return;
+        }
+        ++context.nextEntry;
+    }
+}
+
+void CollectVeltraneBiaxial::SetStartPositions(double x, double y)
+{
+    m_StartPositions[0] = x;
+    m_StartPositions[1] = y;
+}
+
+// ---------------------------------------------------------------- move table
+
+bool CollectVeltraneBiaxial::CanGenerateProtocol() const
+{
+    for (int s = 0; s < m_Protocol.GetSetCount(); ++s) {
+        for (int axis = 0; axis < 2; ++axis) {
+            const int32_t mode = m_Protocol.GetMode(s, axis);
+            const int32_t function = m_Protocol.GetFunction(s, axis);
+            const bool ok = mode == ModeDisp
+                                ? (function == FunctionRamp || function == FunctionStrain || function == FunctionSinusoid)
+                                : function == FunctionStep;
+            if (!ok)
+                return false;
+        }
+    }
+    return true;
+}
+
+int32_t CollectVeltraneBiaxial::BuildMoveTable()
+{
+    BiaxialRunContext& context = *m_RunContext;
+    double x = m_StartPositions[0];
+    double y = m_StartPositions[1];
+    const size_t first = context.moveTable.size();
+    while (m_GenSetIndex < m_Protocol.GetSetCount()) {
+        bool paused = false;
+        while (m_GenCycleIndex < m_Protocol.GetRepetitions(m_GenSetIndex)) {
+            if (!m_GenPaused) {
+                const int32_t r = GenerateSetCycle(m_GenSetIndex, m_GenCycleIndex, 0, x, y, 0.0, 0.0);
+                if (r == -1)
+                    return -1;
+                if (r == 7) {
+                    m_GenPaused = true;
+                    paused = true;
+                    break;
+                }
+            }
+            const int32_t r = GenerateSetCycle(m_GenSetIndex, m_GenCycleIndex, 1, x, y, 0.0, 0.0);
+            m_GenPaused = false;
+            if (r == -1)
+                return -1;
+            ++m_GenCycleIndex;
+        }
+        if (paused)
+            break;
+        ++m_GenSetIndex;
+        m_GenCycleIndex = 0;
+    }
+    std::vector<MoveTableStep>& table = context.moveTable;
+    if (!table.empty()) {
+        table.back().entry.mode += kStepLastEntry;
+        if (m_GenPaused && table.size() > 1)
+            table[table.size() - 2].entry.mode += kStepLastEntry;
+    }
+    std::ofstream log(LogPath("_MoveTable.log"), std::ios::app | std::ios::binary);
+    for (size_t i = first; i < table.size(); ++i) {
+        const MoveTableStep& step = table[i];
+        if (step.IsForceEntry())
+            log << "Preload\t" << step.entry.targetX << '\t' << step.entry.targetY << '\n';
+        else
+            log << static_cast<int>(step.entry.mode) << '\t' << step.entry.targetX << '\t' << step.entry.targetY
+                << '\t' << step.entry.durationMs << '\n';
+    }
+    return 1;
+}
+
+int32_t CollectVeltraneBiaxial::GenerateSetCycle(int s, int64_t c, int pass, double& x, double& y, double fx,
+                                                 double fy)
+{
+    std::vector<MoveTableStep>& table = m_RunContext->moveTable;
+    MoveTableStep base;
+    base.setIndex = static_cast<uint16_t>(s);
+    base.cycle = c;
+    base.xStart = RoundToInt(x);
+    base.yStart = RoundToInt(y);
+
+    const int32_t mode[2] = {m_Protocol.GetMode(s, 0), m_Protocol.GetMode(s, 1)};
+    const int32_t function[2] = {m_Protocol.GetFunction(s, 0), m_Protocol.GetFunction(s, 1)};
+    double magnitude[2];
+    double* position[2] = {&x, &y};
+    for (int a = 0; a < 2; ++a) {
+        magnitude[a] = m_Protocol.GetMagnitude(s, a) * GetAxisDirection(a);
+        const int32_t units = m_Protocol.GetUnits(s, a);
+        if (units == kUnitMillimetre || units == kUnitNewton)
+            magnitude[a] *= 1000;
+        if (units == kUnitMicrometre || units == kUnitMillimetre)
+            magnitude[a] = DisplacementToStrainPercent(*position[a], magnitude[a], function[a]);
+    }
+    const int64_t stretch = DurationMs(m_Protocol.GetStretchDuration(s));
+    const int64_t recovery = DurationMs(m_Protocol.GetRecoveryDuration(s));
+    const int64_t hold = DurationMs(m_Protocol.GetHoldTime(s));
+    const int64_t rest = DurationMs(m_Protocol.GetRestTime(s));
+
+    if (pass == 0) {
+        bool preloads[2];
+        for (int a = 0; a < 2; ++a) {
+            const int32_t type = m_Protocol.GetPreloadType(s, a);
+            preloads[a] = type == PreloadEvery || (type == PreloadFirst && c == 0);
+        }
+        if (!preloads[0] && !preloads[1])
+            return 1;
+        MoveTableStep step = base;
+        step.entry.mode = kStepForceEntry;
+        step.phase = PhasePreload;
+        const double px = m_Protocol.GetPreloadMagnitude(s, 0) * GetAxisDirection(0);
+        const double py = m_Protocol.GetPreloadMagnitude(s, 1) * GetAxisDirection(1);
+        if (!UsableTarget(px) || !UsableTarget(py))
+            return -1;
+        step.entry.targetX = static_cast<int32_t>(px);
+        step.entry.targetY = static_cast<int32_t>(py);
+        step.entry.durationMs = 2000;
+        step.entry.forceControlX = preloads[0];
+        step.entry.forceControlY = preloads[1];
+        table.push_back(step);
+        return 7;
+    }
+
+    const double forceTarget[2] = {fx, fy};
+    const uint8_t flags = GetAxisFlags(mode[0], mode[1]);
+    // One ramp (stretch or recovery) of n steps; `target` gives an axis' position after step k.
+    const auto ramp = [&](int32_t phase, int64_t durationMs, auto target) -> bool {
+        const int32_t n = GetStepCount(function[0], function[1], durationMs, phase);
+        double last[2] = {x, y};
+        for (int32_t k = 0; k < n; ++k) {
+            MoveTableStep step = base;
+            step.phase = phase;
+            step.entry.mode = static_cast<uint8_t>(flags + (k == n - 1 ? kStepRampEnd : 0));
+            step.entry.durationMs = static_cast<uint16_t>(std::floor(static_cast<double>(durationMs) / n + 0.5));
+            if (phase == PhaseStretch) {
+                step.sendCom = m_Protocol.GetSendCom(s);
+                step.sendComText = m_Protocol.GetSendComCommand(s);
+            }
+            int32_t targets[2];
+            for (int a = 0; a < 2; ++a) {
+                double value;
+                if (mode[a] == ModeDisp) {
+                    if (!target(a, k, n, value))
+                        return false;
+                    last[a] = value;
+                } else {
+                    if (function[a] != FunctionStep)
+                        return false;
+                    value = m_Controller->ForceToRaw(a, phase == PhaseStretch ? magnitude[a] : forceTarget[a]);
+                }
+                if (!UsableTarget(value))
+                    return false;
+                targets[a] = RoundToInt(value);
+            }
+            step.entry.targetX = targets[0];
+            step.entry.targetY = targets[1];
+            table.push_back(step);
+        }
+        if (n > 0) {
+            for (int a = 0; a < 2; ++a)
+                if (mode[a] == ModeDisp)
+                    *position[a] = last[a];
+        }
+        return true;
+    };
+    // Steps that keep the targets where the previous phase left them.
+    const auto dwell = [&](int32_t phase, int64_t durationMs) {
+        const int32_t n = GetStepCount(function[0], function[1], durationMs, phase);
+        for (int32_t k = 0; k < n; ++k) {
+            MoveTableStep step = base;
+            step.phase = phase;
+            step.entry.mode = flags;
+            step.entry.durationMs = static_cast<uint16_t>(std::floor(static_cast<double>(durationMs) / n + 0.5));
+            step.entry.targetX = mode[0] == ModeDisp ? RoundToInt(x) : static_cast<int32_t>(fx);
+            step.entry.targetY = mode[1] == ModeDisp ? RoundToInt(y) : static_cast<int32_t>(fy);
+            table.push_back(step);
+        }
+    };
+
+    const double startPosition[2] = {x, y};
+    const bool stretched = ramp(PhaseStretch, stretch, [&](int a, int32_t k, int32_t n, double& value) {
+        const double q = magnitude[a] / 100;
+        double e;
+        switch (function[a]) {
+        case FunctionRamp: e = (k + 1) * q / n; break;
+        case FunctionStrain: e = std::exp((k + 1) * q / n) - 1; break;
+        case FunctionSinusoid: e = (0.5 - 0.5 * std::cos((k + 1) * std::numbers::pi / n)) * q; break;
+        default: return false;
+        }
+        value = startPosition[a] + e * startPosition[a];
+        return true;
+    });
+    if (!stretched)
+        return -1;
+    dwell(PhaseHold, hold);
+    const double peakFrom[2] = {x, y};
+    const bool recovered = ramp(PhaseRecover, recovery, [&](int a, int32_t k, int32_t n, double& value) {
+        const double q = magnitude[a] / 100;
+        const double p = peakFrom[a];
+        double peak = p;
+        if (stretch == 0)
+            peak = function[a] == FunctionStrain ? p * std::exp(q) : p * (1 + q);
+        const double amplitude = peak - peak / (1 + q);
+        switch (function[a]) {
+        case FunctionStrain: value = peak * std::exp(-(k + 1) * q / n) + (p - peak); break;
+        case FunctionRamp: value = p - amplitude * (k + 1) / n; break;
+        case FunctionSinusoid: value = p - (0.5 - 0.5 * std::cos((k + 1) * std::numbers::pi / n)) * amplitude; break;
+        default: return false;
+        }
+        return true;
+    });
+    if (!recovered)
+        return -1;
+    dwell(PhaseRest, rest);
+    return 1;
+}
+
+int32_t CollectVeltraneBiaxial::GetStepCount(int32_t functionA, int32_t functionB, int64_t durationMs,
+                                             int32_t phaseType) const
+{
+    if (durationMs <= 0)
+        return 0;
+    int64_t n = 1;
+    if (phaseType == PhaseStretch || phaseType == PhaseRecover)
+        n = std::max<int64_t>({GetStepFactor(functionA), GetStepFactor(functionB), 1});
+    while (durationMs / n > 30000)
+        n *= 2;
+    while (durationMs / n < 250 && n > 1)
+        --n;
+    return static_cast<int32_t>(n);
+}
+
+int32_t CollectVeltraneBiaxial::GetStepFactor(int32_t function) const
+{
+    switch (function) {
+    case FunctionRamp: return 1;
+    case FunctionStep: return 2;
+    case FunctionStrain: return m_Parameters.m_NumTrueStrainSegments;
+    default: return 10;
+    }
+}
+
+uint8_t CollectVeltraneBiaxial::GetAxisFlags(int32_t xMode, int32_t yMode)
+{
+    return static_cast<uint8_t>((xMode == ModeDisp ? kStepXPosition : 0) + (yMode == ModeDisp ? kStepYPosition : 0));
+}
+
+double CollectVeltraneBiaxial::DisplacementToStrainPercent(double size, double displacement, int32_t function)
+{
+    const double r = (size + displacement) / size;
+    switch (function) {
+    case FunctionRamp:
+    case FunctionSinusoid: return (r - 1) * 100;
+    case FunctionStrain: return std::log(r) * 100;
+    default: return displacement;
+    }
+}
+
+std::filesystem::path CollectVeltraneBiaxial::LogPath(const std::string& suffix) const
+{
+    return m_TestFolder / "Logs" / (m_TestName + suffix);
+}
+
+} // namespace orbisk

@@ -1,0 +1,189 @@
+#include "collections/collect_veltrane_biaxial.h"
+
+#include "devices/vt_virtual.h"
+#include "platform/message_log.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace orbisk {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+size_t Lines(const std::string& text)
+{
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// A biaxial collection on the simulated controller, whose samples are released
+// by a clock the test moves: the run is driven tick by tick, without waiting.
+class BiaxialRunTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = fs::temp_directory_path() / ("biaxial_run_" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder / "Logs");
+        fs::create_directories(folder / "Images");
+        collection.m_TestFilePath = folder / "Run1.tst";
+        collection.m_TestFolder = folder;
+        collection.m_TestName = "Run1";
+        collection.m_DataFileFormat = 1;
+        auto device = std::make_unique<vtVirtual>(deviceClock);
+        device->SetId(1);
+        collection.m_Devices.emplace(1, std::move(device));
+        collection.SetUiService(&ui);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    // Initialize, Setup with the start request already posted, and the run's preparation.
+    int32_t Prepare()
+    {
+        if (collection.Initialize() != 1)
+            return -1;
+        collection.RequestTestStart();
+        if (collection.Setup() != 1)
+            return -1;
+        return collection.PrepareRun();
+    }
+
+    // Ticks every 50 ms of the test clock until the run ends; the number of ticks.
+    int RunToEnd(int limit = 2000)
+    {
+        int ticks = 0;
+        // The real timer stops itself when a tick stops the test; so does this loop.
+        do {
+            clock.Advance(CollectVeltraneBiaxial::kTimerPeriodMs);
+            deviceClock.Advance(CollectVeltraneBiaxial::kTimerPeriodMs);
+            ++ticks;
+        } while (collection.Tick() && !collection.WaitForEnd(0) && ticks < limit);
+        collection.FinishRun();
+        return ticks;
+    }
+
+    fs::path folder;
+    ManualClock clock{1000};
+    ManualClock deviceClock{1000}; // releases the simulated samples
+
+    HeadlessUiService ui;
+    CollectVeltraneBiaxial collection{clock};
+};
+
+TEST_F(BiaxialRunTest, DefaultSetRunsToItsEnd)
+{
+    collection.m_Protocol.InsertSet(0, ProtocolSet{});
+    ASSERT_EQ(Prepare(), 1);
+    EXPECT_EQ(collection.GetRunContext()->samples.size(), static_cast<size_t>(kSampleRingSize));
+    RunToEnd();
+    EXPECT_EQ(collection.m_EndCode, 0);
+    EXPECT_EQ(ReadFile(folder / "Logs" / "Run1_MoveTable.log"), "15\t5500\t5000\t10000\n79\t5000\t5000\t10000\n");
+    const std::string data = ReadFile(folder / "Run1Data.csv");
+    EXPECT_EQ(Lines(data), 22u);
+    EXPECT_EQ(data.substr(0, data.find('\n', data.find('\n') + 1) + 1), "Repeat,Cycle,Time_S\n1,1-Stretch,0.000\n");
+    EXPECT_NE(data.find("1,1-Stretch,9.000\n1,1-Recover,10.000\n"), std::string::npos);
+    EXPECT_NE(data.find("1,1-Recover,20.000\n"), std::string::npos);
+    EXPECT_EQ(ReadFile(folder / "Logs" / "Run1_PhaseTiming.csv"),
+              "Set,SetName,Cycle,Phase,StartTime(s),DataTime(s),Repeat\n1,Data1,1,Stretch,0,0,1\n"
+              "1,Data1,1,Recover,10,10,1\n0,Unknown,0,End,20,20,1\n");
+    EXPECT_EQ(ReadFile(folder / "Logs" / "Run1_ImageCapture.log"), "TestTime(mS)\tImageTime\t\n");
+}
+
+TEST_F(BiaxialRunTest, ControllerThatNeverSendsTimesOut)
+{
+    collection.m_Protocol.InsertSet(0, ProtocolSet{});
+    ASSERT_EQ(Prepare(), 1);
+    // The simulated controller's clock stands still: no sample ever arrives.
+    int ticks = 0;
+    do {
+        clock.Advance(CollectVeltraneBiaxial::kTimerPeriodMs);
+        ++ticks;
+    } while (collection.Tick() && ticks < 1000);
+    EXPECT_LT(ticks, 1000);
+    EXPECT_EQ(collection.m_EndCode, 6);
+}
+
+TEST_F(BiaxialRunTest, SetThatCannotBeGeneratedIsRefusedBeforeAnythingMoves)
+{
+    ProtocolSet set;
+    set.function[0] = FunctionStep; // a displacement axis cannot step
+    collection.m_Protocol.InsertSet(0, ProtocolSet{});
+    collection.m_Protocol.InsertSet(1, set);
+    ASSERT_EQ(collection.Initialize(), 1);
+    collection.RequestTestStart();
+    ASSERT_EQ(collection.Setup(), 1);
+    EXPECT_EQ(collection.PrepareRun(), -1);
+    EXPECT_EQ(collection.GetRunContext()->nextEntry, 0);
+    ASSERT_FALSE(ui.Questions().empty());
+    EXPECT_EQ(ui.Questions().back().text, "Error Generating Instruction Set");
+}
+
+TEST_F(BiaxialRunTest, MissingLogsFolderStopsTheRunBeforeTheMotors)
+{
+    collection.m_Protocol.InsertSet(0, ProtocolSet{});
+    fs::remove_all(folder / "Logs");
+    EXPECT_EQ(Prepare(), -1);
+    EXPECT_EQ(collection.GetRunContext()->nextEntry, 0);
+}
+
+TEST_F(BiaxialRunTest, LoadLimitStopsWithReasonThree)
+{
+    ProtocolSet set;
+    set.magnitude[0] = 50; // loads follow the displacement: 2500 at the top
+    collection.m_Protocol.InsertSet(0, set);
+    collection.m_Parameters.m_RangeLimits[0].forceMax = 1000;
+    ASSERT_EQ(collection.Initialize(), 1);
+    collection.m_Parameters.m_RangeLimits[0].forceMax = 1000; // Initialize fills only unset limits
+    collection.RequestTestStart();
+    ASSERT_EQ(collection.Setup(), 1);
+    ASSERT_EQ(collection.PrepareRun(), 1);
+    const int ticks = RunToEnd();
+    EXPECT_EQ(collection.m_EndCode, 3);
+    EXPECT_LT(ticks, 200);
+}
+
+TEST(MoveTableTest, StepCounts)
+{
+    CollectVeltraneBiaxial collection;
+    struct Case
+    {
+        int32_t function;
+        int64_t ms;
+        int32_t phase;
+        int32_t steps;
+    };
+    for (const Case& c : {Case{FunctionRamp, 10000, PhaseStretch, 1}, Case{FunctionRamp, 100000, PhaseStretch, 4},
+                          Case{FunctionSinusoid, 10000, PhaseStretch, 10}, Case{FunctionSinusoid, 1000, PhaseRecover, 4},
+                          Case{FunctionRamp, 60000, PhaseHold, 2}, Case{FunctionRamp, 0, PhaseStretch, 0}})
+        EXPECT_EQ(collection.GetStepCount(c.function, FunctionRamp, c.ms, c.phase), c.steps) << c.ms;
+    EXPECT_NEAR(CollectVeltraneBiaxial::DisplacementToStrainPercent(1000, 100, FunctionRamp), 10.0, 1e-9);
+    EXPECT_NEAR(CollectVeltraneBiaxial::DisplacementToStrainPercent(1000, 100, FunctionStrain), 9.531, 1e-3);
+}
+
+TEST(ImageNameTest, Names)
+{
+    BiaxialRunContext context;
+    context.imagePathPrefix = "Run1";
+    EXPECT_EQ(context.ImageFileName(0).string(), "Run1.000000.000");
+    EXPECT_EQ(context.ImageFileName(12345).string(), "Run1.000012.345");
+    EXPECT_EQ(context.ImageFileName(1234567).string(), "Run1.001234.567");
+    EXPECT_EQ(context.ImageFileName(1234567890123.0).string(), "Run1.1234567890.123");
+    context.imageNameUnit = 3;
+    EXPECT_EQ(context.ImageFileName(0).string(), "Run1.000000");
+    EXPECT_EQ(context.ImageFileName(1234567).string(), "Run1.1234567");
+}
+
+} // namespace
+} // namespace orbisk

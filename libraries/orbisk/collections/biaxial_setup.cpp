@@ -1,0 +1,141 @@
+// Initialize and Setup of the biaxial collection.
+#include "collections/biaxial_timer_callback.h"
+#include "collections/collect_veltrane_biaxial.h"
+#include "devices/device_type.h"
+#include "devices/joy_control_veltrane.h"
+#include "devices/load_cell_record.h"
+#include "devices/vt_controller.h"
+#include "devices/vt_virtual.h"
+#include "platform/message_log.h"
+
+#include <chrono>
+#include <thread>
+
+namespace orbisk {
+
+int32_t CollectVeltraneBiaxial::Initialize()
+{
+    MessageLog* log = MessageLog::GetInstance();
+    if (ConnectDevices() == -1) {
+        log->Write("Device Configuration Error\nExiting test...\n\n");
+        return -1;
+    }
+    if (InitializeDevices() == -1) {
+        log->Write("Device Initialization Error\nExiting test...\n\n");
+        m_AbortRequested = true;
+        return -1;
+    }
+    if (FindControllerId(true) != kNotPresentId)
+        m_Controller = GetController();
+    if (m_Controller) {
+        // Force limits left unset follow the load cell: ten times its capacity.
+        for (int axis = 0; axis < std::min(m_Controller->GetAxisCount(), vtController::kMaxAxes); ++axis) {
+            RangeLimits& limits = m_Parameters.m_RangeLimits[static_cast<size_t>(axis)];
+            if (limits.forceMax == -1) {
+                const LoadCellRecord& cell = m_Controller->m_LoadCells[static_cast<size_t>(axis)];
+                limits.forceMax = static_cast<int32_t>(cell.capacity * 10);
+                limits.forceMin = cell.sensorKind == kSensorPressure ? 0 : -limits.forceMax;
+                limits.forceFromLoadCell = true;
+            } else {
+                limits.forceFromLoadCell = false;
+            }
+        }
+        if (m_Controller->IsSylvaranLoadCell()) {
+            m_Displays.erase(2);
+            Report(71, "NC");
+            Report(73, "NC");
+            Report(70, "0");
+        }
+        if (HasGen2Controller())
+            m_Controller->WriteAxisInfoLog(LogPath("_AxisInfo.log"));
+    }
+    StartDisplays(m_MainWindow);
+    InitializeCharts();
+    if (!m_Controller) {
+        log->Write("Error:  No Torvanel Device\nExiting test...\n\n");
+        m_AbortRequested = true;
+        return -1;
+    }
+    log->Write("\nSystem Ready!\n");
+    return 1;
+}
+
+int32_t CollectVeltraneBiaxial::Setup()
+{
+    if (m_AbortRequested)
+        return -1;
+    ApplyDeviceSettings();
+    ClearDeviceBuffers();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Report(52, "1");
+    Report(53, "1");
+    Report(54, "0");
+    m_Controller->ReportPositions();
+
+    // Actuator positions outside their range: offer to reset them.
+    bool invalid = false;
+    int32_t positions[2] = {0, 0};
+    m_Controller->GetPositions(positions[0], positions[1]);
+    for (int axis = 0; axis < std::min(m_Controller->GetAxisCount(), 2); ++axis) {
+        if (!m_Controller->IsNonStepperAxis(axis))
+            continue;
+        const int32_t limit = std::min(m_Parameters.m_RangeLimits[static_cast<size_t>(axis)].positionMax, 1100000);
+        if (positions[axis] < 0 || positions[axis] > limit)
+            invalid = true;
+    }
+    if (invalid &&
+        Ui().MessageBox("Reset Actuators?\n\nActuators must be reset\nin order to function properly",
+                        "Actuator Positions Invalid", MB_YESNO | MB_ICONQUESTION) == IDYES)
+        m_Controller->ResetActuators(0.0, 0.0);
+
+    m_Controller->CheckLoadCellCalibration();
+    if (m_Parameters.m_SystemCompensation != 0 && !m_Controller->HasStiffnessCompensation() &&
+        Ui().MessageBox("Perform System Stiffness Compensation Calibration?\n\nA system stiffness compensation "
+                        "calibration\nis required when stiffness compensation is enabled.",
+                        "Invalid System Stiffness Compensation Calibration", MB_YESNO | MB_ICONQUESTION) == IDYES)
+        Report(80, "");
+
+    if (auto* simulated = dynamic_cast<vtVirtual*>(m_Controller))
+        simulated->SetSimulatedPositions(m_Parameters.m_SampleSizeX_um, m_Parameters.m_SampleSizeY_um);
+
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(m_JoyControlLock);
+            m_JoyControl = std::make_unique<CJoyControlVeltrane>(m_Controller, nullptr, &m_Parameters.m_SampleSizeX_um,
+                                                                 &m_Parameters.m_SampleSizeY_um, m_UiCallback,
+                                                                 m_UiUserData);
+            m_JoyControl->SetUiService(&Ui());
+            if (m_AbortRequested)
+                return -1;
+        }
+        m_JoyControl->Run();
+        if (m_AbortRequested)
+            return -1;
+        if (!m_TestStartCallback || m_TestStartCallback(m_TestStartUserData) >= 0)
+            break;
+    }
+
+    m_Controller->GetPositions(positions[0], positions[1]);
+    m_Controller->SetZeroOffsets(positions[0], positions[1]);
+    Report(52, "0");
+    Report(53, "0");
+    Report(54, "0");
+
+    m_RunContext = std::make_unique<BiaxialRunContext>();
+    BiaxialRunContext& context = *m_RunContext;
+    context.collection = this;
+    context.controller = m_Controller;
+    context.linkDevice = GetDevice(FindDevice(kDeviceLabviewDevice, false));
+    context.imageNameUnit = m_Parameters.m_ImageNameUnit;
+    if (m_ImagesInSubFolder != 0) {
+        context.imagePathPrefix = m_TestFolder / m_ImagesFolderName / m_TestName;
+    } else {
+        context.imagePathPrefix = m_TestFilePath;
+        context.imagePathPrefix.replace_extension();
+    }
+    m_TimerCallback = std::make_unique<CMMVeTimerCallback>(this);
+    m_Timer = std::make_unique<CMultimediaTimer>(m_TimerCallback.get());
+    return 1;
+}
+
+} // namespace orbisk

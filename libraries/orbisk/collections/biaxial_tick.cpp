@@ -1,0 +1,341 @@
+// One tick of the biaxial run: samples in, moves out, limits, rows, chart points.
+#include "collections/biaxial_timer_callback.h"
+#include "collections/collect_veltrane_biaxial.h"
+#include "devices/vt_controller.h"
+#include "platform/message_log.h"
+#include "platform/number_text.h"
+
+#include <cmath>
+#include <system_error>
+#include <thread>
+
+namespace orbisk {
+
+namespace {
+
+constexpr int64_t kStartTimeoutMs = 10000;
+
+// A worker of one tick; joined before the tick returns.
+class TickWorker
+{
+public:
+    ~TickWorker() { Join(); }
+    template <typename F>
+    bool Start(F&& work)
+    {
+        try {
+            m_Thread = std::thread(std::forward<F>(work));
+            return true;
+        } catch (const std::system_error&) {
+            return false;
+        }
+    }
+    void Join()
+    {
+        if (m_Thread.joinable())
+            m_Thread.join();
+    }
+
+private:
+    std::thread m_Thread;
+};
+
+} // namespace
+
+bool CMMVeTimerCallback::OnTick()
+{
+    return m_Collection->Tick();
+}
+
+void CollectVeltraneBiaxial::SendReadouts(const ControllerSample& n)
+{
+    for (int axis = 0; axis < 2; ++axis) {
+        const double load = GetAxisDirection(axis) * n.loads[static_cast<size_t>(axis)];
+        const bool small = m_Controller->m_LoadCells[static_cast<size_t>(axis)].capacity < 300;
+        Report(axis == 0 ? 47 : 48, FormatC(small ? "%.1f" : "%.0f", load));
+    }
+    Report(50, FormatC("%d", n.positions[0]));
+    Report(51, FormatC("%d", n.positions[1]));
+    Report(44, FormatC("%.1f", static_cast<double>(n.temperature)));
+    if (n.entry >= 0 && static_cast<size_t>(n.entry) < m_RunContext->moveTable.size()) {
+        Report(49, FormatC("%d %llu %d %u", GetSamplePhase(n) & 0xFFFF,
+                           static_cast<unsigned long long>(GetSampleCycle(n)), GetSampleSet(n),
+                           static_cast<unsigned>(GetSampleRepeat(n))));
+    }
+}
+
+bool CollectVeltraneBiaxial::Tick()
+{
+    BiaxialRunContext& context = *m_RunContext;
+    vtController& controller = *m_Controller;
+    const int rate = GetSampleRate();
+    const auto ringSize = static_cast<int32_t>(context.samples.size());
+
+    // 1. A run that begins with a force step sends it before any sample.
+    if (context.nextEntry == 0 && !context.moveTable.empty() && context.moveTable[0].IsForceEntry()) {
+        controller.ApplyMotionSettings(0);
+        SendStep(context.moveTable[0]);
+        ++context.nextEntry;
+        context.forceStepActive = true;
+    }
+    // 2. New samples.
+    const int32_t before = context.ringIndex;
+    int moveTableCount = 0;
+    controller.QuerySamples(context.samples, context.ringIndex, moveTableCount, true);
+    const int32_t received = (context.ringIndex - before + ringSize) % ringSize;
+    // 3.
+    if (context.rowRingIndex == 0 && context.samples[0].entry < 0)
+        ++m_SampleIndexBase;
+
+    // Until the controller has sent a sample there is nothing to judge: a
+    // cleared record must not read as the end of the test.
+    const ControllerSample n = context.GetSample(context.ringIndex - 1);
+    if (n.sampleIndex < 0) {
+        if (context.firstTickMs < 0)
+            context.firstTickMs = m_Clock.NowMs();
+        if (m_Clock.NowMs() - context.firstTickMs > kStartTimeoutMs) {
+            StopTest(6, "\nERROR - The controller sent no samples after the start\nExiting Test...\n\n");
+            return false;
+        }
+        return true;
+    }
+    context.validSampleSeen = true;
+
+    // 4. Latency of the newest sample, one sample period per index.
+    const int64_t latency = m_Clock.NowMs() - (static_cast<int64_t>(n.sampleIndex) * 1000 / rate + m_TestStartClock + 5);
+    context.latencyMinMs = std::min<int32_t>(context.latencyMinMs, static_cast<int32_t>(latency));
+    if (++context.latencyTicks >= 6000) {
+        context.latencyMs = context.latencyMinMs;
+        context.latencyMinMs = 9999999;
+        context.latencyTicks = 0;
+    }
+
+    // 5. Limits.
+    const bool running = (n.status & kStatusRunning) != 0;
+    if (!running)
+        context.movesStreamed = false;
+    const RangeLimits& lx = m_Parameters.m_RangeLimits[0];
+    const RangeLimits& ly = m_Parameters.m_RangeLimits[1];
+    const std::string rangeHint = "  Range Limits can be changed by selecting\n  Range Limits from the Settings menu\n"
+                                  "Exiting Test...\n\n";
+    if (lx.forceMax != -1 && std::fabs(n.loads[0]) > static_cast<float>(lx.forceMax)) {
+        StopTest(3, "\nERROR - \n  XLoadCell Reached Force Range Limit\n" + rangeHint);
+    } else if (IsPlanarBiaxialProduct() && ly.forceMax != -1 && std::fabs(n.loads[1]) > static_cast<float>(ly.forceMax)) {
+        StopTest(3, "\nERROR - \n  YLoadCell Reached Force Range Limit\n" + rangeHint);
+    }
+    if (std::floor(controller.m_MinimumSize) > n.positions[0])
+        StopTest(5, "\nERROR - \n  Actuator is beyond its maximum range\n  Exiting Test...\n\n");
+
+    // 6. Force steps.
+    if (!running && context.forceEntryPending) {
+        controller.ApplyMotionSettings(0);
+        ++context.nextEntry;
+        context.forceStepActive = true;
+        context.forceEntryPending = false;
+    }
+    if ((n.status & kStatusForceReached) && context.forceStepActive) {
+        context.forceStepActive = false;
+        SetStartPositions(n.positions[0], n.positions[1]);
+        if (BuildMoveTable() != 1)
+            StopTest(6, "\nERROR - Generating Instruction Set\nExiting Test...\n\n");
+        StreamEntries(std::min(std::min(received, 3),
+                               static_cast<int>(context.moveTable.size()) - context.nextEntry));
+        context.movesStreamed = true;
+    }
+    // 8. Stream the next steps.
+    if (!context.forceEntryPending)
+        StreamEntries(std::min(std::min(received, 3),
+                               static_cast<int>(context.moveTable.size()) - context.nextEntry));
+
+    // 9, 10. Workers: image capture and chart points.
+    bool workersStarted = true;
+    TickWorker captureWorker, sampleWorker;
+    if (ScheduleImageCaptures(8, 4) >= 1)
+        workersStarted = captureWorker.Start([this] { CaptureImages(); });
+    workersStarted = sampleWorker.Start([this] { ProduceChartPoints(); }) && workersStarted;
+
+    // 14. Readouts twice per second of samples.
+    if (n.sampleIndex >= context.nextUiSample) {
+        SendReadouts(n);
+        context.nextUiSample += rate / 2;
+    }
+    // 15. Rows.
+    WriteDataRows(context.rowRingIndex, context.ringIndex);
+    // 16.
+    captureWorker.Join();
+    sampleWorker.Join();
+    if (!workersStarted) {
+        StopTest(6, "\nERROR - A worker thread could not be started\nExiting Test...\n\n");
+        return false;
+    }
+
+    // 17. Status of the newest sample.
+    if (n.status & kStatusOverflow) {
+        MessageLog::GetInstance()->Write("\nERROR - Sample Buffer Overflow\nContinuing Test...\n\n");
+    } else if (n.status & kStatusUnderflow) {
+        MessageLog::GetInstance()->Write("\nERROR - Move Table Underflow\nContinuing Test...\n\n");
+    } else {
+        std::string messages;
+        int32_t reason = 0;
+        if (n.status & kStatusRangeLimit) {
+            messages += "\nERROR - Actuator Reached Range Limit\nRange Limits can be changed by selecting\n  "
+                        "Range Limits from the Settings menu\nExiting Test...\n\n";
+            reason = 4;
+        }
+        if (n.status & kStatusForceLimit) {
+            messages += "\nERROR - LoadCell Reached Force Limit\nRange Limits can be changed by selecting\n  "
+                        "Range Limits from the Settings menu\nExiting Test...\n\n";
+            reason = 3;
+        }
+        if ((n.status & kStatusSlaveError) == kStatusSlaveError) {
+            messages += "\nERROR - Slave Communication Error\nExiting Test...\n\n";
+            reason = 6;
+        }
+        if (n.status & kStatusFirmware) {
+            messages += "\nERROR - Internal Firmware Error\nExiting Test...\n\n";
+            reason = 6;
+        }
+        if (reason != 0)
+            StopTest(reason, messages);
+    }
+    // 18.
+    if (controller.m_LinkStatus != 0) {
+        StopTest(6, controller.m_LinkStatus == 1024 ? "\nERROR - Torvanel Device\nExiting Test...\n\n"
+                                                    : "\nERROR - Serial Communication\nExiting Test...\n\n");
+    }
+    // 19.
+    if (running || context.forceEntryPending || context.forceStepActive || context.movesStreamed) {
+        context.rowRingIndex = context.ringIndex;
+        return true;
+    }
+
+    // 20. The controller has ended the program: last images, rows and points.
+    int32_t last = 0;
+    FindLastValidSample(context.ringIndex, last);
+    const ControllerSample lastSample = context.GetSample(last);
+    if (last != 0 && GetSetFrequency(GetSampleSet(lastSample), true) != 0.0) {
+        // Bounded: each pass takes what the camera can give; requests it cannot are dropped.
+        for (int pass = 0; pass < 100 && ScheduleImageCaptures(0, 10) >= 1; ++pass)
+            CaptureImages();
+    }
+    WriteDataRows(context.rowRingIndex, context.ringIndex);
+    context.rowRingIndex = context.ringIndex;
+    if (m_ChartSampleIndex - lastSample.sampleIndex < 5) {
+        AddChartPoint(last, 5);
+        if (m_ChartRedrawCallback)
+            for (const auto& [id, chart] : m_Charts)
+                for (size_t i = 0; i < chart->m_Series.size(); ++i)
+                    m_ChartRedrawCallback(chart->m_ViewLinks[2], static_cast<int32_t>(i), m_ChartRedrawUserData);
+    }
+    const double endTime = static_cast<double>(n.sampleIndex - m_SampleIndexBase) / rate;
+    WritePhaseTimingRow(-1, -1, PhaseEnd, endTime, endTime, GetSampleRepeat(n));
+    if (n.entry >= 0 && static_cast<size_t>(n.entry) < context.moveTable.size())
+        Report(49, FormatC("%d %llu %d %u", GetSamplePhase(n) & 0xFFFF,
+                           static_cast<unsigned long long>(GetSampleCycle(n)), GetSampleSet(n),
+                           static_cast<unsigned>(GetSampleRepeat(n))));
+    controller.HoldPositions(1);
+    if (m_EndCode == -1 || m_EndCode == 0) {
+        m_EndCode = 0;
+        m_StopReason = "Test completed.";
+    }
+    SetEvent();
+    return false;
+}
+
+// ---------------------------------------------------------------- chart points
+
+void CollectVeltraneBiaxial::ProduceChartPoints()
+{
+    BiaxialRunContext& context = *m_RunContext;
+    const ControllerSample newest = context.GetSample(context.ringIndex - 1);
+    while (newest.sampleIndex >= m_ChartSampleIndex + 1) {
+        const int32_t position = context.WrapRingIndex(context.ringIndex + m_ChartSampleIndex - newest.sampleIndex - 1);
+        AddChartPoint(position, 1);
+        m_ChartSampleIndex += GetChartPointInterval(context.GetSample(position));
+    }
+    if (m_ChartRedrawCallback) {
+        for (const auto& [id, chart] : m_Charts) {
+            if (id != m_ChartRefreshId)
+                continue;
+            for (int axis = 0; axis < m_Controller->GetAxisCount(); ++axis)
+                m_ChartRedrawCallback(chart->m_ViewLinks[2], axis, m_ChartRedrawUserData);
+        }
+    }
+    m_ChartRefreshId = m_ChartRefreshId >= 3 ? 1 : m_ChartRefreshId + 1;
+}
+
+int32_t CollectVeltraneBiaxial::AddChartPoint(int32_t position, int32_t halfWidth)
+{
+    const ControllerSample s = m_RunContext->GetSample(position);
+    if (s.entry < 0 || static_cast<size_t>(s.entry) >= m_RunContext->moveTable.size())
+        return -1;
+    const int set = GetSampleSet(s);
+    const int64_t cycle = GetSampleCycle(s);
+    if (m_ChartRestartCallback) {
+        for (const auto& [id, chart] : m_Charts) {
+            const bool newSet = chart->m_ClearBetweenSets && m_ChartLastSet != -1 && set != m_ChartLastSet;
+            const bool newCycle = chart->m_ClearBetweenCycles && m_ChartLastCycle != -1 && cycle != m_ChartLastCycle;
+            if (newSet || newCycle)
+                for (size_t i = 0; i < chart->m_Series.size(); ++i)
+                    m_ChartRestartCallback(chart->m_ViewLinks[2], static_cast<int32_t>(i), m_ChartRestartUserData);
+        }
+    }
+    double loadX = 0, loadY = 0, third = 0;
+    AverageLoads(position, halfWidth, loadX, loadY, third);
+    const double xStart = GetSampleStartX(s);
+    const double yStart = GetSampleStartY(s);
+    const double dx = GetAxisDirection(0) * (s.positions[0] - xStart);
+    const double dy = GetAxisDirection(1) * (s.positions[1] - yStart);
+    const double deformation = m_ProfileWidth - m_ProfileReferenceWidth;
+    SendChartValues({static_cast<double>(s.sampleIndex) / GetSampleRate(), GetAxisDirection(0) * loadX / 1000,
+                     GetAxisDirection(1) * loadY / 1000, IsSylvaranSystem() ? third / 1000 : third, dx, dy,
+                     static_cast<double>(s.positions[2]), static_cast<double>(s.positions[0]),
+                     static_cast<double>(s.positions[1]), static_cast<double>(s.positions[2]),
+                     static_cast<double>(s.temperature), deformation, deformation,
+                     xStart != 0 ? dx / xStart * 100 : 0.0, yStart != 0 ? dy / yStart * 100 : 0.0});
+    m_ChartLastSet = set;
+    m_ChartLastCycle = cycle;
+    return 1;
+}
+
+void CollectVeltraneBiaxial::SendChartValues(const std::array<double, 15>& v)
+{
+    if (!m_ChartPointCallback)
+        return;
+    // Value of a data unit for machine axis a (1, 2 or 3).
+    const auto valueOf = [&](int32_t unit, int a, double previous) {
+        const size_t i = static_cast<size_t>(std::clamp(a, 1, 3) - 1);
+        switch (unit) {
+        case DataUnitForce_N:
+        case DataUnitTorque_Nm:
+        case DataUnitPressure_mmHg:
+        case DataUnitPressure_psi: return v[1 + i];
+        case DataUnitForce_mN:
+        case DataUnitTorque_Nmm: return v[1 + i] * 1000;
+        case DataUnitForce_uN: return v[1 + i] * 1000000;
+        case DataUnitTime_S: return v[0];
+        case DataUnitDisplacement_um:
+        case DataUnitRotation_Deg: return v[4 + i];
+        case DataUnitDisplacement_mm:
+        case DataUnitDisplacement_mL: return v[4 + i] / 1000;
+        case DataUnitAbsoluteDisplacement_um: return v[7 + i];
+        case DataUnitTemperature_C: return v[10];
+        case DataUnitDeformation_mm: return i < 2 ? v[11] / 1000 : previous;
+        case DataUnitDeformation_um: return i < 2 ? v[11] : previous;
+        case DataUnitMeasuredStrain_percent: return i < 2 ? m_ImageStrain[i] : previous;
+        case DataUnitNominalStrain_percent: return i < 2 ? v[13 + i] : previous;
+        default: return 0.0;
+        }
+    };
+    for (const auto& [id, chart] : m_Charts) {
+        double h = 0, vertical = 0;
+        for (size_t i = 0; i < chart->m_Series.size(); ++i) {
+            const int a = chart->m_Series.size() < 2 ? chart->m_AxisIndex + 1 : chart->m_Series[i].number;
+            h = valueOf(chart->m_HorizontalUnit, a, h);
+            vertical = valueOf(chart->m_VerticalUnit, a, vertical);
+            m_ChartPointCallback(chart->m_ViewLinks[2], static_cast<int32_t>(i), h, vertical, m_ChartPointUserData);
+        }
+    }
+}
+
+} // namespace orbisk

@@ -1,0 +1,369 @@
+#include "collections/collect_veltrane_biaxial.h"
+
+#include "collections/biaxial_timer_callback.h"
+#include "devices/controller_system.h"
+#include "devices/device_type.h"
+#include "devices/joy_control_veltrane.h"
+#include "devices/vt_controller.h"
+#include "platform/message_log.h"
+#include "platform/number_text.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace orbisk {
+
+bool RunOutputFile::Write(const std::string& text)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    if (!stream.is_open())
+        return true;
+    stream << text;
+    stream.flush();
+    return stream.good();
+}
+
+CollectVeltraneBiaxial::CollectVeltraneBiaxial(const Clock& clock)
+    : Collection(kBiaxialCollectionType), m_Clock(clock)
+{
+}
+
+CollectVeltraneBiaxial::~CollectVeltraneBiaxial()
+{
+    m_AbortRequested = true;
+    // A set-up loop in progress ends at the start request.
+    RequestTestStart();
+    {
+        std::lock_guard<std::mutex> lock(m_JoyControlLock);
+        if (m_JoyControl)
+            m_JoyControl->RequestStop();
+    }
+    Finish();
+    m_Timer.reset();
+    m_TimerCallback.reset();
+    m_JoyControl.reset();
+    m_RunContext.reset();
+}
+
+// ---------------------------------------------------------------- requests
+
+void CollectVeltraneBiaxial::RequestMoveToSize()
+{
+    if (m_Controller)
+        m_Controller->PostRequest(kCommandMoveToSize);
+}
+
+void CollectVeltraneBiaxial::RequestZeroPositionCalibration()
+{
+    if (m_Controller)
+        m_Controller->PostRequest(kCommandZeroPositions);
+}
+
+void CollectVeltraneBiaxial::RequestMoveToCentre()
+{
+    if (m_Controller)
+        m_Controller->PostRequest(kCommandMoveToCentre);
+}
+
+void CollectVeltraneBiaxial::RequestMoveToLoad()
+{
+    if (m_Controller)
+        m_Controller->PostRequest(kCommandMoveToLoad);
+}
+
+void CollectVeltraneBiaxial::RequestTestStart()
+{
+    if (m_Controller)
+        m_Controller->PostRequest(kCommandStartTest);
+}
+
+void CollectVeltraneBiaxial::RequestJog(int jogCode, int32_t speed, uint8_t direction, uint8_t flag)
+{
+    if (m_Controller && jogCode >= kJogXMinus && jogCode <= kJogYPlus)
+        m_Controller->PostJogRequest(kCommandJog4 + jogCode - kJogXMinus, speed, direction, flag);
+}
+
+void CollectVeltraneBiaxial::RequestSystemCalibration()
+{
+    if (m_Controller)
+        m_Controller->PostRequest(kCommandSystemCalibration);
+}
+
+void CollectVeltraneBiaxial::RequestJogAxis(int32_t axis, int32_t speed, uint8_t direction, uint8_t flag)
+{
+    if (m_Controller)
+        m_Controller->PostAxisJogRequest(axis, speed, direction, flag);
+}
+
+// ---------------------------------------------------------------- samples
+
+namespace {
+
+const MoveTableStep* StepOf(const BiaxialRunContext* context, const ControllerSample& sample)
+{
+    if (!context || sample.entry < 0 || static_cast<size_t>(sample.entry) >= context->moveTable.size())
+        return nullptr;
+    return &context->moveTable[static_cast<size_t>(sample.entry)];
+}
+
+} // namespace
+
+int32_t CollectVeltraneBiaxial::GetSamplePhase(const ControllerSample& sample) const
+{
+    const MoveTableStep* step = StepOf(m_RunContext.get(), sample);
+    return step ? step->phase : PhaseEnd;
+}
+
+uint16_t CollectVeltraneBiaxial::GetSampleSet(const ControllerSample& sample) const
+{
+    const MoveTableStep* step = StepOf(m_RunContext.get(), sample);
+    return step ? step->setIndex : 0xFFFF;
+}
+
+int64_t CollectVeltraneBiaxial::GetSampleCycle(const ControllerSample& sample) const
+{
+    const MoveTableStep* step = StepOf(m_RunContext.get(), sample);
+    return step ? step->cycle : (int64_t{1} << 32);
+}
+
+uint16_t CollectVeltraneBiaxial::GetSampleRepeat(const ControllerSample&) const
+{
+    // Controllers fed a move table run one pass.
+    return 1;
+}
+
+bool CollectVeltraneBiaxial::GetSampleSendCom(const ControllerSample& sample) const
+{
+    const MoveTableStep* step = StepOf(m_RunContext.get(), sample);
+    return step && step->sendCom;
+}
+
+std::string CollectVeltraneBiaxial::GetSampleSendComText(const ControllerSample& sample) const
+{
+    const MoveTableStep* step = StepOf(m_RunContext.get(), sample);
+    return step ? step->sendComText : std::string();
+}
+
+int32_t CollectVeltraneBiaxial::GetSampleStartX(const ControllerSample& sample) const
+{
+    const MoveTableStep* step = StepOf(m_RunContext.get(), sample);
+    return step ? step->xStart : 0;
+}
+
+int32_t CollectVeltraneBiaxial::GetSampleStartY(const ControllerSample& sample) const
+{
+    const MoveTableStep* step = StepOf(m_RunContext.get(), sample);
+    return step ? step->yStart : 0;
+}
+
+std::string CollectVeltraneBiaxial::GetPhaseName(int32_t phase) const
+{
+    switch (phase) {
+    case PhasePreload: return "Preload";
+    case PhaseStretch: return GetAxisDirection(0) < 0 ? "Compress" : "Stretch";
+    case PhaseHold: return "Hold";
+    case PhaseRecover: return "Recover";
+    case PhaseRest: return "Rest";
+    case PhaseEnd: return "End";
+    default: return "InvalidPhase";
+    }
+}
+
+int64_t CollectVeltraneBiaxial::FindLastValidSample(int32_t n, int32_t& position) const
+{
+    const BiaxialRunContext* context = m_RunContext.get();
+    if (!context || context->samples.empty())
+        return -1;
+    const auto size = static_cast<int32_t>(context->samples.size());
+    for (int32_t k = 0; k < size - 1; ++k) {
+        const int32_t p = context->WrapRingIndex(n - 1 - k);
+        const ControllerSample sample = context->GetSample(p);
+        if (GetSampleSet(sample) != 0xFFFF) {
+            position = p;
+            return sample.sampleIndex;
+        }
+    }
+    return -1;
+}
+
+void CollectVeltraneBiaxial::AverageLoads(int32_t centre, int32_t halfWidth, double& x, double& y,
+                                          double& third) const
+{
+    const BiaxialRunContext& context = *m_RunContext;
+    const ControllerSample reference = context.GetSample(centre);
+    double sumX = 0, sumY = 0;
+    int count = 0;
+    for (int32_t p = centre - halfWidth; p <= centre + halfWidth; ++p) {
+        const ControllerSample& s = context.samples[static_cast<size_t>(context.WrapRingIndex(p))];
+        if (std::llabs(static_cast<long long>(s.sampleIndex) - reference.sampleIndex) > halfWidth)
+            continue;
+        sumX += s.loads[0];
+        sumY += s.loads[1];
+        third = s.loads[2];
+        ++count;
+    }
+    x = count ? sumX / count : 0.0;
+    y = count ? sumY / count : 0.0;
+}
+
+int CollectVeltraneBiaxial::GetSampleRate() const
+{
+    return m_Controller ? m_Controller->GetSampleRate() : 100;
+}
+
+int32_t CollectVeltraneBiaxial::GetChartPointInterval(const ControllerSample& sample) const
+{
+    const uint16_t set = GetSampleSet(sample);
+    if (set == 0xFFFF)
+        return 50;
+    const double d = std::min(m_Protocol.GetCycleDuration(set), m_Protocol.GetTotalDuration() / 10);
+    const double r = GetSampleRate();
+    const double interval = std::ceil(r * d / (r >= 500 ? 40.0 : 200.0));
+    // A set without duration would make the interval 0 and the producer loop forever.
+    return std::max(1, static_cast<int32_t>(interval));
+}
+
+double CollectVeltraneBiaxial::GetSetFrequency(int set, bool image) const
+{
+    const std::string text = image ? m_Protocol.GetImageFrequencyText(set) : m_Protocol.GetDataFrequencyText(set);
+    return LeadingDouble(text);
+}
+
+// ---------------------------------------------------------------- product
+
+bool CollectVeltraneBiaxial::HasGen2Controller() const
+{
+    return m_Controller && m_Controller->GetDeviceType() == kDeviceVtGen2;
+}
+
+bool CollectVeltraneBiaxial::IsPlanarBiaxialProduct() const
+{
+    return m_Controller && ControllerSystemType.load() == kSystemPryllox;
+}
+
+bool CollectVeltraneBiaxial::IsSylvaranSystem() const
+{
+    return m_Controller && ControllerSystemType.load() == kSystemSylvaran;
+}
+
+bool CollectVeltraneBiaxial::IsActuatorOutOfRange() const
+{
+    if (!m_Controller)
+        return false;
+    int32_t x = 0, y = 0;
+    m_Controller->GetPositions(x, y);
+    const RangeLimits& lx = m_Parameters.m_RangeLimits[0];
+    const RangeLimits& ly = m_Parameters.m_RangeLimits[1];
+    if (x < lx.positionMin || x > lx.positionMax)
+        return true;
+    return m_Controller->GetAxisCount() > 1 && (y < ly.positionMin || y > ly.positionMax);
+}
+
+// ---------------------------------------------------------------- end of a run
+
+void CollectVeltraneBiaxial::StartSamplingTimer(int periodMs)
+{
+    if (!m_Timer)
+        return;
+    int error = 0;
+    if (!m_Timer->Start(static_cast<uint32_t>(periodMs), error, 1))
+        StopTest(6, FormatC("\nERROR - The sampling timer could not be started (%d)\nExiting Test...\n\n", error));
+}
+
+void CollectVeltraneBiaxial::StopSamplingTimer()
+{
+    if (m_Timer)
+        m_Timer->Stop();
+}
+
+void CollectVeltraneBiaxial::SetEvent()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_EventLock);
+        m_EventSet = true;
+    }
+    m_EventSignal.notify_all();
+}
+
+bool CollectVeltraneBiaxial::WaitForEnd(int timeoutMs)
+{
+    std::unique_lock<std::mutex> lock(m_EventLock);
+    const bool set = timeoutMs < 0 ? (m_EventSignal.wait(lock, [&] { return m_EventSet; }), true)
+                                   : m_EventSignal.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                                            [&] { return m_EventSet; });
+    if (set)
+        m_EventSet = false;
+    return set;
+}
+
+void CollectVeltraneBiaxial::StopMotion()
+{
+    StopSamplingTimer();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    if (m_Controller) {
+        m_Controller->StopAllMotors();
+        m_Controller->HoldPositions(1);
+        m_Controller->ResetAll();
+    }
+}
+
+void CollectVeltraneBiaxial::StopTest(int32_t reason, const std::string& message)
+{
+    MessageLog::GetInstance()->Write(message);
+    StopMotion();
+    m_EndCode = reason;
+    m_StopReason = message;
+    SetEvent();
+}
+
+void CollectVeltraneBiaxial::Stop()
+{
+    StopMotion();
+    // The operator's stop ends a waiting run; it is not a normal end.
+    if (m_RunActive.load()) {
+        m_EndCode = kEndStoppedByOperator;
+        m_StopReason = "Test stopped by the operator.";
+        SetEvent();
+    }
+}
+
+void CollectVeltraneBiaxial::EndTest()
+{
+    StopSamplingTimer();
+    if (!m_RunContext || m_TestEnded.exchange(true))
+        return;
+    MessageLog::GetInstance()->Write("FINISHED TEST\n");
+    for (RunOutputFile* file : {&m_DataFile, &m_PhaseTimingFile, &m_TrackingPointsFile}) {
+        std::lock_guard<std::mutex> lock(file->lock);
+        if (!file->stream.is_open())
+            continue;
+        file->stream.close();
+        if (file->stream.fail())
+            m_WriteFailed = true;
+    }
+}
+
+int32_t CollectVeltraneBiaxial::Finish()
+{
+    if (m_Finished)
+        return -1;
+    EndTest();
+    StopDisplays();
+    DisconnectDevices();
+    m_Finished = true;
+    return 1;
+}
+
+void CollectVeltraneBiaxial::ReportOutputFailure(const std::string& what)
+{
+    m_WriteFailed = true;
+    if (m_WriteFailureReported.exchange(true))
+        return;
+    MessageLog::GetInstance()->Printf("Error writing %s: the disk may be full.\n", what.c_str());
+    // A notice the window shows at once; the run shows a message box when it ends.
+    Report(kUiDataWriteError, "Test data could not be written to " + what + ". The disk may be full.");
+}
+
+} // namespace orbisk

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "collections/chart_settings.h"
+#include "collections/collection_parameters.h"
+#include "collections/display.h"
+#include "collections/multi_set_protocol.h"
+#include "collections/round_table.h"
+#include "collections/stretch_instruction_table.h"
+#include "devices/device.h"
+#include "platform/headless_ui_service.h"
+#include "platform/serial_port_info.h"
+#include "platform/ui_callback.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orbisk {
+
+class vtController;
+
+// The id that marks a device, camera or display that is not present.
+constexpr int32_t kNotPresentId = 999888777;
+
+using ChartPointCallback = void (*)(int32_t chartViewId, int32_t series, double x, double y, void* userData);
+using ChartSeriesCallback = void (*)(int32_t chartViewId, int32_t series, void* userData);
+using TestStartCallback = int32_t (*)(void* userData);
+
+// One test: its hardware (devices, displays, cameras by id), its definition
+// (charts, parameters, tables, protocol), paths, run settings and the callbacks
+// through which a running test talks to its document. The document's worker
+// thread calls Initialize, Setup, Start and Run in that order.
+class Collection
+{
+public:
+    explicit Collection(int32_t type);
+    virtual ~Collection();
+    Collection(const Collection&) = delete;
+    Collection& operator=(const Collection&) = delete;
+
+    virtual int32_t Initialize() = 0;
+    virtual int32_t Setup() = 0;
+    virtual int32_t Start() = 0;
+    virtual int32_t Run(bool* restart) = 0;
+    virtual int32_t Finish() = 0;
+    virtual void Stop() = 0;
+
+    // --- over all objects of a kind, in id order
+    int32_t ConnectDevices();
+    int32_t InitializeDevices();
+    int32_t ApplyDeviceSettings();
+    int32_t ClearDeviceBuffers();
+    int32_t DisconnectDevices();
+    int32_t AutoDetectDevices(const std::vector<SerialPortInfo>& ports);
+    int32_t StartDisplays(void* ownerWindow);
+    int32_t StopDisplays();
+    int32_t InitializeCharts() { return 1; }
+
+    // --- lookups (kNotPresentId when missing)
+    int32_t FindDevice(int32_t typeCode, bool log) const;
+    int32_t FindControllerId(bool log) const;
+    int32_t FindDisplay(int32_t kind, int32_t key) const;
+    int32_t FindKeyenceDevice(int32_t axis, bool log) const;
+    static std::string GetDeviceTypeName(int32_t typeCode);
+    Device* GetDevice(int32_t id) const;
+    Display* GetDisplay(int32_t id) const;
+    // The motion controller: second generation, else first, else simulated; null without one.
+    vtController* GetController() const;
+    int GetAxisCount() const;
+    double GetAxisDirection(int axis) const;
+
+    // Wall-clock stamp of the collection's first stamp plus the offset, "%a %b-%d-%Y %X.mmm".
+    std::string GetTimeStampText(int32_t offsetMs);
+    void LogTimeStamp();
+
+    void SetUiCallback(UiCallback callback, void* userData);
+    // Message boxes of the collection go here; without one they are answered
+    // with their default button.
+    void SetUiService(UiService* service) { m_UiService = service; }
+    UiService& Ui() { return m_UiService ? *m_UiService : m_FallbackUi; }
+    int32_t GetWorkerCount() const { return m_WorkerCount; }
+    // Writes the hardware part back to the hardware file; -1 when nothing was written.
+    int32_t SaveHardwareFile();
+
+    const int32_t m_Type;
+    double m_Version = 1.0;
+    std::filesystem::path m_TestFilePath;
+    std::filesystem::path m_HardwareFilePath;
+    std::filesystem::path m_TestFolder;
+    std::filesystem::path m_ImageFolder;
+    std::filesystem::path m_AuxiliaryImageFolder;
+    std::string m_TestName;
+    std::string m_TrackingFolderName = "Tracking";
+    std::string m_TracingFolderName = "Tracing";
+    std::string m_ImagesFolderName = "Images";
+    std::string m_AuxiliaryImagesFolderName = "AuxiliaryImages";
+    std::filesystem::path m_PlaceholderImagePath;
+
+    std::map<int32_t, std::unique_ptr<Device>> m_Devices;
+    std::map<int32_t, std::unique_ptr<Display>> m_Displays;
+    CollectionParameters m_Parameters;
+    RoundTable m_RoundTable;
+    std::map<int32_t, std::unique_ptr<ChartSettings>> m_Charts;
+    StretchInstructionTable m_MultiCycleTable;
+    StretchInstructionTable m_PreconditioningTable;
+    StretchInstructionTable m_PreloadTable;
+    MultiSetProtocol m_Protocol;
+    int32_t m_OpticsCode = -1;
+    int64_t m_TestStartClock = 0;
+    int32_t m_DataFileFormat = 0;
+    int32_t m_ImageSaveQuality = 90;
+    int32_t m_ImagesInSubFolder = 1;
+    bool m_DefinitionModified = false;
+    int32_t m_EndCode = -1;
+    CollectionParameters m_SavedParameters;
+    void* m_MainWindow = nullptr;
+
+    UiCallback m_UiCallback = nullptr;
+    void* m_UiUserData = nullptr;
+    ChartPointCallback m_ChartPointCallback = nullptr;
+    void* m_ChartPointUserData = nullptr;
+    ChartSeriesCallback m_ChartRestartCallback = nullptr;
+    void* m_ChartRestartUserData = nullptr;
+    ChartSeriesCallback m_ChartRedrawCallback = nullptr;
+    void* m_ChartRedrawUserData = nullptr;
+    TestStartCallback m_TestStartCallback = nullptr;
+    void* m_TestStartUserData = nullptr;
+
+protected:
+    void Report(int code, const std::string& text) const;
+
+private:
+    int32_t m_WorkerCount;
+    int64_t m_StartTicks = 0; // 100 ns units since 1970
+    bool m_StartTicksTaken = false;
+    UiService* m_UiService = nullptr;
+    HeadlessUiService m_FallbackUi;
+};
+
+} // namespace orbisk

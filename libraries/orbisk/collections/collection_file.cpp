@@ -1,0 +1,486 @@
+#include "collections/collection_file.h"
+
+#include "collections/collect_veltrane_biaxial.h"
+#include "collections/collection.h"
+#include "collections/keyword_section.h"
+#include "collections/not_present_device.h"
+#include "devices/controller_system.h"
+#include "devices/device_type.h"
+#include "devices/vt_controller.h"
+#include "devices/vt_virtual.h"
+#include "platform/message_log.h"
+
+#include <array>
+#include <locale>
+
+namespace orbisk {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::array<const char*, 18> kCollectionTypes{
+    "Tissue", "Microscope", "Test",         "Capture",      "LoadCell",        "Tamplorer",
+    "Slit",   "ChickInject", "Biaxial",     "NRClosure",    "Corvelle",        "Brenlow",
+    "BrenlowEx", "LaserTamplor", "LaserScalpel", "LoadCellBiaxial", "VeltraneBiaxial", "VeltraneTamplor"};
+
+constexpr std::array<const char*, 4> kOptics{"Zoom70XL", "Zoom45", "Microspin", "Zoom4XDetent"};
+
+void LogLine(const char* text)
+{
+    MessageLog::GetInstance()->Write(text);
+    MessageLog::GetInstance()->Write("\n");
+}
+
+} // namespace
+
+CollectionFile::CollectionFile()
+{
+    for (size_t i = 0; i < kCollectionTypes.size(); ++i)
+        m_CollectionTypes[kCollectionTypes[i]] = static_cast<int32_t>(i);
+    m_DeviceTypes = {
+        {"NeatPhi", 0},          {"NeatTheta", 1},          {"NeatDistance", 2},      {"OptemZoom100", 3},
+        {"OptemFocus100", 4},    {"OptemZoom160", 5},       {"OptemFocus160", 6},     {"AMPTheta", 7},
+        {"AMPPhi", 8},           {"AMPPhiAux", 9},          {"AMPX", 10},             {"AMPY", 11},
+        {"AMPZ", 12},            {"AMPNewmarkX", 13},       {"AMPNewmarkY", 14},      {"AMPNewmarkZ", 15},
+        {"AMPNewmarkTheta", 16}, {"AMPChickPhi", 17},       {"ZaberDistance", 18},    {"ZaberRev4", 19},
+        {"ZaberChopper", 20},    {"LoadCell", 21},          {"AMPPump", 22},          {"FostecLight", 24},
+        {"VolpiLight", 25},      {"MartelThermometer", 26}, {"TempControl", 27},      {"FemtoJet", 28},
+        {"MWManipulator", 29},   {"OptoNCDT1700", 30},      {"ThorSC10Shutter", 31},  {"ICP7016LoadCells", 32},
+        {"CarvII", 34},          {"AerotechXYZ", 35},       {"Pryllox5000", 36},      {"EmbeddedRev1", 36},
+        {"ThorTempControlTC200", 37}, {"PiezoXYZ", 39},     {"KeyenceGT", 40},        {"BKMultimeter", 41},
+        {"RaddsController", 63}, {"LabviewDevice", 65},     {"vtGen2", 66},           {"Nubrenta", 69},
+        // The simulated controller writes this name; reading it back lets a
+        // hardware file name the machine that needs no hardware.
+        {"vtVirtual", 68},
+    };
+    m_DisplayKinds = {{"Console", 0}, {"Image", 1}, {"Video", 2}, {"Timer", 3}, {"EmbryoMap", 4}};
+    m_CameraTypes = {{"DageCamera", 0},       {"RetigaCamera", 1},     {"Sony700Camera", 2},
+                     {"Sony910Camera", 3},    {"SensiCamEMCamera", 4}, {"DMKCamera", 5},
+                     {"DMK33UXCamera", 5},    {"LogitechWebCam", 6},   {"VirtualCamera", 7},
+                     {"AutoDetectCamera", 8}, {"See3Cam", 9},          {"DMK27AUCamera", 10},
+                     {"ArducamOV9281", 11}};
+    for (size_t i = 0; i < kOptics.size(); ++i)
+        m_Optics[kOptics[i]] = static_cast<int32_t>(i);
+}
+
+std::string CollectionFile::GetCollectionTypeName(int32_t code)
+{
+    return code >= 0 && static_cast<size_t>(code) < kCollectionTypes.size() ? kCollectionTypes[static_cast<size_t>(code)]
+                                                                            : "Invalid";
+}
+
+std::string CollectionFile::GetOpticsName(int32_t code)
+{
+    return code >= 0 && static_cast<size_t>(code) < kOptics.size() ? kOptics[static_cast<size_t>(code)]
+                                                                   : "InvalidOptics";
+}
+
+// ---------------------------------------------------------------- factories
+
+int32_t CollectionFile::CreateCollection(std::unique_ptr<Collection>& collection, int32_t type)
+{
+    if (type == kBiaxialCollectionType)
+        collection = std::make_unique<CollectVeltraneBiaxial>();
+    return 1;
+}
+
+int32_t CollectionFile::CreateDevice(int32_t code, int32_t id, Collection& collection, const std::string& name)
+{
+    if (code == kDeviceAutoDetectController)
+        code = ControllerDetectDeviceType();
+    std::unique_ptr<Device> device;
+    if (code == kDeviceVtVirtual)
+        device = std::make_unique<vtVirtual>();
+    else
+        device = std::make_unique<NotPresentDevice>(code, name.empty() ? DeviceTypeName(code) : name);
+    device->SetId(id);
+    device->SetDeviceLogPath(collection.m_TestFolder / "Logs" / collection.m_TestName);
+    collection.m_Devices.emplace(id, std::move(device)); // an id already present keeps its device
+    return 1;
+}
+
+int32_t CollectionFile::CreateDisplay(int32_t kind, int32_t id, Collection& collection)
+{
+    if (kind < DisplayConsole || kind > DisplayVideo)
+        return -1;
+    auto display = CreateDisplayObject(kind);
+    display->m_Id = id;
+    collection.m_Displays.emplace(id, std::move(display));
+    return 1;
+}
+
+int32_t CollectionFile::CreateChart(int32_t id, Collection& collection)
+{
+    collection.m_Charts.emplace(id, std::make_unique<ChartSettings>(id));
+    return 1;
+}
+
+// ---------------------------------------------------------------- loading
+
+int32_t CollectionFile::OpenInput(const fs::path& path)
+{
+    m_Stream.close();
+    m_Stream.clear();
+    m_Stream.open(path, std::ios::in | std::ios::binary);
+    if (!m_Stream.is_open()) {
+        MessageLog::GetInstance()->Write("Cannot open input file.\n");
+        return 0;
+    }
+    m_Stream.imbue(std::locale::classic());
+    return 1;
+}
+
+int32_t CollectionFile::Close()
+{
+    m_Stream.close();
+    m_Stream.clear();
+    return 1;
+}
+
+int32_t CollectionFile::Load(std::unique_ptr<Collection>& collection, const fs::path& hardwarePath,
+                             const fs::path& testPath, std::string& token, bool newTest,
+                             const std::vector<ChartAxisUnits>& axes, bool singleSeries)
+{
+    if (!OpenInput(hardwarePath))
+        return -2;
+    double version = 1.0;
+    int32_t type = -1;
+    if (!ReadHeader(token, version, type)) {
+        Close();
+        return 0;
+    }
+    collection.reset();
+    CreateCollection(collection, type);
+    if (!collection) {
+        MessageLog::GetInstance()->Printf("Collection type %s cannot run in this program\n",
+                                          GetCollectionTypeName(type).c_str());
+        Close();
+        return 0;
+    }
+    collection->m_Version = version;
+    collection->m_TestFilePath = testPath;
+    collection->m_HardwareFilePath = hardwarePath;
+    collection->m_TestFolder = testPath.has_parent_path() ? testPath.parent_path() : testPath;
+    collection->m_TestName = testPath.stem().string();
+    collection->m_DefinitionModified = false;
+
+    if (!ReadHardwareSections(token, *collection)) {
+        Close();
+        return 0;
+    }
+    if (type == kBiaxialCollectionType && collection->FindControllerId(true) != kNotPresentId) {
+        const Device* controller = collection->GetDevice(collection->FindControllerId(false));
+        int32_t compensation = 0;
+        if (controller->GetDeviceType() == kDeviceVtGen2)
+            compensation = ControllerSystemType.load() != 0 ? 0 : 2;
+        else if (controller->GetDeviceType() == kDeviceVtGen1)
+            compensation = collection->GetAxisCount() == 2 ? 2 : 0;
+        collection->m_Parameters.m_SystemCompensation = compensation;
+        collection->m_SavedParameters = collection->m_Parameters;
+    }
+    Close();
+
+    if (newTest) {
+        std::vector<ChartAxisUnits> units = axes;
+        if (units.empty()) {
+            if (const vtController* controller = collection->GetController())
+                for (const ControllerAxis& axis : controller->m_Axes)
+                    units.push_back({ControllerAxisPositionUnit(axis), ControllerAxisLoadUnit(axis)});
+        }
+        for (int32_t id : {1, 2, 3}) {
+            CreateChart(id, *collection);
+            collection->m_Charts[id]->InitDefaults(units, singleSeries);
+        }
+        return 1;
+    }
+    if (!OpenInput(testPath))
+        return 0;
+    const int32_t read = ReadTestSections(token, *collection);
+    Close();
+    return read ? 1 : 0;
+}
+
+int32_t CollectionFile::ReadHeader(std::string& token, double& version, int32_t& type)
+{
+    while (token != "BEGIN_FILE") {
+        if (!NextToken(m_Stream, token))
+            return 0;
+    }
+    while (NextToken(m_Stream, token) && !IsSectionStart(token)) {
+        if (token == "Version") {
+            version = ReadDoubleWord(m_Stream);
+        } else if (token == "Collection") {
+            const auto it = m_CollectionTypes.find(ReadWord(m_Stream));
+            if (it != m_CollectionTypes.end())
+                type = it->second;
+        }
+    }
+    return 1;
+}
+
+void CollectionFile::SkipSection(std::string& token)
+{
+    while (NextToken(m_Stream, token) && !IsSectionStart(token)) {
+    }
+}
+
+int32_t CollectionFile::ReadHardwareSections(std::string& token, Collection& collection)
+{
+    while (!IsSectionStart(token)) {
+        if (!NextToken(m_Stream, token))
+            return 1;
+    }
+    while (!m_Stream.fail()) {
+        if (token == "BEGIN_DEVICES") {
+            ReadDevices(token, collection);
+        } else if (token == "BEGIN_OPTICS") {
+            ReadOptics(token, collection);
+        } else if (token == "BEGIN_DISPLAYS") {
+            ReadDisplays(token, collection);
+        } else if (IsSectionStart(token)) {
+            SkipSection(token);
+        } else {
+            LogLine("Unknown BEGIN_ statement in datafile\n...Exiting\n");
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int32_t CollectionFile::ReadTestSections(std::string& token, Collection& collection)
+{
+    token.clear();
+    while (!IsSectionStart(token)) {
+        if (!NextToken(m_Stream, token))
+            return 1;
+    }
+    // Reads a table section: header once, then rows until the next section.
+    const auto readTable = [&](auto& table, auto readHeader, auto readRow) {
+        NextToken(m_Stream, token);
+        if (InSection(m_Stream, token))
+            (table.*readHeader)(m_Stream, token);
+        while (InSection(m_Stream, token))
+            (table.*readRow)(m_Stream, token);
+    };
+    while (!m_Stream.fail()) {
+        if (token == "BEGIN_HEADER") {
+            for (int i = 0; i < 4; ++i)
+                ReadWord(m_Stream);
+            NextToken(m_Stream, token);
+        } else if (token == "BEGIN_CONTROLS") {
+            ReadControls(token, collection);
+        } else if (token == "BEGIN_ROUND") {
+            readTable(collection.m_RoundTable, &RoundTable::ReadHeader, &RoundTable::ReadRow);
+        } else if (token == "BEGIN_HARDWAREOPTS") {
+            ReadHardwareOptions(token, collection);
+        } else if (token == "BEGIN_MULTICYCLE") {
+            readTable(collection.m_MultiCycleTable, &StretchInstructionTable::ReadHeader,
+                      &StretchInstructionTable::ReadRow);
+        } else if (token == "BEGIN_MULTISET") {
+            readTable(collection.m_Protocol, &MultiSetProtocol::ReadHeader, &MultiSetProtocol::ReadSetRow);
+        } else if (token == "BEGIN_PRECONDITIONING") {
+            readTable(collection.m_PreconditioningTable, &StretchInstructionTable::ReadHeader,
+                      &StretchInstructionTable::ReadRow);
+        } else if (token == "BEGIN_PRELOAD") {
+            readTable(collection.m_PreloadTable, &StretchInstructionTable::ReadHeader,
+                      &StretchInstructionTable::ReadRow);
+        } else if (token == "BEGIN_CHARTS") {
+            ReadCharts(token, collection);
+        } else if (IsSectionStart(token)) {
+            SkipSection(token);
+        } else {
+            LogLine("Unknown BEGIN_ statement in datafile\n...Exiting\n");
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int32_t CollectionFile::ReadDevices(std::string& token, Collection& collection)
+{
+    NextToken(m_Stream, token);
+    while (InSection(m_Stream, token)) {
+        const int32_t id = TokenInt(token);
+        // An unrecognised name keeps the id: the following words are tried as names.
+        for (;;) {
+            if (!NextToken(m_Stream, token))
+                return 1;
+            const auto it = m_DeviceTypes.find(token);
+            if (it != m_DeviceTypes.end()) {
+                CreateDevice(it->second, id, collection, token);
+                break;
+            }
+            LogLine("Unrecognized Device Name in Data File\n");
+        }
+        collection.m_Devices.at(id)->ReadSettings(m_Stream, id, token);
+    }
+    return 1;
+}
+
+int32_t CollectionFile::ReadDisplays(std::string& token, Collection& collection)
+{
+    NextToken(m_Stream, token);
+    while (InSection(m_Stream, token)) {
+        const int32_t id = TokenInt(token);
+        int32_t kind = -1;
+        while (kind < 0) {
+            if (!NextToken(m_Stream, token))
+                return 1;
+            const auto it = m_DisplayKinds.find(token);
+            if (it != m_DisplayKinds.end())
+                kind = it->second;
+            else
+                LogLine("Unrecognized Display Name in Data File\n");
+        }
+        if (CreateDisplay(kind, id, collection) < 0) {
+            // A kind without a window class: its entry is skipped.
+            MessageLog::GetInstance()->Printf("Display kind %s is not supported; entry %d skipped\n",
+                                              token.c_str(), id);
+            RestOfLineWords(m_Stream);
+            NextToken(m_Stream, token);
+            continue;
+        }
+        collection.m_Displays.at(id)->ReadSettings(m_Stream, id, token);
+    }
+    return 1;
+}
+
+int32_t CollectionFile::ReadOptics(std::string& token, Collection& collection)
+{
+    NextToken(m_Stream, token);
+    while (InSection(m_Stream, token)) {
+        const std::string name = ReadWord(m_Stream);
+        const auto it = m_Optics.find(name);
+        if (it != m_Optics.end())
+            collection.m_OpticsCode = it->second;
+        else
+            MessageLog::GetInstance()->Printf("Unrecognized Optics Name in Data File: %s\n", name.c_str());
+        NextToken(m_Stream, token);
+    }
+    return 1;
+}
+
+int32_t CollectionFile::ReadCharts(std::string& token, Collection& collection)
+{
+    NextToken(m_Stream, token);
+    while (InSection(m_Stream, token)) {
+        const int32_t id = TokenInt(token);
+        CreateChart(id, collection);
+        collection.m_Charts.at(id)->Read(m_Stream, id, token);
+    }
+    return 1;
+}
+
+int32_t CollectionFile::ReadControls(std::string& token, Collection& collection)
+{
+    NextToken(m_Stream, token);
+    while (InSection(m_Stream, token)) {
+        const std::string key = token;
+        collection.m_Parameters.ReadKey(m_Stream, key, token);
+        collection.m_SavedParameters = collection.m_Parameters;
+    }
+    return 1;
+}
+
+// ---------------------------------------------------------------- writing
+
+int32_t CollectionFile::Save(const fs::path& path, Collection& collection)
+{
+    return Write(path, collection, kHardwareParts | kDefinitionParts);
+}
+
+int32_t CollectionFile::SaveHardware(const fs::path& path, Collection& collection)
+{
+    return Write(path, collection, kHardwareParts);
+}
+
+int32_t CollectionFile::SaveTemplate(const fs::path& path, Collection& collection)
+{
+    return Write(path, collection, kTemplateHeader | kDefinitionParts);
+}
+
+int32_t CollectionFile::Write(const fs::path& path, Collection& collection, int parts)
+{
+    // Written beside the target and renamed over it, so a failed write never
+    // leaves a half file in place of a good one.
+    fs::path temporary = path;
+    temporary += ".part";
+    {
+        std::ofstream out(temporary, std::ios::out | std::ios::trunc | std::ios::binary);
+        if (!out.is_open()) {
+            MessageLog::GetInstance()->Printf("Cannot create file %s\n", path.string().c_str());
+            return -1;
+        }
+        out.imbue(std::locale::classic());
+        const bool complete = WriteParts(out, collection, parts);
+        out.flush();
+        if (!complete || !out.good()) {
+            out.close();
+            std::error_code ignored;
+            fs::remove(temporary, ignored);
+            MessageLog::GetInstance()->Printf("Cannot write file %s\n", path.string().c_str());
+            return -1;
+        }
+    }
+    std::error_code error;
+    fs::rename(temporary, path, error);
+    if (error) {
+        fs::remove(temporary, error);
+        MessageLog::GetInstance()->Printf("Cannot write file %s\n", path.string().c_str());
+        return -1;
+    }
+    return 1;
+}
+
+bool CollectionFile::WriteParts(std::ostream& out, Collection& collection, int parts)
+{
+    if (parts & kHardwareParts) {
+        out << "BEGIN_FILE\n\tVersion 1.0\n\tCollection " << GetCollectionTypeName(collection.m_Type) << '\n';
+        out << "\nBEGIN_BLOCK\n";
+        if (!collection.m_Devices.empty()) {
+            out << "\nBEGIN_DEVICES\n";
+            for (auto& [id, device] : collection.m_Devices)
+                device->WriteSettings(out);
+        }
+        if (collection.m_OpticsCode != -1)
+            out << "\nBEGIN_OPTICS\n1\t" << GetOpticsName(collection.m_OpticsCode) << '\n';
+        if (!collection.m_Displays.empty()) {
+            out << "\nBEGIN_DISPLAYS\n";
+            for (auto& [id, display] : collection.m_Displays)
+                display->WriteSettings(out);
+        }
+    }
+    if ((parts & kTemplateHeader) && collection.m_Type == kBiaxialCollectionType) {
+        out << "\nBEGIN_HEADER\t" << ControllerSystemType.load() << ' ' << static_cast<int>(ControllerSubType.load())
+            << ' ' << static_cast<int>(ControllerThirdCode.load()) << ' ' << ControllerTestMode.load() << '\n';
+    }
+    if (!(parts & kDefinitionParts))
+        return true;
+    const int axisCount = collection.m_Type == kBiaxialCollectionType ? collection.GetAxisCount() : 0;
+    if (!collection.m_Charts.empty()) {
+        out << "\nBEGIN_CHARTS\n";
+        for (auto& [id, chart] : collection.m_Charts)
+            chart->Write(out);
+    }
+    out << "\nBEGIN_HARDWAREOPTS\n";
+    WriteHardwareOptions(out, collection);
+    out << "\nBEGIN_CONTROLS\n";
+    collection.m_Parameters.Write(out, collection.m_Type, axisCount);
+    if (collection.m_MultiCycleTable.GetRowCount() > 0) {
+        out << "\nBEGIN_MULTICYCLE\n";
+        collection.m_MultiCycleTable.Write(out);
+    }
+    if (collection.m_Protocol.GetSetCount() > 0) {
+        out << "\nBEGIN_MULTISET\n";
+        if (!collection.m_Protocol.Write(out, collection.m_Type, axisCount))
+            return false;
+    }
+    if (collection.m_RoundTable.GetRowCount() > 0) {
+        out << "\nBEGIN_ROUND\n";
+        collection.m_RoundTable.Write(out);
+    }
+    return true;
+}
+
+} // namespace orbisk

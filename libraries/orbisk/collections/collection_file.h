@@ -1,0 +1,93 @@
+#pragma once
+
+#include "collections/chart_settings.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orbisk {
+
+class Collection;
+
+// Reader and writer of the collection file format: the hardware file
+// "Hardware.ini", templates (.tmt) and test files (.tst), with the name tables
+// and the factories of collections, devices, displays and charts.
+class CollectionFile
+{
+public:
+    CollectionFile();
+
+    // 1 loaded, 0 failed, -2 the hardware file cannot be opened. `token` is left
+    // holding the last word read. For a new test the three default charts are
+    // made from `axes` (or, when empty, from the loaded controller's axis table).
+    int32_t Load(std::unique_ptr<Collection>& collection, const std::filesystem::path& hardwarePath,
+                 const std::filesystem::path& testPath, std::string& token, bool newTest,
+                 const std::vector<ChartAxisUnits>& axes = {}, bool singleSeries = false);
+    // 1 written; -1 when the file could not be written (an earlier file is kept).
+    int32_t Save(const std::filesystem::path& path, Collection& collection);
+    int32_t SaveHardware(const std::filesystem::path& path, Collection& collection);
+    int32_t SaveTemplate(const std::filesystem::path& path, Collection& collection);
+
+    static std::string GetCollectionTypeName(int32_t code);
+    static std::string GetOpticsName(int32_t code);
+
+    int32_t CreateCollection(std::unique_ptr<Collection>& collection, int32_t type);
+    int32_t CreateDevice(int32_t code, int32_t id, Collection& collection, const std::string& name = {});
+    int32_t CreateDisplay(int32_t kind, int32_t id, Collection& collection);
+    int32_t CreateChart(int32_t id, Collection& collection);
+
+    // Name tables (exact, case-sensitive).
+    std::map<std::string, int32_t> m_CollectionTypes;
+    std::map<std::string, int32_t> m_DeviceTypes;
+    std::map<std::string, int32_t> m_DisplayKinds;
+    std::map<std::string, int32_t> m_CameraTypes;
+    std::map<std::string, int32_t> m_Optics;
+
+private:
+    enum Parts
+    {
+        kHardwareParts = 1,
+        kDefinitionParts = 2,
+        kTemplateHeader = 4,
+    };
+
+    int32_t OpenInput(const std::filesystem::path& path);
+    int32_t Close();
+    int32_t ReadHeader(std::string& token, double& version, int32_t& type);
+    int32_t ReadHardwareSections(std::string& token, Collection& collection);
+    int32_t ReadTestSections(std::string& token, Collection& collection);
+    void SkipSection(std::string& token);
+    int32_t ReadDevices(std::string& token, Collection& collection);
+    int32_t ReadOptics(std::string& token, Collection& collection);
+    int32_t ReadDisplays(std::string& token, Collection& collection);
+    int32_t ReadCharts(std::string& token, Collection& collection);
+    int32_t ReadControls(std::string& token, Collection& collection);
+    int32_t ReadHardwareOptions(std::string& token, Collection& collection);
+    void WriteHardwareOptions(std::ostream& out, Collection& collection);
+    int32_t Write(const std::filesystem::path& path, Collection& collection, int parts);
+    bool WriteParts(std::ostream& out, Collection& collection, int parts);
+
+    std::ifstream m_Stream;
+};
+
+// For each template name: the machine the template was made for (system type,
+// sub-type, third code; 255 unknown) and its test mode.
+struct TemplateHeader
+{
+    int32_t systemType = 255;
+    int32_t subType = 255;
+    int32_t thirdCode = 255;
+    int32_t testMode = 0;
+
+    bool operator==(const TemplateHeader&) const = default;
+};
+
+int32_t TestTemplatesReadHeaders(const std::filesystem::path& folder, const std::vector<std::string>& names,
+                                 std::vector<TemplateHeader>& headers);
+
+} // namespace orbisk

@@ -1,0 +1,244 @@
+#include "collections/collection_file.h"
+
+#include "collections/collect_veltrane_biaxial.h"
+#include "collections/not_present_device.h"
+#include "devices/vt_controller.h"
+#include "platform/message_log.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <unistd.h>
+
+namespace orbisk {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+struct LogCapture
+{
+    LogCapture() { MessageLog::GetInstance()->SetCallback(&Collect, this); }
+    ~LogCapture() { MessageLog::GetInstance()->SetCallback(nullptr, nullptr); }
+    static void Collect(std::string message, void* self) { static_cast<LogCapture*>(self)->text += message; }
+    size_t Count(const std::string& what) const
+    {
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
+        return n;
+    }
+    std::string text;
+};
+
+class CollectionFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = fs::temp_directory_path() / ("collection_file_" + std::to_string(::getpid()));
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    int32_t Load(const fs::path& hardware, const fs::path& test, bool newTest = false)
+    {
+        std::string token;
+        return file.Load(collection, hardware, test, token, newTest);
+    }
+
+    fs::path folder;
+    CollectionFile file;
+    std::unique_ptr<Collection> collection;
+    const fs::path hardware = fs::path(TESTDATA_DIR) / "Hardware.ini";
+};
+
+TEST_F(CollectionFileTest, TemplateRoundTripsByteForByte)
+{
+    const fs::path source = fs::path(TESTDATA_DIR) / "template.tmt";
+    ASSERT_EQ(Load(hardware, source), 1);
+    EXPECT_EQ(collection->m_Version, 1.0);
+    EXPECT_EQ(collection->m_OpticsCode, 1);
+    EXPECT_EQ(collection->m_Protocol.GetSetCount(), 2);
+    EXPECT_EQ(collection->GetAxisDirection(1), -1.0);
+    EXPECT_FALSE(collection->m_Parameters.IsChanged(collection->m_SavedParameters, kBiaxialCollectionType, 2));
+    const fs::path copy = folder / "copy.tmt";
+    ASSERT_EQ(file.SaveTemplate(copy, *collection), 1);
+    EXPECT_EQ(ReadFile(copy), ReadFile(source));
+}
+
+TEST_F(CollectionFileTest, TestFileTakesItsHardwareFromTheHardwareFileOnly)
+{
+    const fs::path test = folder / "Run1.tst";
+    WriteFile(test, "BEGIN_FILE\n\tVersion 1.0\n\tCollection VeltraneBiaxial\nBEGIN_DEVICES\n7\tvtVirtual\n"
+                    "BEGIN_BLOCK\nBEGIN_HEADER 9 9 9 9\nBEGIN_CONTROLS\nSampleSizeX_um\t1234\n");
+    ASSERT_EQ(Load(hardware, test), 1);
+    ASSERT_EQ(collection->m_Devices.size(), 1u);
+    EXPECT_EQ(collection->m_Devices.begin()->first, 1);
+    EXPECT_EQ(collection->m_Parameters.m_SampleSizeX_um, 1234);
+    EXPECT_EQ(collection->m_TestName, "Run1");
+    EXPECT_EQ(collection->m_TestFolder, folder);
+}
+
+TEST_F(CollectionFileTest, LoadFailures)
+{
+    LogCapture log;
+    EXPECT_EQ(Load(folder / "missing.ini", folder / "a.tst"), -2);
+    EXPECT_EQ(log.Count("Cannot open input file.\n"), 1u);
+
+    WriteFile(folder / "nofile.ini", "BEGIN_DEVICES\n1\tvtVirtual\n");
+    EXPECT_EQ(Load(folder / "nofile.ini", folder / "a.tst", true), 0);
+
+    // A type without a collection class leaves no collection to use.
+    WriteFile(folder / "other.ini", "BEGIN_FILE\nCollection Biaxial\nBEGIN_DEVICES\n1\tvtVirtual\n");
+    EXPECT_EQ(Load(folder / "other.ini", folder / "a.tst", true), 0);
+    EXPECT_FALSE(collection);
+
+    WriteFile(folder / "words.ini", "BEGIN_FILE\nCollection VeltraneBiaxial\nstray\nBEGIN_DEVICES\n");
+    WriteFile(folder / "bad.tst", "BEGIN_CONTROLS\nZoom 2\n");
+    EXPECT_EQ(Load(folder / "words.ini", folder / "absent.tst"), 0);
+}
+
+TEST_F(CollectionFileTest, UnrecognisedNameKeepsTheIdForTheNextName)
+{
+    LogCapture log;
+    WriteFile(folder / "hw.ini", "BEGIN_FILE\nCollection VeltraneBiaxial\nBEGIN_DEVICES\n1 Foo vtGen2\tCOM3\n"
+                                 "BEGIN_DISPLAYS\n1\tVideo\t1\tLiveVideo\t640\t480\t0\t0\n");
+    ASSERT_EQ(Load(folder / "hw.ini", folder / "a.tst", true), 1);
+    EXPECT_EQ(log.Count("Unrecognized Device Name in Data File\n\n"), 1u);
+    ASSERT_EQ(collection->m_Devices.count(1), 1u);
+    EXPECT_EQ(collection->m_Devices.at(1)->GetDeviceType(), 66);
+    // Without a controller that this program drives, the biaxial defaults stay.
+    EXPECT_EQ(collection->m_Charts.size(), 3u);
+    std::ostringstream out;
+    collection->m_Devices.at(1)->WriteSettings(out);
+    EXPECT_EQ(out.str(), "1\tvtGen2\tCOM3\n");
+    EXPECT_EQ(collection->m_Devices.at(1)->Connect(), -1);
+}
+
+TEST_F(CollectionFileTest, HardwarePartOmitsAbsentSections)
+{
+    WriteFile(folder / "hw.ini", "BEGIN_FILE\nCollection VeltraneBiaxial\nBEGIN_DEVICES\n1\tvtVirtual\n");
+    ASSERT_EQ(Load(folder / "hw.ini", folder / "a.tst", true), 1);
+    ASSERT_EQ(file.SaveHardware(folder / "out.ini", *collection), 1);
+    EXPECT_EQ(ReadFile(folder / "out.ini"),
+              "BEGIN_FILE\n\tVersion 1.0\n\tCollection VeltraneBiaxial\n\nBEGIN_BLOCK\n\nBEGIN_DEVICES\n1\tvtVirtual\n");
+}
+
+TEST_F(CollectionFileTest, FailedWritesReportFailureAndKeepTheOldFile)
+{
+    ASSERT_EQ(Load(hardware, fs::path(TESTDATA_DIR) / "template.tmt"), 1);
+    EXPECT_EQ(file.Save(folder / "no" / "such" / "folder.tst", *collection), -1);
+    // A set name that would not read back: nothing replaces the earlier file.
+    WriteFile(folder / "kept.tst", "earlier");
+    collection->m_Protocol.GetSet(0)->name = "BEGIN trouble";
+    EXPECT_EQ(file.Save(folder / "kept.tst", *collection), -1);
+    EXPECT_EQ(ReadFile(folder / "kept.tst"), "earlier");
+    EXPECT_FALSE(fs::exists(folder / "kept.tst.part"));
+}
+
+TEST_F(CollectionFileTest, HardwareOptionsOrder)
+{
+    struct Case
+    {
+        const char* body;
+        int32_t kx, ky, velocity, acceleration;
+        double direction0;
+    };
+    const Case cases[] = {
+        {"PreloadSettings 1 150 250 4 5", 15000, 25000, 8, 10, 1.0},
+        {"PreloadSettingsEx 1 2 3 4 5 12 100", 2, 3, 10, 10, 1.0},
+        {"TestMode compression AxisDirections 2 1 1", 100, 100, 8, 10, 1.0},
+        {"AxisDirections 2 1 1 TestMode COMPRESSION", 100, 100, 8, 10, -1.0},
+        {"PreloadAxisSettings 7 1 2 1 2 1 2 1 2 1 2 1 2 9 9", 100, 100, 1, 2, 1.0},
+    };
+    for (const Case& c : cases) {
+        WriteFile(folder / "t.tmt", std::string("BEGIN_HARDWAREOPTS\n") + c.body + "\nBEGIN_CONTROLS\n");
+        ASSERT_EQ(Load(hardware, folder / "t.tmt"), 1);
+        const vtController* controller = collection->GetController();
+        ASSERT_NE(controller, nullptr);
+        EXPECT_EQ(controller->m_MotionSettings.kx, c.kx) << c.body;
+        EXPECT_EQ(controller->m_MotionSettings.ky, c.ky) << c.body;
+        EXPECT_EQ(controller->m_MotionSettings.velocity[5], c.velocity) << c.body;
+        EXPECT_EQ(controller->m_MotionSettings.acceleration[5], c.acceleration) << c.body;
+        EXPECT_EQ(controller->GetAxisDirection(0), c.direction0) << c.body;
+        EXPECT_EQ(controller->m_ActiveMotionSettings, controller->m_MotionSettings);
+    }
+    // A section that runs to the end of the file applies nothing.
+    WriteFile(folder / "t.tmt", "BEGIN_HARDWAREOPTS\nSyncPulseDivisor 5\n");
+    ASSERT_EQ(Load(hardware, folder / "t.tmt"), 1);
+    EXPECT_EQ(collection->GetController()->m_SyncPulseDivisor, -1);
+}
+
+TEST_F(CollectionFileTest, NewTestGetsDefaultChartsFromTheController)
+{
+    ASSERT_EQ(Load(hardware, folder / "new.tst", true), 1);
+    ASSERT_EQ(collection->m_Charts.size(), 3u);
+    EXPECT_EQ(collection->m_Charts.at(1)->m_HorizontalUnit, DataUnitTime_S);
+    EXPECT_EQ(collection->m_Charts.at(3)->m_Series.size(), 2u);
+}
+
+TEST_F(CollectionFileTest, NameTables)
+{
+    EXPECT_EQ(CollectionFile::GetOpticsName(-1), "InvalidOptics");
+    EXPECT_EQ(CollectionFile::GetCollectionTypeName(18), "Invalid");
+    EXPECT_EQ(file.m_DeviceTypes.at("EmbeddedRev1"), file.m_DeviceTypes.at("Pryllox5000"));
+    EXPECT_EQ(file.m_CameraTypes.at("DMKCamera"), file.m_CameraTypes.at("DMK33UXCamera"));
+    EXPECT_EQ(file.m_CollectionTypes.count("biaxial"), 0u);
+}
+
+TEST(TemplateHeaderProbeTest, Headers)
+{
+    const fs::path folder = fs::temp_directory_path() / ("probe_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    WriteFile(folder / "a.tmt", "BEGIN_HEADER\t0 1 255 0\nBEGIN_HARDWAREOPTS\nTestMode COMPRESSION\n");
+    WriteFile(folder / "b.tmt", "BEGIN_HARDWAREOPTS\nTestMode compression\n");
+    WriteFile(folder / "c.tmt", "BEGIN_HARDWAREOPTS\nTestMode COMPRESSION\n");
+    WriteFile(folder / "d.tmt", "BEGIN_CONTROLS\n");
+    std::vector<TemplateHeader> headers;
+    TestTemplatesReadHeaders(folder, {}, headers);
+    EXPECT_TRUE(headers.empty());
+    TestTemplatesReadHeaders(folder, {"missing", "a", "b", "c", "d"}, headers);
+    const std::vector<TemplateHeader> expected{
+        {255, 255, 255, 0}, {0, 1, 255, 0}, {255, 255, 255, 0}, {255, 255, 255, 1}, {255, 255, 255, 0}};
+    EXPECT_EQ(headers, expected);
+    fs::remove_all(folder);
+}
+
+TEST(CollectionTest, LookupsAndTimeStamps)
+{
+    LogCapture log;
+    CollectVeltraneBiaxial collection;
+    EXPECT_EQ(collection.FindControllerId(true), kNotPresentId);
+    EXPECT_EQ(log.Count("device type Unknown not found\n"), 1u);
+    collection.m_Devices.emplace(5, std::make_unique<NotPresentDevice>(40, "KeyenceGT"));
+    collection.m_Devices.emplace(3, std::make_unique<NotPresentDevice>(40, "KeyenceGT"));
+    EXPECT_EQ(collection.FindDevice(40, false), 3);
+    EXPECT_GE(collection.GetWorkerCount(), 1);
+
+    // The first stamp fixes the start; offsets count from it, in the C locale.
+    const std::string first = collection.GetTimeStampText(0);
+    const std::regex form(R"([A-Z][a-z]{2} [A-Z][a-z]{2}-\d{2}-\d{4} \d{2}:\d{2}:\d{2}\.\d{3})");
+    EXPECT_TRUE(std::regex_match(first, form)) << first;
+    const int fraction = std::stoi(first.substr(first.size() - 3));
+    const std::string later = collection.GetTimeStampText(1007);
+    EXPECT_EQ(std::stoi(later.substr(later.size() - 3)), (fraction + 7) % 1000);
+    EXPECT_EQ(collection.GetTimeStampText(0), first);
+}
+
+} // namespace
+} // namespace orbisk

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orbisk {
+
+class Image;
+
+// Display kinds of a BEGIN_DISPLAYS entry.
+enum DisplayKind : int32_t
+{
+    DisplayConsole = 0,
+    DisplayImage = 1,
+    DisplayVideo = 2,
+};
+
+// An output window of a test. The windows themselves are built by the Qt
+// layer, which registers a factory at start-up; without one (headless runs,
+// tests) every display is a HeadlessDisplay.
+class Display
+{
+public:
+    virtual ~Display() = default;
+
+    // Reads the settings block after the id and kind name; leaves the next word in `token`.
+    virtual void ReadSettings(std::istream& in, int32_t id, std::string& token) = 0;
+    // Writes the whole entry: id, TAB, kind name, TAB, settings, line end.
+    virtual void WriteSettings(std::ostream& out) const = 0;
+    virtual void Start() {}
+    virtual void StopLive() {}
+    virtual void ShowImage(const Image&) {}
+
+    static std::string KindName(int32_t kind);
+
+    int32_t m_Id = 0;
+    int32_t m_Kind = DisplayConsole;
+    void* m_OwnerWindow = nullptr;
+    // An image window's first settings number; a video window's camera id.
+    int32_t m_Key = 0;
+};
+
+// A display without a window: keeps its settings words and writes them back
+// unchanged, accepts frames and draws nothing.
+class HeadlessDisplay final : public Display
+{
+public:
+    explicit HeadlessDisplay(int32_t kind) { m_Kind = kind; }
+    void ReadSettings(std::istream& in, int32_t id, std::string& token) override;
+    void WriteSettings(std::ostream& out) const override;
+
+private:
+    std::vector<std::string> m_Words;
+};
+
+using DisplayFactory = std::function<std::unique_ptr<Display>(int32_t kind)>;
+
+// Installed by the program that has windows; an empty factory restores headless displays.
+void SetDisplayFactory(DisplayFactory factory);
+std::unique_ptr<Display> CreateDisplayObject(int32_t kind);
+
+} // namespace orbisk

@@ -1,0 +1,206 @@
+// The BEGIN_HARDWAREOPTS section: the hardware settings that belong to a test.
+#include "collections/collection.h"
+#include "collections/keyword_section.h"
+#include "collections/collection_file.h"
+#include "collections/keyword_section.h"
+#include "devices/device_type.h"
+#include "devices/vt_controller.h"
+#include "platform/message_log.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <istream>
+#include <optional>
+#include <ostream>
+
+namespace orbisk {
+
+namespace {
+
+constexpr size_t kAxes = 6;
+
+// What the section gave, applied only once the section has ended properly.
+struct HardwareOptions
+{
+    std::optional<int32_t> templateHardwareVersion;
+    std::optional<double> temperatureSetPoint;
+    bool preloadGiven = false;
+    std::array<int32_t, 5> preload{};
+    int32_t firstVelocity = 8;
+    int32_t firstAcceleration = 10;
+    int32_t gainScale = 1;
+    bool axisPreloadGiven = false;
+    std::array<int32_t, kAxes> axisVelocity{-1, -1, -1, -1, -1, -1};
+    std::array<int32_t, kAxes> axisAcceleration{-1, -1, -1, -1, -1, -1};
+    int32_t idleCurrent = 0;
+    int32_t syncPulseDivisor = -1;
+    std::array<double, kAxes> directions{1, 1, 1, 1, 1, 1};
+};
+
+// Reads "n" and then n groups of `perAxis` words; groups beyond the sixth axis
+// are read past and reported.
+template <typename Store>
+void ReadAxisGroups(std::istream& in, const char* key, int perAxis, Store store)
+{
+    const int count = ReadIntWord(in);
+    for (int axis = 0; axis < count; ++axis) {
+        std::vector<std::string> words;
+        for (int i = 0; i < perAxis; ++i)
+            words.push_back(ReadWord(in));
+        if (static_cast<size_t>(axis) < kAxes)
+            store(static_cast<size_t>(axis), words);
+    }
+    if (count > static_cast<int>(kAxes))
+        MessageLog::GetInstance()->Printf("%s: %d axes given, the values beyond axis %zu are ignored\n", key, count,
+                                          kAxes);
+}
+
+// Force-control values must stay finite and within what the controller takes.
+int32_t Velocity(int32_t value)
+{
+    return std::clamp(value, 1, 10);
+}
+
+} // namespace
+
+int32_t CollectionFile::ReadHardwareOptions(std::string& token, Collection& collection)
+{
+    HardwareOptions options;
+    NextToken(m_Stream, token);
+    while (!IsSectionStart(token)) {
+        if (m_Stream.fail())
+            return 1; // a section that runs to the end of the file applies nothing
+        const std::string key = token;
+        if (key == "TemplateHardwareVersion") {
+            options.templateHardwareVersion = ReadIntWord(m_Stream);
+        } else if (key == "TemperatureSetPoint") {
+            options.temperatureSetPoint = ReadDoubleWord(m_Stream);
+        } else if (key == "PreloadSettings" || key == "PreloadSettingsEx" || key == "PreloadSettingsEx2") {
+            options.preloadGiven = true;
+            for (int32_t& value : options.preload)
+                value = ReadIntWord(m_Stream);
+            options.firstVelocity = 8;
+            options.firstAcceleration = 10;
+            options.gainScale = 1;
+            if (key != "PreloadSettings") {
+                options.firstVelocity = ReadIntWord(m_Stream);
+                if (key == "PreloadSettingsEx2")
+                    options.firstAcceleration = ReadIntWord(m_Stream);
+                options.gainScale = ReadIntWord(m_Stream);
+            }
+        } else if (key == "PreloadAxisSettings") {
+            options.axisPreloadGiven = true;
+            ReadAxisGroups(m_Stream, "PreloadAxisSettings", 2, [&](size_t axis, const std::vector<std::string>& w) {
+                options.axisVelocity[axis] = TokenInt(w[0]);
+                options.axisAcceleration[axis] = TokenInt(w[1]);
+            });
+        } else if (key == "MotionControlAdvancedSettings") {
+            // Loop settings of the second-generation controller, which this program does not drive yet.
+            ReadAxisGroups(m_Stream, "MotionControlAdvancedSettings", 10, [](size_t, const std::vector<std::string>&) {});
+        } else if (key == "IdleCurrent") {
+            options.idleCurrent = ReadIntWord(m_Stream);
+        } else if (key == "SyncPulseDivisor") {
+            options.syncPulseDivisor = ReadIntWord(m_Stream);
+        } else if (key == "TestMode") {
+            options.directions[0] = UpperAscii(ReadWord(m_Stream)) == "COMPRESSION" ? -1.0 : 1.0;
+        } else if (key == "AxisDirections") {
+            ReadAxisGroups(m_Stream, "AxisDirections", 1, [&](size_t axis, const std::vector<std::string>& w) {
+                options.directions[axis] = TokenDouble(w[0]);
+            });
+        } else if (key == "CameraShutter" || key == "CameraShutter2" || key == "CameraGain" || key == "CameraGain2" ||
+                   key == "CameraResolution" || key == "CameraResolution2" || key == "CameraType" ||
+                   key == "CameraType2" || key == "CameraFocus" || key == "CameraFocus2" ||
+                   key == "CameraOrientation") {
+            ReadWord(m_Stream); // camera settings: no camera of this collection takes them yet
+        } else if (key == "CameraROI" || key == "CameraROI2") {
+            for (int i = 0; i < 4; ++i)
+                ReadWord(m_Stream);
+        } else {
+            MessageLog::GetInstance()->Write("Unknown Control Parameter Name in Data File\n");
+            MessageLog::GetInstance()->Write("\n");
+        }
+        NextToken(m_Stream, token);
+    }
+
+    if (collection.m_Type != kBiaxialCollectionType)
+        return 1;
+    vtController* controller = nullptr;
+    if (collection.FindControllerId(true) != kNotPresentId)
+        controller = collection.GetController();
+    if (!controller)
+        return 1;
+    if (options.templateHardwareVersion)
+        controller->m_TemplateHardwareVersion = *options.templateHardwareVersion;
+    if (options.temperatureSetPoint)
+        controller->m_TemperatureSetPoint = *options.temperatureSetPoint;
+    MotionSettings& settings = controller->m_MotionSettings;
+    if (options.preloadGiven) {
+        settings.firstValue = options.preload[0];
+        settings.kx = options.preload[1];
+        settings.ky = options.preload[2];
+        settings.tolerance = options.preload[3];
+        settings.settlingFrames = options.preload[4];
+        settings.gainScale = options.gainScale;
+        if (settings.gainScale != 100 && settings.gainScale > 0) {
+            const double factor = 100.0 / settings.gainScale;
+            settings.kx = static_cast<int32_t>(std::floor(settings.kx * factor + 0.5));
+            settings.ky = static_cast<int32_t>(std::floor(settings.ky * factor + 0.5));
+            settings.gainScale = 100;
+        }
+        settings.velocity.fill(Velocity(options.firstVelocity));
+        settings.acceleration.fill(options.firstAcceleration);
+    }
+    if (options.axisPreloadGiven) {
+        for (size_t axis = 0; axis < kAxes; ++axis) {
+            if (options.axisVelocity[axis] != -1)
+                settings.velocity[axis] = options.axisVelocity[axis];
+            if (options.axisAcceleration[axis] != -1)
+                settings.acceleration[axis] = options.axisAcceleration[axis];
+        }
+    }
+    controller->m_ActiveMotionSettings = settings;
+    controller->m_IdleCurrent = options.idleCurrent;
+    controller->m_SyncPulseDivisor = options.syncPulseDivisor;
+    for (size_t axis = 0; axis < kAxes; ++axis) {
+        controller->SetAxisDirection(static_cast<int>(axis), options.directions[axis]);
+        controller->m_TemplateAxisDirections[axis] = options.directions[axis];
+    }
+    return 1;
+}
+
+void CollectionFile::WriteHardwareOptions(std::ostream& out, Collection& collection)
+{
+    if (collection.m_Type != kBiaxialCollectionType) {
+        out << '\n';
+        return;
+    }
+    vtController* controller = nullptr;
+    if (collection.FindControllerId(true) != kNotPresentId)
+        controller = collection.GetController();
+    if (controller) {
+        const int type = controller->GetDeviceType();
+        const MotionSettings& s = controller->m_MotionSettings;
+        const int axes = std::min(controller->GetAxisCount(), static_cast<int>(kAxes));
+        out << "TemplateHardwareVersion\t" << controller->m_TemplateHardwareVersion << '\n';
+        out << "TemperatureSetPoint\t" << NumberText(controller->m_TemperatureSetPoint) << '\n';
+        if (type == kDeviceVtGen1) {
+            out << "PreloadSettingsEx2 " << s.firstValue << ' ' << s.kx << ' ' << s.ky << ' ' << s.tolerance << ' '
+                << s.settlingFrames << ' ' << s.velocity[0] << ' ' << s.acceleration[0] << ' ' << s.gainScale << '\n';
+        }
+        out << "PreloadAxisSettings " << axes;
+        for (int a = 0; a < axes; ++a)
+            out << ' ' << s.velocity[static_cast<size_t>(a)] << ' ' << s.acceleration[static_cast<size_t>(a)];
+        out << '\n';
+        if (type == kDeviceVtGen1)
+            out << "IdleCurrent " << controller->m_IdleCurrent << '\n';
+        out << "SyncPulseDivisor " << controller->m_SyncPulseDivisor << '\n';
+        out << "AxisDirections " << axes;
+        for (int a = 0; a < axes; ++a)
+            out << ' ' << NumberText(controller->GetAxisDirection(a));
+        out << '\n';
+    }
+    out << '\n';
+}
+
+} // namespace orbisk
