@@ -7,6 +7,10 @@
 #include <opencv2/imgcodecs.hpp>
 #include <tiffio.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 
@@ -179,6 +183,23 @@ TEST_F(ImageLoaderFiles, SaveFailures)
     empty.m_FileFormat = FILE_FORMAT_TIFF;
     EXPECT_EQ(loader.SaveImage(empty, Path("empty"), 75, true, true), 2);
     EXPECT_FALSE(std::filesystem::exists(Path("empty.tif")));
+}
+
+// A disk that fills up in the middle of the strips: the save fails and leaves
+// no damaged file. Run in a child so the file-size limit stays there.
+TEST_F(ImageLoaderFiles, FailedStripWriteRemovesThePartialFile)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string name = Path("full");
+    auto saveOnFullDisk = [&name] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{8192, 8192};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::unique_ptr<Image> image = Ramp(IMAGE_MONO16, FILE_FORMAT_TIFF, 300, 200);
+        const int32_t result = CImageLoader().SaveImage(*image, name, 75, false, true);
+        std::_Exit(result == 2 && !std::filesystem::exists(name + ".tif") ? 0 : 1);
+    };
+    EXPECT_EXIT(saveOnFullDisk(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ImageLoaderFiles, LoadFailuresLeaveTheHeldImage)
