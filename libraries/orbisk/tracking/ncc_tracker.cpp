@@ -20,31 +20,29 @@ struct Sums
     int64_t n = 0, s = 0, ss = 0, ts = 0, t = 0, tt = 0;
 };
 
-// NCC of the template at the target pixel position (u0, v0) of its centre.
-// `offsets` are the template pixels' offsets from the centre in target pixels,
-// already carried through the transform.
-double ScoreAtPixel(const TrackingImage& target, const std::vector<CfPixel>& pixels,
-                    const std::vector<Eigen::Vector2d>& offsets, int templateMean, double u0, double v0)
+// The sums of one placement over the valid samples, read from `data`
+// (8-bit, or 16-bit shifted right by `shift`).
+template <class Sample>
+Sums Accumulate(const Sample* data, int shift, int width, int height, const std::vector<CfPixel>& pixels,
+                const std::vector<Eigen::Vector2d>& offsets, int templateMean, double u0, double v0)
 {
-    const int width = target.Width();
-    const int height = target.Height();
     Sums sum;
     for (size_t i = 0; i < pixels.size(); ++i) {
         const double u = offsets[i].x() + u0;
         const double v = offsets[i].y() + v0;
-        const double fgx = std::floor(u);
-        const double fgy = std::floor(v);
-        // The outermost rows and columns never serve as a cell's upper-left corner.
-        if (!(fgx > 0.0 && fgy > 0.0 && fgx + 1.0 < width && fgy + 1.0 < height))
+        // The outermost rows and columns never serve as a cell's upper-left
+        // corner (u >= 1 also refuses NaN).
+        if (!(u >= 1.0 && v >= 1.0))
             continue;
-        const int gx = static_cast<int>(fgx);
-        const int gy = static_cast<int>(fgy);
-        const double fx = u - fgx;
-        const double fy = v - fgy;
-        const int64_t index = static_cast<int64_t>(gy) * width + gx;
-        const double blend =
-            target.ValueAt(index) * (1 - fx) * (1 - fy) + target.ValueAt(index + 1) * fx * (1 - fy) +
-            target.ValueAt(index + width) * (1 - fx) * fy + target.ValueAt(index + width + 1) * fx * fy;
+        const int gx = static_cast<int>(u);
+        const int gy = static_cast<int>(v);
+        if (gx + 1 >= width || gy + 1 >= height)
+            continue;
+        const double fx = u - gx;
+        const double fy = v - gy;
+        const Sample* cell = data + static_cast<int64_t>(gy) * width + gx;
+        const double blend = (cell[0] >> shift) * (1 - fx) * (1 - fy) + (cell[1] >> shift) * fx * (1 - fy) +
+                             (cell[width] >> shift) * (1 - fx) * fy + (cell[width + 1] >> shift) * fx * fy;
         const int64_t s = static_cast<int64_t>(blend + 0.5);
         const int64_t t = static_cast<int64_t>(pixels[i].value) - templateMean;
         ++sum.n;
@@ -54,6 +52,19 @@ double ScoreAtPixel(const TrackingImage& target, const std::vector<CfPixel>& pix
         sum.t += t;
         sum.tt += t * t;
     }
+    return sum;
+}
+
+// NCC of the template at the target pixel position (u0, v0) of its centre.
+// `offsets` are the template pixels' offsets from the centre in target pixels,
+// already carried through the transform.
+double ScoreAtPixel(const TrackingImage& target, const std::vector<CfPixel>& pixels,
+                    const std::vector<Eigen::Vector2d>& offsets, int templateMean, double u0, double v0)
+{
+    const Sums sum = target.Data8() ? Accumulate(target.Data8(), 0, target.Width(), target.Height(), pixels,
+                                                 offsets, templateMean, u0, v0)
+                                    : Accumulate(target.Data16(), target.Shift(), target.Width(),
+                                                 target.Height(), pixels, offsets, templateMean, u0, v0);
     if (sum.n == 0)
         return -2.0;
     const int64_t mean = static_cast<int64_t>(static_cast<float>(sum.s) / static_cast<float>(sum.n) + 0.5f);

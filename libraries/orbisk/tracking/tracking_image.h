@@ -51,6 +51,10 @@ public:
         return m_Data8 ? m_Data8[index] : static_cast<int>(m_Data16[index] >> m_Shift);
     }
     int Value(int x, int y) const { return ValueAt(static_cast<int64_t>(y) * m_Width + x); }
+    // The samples for inner loops: 8-bit ones, or 16-bit ones to be shifted right by Shift().
+    const uint8_t* Data8() const { return m_Data8; }
+    const uint16_t* Data16() const { return m_Data16; }
+    int Shift() const { return m_Shift; }
 
     double PhysicalToPixelX(double x) const { return x / m_Mapping.scaleX + m_Mapping.offsetX; }
     double PhysicalToPixelY(double y) const { return y / m_Mapping.scaleY + m_Mapping.offsetY; }
