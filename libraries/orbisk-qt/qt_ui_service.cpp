@@ -3,6 +3,7 @@
 #include "orbisk-qt/extended_message_box.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QThread>
 
 #include <memory>
@@ -28,47 +29,45 @@ void QtUiService::Shutdown()
         m_Closing = true;
     }
     m_Answered.notify_all();
-    // Boxes open on the GUI thread end with their default button, so the
-    // nested loops that run them return.
+    // Boxes open on the GUI thread end with their default button, other
+    // dialogs as cancelled, so the nested loops that run them return.
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* box = qobject_cast<ExtendedMessageBox*>(widget); box && box->isVisible())
+        if (!widget->isVisible())
+            continue;
+        if (auto* box = qobject_cast<ExtendedMessageBox*>(widget))
             box->PressDefault();
+        else if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isModal())
+            dialog->reject();
     }
-}
-
-int QtUiService::AskOnGuiThread(const MessageBoxRequest& request)
-{
-    return ExtendedMessageBox::Ask(m_Owner, request);
 }
 
 int QtUiService::MessageBox(const MessageBoxRequest& request)
 {
-    const int fallback = MessageBoxDefaultButtonId(request);
-    if (QThread::currentThread() == thread()) {
-        {
-            std::lock_guard lock(m_Mutex);
-            if (m_Closing)
-                return fallback;
-        }
-        return AskOnGuiThread(request);
-    }
+    return Ask([owner = m_Owner, request] { return ExtendedMessageBox::Ask(owner, request); },
+               MessageBoxDefaultButtonId(request));
+}
 
-    // The answer slot outlives this call if the GUI thread answers late.
-    auto answer = std::make_shared<std::optional<int>>();
+int QtUiService::Ask(std::function<int()> question, int fallback)
+{
     {
         std::lock_guard lock(m_Mutex);
         if (m_Closing)
             return fallback;
     }
+    if (QThread::currentThread() == thread())
+        return question();
+
+    // The answer slot outlives this call if the GUI thread answers late.
+    auto answer = std::make_shared<std::optional<int>>();
     QMetaObject::invokeMethod(
         this,
-        [this, request, answer] {
+        [this, question = std::move(question), answer] {
             {
                 std::lock_guard lock(m_Mutex);
                 if (m_Closing)
                     return;
             }
-            const int result = AskOnGuiThread(request);
+            const int result = question();
             {
                 std::lock_guard lock(m_Mutex);
                 *answer = result;

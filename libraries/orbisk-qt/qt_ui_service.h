@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 namespace orbisk {
@@ -28,6 +29,10 @@ public:
     void Report(int code, const std::string& text) override;
     using UiService::MessageBox;
 
+    // Runs a question (a dialog) on the GUI thread and returns its answer; the
+    // calling thread waits. Once closing, `fallback` without asking.
+    int Ask(std::function<int()> question, int fallback);
+
     // Answers every waiting and every later question with its default button.
     void Shutdown();
 
@@ -36,8 +41,6 @@ signals:
     void Reported(int code, const QString& text);
 
 private:
-    int AskOnGuiThread(const MessageBoxRequest& request);
-
     QPointer<QWidget> m_Owner;
     std::mutex m_Mutex;
     std::condition_variable m_Answered;
