@@ -2,6 +2,7 @@
 
 #include "platform/number_text.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -93,6 +94,94 @@ Gen2Model::Gen2Model()
     m_State.AddLoadCellAxes(2);
 }
 
+void Gen2Model::Tick(int64_t nowMs, ReplySink& /*out*/)
+{
+    m_NowMs = nowMs;
+    m_State.machine.axisCount = static_cast<int>(m_State.axes.size());
+    m_State.machine.temperatureWord = m_State.indexedConfig[{60, 0}] >= 1;
+    m_State.machine.Advance(nowMs);
+}
+
+void Gen2Model::Step(const Gen2Frame& frame)
+{
+    Gen2ProgramStep step;
+    step.code = frame.code;
+    for (size_t i = 0; i < frame.args.size(); ++i)
+        step.args.push_back(frame.RealArg(i));
+    m_State.machine.program.push_back(step);
+}
+
+// The motion and sampling commands; false when the frame is none of them.
+bool Gen2Model::Motion(const Gen2Frame& frame, ReplySink& out)
+{
+    Gen2Machine& machine = m_State.machine;
+    const int motor = frame.IntArg(0);
+    switch (frame.code) {
+    case '[': {
+        const bool counts = motor >= 100;
+        const int m = (counts ? motor - 100 : motor) % 6;
+        const int32_t divisor = std::max(1, m_State.motors[static_cast<size_t>(m)].stepDivisor);
+        const int64_t target = counts ? frame.IntArg(2) : int64_t{frame.IntArg(2)} * 256 / divisor;
+        machine.MoveTo(m, static_cast<int32_t>(target), frame.IntArg(1));
+        break;
+    }
+    case 'Z':
+        if (frame.args.size() == 4 && frame.args[3].find('.') != std::string::npos)
+            machine.Jog(motor, frame.IntArg(2), frame.RealArg(3) > 0 ? 5 : 0);
+        else
+            machine.Jog(motor, frame.IntArg(1), frame.IntArg(2));
+        break;
+    case '@':
+        machine.StopAll();
+        break;
+    case '\\':
+        Line(out, machine.Busy() ? "1" : "0");
+        return true;
+    case 0x60:
+        machine.StartRamp(motor, m_NowMs, frame.IntArg(1), frame.IntArg(2));
+        break;
+    case ']': {
+        const size_t m = static_cast<size_t>(motor) % 6;
+        Gen2Machine::Window& window = frame.IntArg(1) == 0 ? machine.positionWindows[m] : machine.loadWindows[m];
+        window.enabled = frame.IntArg(2) != 0 && frame.args.size() >= 5;
+        window.low = frame.IntArg(3);
+        window.high = frame.IntArg(4);
+        break;
+    }
+    case 'Y':
+        machine.MoveTo(motor, machine.rest[static_cast<size_t>(motor) % 6], 9);
+        break;
+    case '_': {
+        std::vector<double>& values = m_State.motionSettings[motor];
+        values.clear();
+        for (size_t i = 0; i < frame.args.size(); ++i)
+            values.push_back(frame.RealArg(i));
+        break;
+    }
+    case ';':
+        Line(out, orbisk::FormatInt(static_cast<int64_t>(std::min<size_t>(machine.Pending(), 65535))));
+        return true;
+    case '<':
+        Line(out, orbisk::FormatInt(static_cast<int64_t>(1024 / machine.RecordSize() - 1)));
+        return true;
+    case ':': {
+        const auto count = static_cast<size_t>(std::max(frame.IntArg(1), 0));
+        out.Send(!frame.args.empty() && frame.args[0] == "R" ? machine.Newest(count) : machine.Drain(count));
+        return true;
+    }
+    case '3':
+        if (frame.args.empty()) {
+            machine.program.clear();
+            machine.registers.clear();
+        }
+        break;
+    default:
+        return false;
+    }
+    Line(out, "0");
+    return true;
+}
+
 void Gen2Model::Receive(std::string_view bytes, ReplySink& out)
 {
     m_Reader.Append(bytes);
@@ -122,6 +211,7 @@ void Gen2Model::Handle(const Gen2Frame& frame, ReplySink& out)
         Binary(frame, out);
         break;
     case Gen2Frame::Kind::Step:
+        Step(frame);
         Line(out, "0");
         break;
     }
@@ -141,8 +231,15 @@ void Gen2Model::ConfigRead(const Gen2Frame& frame, ReplySink& out)
 {
     const int index = frame.IntArg(0);
     if (frame.args.size() == 1) {
-        const int32_t value = index == 31 ? static_cast<int32_t>(m_State.AxisTableBytes().size())
-                                          : (m_State.config.count(index) ? m_State.config[index] : 0);
+        int32_t value = m_State.config.count(index) ? m_State.config[index] : 0;
+        if (index == 31)
+            value = static_cast<int32_t>(m_State.AxisTableBytes().size());
+        else if (index == 3)
+            value = m_State.machine.motionStatus;
+        else if (index == 9)
+            value = m_State.machine.statusBits;
+        else if (index == 7)
+            value = static_cast<int32_t>(m_State.machine.RecordSize());
         Line(out, orbisk::FormatInt(value));
     } else if (index == 1001 && frame.args.size() == 2) {
         const int loop = frame.IntArg(1);
@@ -175,6 +272,8 @@ void Gen2Model::Command(const Gen2Frame& frame, ReplySink& out)
     auto cell = [&](size_t i) -> Gen2LoadCell& {
         return m_State.loadCells[static_cast<size_t>(frame.IntArg(i)) % 6];
     };
+    if (Motion(frame, out))
+        return;
     switch (frame.code) {
     case 'c':
         ConfigRead(frame, out);
@@ -186,9 +285,13 @@ void Gen2Model::Command(const Gen2Frame& frame, ReplySink& out)
         ConfigWrite(frame);
         break;
     case 'V':
-    case 'U':
-        Line(out, orbisk::FormatInt(motor(0).counter));
+        Line(out, orbisk::FormatInt(m_State.machine.motors[static_cast<size_t>(frame.IntArg(0)) % 6].counter));
         return;
+    case 'U': {
+        const Gen2Machine::Motor& m = m_State.machine.motors[static_cast<size_t>(frame.IntArg(0)) % 6];
+        Line(out, orbisk::FormatInt(m.moving && m.direction == 0 ? m.target : m.counter));
+        return;
+    }
     case 'd':
         Line(out, orbisk::FormatFixed(motor(0).scale, 6));
         return;
@@ -205,7 +308,7 @@ void Gen2Model::Command(const Gen2Frame& frame, ReplySink& out)
         motor(0).parameters[static_cast<size_t>(frame.IntArg(1)) % 8] = frame.IntArg(2);
         break;
     case 'X':
-        motor(0).counter = frame.IntArg(1);
+        m_State.machine.motors[static_cast<size_t>(frame.IntArg(0)) % 6].counter = frame.IntArg(1);
         break;
     case 'E': {
         const Gen2LoadCell& c = cell(0);
@@ -332,6 +435,12 @@ void Gen2Model::Named(const Gen2Frame& frame, ReplySink& out)
         out.Send(FloatBytes(m_State.eepromFloats.count(item) ? m_State.eepromFloats[item] : 0.0f));
     } else if (frame.name == "SetEepromDataFloat") {
         m_State.eepromFloats[frame.IntArg(0)] = static_cast<float>(frame.RealArg(1));
+        Line(out, "0");
+    } else if (frame.name == "ExecuteMotors") {
+        m_State.machine.RunProgram();
+        Line(out, "0");
+    } else if (frame.name == "RestartSampling") {
+        m_State.machine.RestartSampling();
         Line(out, "0");
     } else {
         if (frame.name == "SetExternalSyncPulse")

@@ -2,6 +2,7 @@
 
 #include "emulators/core/device_model.h"
 #include "emulators/gen2/gen2_frame_reader.h"
+#include "emulators/gen2/gen2_machine.h"
 
 #include <array>
 #include <cstdint>
@@ -33,7 +34,6 @@ struct Gen2Motor
     int32_t stepDivisor = 256;
     std::array<int32_t, 8> parameters{}; // 'C' reads, 'D' writes
     std::array<int32_t, 4> stored{};     // 'A' reads
-    int32_t counter = 0;                 // position counter ('V', 'X')
 };
 
 // The serial ROM of a load sensor and the values its channel keeps.
@@ -75,6 +75,8 @@ struct Gen2State
     std::array<int32_t, 6> capacityLimits{};
     int32_t disconnectCode = -1;
     std::string syncPulse;
+    std::map<int, std::vector<double>> motionSettings; // '_' per axis
+    Gen2Machine machine;
 
     // Fault knobs beyond the link faults of the emulator core.
     bool overLongLine = false; // the next text reply is longer than any buffer
@@ -93,6 +95,7 @@ public:
     Gen2Model();
     void Receive(std::string_view bytes, ReplySink& out) override;
     void QuietGap(ReplySink& out) override;
+    void Tick(int64_t nowMs, ReplySink& out) override;
 
     Gen2State& State() { return m_State; }
 
@@ -104,6 +107,10 @@ protected:
     void Binary(const Gen2Frame& frame, ReplySink& out);
     void ConfigRead(const Gen2Frame& frame, ReplySink& out);
     void ConfigWrite(const Gen2Frame& frame);
+    bool Motion(const Gen2Frame& frame, ReplySink& out);
+    void Step(const Gen2Frame& frame);
+
+    int64_t m_NowMs = 0;
 
     Gen2State m_State;
     Gen2FrameReader m_Reader;

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace emulators {
+
+// One step of a downloaded test program (0x1D frames).
+struct Gen2ProgramStep
+{
+    char code = 0;
+    std::vector<double> args;
+};
+
+// The machine behind the second-generation controller: motors that move at
+// speed inside their travel and windows, a spring-like specimen that turns
+// positions into raw load counts, load ramps, the sample queue and the step
+// program. Everything is in controller units: motor counts and raw loads.
+class Gen2Machine
+{
+public:
+    static constexpr int kMotors = 6;
+    static constexpr int32_t kTravelLow = 100000;
+    static constexpr int32_t kTravelHigh = 700000;
+
+    struct Motor
+    {
+        int32_t counter = 365000;
+        int32_t target = 365000;
+        bool moving = false;
+        double speed = 0.0; // counts per ms
+        double carry = 0.0; // fraction of a count not yet moved
+        int direction = 0;  // jog: +1 / -1, 0 when moving to a target
+        bool atLimit = false;
+    };
+    struct Window
+    {
+        bool enabled = false;
+        int32_t low = 0;
+        int32_t high = 0;
+    };
+    struct Ramp
+    {
+        bool active = false;
+        int32_t target = 0;
+        int direction = 0;
+        int64_t endMs = 0;
+    };
+
+    std::array<Motor, kMotors> motors;
+    std::array<Window, kMotors> positionWindows;
+    std::array<Window, kMotors> loadWindows;
+    std::array<Ramp, kMotors> ramps;
+
+    // The specimen: raw load = zero + stiffness x (counter - rest) while attached.
+    bool specimenAttached = true;
+    double stiffness = 0.05; // raw counts per motor count
+    std::array<int32_t, kMotors> rest{365000, 365000, 365000, 365000, 365000, 365000};
+    std::array<double, kMotors> rawZero{};
+
+    int32_t motionStatus = 0; // configuration value 3; 6 after a load-window stop
+    int32_t statusBits = 0;   // configuration value 9
+
+    // Sample production.
+    int axisCount = 2;
+    bool temperatureWord = false;
+    int16_t temperature = 3700;
+    double sampleRateHz = 200.0;
+    double timeScale = 1.0; // emulated ms per real ms
+    size_t queueLimit = 65535;
+    size_t RecordSize() const;
+
+    // Program.
+    std::vector<Gen2ProgramStep> program;
+    std::map<int, double> registers;
+    bool programOpen = false;
+
+    void Advance(int64_t nowMs);
+    bool Busy() const;
+    int32_t RawLoad(int motor) const;
+    double SpeedOfCode(int code) const;
+    void MoveTo(int motor, int32_t target, int speedCode);
+    void Jog(int motor, int direction, int speedCode);
+    void StopAll();
+    void StartRamp(int motor, int64_t nowMs, int32_t timeMs, int32_t rawTarget);
+    void RunProgram();
+    void RestartSampling();
+
+    size_t Pending() const { return m_Queue.size(); }
+    size_t MaxPending() const { return m_MaxPending; }
+    // The oldest `count` records, taken from the queue.
+    std::string Drain(size_t count);
+    // The newest `count` records, the queue left as it is.
+    std::string Newest(size_t count) const;
+
+private:
+    void MoveMotor(int index, double elapsedMs);
+    void ProduceSample();
+    void StepProgram(double elapsedMs);
+    void StartStep();
+
+    std::deque<std::string> m_Queue;
+    size_t m_MaxPending = 0;
+    uint32_t m_SampleCounter = 0;
+    int64_t m_LastMs = -1;
+    double m_SampleDebt = 0.0;
+
+    bool m_Running = false;
+    size_t m_Pc = 0;
+    double m_StepLeftMs = 0.0;
+    uint8_t m_StepCode = 0;
+    uint8_t m_SetByte = 0;
+    uint16_t m_StepCounter = 0;
+};
+
+} // namespace emulators
