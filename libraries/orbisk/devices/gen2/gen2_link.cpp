@@ -17,7 +17,7 @@ int Gen2Link::ShowCommunicationError()
     const std::string text =
         "Communication Error.\n\nPlease power cycle veltrane device\nand exit and restart this software.";
     MessageLog::GetInstance()->Write(text + "\n", true);
-    if (m_Ui != nullptr)
+    if (m_Ui != nullptr && m_ShowErrors)
         m_Ui->MessageBox(text, "Error", MB_OK | MB_ICONERROR);
     return 1;
 }

@@ -61,6 +61,8 @@ public:
     void SetError(int32_t error) { std::atomic_ref(m_Status).store(error); }
 
     int ShowCommunicationError();
+    // Off while a caller reports a failure in its own words.
+    void SetShowErrors(bool show) { m_ShowErrors = show; }
 
 private:
     enum class Reply { Line, Bytes };
@@ -70,6 +72,7 @@ private:
     UiService* m_Ui = nullptr;
     bool m_Log = false;
     std::ostream* m_LogStream = nullptr;
+    bool m_ShowErrors = true;
     int32_t& m_Status;
     std::mutex m_Busy;
 };

@@ -1,0 +1,318 @@
+#pragma once
+
+#include "devices/gen2/gen2_link.h"
+#include "devices/gen2/gen2_program.h"
+#include "devices/gen2/gen2_records.h"
+#include "devices/gen2/gen2_sample_parser.h"
+#include "devices/stiffness_compensation_table.h"
+#include "devices/vt_controller.h"
+#include "platform/clock.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace orbisk {
+
+class UiService;
+
+// The calibration state after a bound tripped (no contact, too long).
+constexpr int32_t kCalibrationError = 4;
+
+// Outcome of a preload: every ending has its own result.
+enum Gen2PreloadResult : int
+{
+    kPreloadDone = 0,
+    kPreloadRangeLimit = 2,
+    kPreloadStrokeLimit = 3,
+    kPreloadTimeExceeded = 4,
+};
+
+// The second-generation motion and load controller, on a USB serial port.
+// Every command goes through the link, which keeps one command and its reply
+// together between threads and, once failed, refuses every later command.
+class vtGen2 : public vtController
+{
+public:
+    static constexpr int kMotors = 6;
+    static constexpr int32_t kMinimumFirmware = 4610;
+    static constexpr int32_t kFirstUnsupportedFirmware = 5000;
+
+    vtGen2();
+    ~vtGen2() override = default;
+
+    // Where questions and errors go; none means they are only logged.
+    void SetUiService(UiService* ui);
+    // The wait for each reply byte (20 s on a machine; tests use less).
+    void SetByteTimeoutMs(int ms) { m_ByteTimeoutMs = ms; }
+    // Bounds of the loops that wait on the controller or drive an actuator.
+    void SetMotionTimeoutMs(int ms) { m_MotionTimeoutMs = ms; }
+    // The sleeps of the averaged reads (ms per expected record) and between
+    // polls of the busy flag; short in tests against the emulator.
+    void SetPollIntervals(int recordMs, int busyMs);
+
+    // --- Device.
+    void ReadSettings(std::istream& in, int32_t id, std::string& token) override;
+    void WriteSettings(std::ostream& out) override;
+    int Connect() override;
+    int Initialize() override;
+    void ApplySettings() override {}
+    void Disconnect() override;
+    void ClearBuffers() override;
+    std::string GetTypeName() const override { return "vtGen2"; }
+    bool AutoDetect(const std::vector<SerialPortInfo>& ports) override;
+
+    // --- Connection.
+    int OpenConnection();
+    int InitializeController();
+    int CheckEmergencyStop(int flag);
+    bool IsConnected() const { return m_Connected; }
+    Gen2Link& Link() { return m_Link; }
+
+    // --- Configuration values, control loops, heater, auxiliary channels.
+    int32_t GetConfigValue(int index);
+    int32_t GetIndexedConfigValue(int index, int subIndex);
+    int SetConfigValue(int index, int value);
+    int SetControlSwitch(int index, int value);
+    int SetControlSwitchPair(int index, int a, int b);
+    int SetMotorSwitch(int motor, int value);
+    int SetControlMode(int loop, int mode);
+    int SetControlGain(int loop, int gain, double value);
+    int ReadControlMode(int loop);
+    double ReadControlGain(int loop, int gain);
+    void ReadMotionControlSettings();
+    void SyncMotionControlSettings();
+    bool MotionControlSettingsChanged() const;
+    int SendImageStrain(int axis, double measured, double target, int flag);
+    int UpdateTemperatureSetPoint() override;
+    int SetTemperatureSetPoint(double value);
+    int GetHeaterPid(double& kp, double& ki, double& kd);
+    int SetHeaterPid(double kp, double ki, double kd);
+    int ResetHeaterPid();
+    int SetExternalSyncPulse() override;
+    int SendAuxiliaryCommand(int a, int b, std::string& reply);
+    int GetAuxiliarySettings(int motor, int32_t& value, double& scale);
+    double ReadImageScale();
+    int SetImageScale(double scale);
+    double GetImageScale() const { return m_ImageScale; }
+    int GetMotorDriverType(int motor) const;
+
+    struct LoopSettings
+    {
+        int32_t mode = 255; // 255: not read yet
+        std::array<double, 3> gains{};
+        double factor = 1.0;
+        bool operator==(const LoopSettings&) const = default;
+    };
+    struct AxisLoops
+    {
+        LoopSettings position;
+        LoopSettings load;
+        bool operator==(const AxisLoops&) const = default;
+    };
+    std::array<AxisLoops, 3> m_Loops{};
+
+    // --- Load cells.
+    double ForceToRaw(int axis, double load) override;
+    double LoadFromRaw(int axis, double raw) const;
+    double ForceFactorToLoadCellFactor(int axis, double x) const;
+    double LoadCellFactorToForceFactor(int axis, double x) const;
+    int SetCalibrationFactor(int axis, double factor) override;
+    void CheckLoadCellCalibration() override;
+    int ZeroLoadCells() override;
+    int ZeroPressureSensor();
+    bool ZeroPressureSensorRequest() override { return ZeroPressureSensor() == 0; }
+    int ReadLoadCellEeprom(int channel, double& a, double& header, double& b, double& second);
+    int ReadLoadCellEepromBlock(uint8_t* buffer);
+    int WriteLoadCellEeprom(int channel, double a, double header, double b, double second);
+    int ClearLoadCellEeprom(int channel);
+    int LoadCalibrationList();
+    int SaveLoadCellCalibrations();
+    void PushLoadCellCalibration(int32_t serial, double factor);
+    void SetLoadCellCalibration(int index, int32_t serial, double factor);
+    int FindLoadCellCalibration(int32_t serial) const;
+    const Gen2CalibrationList& Calibrations() const { return m_Calibrations; }
+    int WriteLoadCellCalibration(int channel, int32_t serial, double factor);
+    int ReadLoadCellSrom(int channel, Gen2LoadCellRom& rom);
+    int WriteLoadCellSrom(int channel, const Gen2LoadCellRom& rom);
+    std::string GetLoadCellLabel(int axis) const;
+    // 0, or kLoadCellNotSupported / kLoadCellNotDetected for the first such sensor.
+    int InitializeLoadCells();
+    static constexpr int kLoadCellNotSupported = -1;
+    static constexpr int kLoadCellNotDetected = -2;
+
+    // --- Samples and averaged readings.
+    int QuerySamples(std::vector<ControllerSample>& ring, int& ringIndex, int& moveTableCount,
+                     bool renumber) override;
+    int QuerySamplesR2(int count, std::vector<ControllerSample>& ring, int& ringIndex, bool recent);
+    int ReadAveragedValue(int axis, double& mean, int n);
+    int ReadAveragedLoads(double& mean0, double& mean1, int n);
+    int ReadForces(double& first, double& second, double& third, int samples) override;
+    int GetPositions(int32_t& first, int32_t& second) override;
+    double GetMotorPosition(int motor);
+    int GetTemperature(float& temperature) override;
+    int ReadTemperature(bool notify);
+    int RestartSampling();
+    void ReportLoad(int axis, double load);
+    void ReportPosition(int axis);
+    void ReportAllPositions();
+    Gen2SampleParser& SampleParser() { return m_Parser; }
+    int32_t RecordSize();
+
+    // --- Actuators, holds, windows and jogging.
+    int MotorOfCode(int code) const;
+    int32_t ReadMotorCounter(int motor);
+    int32_t ReadMotorTarget(int motor);
+    int SetMotorCounter(int motor, int32_t counts);
+    int32_t ReadStepDivisor(int motor);
+    int32_t ReadMotorParameter(int motor, int parameter);
+    int WriteMotorParameter(int motor, int parameter, int32_t value);
+    int SetMotorSetting(int motor, int32_t value);
+    double ReadMotorScale(int motor);
+    int GetMotorScale(int code, double& scale) override;
+    double GetMotorScaleCached(int motor) const;
+    int32_t CountsToMicrons(int motor, int64_t counts) const;
+    int64_t MicronsToCounts(int motor, double um) const;
+    int SetMotorHold(int motor, int enable, int32_t target);
+    int HoldPresentPosition(int motor);
+    int ReleaseMotorHold(int motor);
+    int ReleaseAllHolds();
+    int HoldPositions(int flag) override;
+    int SetHoldPositions(int flag, int32_t t0, int32_t t1, int32_t t2, int32_t t3) override;
+    void SetSpeedSetting(int n) { m_SpeedSetting = n; }
+    int MoveMotorToCounts(int code, int64_t steps);
+    int MoveMotorBy(int code, int64_t delta);
+    int MoveMotorProtected(int motor, int speed, int64_t counts);
+    int SetPositionWindow(int motor, int mode, int enable, int32_t low, int32_t high);
+    int SetSizeWindow(int code, bool enable, int32_t lowerSize, int32_t upperSize) override;
+    int SetMotorPositionControl(int motor, bool enable, double lowUm, double highUm);
+    int SetForceControl(int axis, int mode, double loadA, double loadB);
+    int GetSafeLoadLimits(int axis, double& low, double& high, int speed);
+    int ApplyMotionSettings(int flag) override;
+    int ApplyAxisMotionSettings(int axis, int enable);
+    int StartLoadRamp(int axis, int timeMs, double load);
+    int ReadBusy();
+    int WaitWhileBusy();
+    int GetSpeedSetting() const;
+    int SendJog(int motor, int32_t speed, int direction, int flag);
+    int JogAxis(int axis, int32_t speed, int direction, int flag);
+    void JogMotor(int code, int32_t speed, uint8_t direction, uint8_t flag) override;
+    void Jog(int code) override;
+    void RepeatJog() override;
+    void RunMotors(int flag) override;
+    int StopMotor(int motor) override;
+    int StopAllMotors() override;
+    int ResetAll() override;
+    int SetZeroOffsets(int32_t, int32_t) override { return 0; }
+    int GetMoveTableCount(int& count) override;
+    int SetMotorPosition(int motor, double um);
+    int SetActuatorOrigins(int32_t o0, int32_t o1, int32_t o2, int32_t o3);
+    int SetPositionOrigins() override;
+    void SetCurrentSize(double sizeMm) override;
+    int DrivingMotor(int axis) const;
+    int64_t Origin(int motor) const { return m_Origins[static_cast<size_t>(motor) % kMotors]; }
+
+    // --- Test program.
+    static int GetMaxSetCount(int axes);
+    int DownloadTestProgram(int axes, const Gen2Program& program, const std::vector<double>& startPositions);
+
+    // --- Composed motions.
+    int MoveToSize(double sizeA, double sizeB, int loadWindow, int check, int) override;
+    // With `check`, counts the actuators that ended off their target.
+    int MoveToSizeCounted(double sizeA, double sizeB, bool loadWindow, bool check, int& mismatches);
+    int MoveAxisToSize(int axis, double sizeUm, int speed);
+    int MoveMotorTo(int code, double sizeUm) override;
+    int Preload() override;
+    int ResetActuators(double, double) override;
+    int MoveAxisAndWait(int axis, int timeMs, double load);
+    int RampWithPositionWindow(int axis, double width, int timeMs, double load);
+    int CheckActuatorRange();
+
+    // --- Calibrations.
+    int CalibrateZeroPosition() override;
+    int MeasureSystemStiffness() override;
+    double CalibrateSpringX() override { return MeasureAxisStiffness(0); }
+    double CalibrateSpringY() override { return MeasureAxisStiffness(1); }
+    double MeasureAxisStiffness(int axis);
+    bool HasStiffnessCompensation() override;
+    double GetStiffnessCompensation(int axis, double load) override;
+    double GetFactoryStiffnessCompensation();
+    int ApplyFactoryStiffnessCompensation() override;
+    bool ReadFactoryCompensationTable();
+    int ReadStoredStiffnessCompensation(int32_t& serial, double& value);
+    int WriteStoredStiffnessCompensation(int32_t serial, double value);
+    void LinkCompensationSwitch(const int32_t* value) { m_CompensationSwitch = value; }
+
+    // Settings-block flags.
+    bool m_NoErrors = false;
+    int m_SystemKind = 0;
+
+private:
+    int Send(char code, const std::string& arguments = {});
+    int QueryInt(const std::string& frame, int32_t& value);
+    int QueryReal(const std::string& frame, double& value);
+    int QueryBinaryInt(const std::string& frame, int32_t& value);
+    int QueryBinaryReal(const std::string& frame, double& value);
+    void ShowError(const std::string& text, const std::string& caption = "Error");
+    int Ask(const std::string& text, const std::string& caption, uint32_t flags, const std::string& buttons = {});
+    void FailConnection();
+    bool Identify();
+    void ReadAxisTable();
+    void ReadMotorInformation();
+    void ConvertMotorParameters();
+    int32_t ReadStoredParameter(int motor, int parameter);
+    void SetUpSteppers();
+    void ReadZeroOffsets();
+    void ComputeScale(int axis);
+    void ComputeMinimumSize();
+    Gen2SampleLayout SampleLayout();
+    int ReadRecent(int n, std::vector<ControllerSample>& samples);
+    bool IsStepper(int motor) const;
+    const Gen2MotorInfo* MotorInfo(int motor) const;
+    void SetSpeedSwitch(int motor, int value);
+    void ShowLoadCellProtection(const std::string& operation, bool limited, const std::string& limitText);
+    bool WaitNotBusyBounded(int64_t timeoutMs);
+    void Sleep(int ms) const;
+
+    UiService* m_Ui = nullptr;
+    Gen2Link m_Link{m_Serial, m_LinkStatus};
+    int m_ByteTimeoutMs = 20000;
+    int m_MotionTimeoutMs = 120000;
+    int m_RecordSleepMs = 10;
+    int m_BusyPollMs = 100;
+
+    bool m_Connected = false;
+    bool m_Initialized = false;
+    int32_t m_TemperatureWords = 0;
+    bool m_AxisTableFromController = false;
+    bool m_MotorInfoRead = false;
+    std::vector<Gen2MotorInfo> m_MotorInfo;
+    std::array<int32_t, kMotors> m_MotorDriverTypes{};
+    bool m_FactoryCompensation = false;
+    StiffnessCompensationTable m_CompensationTable;
+    const int32_t* m_CompensationSwitch = nullptr;
+
+    std::array<AxisLoops, 3> m_LoopsCopy{};
+    double m_ImageScale = 1.0;
+    int32_t m_SpeedSwitch = 0;
+
+    Gen2LoadCellEeprom m_Eeprom;
+    Gen2CalibrationList m_Calibrations{};
+
+    std::array<double, kMotors> m_MotorScales{-1, -1, -1, -1, -1, -1};
+    std::array<int64_t, kMotors> m_Origins{};
+    std::array<int, 10> m_CodeMotor{0, 0, 0, 0, 0, 2, 1, 3, 0, 0};
+    std::array<int32_t, kMotors> m_LastJogSpeed{};
+    std::array<int, kMotors> m_LastJogDirection{};
+    std::array<bool, kMotors> m_Moving{};
+    int m_SpeedSetting = 9;
+
+    int32_t m_RecordSize = 0;
+    int32_t m_MaxRecords = 0;
+    std::array<double, kMotors> m_AnalogueScales{-1, -1, -1, -1, -1, -1};
+    Gen2SampleParser m_Parser;
+    uint16_t m_LastStatus = 0;
+};
+
+} // namespace orbisk

@@ -1,0 +1,286 @@
+#include "devices/gen2/vt_gen2.h"
+
+#include "platform/message_log.h"
+#include "platform/number_text.h"
+#include "platform/ui_callback.h"
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace orbisk {
+
+namespace {
+
+// Slope of the least-squares line load = a + b x position.
+double FitSlope(const std::vector<std::pair<double, double>>& points)
+{
+    const double n = static_cast<double>(points.size());
+    double sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
+    for (const auto& [x, y] : points) {
+        sx += x;
+        sy += y;
+        sxx += x * x;
+        sxy += x * y;
+    }
+    const double denominator = n * sxx - sx * sx;
+    return denominator != 0.0 ? (n * sxy - sx * sy) / denominator : 0.0;
+}
+
+} // namespace
+
+int vtGen2::CalibrateZeroPosition()
+{
+    constexpr double kMaxSearchUm = 30000.0;
+    m_SpeedSetting = 9;
+    double s = 0.0;
+    if (GetMotorScale(kJogXMinus, s) != 0 || s <= 0.0) {
+        m_CalibrationState = kCalibrationError;
+        return 0;
+    }
+    const double q = m_LoadCells[0].capacity * 10.0;
+    double threshold = q < 2000.0 ? -500.0 : -1000.0;
+    // The reduction for large cells applies to this run only.
+    double referenceMm = m_ReferenceSize;
+    if (q > 1200000.0) {
+        threshold = -50000.0;
+        referenceMm -= 2.596;
+    } else if (q > 400000.0) {
+        threshold = -10000.0;
+        referenceMm -= 0.5192;
+    }
+    const int motor = MotorOfCode(kJogXMinus);
+    const int32_t startCounter = ReadMotorCounter(motor);
+    const int64_t deadline = ProcessMs() + m_MotionTimeoutMs;
+    // Both searches stop when the actuator has travelled farther than any
+    // contact can be, or took too long: the specimen or the stop is missing.
+    auto withinBounds = [&] {
+        const double travelled = std::fabs(static_cast<double>(ReadMotorCounter(motor) - startCounter)) * s / 256.0;
+        return travelled <= kMaxSearchUm && ProcessMs() < deadline && !m_Abort.load();
+    };
+    double load0 = 0.0;
+    double load1 = 0.0;
+    if (ReadAveragedLoads(load0, load1, 20) != 0) {
+        m_CalibrationState = kCalibrationError;
+        return 0;
+    }
+    bool bounded = true;
+    while (load0 > threshold) {
+        if (!(bounded = withinBounds()))
+            break;
+        MoveMotorBy(kJogXMinus, static_cast<int64_t>(-100.0 / s * 0.5));
+        Sleep(m_BusyPollMs);
+        if (ReadAveragedLoads(load0, load1, 20) != 0)
+            bounded = false;
+    }
+    const auto back = std::max<int64_t>(2, static_cast<int64_t>(5.0 / s * 0.5));
+    while (bounded && load0 < threshold) {
+        if (!(bounded = withinBounds()))
+            break;
+        MoveMotorBy(kJogXMinus, back);
+        Sleep(m_BusyPollMs);
+        if (ReadAveragedLoads(load0, load1, 20) != 0)
+            bounded = false;
+    }
+    if (!bounded) {
+        StopAllMotors();
+        m_CalibrationState = m_Abort.exchange(false) ? 2 : kCalibrationError;
+        return 0;
+    }
+    const double scale = GetMotorScaleCached(motor);
+    if (scale <= 0.0) {
+        m_CalibrationState = kCalibrationError;
+        return 0;
+    }
+    const int64_t origin = ReadMotorCounter(motor) - static_cast<int64_t>(std::floor(referenceMm * 1000.0 / scale * 256.0 + 0.5));
+    m_Origins[0] = origin;
+    WriteMotorParameter(0, 1, static_cast<int32_t>(origin));
+    const auto o = static_cast<int32_t>(origin);
+    SetActuatorOrigins(o, o, o, o);
+    m_PositionsValid = true;
+    ReportPosition(0);
+    m_CalibrationState = 1;
+    return 0;
+}
+
+int vtGen2::MeasureSystemStiffness()
+{
+    const double q = m_LoadCells[0].capacity * 10.0;
+    const MotionSettings kept = m_MotionSettings;
+    MotionSettings& motion = m_MotionSettings;
+    motion.acceleration.fill(10);
+    motion.velocity.fill(1);
+    motion.kx = 40;
+    motion.tolerance = static_cast<int32_t>(q * 0.005);
+    motion.settlingFrames = 2;
+    motion.forceControlAxis = {1, 0};
+    motion.forceTarget = {-static_cast<double>(0.95f) * q, 0.0};
+    SetSizeWindow(kJogXMinus, false, 0, 0);
+    SetSizeWindow(kJogXPlus, false, 0, 0);
+    const int32_t keptSwitch = GetConfigValue(78);
+    SetControlSwitch(6, 0);
+    ApplyMotionSettings(0);
+    Sleep(400);
+
+    std::vector<ControllerSample> recent;
+    bool aborted = false;
+    bool overload = false;
+    std::vector<std::pair<double, double>> points;
+    int32_t startPosition = 0;
+    if (ReadRecent(40, recent) == 0) {
+        double mean = 0.0;
+        for (const ControllerSample& sample : recent)
+            mean += sample.loads[0];
+        mean /= static_cast<double>(recent.size());
+        startPosition = recent.back().positions[0];
+        double threshold = std::min(0.0, mean - 0.0025 * q);
+        const double step = -q / 200.0;
+        StartLoadRamp(0, static_cast<int>(motion.allowableTime * 1000.0f), motion.forceTarget[0]);
+        Sleep(50);
+        const int64_t deadline = ProcessMs() + m_MotionTimeoutMs;
+        for (bool last = false; !last;) {
+            if (m_Abort.load()) {
+                StopMotor(kJogXMinus);
+                Sleep(50);
+                aborted = true;
+                break;
+            }
+            if (ReadRecent(5, recent) != 0 || ReadBusy() <= 0)
+                break;
+            const ControllerSample& newest = recent.back();
+            const double load = newest.loads[0];
+            if ((newest.status & kSampleRangeLimit) != 0 || std::fabs(load) > std::fabs(motion.forceTarget[0])) {
+                StopMotor(kJogXMinus);
+                last = true;
+            }
+            if (load < threshold && points.size() < 200) {
+                points.emplace_back(newest.positions[0], load);
+                threshold += step;
+            }
+            if (std::fabs(load) > q) {
+                StopMotor(kJogXMinus);
+                overload = true;
+                last = true;
+            }
+            if (ProcessMs() > deadline) {
+                StopAllMotors();
+                last = true;
+            }
+            Report(kUiLoadAxis0, FormatC("%.1f", load));
+            Report(kUiPositionAxis0, FormatInt(newest.positions[0]));
+            Sleep(50);
+        }
+    }
+    const double slope = points.size() >= 2 ? FitSlope(points) : 0.0;
+    if (!aborted && slope != 0.0) {
+        MessageLog::GetInstance()->Write(FormatC("System Stiffness Compensation\n\tum/N = %.3f\n", 1000.0 / slope));
+        WriteStoredStiffnessCompensation(m_LoadCells[0].serialNumber, 1.0 / slope);
+    }
+    MoveAxisToSize(0, startPosition, 4);
+    m_MotionSettings = kept;
+    SetControlSwitch(6, keptSwitch);
+    HoldPositions(0);
+    Initialize();
+    m_CalibrationState = aborted ? 2 : (overload ? 3 : (slope != 0.0 ? 1 : kCalibrationError));
+    m_Abort = false;
+    return 0;
+}
+
+double vtGen2::MeasureAxisStiffness(int axis)
+{
+    if (axis < 0 || axis > 1)
+        return -1.0;
+    const LoadCellRecord& cell = m_LoadCells[static_cast<size_t>(axis)];
+    const double q = cell.capacity * 10.0;
+    const double k = m_SpringConstant;
+    if (!(k > 0.0) || !std::isfinite(k))
+        return -1.0;
+    const double step = std::min(30000.0, q < 600.0 ? q / k / 5.0 : q / k * 0.5) / 10.0;
+    SetControlSwitchPair(2, axis, 3);
+    const double p0 = GetMotorPosition(axis);
+    double slopes = 0.0;
+    for (int repetition = 0; repetition < 5; ++repetition) {
+        std::vector<std::pair<double, double>> points;
+        for (int i = 0; i <= 10; ++i) {
+            if (m_Abort.exchange(false))
+                return 0.0;
+            if (MoveAxisToSize(axis, p0 + i * step, 9) == -1)
+                return -2.0;
+            Sleep(m_BusyPollMs);
+            double load = 0.0;
+            ReadAveragedValue(axis, load, 20);
+            points.emplace_back(GetMotorPosition(axis) - p0, load);
+            ReportLoad(axis, load);
+        }
+        MoveAxisToSize(axis, p0, 9);
+        slopes += FitSlope(points);
+    }
+    m_SpringConstant = -1.0;
+    SetControlSwitchPair(2, axis, m_MotionSettings.acceleration[static_cast<size_t>(axis)]);
+    return slopes / 5.0 * cell.calibrationFactor / k;
+}
+
+bool vtGen2::HasStiffnessCompensation()
+{
+    if (m_FactoryCompensation || !IsAnyTorvanel())
+        return true;
+    return m_CompensationLoadCellSerial == m_LoadCells[0].serialNumber && m_SystemStiffnessCompensation != 0.0f;
+}
+
+double vtGen2::GetStiffnessCompensation(int axis, double load)
+{
+    if (!m_CompensationTable.IsValid())
+        return 0.0;
+    return m_CompensationTable.GetCompensation(static_cast<uint16_t>(static_cast<int64_t>(ForceToRaw(axis, load))));
+}
+
+double vtGen2::GetFactoryStiffnessCompensation()
+{
+    const LoadCellRecord& cell = m_LoadCells[0];
+    if (cell.scale == 0.0)
+        return 0.0;
+    const double raw = cell.capacity * 10.0 / cell.scale + cell.rangeValue;
+    return m_CompensationTable.GetCompensation(static_cast<uint16_t>(static_cast<int64_t>(raw)));
+}
+
+int vtGen2::ApplyFactoryStiffnessCompensation()
+{
+    if (!m_FactoryCompensation || m_CompensationSwitch == nullptr)
+        return 0;
+    return SetControlSwitch(6, *m_CompensationSwitch);
+}
+
+bool vtGen2::ReadFactoryCompensationTable()
+{
+    std::array<uint8_t, StiffnessCompensationTable::kCurveBytes> curve{};
+    const uint8_t frame[2] = {0x1E, 0x03};
+    if (m_Link.QueryRawBinary(frame, sizeof frame, curve.data(), curve.size(), curve.size()) != 0)
+        return false;
+    const LoadCellRecord& cell = m_LoadCells[0];
+    return m_CompensationTable.Unpack(curve, cell.capacity * 10.0, cell.scale, static_cast<uint16_t>(cell.rangeValue),
+                                      cell.romValue2) == 1;
+}
+
+int vtGen2::ReadStoredStiffnessCompensation(int32_t& serial, double& value)
+{
+    int result = QueryBinaryInt(Gen2Command('G', "(0)"), serial);
+    if (result == 0)
+        result = QueryBinaryReal(Gen2Command('G', "(1)"), value);
+    if (result == 0) {
+        m_CompensationLoadCellSerial = serial;
+        m_SystemStiffnessCompensation = static_cast<float>(value);
+    }
+    return result;
+}
+
+int vtGen2::WriteStoredStiffnessCompensation(int32_t serial, double value)
+{
+    if (!std::isfinite(value))
+        return -1;
+    m_CompensationLoadCellSerial = serial;
+    m_SystemStiffnessCompensation = static_cast<float>(value);
+    const int result = Send('H', FormatC("(%d,%d)", 0, serial));
+    return result != 0 ? result : Send('H', FormatC("(%d,%f)", 1, static_cast<double>(static_cast<float>(value))));
+}
+
+} // namespace orbisk

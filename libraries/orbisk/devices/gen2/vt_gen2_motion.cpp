@@ -1,0 +1,514 @@
+#include "devices/gen2/vt_gen2.h"
+
+#include "platform/number_text.h"
+#include "platform/ui_service.h"
+
+#include <climits>
+#include <cmath>
+
+namespace orbisk {
+
+namespace {
+
+bool FitsInt32(int64_t value)
+{
+    return value >= INT32_MIN && value <= INT32_MAX;
+}
+
+bool IsSpeedSwitchDriver(int type)
+{
+    return type == 3 || type == 4;
+}
+
+} // namespace
+
+int vtGen2::MotorOfCode(int code) const
+{
+    return code >= 0 && code < static_cast<int>(m_CodeMotor.size()) ? m_CodeMotor[static_cast<size_t>(code)] : 0;
+}
+
+int32_t vtGen2::ReadMotorCounter(int motor)
+{
+    int32_t counts = 0;
+    QueryInt(Gen2Command('V', FormatC("(%d)", motor)), counts);
+    return counts;
+}
+
+int32_t vtGen2::ReadMotorTarget(int motor)
+{
+    int32_t counts = 0;
+    QueryInt(Gen2Command('U', FormatC("(%d)", motor)), counts);
+    return counts;
+}
+
+int vtGen2::SetMotorCounter(int motor, int32_t counts)
+{
+    return Send('X', FormatC("(%u,%d)", static_cast<unsigned>(motor), counts));
+}
+
+int32_t vtGen2::ReadStepDivisor(int motor)
+{
+    int32_t divisor = 0;
+    QueryInt(Gen2Command('b', FormatC("(%d)", motor)), divisor);
+    return divisor & 0xFFFF;
+}
+
+int32_t vtGen2::ReadMotorParameter(int motor, int parameter)
+{
+    int32_t value = 0;
+    QueryBinaryInt(Gen2Command('C', FormatC("(%d,%d)", motor, parameter)), value);
+    return value;
+}
+
+int vtGen2::WriteMotorParameter(int motor, int parameter, int32_t value)
+{
+    return Send('D', FormatC("(%d,%d,%d)", motor, parameter, value));
+}
+
+int vtGen2::SetMotorSetting(int motor, int32_t value)
+{
+    return Send('W', FormatC("(%u,%d)", static_cast<unsigned>(motor), value));
+}
+
+double vtGen2::ReadMotorScale(int motor)
+{
+    double& cached = m_MotorScales[static_cast<size_t>(motor) % kMotors];
+    double scale = 0.0;
+    if (cached < 0.0 && QueryReal(Gen2Command('d', FormatC("(%d)", motor)), scale) == 0)
+        cached = scale;
+    return cached;
+}
+
+int vtGen2::GetMotorScale(int code, double& scale)
+{
+    scale = ReadMotorScale(MotorOfCode(code));
+    return scale < 0.0 ? 1 : 0;
+}
+
+double vtGen2::GetMotorScaleCached(int motor) const
+{
+    const Gen2MotorInfo* info = MotorInfo(motor);
+    return info != nullptr ? info->scale : 0.0;
+}
+
+int32_t vtGen2::CountsToMicrons(int motor, int64_t counts) const
+{
+    return static_cast<int32_t>(
+        std::floor(static_cast<double>(counts - Origin(motor)) * GetMotorScaleCached(motor) / 256.0 + 0.5));
+}
+
+int64_t vtGen2::MicronsToCounts(int motor, double um) const
+{
+    const double scale = GetMotorScaleCached(motor);
+    if (scale <= 0.0 || !std::isfinite(um))
+        return Origin(motor);
+    return std::llround(static_cast<double>(Origin(motor)) + um * 256.0 / scale);
+}
+
+int vtGen2::SetMotorHold(int motor, int enable, int32_t target)
+{
+    const int result = WriteMotorParameter(motor, 3, enable);
+    return result != 0 ? result : WriteMotorParameter(motor, 0, target);
+}
+
+int vtGen2::HoldPresentPosition(int motor)
+{
+    ReportPosition(motor);
+    WriteMotorParameter(motor, 3, 1);
+    const int result = WriteMotorParameter(motor, 0, ReadMotorCounter(motor));
+    const Gen2MotorInfo* info = MotorInfo(motor);
+    if (info != nullptr && info->paired)
+        WriteMotorParameter(info->partner, 0, ReadMotorCounter(info->partner));
+    return result;
+}
+
+int vtGen2::ReleaseMotorHold(int motor)
+{
+    auto release = [this](int m) {
+        const int32_t enable = ReadMotorParameter(m, 3);
+        const int32_t target = ReadMotorParameter(m, 0);
+        WriteMotorParameter(m, 3, 0);
+        const int result = WriteMotorParameter(m, 0, 0);
+        if (enable != 0)
+            SetMotorCounter(m, target);
+        return result;
+    };
+    const int result = release(motor);
+    const Gen2MotorInfo* info = MotorInfo(motor);
+    if (info != nullptr && info->paired)
+        release(info->partner);
+    return result;
+}
+
+int vtGen2::ReleaseAllHolds()
+{
+    for (int motor = 0; motor < GetAxisCount(); ++motor)
+        ReleaseMotorHold(motor);
+    return 0;
+}
+
+int vtGen2::HoldPositions(int)
+{
+    for (const ControllerAxis& axis : m_Axes) {
+        if (axis.sourceKind == kAxisSourceLoadCell)
+            HoldPresentPosition(axis.motorIndex);
+    }
+    return 0;
+}
+
+int vtGen2::SetHoldPositions(int flag, int32_t t0, int32_t t1, int32_t t2, int32_t t3)
+{
+    for (int motor = 0; motor < 4; ++motor)
+        WriteMotorParameter(motor, 3, flag);
+    WriteMotorParameter(0, 0, t0);
+    WriteMotorParameter(2, 0, t1);
+    WriteMotorParameter(1, 0, t2);
+    return WriteMotorParameter(3, 0, t3);
+}
+
+int vtGen2::MoveMotorToCounts(int code, int64_t steps)
+{
+    if (!FitsInt32(steps))
+        return -1;
+    return Send('[', FormatC("(%d,%d,%d)", MotorOfCode(code), m_SpeedSetting, static_cast<int32_t>(steps)));
+}
+
+int vtGen2::MoveMotorBy(int code, int64_t delta)
+{
+    return MoveMotorToCounts(code, int64_t{ReadMotorTarget(MotorOfCode(code))} + delta);
+}
+
+int vtGen2::MoveMotorProtected(int motor, int speed, int64_t counts)
+{
+    if (!FitsInt32(counts))
+        return -1;
+    return Send('[', FormatC("(%d,%d,%d)", 100 + motor, speed, static_cast<int32_t>(counts)));
+}
+
+int vtGen2::SetPositionWindow(int motor, int mode, int enable, int32_t low, int32_t high)
+{
+    if (enable == 0)
+        return Send(']', FormatC("(%d,%d,%d)", motor, mode, 0));
+    return Send(']', FormatC("(%d,%d,%d,%d,%d)", motor, mode, enable, low, high));
+}
+
+int vtGen2::SetSizeWindow(int code, bool enable, int32_t lowerSize, int32_t upperSize)
+{
+    const int motor = MotorOfCode(code);
+    const double scale = GetMotorScaleCached(motor);
+    if (scale <= 0.0)
+        return -1;
+    const int64_t origin = code >= kJogXMinus && code <= kJogYPlus ? Origin(motor) : 0;
+    auto counts = [&](int32_t um) {
+        return std::max<int64_t>(1, static_cast<int64_t>(std::floor(um / (scale / 256.0) + 0.5)) + origin);
+    };
+    const int64_t low = counts(lowerSize);
+    const int64_t high = counts(upperSize);
+    if (!FitsInt32(low) || !FitsInt32(high))
+        return -1;
+    return SetPositionWindow(motor, 0, enable ? 1 : 0, static_cast<int32_t>(low), static_cast<int32_t>(high));
+}
+
+int vtGen2::SetMotorPositionControl(int motor, bool enable, double lowUm, double highUm)
+{
+    const int64_t low = MicronsToCounts(motor, lowUm);
+    const int64_t high = MicronsToCounts(motor, highUm);
+    if (!FitsInt32(low) || !FitsInt32(high))
+        return -1;
+    return SetPositionWindow(motor, 0, enable ? 1 : 0, static_cast<int32_t>(low), static_cast<int32_t>(high));
+}
+
+int vtGen2::SetForceControl(int axis, int mode, double loadA, double loadB)
+{
+    if (mode == 0)
+        return Send(']', FormatC("(%d,%d,%d)", axis, 1, 0));
+    double a = std::floor(ForceToRaw(axis, loadA) + 0.5);
+    const double b = std::floor(ForceToRaw(axis, loadB) + 0.5);
+    if (m_LoadCells[static_cast<size_t>(axis) % kMaxAxes].sensorKind == 4)
+        a = 0.0;
+    const double low = std::min(a, b);
+    const double high = std::max(a, b);
+    if (!(low >= INT32_MIN && high <= INT32_MAX))
+        return -1;
+    return Send(']', FormatC("(%d,%d,%d,%d,%d)", axis, 1, mode, static_cast<int32_t>(low),
+                             static_cast<int32_t>(high)));
+}
+
+int vtGen2::GetSafeLoadLimits(int axis, double& low, double& high, int speed)
+{
+    const LoadCellRecord& cell = m_LoadCells[static_cast<size_t>(DrivingMotor(axis)) % kMaxAxes];
+    int result = cell.sensorKind == 0 ? 0 : 1;
+    high = cell.capacity * 10.0;
+    low = -high;
+    if (speed > 6 && high > 200000.0) {
+        high = 200000.0;
+        low = -200000.0;
+        result = 2;
+    }
+    if (cell.sensorKind == 4) {
+        high = 0.95 * cell.capacity * 10.0;
+        low = -0.05 * cell.capacity * 10.0;
+    }
+    return result;
+}
+
+int vtGen2::ApplyAxisMotionSettings(int axis, int enable)
+{
+    const auto d = static_cast<size_t>(axis);
+    const LoadCellRecord& cell = m_LoadCells[d % kMaxAxes];
+    const double limit = std::fabs(ForceToRaw(axis, cell.capacity * 0.04) - cell.zeroOffset);
+    const double factor = axis < 3 ? m_Loops[d].position.factor : 1.0;
+    const double reciprocal = factor != 0.0 && std::isfinite(factor) ? 1.0 / factor : 1.0;
+    return Send('_', FormatC("(%u,%d,%d,%d,%d,%f,%d)", static_cast<unsigned>(axis),
+                             static_cast<int32_t>(std::min(limit, 2147483647.0)), 5,
+                             m_MotionSettings.velocity[d % 6], enable, reciprocal,
+                             m_MotionSettings.acceleration[d % 6]));
+}
+
+int vtGen2::ApplyMotionSettings(int flag)
+{
+    int result = 0;
+    for (int axis = 0; axis < GetAxisCount(); ++axis) {
+        const int sent = ApplyAxisMotionSettings(axis, flag);
+        if (result == 0)
+            result = sent;
+    }
+    return result;
+}
+
+int vtGen2::StartLoadRamp(int axis, int timeMs, double load)
+{
+    const double raw = ForceToRaw(axis, load);
+    if (timeMs < 0 || !std::isfinite(raw) || raw < INT32_MIN || raw > INT32_MAX)
+        return -1;
+    return Send(0x60, FormatC("(%u,%u,%d)", static_cast<unsigned>(axis), static_cast<unsigned>(timeMs),
+                              static_cast<int32_t>(raw)));
+}
+
+int vtGen2::ReadBusy()
+{
+    int32_t busy = 0;
+    return QueryInt(Gen2Command('\\'), busy) == 0 ? busy : -1;
+}
+
+// Waits until no motor moves. The wait is bounded: when the controller still
+// reports motion after the motion time-out, every motor is stopped.
+bool vtGen2::WaitNotBusyBounded(int64_t timeoutMs)
+{
+    const int64_t deadline = ProcessMs() + timeoutMs;
+    for (;;) {
+        const int busy = ReadBusy();
+        if (busy <= 0)
+            return busy == 0;
+        if (ProcessMs() >= deadline) {
+            StopAllMotors();
+            return false;
+        }
+        Sleep(m_BusyPollMs);
+    }
+}
+
+int vtGen2::WaitWhileBusy()
+{
+    return WaitNotBusyBounded(m_MotionTimeoutMs) ? 1 : -1;
+}
+
+int vtGen2::GetSpeedSetting() const
+{
+    return m_MotionSettings.acceleration[0] & 0xFF;
+}
+
+void vtGen2::SetSpeedSwitch(int motor, int value)
+{
+    if (IsSpeedSwitchDriver(GetMotorDriverType(motor)))
+        SetControlSwitch(10 + motor, value);
+}
+
+int vtGen2::SendJog(int motor, int32_t speed, int direction, int flag)
+{
+    if (motor < 0 || motor >= kMotors || speed < 0 || speed > 10)
+        return -1;
+    const auto m = static_cast<size_t>(motor);
+    if (speed == m_LastJogSpeed[m])
+        return 0;
+    if (speed > 0)
+        SetSpeedSwitch(motor, speed > 7 ? 1 : 0);
+    const int result = Send('Z', FormatC("(%d,%d,%d,%d)", motor, direction, speed, flag));
+    m_LastJogSpeed[m] = speed;
+    if (speed != 0)
+        m_LastJogDirection[m] = direction;
+    m_Moving[m] = speed != 0;
+    if (speed == 0) {
+        WaitWhileBusy();
+        HoldPresentPosition(motor);
+    }
+    return result;
+}
+
+int vtGen2::DrivingMotor(int axis) const
+{
+    const Gen2MotorInfo* info = MotorInfo(axis);
+    if (info == nullptr || info->directDrive)
+        return axis;
+    for (size_t m = 0; m < m_MotorInfo.size(); ++m) {
+        if (m_MotorInfo[m].paired && m_MotorInfo[m].partner == axis)
+            return static_cast<int>(m);
+    }
+    return axis;
+}
+
+void vtGen2::ShowLoadCellProtection(const std::string& operation, bool limited, const std::string& limitText)
+{
+    if (limited) {
+        ShowError(limitText);
+        return;
+    }
+    if (GetAxisCount() == 1)
+        ShowError(operation + " Aborted to protect Load Cell\n\nPlease Ensure that Motor is free to move without "
+                              "Interference\nActuator can be Jogged to Unload Force\n");
+    else
+        ShowError(operation + " Aborted to protect Load Cells\n\nPlease Ensure that Motors are free to move without "
+                              "Interference\nActuators can be Jogged to Unload Force\n");
+}
+
+int vtGen2::JogAxis(int axis, int32_t speed, int direction, int flag)
+{
+    const int32_t word = GetCommandWord();
+    if (word != kCommandHold)
+        ClearCommandWord(word);
+    GetConfigValue(2);
+    const int32_t status = GetConfigValue(3);
+    double low = 0.0;
+    double high = 0.0;
+    const int limit = GetSafeLoadLimits(axis, low, high, speed);
+    const int driving = DrivingMotor(axis);
+    if (speed != 0) {
+        const bool notNegative = m_LoadCells[static_cast<size_t>(axis) % kMaxAxes].gain != -1;
+        const int mode = 3 + ((direction != 0) != notNegative ? 1 : 0);
+        SetForceControl(driving, mode, low, high);
+    } else {
+        SetForceControl(driving, 0, 0.0, 0.0);
+    }
+    const int result = SendJog(flag != 0 ? driving : axis, speed, direction, flag);
+    if (status == 6)
+        ShowLoadCellProtection("Jogging", limit == 2,
+                               "Safe load limit reached for Jogging.\nJogging to higher loads is only permitted at "
+                               "jog speeds < 6.\n");
+    return result;
+}
+
+void vtGen2::JogMotor(int code, int32_t speed, uint8_t direction, uint8_t flag)
+{
+    JogAxis(MotorOfCode(code), speed, direction, flag);
+}
+
+void vtGen2::Jog(int code)
+{
+    JogMotor(code, GetJogSpeed(), GetJogDirection(), GetJogPair());
+}
+
+void vtGen2::RepeatJog()
+{
+    JogAxis(GetJogAxisSelector() != 0 ? 1 : 0, GetJogSpeed(), GetJogDirection(), GetJogPair());
+}
+
+void vtGen2::RunMotors(int)
+{
+    m_Parser.ResetRun();
+    Send('1', "(0)");
+    m_Link.SendCommand("ExecuteMotors");
+}
+
+int vtGen2::StopMotor(int)
+{
+    return Send('@');
+}
+
+int vtGen2::StopAllMotors()
+{
+    const int result = Send('@');
+    Sleep(200);
+    return result;
+}
+
+int vtGen2::ResetAll()
+{
+    return m_Link.SendCommand("ResetAll");
+}
+
+int vtGen2::GetMoveTableCount(int& count)
+{
+    count = 0;
+    return 0;
+}
+
+int vtGen2::SetMotorPosition(int motor, double um)
+{
+    const double scale = GetMotorScaleCached(motor);
+    if (scale <= 0.0 || !std::isfinite(um))
+        return -1;
+    const Gen2MotorInfo* info = MotorInfo(motor);
+    const bool paired = info != nullptr && info->paired;
+    const int64_t offset = std::llround(um / scale * 256.0);
+    int64_t origin = ReadMotorCounter(motor) - offset;
+    int64_t partnerOrigin = paired ? ReadMotorCounter(info->partner) - offset : 0;
+    if (origin < 0 || partnerOrigin < 0) {
+        constexpr int32_t kMiddle = 116800000;
+        SetMotorCounter(motor, kMiddle);
+        if (paired)
+            SetMotorCounter(info->partner, kMiddle);
+        origin = ReadMotorCounter(motor) - offset;
+        partnerOrigin = paired ? ReadMotorCounter(info->partner) - offset : 0;
+    }
+    m_Origins[static_cast<size_t>(motor)] = origin;
+    WriteMotorParameter(motor, 1, static_cast<int32_t>(origin));
+    if (paired) {
+        m_Origins[info->partner % kMotors] = partnerOrigin;
+        WriteMotorParameter(info->partner, 1, static_cast<int32_t>(partnerOrigin));
+    }
+    m_PositionsValid = true;
+    ReportPosition(motor);
+    return 0;
+}
+
+int vtGen2::SetActuatorOrigins(int32_t o0, int32_t o1, int32_t o2, int32_t o3)
+{
+    if (GetAxisCount() == 1)
+        o1 = o2 = o3 = o0;
+    m_Origins[0] = o0;
+    m_Origins[1] = o2;
+    m_Origins[2] = o1;
+    m_Origins[3] = o3;
+    WriteMotorParameter(0, 1, o0);
+    WriteMotorParameter(2, 1, o1);
+    WriteMotorParameter(1, 1, o2);
+    return WriteMotorParameter(3, 1, o3);
+}
+
+int vtGen2::SetPositionOrigins()
+{
+    const int result =
+        SetActuatorOrigins(ReadMotorCounter(MotorOfCode(kJogXMinus)), ReadMotorCounter(MotorOfCode(kJogXPlus)),
+                           ReadMotorCounter(MotorOfCode(kJogYMinus)), ReadMotorCounter(MotorOfCode(kJogYPlus)));
+    m_PositionsValid = true;
+    ReportPosition(0);
+    ReportPosition(1);
+    return result;
+}
+
+void vtGen2::SetCurrentSize(double sizeMm)
+{
+    const int motor = MotorOfCode(kJogXMinus);
+    const double scale = GetMotorScaleCached(motor);
+    if (scale <= 0.0 || !std::isfinite(sizeMm))
+        return;
+    const int64_t d = ReadMotorCounter(motor) - static_cast<int64_t>(std::floor(sizeMm * 1000.0 / scale * 256.0 + 0.5));
+    if (!FitsInt32(d))
+        return;
+    const auto origin = static_cast<int32_t>(d);
+    SetActuatorOrigins(origin, origin, origin, origin);
+    m_PositionsValid = true;
+    ReportPosition(0);
+}
+
+} // namespace orbisk

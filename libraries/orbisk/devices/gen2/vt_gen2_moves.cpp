@@ -1,0 +1,384 @@
+#include "devices/gen2/vt_gen2.h"
+
+#include "devices/controller_system.h"
+#include "platform/message_log.h"
+#include "platform/number_text.h"
+#include "platform/ui_callback.h"
+
+#include <climits>
+#include <cmath>
+
+namespace orbisk {
+
+namespace {
+
+MessageLog& Log()
+{
+    return *MessageLog::GetInstance();
+}
+
+constexpr const char* kOutOfRange =
+    "Specified Size is Beyond Maximum Actuator Range\nWith This Configuration Minimum Specified Size = %.1f mm\n";
+
+} // namespace
+
+int vtGen2::DownloadTestProgram(int axes, const Gen2Program& program, const std::vector<double>& startPositions)
+{
+    const std::vector<std::string> steps = BuildGen2ProgramSteps(
+        axes, program, startPositions, [this](int axis, double load) { return ForceToRaw(axis, load); },
+        [this](int axis) { return GetAxisDirection(axis); });
+    if (steps.empty())
+        return -1;
+    Send('3');
+    Send('0');
+    if (startPositions.size() >= 2)
+        m_Parser.SetCapturedPositions(static_cast<int32_t>(startPositions[0]),
+                                      static_cast<int32_t>(startPositions[1]));
+    for (const std::string& step : steps) {
+        const int result = m_Link.SendCommand(step);
+        if (result != 0)
+            return result;
+    }
+    return 0;
+}
+
+int vtGen2::GetMaxSetCount(int axes)
+{
+    return Gen2MaxSetCount(axes);
+}
+
+int vtGen2::MoveToSize(double sizeA, double sizeB, int loadWindow, int check, int)
+{
+    int mismatches = 0;
+    return MoveToSizeCounted(sizeA, sizeB, loadWindow != 0, check != 0, mismatches);
+}
+
+int vtGen2::MoveToSizeCounted(double sizeA, double sizeB, bool loadWindow, bool check, int& mismatches)
+{
+    if (!std::isfinite(sizeA) || !std::isfinite(sizeB))
+        return -1;
+    if (CheckEmergencyStop(0) != 0)
+        return 1;
+    if (check)
+        mismatches = 0;
+    m_SpeedSetting = 9;
+    SetSpeedSwitch(0, 1);
+    SetSpeedSwitch(1, 1);
+    const bool twoAxes = GetAxisCount() >= 2;
+    if (loadWindow) {
+        SetForceControl(0, 2, -m_LoadCells[0].capacity * 10.0, m_LoadCells[0].capacity * 10.0);
+        if (twoAxes)
+            SetForceControl(1, 2, -m_LoadCells[1].capacity * 10.0, m_LoadCells[1].capacity * 10.0);
+    }
+    struct Move
+    {
+        int code;
+        double size;
+        const char* name;
+    };
+    std::vector<Move> moves;
+    if (!twoAxes) {
+        if (IsTorvanel() && ControllerSubType == 0 && sizeA < m_MinimumSize) {
+            ShowError(FormatC(kOutOfRange, m_MinimumSize / 1000.0));
+            return -1;
+        }
+        moves = {{kJogXMinus, sizeA, "X-"}};
+    } else {
+        moves = {{kJogXMinus, sizeA, "X-"}, {kJogXPlus, sizeA, "X+"}, {kJogYMinus, sizeB, "Y-"}, {kJogYPlus, sizeB, "Y+"}};
+    }
+    SetHoldPositions(0, 0, 0, 0, 0);
+    const bool small = m_LoadCells[0].capacity * 10.0 < 5000.0 || (twoAxes && m_LoadCells[1].capacity * 10.0 < 5000.0);
+    m_SpeedSetting = small ? 8 : 9;
+    const int32_t divisor = ReadStepDivisor(MotorOfCode(kJogXMinus));
+    std::vector<int64_t> targets;
+    for (const Move& move : moves) {
+        const int motor = MotorOfCode(move.code);
+        const double scale = GetMotorScaleCached(motor);
+        if (scale <= 0.0 || divisor <= 0)
+            return -1;
+        const int64_t target = static_cast<int64_t>(std::floor(move.size / scale * 256.0 + 0.5)) + Origin(motor);
+        targets.push_back(target);
+        if (MoveMotorToCounts(move.code, target * divisor / 256) != 0)
+            return -1;
+    }
+    WaitWhileBusy();
+    if (check) {
+        for (size_t i = 0; i < moves.size(); ++i) {
+            const int32_t counter = ReadMotorCounter(MotorOfCode(moves[i].code));
+            if (counter != targets[i]) {
+                ++mismatches;
+                Log().Write(FormatC("%s Pos = %d, Want = %d\n", moves[i].name, counter, static_cast<int32_t>(targets[i])));
+                // Off its target, the machine is not where the test thinks:
+                // no further command until the port is opened again.
+                m_Link.SetError(1024);
+            }
+        }
+    }
+    ReportPosition(0);
+    ReportPosition(1);
+    HoldPositions(0);
+    if (GetConfigValue(3) == 6)
+        ShowLoadCellProtection("Move to Specified Size", false, {});
+    if (loadWindow) {
+        SetForceControl(0, 0, 0.0, 0.0);
+        if (twoAxes)
+            SetForceControl(1, 0, 0.0, 0.0);
+    }
+    CheckEmergencyStop(0);
+    return 0;
+}
+
+int vtGen2::MoveAxisToSize(int axis, double sizeUm, int speed)
+{
+    if (!std::isfinite(sizeUm) || axis < 0 || axis >= kMotors)
+        return -1;
+    if (CheckEmergencyStop(0) != 0)
+        return 1;
+    const int driving = DrivingMotor(axis);
+    const LoadCellRecord& cell = m_LoadCells[static_cast<size_t>(driving) % kMaxAxes];
+    if (cell.sensorKind == 1 && cell.capacity * 10.0 < 5000.0)
+        speed = cell.capacity * 10.0 < 1000.0 ? 5 : 6;
+    if (IsTorvanel() && ControllerSubType == 0 && sizeUm < m_MinimumSize) {
+        ShowError(FormatC(kOutOfRange, m_MinimumSize / 1000.0));
+        return -1;
+    }
+    SetSpeedSwitch(axis, 1);
+    WriteMotorParameter(axis, 3, 0);
+    double low = 0.0;
+    double high = 0.0;
+    const int limit = GetSafeLoadLimits(axis, low, high, speed);
+    SetForceControl(driving, 2, low, high);
+    int result = 0;
+    if (MoveMotorProtected(axis, speed, MicronsToCounts(axis, sizeUm)) != 0)
+        result = -1;
+    else if (WaitWhileBusy() != 1)
+        result = -1;
+    HoldPresentPosition(axis);
+    if (GetConfigValue(3) == 6) {
+        ShowLoadCellProtection("Move to Specified Size", limit == 2, "Safe load limit reached for Move to Size.\n\n");
+        result = -1;
+    }
+    SetForceControl(driving, 0, 0.0, 0.0);
+    CheckEmergencyStop(0);
+    return result;
+}
+
+int vtGen2::MoveMotorTo(int code, double sizeUm)
+{
+    if (!std::isfinite(sizeUm))
+        return -1;
+    const int motor = MotorOfCode(code);
+    const int32_t divisor = ReadStepDivisor(motor);
+    const int reset = Send('Y', FormatC("(%d,%d,%d)", motor, 2, 91250 * divisor));
+    if (reset != 0)
+        return reset;
+    m_SpeedSetting = 9;
+    const double scale = GetMotorScaleCached(motor);
+    if (scale <= 0.0)
+        return -1;
+    const int64_t origin = code >= kJogXMinus && code <= kJogYPlus ? Origin(motor) : 0;
+    const int64_t target = static_cast<int64_t>(std::floor(sizeUm * 0.5 / scale * 256.0 + 0.5)) + origin;
+    return MoveMotorToCounts(code, target * divisor / 256);
+}
+
+int vtGen2::CheckActuatorRange()
+{
+    const int codes[4] = {kJogXMinus, kJogXPlus, kJogYMinus, kJogYPlus};
+    int32_t counters[4] = {};
+    for (int i = 0; i < 4; ++i)
+        counters[i] = ReadMotorCounter(MotorOfCode(codes[i]));
+    int32_t x = 0;
+    int32_t y = 0;
+    const double scale = GetMotorScaleCached(MotorOfCode(kJogXMinus));
+    auto displacement = [&](int i) {
+        return (counters[i] - static_cast<double>(Origin(MotorOfCode(codes[i])))) * scale / 256.0;
+    };
+    if (GetAxisCount() == 1) {
+        x = static_cast<int32_t>(std::floor(displacement(0) + 0.5));
+        if (IsTorvanel() && ControllerSubType == 0 && x < m_MinimumSize) {
+            ShowError("Actuators have jogged beyond Maximum Actuator Range\n\nActuators Must Be Reset Now\n");
+            return -1;
+        }
+        y = x;
+        counters[1] = counters[2] = counters[3] = counters[0];
+    } else {
+        x = static_cast<int32_t>((displacement(0) + displacement(1)) / 2.0);
+        y = static_cast<int32_t>((displacement(2) + displacement(3)) / 2.0);
+    }
+    Report(kUiPositionAxis0, FormatInt(x));
+    Report(kUiPositionAxis1, FormatInt(y));
+    return SetHoldPositions(1, counters[0], counters[1], counters[2], counters[3]);
+}
+
+int vtGen2::Preload()
+{
+    SetHoldPositions(0, 0, 0, 0, 0);
+    int32_t x = 0;
+    int32_t y = 0;
+    GetPositions(x, y);
+    MotionSettings& motion = m_MotionSettings;
+    const double r = motion.travelAllowance[0];
+    const double s = motion.travelAllowance[1];
+    double lowX = x - r;
+    bool strokeLimit = false;
+    if (IsTorvanel() && ControllerSubType == 0 && m_MinimumSize > lowX) {
+        lowX = m_MinimumSize;
+        strokeLimit = true;
+    }
+    const auto lowXi = static_cast<int32_t>(lowX);
+    if (GetAxisCount() == 1) {
+        SetSizeWindow(kJogXMinus, true, lowXi, static_cast<int32_t>(x + r));
+        for (int code : {kJogXPlus, kJogYMinus, kJogYPlus})
+            SetSizeWindow(code, false, 0, 0);
+    } else {
+        for (int code : {kJogXMinus, kJogXPlus})
+            SetSizeWindow(code, true, lowXi, static_cast<int32_t>(x + r));
+        for (int code : {kJogYMinus, kJogYPlus})
+            SetSizeWindow(code, true, static_cast<int32_t>(y - s), static_cast<int32_t>(y + s));
+    }
+    const bool limitVelocity =
+        GetMotorDriverType(0) == 3 || GetMotorDriverType(0) == 4 || GetMotorDriverType(1) == 3 || GetMotorDriverType(1) == 4;
+    SetSpeedSwitch(0, 0);
+    SetSpeedSwitch(1, 0);
+    const int32_t velocity = motion.velocity[0];
+    if (limitVelocity)
+        motion.velocity[0] = std::min(velocity, 7);
+    ApplyMotionSettings(1);
+    motion.velocity[0] = velocity;
+
+    const int64_t start = ProcessMs();
+    const double allowedMs = std::isfinite(motion.allowableTime) ? motion.allowableTime * 1000.0 : 0.0;
+    for (int axis = 0; axis < 2; ++axis) {
+        if (motion.forceControlAxis[static_cast<size_t>(axis)] != 0)
+            StartLoadRamp(axis, static_cast<int>(allowedMs), motion.forceTarget[static_cast<size_t>(axis)]);
+    }
+    // The ramp ends on the controller; should it not, the wait ends a little
+    // after the allowed time and stops the motors.
+    const int64_t deadline = start + static_cast<int64_t>(allowedMs) + 1000;
+    bool stoppedHere = false;
+    while (ReadBusy() > 0) {
+        double mean0 = 0.0;
+        double mean1 = 0.0;
+        ReadAveragedLoads(mean0, mean1, 5);
+        if (ProcessMs() > deadline) {
+            StopAllMotors();
+            stoppedHere = true;
+            break;
+        }
+        Sleep(50);
+    }
+    int result = kPreloadDone;
+    if ((m_LastStatus & kSampleRangeLimit) != 0) {
+        Log().Write(strokeLimit ? "\nActuators Reached Maximum Stroke Limit\nPreload Not Achieved...\n\n"
+                                : "\nActuators Reached Range Limit\nPreload Not Achieved...\n\n");
+        result = strokeLimit ? kPreloadStrokeLimit : kPreloadRangeLimit;
+    }
+    if (stoppedHere || static_cast<double>(ProcessMs() - start) > allowedMs) {
+        Log().Write("\nAllowable Time Exceeded\nPreload Not Achieved...\n\n");
+        if (result == kPreloadDone)
+            result = kPreloadTimeExceeded;
+    }
+    for (int code : {kJogXMinus, kJogXPlus, kJogYMinus, kJogYPlus})
+        SetSizeWindow(code, false, 0, 0);
+    CheckActuatorRange();
+    ApplyMotionSettings(0);
+    CheckEmergencyStop(0);
+    return result;
+}
+
+int vtGen2::ResetActuators(double, double)
+{
+    if (CheckEmergencyStop(1) != 0)
+        return -1;
+    const double capacity = m_LoadCells[0].capacity * 10.0;
+    for (const ControllerAxis& axis : m_Axes) {
+        if (axis.sourceKind != kAxisSourceLoadCell)
+            continue;
+        SetSpeedSwitch(axis.motorIndex, 1);
+        if (!IsStepper(axis.motorIndex))
+            SetForceControl(axis.motorIndex, 2, -capacity, capacity);
+    }
+    for (const ControllerAxis& axis : m_Axes) {
+        if (axis.sourceKind != kAxisSourceLoadCell)
+            continue;
+        auto reset = [this](int motor) {
+            Send('Y', FormatC("(%d,%d,%d)", motor, 2, 91250 * ReadStepDivisor(motor)));
+        };
+        if (!IsStepper(axis.motorIndex))
+            reset(axis.motorIndex);
+        const Gen2MotorInfo* info = MotorInfo(axis.motorIndex);
+        if (info != nullptr && info->paired && !IsStepper(info->partner))
+            reset(info->partner);
+    }
+    WaitWhileBusy();
+    if (GetConfigValue(3) == 6)
+        ShowLoadCellProtection("Reset Actuator", false, {});
+    for (const ControllerAxis& axis : m_Axes) {
+        if (axis.sourceKind != kAxisSourceLoadCell)
+            continue;
+        if (!IsStepper(axis.motorIndex))
+            SetForceControl(axis.motorIndex, 0, 0.0, 0.0);
+        HoldPresentPosition(axis.motorIndex);
+    }
+    if (IsTorvanel() && ControllerSubType == 0) {
+        m_HomePosition = ReadMotorCounter(0);
+        WriteMotorParameter(0, 2, m_HomePosition);
+        ComputeMinimumSize();
+    }
+    ReportAllPositions();
+    CheckEmergencyStop(0);
+    return 0;
+}
+
+int vtGen2::MoveAxisAndWait(int axis, int timeMs, double load)
+{
+    if (!std::isfinite(load) || timeMs < 0 || axis < 0 || axis >= kMotors)
+        return -1;
+    const auto a = static_cast<size_t>(axis);
+    load *= GetAxisDirection(axis);
+    WriteMotorParameter(axis, 3, 0);
+    const int32_t velocity = m_MotionSettings.velocity[a];
+    if (GetMotorDriverType(axis) == 3 || GetMotorDriverType(axis) == 4) {
+        SetControlSwitch(10 + axis, 0);
+        m_MotionSettings.velocity[a] = std::min(velocity, 7);
+    }
+    ApplyAxisMotionSettings(axis, 1);
+    m_MotionSettings.velocity[a] = velocity;
+    const int64_t start = ProcessMs();
+    StartLoadRamp(axis, timeMs, load);
+    const int64_t deadline = start + timeMs + std::max<int64_t>(1000, timeMs / 2);
+    bool stoppedHere = false;
+    while (ReadBusy() > 0) {
+        double mean = 0.0;
+        ReadAveragedValue(axis, mean, 5);
+        if (ProcessMs() > deadline) {
+            StopAllMotors();
+            stoppedHere = true;
+            break;
+        }
+        Sleep(50);
+    }
+    const int32_t bits = GetConfigValue(9);
+    int result = 0;
+    if (stoppedHere || ProcessMs() - start > timeMs)
+        result = 1;
+    else if ((bits & 0x40) != 0)
+        result = 3;
+    else if ((bits & 0x20) != 0)
+        result = 2;
+    HoldPresentPosition(axis);
+    ApplyAxisMotionSettings(axis, 0);
+    CheckEmergencyStop(0);
+    return result;
+}
+
+int vtGen2::RampWithPositionWindow(int axis, double width, int timeMs, double load)
+{
+    const double position = GetMotorPosition(axis);
+    SetMotorPositionControl(axis, true, position - width, position + width);
+    const int result = MoveAxisAndWait(axis, timeMs, load);
+    SetMotorPositionControl(axis, false, 0.0, 0.0);
+    return result;
+}
+
+} // namespace orbisk

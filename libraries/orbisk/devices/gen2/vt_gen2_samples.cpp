@@ -1,0 +1,285 @@
+#include "devices/gen2/vt_gen2.h"
+
+#include "devices/controller_system.h"
+#include "platform/message_log.h"
+#include "platform/number_text.h"
+#include "platform/ui_callback.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orbisk {
+
+namespace {
+constexpr size_t kReplyCapacity = 1024;
+}
+
+int32_t vtGen2::RecordSize()
+{
+    if (m_RecordSize <= 0)
+        m_RecordSize = GetConfigValue(7);
+    return m_RecordSize;
+}
+
+Gen2SampleLayout vtGen2::SampleLayout()
+{
+    Gen2SampleLayout layout;
+    layout.recordSize = static_cast<size_t>(std::max(RecordSize(), 0));
+    layout.axisCount = std::min(GetAxisCount(), kMaxAxes);
+    layout.temperature = m_TemperatureWords >= 1;
+    static constexpr int kPositionCode[3] = {kJogXMinus, kJogYMinus, kJogXPlus};
+    for (int i = 0; i < layout.axisCount; ++i) {
+        const ControllerAxis& axis = m_Axes[static_cast<size_t>(i)];
+        Gen2AxisConversion& conversion = layout.axes[static_cast<size_t>(i)];
+        if (axis.sourceKind == kAxisSourceLoadCell) {
+            const LoadCellRecord& cell = m_LoadCells[static_cast<size_t>(i)];
+            conversion.load = Gen2AxisConversion::Load::Cell;
+            conversion.zeroOffset = cell.zeroOffset;
+            conversion.loadScale = cell.scale;
+        } else if (axis.sourceKind == kAxisSourceAnalogue) {
+            double& scale = m_AnalogueScales[axis.motorIndex % kMotors];
+            int32_t ignored = 0;
+            if (scale < 0.0 && GetAuxiliarySettings(axis.motorIndex, ignored, scale) != 0)
+                scale = -1.0;
+            conversion.load = Gen2AxisConversion::Load::Analogue;
+            conversion.loadScale = std::max(scale, 0.0);
+        }
+        if (axis.sourceKind == kAxisSourceLoadCell && axis.axisIndex < 3) {
+            const int motor = MotorOfCode(kPositionCode[axis.axisIndex]);
+            conversion.position = Gen2AxisConversion::Position::Motor;
+            conversion.origin = Origin(motor);
+            conversion.motorScale = GetMotorScaleCached(motor);
+        } else if (axis.sourceKind == kAxisSourceAnalogue) {
+            conversion.position = Gen2AxisConversion::Position::Raw;
+        }
+    }
+    return layout;
+}
+
+int vtGen2::QuerySamples(std::vector<ControllerSample>& ring, int& ringIndex, int&, bool)
+{
+    int32_t pending = 0;
+    if (QueryInt(Gen2Command(';'), pending) != 0)
+        return 1;
+    if (m_MaxRecords <= 0) {
+        int32_t largest = 0;
+        if (QueryInt(Gen2Command('<'), largest) != 0)
+            return 1;
+        m_MaxRecords = largest & 0xFFFF;
+    }
+    const int count = std::min(pending & 0xFFFF, m_MaxRecords);
+    if (count <= 0)
+        return -1;
+    return QuerySamplesR2(count, ring, ringIndex, false);
+}
+
+int vtGen2::QuerySamplesR2(int count, std::vector<ControllerSample>& ring, int& ringIndex, bool recent)
+{
+    if (count <= 0)
+        return -1;
+    const Gen2SampleLayout layout = SampleLayout();
+    const size_t length = static_cast<size_t>(count) * layout.recordSize;
+    if (layout.recordSize == 0 || length > kReplyCapacity) {
+        MessageLog::GetInstance()->Write("Error: QuerySamplesR2 - buffer size invalid");
+        return -1;
+    }
+    uint8_t reply[kReplyCapacity];
+    const std::string frame = Gen2Command(':', FormatC(recent ? "(R,%d)" : "(N,%d)", count));
+    if (m_Link.QueryBinary(frame, reply, sizeof reply, length) != 0)
+        return 1;
+    for (int i = 0; i < layout.axisCount; ++i) {
+        const Gen2AxisConversion& conversion = layout.axes[static_cast<size_t>(i)];
+        if (conversion.load == Gen2AxisConversion::Load::Undefined)
+            MessageLog::GetInstance()->Write("Axis Force Not Defined\n");
+        if (conversion.position == Gen2AxisConversion::Position::Undefined)
+            MessageLog::GetInstance()->Write("Axis Position Not Defined\n");
+    }
+    if (m_Parser.Parse(reply, length, layout, ring, ringIndex) > 0 && !ring.empty())
+        m_LastStatus = ring[static_cast<size_t>(ringIndex == 0 ? ring.size() - 1 : ringIndex - 1)].status;
+    return 0;
+}
+
+int vtGen2::ReadRecent(int n, std::vector<ControllerSample>& samples)
+{
+    const int32_t size = RecordSize();
+    if (n < 1 || size <= 0)
+        return -1;
+    const int block = std::max(static_cast<int>(kReplyCapacity) / size - 1, 1);
+    samples.assign(static_cast<size_t>(n) + 10, ControllerSample());
+    int index = 0;
+    for (int remaining = n; remaining > 0; remaining -= block) {
+        const int count = std::min(remaining, block);
+        Sleep((count + 1) * m_RecordSleepMs);
+        const int result = QuerySamplesR2(count, samples, index, true);
+        if (result != 0)
+            return result;
+    }
+    samples.resize(static_cast<size_t>(n));
+    return 0;
+}
+
+int vtGen2::ReadAveragedValue(int axis, double& mean, int n)
+{
+    if (n < 1 || axis < 0 || axis >= kMaxAxes)
+        return -1;
+    std::vector<ControllerSample> samples;
+    const int result = ReadRecent(n, samples);
+    if (result != 0)
+        return result;
+    double sum = 0.0;
+    for (const ControllerSample& sample : samples)
+        sum += sample.loads[static_cast<size_t>(axis)];
+    mean = sum / n;
+    return 0;
+}
+
+void vtGen2::ReportLoad(int axis, double load)
+{
+    static constexpr int kCodes[3] = {kUiLoadAxis0, kUiLoadAxis1, 81};
+    if (m_UiCallback == nullptr || axis < 0 || axis > 2)
+        return;
+    const double shown = GetAxisDirection(axis) * load;
+    Report(kCodes[axis], m_LoadCells[static_cast<size_t>(axis)].capacity < 300.0 ? FormatC("%.1f", shown)
+                                                                                  : FormatC("%.0f", shown));
+}
+
+int vtGen2::ReadAveragedLoads(double& mean0, double& mean1, int n)
+{
+    if (n < 1)
+        return -1;
+    std::vector<ControllerSample> samples;
+    const int result = ReadRecent(n, samples);
+    if (result != 0)
+        return result;
+    double sum0 = 0.0;
+    double sum1 = 0.0;
+    for (const ControllerSample& sample : samples) {
+        sum0 += sample.loads[0];
+        sum1 += sample.loads[1];
+    }
+    mean0 = sum0 / n;
+    mean1 = sum1 / n;
+    if (m_UiCallback != nullptr) {
+        ReportLoad(0, mean0);
+        ReportLoad(1, mean1);
+        if (IsSylvaranLoadCell())
+            Report(72, m_LoadCells[0].capacity < 300.0 ? FormatC("%.1f", GetAxisDirection(0) * mean0)
+                                                       : FormatC("%.0f", GetAxisDirection(0) * mean0));
+    }
+    return 0;
+}
+
+int vtGen2::ReadForces(double& first, double& second, double& third, int samplesToAverage)
+{
+    if (samplesToAverage < 1)
+        return -1;
+    std::vector<ControllerSample> samples;
+    const int result = ReadRecent(samplesToAverage, samples);
+    if (result != 0)
+        return result;
+    double sums[4] = {};
+    for (const ControllerSample& sample : samples) {
+        sums[0] += sample.loads[0];
+        sums[1] += sample.loads[1];
+        sums[2] += sample.loads[2];
+        sums[3] += sample.temperature;
+    }
+    const double n = samplesToAverage;
+    first = sums[0] / n;
+    second = sums[1] / n;
+    third = sums[3] / n;
+    m_LastMeanLoads = {first, second};
+    if (m_UiCallback != nullptr) {
+        ReportLoad(0, first);
+        ReportLoad(1, second);
+        if (IsSylvaranLoadCell())
+            Report(72, m_LoadCells[0].capacity < 300.0 ? FormatC("%.1f", GetAxisDirection(0) * first)
+                                                       : FormatC("%.0f", GetAxisDirection(0) * first));
+        Report(kUiTemperature, FormatC("%.1f", third));
+        Report(kUiPositionAxis0, FormatInt(samples.front().positions[0]));
+        if (IsSylvaran())
+            Report(74, FormatC("%.1f", sums[2] / n));
+    }
+    return 0;
+}
+
+int vtGen2::GetPositions(int32_t& first, int32_t& second)
+{
+    const double scaleX = GetMotorScaleCached(MotorOfCode(kJogXMinus));
+    auto displacement = [this](int code, double scale, bool withOrigin) {
+        const int motor = MotorOfCode(code);
+        const double counts = ReadMotorCounter(motor);
+        return (counts - (withOrigin ? static_cast<double>(Origin(motor)) : 0.0)) * scale / 256.0;
+    };
+    if (GetAxisCount() == 1) {
+        first = CountsToMicrons(MotorOfCode(kJogXMinus), ReadMotorCounter(MotorOfCode(kJogXMinus)));
+        second = 0;
+    } else if (IsSylvaran()) {
+        first = static_cast<int32_t>(
+            (displacement(kJogXMinus, scaleX, true) + displacement(kJogYPlus, scaleX, true)) / 2.0);
+        second = static_cast<int32_t>(displacement(kJogYMinus, scaleX, false));
+    } else {
+        const double scaleY = GetMotorScaleCached(MotorOfCode(kJogYMinus));
+        first = static_cast<int32_t>(
+            (displacement(kJogXMinus, scaleX, true) + displacement(kJogXPlus, scaleX, true)) / 2.0);
+        second = static_cast<int32_t>(
+            (displacement(kJogYMinus, scaleY, true) + displacement(kJogYPlus, scaleY, true)) / 2.0);
+    }
+    return 0;
+}
+
+double vtGen2::GetMotorPosition(int motor)
+{
+    auto position = [this](int m) {
+        const double origin = static_cast<uint32_t>(Origin(m));
+        return (ReadMotorCounter(m) - origin) * GetMotorScaleCached(m) / 256.0;
+    };
+    const Gen2MotorInfo* info = MotorInfo(motor);
+    if (info != nullptr && info->paired)
+        return (position(motor) + position(info->partner)) / 2.0;
+    return position(motor);
+}
+
+int vtGen2::GetTemperature(float& temperature)
+{
+    int32_t hundredths = 0;
+    if (QueryInt(Gen2Command('a', "(0)"), hundredths) != 0) {
+        temperature = -1.0f;
+        return 1;
+    }
+    temperature = static_cast<float>(hundredths / 100.0);
+    m_LastTemperature = temperature;
+    return 0;
+}
+
+int vtGen2::ReadTemperature(bool notify)
+{
+    float temperature = 0.0f;
+    const int result = GetTemperature(temperature);
+    if (notify)
+        Report(kUiTemperature, FormatC("%.1f", temperature));
+    return result;
+}
+
+int vtGen2::RestartSampling()
+{
+    return m_Link.SendCommand("RestartSampling");
+}
+
+void vtGen2::ReportPosition(int axis)
+{
+    static constexpr int kCodes[3] = {kUiPositionAxis0, kUiPositionAxis1, 75};
+    if (m_UiCallback == nullptr || axis < 0 || axis > 2 || axis >= GetAxisCount() ||
+        !m_Axes[static_cast<size_t>(axis)].HasPositionChannel())
+        return;
+    const int motor = m_Axes[static_cast<size_t>(axis)].motorIndex;
+    Report(kCodes[axis], FormatInt(static_cast<int64_t>(std::lround(GetMotorPosition(motor)))));
+}
+
+void vtGen2::ReportAllPositions()
+{
+    for (int axis = 0; axis < std::min(GetAxisCount(), 3); ++axis)
+        ReportPosition(axis);
+}
+
+} // namespace orbisk
