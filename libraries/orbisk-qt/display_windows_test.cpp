@@ -81,7 +81,7 @@ TEST_F(DisplayWindowsTest, LiveWindowKeepsTheCameraAspectAndPaintsItsFrames)
     VideoWindow window;
     ReadVideo(window, "3\tLive_Video\t640\t480\t200\t200\tFixedAspectRatio");
     window.AttachSource(camera.Source());
-    EXPECT_EQ(window.Start(), 1);
+    window.Start();
     EXPECT_EQ(window.Settings().placement.width, 454);
     EXPECT_EQ(window.Settings().placement.height, 480);
     ASSERT_NE(window.Widget(), nullptr);
@@ -187,9 +187,6 @@ TEST_F(DisplayWindowsTest, ImageWindowWidthFollowsTheShownImage)
     ImageWindow empty;
     empty.Start();
     EXPECT_EQ(QColor(empty.Widget()->grab().toImage().pixel(5, 5)), QColor(0xFA, 0xFA, 0xFA));
-
-    Console console;
-    EXPECT_EQ(console.Start(), 1);
 }
 
 struct SquareSpecimen final : SpecimenSizeSource

@@ -7,6 +7,7 @@ namespace orbisk {
 
 ImageWindow::ImageWindow()
 {
+    m_Kind = DisplayImage;
     std::lock_guard lock(m_State->mutex);
     m_State->lastCapturedMode = true;
     m_State->fixedAspect = m_Settings.fixedAspectRatio;
@@ -15,6 +16,8 @@ ImageWindow::ImageWindow()
 void ImageWindow::ReadSettings(std::istream& in, int32_t id, std::string& token)
 {
     m_Settings.Read(in, id, token);
+    m_Id = id;
+    m_Key = static_cast<int32_t>(m_Settings.sourceKey);
     std::lock_guard lock(m_State->mutex);
     m_State->fixedAspect = m_Settings.fixedAspectRatio;
 }
@@ -24,7 +27,7 @@ void ImageWindow::WriteSettings(std::ostream& out) const
     m_Settings.Write(out);
 }
 
-int ImageWindow::Start()
+void ImageWindow::Start()
 {
     WindowPlacement& p = m_Settings.placement;
     {
@@ -34,7 +37,6 @@ int ImageWindow::Start()
             p.width = FixedAspectImageWidth(p.height, aspect);
     }
     CreateWidget(QRect(p.x, p.y, p.width, p.height), QString::fromStdString(p.name), nullptr);
-    return 1;
 }
 
 } // namespace orbisk

@@ -14,14 +14,13 @@ class ImageWindow : public PictureDisplay
 public:
     ImageWindow();
 
-    void ReadSettings(std::istream& in, int32_t id, std::string& token);
-    void WriteSettings(std::ostream& out) const;
+    void ReadSettings(std::istream& in, int32_t id, std::string& token) override;
+    void WriteSettings(std::ostream& out) const override;
     // Makes and shows the window; with an image shown already and a fixed
-    // aspect ratio, its width follows the image. 1.
-    int Start();
-    void StopLive() {}
+    // aspect ratio, its width follows the image.
+    void Start() override;
     // Shows a copy of the image.
-    void ShowImage(const Image& image) { SetShownImage(image); }
+    void ShowImage(const Image& image) override { SetShownImage(image); }
 
     const ImageWindowSettings& Settings() const { return m_Settings; }
 

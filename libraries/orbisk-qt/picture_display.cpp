@@ -66,6 +66,8 @@ void PictureDisplay::CreateWidget(QRect outer, const QString& title, QWidget* pa
         if (state->widget)
             return;
         auto* widget = new PictureWidget(state, parent);
+        // The program ends with its main window, not with the last display.
+        widget->setAttribute(Qt::WA_QuitOnClose, false);
         if (parent) {
             widget->setGeometry(outer);
         } else {

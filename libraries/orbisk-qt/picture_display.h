@@ -1,5 +1,6 @@
 #pragma once
 
+#include "collections/display.h"
 #include "orbisk-qt/picture_widget.h"
 
 #include <QString>
@@ -16,11 +17,11 @@ class Image;
 // What the live video and last-image windows share: the picture state, the
 // widget made on the GUI thread, and the operations other threads may call
 // (they change the state under its lock and ask the GUI thread to repaint).
-class PictureDisplay
+class PictureDisplay : public Display
 {
 public:
     PictureDisplay();
-    virtual ~PictureDisplay();
+    ~PictureDisplay() override;
     PictureDisplay(const PictureDisplay&) = delete;
     PictureDisplay& operator=(const PictureDisplay&) = delete;
 

@@ -9,7 +9,11 @@
 
 namespace orbisk {
 
-VideoWindow::VideoWindow() = default;
+VideoWindow::VideoWindow()
+{
+    m_Kind = DisplayVideo;
+    m_Key = static_cast<int32_t>(m_Settings.cameraId);
+}
 
 VideoWindow::~VideoWindow()
 {
@@ -21,6 +25,8 @@ void VideoWindow::ReadSettings(std::istream& in, int32_t id, std::string& token)
 {
     std::lock_guard lock(m_State->mutex);
     m_Settings.Read(in, id, token, m_State->overlay);
+    m_Id = id;
+    m_Key = static_cast<int32_t>(m_Settings.cameraId);
     m_State->interaction.m_Enabled = m_Settings.mouseOverlays;
     m_State->fixedAspect = m_Settings.fixedAspectRatio;
 }
@@ -80,13 +86,12 @@ QRect VideoWindow::RecordedRect()
     return QRect(p.x, p.y, p.width, p.height);
 }
 
-int VideoWindow::Start()
+void VideoWindow::Start()
 {
     CreateWidget(RecordedRect(), QString::fromStdString(m_Settings.placement.name), m_Parent);
     if (m_Source.startGrabbing)
         m_Source.startGrabbing();
     Refresh();
-    return 1;
 }
 
 void VideoWindow::StopLive()

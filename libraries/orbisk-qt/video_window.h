@@ -39,13 +39,13 @@ public:
     VideoWindow();
     ~VideoWindow() override;
 
-    void ReadSettings(std::istream& in, int32_t id, std::string& token);
-    void WriteSettings(std::ostream& out) const;
-    // Makes and shows the window and starts the source's grabs; 1.
-    int Start();
-    void StopLive();
+    void ReadSettings(std::istream& in, int32_t id, std::string& token) override;
+    void WriteSettings(std::ostream& out) const override;
+    // Makes and shows the window and starts the source's grabs.
+    void Start() override;
+    void StopLive() override;
     // Only in last-captured mode: shows a copy of the image from now on.
-    void ShowImage(const Image& image);
+    void ShowImage(const Image& image) override;
 
     // The source's size goes into the information text.
     void AttachSource(LiveSource source);
