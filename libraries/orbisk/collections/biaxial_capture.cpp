@@ -1,13 +1,20 @@
-// Image capture of the biaxial run.
+// Image capture of the biaxial run: requests at the samples where an image is
+// due, frames taken from the camera's ring by time, saved on helper threads.
 #include "collections/collect_veltrane_biaxial.h"
 
+#include "platform/message_log.h"
 #include "platform/number_text.h"
 
 #include <cmath>
+#include <thread>
 
 namespace orbisk {
 
 namespace {
+
+// The fixed delay between a sample and the frame that shows it.
+constexpr int64_t kFrameDelayMs = 67;
+constexpr size_t kSaveThreads = 9;
 
 std::string SixDigits(int64_t value)
 {
@@ -41,13 +48,115 @@ std::filesystem::path BiaxialRunContext::ImageFileName(double ms) const
     return name;
 }
 
-int32_t CollectVeltraneBiaxial::ScheduleImageCaptures(int64_t, size_t)
+bool CollectVeltraneBiaxial::GetSpecimenSizeUm(double& sizeX, double& sizeY) const
 {
-    return -1; // no camera of this collection can take images yet
+    sizeX = m_LiveSizeX.load();
+    sizeY = m_LiveSizeY.load();
+    if (sizeX < 0 || sizeY < 0) {
+        sizeX = m_Parameters.m_SampleSizeX_um;
+        sizeY = m_Parameters.m_SampleSizeY_um;
+    }
+    return true;
+}
+
+int32_t CollectVeltraneBiaxial::ScheduleImageCaptures(int64_t lag, size_t limit)
+{
+    if (!m_Camera)
+        return -1;
+    BiaxialRunContext& context = *m_RunContext;
+    const int64_t stop = static_cast<int64_t>(context.GetSample(context.ringIndex - 1).sampleIndex) - lag;
+    size_t queued = 0;
+    {
+        std::lock_guard<std::mutex> lock(context.captureMutex);
+        queued = context.captureQueue.size();
+    }
+    // Sample indices serve as ring positions: the controller delivers every sample.
+    for (int64_t i = context.imageScanIndex; i < stop && queued < limit; ++i) {
+        const ControllerSample s = context.GetSample(static_cast<int32_t>(i % kSampleRingSize));
+        const ControllerSample p = context.GetSample(static_cast<int32_t>((i - 1) % kSampleRingSize));
+        context.imageScanIndex = static_cast<int32_t>(i + 1);
+        if (s.sampleIndex < 0 || !IsRowDue(s, p, context.nextImageIndex, 1))
+            continue;
+        std::lock_guard<std::mutex> lock(context.captureMutex);
+        context.captureQueue.push_back(s.sampleIndex);
+        context.lastImageSample = s;
+        queued = context.captureQueue.size();
+    }
+    return static_cast<int32_t>(queued);
+}
+
+void CollectVeltraneBiaxial::SaveImage(std::shared_ptr<const Image> frame, const std::filesystem::path& name)
+{
+    if (m_ImageLoader.SaveImage(*frame, name.string(), m_ImageSaveQuality, true, true) != CImageLoader::kOk)
+        ReportOutputFailure("the image " + name.filename().string());
 }
 
 void CollectVeltraneBiaxial::CaptureImages()
 {
+    if (!m_Camera)
+        return;
+    BiaxialRunContext& context = *m_RunContext;
+    const int rate = GetSampleRate();
+    {
+        std::lock_guard<std::mutex> lock(context.captureMutex);
+        if (context.captureQueue.size() > 10)
+            MessageLog::GetInstance()->Write("capture error buffer size exceeded\n");
+    }
+    std::vector<std::thread> savers;
+    const auto joinSavers = [&] {
+        for (std::thread& saver : savers)
+            saver.join();
+        savers.clear();
+    };
+    for (;;) {
+        int64_t q = 0;
+        size_t remaining = 0;
+        {
+            std::lock_guard<std::mutex> lock(context.captureMutex);
+            if (context.captureQueue.empty())
+                break;
+            q = context.captureQueue.front();
+            remaining = context.captureQueue.size();
+        }
+        const auto t = static_cast<int64_t>(std::floor(static_cast<double>(q - m_SampleIndexBase) * 1000 / rate + 0.5));
+        std::shared_ptr<const Image> frame;
+        int64_t stamp = 0;
+        const int32_t rc =
+            m_Camera->GetBufferedImage(m_TestStartClock + t + context.latencyMs + kFrameDelayMs, frame, stamp);
+        if (rc >= 0 && frame) {
+            const auto imageMs = static_cast<int32_t>(stamp - m_TestStartClock - kFrameDelayMs);
+            ControllerSample& sample = context.samples[static_cast<size_t>(q % kSampleRingSize)];
+            sample.marker1 = imageMs;
+            sample.marker2 = static_cast<int32_t>(t);
+            {
+                std::lock_guard<std::mutex> lock(context.captureMutex);
+                context.captures.push_back({static_cast<int32_t>(t), imageMs});
+            }
+            const std::filesystem::path name = context.ImageFileName(static_cast<double>(t));
+            bool threaded = false;
+            if (remaining > 1 && savers.size() < kSaveThreads) {
+                try {
+                    savers.emplace_back([this, frame, name] { SaveImage(frame, name); });
+                    threaded = true;
+                } catch (const std::system_error&) {
+                    threaded = false;
+                }
+            }
+            if (!threaded)
+                SaveImage(frame, name);
+        } else if (rc == Camera::kNotYetCaptured) {
+            if (++context.missedFrames < 5) {
+                joinSavers();
+                return;
+            }
+        } else if (rc == Camera::kNotStreaming) {
+            MessageLog::GetInstance()->Write("No Camera -- missed capture\n");
+        }
+        std::lock_guard<std::mutex> lock(context.captureMutex);
+        context.captureQueue.erase(context.captureQueue.begin());
+    }
+    joinSavers();
+    context.missedFrames = 0;
 }
 
 } // namespace orbisk

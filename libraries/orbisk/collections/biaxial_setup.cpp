@@ -1,4 +1,5 @@
 // Initialize and Setup of the biaxial collection.
+#include "cameras/virtual_camera.h"
 #include "collections/biaxial_timer_callback.h"
 #include "collections/collect_veltrane_biaxial.h"
 #include "devices/device_type.h"
@@ -16,6 +17,8 @@ namespace orbisk {
 int32_t CollectVeltraneBiaxial::Initialize()
 {
     MessageLog* log = MessageLog::GetInstance();
+    OpenCameras();
+    InitializeCameras();
     if (ConnectDevices() == -1) {
         log->Write("Device Configuration Error\nExiting test...\n\n");
         return -1;
@@ -48,6 +51,18 @@ int32_t CollectVeltraneBiaxial::Initialize()
         }
         if (HasGen2Controller())
             m_Controller->WriteAxisInfoLog(LogPath("_AxisInfo.log"));
+    }
+    // The first two cameras by id take the test's images.
+    auto camera = m_Cameras.begin();
+    if (camera != m_Cameras.end()) {
+        m_Camera = camera->second.get();
+        log->Printf("Initializing %s\n", m_Camera->GetTypeName().c_str());
+        if (auto* simulated = dynamic_cast<VirtualCamera*>(m_Camera))
+            simulated->SetSpecimenSource(this);
+        if (++camera != m_Cameras.end() && !(m_Controller && m_Controller->IsSylvaranLoadCell())) {
+            log->Write("Initializing Camera2\n");
+            m_Camera2 = camera->second.get();
+        }
     }
     StartDisplays(m_MainWindow);
     InitializeCharts();

@@ -100,6 +100,8 @@ bool CollectVeltraneBiaxial::Tick()
         return true;
     }
     context.validSampleSeen = true;
+    m_LiveSizeX = n.positions[0];
+    m_LiveSizeY = n.positions[1];
 
     // 4. Latency of the newest sample, one sample period per index.
     const int64_t latency = m_Clock.NowMs() - (static_cast<int64_t>(n.sampleIndex) * 1000 / rate + m_TestStartClock + 5);

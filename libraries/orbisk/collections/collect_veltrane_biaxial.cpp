@@ -41,6 +41,8 @@ CollectVeltraneBiaxial::~CollectVeltraneBiaxial()
             m_JoyControl->RequestStop();
     }
     Finish();
+    // The cameras' grab threads ask this object for the specimen size.
+    DeleteCameras();
     m_Timer.reset();
     m_TimerCallback.reset();
     m_JoyControl.reset();
@@ -352,6 +354,7 @@ int32_t CollectVeltraneBiaxial::Finish()
     EndTest();
     StopDisplays();
     DisconnectDevices();
+    CloseCameras();
     m_Finished = true;
     return 1;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "cameras/specimen_size_source.h"
 #include "collections/biaxial_run_context.h"
 #include "collections/collection.h"
 #include "collections/multimedia_timer.h"
+#include "images/image_loader.h"
 #include "platform/clock.h"
 
 #include <array>
@@ -33,7 +35,7 @@ struct RunOutputFile
 // The collection of the motion-and-load testers (collection type 16): the
 // controller, the sampling timer, the move table and the sample ring of a run,
 // and the files a test writes.
-class CollectVeltraneBiaxial : public Collection
+class CollectVeltraneBiaxial : public Collection, public SpecimenSizeSource
 {
 public:
     static constexpr int kTimerPeriodMs = 50;
@@ -108,6 +110,11 @@ public:
                              uint32_t repeat);
     void WriteImageCaptureLog();
 
+    // The simulated camera draws the specimen at this size.
+    bool GetSpecimenSizeUm(double& sizeX, double& sizeY) const override;
+    int32_t ScheduleImageCaptures(int64_t lag, size_t limit);
+    void CaptureImages();
+
     bool HasController() const { return m_Controller != nullptr; }
     bool HasGen2Controller() const;
     bool IsPlanarBiaxialProduct() const;
@@ -133,10 +140,14 @@ private:
     void SendChartValues(const std::array<double, 15>& values);
     void WriteColumnValue(std::string& row, const ControllerSample& sample, const std::array<double, 3>& loads,
                           const OutputColumn& column, char separator);
-    int32_t ScheduleImageCaptures(int64_t lag, size_t limit);
-    void CaptureImages();
+    void SaveImage(std::shared_ptr<const Image> frame, const std::filesystem::path& name);
 
     const Clock& m_Clock;
+    Camera* m_Camera = nullptr;
+    Camera* m_Camera2 = nullptr;
+    CImageLoader m_ImageLoader;
+    std::atomic<double> m_LiveSizeX{-1};
+    std::atomic<double> m_LiveSizeY{-1};
     vtController* m_Controller = nullptr;
     int32_t m_ChartSampleIndex = 0;
     int32_t m_SampleIndexBase = 0;

@@ -24,6 +24,7 @@ Collection::~Collection()
     // Displays go before cameras: a video window refers to its camera.
     m_Devices.clear();
     m_Displays.clear();
+    DeleteCameras();
     m_Charts.clear();
 }
 
@@ -71,6 +72,39 @@ int32_t Collection::AutoDetectDevices(const std::vector<SerialPortInfo>& ports)
 {
     for (auto& [id, device] : m_Devices)
         device->AutoDetect(ports);
+    return 1;
+}
+
+int32_t Collection::OpenCameras()
+{
+    for (auto& [id, camera] : m_Cameras)
+        camera->Open();
+    return 1;
+}
+
+int32_t Collection::InitializeCameras()
+{
+    for (auto& [id, camera] : m_Cameras) {
+        if (camera->Initialize() >= 1)
+            camera->StartGrabbing();
+    }
+    return 1;
+}
+
+int32_t Collection::CloseCameras()
+{
+    for (auto& [id, camera] : m_Cameras) {
+        camera->StopGrabbing();
+        camera->Close();
+    }
+    return 1;
+}
+
+int32_t Collection::DeleteCameras()
+{
+    for (auto& [id, camera] : m_Cameras)
+        camera->StopGrabbing();
+    m_Cameras.clear();
     return 1;
 }
 
@@ -156,6 +190,12 @@ Display* Collection::GetDisplay(int32_t id) const
     return it == m_Displays.end() ? nullptr : it->second.get();
 }
 
+Camera* Collection::GetCamera(int32_t id) const
+{
+    const auto it = m_Cameras.find(id);
+    return it == m_Cameras.end() ? nullptr : it->second.get();
+}
+
 vtController* Collection::GetController() const
 {
     return dynamic_cast<vtController*>(GetDevice(FindControllerId(false)));
@@ -205,6 +245,8 @@ void Collection::SetUiCallback(UiCallback callback, void* userData)
     m_UiUserData = userData;
     for (auto& [id, device] : m_Devices)
         device->SetUiCallback(callback, userData);
+    for (auto& [id, camera] : m_Cameras)
+        camera->SetUiCallback(callback, userData);
 }
 
 int32_t Collection::SaveHardwareFile()

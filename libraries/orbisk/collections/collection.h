@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cameras/camera.h"
 #include "collections/chart_settings.h"
 #include "collections/collection_parameters.h"
 #include "collections/display.h"
@@ -55,6 +56,11 @@ public:
     int32_t ClearDeviceBuffers();
     int32_t DisconnectDevices();
     int32_t AutoDetectDevices(const std::vector<SerialPortInfo>& ports);
+    int32_t OpenCameras();
+    // Starts each camera's stream and its grab thread.
+    int32_t InitializeCameras();
+    int32_t CloseCameras();
+    int32_t DeleteCameras();
     int32_t StartDisplays(void* ownerWindow);
     int32_t StopDisplays();
     int32_t InitializeCharts() { return 1; }
@@ -67,6 +73,7 @@ public:
     static std::string GetDeviceTypeName(int32_t typeCode);
     Device* GetDevice(int32_t id) const;
     Display* GetDisplay(int32_t id) const;
+    Camera* GetCamera(int32_t id) const;
     // The motion controller: second generation, else first, else simulated; null without one.
     vtController* GetController() const;
     int GetAxisCount() const;
@@ -101,6 +108,7 @@ public:
 
     std::map<int32_t, std::unique_ptr<Device>> m_Devices;
     std::map<int32_t, std::unique_ptr<Display>> m_Displays;
+    std::map<int32_t, std::unique_ptr<Camera>> m_Cameras;
     CollectionParameters m_Parameters;
     RoundTable m_RoundTable;
     std::map<int32_t, std::unique_ptr<ChartSettings>> m_Charts;

@@ -3,6 +3,8 @@
 #include "collections/collect_veltrane_biaxial.h"
 #include "collections/collection.h"
 #include "collections/keyword_section.h"
+#include "cameras/virtual_camera.h"
+#include "collections/not_present_camera.h"
 #include "collections/not_present_device.h"
 #include "devices/controller_system.h"
 #include "devices/device_type.h"
@@ -97,6 +99,20 @@ int32_t CollectionFile::CreateDevice(int32_t code, int32_t id, Collection& colle
     device->SetId(id);
     device->SetDeviceLogPath(collection.m_TestFolder / "Logs" / collection.m_TestName);
     collection.m_Devices.emplace(id, std::move(device)); // an id already present keeps its device
+    return 1;
+}
+
+int32_t CollectionFile::CreateCamera(int32_t code, int32_t id, Collection& collection, const std::string& name)
+{
+    std::unique_ptr<Camera> camera;
+    if (code == CAMERA_VIRTUAL)
+        camera = std::make_unique<VirtualCamera>();
+    else if (code == CAMERA_AUTODETECT)
+        return -1; // no camera kind can be detected by this program yet
+    else
+        camera = std::make_unique<NotPresentCamera>(code, name);
+    camera->SetId(id);
+    collection.m_Cameras.emplace(id, std::move(camera));
     return 1;
 }
 
@@ -234,6 +250,8 @@ int32_t CollectionFile::ReadHardwareSections(std::string& token, Collection& col
     while (!m_Stream.fail()) {
         if (token == "BEGIN_DEVICES") {
             ReadDevices(token, collection);
+        } else if (token == "BEGIN_CAMERAS") {
+            ReadCameras(token, collection);
         } else if (token == "BEGIN_OPTICS") {
             ReadOptics(token, collection);
         } else if (token == "BEGIN_DISPLAYS") {
@@ -346,6 +364,37 @@ int32_t CollectionFile::ReadDisplays(std::string& token, Collection& collection)
     return 1;
 }
 
+int32_t CollectionFile::ReadCameras(std::string& token, Collection& collection)
+{
+    NextToken(m_Stream, token);
+    while (InSection(m_Stream, token)) {
+        const int32_t id = TokenInt(token);
+        int32_t code = -1;
+        std::string name;
+        while (code < 0) {
+            if (!NextToken(m_Stream, token))
+                return 1;
+            const auto it = m_CameraTypes.find(token);
+            if (it != m_CameraTypes.end()) {
+                code = it->second;
+                name = token;
+            } else {
+                LogLine("Unrecognized Camera Name in Data File\n");
+            }
+        }
+        if (CreateCamera(code, id, collection, name) < 0) {
+            NextToken(m_Stream, token);
+            continue;
+        }
+        Camera& camera = *collection.m_Cameras.at(id);
+        if (camera.IsAutoDetected())
+            NextToken(m_Stream, token);
+        else
+            camera.ReadSettings(m_Stream, id, token);
+    }
+    return 1;
+}
+
 int32_t CollectionFile::ReadOptics(std::string& token, Collection& collection)
 {
     NextToken(m_Stream, token);
@@ -442,6 +491,11 @@ bool CollectionFile::WriteParts(std::ostream& out, Collection& collection, int p
             out << "\nBEGIN_DEVICES\n";
             for (auto& [id, device] : collection.m_Devices)
                 device->WriteSettings(out);
+        }
+        if (!collection.m_Cameras.empty()) {
+            out << "\nBEGIN_CAMERAS\n";
+            for (auto& [id, camera] : collection.m_Cameras)
+                camera->WriteSettings(out);
         }
         if (collection.m_OpticsCode != -1)
             out << "\nBEGIN_OPTICS\n1\t" << GetOpticsName(collection.m_OpticsCode) << '\n';

@@ -38,6 +38,8 @@ public:
 
     int32_t CreateCollection(std::unique_ptr<Collection>& collection, int32_t type);
     int32_t CreateDevice(int32_t code, int32_t id, Collection& collection, const std::string& name = {});
+    // -1 when nothing was created (an auto-detected camera that is not there).
+    int32_t CreateCamera(int32_t code, int32_t id, Collection& collection, const std::string& name = {});
     int32_t CreateDisplay(int32_t kind, int32_t id, Collection& collection);
     int32_t CreateChart(int32_t id, Collection& collection);
 
@@ -64,6 +66,7 @@ private:
     void SkipSection(std::string& token);
     int32_t ReadDevices(std::string& token, Collection& collection);
     int32_t ReadOptics(std::string& token, Collection& collection);
+    int32_t ReadCameras(std::string& token, Collection& collection);
     int32_t ReadDisplays(std::string& token, Collection& collection);
     int32_t ReadCharts(std::string& token, Collection& collection);
     int32_t ReadControls(std::string& token, Collection& collection);

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# A blank test with the default set on the simulated machine, run headless in
+# real time (~20 s), and the test folder it leaves behind.
+#   runtest_end_to_end.sh <orbisk-runtest> <Hardware.ini>
+set -euo pipefail
+runtest=$1
+hardware=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+output=$("$runtest" --hardware "$hardware" --folder "$work" --name E2E --answer yes) || fail "exit code $?: $output"
+grep -qx "End code: 0" <<<"$output" || fail "no normal end: $output"
+test_dir=$work/E2E
+
+[[ "$(cat "$test_dir/Logs/E2E_MoveTable.log")" == $'15\t5500\t5000\t10000\n79\t5000\t5000\t10000' ]] ||
+    fail "move table: $(cat -A "$test_dir/Logs/E2E_MoveTable.log")"
+
+data=$test_dir/E2EData.csv
+[[ "$(head -1 "$data")" == "Repeat,Cycle,Time_S" ]] || fail "data header: $(head -1 "$data")"
+[[ $(wc -l <"$data") -eq 22 ]] || fail "data rows: $(wc -l <"$data")"
+expected=""
+for s in $(seq 0 20); do
+    phase=Stretch
+    ((s >= 10)) && phase=Recover
+    expected+="1,1-$phase,$s.000"$'\n'
+done
+[[ "$(tail -n +2 "$data")"$'\n' == "$expected" ]] || fail "data rows differ: $(cat "$data")"
+
+[[ "$(cat "$test_dir/Logs/E2E_PhaseTiming.csv")" == $'Set,SetName,Cycle,Phase,StartTime(s),DataTime(s),Repeat\n1,Data1,1,Stretch,0,0,1\n1,Data1,1,Recover,10,10,1\n0,Unknown,0,End,20,20,1' ]] ||
+    fail "phase timing: $(cat "$test_dir/Logs/E2E_PhaseTiming.csv")"
+
+images=$(cd "$test_dir/Images" && ls)
+expected_images=$(for i in $(seq 0 19); do printf 'E2E.%06d.000.tif\n' "$i"; done)
+[[ "$images" == "$expected_images" ]] || fail "images: $images"
+log=$test_dir/Logs/E2E_ImageCapture.log
+[[ "$(head -1 "$log")" == $'TestTime(mS)\tImageTime\t' ]] || fail "capture log header"
+[[ "$(tail -n +2 "$log" | cut -f1 | tr '\n' ' ')" == "$(seq 0 1000 19000 | tr '\n' ' ')" ]] ||
+    fail "capture log: $(cat "$log")"
+
+# A second run into the same test is refused and changes nothing.
+before=$(ls -lR "$test_dir" | md5sum)
+if "$runtest" --hardware "$hardware" --folder "$work" --name E2E >/dev/null 2>&1; then
+    fail "second run into the same folder was not refused"
+fi
+[[ "$(ls -lR "$test_dir" | md5sum)" == "$before" ]] || fail "the refused run changed the folder"
+echo "end-to-end run passed"
