@@ -93,12 +93,18 @@ TEST_F(DisplayWindowsTest, LiveWindowKeepsTheCameraAspectAndPaintsItsFrames)
     window.WriteSettings(out);
     EXPECT_EQ(out.str(), "1\tVideo\t3\tLive_Video\t454\t480\t200\t200\tFixedAspectRatio\n");
 
+    // The program moves it: the recorded size keeps the aspect again.
+    window.SetWindowRect(10, 20, 810, 620);
+    EXPECT_EQ(window.Settings().placement.width, 574);
+    EXPECT_EQ(window.Settings().placement.height, 600);
+    EXPECT_EQ(window.Widget()->size(), QSize(566, 566));
+
     // The user widens the window: the height follows.
-    window.Widget()->resize(546, 446);
-    EXPECT_EQ(window.Widget()->size(), QSize(546, 546));
+    window.Widget()->resize(646, 566);
+    EXPECT_EQ(window.Widget()->size(), QSize(646, 646));
 
     const QImage shot = window.Widget()->grab().toImage();
-    EXPECT_EQ(shot.size(), QSize(546, 546));
+    EXPECT_EQ(shot.size(), QSize(646, 646));
     EXPECT_EQ(QColor(shot.pixel(2, 2)), QColor(215, 215, 215));
     EXPECT_GT(camera.asked, 0);
 }

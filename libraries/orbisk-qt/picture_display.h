@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -46,7 +47,7 @@ protected:
     void Refresh();
 
     std::shared_ptr<PictureState> m_State;
-    bool m_Started = false;
+    std::atomic<bool> m_Started{false};
 };
 
 } // namespace orbisk

@@ -37,6 +37,12 @@ void VideoWindow::WriteSettings(std::ostream& out) const
     m_Settings.Write(out, m_State->overlay);
 }
 
+VideoWindowSettings VideoWindow::Settings() const
+{
+    std::lock_guard lock(m_State->mutex);
+    return m_Settings;
+}
+
 void VideoWindow::AttachSource(LiveSource source)
 {
     m_Source = std::move(source);
@@ -69,17 +75,14 @@ void VideoWindow::AttachCamera(Camera* camera)
     AttachSource(std::move(source));
 }
 
-// The recorded rectangle, its size corrected to the picture's aspect when asked.
+// The recorded rectangle, its size corrected to the picture's aspect when
+// asked. Called with the state locked: other threads may move the window.
 QRect VideoWindow::RecordedRect()
 {
     WindowPlacement& p = m_Settings.placement;
-    double aspect = 0;
-    {
-        std::lock_guard lock(m_State->mutex);
-        aspect = m_State->liveAspect;
-    }
-    if (m_Settings.fixedAspectRatio && aspect > 0) {
-        const QSize size = FixedAspectVideoSize(QSize(p.width, p.height), aspect, m_Parent == nullptr);
+    if (m_Settings.fixedAspectRatio && m_State->liveAspect > 0) {
+        const QSize size =
+            FixedAspectVideoSize(QSize(p.width, p.height), m_State->liveAspect, m_Parent == nullptr);
         p.width = size.width();
         p.height = size.height();
     }
@@ -88,7 +91,14 @@ QRect VideoWindow::RecordedRect()
 
 void VideoWindow::Start()
 {
-    CreateWidget(RecordedRect(), QString::fromStdString(m_Settings.placement.name), m_Parent);
+    QRect outer;
+    QString title;
+    {
+        std::lock_guard lock(m_State->mutex);
+        outer = RecordedRect();
+        title = QString::fromStdString(m_Settings.placement.name);
+    }
+    CreateWidget(outer, title, m_Parent);
     if (m_Source.startGrabbing)
         m_Source.startGrabbing();
     Refresh();
@@ -131,7 +141,12 @@ void VideoWindow::ResumeLive()
     }
     if (m_Source.startGrabbing)
         m_Source.startGrabbing();
-    SetTitle(QString::fromStdString(m_Settings.placement.name));
+    std::string name;
+    {
+        std::lock_guard lock(m_State->mutex);
+        name = m_Settings.placement.name;
+    }
+    SetTitle(QString::fromStdString(name));
     Refresh();
 }
 
@@ -139,12 +154,16 @@ void VideoWindow::SetWindowRect(int left, int top, int right, int bottom)
 {
     if (!m_Started)
         return;
-    WindowPlacement& p = m_Settings.placement;
-    p.width = right - left;
-    p.height = bottom - top;
-    p.x = left;
-    p.y = top;
-    const QRect outer = RecordedRect();
+    QRect outer;
+    {
+        std::lock_guard lock(m_State->mutex);
+        WindowPlacement& p = m_Settings.placement;
+        p.width = right - left;
+        p.height = bottom - top;
+        p.x = left;
+        p.y = top;
+        outer = RecordedRect();
+    }
     RunOnGuiThread([state = m_State, outer] {
         QWidget* widget = state->widget;
         if (!widget)

@@ -60,7 +60,7 @@ public:
     void SetUiCallback(UiCallback callback, void* userData);
     void SetLineEdgeFinder(LineEdgeFinder finder);
 
-    const VideoWindowSettings& Settings() const { return m_Settings; }
+    VideoWindowSettings Settings() const;
     // A child of `parent` without frame, instead of a top-level window.
     void SetChildWindow(QWidget* parent) { m_Parent = parent; }
 
