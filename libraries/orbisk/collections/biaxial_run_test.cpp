@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <sstream>
 #include <unistd.h>
 
@@ -152,6 +154,44 @@ TEST_F(BiaxialRunTest, LoadLimitStopsWithReasonThree)
     const int ticks = RunToEnd();
     EXPECT_EQ(collection.m_EndCode, 3);
     EXPECT_LT(ticks, 200);
+}
+
+TEST_F(BiaxialRunTest, PreloadStepThenTheMainPass)
+{
+    ProtocolSet set;
+    set.preloadType[0] = PreloadFirst;
+    set.preloadMagnitude[0] = 100;
+    set.stretchDuration = 2;
+    set.recoveryDuration = 2;
+    collection.m_Protocol.InsertSet(0, set);
+    collection.m_DataFileFormat = 0;
+    ASSERT_EQ(Prepare(), 1);
+    RunToEnd();
+    EXPECT_EQ(collection.m_EndCode, 0);
+    const std::string table = ReadFile(folder / "Logs" / "Run1_MoveTable.log");
+    EXPECT_EQ(table.substr(0, table.find('\n') + 1), "Preload\t100\t0\n");
+    EXPECT_EQ(Lines(table), 3u);
+    const std::string data = ReadFile(folder / "Run1Data.xls");
+    EXPECT_EQ(data.substr(0, data.find('\n') + 1), "Repeat\tCycle\tTime_S\n");
+    EXPECT_NE(data.find("\t1-Preload\t"), std::string::npos);
+    EXPECT_NE(data.find("\t1-Stretch\t"), std::string::npos);
+    EXPECT_NE(ReadFile(folder / "Logs" / "Run1_PhaseTiming.csv").find("1,Data1,1,Preload,0,0,1\n"), std::string::npos);
+}
+
+TEST_F(BiaxialRunTest, OperatorStopEndsAWaitingRun)
+{
+    collection.m_Protocol.InsertSet(0, ProtocolSet{});
+    ASSERT_EQ(collection.Initialize(), 1);
+    collection.RequestTestStart();
+    ASSERT_EQ(collection.Setup(), 1);
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        collection.Stop();
+    });
+    // The simulated samples never come (its clock stands still): only the stop ends the run.
+    EXPECT_EQ(collection.Run(nullptr), 1);
+    stopper.join();
+    EXPECT_EQ(collection.m_EndCode, CollectVeltraneBiaxial::kEndStoppedByOperator);
 }
 
 TEST(MoveTableTest, StepCounts)

@@ -71,12 +71,13 @@ bool CollectVeltraneBiaxial::Tick()
     const int rate = GetSampleRate();
     const auto ringSize = static_cast<int32_t>(context.samples.size());
 
-    // 1. A run that begins with a force step sends it before any sample.
+    // 1. A run that begins with a force step starts it before any sample (the
+    // simulated controller was handed the step by the run's preparation).
     if (context.nextEntry == 0 && !context.moveTable.empty() && context.moveTable[0].IsForceEntry()) {
         controller.ApplyMotionSettings(0);
-        SendStep(context.moveTable[0]);
         ++context.nextEntry;
         context.forceStepActive = true;
+        context.forceEntryPending = false;
     }
     // 2. New samples.
     const int32_t before = context.ringIndex;
@@ -161,8 +162,9 @@ bool CollectVeltraneBiaxial::Tick()
         SendReadouts(n);
         context.nextUiSample += rate / 2;
     }
-    // 15. Rows.
+    // 15. Rows; the end of the test goes on from where these stop, so no row is written twice.
     WriteDataRows(context.rowRingIndex, context.ringIndex);
+    context.rowRingIndex = context.ringIndex;
     // 16.
     captureWorker.Join();
     sampleWorker.Join();
@@ -206,10 +208,8 @@ bool CollectVeltraneBiaxial::Tick()
                                                     : "\nERROR - Serial Communication\nExiting Test...\n\n");
     }
     // 19.
-    if (running || context.forceEntryPending || context.forceStepActive || context.movesStreamed) {
-        context.rowRingIndex = context.ringIndex;
+    if (running || context.forceEntryPending || context.forceStepActive || context.movesStreamed)
         return true;
-    }
 
     // 20. The controller has ended the program: last images, rows and points.
     int32_t last = 0;

@@ -12,6 +12,7 @@
 #include "platform/serial_port_info.h"
 #include "platform/ui_callback.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -117,6 +118,8 @@ public:
     StretchInstructionTable m_PreloadTable;
     MultiSetProtocol m_Protocol;
     int32_t m_OpticsCode = -1;
+    // Resolution modes of the first two cameras as the test asks for them.
+    std::array<uint8_t, 2> m_CameraResolutionModes{0, 0};
     int64_t m_TestStartClock = 0;
     int32_t m_DataFileFormat = 0;
     int32_t m_ImageSaveQuality = 90;

@@ -192,6 +192,26 @@ TEST_F(CollectionFileTest, NewTestGetsDefaultChartsFromTheController)
     EXPECT_EQ(collection->m_Charts.at(3)->m_Series.size(), 2u);
 }
 
+TEST_F(CollectionFileTest, CamerasAndTheirOptions)
+{
+    WriteFile(folder / "hw.ini", "BEGIN_FILE\nCollection VeltraneBiaxial\nBEGIN_DEVICES\n1\tvtVirtual\n"
+                                 "BEGIN_CAMERAS\n2\tVirtualCamera\n3\tDMKCamera\t1\t2\n");
+    WriteFile(folder / "t.tmt", "BEGIN_HARDWAREOPTS\nCameraType\tVirtualCamera\nCameraShutter\tauto\n"
+                                "CameraResolution\t3\nCameraShutter2 AUTO\nCameraROI2 1 2 3 4\nBEGIN_CONTROLS\n");
+    ASSERT_EQ(Load(folder / "hw.ini", folder / "t.tmt"), 1);
+    ASSERT_EQ(collection->m_Cameras.size(), 2u);
+    EXPECT_EQ(collection->m_Cameras.at(3)->Open(), -1); // no driver for this kind yet
+    ASSERT_EQ(file.Save(folder / "out.tst", *collection), 1);
+    const std::string text = ReadFile(folder / "out.tst");
+    EXPECT_NE(text.find("\nBEGIN_CAMERAS\n2\tVirtualCamera"), std::string::npos);
+    EXPECT_NE(text.find("\n3\tDMKCamera\t1\t2\n"), std::string::npos);
+    EXPECT_NE(text.find("CameraType\tVirtualCamera\n"), std::string::npos);
+    EXPECT_NE(text.find("CameraResolution\t3\n"), std::string::npos);
+    EXPECT_NE(text.find("CameraType2\tDMKCamera\n"), std::string::npos);
+    ASSERT_EQ(file.SaveTemplate(folder / "out.tmt", *collection), 1);
+    EXPECT_EQ(ReadFile(folder / "out.tmt").find("BEGIN_CAMERAS"), std::string::npos);
+}
+
 TEST_F(CollectionFileTest, NameTables)
 {
     EXPECT_EQ(CollectionFile::GetOpticsName(-1), "InvalidOptics");

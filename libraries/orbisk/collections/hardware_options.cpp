@@ -33,6 +33,15 @@ struct HardwareOptions
     bool axisPreloadGiven = false;
     std::array<int32_t, kAxes> axisVelocity{-1, -1, -1, -1, -1, -1};
     std::array<int32_t, kAxes> axisAcceleration{-1, -1, -1, -1, -1, -1};
+    // Per camera (first, second): what the section named.
+    struct CameraOptions
+    {
+        std::string type;
+        std::optional<double> shutter, gain, focus;
+        bool autoShutter = false, autoGain = false;
+        int32_t resolution = 0;
+    };
+    std::array<CameraOptions, 2> cameras;
     int32_t idleCurrent = 0;
     int32_t syncPulseDivisor = -1;
     std::array<double, kAxes> directions{1, 1, 1, 1, 1, 1};
@@ -108,14 +117,36 @@ int32_t CollectionFile::ReadHardwareOptions(std::string& token, Collection& coll
             ReadAxisGroups(m_Stream, "AxisDirections", 1, [&](size_t axis, const std::vector<std::string>& w) {
                 options.directions[axis] = TokenDouble(w[0]);
             });
-        } else if (key == "CameraShutter" || key == "CameraShutter2" || key == "CameraGain" || key == "CameraGain2" ||
-                   key == "CameraResolution" || key == "CameraResolution2" || key == "CameraType" ||
-                   key == "CameraType2" || key == "CameraFocus" || key == "CameraFocus2" ||
-                   key == "CameraOrientation") {
-            ReadWord(m_Stream); // camera settings: no camera of this collection takes them yet
+        } else if (key.compare(0, 6, "Camera") == 0 && key != "CameraOrientation" && key != "CameraROI" &&
+                   key != "CameraROI2") {
+            const bool second = key.back() == '2';
+            HardwareOptions::CameraOptions& camera = options.cameras[second ? 1 : 0];
+            const std::string name = second ? key.substr(0, key.size() - 1) : key;
+            const std::string value = ReadWord(m_Stream);
+            const bool automatic = !second && UpperAscii(value) == "AUTO";
+            if (name == "CameraShutter") {
+                camera.autoShutter |= automatic;
+                if (!automatic)
+                    camera.shutter = TokenDouble(value);
+            } else if (name == "CameraGain") {
+                camera.autoGain |= automatic;
+                if (!automatic)
+                    camera.gain = TokenDouble(value);
+            } else if (name == "CameraResolution") {
+                camera.resolution = TokenInt(value);
+            } else if (name == "CameraType") {
+                camera.type = value;
+            } else if (name == "CameraFocus") {
+                camera.focus = TokenDouble(value);
+            } else {
+                MessageLog::GetInstance()->Write("Unknown Control Parameter Name in Data File\n");
+                MessageLog::GetInstance()->Write("\n");
+            }
+        } else if (key == "CameraOrientation") {
+            ReadWord(m_Stream); // the cameras of this program keep no orientation
         } else if (key == "CameraROI" || key == "CameraROI2") {
             for (int i = 0; i < 4; ++i)
-                ReadWord(m_Stream);
+                ReadWord(m_Stream); // regions of interest belong to cameras this program has no driver for
         } else {
             MessageLog::GetInstance()->Write("Unknown Control Parameter Name in Data File\n");
             MessageLog::GetInstance()->Write("\n");
@@ -125,6 +156,27 @@ int32_t CollectionFile::ReadHardwareOptions(std::string& token, Collection& coll
 
     if (collection.m_Type != kBiaxialCollectionType)
         return 1;
+    auto camera = collection.m_Cameras.begin();
+    for (size_t i = 0; i < options.cameras.size(); ++i) {
+        const HardwareOptions::CameraOptions& given = options.cameras[i];
+        if (camera == collection.m_Cameras.end())
+            break;
+        Camera& target = *camera->second;
+        target.SetName(given.type);
+        if (given.shutter)
+            target.SetShutter(*given.shutter);
+        if (given.gain)
+            target.SetGain(static_cast<int32_t>(*given.gain));
+        if (given.focus)
+            target.SetFocus(static_cast<int32_t>(*given.focus));
+        if (given.autoShutter)
+            target.SetAutoShutter(true);
+        if (given.autoGain)
+            target.SetAutoGain(true);
+        target.SetMode(static_cast<uint8_t>(given.resolution));
+        collection.m_CameraResolutionModes[i] = static_cast<uint8_t>(given.resolution);
+        ++camera;
+    }
     vtController* controller = nullptr;
     if (collection.FindControllerId(true) != kNotPresentId)
         controller = collection.GetController();
@@ -199,6 +251,20 @@ void CollectionFile::WriteHardwareOptions(std::ostream& out, Collection& collect
         for (int a = 0; a < axes; ++a)
             out << ' ' << NumberText(controller->GetAxisDirection(a));
         out << '\n';
+    }
+    int index = 0;
+    for (auto& [id, camera] : collection.m_Cameras) {
+        if (index == 2)
+            break;
+        const std::string suffix = index++ == 0 ? "" : "2";
+        out << "CameraType" << suffix << '\t' << camera->GetTypeName() << '\n';
+        out << "CameraShutter" << suffix << '\t' << NumberText(camera->ReadShutter()) << '\n';
+        out << "CameraGain" << suffix << '\t' << NumberText(camera->GetGain()) << '\n';
+        if (camera->GetCameraType() == CAMERA_LOGITECH_WEBCAM)
+            out << "CameraFocus" << suffix << '\t' << NumberText(camera->GetFocus()) << '\n';
+        else
+            out << "CameraResolution" << suffix << '\t' << static_cast<int>(collection.m_CameraResolutionModes[index - 1])
+                << '\n';
     }
     out << '\n';
 }
