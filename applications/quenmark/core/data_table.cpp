@@ -53,11 +53,10 @@ bool DataTable::Read(const std::filesystem::path& path, const std::vector<std::s
             column.rowIndex = numericCount++;
         hasRepeat = hasRepeat || info.kind == ChannelRepeat;
         hasCycle = hasCycle || info.kind == ChannelCycle;
-        auto [it, inserted] = table.m_Channels.emplace(column.label, info);
         // A label seen twice keeps its first descriptor, with the later numeric column.
+        const auto it = table.m_Channels.emplace(column.label, info).first;
         if (column.rowIndex >= 0)
             it->second.column = column.rowIndex;
-        (void)inserted;
         // The kind that rules a column is that of its label's channel.
         column.kind = it->second.kind;
         table.m_ColumnLabels.push_back(column.label);
