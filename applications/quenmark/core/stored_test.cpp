@@ -1,9 +1,15 @@
 #include "quenmark/core/stored_test.h"
 
+#include "collections/collection.h"
+#include "collections/collection_file.h"
 #include "devices/axis_info_log.h"
+#include "devices/device_type.h"
+#include "devices/vt_controller.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
+#include "platform/program_folder.h"
 #include "review/folder_files.h"
+#include "review/multi_set_protocol_times.h"
 #include "review/text_file_lines.h"
 
 #include <algorithm>
@@ -19,6 +25,47 @@ StoredTest::~StoredTest() = default;
 std::filesystem::path StoredTest::LogFile(const std::string& suffix) const
 {
     return review::FindFileNoCase(LogsFolder(), m_Location.testName + suffix);
+}
+
+int StoredTest::Open(const std::filesystem::path& testFile, orbisk::UiService& ui,
+                     const std::filesystem::path& hardwareFile)
+{
+    const std::filesystem::path hardware =
+        hardwareFile.empty() ? orbisk::ProgramFolder() / "Hardware.ini" : hardwareFile;
+    orbisk::CollectionFile loader;
+    std::string token;
+    const int32_t loaded = loader.Load(m_Collection, hardware, testFile, token, false);
+    if (loaded == -2) {
+        ui.MessageBox("ERROR\nCannot load or find file: Hardware.ini\n\nHardware.ini must be located in the "
+                      "same\nDirectory as this Brascot executable\n",
+                      "", orbisk::MB_ICONSTOP);
+        return kOpenNoHardwareFile;
+    }
+    if (loaded != 1 || !m_Collection) {
+        ui.MessageBox("Error Loading Collection\n", "", orbisk::MB_ICONSTOP);
+        return kOpenCollectionFailed;
+    }
+
+    StoredTestLocation location;
+    location.testFolder = m_Collection->m_TestFolder;
+    location.testName = m_Collection->m_TestName;
+    location.imagesFolderName = m_Collection->m_ImagesFolderName;
+    location.auxiliaryImagesFolderName = m_Collection->m_AuxiliaryImagesFolderName;
+    location.trackingFolderName = m_Collection->m_TrackingFolderName;
+    location.collectionType = m_Collection->m_Type;
+    if (const orbisk::vtController* controller = m_Collection->GetController()) {
+        location.controllerType = controller->GetDeviceType();
+        location.axes = controller->m_Axes;
+    }
+    m_ProtocolTimes = std::make_unique<review::MultiSetProtocolTimes>(m_Collection->m_Protocol);
+    m_Timing.SetProtocol(m_ProtocolTimes.get());
+
+    const int result = ReadTestFolder(location, ui);
+    if (result == kOpenOk) {
+        m_Collection->m_ImageFolder = m_ImageFolder;
+        m_Collection->m_AuxiliaryImageFolder = m_AuxImageFolder;
+    }
+    return result;
 }
 
 int StoredTest::ReadTestFolder(const StoredTestLocation& location, orbisk::UiService& ui)
@@ -46,8 +93,8 @@ int StoredTest::ReadTestFolder(const StoredTestLocation& location, orbisk::UiSer
 void StoredTest::ReadAxisInfo()
 {
     // Only second-generation biaxial tests keep their axis table in the test folder.
-    if (m_Location.collectionType != kCollectionPlanarBiaxial ||
-        m_Location.controllerType != kControllerSecondGeneration)
+    if (m_Location.collectionType != orbisk::kBiaxialCollectionType ||
+        m_Location.controllerType != orbisk::kDeviceVtGen2)
         return;
     const std::filesystem::path path = LogFile("_AxisInfo.log");
     std::error_code error;

@@ -14,12 +14,14 @@
 #include <string>
 #include <vector>
 
-namespace quenmark {
+namespace orbisk {
+class Collection;
+}
+namespace review {
+class MultiSetProtocolTimes;
+}
 
-// Collection types and the controller type whose tests keep their axis table in a log.
-constexpr int kCollectionPlanarBiaxial = 16;
-constexpr int kCollectionMicroCompression = 17;
-constexpr int kControllerSecondGeneration = 66;
+namespace quenmark {
 
 // Where a stored test lies and what its hardware was: what reading the test
 // folder needs of the test's collection.
@@ -52,6 +54,12 @@ public:
     StoredTest(const StoredTest&) = delete;
     StoredTest& operator=(const StoredTest&) = delete;
 
+    // Opens a test file: loads its collection from the hardware file (beside
+    // the program unless given) and the test file, then reads the test folder.
+    // kOpenNoHardwareFile and kOpenCollectionFailed show their message first.
+    int Open(const std::filesystem::path& testFile, orbisk::UiService& ui,
+             const std::filesystem::path& hardwareFile = {});
+
     // Reads the test folder in the open sequence's order (axis information,
     // phase timing, data table, tracked points, images, tracking sets,
     // dimensions with the derived channels, comments, image scale). Shows
@@ -59,6 +67,8 @@ public:
     int ReadTestFolder(const StoredTestLocation& location, orbisk::UiService& ui);
 
     const StoredTestLocation& GetLocation() const { return m_Location; }
+    // The test's collection after Open; null before, or when only a folder was read.
+    const orbisk::Collection* GetCollection() const { return m_Collection.get(); }
     const DataTable& GetDataTable() const { return m_DataTable; }
     DataTable& GetDataTable() { return m_DataTable; }
     const review::ProtocolTimingLookup& GetTiming() const { return m_Timing; }
@@ -97,6 +107,8 @@ private:
     void ReadSpecimenLogs();
     bool TimeChannelInMilliseconds() const;
 
+    std::unique_ptr<orbisk::Collection> m_Collection;
+    std::unique_ptr<review::MultiSetProtocolTimes> m_ProtocolTimes;
     StoredTestLocation m_Location;
     SpecimenDimensions m_Dimensions;
     DataTable m_DataTable;

@@ -1,6 +1,8 @@
 #include "quenmark/core/stored_test.h"
 
+#include "collections/multi_set_protocol.h"
 #include "devices/axis_info_log.h"
+#include "devices/device_type.h"
 #include "platform/headless_ui_service.h"
 #include "review/text_file_lines.h"
 
@@ -20,8 +22,8 @@ StoredTestLocation Location(const fs::path& folder)
     StoredTestLocation location;
     location.testFolder = folder;
     location.testName = "Run1";
-    location.collectionType = kCollectionPlanarBiaxial;
-    location.controllerType = kControllerSecondGeneration;
+    location.collectionType = orbisk::kBiaxialCollectionType;
+    location.controllerType = orbisk::kDeviceVtGen2;
     return location;
 }
 
@@ -157,11 +159,111 @@ TEST(StoredTestTest, SecondGenerationBiaxialReadsItsAxisTable)
 
     // Any other test keeps its axis table flag, log or not.
     StoredTestLocation micro = Location(folder);
-    micro.collectionType = kCollectionMicroCompression;
+    micro.collectionType = orbisk::kMicroCompressionCollectionType;
     StoredTest other;
     ASSERT_EQ(other.ReadTestFolder(micro, ui), kOpenOk);
     EXPECT_TRUE(other.HasAxisTable());
     EXPECT_EQ(other.GetAxisCount(), 0);
+}
+
+} // namespace
+} // namespace quenmark
+
+namespace quenmark {
+namespace {
+
+// A copy of a folder that orbisk-runtest wrote (blank test, default set), opened
+// through the collection loader with the hardware file beside the program.
+fs::path CopyOfRuntestFolder()
+{
+    const fs::path to = fs::path(::testing::TempDir()) / "RuntestRun1";
+    fs::remove_all(to);
+    fs::copy(TESTDATA_DIR "/RuntestRun1", to, fs::copy_options::recursive);
+    return to;
+}
+
+TEST(StoredTestOpenTest, OpensTheFolderOfARecordedRun)
+{
+    const fs::path folder = CopyOfRuntestFolder();
+    orbisk::HeadlessUiService ui;
+    StoredTest test;
+    ASSERT_EQ(test.Open(folder / "Run1.tst", ui), kOpenOk);
+    EXPECT_TRUE(ui.Questions().empty());
+    ASSERT_NE(test.GetCollection(), nullptr);
+    EXPECT_EQ(test.GetLocation().testName, "Run1");
+
+    const DataTable& table = test.GetDataTable();
+    ASSERT_EQ(table.GetRowCount(), 21u);
+    EXPECT_EQ(table.GetColumnLabels(), (std::vector<std::string>{"Repeat", "Cycle", "Time (S)"}));
+    const DataColumnInfo time = table.GetChannels().at("Time (S)");
+    EXPECT_EQ(time.kind, ChannelTime);
+    EXPECT_EQ(time.unit, UnitSeconds);
+    EXPECT_EQ(time.axis, -1);
+    EXPECT_EQ(time.column, 0);
+    EXPECT_EQ(table.GetRows()[20][0], 20.0);
+    for (size_t i = 0; i < 21; ++i) {
+        EXPECT_EQ(table.GetRowSets()[i], 1);
+        EXPECT_EQ(table.GetRowCycles()[i], 1);
+        EXPECT_EQ(table.GetRowPhases()[i], i < 10 ? 1 : 3) << i;
+        EXPECT_EQ(table.GetRowRepeats()[i], 1);
+    }
+    ASSERT_EQ(table.GetSetSummaries().size(), 1u);
+    EXPECT_EQ(table.GetSetSummaries()[0].phases, (std::set<int>{1, 3}));
+
+    // Stretch at 0 and Recover at 10; the End row (set 0) is dropped but ends Recover at 20.
+    const std::vector<review::PhaseTimingRecord>& timing = test.GetTiming().GetPhaseTiming();
+    ASSERT_EQ(timing.size(), 2u);
+    EXPECT_EQ(timing[0].phase, 1);
+    EXPECT_DOUBLE_EQ(timing[0].end, 10.0);
+    EXPECT_EQ(timing[1].phase, 3);
+    EXPECT_DOUBLE_EQ(timing[1].start, 10.0);
+    EXPECT_DOUBLE_EQ(timing[1].end, 20.0);
+    EXPECT_DOUBLE_EQ(test.GetTiming().GetCycleEndTime(0, 0, 0), 20.0);
+    // Not in the table: the protocol's nominal time (one set of 20 s).
+    EXPECT_DOUBLE_EQ(test.GetTiming().GetSetEndTime(1, 0), 0.0);
+    EXPECT_DOUBLE_EQ(test.GetTiming().GetPhaseStartTime(0, 0, 3, 1), 10.0);
+}
+
+TEST(StoredTestOpenTest, MissingHardwareFile)
+{
+    const fs::path folder = CopyOfRuntestFolder();
+    orbisk::HeadlessUiService ui;
+    StoredTest test;
+    EXPECT_EQ(test.Open(folder / "Run1.tst", ui, folder / "NoHardware.ini"), kOpenNoHardwareFile);
+    ASSERT_EQ(ui.Questions().size(), 1u);
+    EXPECT_EQ(ui.Questions()[0].text, "ERROR\nCannot load or find file: Hardware.ini\n\nHardware.ini must be "
+                                      "located in the same\nDirectory as this Brascot executable\n");
+    EXPECT_EQ(ui.Questions()[0].flags, orbisk::MB_ICONSTOP);
+}
+
+TEST(StoredTestOpenTest, CollectionThatCannotBeLoaded)
+{
+    const fs::path folder = CopyOfRuntestFolder();
+    std::ofstream(folder / "Broken.ini") << "not a hardware file\n";
+    const struct
+    {
+        fs::path testFile;
+        fs::path hardwareFile;
+    } cases[] = {{folder / "Absent.tst", {}}, {folder / "Run1.tst", folder / "Broken.ini"}};
+    for (const auto& c : cases) {
+        orbisk::HeadlessUiService ui;
+        StoredTest test;
+        EXPECT_EQ(test.Open(c.testFile, ui, c.hardwareFile), kOpenCollectionFailed) << c.testFile;
+        ASSERT_EQ(ui.Questions().size(), 1u);
+        EXPECT_EQ(ui.Questions()[0].text, "Error Loading Collection\n");
+        EXPECT_EQ(ui.Questions()[0].flags, orbisk::MB_ICONSTOP);
+    }
+}
+
+TEST(StoredTestOpenTest, MissingDataTable)
+{
+    const fs::path folder = CopyOfRuntestFolder();
+    fs::remove(folder / "Run1Data.csv");
+    orbisk::HeadlessUiService ui;
+    StoredTest test;
+    EXPECT_EQ(test.Open(folder / "Run1.tst", ui), kOpenNoDataFile);
+    ASSERT_EQ(ui.Questions().size(), 1u);
+    EXPECT_EQ(ui.Questions()[0].text, "Error no data file to load");
 }
 
 } // namespace
