@@ -162,7 +162,8 @@ TEST(DataTableReadTest, MissingFileLeavesTheTable)
 // Set numbers and phase codes are plain ints: no wrap past 255.
 TEST(DataTableReadTest, MoreThan255Sets)
 {
-    const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / "ManySetsData.csv";
+    const std::filesystem::path path =
+        std::filesystem::path(::testing::TempDir()) / "quenmark_core_ManySetsData.csv";
     {
         std::ofstream file(path);
         file << "Set Name,Cycle,Time_S\n";

@@ -31,7 +31,7 @@ StoredTestLocation Location(const fs::path& folder)
 fs::path LinuxCopyOfFixture(const std::string& name)
 {
     const fs::path from = TESTDATA_DIR "/OtherPlatformTest";
-    const fs::path to = fs::path(::testing::TempDir()) / name;
+    const fs::path to = fs::path(::testing::TempDir()) / ("quenmark_core_" + name);
     fs::remove_all(to);
     fs::copy(from, to, fs::copy_options::recursive);
     for (const auto& entry : fs::recursive_directory_iterator(to)) {
@@ -176,8 +176,13 @@ namespace {
 // through the collection loader with the hardware file beside the program.
 fs::path CopyOfRuntestFolder()
 {
-    const fs::path to = fs::path(::testing::TempDir()) / "RuntestRun1";
+    // One folder per test: CTest runs the tests of this file side by side.
+    const fs::path to = fs::path(::testing::TempDir()) /
+                        (std::string("quenmark_core_runtest_") +
+                         ::testing::UnitTest::GetInstance()->current_test_info()->name()) /
+                        "Run1";
     fs::remove_all(to);
+    fs::create_directories(to);
     fs::copy(TESTDATA_DIR "/RuntestRun1", to, fs::copy_options::recursive);
     return to;
 }
