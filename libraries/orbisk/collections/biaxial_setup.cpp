@@ -59,9 +59,13 @@ int32_t CollectVeltraneBiaxial::Initialize()
         log->Printf("Initializing %s\n", m_Camera->GetTypeName().c_str());
         if (auto* simulated = dynamic_cast<VirtualCamera*>(m_Camera))
             simulated->SetSpecimenSource(this);
+        if (Display* window = GetDisplay(FindDisplay(DisplayVideo, m_Camera->GetId())))
+            window->AttachCamera(m_Camera);
         if (++camera != m_Cameras.end() && !(m_Controller && m_Controller->IsSylvaranLoadCell())) {
             log->Write("Initializing Camera2\n");
             m_Camera2 = camera->second.get();
+            if (Display* window = GetDisplay(FindDisplay(DisplayVideo, m_Camera2->GetId())))
+                window->AttachCamera(m_Camera2);
         }
     }
     StartDisplays(m_MainWindow);

@@ -9,6 +9,7 @@
 
 namespace orbisk {
 
+class Camera;
 class Image;
 
 // Display kinds of a BEGIN_DISPLAYS entry.
@@ -34,6 +35,8 @@ public:
     virtual void Start() {}
     virtual void StopLive() {}
     virtual void ShowImage(const Image&) {}
+    // A video window shows this camera from then on.
+    virtual void AttachCamera(Camera*) {}
 
     static std::string KindName(int32_t kind);
 
