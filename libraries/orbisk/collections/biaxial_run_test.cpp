@@ -1,6 +1,8 @@
 #include "collections/collect_veltrane_biaxial.h"
 
+#include "devices/controller_system.h"
 #include "devices/vt_virtual.h"
+#include "display/display_settings_store.h"
 #include "platform/message_log.h"
 
 #include <gtest/gtest.h>
@@ -210,6 +212,31 @@ TEST(MoveTableTest, StepCounts)
         EXPECT_EQ(collection.GetStepCount(c.function, FunctionRamp, c.ms, c.phase), c.steps) << c.ms;
     EXPECT_NEAR(CollectVeltraneBiaxial::DisplacementToStrainPercent(1000, 100, FunctionRamp), 10.0, 1e-9);
     EXPECT_NEAR(CollectVeltraneBiaxial::DisplacementToStrainPercent(1000, 100, FunctionStrain), 9.531, 1e-3);
+}
+
+TEST_F(BiaxialRunTest, MaintenanceTipOnTorvanelOnceAMonth)
+{
+    ASSERT_EQ(collection.Initialize(), 1);
+    EXPECT_EQ(collection.ShowMaintenanceTip(200), 0); // not a Torvanel machine
+    EXPECT_TRUE(ui.Questions().empty());
+    ControllerSystemType = kSystemTorvanel;
+    DisplaySettingsStore().WriteValue("LastMaintenanceDay", 350);
+    collection.ShowMaintenanceTip(20);
+    collection.ShowMaintenanceTip(25);
+    ControllerSystemType = -1;
+    ASSERT_EQ(ui.Questions().size(), 1u);
+    EXPECT_EQ(ui.Questions()[0].caption, "Torvanel Maintenance Tip:");
+    EXPECT_EQ(DisplaySettingsStore().ReadValue("LastMaintenanceDay", 1), 20);
+}
+
+TEST(MaintenanceTipTest, DaysAcrossTheTurnOfTheYear)
+{
+    struct Case
+    {
+        int last, today, elapsed;
+    };
+    for (const Case& c : {Case{350, 20, 36}, Case{340, 5, 31}, Case{350, 10, 26}, Case{10, 45, 35}})
+        EXPECT_EQ(CollectVeltraneBiaxial::MaintenanceDaysElapsed(c.last, c.today), c.elapsed);
 }
 
 TEST(ImageNameTest, Names)

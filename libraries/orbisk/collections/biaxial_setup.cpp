@@ -3,6 +3,7 @@
 #include "collections/biaxial_timer_callback.h"
 #include "collections/collect_veltrane_biaxial.h"
 #include "devices/device_type.h"
+#include "display/display_settings_store.h"
 #include "devices/joy_control_veltrane.h"
 #include "devices/load_cell_record.h"
 #include "devices/vt_controller.h"
@@ -10,6 +11,7 @@
 #include "platform/message_log.h"
 
 #include <chrono>
+#include <ctime>
 #include <thread>
 
 namespace orbisk {
@@ -79,6 +81,25 @@ int32_t CollectVeltraneBiaxial::Initialize()
     return 1;
 }
 
+int CollectVeltraneBiaxial::MaintenanceDaysElapsed(int lastDay, int today)
+{
+    return today >= lastDay ? today - lastDay : today + 366 - lastDay;
+}
+
+int32_t CollectVeltraneBiaxial::ShowMaintenanceTip(int today)
+{
+    if (!m_Controller || !vtController::IsAnyTorvanel())
+        return 0;
+    DisplaySettingsStore store;
+    if (MaintenanceDaysElapsed(store.ReadValue("LastMaintenanceDay", 1), today) > 30) {
+        Ui().MessageBox("Veltrane recommends:\n\nJog the actuator from end to end every month\nto ensure an even "
+                        "distribution of actuator lubrication.\n",
+                        "Torvanel Maintenance Tip:", MB_OK | MB_ICONINFORMATION);
+        store.WriteValue("LastMaintenanceDay", today);
+    }
+    return 0;
+}
+
 int32_t CollectVeltraneBiaxial::Setup()
 {
     if (m_AbortRequested)
@@ -113,6 +134,11 @@ int32_t CollectVeltraneBiaxial::Setup()
                         "calibration\nis required when stiffness compensation is enabled.",
                         "Invalid System Stiffness Compensation Calibration", MB_YESNO | MB_ICONQUESTION) == IDYES)
         Report(80, "");
+
+    const time_t now = time(nullptr);
+    tm local{};
+    localtime_r(&now, &local);
+    ShowMaintenanceTip(local.tm_yday + 1);
 
     if (auto* simulated = dynamic_cast<vtVirtual*>(m_Controller))
         simulated->SetSimulatedPositions(m_Parameters.m_SampleSizeX_um, m_Parameters.m_SampleSizeY_um);

@@ -115,6 +115,10 @@ public:
     int32_t ScheduleImageCaptures(int64_t lag, size_t limit);
     void CaptureImages();
 
+    // Days since the tip was last shown, across the turn of the year.
+    static int MaintenanceDaysElapsed(int lastDay, int today);
+    int32_t ShowMaintenanceTip(int today);
+
     bool HasController() const { return m_Controller != nullptr; }
     bool HasGen2Controller() const;
     bool IsPlanarBiaxialProduct() const;
