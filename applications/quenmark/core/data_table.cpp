@@ -42,7 +42,6 @@ bool DataTable::Read(const std::filesystem::path& path, const std::vector<std::s
 
     std::vector<HeaderColumn> header;
     int numericCount = 0;
-    bool hasRepeat = false;
     bool hasCycle = false;
     for (const std::string& name : SplitString(line, ',')) {
         DataColumnInfo info;
@@ -51,7 +50,6 @@ bool DataTable::Read(const std::filesystem::path& path, const std::vector<std::s
         info.name = column.label;
         if (!IsBookkeeping(info.kind))
             column.rowIndex = numericCount++;
-        hasRepeat = hasRepeat || info.kind == ChannelRepeat;
         hasCycle = hasCycle || info.kind == ChannelCycle;
         // A label seen twice keeps its first descriptor, with the later numeric column.
         const auto it = table.m_Channels.emplace(column.label, info).first;

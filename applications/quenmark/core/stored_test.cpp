@@ -71,6 +71,8 @@ int StoredTest::Open(const std::filesystem::path& testFile, orbisk::UiService& u
 int StoredTest::ReadTestFolder(const StoredTestLocation& location, orbisk::UiService& ui)
 {
     m_Location = location;
+    m_Dimensions = SpecimenDimensions();
+    m_HasAxisTable = true;
     ReadAxisInfo();
     m_Timing.ReadPhaseTiming(LogFile("_PhaseTiming.csv"));
 
