@@ -50,6 +50,15 @@ int32_t CollectVeltraneBiaxial::PrepareRun()
     if (m_AbortRequested || !m_Controller || !m_RunContext)
         return -1;
     MessageLog* log = MessageLog::GetInstance();
+    if (HasGen2Controller()) {
+        // Its test runs as a step program downloaded to the controller, which
+        // this program does not send yet: refuse before anything moves.
+        log->Write("Test programs for the second-generation controller are not supported yet.\n");
+        Ui().MessageBox("This program cannot run a test on the second-generation controller yet.\n\nThe test was "
+                        "not started.",
+                        "Test Not Started", MB_OK | MB_ICONWARNING);
+        return -1;
+    }
     BiaxialRunContext& context = *m_RunContext;
     m_ChartSampleIndex = 0;
     context.samples.resize(kSampleRingSize);

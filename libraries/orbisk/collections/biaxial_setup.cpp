@@ -3,6 +3,7 @@
 #include "collections/biaxial_timer_callback.h"
 #include "collections/collect_veltrane_biaxial.h"
 #include "devices/device_type.h"
+#include "devices/gen2/vt_gen2.h"
 #include "display/display_settings_store.h"
 #include "devices/joy_control_veltrane.h"
 #include "devices/load_cell_record.h"
@@ -32,6 +33,8 @@ int32_t CollectVeltraneBiaxial::Initialize()
     }
     if (FindControllerId(true) != kNotPresentId)
         m_Controller = GetController();
+    if (auto* gen2 = dynamic_cast<vtGen2*>(m_Controller))
+        gen2->SetUiService(&Ui());
     if (m_Controller) {
         // Force limits left unset follow the load cell: ten times its capacity.
         for (int axis = 0; axis < std::min(m_Controller->GetAxisCount(), vtController::kMaxAxes); ++axis) {

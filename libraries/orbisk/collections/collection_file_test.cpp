@@ -122,12 +122,19 @@ TEST_F(CollectionFileTest, UnrecognisedNameKeepsTheIdForTheNextName)
     EXPECT_EQ(log.Count("Unrecognized Device Name in Data File\n\n"), 1u);
     ASSERT_EQ(collection->m_Devices.count(1), 1u);
     EXPECT_EQ(collection->m_Devices.at(1)->GetDeviceType(), 66);
-    // Without a controller that this program drives, the biaxial defaults stay.
-    EXPECT_EQ(collection->m_Charts.size(), 3u);
+    EXPECT_EQ(collection->m_Devices.at(1)->GetTypeName(), "vtGen2");
+    EXPECT_EQ(collection->m_Displays.size(), 1u);
+}
+
+TEST_F(CollectionFileTest, KindsWithoutDriverLoadAsNotPresent)
+{
+    WriteFile(folder / "hw.ini", "BEGIN_FILE\nCollection VeltraneBiaxial\nBEGIN_DEVICES\n1\tvtVirtual\n"
+                                 "4\tKeyenceGT\tCOM9\t1\n");
+    ASSERT_EQ(Load(folder / "hw.ini", folder / "a.tst", true), 1);
     std::ostringstream out;
-    collection->m_Devices.at(1)->WriteSettings(out);
-    EXPECT_EQ(out.str(), "1\tvtGen2\tCOM3\n");
-    EXPECT_EQ(collection->m_Devices.at(1)->Connect(), -1);
+    collection->m_Devices.at(4)->WriteSettings(out);
+    EXPECT_EQ(out.str(), "4\tKeyenceGT\tCOM9\t1\n");
+    EXPECT_EQ(collection->m_Devices.at(4)->Connect(), -1);
 }
 
 TEST_F(CollectionFileTest, HardwarePartOmitsAbsentSections)
