@@ -72,8 +72,8 @@ int main(int argc, char** argv)
     }
     if (!options.count("--folder") || !options.count("--name"))
         return Usage("--folder and --name are required");
-    const fs::path hardware = options.count("--hardware") ? fs::path(options["--hardware"])
-                                                           : ProgramFolder() / "Hardware.ini";
+    const fs::path hardware =
+        options.count("--hardware") ? fs::path(options["--hardware"]) : ProgramFolder() / "Hardware.ini";
     const std::string name = options["--name"];
     if (!IsPlainName(name))
         return Usage("the test name must be a plain name");
@@ -103,7 +103,8 @@ int main(int argc, char** argv)
     if (!newTest) {
         fs::copy_file(options["--template"], testFile, fs::copy_options::overwrite_existing, error);
         if (error) {
-            std::cerr << "Cannot copy the template " << options["--template"] << ": " << error.message() << "\n";
+            std::cerr << "Cannot copy the template " << options["--template"] << ": " << error.message()
+                      << "\n";
             return 3;
         }
     }
@@ -119,7 +120,8 @@ int main(int argc, char** argv)
     }
     auto* biaxial = dynamic_cast<CollectVeltraneBiaxial*>(collection.get());
     if (loaded != 1 || !biaxial) {
-        std::cerr << "Error loading the test collection (see the log in " << testFolder / "Logs" << ")\n";
+        std::cerr << "Error loading the test collection (see the log in " << testFolder / "Logs"
+                  << ")\n";
         return 4;
     }
     if (newTest)
@@ -162,7 +164,8 @@ int main(int argc, char** argv)
     const int32_t endCode = result >= 0 ? collection->m_EndCode : -1;
     std::cout << "End code: " << endCode << "\n";
     std::cout << "Stop reason: "
-              << (result < 0 ? std::string("The test did not start (see the log).") : biaxial->GetStopReason())
+              << (result < 0 ? std::string("The test did not start (see the log).")
+                             : biaxial->GetStopReason())
               << "\n";
     if (biaxial->HadWriteErrors())
         std::cout << "Warning: some test data could not be written.\n";

@@ -118,11 +118,12 @@ void CollectVeltraneBiaxial::CaptureImages()
             q = context.captureQueue.front();
             remaining = context.captureQueue.size();
         }
-        const auto t = static_cast<int64_t>(std::floor(static_cast<double>(q - m_SampleIndexBase) * 1000 / rate + 0.5));
+        const auto t =
+            static_cast<int64_t>(std::floor(static_cast<double>(q - m_SampleIndexBase) * 1000 / rate + 0.5));
         std::shared_ptr<const Image> frame;
         int64_t stamp = 0;
-        const int32_t rc =
-            m_Camera->GetBufferedImage(m_TestStartClock + t + context.latencyMs + kFrameDelayMs, frame, stamp);
+        const int32_t rc = m_Camera->GetBufferedImage(
+            m_TestStartClock + t + context.latencyMs + kFrameDelayMs, frame, stamp);
         if (rc >= 0 && frame) {
             const auto imageMs = static_cast<int32_t>(stamp - m_TestStartClock - kFrameDelayMs);
             ControllerSample& sample = context.samples[static_cast<size_t>(q % kSampleRingSize)];

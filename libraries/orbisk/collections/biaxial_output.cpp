@@ -120,11 +120,13 @@ void CollectVeltraneBiaxial::WriteDataRows(int32_t from, int32_t end)
         const uint16_t set = GetSampleSet(s);
         const int64_t cycle = GetSampleCycle(s);
         const int32_t phase = GetSamplePhase(s);
-        if (set != 0xFFFF && (set != m_PhaseLastSet || cycle != m_PhaseLastCycle || phase != m_PhaseLastPhase)) {
+        if (set != 0xFFFF &&
+            (set != m_PhaseLastSet || cycle != m_PhaseLastCycle || phase != m_PhaseLastPhase)) {
             const double start = s.sampleIndex < m_SampleIndexBase
                                      ? 0.0
                                      : static_cast<double>(s.sampleIndex - m_SampleIndexBase) / rate;
-            const double data = m_NextRowIndex < m_SampleIndexBase ? 0.0 : (m_NextRowIndex - m_SampleIndexBase) / rate;
+            const double data =
+                m_NextRowIndex < m_SampleIndexBase ? 0.0 : (m_NextRowIndex - m_SampleIndexBase) / rate;
             m_PhaseLastSet = set;
             m_PhaseLastCycle = cycle;
             m_PhaseLastPhase = phase;
@@ -144,18 +146,28 @@ void CollectVeltraneBiaxial::WriteColumnValue(std::string& row, const Controller
     const double p = s.positions[a];
     const double start = a == 0 ? GetSampleStartX(s) : a == 1 ? GetSampleStartY(s) : 0.0;
     const double load = a < 3 ? loads[a] : 0.0;
-    const uint8_t channels = m_Controller && a < m_Controller->m_Axes.size() ? m_Controller->m_Axes[a].channelMask : 0;
+    const uint8_t channels =
+        m_Controller && a < m_Controller->m_Axes.size() ? m_Controller->m_Axes[a].channelMask : 0;
     const bool smallCell = m_Controller && m_Controller->m_LoadCells[a].capacity < 300;
     const double t = m_NextRowIndex;
     const int rate = GetSampleRate();
     switch (column.code) {
     case ColumnCycle:
-        row += FormatC("%llu-", static_cast<unsigned long long>(GetSampleCycle(s) + 1)) + GetPhaseName(GetSamplePhase(s));
+        row += FormatC("%llu-", static_cast<unsigned long long>(GetSampleCycle(s) + 1)) +
+               GetPhaseName(GetSamplePhase(s));
         break;
-    case ColumnTime_S: row += t < m_SampleIndexBase ? "0.00" : FormatC("%.3f", (t - m_SampleIndexBase) / rate); break;
-    case ColumnSize_um: row += FormatInt(s.positions[a]); break;
-    case ColumnSize_mm: row += NumberText(p / 1000); break;
-    case ColumnSize_mL: row += NumberText(dir * p / 1000); break;
+    case ColumnTime_S:
+        row += t < m_SampleIndexBase ? "0.00" : FormatC("%.3f", (t - m_SampleIndexBase) / rate);
+        break;
+    case ColumnSize_um:
+        row += FormatInt(s.positions[a]);
+        break;
+    case ColumnSize_mm:
+        row += NumberText(p / 1000);
+        break;
+    case ColumnSize_mL:
+        row += NumberText(dir * p / 1000);
+        break;
     case ColumnDisplacement_um:
         if (channels & kAxisPositionChannel)
             row += NumberText(dir * (p - start));
@@ -164,8 +176,12 @@ void CollectVeltraneBiaxial::WriteColumnValue(std::string& row, const Controller
         else
             row += "-";
         break;
-    case ColumnDisplacement_mm: row += NumberText(dir * (p - start) / 1000); break;
-    case ColumnDisplacement_mL: row += NumberText(dir * (p - start) / 1000); break;
+    case ColumnDisplacement_mm:
+        row += NumberText(dir * (p - start) / 1000);
+        break;
+    case ColumnDisplacement_mL:
+        row += NumberText(dir * (p - start) / 1000);
+        break;
     case ColumnRotation_deg:
         if (channels & kAxisPositionChannel)
             row += NumberText(p - start);
@@ -174,32 +190,70 @@ void CollectVeltraneBiaxial::WriteColumnValue(std::string& row, const Controller
         else
             row += "-";
         break;
-    case ColumnForce_mN: row += FormatC(smallCell ? "%.1f" : "%.0f", load); break;
-    case ColumnForce_N: row += FormatC(smallCell ? "%.4f" : "%.3f", load / 1000); break;
-    case ColumnPressure_psi: row += FormatC("%.2f", static_cast<double>(s.loads[a]) / 1000); break;
-    case ColumnPressure_mmHg: row += FormatC("%.1f", static_cast<double>(s.loads[a]) / 1000); break;
-    case ColumnTorque_Nmm: row += (channels & kAxisLoadChannel) ? FormatC("%.1f", load) : "-"; break;
-    case ColumnTorque_Nm: row += (channels & kAxisLoadChannel) ? FormatC("%.3f", load / 1000) : "-"; break;
-    case ColumnSetName: row += m_Protocol.GetSetName(GetSampleSet(s)); break;
+    case ColumnForce_mN:
+        row += FormatC(smallCell ? "%.1f" : "%.0f", load);
+        break;
+    case ColumnForce_N:
+        row += FormatC(smallCell ? "%.4f" : "%.3f", load / 1000);
+        break;
+    case ColumnPressure_psi:
+        row += FormatC("%.2f", static_cast<double>(s.loads[a]) / 1000);
+        break;
+    case ColumnPressure_mmHg:
+        row += FormatC("%.1f", static_cast<double>(s.loads[a]) / 1000);
+        break;
+    case ColumnTorque_Nmm:
+        row += (channels & kAxisLoadChannel) ? FormatC("%.1f", load) : "-";
+        break;
+    case ColumnTorque_Nm:
+        row += (channels & kAxisLoadChannel) ? FormatC("%.3f", load / 1000) : "-";
+        break;
+    case ColumnSetName:
+        row += m_Protocol.GetSetName(GetSampleSet(s));
+        break;
     case ColumnStressResultant: {
         const double other = s.positions[a == 1 ? 0 : 1];
         row += NumberText(other != 0 ? load / other : 0.0);
         break;
     }
-    case ColumnStrain: row += NumberText(start != 0 ? dir * std::log((p - start) / start + 1) : 0.0); break;
+    case ColumnStrain:
+        row += NumberText(start != 0 ? dir * std::log((p - start) / start + 1) : 0.0);
+        break;
     case ColumnCompensation_mm:
-    case ColumnCompensation_um: row += "0"; break;
-    case ColumnDilation_um: break;
-    case ColumnAvgDilation_um: row += FormatC("%.2f", m_ProfileWidth); break;
-    case ColumnMoveTableIndex: row += FormatInt(s.entry); break;
-    case ColumnStatus: row += FormatInt(s.status); break;
-    case ColumnTemperature_C: row += FormatC("%.1f", static_cast<double>(s.temperature)); break;
-    case ColumnElapsedMs: row += FormatInt(m_Clock.NowMs() - m_TestStartClock); break;
-    case ColumnRepeat: row += FormatInt(GetSampleRepeat(s)); break;
-    case ColumnSystemTime: row += GetTimeStampText(static_cast<int32_t>((t - m_SampleIndexBase) * 1000 / rate)); break;
-    case ColumnMeasuredStrain: row += FormatC("%.2f", m_ImageStrain[a]); break;
-    case ColumnNominalStrain: row += FormatC("%.2f", start != 0 ? dir * (p - start) / start * 100 : 0.0); break;
-    default: break; // columns without a value here leave their cell empty
+    case ColumnCompensation_um:
+        row += "0";
+        break;
+    case ColumnDilation_um:
+        break;
+    case ColumnAvgDilation_um:
+        row += FormatC("%.2f", m_ProfileWidth);
+        break;
+    case ColumnMoveTableIndex:
+        row += FormatInt(s.entry);
+        break;
+    case ColumnStatus:
+        row += FormatInt(s.status);
+        break;
+    case ColumnTemperature_C:
+        row += FormatC("%.1f", static_cast<double>(s.temperature));
+        break;
+    case ColumnElapsedMs:
+        row += FormatInt(m_Clock.NowMs() - m_TestStartClock);
+        break;
+    case ColumnRepeat:
+        row += FormatInt(GetSampleRepeat(s));
+        break;
+    case ColumnSystemTime:
+        row += GetTimeStampText(static_cast<int32_t>((t - m_SampleIndexBase) * 1000 / rate));
+        break;
+    case ColumnMeasuredStrain:
+        row += FormatC("%.2f", m_ImageStrain[a]);
+        break;
+    case ColumnNominalStrain:
+        row += FormatC("%.2f", start != 0 ? dir * (p - start) / start * 100 : 0.0);
+        break;
+    default:
+        break; // columns without a value here leave their cell empty
     }
     (void)separator;
 }
@@ -214,9 +268,9 @@ void CollectVeltraneBiaxial::WritePhaseTimingRow(int set, int64_t cycle, int32_t
             return;
         }
     }
-    const std::string row = FormatInt(set + 1) + "," + m_Protocol.GetSetName(set) + "," + FormatInt(cycle + 1) + "," +
-                            GetPhaseName(phase) + "," + NumberText(startTime) + "," + NumberText(dataTime) + "," +
-                            FormatInt(repeat) + "\n";
+    const std::string row = FormatInt(set + 1) + "," + m_Protocol.GetSetName(set) + "," +
+                            FormatInt(cycle + 1) + "," + GetPhaseName(phase) + "," + NumberText(startTime) +
+                            "," + NumberText(dataTime) + "," + FormatInt(repeat) + "\n";
     if (!m_PhaseTimingFile.Write(row))
         ReportOutputFailure("the phase timing file");
 }

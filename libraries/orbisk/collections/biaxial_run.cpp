@@ -54,9 +54,10 @@ int32_t CollectVeltraneBiaxial::PrepareRun()
         // Its test runs as a step program downloaded to the controller, which
         // this program does not send yet: refuse before anything moves.
         log->Write("Test programs for the second-generation controller are not supported yet.\n");
-        Ui().MessageBox("This program cannot run a test on the second-generation controller yet.\n\nThe test was "
-                        "not started.",
-                        "Test Not Started", MB_OK | MB_ICONWARNING);
+        Ui().MessageBox(
+            "This program cannot run a test on the second-generation controller yet.\n\nThe test was "
+            "not started.",
+            "Test Not Started", MB_OK | MB_ICONWARNING);
         return -1;
     }
     BiaxialRunContext& context = *m_RunContext;
@@ -107,7 +108,10 @@ int32_t CollectVeltraneBiaxial::PrepareRun()
     float temperature = 0;
     m_Controller->GetTemperature(temperature);
     LogTimeStamp();
-    m_EventSet = false;
+    {
+        std::lock_guard<std::mutex> lock(m_EventLock);
+        m_EventSet = false;
+    }
     m_RunActive = true;
     m_Controller->RunMotors(context.nextEntry);
     m_TestStartClock = m_Clock.NowMs();
@@ -172,9 +176,9 @@ bool CollectVeltraneBiaxial::CanGenerateProtocol() const
         for (int axis = 0; axis < 2; ++axis) {
             const int32_t mode = m_Protocol.GetMode(s, axis);
             const int32_t function = m_Protocol.GetFunction(s, axis);
-            const bool ok = mode == ModeDisp
-                                ? (function == FunctionRamp || function == FunctionStrain || function == FunctionSinusoid)
-                                : function == FunctionStep;
+            const bool ok = mode == ModeDisp ? (function == FunctionRamp || function == FunctionStrain ||
+                                                function == FunctionSinusoid)
+                                             : function == FunctionStep;
             if (!ok)
                 return false;
         }
@@ -224,8 +228,8 @@ int32_t CollectVeltraneBiaxial::BuildMoveTable()
         if (step.IsForceEntry())
             log << "Preload\t" << step.entry.targetX << '\t' << step.entry.targetY << '\n';
         else
-            log << static_cast<int>(step.entry.mode) << '\t' << step.entry.targetX << '\t' << step.entry.targetY
-                << '\t' << step.entry.durationMs << '\n';
+            log << static_cast<int>(step.entry.mode) << '\t' << step.entry.targetX << '\t'
+                << step.entry.targetY << '\t' << step.entry.durationMs << '\n';
     }
     return 1;
 }
@@ -291,7 +295,8 @@ int32_t CollectVeltraneBiaxial::GenerateSetCycle(int s, int64_t c, int pass, dou
             MoveTableStep step = base;
             step.phase = phase;
             step.entry.mode = static_cast<uint8_t>(flags + (k == n - 1 ? kStepRampEnd : 0));
-            step.entry.durationMs = static_cast<uint16_t>(std::floor(static_cast<double>(durationMs) / n + 0.5));
+            step.entry.durationMs =
+                static_cast<uint16_t>(std::floor(static_cast<double>(durationMs) / n + 0.5));
             if (phase == PhaseStretch) {
                 step.sendCom = m_Protocol.GetSendCom(s);
                 step.sendComText = m_Protocol.GetSendComCommand(s);
@@ -306,7 +311,8 @@ int32_t CollectVeltraneBiaxial::GenerateSetCycle(int s, int64_t c, int pass, dou
                 } else {
                     if (function[a] != FunctionStep)
                         return false;
-                    value = m_Controller->ForceToRaw(a, phase == PhaseStretch ? magnitude[a] : forceTarget[a]);
+                    value =
+                        m_Controller->ForceToRaw(a, phase == PhaseStretch ? magnitude[a] : forceTarget[a]);
                 }
                 if (!UsableTarget(value))
                     return false;
@@ -330,7 +336,8 @@ int32_t CollectVeltraneBiaxial::GenerateSetCycle(int s, int64_t c, int pass, dou
             MoveTableStep step = base;
             step.phase = phase;
             step.entry.mode = flags;
-            step.entry.durationMs = static_cast<uint16_t>(std::floor(static_cast<double>(durationMs) / n + 0.5));
+            step.entry.durationMs =
+                static_cast<uint16_t>(std::floor(static_cast<double>(durationMs) / n + 0.5));
             step.entry.targetX = mode[0] == ModeDisp ? RoundToInt(x) : static_cast<int32_t>(fx);
             step.entry.targetY = mode[1] == ModeDisp ? RoundToInt(y) : static_cast<int32_t>(fy);
             table.push_back(step);
@@ -342,10 +349,17 @@ int32_t CollectVeltraneBiaxial::GenerateSetCycle(int s, int64_t c, int pass, dou
         const double q = magnitude[a] / 100;
         double e;
         switch (function[a]) {
-        case FunctionRamp: e = (k + 1) * q / n; break;
-        case FunctionStrain: e = std::exp((k + 1) * q / n) - 1; break;
-        case FunctionSinusoid: e = (0.5 - 0.5 * std::cos((k + 1) * std::numbers::pi / n)) * q; break;
-        default: return false;
+        case FunctionRamp:
+            e = (k + 1) * q / n;
+            break;
+        case FunctionStrain:
+            e = std::exp((k + 1) * q / n) - 1;
+            break;
+        case FunctionSinusoid:
+            e = (0.5 - 0.5 * std::cos((k + 1) * std::numbers::pi / n)) * q;
+            break;
+        default:
+            return false;
         }
         value = startPosition[a] + e * startPosition[a];
         return true;
@@ -362,10 +376,17 @@ int32_t CollectVeltraneBiaxial::GenerateSetCycle(int s, int64_t c, int pass, dou
             peak = function[a] == FunctionStrain ? p * std::exp(q) : p * (1 + q);
         const double amplitude = peak - peak / (1 + q);
         switch (function[a]) {
-        case FunctionStrain: value = peak * std::exp(-(k + 1) * q / n) + (p - peak); break;
-        case FunctionRamp: value = p - amplitude * (k + 1) / n; break;
-        case FunctionSinusoid: value = p - (0.5 - 0.5 * std::cos((k + 1) * std::numbers::pi / n)) * amplitude; break;
-        default: return false;
+        case FunctionStrain:
+            value = peak * std::exp(-(k + 1) * q / n) + (p - peak);
+            break;
+        case FunctionRamp:
+            value = p - amplitude * (k + 1) / n;
+            break;
+        case FunctionSinusoid:
+            value = p - (0.5 - 0.5 * std::cos((k + 1) * std::numbers::pi / n)) * amplitude;
+            break;
+        default:
+            return false;
         }
         return true;
     });
@@ -393,16 +414,21 @@ int32_t CollectVeltraneBiaxial::GetStepCount(int32_t functionA, int32_t function
 int32_t CollectVeltraneBiaxial::GetStepFactor(int32_t function) const
 {
     switch (function) {
-    case FunctionRamp: return 1;
-    case FunctionStep: return 2;
-    case FunctionStrain: return m_Parameters.m_NumTrueStrainSegments;
-    default: return 10;
+    case FunctionRamp:
+        return 1;
+    case FunctionStep:
+        return 2;
+    case FunctionStrain:
+        return m_Parameters.m_NumTrueStrainSegments;
+    default:
+        return 10;
     }
 }
 
 uint8_t CollectVeltraneBiaxial::GetAxisFlags(int32_t xMode, int32_t yMode)
 {
-    return static_cast<uint8_t>((xMode == ModeDisp ? kStepXPosition : 0) + (yMode == ModeDisp ? kStepYPosition : 0));
+    return static_cast<uint8_t>((xMode == ModeDisp ? kStepXPosition : 0) +
+                                (yMode == ModeDisp ? kStepYPosition : 0));
 }
 
 double CollectVeltraneBiaxial::DisplacementToStrainPercent(double size, double displacement, int32_t function)
@@ -410,9 +436,12 @@ double CollectVeltraneBiaxial::DisplacementToStrainPercent(double size, double d
     const double r = (size + displacement) / size;
     switch (function) {
     case FunctionRamp:
-    case FunctionSinusoid: return (r - 1) * 100;
-    case FunctionStrain: return std::log(r) * 100;
-    default: return displacement;
+    case FunctionSinusoid:
+        return (r - 1) * 100;
+    case FunctionStrain:
+        return std::log(r) * 100;
+    default:
+        return displacement;
     }
 }
 

@@ -18,11 +18,11 @@ class vtController;
 // where in the protocol the step belongs.
 struct MoveTableStep
 {
-    MoveTableEntry entry;     // mode bits, targets, duration, force flags
-    int32_t phase = 5;        // TestPhase; a fresh step holds End
-    int64_t cycle = 0;        // repetition within the set
+    MoveTableEntry entry; // mode bits, targets, duration, force flags
+    int32_t phase = 5;    // TestPhase; a fresh step holds End
+    int64_t cycle = 0;    // repetition within the set
     uint16_t setIndex = 0;
-    int32_t xStart = 0;       // position (um) at which the set's cycle started
+    int32_t xStart = 0; // position (um) at which the set's cycle started
     int32_t yStart = 0;
     bool sendCom = false;
     std::string sendComText;
@@ -89,7 +89,10 @@ struct BiaxialRunContext
     std::vector<CaptureRecord> captures; // append-only, for the capture log
     int32_t missedFrames = 0;
 
-    ControllerSample GetSample(int32_t position) const { return samples[static_cast<size_t>(WrapRingIndex(position))]; }
+    ControllerSample GetSample(int32_t position) const
+    {
+        return samples[static_cast<size_t>(WrapRingIndex(position))];
+    }
     int32_t WrapRingIndex(int32_t position) const
     {
         const auto size = static_cast<int32_t>(samples.size());

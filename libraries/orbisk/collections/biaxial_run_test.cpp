@@ -9,8 +9,8 @@
 
 #include <chrono>
 #include <fstream>
-#include <thread>
 #include <sstream>
+#include <thread>
 #include <unistd.h>
 
 namespace orbisk {
@@ -93,10 +93,12 @@ TEST_F(BiaxialRunTest, DefaultSetRunsToItsEnd)
     EXPECT_EQ(collection.GetRunContext()->samples.size(), static_cast<size_t>(kSampleRingSize));
     RunToEnd();
     EXPECT_EQ(collection.m_EndCode, 0);
-    EXPECT_EQ(ReadFile(folder / "Logs" / "Run1_MoveTable.log"), "15\t5500\t5000\t10000\n79\t5000\t5000\t10000\n");
+    EXPECT_EQ(ReadFile(folder / "Logs" / "Run1_MoveTable.log"),
+              "15\t5500\t5000\t10000\n79\t5000\t5000\t10000\n");
     const std::string data = ReadFile(folder / "Run1Data.csv");
     EXPECT_EQ(Lines(data), 22u);
-    EXPECT_EQ(data.substr(0, data.find('\n', data.find('\n') + 1) + 1), "Repeat,Cycle,Time_S\n1,1-Stretch,0.000\n");
+    EXPECT_EQ(data.substr(0, data.find('\n', data.find('\n') + 1) + 1),
+              "Repeat,Cycle,Time_S\n1,1-Stretch,0.000\n");
     EXPECT_NE(data.find("1,1-Stretch,9.000\n1,1-Recover,10.000\n"), std::string::npos);
     EXPECT_NE(data.find("1,1-Recover,20.000\n"), std::string::npos);
     EXPECT_EQ(ReadFile(folder / "Logs" / "Run1_PhaseTiming.csv"),
@@ -177,7 +179,8 @@ TEST_F(BiaxialRunTest, PreloadStepThenTheMainPass)
     EXPECT_EQ(data.substr(0, data.find('\n') + 1), "Repeat\tCycle\tTime_S\n");
     EXPECT_NE(data.find("\t1-Preload\t"), std::string::npos);
     EXPECT_NE(data.find("\t1-Stretch\t"), std::string::npos);
-    EXPECT_NE(ReadFile(folder / "Logs" / "Run1_PhaseTiming.csv").find("1,Data1,1,Preload,0,0,1\n"), std::string::npos);
+    EXPECT_NE(ReadFile(folder / "Logs" / "Run1_PhaseTiming.csv").find("1,Data1,1,Preload,0,0,1\n"),
+              std::string::npos);
 }
 
 TEST_F(BiaxialRunTest, OperatorStopEndsAWaitingRun)
@@ -206,9 +209,10 @@ TEST(MoveTableTest, StepCounts)
         int32_t phase;
         int32_t steps;
     };
-    for (const Case& c : {Case{FunctionRamp, 10000, PhaseStretch, 1}, Case{FunctionRamp, 100000, PhaseStretch, 4},
-                          Case{FunctionSinusoid, 10000, PhaseStretch, 10}, Case{FunctionSinusoid, 1000, PhaseRecover, 4},
-                          Case{FunctionRamp, 60000, PhaseHold, 2}, Case{FunctionRamp, 0, PhaseStretch, 0}})
+    for (const Case& c :
+         {Case{FunctionRamp, 10000, PhaseStretch, 1}, Case{FunctionRamp, 100000, PhaseStretch, 4},
+          Case{FunctionSinusoid, 10000, PhaseStretch, 10}, Case{FunctionSinusoid, 1000, PhaseRecover, 4},
+          Case{FunctionRamp, 60000, PhaseHold, 2}, Case{FunctionRamp, 0, PhaseStretch, 0}})
         EXPECT_EQ(collection.GetStepCount(c.function, FunctionRamp, c.ms, c.phase), c.steps) << c.ms;
     EXPECT_NEAR(CollectVeltraneBiaxial::DisplacementToStrainPercent(1000, 100, FunctionRamp), 10.0, 1e-9);
     EXPECT_NEAR(CollectVeltraneBiaxial::DisplacementToStrainPercent(1000, 100, FunctionStrain), 9.531, 1e-3);

@@ -4,11 +4,11 @@
 #include "collections/collect_veltrane_biaxial.h"
 #include "devices/device_type.h"
 #include "devices/gen2/vt_gen2.h"
-#include "display/display_settings_store.h"
 #include "devices/joy_control_veltrane.h"
 #include "devices/load_cell_record.h"
 #include "devices/vt_controller.h"
 #include "devices/vt_virtual.h"
+#include "display/display_settings_store.h"
 #include "platform/message_log.h"
 
 #include <chrono>
@@ -95,9 +95,10 @@ int32_t CollectVeltraneBiaxial::ShowMaintenanceTip(int today)
         return 0;
     DisplaySettingsStore store;
     if (MaintenanceDaysElapsed(store.ReadValue("LastMaintenanceDay", 1), today) > 30) {
-        Ui().MessageBox("Veltrane recommends:\n\nJog the actuator from end to end every month\nto ensure an even "
-                        "distribution of actuator lubrication.\n",
-                        "Torvanel Maintenance Tip:", MB_OK | MB_ICONINFORMATION);
+        Ui().MessageBox(
+            "Veltrane recommends:\n\nJog the actuator from end to end every month\nto ensure an even "
+            "distribution of actuator lubrication.\n",
+            "Torvanel Maintenance Tip:", MB_OK | MB_ICONINFORMATION);
         store.WriteValue("LastMaintenanceDay", today);
     }
     return 0;
@@ -122,7 +123,8 @@ int32_t CollectVeltraneBiaxial::Setup()
     for (int axis = 0; axis < std::min(m_Controller->GetAxisCount(), 2); ++axis) {
         if (!m_Controller->IsNonStepperAxis(axis))
             continue;
-        const int32_t limit = std::min(m_Parameters.m_RangeLimits[static_cast<size_t>(axis)].positionMax, 1100000);
+        const int32_t limit =
+            std::min(m_Parameters.m_RangeLimits[static_cast<size_t>(axis)].positionMax, 1100000);
         if (positions[axis] < 0 || positions[axis] > limit)
             invalid = true;
     }
@@ -133,9 +135,10 @@ int32_t CollectVeltraneBiaxial::Setup()
 
     m_Controller->CheckLoadCellCalibration();
     if (m_Parameters.m_SystemCompensation != 0 && !m_Controller->HasStiffnessCompensation() &&
-        Ui().MessageBox("Perform System Stiffness Compensation Calibration?\n\nA system stiffness compensation "
-                        "calibration\nis required when stiffness compensation is enabled.",
-                        "Invalid System Stiffness Compensation Calibration", MB_YESNO | MB_ICONQUESTION) == IDYES)
+        Ui().MessageBox(
+            "Perform System Stiffness Compensation Calibration?\n\nA system stiffness compensation "
+            "calibration\nis required when stiffness compensation is enabled.",
+            "Invalid System Stiffness Compensation Calibration", MB_YESNO | MB_ICONQUESTION) == IDYES)
         Report(80, "");
 
     const time_t now = time(nullptr);
@@ -149,9 +152,9 @@ int32_t CollectVeltraneBiaxial::Setup()
     for (;;) {
         {
             std::lock_guard<std::mutex> lock(m_JoyControlLock);
-            m_JoyControl = std::make_unique<CJoyControlVeltrane>(m_Controller, nullptr, &m_Parameters.m_SampleSizeX_um,
-                                                                 &m_Parameters.m_SampleSizeY_um, m_UiCallback,
-                                                                 m_UiUserData);
+            m_JoyControl = std::make_unique<CJoyControlVeltrane>(
+                m_Controller, nullptr, &m_Parameters.m_SampleSizeX_um, &m_Parameters.m_SampleSizeY_um,
+                m_UiCallback, m_UiUserData);
             m_JoyControl->SetUiService(&Ui());
             if (m_AbortRequested)
                 return -1;

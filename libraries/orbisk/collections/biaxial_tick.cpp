@@ -20,8 +20,7 @@ class TickWorker
 {
 public:
     ~TickWorker() { Join(); }
-    template <typename F>
-    bool Start(F&& work)
+    template <typename F> bool Start(F&& work)
     {
         try {
             m_Thread = std::thread(std::forward<F>(work));
@@ -105,7 +104,8 @@ bool CollectVeltraneBiaxial::Tick()
     m_LiveSizeY = n.positions[1];
 
     // 4. Latency of the newest sample, one sample period per index.
-    const int64_t latency = m_Clock.NowMs() - (static_cast<int64_t>(n.sampleIndex) * 1000 / rate + m_TestStartClock + 5);
+    const int64_t latency =
+        m_Clock.NowMs() - (static_cast<int64_t>(n.sampleIndex) * 1000 / rate + m_TestStartClock + 5);
     context.latencyMinMs = std::min<int32_t>(context.latencyMinMs, static_cast<int32_t>(latency));
     if (++context.latencyTicks >= 6000) {
         context.latencyMs = context.latencyMinMs;
@@ -119,11 +119,13 @@ bool CollectVeltraneBiaxial::Tick()
         context.movesStreamed = false;
     const RangeLimits& lx = m_Parameters.m_RangeLimits[0];
     const RangeLimits& ly = m_Parameters.m_RangeLimits[1];
-    const std::string rangeHint = "  Range Limits can be changed by selecting\n  Range Limits from the Settings menu\n"
-                                  "Exiting Test...\n\n";
+    const std::string rangeHint =
+        "  Range Limits can be changed by selecting\n  Range Limits from the Settings menu\n"
+        "Exiting Test...\n\n";
     if (lx.forceMax != -1 && std::fabs(n.loads[0]) > static_cast<float>(lx.forceMax)) {
         StopTest(3, "\nERROR - \n  XLoadCell Reached Force Range Limit\n" + rangeHint);
-    } else if (IsPlanarBiaxialProduct() && ly.forceMax != -1 && std::fabs(n.loads[1]) > static_cast<float>(ly.forceMax)) {
+    } else if (IsPlanarBiaxialProduct() && ly.forceMax != -1 &&
+               std::fabs(n.loads[1]) > static_cast<float>(ly.forceMax)) {
         StopTest(3, "\nERROR - \n  YLoadCell Reached Force Range Limit\n" + rangeHint);
     }
     if (std::floor(controller.m_MinimumSize) > n.positions[0])
@@ -141,14 +143,14 @@ bool CollectVeltraneBiaxial::Tick()
         SetStartPositions(n.positions[0], n.positions[1]);
         if (BuildMoveTable() != 1)
             StopTest(6, "\nERROR - Generating Instruction Set\nExiting Test...\n\n");
-        StreamEntries(std::min(std::min(received, 3),
-                               static_cast<int>(context.moveTable.size()) - context.nextEntry));
+        StreamEntries(
+            std::min(std::min(received, 3), static_cast<int>(context.moveTable.size()) - context.nextEntry));
         context.movesStreamed = true;
     }
     // 8. Stream the next steps.
     if (!context.forceEntryPending)
-        StreamEntries(std::min(std::min(received, 3),
-                               static_cast<int>(context.moveTable.size()) - context.nextEntry));
+        StreamEntries(
+            std::min(std::min(received, 3), static_cast<int>(context.moveTable.size()) - context.nextEntry));
 
     // 9, 10. Workers: image capture and chart points.
     bool workersStarted = true;
@@ -227,7 +229,8 @@ bool CollectVeltraneBiaxial::Tick()
         if (m_ChartRedrawCallback)
             for (const auto& [id, chart] : m_Charts)
                 for (size_t i = 0; i < chart->m_Series.size(); ++i)
-                    m_ChartRedrawCallback(chart->m_ViewLinks[2], static_cast<int32_t>(i), m_ChartRedrawUserData);
+                    m_ChartRedrawCallback(chart->m_ViewLinks[2], static_cast<int32_t>(i),
+                                          m_ChartRedrawUserData);
     }
     const double endTime = static_cast<double>(n.sampleIndex - m_SampleIndexBase) / rate;
     WritePhaseTimingRow(-1, -1, PhaseEnd, endTime, endTime, GetSampleRepeat(n));
@@ -251,7 +254,8 @@ void CollectVeltraneBiaxial::ProduceChartPoints()
     BiaxialRunContext& context = *m_RunContext;
     const ControllerSample newest = context.GetSample(context.ringIndex - 1);
     while (newest.sampleIndex >= m_ChartSampleIndex + 1) {
-        const int32_t position = context.WrapRingIndex(context.ringIndex + m_ChartSampleIndex - newest.sampleIndex - 1);
+        const int32_t position =
+            context.WrapRingIndex(context.ringIndex + m_ChartSampleIndex - newest.sampleIndex - 1);
         AddChartPoint(position, 1);
         m_ChartSampleIndex += GetChartPointInterval(context.GetSample(position));
     }
@@ -276,10 +280,12 @@ int32_t CollectVeltraneBiaxial::AddChartPoint(int32_t position, int32_t halfWidt
     if (m_ChartRestartCallback) {
         for (const auto& [id, chart] : m_Charts) {
             const bool newSet = chart->m_ClearBetweenSets && m_ChartLastSet != -1 && set != m_ChartLastSet;
-            const bool newCycle = chart->m_ClearBetweenCycles && m_ChartLastCycle != -1 && cycle != m_ChartLastCycle;
+            const bool newCycle =
+                chart->m_ClearBetweenCycles && m_ChartLastCycle != -1 && cycle != m_ChartLastCycle;
             if (newSet || newCycle)
                 for (size_t i = 0; i < chart->m_Series.size(); ++i)
-                    m_ChartRestartCallback(chart->m_ViewLinks[2], static_cast<int32_t>(i), m_ChartRestartUserData);
+                    m_ChartRestartCallback(chart->m_ViewLinks[2], static_cast<int32_t>(i),
+                                           m_ChartRestartUserData);
         }
     }
     double loadX = 0, loadY = 0, third = 0;
@@ -311,22 +317,35 @@ void CollectVeltraneBiaxial::SendChartValues(const std::array<double, 15>& v)
         case DataUnitForce_N:
         case DataUnitTorque_Nm:
         case DataUnitPressure_mmHg:
-        case DataUnitPressure_psi: return v[1 + i];
+        case DataUnitPressure_psi:
+            return v[1 + i];
         case DataUnitForce_mN:
-        case DataUnitTorque_Nmm: return v[1 + i] * 1000;
-        case DataUnitForce_uN: return v[1 + i] * 1000000;
-        case DataUnitTime_S: return v[0];
+        case DataUnitTorque_Nmm:
+            return v[1 + i] * 1000;
+        case DataUnitForce_uN:
+            return v[1 + i] * 1000000;
+        case DataUnitTime_S:
+            return v[0];
         case DataUnitDisplacement_um:
-        case DataUnitRotation_Deg: return v[4 + i];
+        case DataUnitRotation_Deg:
+            return v[4 + i];
         case DataUnitDisplacement_mm:
-        case DataUnitDisplacement_mL: return v[4 + i] / 1000;
-        case DataUnitAbsoluteDisplacement_um: return v[7 + i];
-        case DataUnitTemperature_C: return v[10];
-        case DataUnitDeformation_mm: return i < 2 ? v[11] / 1000 : previous;
-        case DataUnitDeformation_um: return i < 2 ? v[11] : previous;
-        case DataUnitMeasuredStrain_percent: return i < 2 ? m_ImageStrain[i] : previous;
-        case DataUnitNominalStrain_percent: return i < 2 ? v[13 + i] : previous;
-        default: return 0.0;
+        case DataUnitDisplacement_mL:
+            return v[4 + i] / 1000;
+        case DataUnitAbsoluteDisplacement_um:
+            return v[7 + i];
+        case DataUnitTemperature_C:
+            return v[10];
+        case DataUnitDeformation_mm:
+            return i < 2 ? v[11] / 1000 : previous;
+        case DataUnitDeformation_um:
+            return i < 2 ? v[11] : previous;
+        case DataUnitMeasuredStrain_percent:
+            return i < 2 ? m_ImageStrain[i] : previous;
+        case DataUnitNominalStrain_percent:
+            return i < 2 ? v[13 + i] : previous;
+        default:
+            return 0.0;
         }
     };
     for (const auto& [id, chart] : m_Charts) {
@@ -335,7 +354,8 @@ void CollectVeltraneBiaxial::SendChartValues(const std::array<double, 15>& v)
             const int a = chart->m_Series.size() < 2 ? chart->m_AxisIndex + 1 : chart->m_Series[i].number;
             h = valueOf(chart->m_HorizontalUnit, a, h);
             vertical = valueOf(chart->m_VerticalUnit, a, vertical);
-            m_ChartPointCallback(chart->m_ViewLinks[2], static_cast<int32_t>(i), h, vertical, m_ChartPointUserData);
+            m_ChartPointCallback(chart->m_ViewLinks[2], static_cast<int32_t>(i), h, vertical,
+                                 m_ChartPointUserData);
         }
     }
 }

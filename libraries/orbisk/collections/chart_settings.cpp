@@ -25,8 +25,9 @@ constexpr std::array<UnitNames, 20> kUnits{{
     {4, "Displacement_mm", "Displacement (mm)"},
     {5, "AbsoluteDisplacement_um", "Absolute Displacement (um)"},
     {6, "Force_uN", "Force (uN)"},
-    {7, "Temperature_C", "Temperature (\xC2\xB0"
-                         "C)"},
+    {7, "Temperature_C",
+     "Temperature (\xC2\xB0"
+     "C)"},
     {8, "Rotation_Deg", "Rotation (\xC2\xB0)"},
     {9, "Torque_Nmm", "Torque (Nmm)"},
     {10, "Pressure_mmHg", "Pressure (mmHg)"},
@@ -104,20 +105,34 @@ std::string ChartSettings::GetAxisLabel(const ChartSettings& chart, bool vertica
 int32_t ChartSettings::DataUnitOfAxisUnit(int32_t axisUnit)
 {
     switch (axisUnit) {
-    case 1: return DataUnitDisplacement_um;
-    case 2: return DataUnitForce_mN;
-    case 3: return DataUnitForce_uN;
-    case 4: return DataUnitDisplacement_mm;
-    case 5: return DataUnitForce_N;
-    case 6: return DataUnitPressure_psi;
-    case 7: return DataUnitPressure_mmHg;
-    case 8: return DataUnitPressure_kPa;
-    case 9: return DataUnitPressure_MPa;
-    case 10: return DataUnitRotation_Deg;
-    case 11: return DataUnitTorque_Nmm;
-    case 12: return DataUnitTorque_Nm;
-    case 13: return DataUnitDisplacement_mL;
-    default: return -1;
+    case 1:
+        return DataUnitDisplacement_um;
+    case 2:
+        return DataUnitForce_mN;
+    case 3:
+        return DataUnitForce_uN;
+    case 4:
+        return DataUnitDisplacement_mm;
+    case 5:
+        return DataUnitForce_N;
+    case 6:
+        return DataUnitPressure_psi;
+    case 7:
+        return DataUnitPressure_mmHg;
+    case 8:
+        return DataUnitPressure_kPa;
+    case 9:
+        return DataUnitPressure_MPa;
+    case 10:
+        return DataUnitRotation_Deg;
+    case 11:
+        return DataUnitTorque_Nmm;
+    case 12:
+        return DataUnitTorque_Nm;
+    case 13:
+        return DataUnitDisplacement_mL;
+    default:
+        return -1;
     }
 }
 

@@ -29,7 +29,8 @@ TEST(ChartSettingsTest, EntryReadsAndWritesBackByteExact)
 {
     std::string token;
     ChartSettings chart = ReadEntry(
-        "1 Force_mN FAuto 0 1 Time_S Scroll 0 60 Position 0 0 ShowLegend\n Series 1 X (74,151,204) 2\n2 next", token);
+        "1 Force_mN FAuto 0 1 Time_S Scroll 0 60 Position 0 0 ShowLegend\n Series 1 X (74,151,204) 2\n2 next",
+        token);
     EXPECT_EQ(token, "2");
     EXPECT_EQ(chart.m_VerticalUnit, DataUnitForce_mN);
     EXPECT_TRUE(chart.m_VerticalAuto);
@@ -38,17 +39,19 @@ TEST(ChartSettingsTest, EntryReadsAndWritesBackByteExact)
     EXPECT_EQ(chart.m_HorizontalMax, 60);
     EXPECT_TRUE(chart.m_ShowLegend);
     ASSERT_EQ(chart.m_Series.size(), 1u);
-    EXPECT_EQ(WriteEntry(chart), "1\tForce_mN\tFAuto\t0\t1\tTime_S\tScroll\t0\t60\tPosition\t0\t0\tShowLegend\n"
-                                 "\tSeries\t1\tX\t(74,151,204)\t2\n");
+    EXPECT_EQ(WriteEntry(chart),
+              "1\tForce_mN\tFAuto\t0\t1\tTime_S\tScroll\t0\t60\tPosition\t0\t0\tShowLegend\n"
+              "\tSeries\t1\tX\t(74,151,204)\t2\n");
 }
 
 TEST(ChartSettingsTest, RangeFormsColoursAndOrder)
 {
     std::string token;
-    ChartSettings chart = ReadEntry("3 pressure_kpa Auto Displacement_um 5 7.5 Title T ClearBetweenCycles "
-                                    "Series 2 A ( 255 , 0 , 0 ) 1 Series 3 B (0,0,255) 1 Series 1 C (1,2,3) 4 "
-                                    "ShowLegend",
-                                    token);
+    ChartSettings chart =
+        ReadEntry("3 pressure_kpa Auto Displacement_um 5 7.5 Title T ClearBetweenCycles "
+                  "Series 2 A ( 255 , 0 , 0 ) 1 Series 3 B (0,0,255) 1 Series 1 C (1,2,3) 4 "
+                  "ShowLegend",
+                  token);
     EXPECT_EQ(token, "ShowLegend"); // out of order: ends the entry
     EXPECT_EQ(chart.m_VerticalUnit, DataUnitPressure_kPa);
     EXPECT_TRUE(chart.m_VerticalAuto);

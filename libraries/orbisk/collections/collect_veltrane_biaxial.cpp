@@ -163,13 +163,20 @@ int32_t CollectVeltraneBiaxial::GetSampleStartY(const ControllerSample& sample) 
 std::string CollectVeltraneBiaxial::GetPhaseName(int32_t phase) const
 {
     switch (phase) {
-    case PhasePreload: return "Preload";
-    case PhaseStretch: return GetAxisDirection(0) < 0 ? "Compress" : "Stretch";
-    case PhaseHold: return "Hold";
-    case PhaseRecover: return "Recover";
-    case PhaseRest: return "Rest";
-    case PhaseEnd: return "End";
-    default: return "InvalidPhase";
+    case PhasePreload:
+        return "Preload";
+    case PhaseStretch:
+        return GetAxisDirection(0) < 0 ? "Compress" : "Stretch";
+    case PhaseHold:
+        return "Hold";
+    case PhaseRecover:
+        return "Recover";
+    case PhaseRest:
+        return "Rest";
+    case PhaseEnd:
+        return "End";
+    default:
+        return "InvalidPhase";
     }
 }
 
@@ -229,7 +236,8 @@ int32_t CollectVeltraneBiaxial::GetChartPointInterval(const ControllerSample& sa
 
 double CollectVeltraneBiaxial::GetSetFrequency(int set, bool image) const
 {
-    const std::string text = image ? m_Protocol.GetImageFrequencyText(set) : m_Protocol.GetDataFrequencyText(set);
+    const std::string text =
+        image ? m_Protocol.GetImageFrequencyText(set) : m_Protocol.GetDataFrequencyText(set);
     return LeadingDouble(text);
 }
 
@@ -271,7 +279,8 @@ void CollectVeltraneBiaxial::StartSamplingTimer(int periodMs)
         return;
     int error = 0;
     if (!m_Timer->Start(static_cast<uint32_t>(periodMs), error, 1))
-        StopTest(6, FormatC("\nERROR - The sampling timer could not be started (%d)\nExiting Test...\n\n", error));
+        StopTest(
+            6, FormatC("\nERROR - The sampling timer could not be started (%d)\nExiting Test...\n\n", error));
 }
 
 void CollectVeltraneBiaxial::StopSamplingTimer()
@@ -292,12 +301,11 @@ void CollectVeltraneBiaxial::SetEvent()
 bool CollectVeltraneBiaxial::WaitForEnd(int timeoutMs)
 {
     std::unique_lock<std::mutex> lock(m_EventLock);
-    const bool set = timeoutMs < 0 ? (m_EventSignal.wait(lock, [&] { return m_EventSet; }), true)
-                                   : m_EventSignal.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                                            [&] { return m_EventSet; });
-    if (set)
-        m_EventSet = false;
-    return set;
+    if (timeoutMs < 0) {
+        m_EventSignal.wait(lock, [&] { return m_EventSet; });
+        return true;
+    }
+    return m_EventSignal.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_EventSet; });
 }
 
 void CollectVeltraneBiaxial::StopMotion()
@@ -323,12 +331,17 @@ void CollectVeltraneBiaxial::StopTest(int32_t reason, const std::string& message
 void CollectVeltraneBiaxial::Stop()
 {
     StopMotion();
-    // The operator's stop ends a waiting run; it is not a normal end.
-    if (m_RunActive.load()) {
+    // The operator's stop ends a waiting run that has not ended otherwise; it
+    // is not a normal end.
+    {
+        std::lock_guard<std::mutex> lock(m_EventLock);
+        if (!m_RunActive.load() || m_EventSet)
+            return;
         m_EndCode = kEndStoppedByOperator;
         m_StopReason = "Test stopped by the operator.";
-        SetEvent();
+        m_EventSet = true;
     }
+    m_EventSignal.notify_all();
 }
 
 void CollectVeltraneBiaxial::EndTest()

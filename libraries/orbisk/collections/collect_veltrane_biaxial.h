@@ -105,7 +105,8 @@ public:
     std::filesystem::path DataFilePath() const;
     std::filesystem::path LogPath(const std::string& suffix) const;
     void WriteDataRows(int32_t from, int32_t end);
-    bool IsRowDue(const ControllerSample& sample, const ControllerSample& previous, double& due, int kind) const;
+    bool IsRowDue(const ControllerSample& sample, const ControllerSample& previous, double& due,
+                  int kind) const;
     void WritePhaseTimingRow(int set, int64_t cycle, int32_t phase, double startTime, double dataTime,
                              uint32_t repeat);
     void WriteImageCaptureLog();
@@ -142,8 +143,8 @@ private:
     void ProduceChartPoints();
     int32_t AddChartPoint(int32_t position, int32_t halfWidth);
     void SendChartValues(const std::array<double, 15>& values);
-    void WriteColumnValue(std::string& row, const ControllerSample& sample, const std::array<double, 3>& loads,
-                          const OutputColumn& column, char separator);
+    void WriteColumnValue(std::string& row, const ControllerSample& sample,
+                          const std::array<double, 3>& loads, const OutputColumn& column, char separator);
     void SaveImage(std::shared_ptr<const Image> frame, const std::filesystem::path& name);
 
     const Clock& m_Clock;

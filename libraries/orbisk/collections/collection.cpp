@@ -167,14 +167,22 @@ int32_t Collection::FindKeyenceDevice(int32_t /*axis*/, bool log) const
 std::string Collection::GetDeviceTypeName(int32_t typeCode)
 {
     switch (typeCode) {
-    case 36: return "Pryllox5000";
-    case 37: return "ThorTempControl";
-    case 39: return "PiezoXYZ";
-    case 40: return "Keyence";
-    case 63: return "RaddsController";
-    case 66: return "VeltraneController";
-    case 69: return "Nubrenta";
-    default: return "Unknown";
+    case 36:
+        return "Pryllox5000";
+    case 37:
+        return "ThorTempControl";
+    case 39:
+        return "PiezoXYZ";
+    case 40:
+        return "Keyence";
+    case 63:
+        return "RaddsController";
+    case 66:
+        return "VeltraneController";
+    case 69:
+        return "Nubrenta";
+    default:
+        return "Unknown";
     }
 }
 

@@ -1,9 +1,9 @@
 #include "collections/collection_file.h"
 
+#include "cameras/virtual_camera.h"
 #include "collections/collect_veltrane_biaxial.h"
 #include "collections/collection.h"
 #include "collections/keyword_section.h"
-#include "cameras/virtual_camera.h"
 #include "collections/not_present_camera.h"
 #include "collections/not_present_device.h"
 #include "devices/controller_system.h"
@@ -23,8 +23,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::array<const char*, 18> kCollectionTypes{
-    "Tissue", "Microscope", "Test",         "Capture",      "LoadCell",        "Tamplorer",
-    "Slit",   "ChickInject", "Biaxial",     "NRClosure",    "Corvelle",        "Brenlow",
+    "Tissue",    "Microscope",   "Test",         "Capture",         "LoadCell",        "Tamplorer",
+    "Slit",      "ChickInject",  "Biaxial",      "NRClosure",       "Corvelle",        "Brenlow",
     "BrenlowEx", "LaserTamplor", "LaserScalpel", "LoadCellBiaxial", "VeltraneBiaxial", "VeltraneTamplor"};
 
 constexpr std::array<const char*, 4> kOptics{"Zoom70XL", "Zoom45", "Microspin", "Zoom4XDetent"};
@@ -42,17 +42,50 @@ CollectionFile::CollectionFile()
     for (size_t i = 0; i < kCollectionTypes.size(); ++i)
         m_CollectionTypes[kCollectionTypes[i]] = static_cast<int32_t>(i);
     m_DeviceTypes = {
-        {"NeatPhi", 0},          {"NeatTheta", 1},          {"NeatDistance", 2},      {"OptemZoom100", 3},
-        {"OptemFocus100", 4},    {"OptemZoom160", 5},       {"OptemFocus160", 6},     {"AMPTheta", 7},
-        {"AMPPhi", 8},           {"AMPPhiAux", 9},          {"AMPX", 10},             {"AMPY", 11},
-        {"AMPZ", 12},            {"AMPNewmarkX", 13},       {"AMPNewmarkY", 14},      {"AMPNewmarkZ", 15},
-        {"AMPNewmarkTheta", 16}, {"AMPChickPhi", 17},       {"ZaberDistance", 18},    {"ZaberRev4", 19},
-        {"ZaberChopper", 20},    {"LoadCell", 21},          {"AMPPump", 22},          {"FostecLight", 24},
-        {"VolpiLight", 25},      {"MartelThermometer", 26}, {"TempControl", 27},      {"FemtoJet", 28},
-        {"MWManipulator", 29},   {"OptoNCDT1700", 30},      {"ThorSC10Shutter", 31},  {"ICP7016LoadCells", 32},
-        {"CarvII", 34},          {"AerotechXYZ", 35},       {"Pryllox5000", 36},      {"EmbeddedRev1", 36},
-        {"ThorTempControlTC200", 37}, {"PiezoXYZ", 39},     {"KeyenceGT", 40},        {"BKMultimeter", 41},
-        {"RaddsController", 63}, {"LabviewDevice", 65},     {"vtGen2", 66},           {"Nubrenta", 69},
+        {"NeatPhi", 0},
+        {"NeatTheta", 1},
+        {"NeatDistance", 2},
+        {"OptemZoom100", 3},
+        {"OptemFocus100", 4},
+        {"OptemZoom160", 5},
+        {"OptemFocus160", 6},
+        {"AMPTheta", 7},
+        {"AMPPhi", 8},
+        {"AMPPhiAux", 9},
+        {"AMPX", 10},
+        {"AMPY", 11},
+        {"AMPZ", 12},
+        {"AMPNewmarkX", 13},
+        {"AMPNewmarkY", 14},
+        {"AMPNewmarkZ", 15},
+        {"AMPNewmarkTheta", 16},
+        {"AMPChickPhi", 17},
+        {"ZaberDistance", 18},
+        {"ZaberRev4", 19},
+        {"ZaberChopper", 20},
+        {"LoadCell", 21},
+        {"AMPPump", 22},
+        {"FostecLight", 24},
+        {"VolpiLight", 25},
+        {"MartelThermometer", 26},
+        {"TempControl", 27},
+        {"FemtoJet", 28},
+        {"MWManipulator", 29},
+        {"OptoNCDT1700", 30},
+        {"ThorSC10Shutter", 31},
+        {"ICP7016LoadCells", 32},
+        {"CarvII", 34},
+        {"AerotechXYZ", 35},
+        {"Pryllox5000", 36},
+        {"EmbeddedRev1", 36},
+        {"ThorTempControlTC200", 37},
+        {"PiezoXYZ", 39},
+        {"KeyenceGT", 40},
+        {"BKMultimeter", 41},
+        {"RaddsController", 63},
+        {"LabviewDevice", 65},
+        {"vtGen2", 66},
+        {"Nubrenta", 69},
         // The simulated controller writes this name; reading it back lets a
         // hardware file name the machine that needs no hardware.
         {"vtVirtual", 68},
@@ -69,8 +102,9 @@ CollectionFile::CollectionFile()
 
 std::string CollectionFile::GetCollectionTypeName(int32_t code)
 {
-    return code >= 0 && static_cast<size_t>(code) < kCollectionTypes.size() ? kCollectionTypes[static_cast<size_t>(code)]
-                                                                            : "Invalid";
+    return code >= 0 && static_cast<size_t>(code) < kCollectionTypes.size()
+               ? kCollectionTypes[static_cast<size_t>(code)]
+               : "Invalid";
 }
 
 std::string CollectionFile::GetOpticsName(int32_t code)
@@ -88,7 +122,8 @@ int32_t CollectionFile::CreateCollection(std::unique_ptr<Collection>& collection
     return 1;
 }
 
-int32_t CollectionFile::CreateDevice(int32_t code, int32_t id, Collection& collection, const std::string& name)
+int32_t CollectionFile::CreateDevice(int32_t code, int32_t id, Collection& collection,
+                                     const std::string& name)
 {
     if (code == kDeviceAutoDetectController)
         code = ControllerDetectDeviceType();
@@ -105,7 +140,8 @@ int32_t CollectionFile::CreateDevice(int32_t code, int32_t id, Collection& colle
     return 1;
 }
 
-int32_t CollectionFile::CreateCamera(int32_t code, int32_t id, Collection& collection, const std::string& name)
+int32_t CollectionFile::CreateCamera(int32_t code, int32_t id, Collection& collection,
+                                     const std::string& name)
 {
     std::unique_ptr<Camera> camera;
     if (code == CAMERA_VIRTUAL)
@@ -509,8 +545,9 @@ bool CollectionFile::WriteParts(std::ostream& out, Collection& collection, int p
         }
     }
     if ((parts & kTemplateHeader) && collection.m_Type == kBiaxialCollectionType) {
-        out << "\nBEGIN_HEADER\t" << ControllerSystemType.load() << ' ' << static_cast<int>(ControllerSubType.load())
-            << ' ' << static_cast<int>(ControllerThirdCode.load()) << ' ' << ControllerTestMode.load() << '\n';
+        out << "\nBEGIN_HEADER\t" << ControllerSystemType.load() << ' '
+            << static_cast<int>(ControllerSubType.load()) << ' '
+            << static_cast<int>(ControllerThirdCode.load()) << ' ' << ControllerTestMode.load() << '\n';
     }
     if (!(parts & kDefinitionParts))
         return true;

@@ -75,7 +75,8 @@ TEST_F(CollectionFileTest, TemplateRoundTripsByteForByte)
     EXPECT_EQ(collection->m_OpticsCode, 1);
     EXPECT_EQ(collection->m_Protocol.GetSetCount(), 2);
     EXPECT_EQ(collection->GetAxisDirection(1), -1.0);
-    EXPECT_FALSE(collection->m_Parameters.IsChanged(collection->m_SavedParameters, kBiaxialCollectionType, 2));
+    EXPECT_FALSE(
+        collection->m_Parameters.IsChanged(collection->m_SavedParameters, kBiaxialCollectionType, 2));
     const fs::path copy = folder / "copy.tmt";
     ASSERT_EQ(file.SaveTemplate(copy, *collection), 1);
     EXPECT_EQ(ReadFile(copy), ReadFile(source));
@@ -143,7 +144,8 @@ TEST_F(CollectionFileTest, HardwarePartOmitsAbsentSections)
     ASSERT_EQ(Load(folder / "hw.ini", folder / "a.tst", true), 1);
     ASSERT_EQ(file.SaveHardware(folder / "out.ini", *collection), 1);
     EXPECT_EQ(ReadFile(folder / "out.ini"),
-              "BEGIN_FILE\n\tVersion 1.0\n\tCollection VeltraneBiaxial\n\nBEGIN_BLOCK\n\nBEGIN_DEVICES\n1\tvtVirtual\n");
+              "BEGIN_FILE\n\tVersion 1.0\n\tCollection "
+              "VeltraneBiaxial\n\nBEGIN_BLOCK\n\nBEGIN_DEVICES\n1\tvtVirtual\n");
 }
 
 TEST_F(CollectionFileTest, FailedWritesReportFailureAndKeepTheOldFile)
@@ -203,8 +205,9 @@ TEST_F(CollectionFileTest, CamerasAndTheirOptions)
 {
     WriteFile(folder / "hw.ini", "BEGIN_FILE\nCollection VeltraneBiaxial\nBEGIN_DEVICES\n1\tvtVirtual\n"
                                  "BEGIN_CAMERAS\n2\tVirtualCamera\n3\tDMKCamera\t1\t2\n");
-    WriteFile(folder / "t.tmt", "BEGIN_HARDWAREOPTS\nCameraType\tVirtualCamera\nCameraShutter\tauto\n"
-                                "CameraResolution\t3\nCameraShutter2 AUTO\nCameraROI2 1 2 3 4\nBEGIN_CONTROLS\n");
+    WriteFile(folder / "t.tmt",
+              "BEGIN_HARDWAREOPTS\nCameraType\tVirtualCamera\nCameraShutter\tauto\n"
+              "CameraResolution\t3\nCameraShutter2 AUTO\nCameraROI2 1 2 3 4\nBEGIN_CONTROLS\n");
     ASSERT_EQ(Load(folder / "hw.ini", folder / "t.tmt"), 1);
     ASSERT_EQ(collection->m_Cameras.size(), 2u);
     EXPECT_EQ(collection->m_Cameras.at(3)->Open(), -1); // no driver for this kind yet

@@ -15,19 +15,23 @@ namespace {
 
 using P = CollectionParameters;
 
-template <typename T>
-struct Field
+template <typename T> struct Field
 {
     const char* key;
     T P::*member;
 };
 
 constexpr Field<int32_t> kIntKeys[] = {
-    {"AvgStack", &P::m_AvgStack},         {"RoundTime", &P::m_RoundTime},
-    {"Repetitions", &P::m_Repetitions},   {"RoundTime2", &P::m_RoundTime2},
-    {"Repetitions2", &P::m_Repetitions2}, {"RoundTime3", &P::m_RoundTime3},
-    {"Repetitions3", &P::m_Repetitions3}, {"OffsetTime", &P::m_OffsetTime},
-    {"DelayTime", &P::m_DelayTime},       {"HoldTimeSec", &P::m_HoldTimeSec},
+    {"AvgStack", &P::m_AvgStack},
+    {"RoundTime", &P::m_RoundTime},
+    {"Repetitions", &P::m_Repetitions},
+    {"RoundTime2", &P::m_RoundTime2},
+    {"Repetitions2", &P::m_Repetitions2},
+    {"RoundTime3", &P::m_RoundTime3},
+    {"Repetitions3", &P::m_Repetitions3},
+    {"OffsetTime", &P::m_OffsetTime},
+    {"DelayTime", &P::m_DelayTime},
+    {"HoldTimeSec", &P::m_HoldTimeSec},
     {"NumTrueStrainSegments", &P::m_NumTrueStrainSegments},
     {"NumDataAveragingPoints", &P::m_NumDataAveragingPoints},
     {"SystemCompensation", &P::m_SystemCompensation},
@@ -35,8 +39,8 @@ constexpr Field<int32_t> kIntKeys[] = {
 };
 
 constexpr Field<double> kDoubleKeys[] = {
-    {"CaptureFPS", &P::m_CaptureFPS},         {"SampleSizeX_um", &P::m_SampleSizeX_um},
-    {"SampleSizeY_um", &P::m_SampleSizeY_um}, {"PoissonRatio", &P::m_PoissonRatio},
+    {"CaptureFPS", &P::m_CaptureFPS},           {"SampleSizeX_um", &P::m_SampleSizeX_um},
+    {"SampleSizeY_um", &P::m_SampleSizeY_um},   {"PoissonRatio", &P::m_PoissonRatio},
     {"MirrorRadius_mm", &P::m_MirrorRadius_mm}, {"StretchTimeSec", &P::m_StretchTimeSec},
     {"StretchMoveUm", &P::m_StretchMoveUm},
 };
@@ -74,8 +78,7 @@ constexpr Field<bool> kFlagValueKeys[] = {
 constexpr double kZoomFactors[] = {0.6f, 0.7f, 1.0, 1.25, 1.5, 1.75, 2.0, 2.25, 2.5, 2.75, 3.0, 3.5, 4.0,
                                    4.5,  5.0,  5.5, 6.0,  6.5, 7.0,  10,  20,   30,  40,   50,  60};
 
-template <typename T>
-const Field<T>* Find(const std::string& key, const Field<T>* begin, const Field<T>* end)
+template <typename T> const Field<T>* Find(const std::string& key, const Field<T>* begin, const Field<T>* end)
 {
     const auto* it = std::find_if(begin, end, [&](const Field<T>& f) { return key == f.key; });
     return it == end ? nullptr : it;
@@ -129,11 +132,16 @@ void CollectionParameters::SetZoom(double factor)
 std::string CollectionParameters::TimeUnitsToString(int32_t code)
 {
     switch (code) {
-    case UnitSeconds: return "Seconds";
-    case UnitMinutes: return "Minutes";
-    case UnitMilliSeconds: return "MilliSeconds";
-    case UnitDeciSeconds: return "DeciSeconds";
-    default: return "InvalidTimeUnits";
+    case UnitSeconds:
+        return "Seconds";
+    case UnitMinutes:
+        return "Minutes";
+    case UnitMilliSeconds:
+        return "MilliSeconds";
+    case UnitDeciSeconds:
+        return "DeciSeconds";
+    default:
+        return "InvalidTimeUnits";
     }
 }
 
@@ -295,8 +303,8 @@ void CollectionParameters::Write(std::ostream& out, int32_t collectionType, int 
                 out << ' ' << l.forceMin << ' ' << l.forceMax;
         }
         out << '\n';
-        out << "TemperatureWarnings\t" << Flag(m_TemperatureWarnings) << '\t' << NumberText(m_TemperatureThreshold)
-            << '\n';
+        out << "TemperatureWarnings\t" << Flag(m_TemperatureWarnings) << '\t'
+            << NumberText(m_TemperatureThreshold) << '\n';
         out << "ResetWarning\t" << Flag(m_ResetWarning) << '\n';
         out << "ZeroWarning\t" << Flag(m_ZeroWarning) << '\n';
         out << "DimensionWarning\t" << Flag(m_DimensionWarning) << '\n';
@@ -322,8 +330,8 @@ void CollectionParameters::Write(std::ostream& out, int32_t collectionType, int 
         out << "Zoom\t" << NumberText(GetZoom()) << '\n';
         out << "HoldPhaseControl\t" << Flag(m_HoldPhaseControl) << ' ' << NumberText(m_HoldPhaseLimit) << ' '
             << NumberText(m_HoldPhaseGain) << '\n';
-        out << "TemperatureWarnings\t" << Flag(m_TemperatureWarnings) << '\t' << NumberText(m_TemperatureThreshold)
-            << '\n';
+        out << "TemperatureWarnings\t" << Flag(m_TemperatureWarnings) << '\t'
+            << NumberText(m_TemperatureThreshold) << '\n';
         out << "TrackingControl\t" << m_TrackingHalfAxes[0] << ' ' << m_TrackingHalfAxes[1] << ' '
             << m_TrackingSearch[0] << ' ' << m_TrackingSearch[1] << '\n';
         if (m_AutoOpticsCentering)
@@ -338,7 +346,8 @@ void CollectionParameters::Write(std::ostream& out, int32_t collectionType, int 
     }
 }
 
-bool CollectionParameters::IsChanged(const CollectionParameters& s, int32_t collectionType, int axisCount) const
+bool CollectionParameters::IsChanged(const CollectionParameters& s, int32_t collectionType,
+                                     int axisCount) const
 {
     if (collectionType == kBiaxialCollectionType) {
         if (m_ImageNameUnit != s.m_ImageNameUnit || !NearlyEqual(m_SampleSizeX_um, s.m_SampleSizeX_um) ||
@@ -351,15 +360,15 @@ bool CollectionParameters::IsChanged(const CollectionParameters& s, int32_t coll
         for (size_t i = 0; i < count; ++i) {
             const RangeLimits& a = m_RangeLimits[i];
             const RangeLimits& b = s.m_RangeLimits[i];
-            if (a.positionOn != b.positionOn || a.positionMin != b.positionMin || a.positionMax != b.positionMax ||
-                a.forceFromLoadCell != b.forceFromLoadCell ||
+            if (a.positionOn != b.positionOn || a.positionMin != b.positionMin ||
+                a.positionMax != b.positionMax || a.forceFromLoadCell != b.forceFromLoadCell ||
                 (!a.forceFromLoadCell && (a.forceMin != b.forceMin || a.forceMax != b.forceMax)))
                 return true;
         }
         if (m_TemperatureWarnings != s.m_TemperatureWarnings ||
-            !NearlyEqual(m_TemperatureThreshold, s.m_TemperatureThreshold) || m_ResetWarning != s.m_ResetWarning ||
-            m_ZeroWarning != s.m_ZeroWarning || m_DimensionWarning != s.m_DimensionWarning ||
-            m_SystemCompensation != s.m_SystemCompensation)
+            !NearlyEqual(m_TemperatureThreshold, s.m_TemperatureThreshold) ||
+            m_ResetWarning != s.m_ResetWarning || m_ZeroWarning != s.m_ZeroWarning ||
+            m_DimensionWarning != s.m_DimensionWarning || m_SystemCompensation != s.m_SystemCompensation)
             return true;
         if (m_Spring != s.m_Spring)
             return true;
@@ -385,7 +394,8 @@ bool CollectionParameters::IsChanged(const CollectionParameters& s, int32_t coll
                                        !NearlyEqual(m_HoldPhaseGain, s.m_HoldPhaseGain))) ||
                m_TemperatureWarnings != s.m_TemperatureWarnings ||
                (m_TemperatureWarnings && !NearlyEqual(m_TemperatureThreshold, s.m_TemperatureThreshold)) ||
-               m_TrackingHalfAxes[0] != s.m_TrackingHalfAxes[0] || m_TrackingHalfAxes[1] != s.m_TrackingHalfAxes[1] ||
+               m_TrackingHalfAxes[0] != s.m_TrackingHalfAxes[0] ||
+               m_TrackingHalfAxes[1] != s.m_TrackingHalfAxes[1] ||
                m_TrackingSearch[0] != s.m_TrackingSearch[0] || m_TrackingSearch[1] != s.m_TrackingSearch[1] ||
                m_AutoOpticsCentering != s.m_AutoOpticsCentering || m_GridOverlay != s.m_GridOverlay ||
                m_GridValue != s.m_GridValue || m_DisableHeaterErrors != s.m_DisableHeaterErrors ||

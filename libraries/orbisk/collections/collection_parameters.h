@@ -73,7 +73,8 @@ public:
     bool m_OutputFocusMatrix = false, m_OutputLightMatrix = false, m_DetectEmbryo = false,
          m_OutputLightCollageParts = false, m_OutputFocusCollageParts = false;
     bool m_UseJoystick = true;
-    uint32_t m_SamplingInterval_ms = 1000, m_ZaberUpdateIntervalMultiplier = 1, m_CameraCaptureIntervalMultiplier = 1;
+    uint32_t m_SamplingInterval_ms = 1000, m_ZaberUpdateIntervalMultiplier = 1,
+             m_CameraCaptureIntervalMultiplier = 1;
     double m_SampleSizeX_um = 5000, m_SampleSizeY_um = 5000;
     bool m_AutoSampleSize = false, m_ReducedImageOutput = false;
     double m_PoissonRatio = 0.5;

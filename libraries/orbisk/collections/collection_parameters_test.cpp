@@ -65,7 +65,8 @@ TEST(CollectionParametersTest, RangeForceLimitsFollowLoadCellUntilCleared)
     EXPECT_NE(WriteControls(parameters).find("RangeForceLimits 2 1 -1 -1 1 -1 -1\n"), std::string::npos);
     parameters.m_RangeLimits[0].forceFromLoadCell = false;
     parameters.m_RangeLimits[1].forceFromLoadCell = false;
-    EXPECT_NE(WriteControls(parameters).find("RangeForceLimits 2 1 -500 500 1 -600 600\n"), std::string::npos);
+    EXPECT_NE(WriteControls(parameters).find("RangeForceLimits 2 1 -500 500 1 -600 600\n"),
+              std::string::npos);
 }
 
 TEST(CollectionParametersTest, LimitCountsBeyondSixAreReadAndDropped)
@@ -86,7 +87,8 @@ TEST(CollectionParametersTest, ZoomTable)
         int32_t index;
         const char* written;
     };
-    for (const Case& c : {Case{"2.5", 8, "Zoom\t2.5\n"}, Case{"2.4", -1, "Zoom\t-1\n"}, Case{"0.6", 0, "Zoom\t0.6\n"}}) {
+    for (const Case& c :
+         {Case{"2.5", 8, "Zoom\t2.5\n"}, Case{"2.4", -1, "Zoom\t-1\n"}, Case{"0.6", 0, "Zoom\t0.6\n"}}) {
         CollectionParameters parameters;
         ReadControls(parameters, std::string("Zoom ") + c.factor);
         EXPECT_EQ(parameters.m_ZoomIndex, c.index);
@@ -115,7 +117,9 @@ TEST(CollectionParametersTest, KeysWithAndWithoutValues)
     EXPECT_EQ(parameters.m_SpringCount, 7);
     const std::string text = WriteControls(parameters);
     EXPECT_NE(text.find("Spring 1 2 3 4 5 6 7\n"), std::string::npos);
-    EXPECT_NE(text.find("OutputColumns\t0XForce_mN\tTemperature_\xB0" "C\n"), std::string::npos);
+    EXPECT_NE(text.find("OutputColumns\t0XForce_mN\tTemperature_\xB0"
+                        "C\n"),
+              std::string::npos);
 }
 
 TEST(CollectionParametersTest, RepeatColumn)

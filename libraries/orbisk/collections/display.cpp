@@ -26,10 +26,14 @@ DisplayFactory& Factory()
 std::string Display::KindName(int32_t kind)
 {
     switch (kind) {
-    case DisplayConsole: return "Console";
-    case DisplayImage: return "Image";
-    case DisplayVideo: return "Video";
-    default: return "Invalid";
+    case DisplayConsole:
+        return "Console";
+    case DisplayImage:
+        return "Image";
+    case DisplayVideo:
+        return "Video";
+    default:
+        return "Invalid";
     }
 }
 

@@ -1,6 +1,5 @@
 // The BEGIN_HARDWAREOPTS section: the hardware settings that belong to a test.
 #include "collections/collection.h"
-#include "collections/keyword_section.h"
 #include "collections/collection_file.h"
 #include "collections/keyword_section.h"
 #include "devices/device_type.h"
@@ -49,8 +48,7 @@ struct HardwareOptions
 
 // Reads "n" and then n groups of `perAxis` words; groups beyond the sixth axis
 // are read past and reported.
-template <typename Store>
-void ReadAxisGroups(std::istream& in, const char* key, int perAxis, Store store)
+template <typename Store> void ReadAxisGroups(std::istream& in, const char* key, int perAxis, Store store)
 {
     const int count = ReadIntWord(in);
     for (int axis = 0; axis < count; ++axis) {
@@ -61,8 +59,8 @@ void ReadAxisGroups(std::istream& in, const char* key, int perAxis, Store store)
             store(static_cast<size_t>(axis), words);
     }
     if (count > static_cast<int>(kAxes))
-        MessageLog::GetInstance()->Printf("%s: %d axes given, the values beyond axis %zu are ignored\n", key, count,
-                                          kAxes);
+        MessageLog::GetInstance()->Printf("%s: %d axes given, the values beyond axis %zu are ignored\n", key,
+                                          count, kAxes);
 }
 
 // Force-control values must stay finite and within what the controller takes.
@@ -100,13 +98,15 @@ int32_t CollectionFile::ReadHardwareOptions(std::string& token, Collection& coll
             }
         } else if (key == "PreloadAxisSettings") {
             options.axisPreloadGiven = true;
-            ReadAxisGroups(m_Stream, "PreloadAxisSettings", 2, [&](size_t axis, const std::vector<std::string>& w) {
-                options.axisVelocity[axis] = TokenInt(w[0]);
-                options.axisAcceleration[axis] = TokenInt(w[1]);
-            });
+            ReadAxisGroups(m_Stream, "PreloadAxisSettings", 2,
+                           [&](size_t axis, const std::vector<std::string>& w) {
+                               options.axisVelocity[axis] = TokenInt(w[0]);
+                               options.axisAcceleration[axis] = TokenInt(w[1]);
+                           });
         } else if (key == "MotionControlAdvancedSettings") {
             // Loop settings of the second-generation controller, which this program does not drive yet.
-            ReadAxisGroups(m_Stream, "MotionControlAdvancedSettings", 10, [](size_t, const std::vector<std::string>&) {});
+            ReadAxisGroups(m_Stream, "MotionControlAdvancedSettings", 10,
+                           [](size_t, const std::vector<std::string>&) {});
         } else if (key == "IdleCurrent") {
             options.idleCurrent = ReadIntWord(m_Stream);
         } else if (key == "SyncPulseDivisor") {
@@ -114,9 +114,10 @@ int32_t CollectionFile::ReadHardwareOptions(std::string& token, Collection& coll
         } else if (key == "TestMode") {
             options.directions[0] = UpperAscii(ReadWord(m_Stream)) == "COMPRESSION" ? -1.0 : 1.0;
         } else if (key == "AxisDirections") {
-            ReadAxisGroups(m_Stream, "AxisDirections", 1, [&](size_t axis, const std::vector<std::string>& w) {
-                options.directions[axis] = TokenDouble(w[0]);
-            });
+            ReadAxisGroups(m_Stream, "AxisDirections", 1,
+                           [&](size_t axis, const std::vector<std::string>& w) {
+                               options.directions[axis] = TokenDouble(w[0]);
+                           });
         } else if (key.compare(0, 6, "Camera") == 0 && key != "CameraOrientation" && key != "CameraROI" &&
                    key != "CameraROI2") {
             const bool second = key.back() == '2';
@@ -237,8 +238,9 @@ void CollectionFile::WriteHardwareOptions(std::ostream& out, Collection& collect
         out << "TemplateHardwareVersion\t" << controller->m_TemplateHardwareVersion << '\n';
         out << "TemperatureSetPoint\t" << NumberText(controller->m_TemperatureSetPoint) << '\n';
         if (type == kDeviceVtGen1) {
-            out << "PreloadSettingsEx2 " << s.firstValue << ' ' << s.kx << ' ' << s.ky << ' ' << s.tolerance << ' '
-                << s.settlingFrames << ' ' << s.velocity[0] << ' ' << s.acceleration[0] << ' ' << s.gainScale << '\n';
+            out << "PreloadSettingsEx2 " << s.firstValue << ' ' << s.kx << ' ' << s.ky << ' ' << s.tolerance
+                << ' ' << s.settlingFrames << ' ' << s.velocity[0] << ' ' << s.acceleration[0] << ' '
+                << s.gainScale << '\n';
         }
         out << "PreloadAxisSettings " << axes;
         for (int a = 0; a < axes; ++a)
@@ -263,8 +265,8 @@ void CollectionFile::WriteHardwareOptions(std::ostream& out, Collection& collect
         if (camera->GetCameraType() == CAMERA_LOGITECH_WEBCAM)
             out << "CameraFocus" << suffix << '\t' << NumberText(camera->GetFocus()) << '\n';
         else
-            out << "CameraResolution" << suffix << '\t' << static_cast<int>(collection.m_CameraResolutionModes[index - 1])
-                << '\n';
+            out << "CameraResolution" << suffix << '\t'
+                << static_cast<int>(collection.m_CameraResolutionModes[index - 1]) << '\n';
     }
     out << '\n';
 }

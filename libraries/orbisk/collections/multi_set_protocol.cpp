@@ -10,11 +10,11 @@ namespace orbisk {
 
 namespace {
 
-constexpr std::array<const char*, 16> kDataFrequencies{"1000", "500", "400", "100", "60", "50", "30", "25",
-                                                       "15",   "10",  "5",   "1",   "0.1", "0.01", "0.001", "0"};
+constexpr std::array<const char*, 16> kDataFrequencies{
+    "1000", "500", "400", "100", "60", "50", "30", "25", "15", "10", "5", "1", "0.1", "0.01", "0.001", "0"};
 constexpr std::array<const char*, 12> kImageFrequencies{"0",  "0.001", "0.01", "0.1", "1",  "5",
                                                         "10", "15",    "25",   "30",  "50", "60"};
-constexpr std::array<const char*, 14> kUnitNames{"%",   "um",  "mN",  "uN",  "mm", "N",   "psi",
+constexpr std::array<const char*, 14> kUnitNames{"%",    "um",  "mN",  "uN",  "mm",  "N",  "psi",
                                                  "mmHg", "kPa", "MPa", "Deg", "Nmm", "Nm", "mL"};
 
 template <size_t N>
@@ -82,9 +82,10 @@ bool MultiSetProtocol::IsSetChanged(int index, const ProtocolSet& b, int axisCou
     return !(a->axis == b.axis && NearlyEqual(a->stretchDuration, b.stretchDuration) &&
              NearlyEqual(a->recoveryDuration, b.recoveryDuration) && NearlyEqual(a->holdTime, b.holdTime) &&
              NearlyEqual(a->restTime, b.restTime) && a->repetitions == b.repetitions &&
-             a->dataFrequencyIndex == b.dataFrequencyIndex && a->imageFrequencyIndex == b.imageFrequencyIndex &&
-             NearlyEqual(a->tolerance, b.tolerance) && a->tolCorOver == b.tolCorOver &&
-             a->sendCom == b.sendCom && a->name == b.name && a->sendComText == b.sendComText);
+             a->dataFrequencyIndex == b.dataFrequencyIndex &&
+             a->imageFrequencyIndex == b.imageFrequencyIndex && NearlyEqual(a->tolerance, b.tolerance) &&
+             a->tolCorOver == b.tolCorOver && a->sendCom == b.sendCom && a->name == b.name &&
+             a->sendComText == b.sendComText);
 }
 
 int MultiSetProtocol::ClearYAxis()
@@ -108,7 +109,8 @@ int MultiSetProtocol::DisableImageCapture()
 
 bool MultiSetProtocol::HasImageCapture() const
 {
-    return std::any_of(m_Sets.begin(), m_Sets.end(), [](const ProtocolSet& s) { return s.imageFrequencyIndex != 0; });
+    return std::any_of(m_Sets.begin(), m_Sets.end(),
+                       [](const ProtocolSet& s) { return s.imageFrequencyIndex != 0; });
 }
 
 // ---------------------------------------------------------------- accessors
@@ -250,7 +252,8 @@ std::string MultiSetProtocol::PreloadTypeToString(int32_t code)
 
 std::string MultiSetProtocol::PhaseToString(int32_t code)
 {
-    static constexpr std::array<const char*, 6> names{"Preload", "Compress", "Hold", "Recover", "Rest", "End"};
+    static constexpr std::array<const char*, 6> names{"Preload", "Compress", "Hold",
+                                                      "Recover", "Rest",     "End"};
     return NameOf(names, code, "InvalidPhase");
 }
 
@@ -273,15 +276,18 @@ std::string MultiSetProtocol::ImageFrequencyToString(int32_t index)
 double MultiSetProtocol::UnitScaleFactor(int32_t units)
 {
     switch (units) {
-    case 3: return 0.001;
+    case 3:
+        return 0.001;
     case 4:
     case 5:
     case 6:
     case 7:
     case 9:
     case 12:
-    case 13: return 1000.0;
-    default: return 1.0;
+    case 13:
+        return 1000.0;
+    default:
+        return 1.0;
     }
 }
 
@@ -386,11 +392,16 @@ double MultiSetProtocol::GetPhaseStartTime(int set, int cycle, int phase) const
     base += GetCycleDuration(set) * cycle;
     const ProtocolSet& s = m_Sets[static_cast<size_t>(set)];
     switch (phase) {
-    case PhaseStretch: return base;
-    case PhaseHold: return base + s.stretchDuration;
-    case PhaseRecover: return base + s.stretchDuration + s.holdTime;
-    case PhaseRest: return base + s.stretchDuration + s.holdTime + s.recoveryDuration;
-    default: return base;
+    case PhaseStretch:
+        return base;
+    case PhaseHold:
+        return base + s.stretchDuration;
+    case PhaseRecover:
+        return base + s.stretchDuration + s.holdTime;
+    case PhaseRest:
+        return base + s.stretchDuration + s.holdTime + s.recoveryDuration;
+    default:
+        return base;
     }
 }
 
@@ -398,11 +409,20 @@ double MultiSetProtocol::GetPhaseEndTime(int set, int cycle, int phase) const
 {
     double duration = 0;
     switch (phase) {
-    case PhaseStretch: duration = GetStretchDuration(set); break;
-    case PhaseHold: duration = GetHoldTime(set); break;
-    case PhaseRecover: duration = GetRecoveryDuration(set); break;
-    case PhaseRest: duration = GetRestTime(set); break;
-    default: break;
+    case PhaseStretch:
+        duration = GetStretchDuration(set);
+        break;
+    case PhaseHold:
+        duration = GetHoldTime(set);
+        break;
+    case PhaseRecover:
+        duration = GetRecoveryDuration(set);
+        break;
+    case PhaseRest:
+        duration = GetRestTime(set);
+        break;
+    default:
+        break;
     }
     return GetPhaseStartTime(set, cycle, phase) + duration;
 }
@@ -430,10 +450,17 @@ double MultiSetProtocol::ToMicrometres(double magnitude, int32_t units, double s
 {
     double micrometres = 0;
     switch (units) {
-    case 0: micrometres = magnitude / 100.0 * size; break;
-    case 1: micrometres = magnitude; break;
-    case 4: micrometres = magnitude * 1000.0; break;
-    default: break;
+    case 0:
+        micrometres = magnitude / 100.0 * size;
+        break;
+    case 1:
+        micrometres = magnitude;
+        break;
+    case 4:
+        micrometres = magnitude * 1000.0;
+        break;
+    default:
+        break;
     }
     return std::round(micrometres);
 }
@@ -468,7 +495,8 @@ double MultiSetProtocol::GetZMagnitudeAbsolute(int set, double size) const
     return GetUnits(set, 2) != 0 ? magnitude : size / 100.0 * magnitude;
 }
 
-double MultiSetProtocol::SolveCruiseSpeed(int64_t durationMs, int64_t distance, double acceleration, int* status)
+double MultiSetProtocol::SolveCruiseSpeed(int64_t durationMs, int64_t distance, double acceleration,
+                                          int* status)
 {
     const auto fail = [&] {
         if (status)
@@ -493,11 +521,12 @@ double MultiSetProtocol::SolveCruiseSpeed(int64_t durationMs, int64_t distance, 
     return (t - 2 * slow / a > 0 && t - 2 * fast / a < 0) ? slow : fast;
 }
 
-double MultiSetProtocol::GetRequiredSpeed(double acceleration, double distance, bool skipFirst, bool skipSecond,
-                                          double firstDuration, double secondDuration)
+double MultiSetProtocol::GetRequiredSpeed(double acceleration, double distance, bool skipFirst,
+                                          bool skipSecond, double firstDuration, double secondDuration)
 {
     const auto d = static_cast<int64_t>(std::fabs(distance));
-    const double first = skipFirst ? 0.0 : SolveCruiseSpeed(static_cast<int64_t>(firstDuration * 1000), d, acceleration);
+    const double first =
+        skipFirst ? 0.0 : SolveCruiseSpeed(static_cast<int64_t>(firstDuration * 1000), d, acceleration);
     const double second =
         skipSecond ? 0.0 : SolveCruiseSpeed(static_cast<int64_t>(secondDuration * 1000), d, acceleration);
     return second > first ? second : first;

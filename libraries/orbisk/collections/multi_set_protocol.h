@@ -61,8 +61,8 @@ struct ProtocolSet
     double holdTime = 0.0;
     double restTime = 0.0;
     int32_t repetitions = 1;
-    int32_t dataFrequencyIndex = 11;  // 1 Hz
-    int32_t imageFrequencyIndex = 4;  // 1 Hz
+    int32_t dataFrequencyIndex = 11; // 1 Hz
+    int32_t imageFrequencyIndex = 4; // 1 Hz
     std::string name = "Data1";
     double tolerance = 5.0;
     bool tolCorOver = false;

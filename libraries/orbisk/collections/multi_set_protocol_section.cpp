@@ -29,15 +29,39 @@ enum Column : int32_t
     ColSendCom = 29,
 };
 
-constexpr std::array<const char*, 30> kKeys{
-    "Name",        "Axis",       "XMode",       "XFunction",          "XUnits",
-    "XMagnitude",  "XPreloadType", "XPreloadMag", "YMode",            "YFunction",
-    "YUnits",      "YMagnitude", "YPreloadType", "YPreloadMag",       "ZMode",
-    "ZFunction",   "ZUnits",     "ZMagnitude",  "ZPreloadType",       "ZPreloadMag",
-    "StretchDurationSec", "RecoveryDurationSec", "HoldTimeSec", "RestTimeSec", "NumReps",
-    "DataFreqHz",  "ImageFreqHz", "Tolerance",  "TolCorOver",         "SendCOM"};
+constexpr std::array<const char*, 30> kKeys{"Name",
+                                            "Axis",
+                                            "XMode",
+                                            "XFunction",
+                                            "XUnits",
+                                            "XMagnitude",
+                                            "XPreloadType",
+                                            "XPreloadMag",
+                                            "YMode",
+                                            "YFunction",
+                                            "YUnits",
+                                            "YMagnitude",
+                                            "YPreloadType",
+                                            "YPreloadMag",
+                                            "ZMode",
+                                            "ZFunction",
+                                            "ZUnits",
+                                            "ZMagnitude",
+                                            "ZPreloadType",
+                                            "ZPreloadMag",
+                                            "StretchDurationSec",
+                                            "RecoveryDurationSec",
+                                            "HoldTimeSec",
+                                            "RestTimeSec",
+                                            "NumReps",
+                                            "DataFreqHz",
+                                            "ImageFreqHz",
+                                            "Tolerance",
+                                            "TolCorOver",
+                                            "SendCOM"};
 
-constexpr std::array<double, 17> kDataRates{1000, 500, 400, 100, 60, 50, 30, 25, 15, 10, 2.5, 5, 1, 0.1, 0.01, 0.001, 0};
+constexpr std::array<double, 17> kDataRates{1000, 500, 400, 100, 60,  50,   30,    25, 15,
+                                            10,   2.5, 5,   1,   0.1, 0.01, 0.001, 0};
 constexpr std::array<int32_t, 17> kDataRateIndex{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 10, 11, 12, 13, 14, 15};
 constexpr std::array<double, 12> kImageRates{0, 0.001, 0.01, 0.1, 1, 5, 10, 15, 25, 30, 50, 60};
 
@@ -188,33 +212,68 @@ void MultiSetProtocol::ReadSetRow(std::istream& in, std::string& token)
         if (column >= ColXMode && column < ColStretch) {
             const int axis = (column - ColXMode) / 6;
             switch ((column - ColXMode) % 6) {
-            case 0: set.mode[axis] = ParseMode(token); break;
-            case 1: set.function[axis] = ParseFunction(token); break;
-            case 2: set.units[axis] = ParseUnits(token); break;
-            case 3: set.magnitude[axis] = TokenDouble(token); break;
-            case 4: set.preloadType[axis] = ParsePreloadType(token); break;
-            default: set.preloadMagnitude[axis] = TokenDouble(token); break;
+            case 0:
+                set.mode[axis] = ParseMode(token);
+                break;
+            case 1:
+                set.function[axis] = ParseFunction(token);
+                break;
+            case 2:
+                set.units[axis] = ParseUnits(token);
+                break;
+            case 3:
+                set.magnitude[axis] = TokenDouble(token);
+                break;
+            case 4:
+                set.preloadType[axis] = ParsePreloadType(token);
+                break;
+            default:
+                set.preloadMagnitude[axis] = TokenDouble(token);
+                break;
             }
         } else {
             switch (column) {
-            case ColName: set.name = UnescapeName(token); break;
-            case ColAxis: set.axis = ParseAxis(UpperAscii(token)); break;
-            case ColStretch: set.stretchDuration = TokenDouble(token); break;
-            case ColRecovery: set.recoveryDuration = TokenDouble(token); break;
-            case ColHold: set.holdTime = TokenDouble(token); break;
-            case ColRest: set.restTime = TokenDouble(token); break;
-            case ColReps: set.repetitions = TokenInt(token); break;
-            case ColDataFreq: set.dataFrequencyIndex = ParseDataFrequency(token); break;
-            case ColImageFreq: set.imageFrequencyIndex = ParseImageFrequency(token); break;
-            case ColTolerance: set.tolerance = TokenDouble(token); break;
-            case ColTolCorOver: set.tolCorOver = TokenInt(token) != 0; break;
+            case ColName:
+                set.name = UnescapeName(token);
+                break;
+            case ColAxis:
+                set.axis = ParseAxis(UpperAscii(token));
+                break;
+            case ColStretch:
+                set.stretchDuration = TokenDouble(token);
+                break;
+            case ColRecovery:
+                set.recoveryDuration = TokenDouble(token);
+                break;
+            case ColHold:
+                set.holdTime = TokenDouble(token);
+                break;
+            case ColRest:
+                set.restTime = TokenDouble(token);
+                break;
+            case ColReps:
+                set.repetitions = TokenInt(token);
+                break;
+            case ColDataFreq:
+                set.dataFrequencyIndex = ParseDataFrequency(token);
+                break;
+            case ColImageFreq:
+                set.imageFrequencyIndex = ParseImageFrequency(token);
+                break;
+            case ColTolerance:
+                set.tolerance = TokenDouble(token);
+                break;
+            case ColTolCorOver:
+                set.tolCorOver = TokenInt(token) != 0;
+                break;
             case ColSendCom:
                 set.sendCom = TokenInt(token) != 0;
                 set.sendComText = ReadWord(in);
                 if (!set.sendComText.empty())
                     set.sendComText.erase(0, 1);
                 break;
-            default: break;
+            default:
+                break;
             }
         }
         NextToken(in, token);
@@ -236,7 +295,8 @@ void MultiSetProtocol::BuildColumns(int32_t collectionType, int axisCount)
             axisColumns(1);
         if (axisCount > 2)
             axisColumns(2);
-        for (int32_t c : {ColStretch, ColRecovery, ColHold, ColRest, ColReps, ColDataFreq, ColImageFreq, ColSendCom})
+        for (int32_t c :
+             {ColStretch, ColRecovery, ColHold, ColRest, ColReps, ColDataFreq, ColImageFreq, ColSendCom})
             m_Columns.push_back(c);
     } else if (collectionType == kMicroCompressionCollectionType) {
         m_Columns = {ColName, ColAxis};
@@ -267,28 +327,65 @@ bool MultiSetProtocol::Write(std::ostream& out, int32_t collectionType, int axis
             if (column >= ColXMode && column < ColStretch) {
                 const int axis = (column - ColXMode) / 6;
                 switch ((column - ColXMode) % 6) {
-                case 0: out << ModeToString(set.mode[axis]); break;
-                case 1: out << FunctionToString(set.function[axis]); break;
-                case 2: out << UnitsToString(set.units[axis]); break;
-                case 3: out << NumberText(set.magnitude[axis]); break;
-                case 4: out << PreloadTypeToString(set.preloadType[axis]); break;
-                default: out << NumberText(set.preloadMagnitude[axis]); break;
+                case 0:
+                    out << ModeToString(set.mode[axis]);
+                    break;
+                case 1:
+                    out << FunctionToString(set.function[axis]);
+                    break;
+                case 2:
+                    out << UnitsToString(set.units[axis]);
+                    break;
+                case 3:
+                    out << NumberText(set.magnitude[axis]);
+                    break;
+                case 4:
+                    out << PreloadTypeToString(set.preloadType[axis]);
+                    break;
+                default:
+                    out << NumberText(set.preloadMagnitude[axis]);
+                    break;
                 }
             } else {
                 switch (column) {
-                case ColName: out << EscapeName(set.name); break;
-                case ColAxis: out << AxisToString(set.axis); break;
-                case ColStretch: out << NumberText(set.stretchDuration); break;
-                case ColRecovery: out << NumberText(set.recoveryDuration); break;
-                case ColHold: out << NumberText(set.holdTime); break;
-                case ColRest: out << NumberText(set.restTime); break;
-                case ColReps: out << set.repetitions; break;
-                case ColDataFreq: out << DataFrequencyToString(set.dataFrequencyIndex); break;
-                case ColImageFreq: out << ImageFrequencyToString(set.imageFrequencyIndex); break;
-                case ColTolerance: out << NumberText(set.tolerance); break;
-                case ColTolCorOver: out << (set.tolCorOver ? 1 : 0); break;
-                case ColSendCom: out << (set.sendCom ? 1 : 0) << "\t_" << set.sendComText; break;
-                default: continue;
+                case ColName:
+                    out << EscapeName(set.name);
+                    break;
+                case ColAxis:
+                    out << AxisToString(set.axis);
+                    break;
+                case ColStretch:
+                    out << NumberText(set.stretchDuration);
+                    break;
+                case ColRecovery:
+                    out << NumberText(set.recoveryDuration);
+                    break;
+                case ColHold:
+                    out << NumberText(set.holdTime);
+                    break;
+                case ColRest:
+                    out << NumberText(set.restTime);
+                    break;
+                case ColReps:
+                    out << set.repetitions;
+                    break;
+                case ColDataFreq:
+                    out << DataFrequencyToString(set.dataFrequencyIndex);
+                    break;
+                case ColImageFreq:
+                    out << ImageFrequencyToString(set.imageFrequencyIndex);
+                    break;
+                case ColTolerance:
+                    out << NumberText(set.tolerance);
+                    break;
+                case ColTolCorOver:
+                    out << (set.tolCorOver ? 1 : 0);
+                    break;
+                case ColSendCom:
+                    out << (set.sendCom ? 1 : 0) << "\t_" << set.sendComText;
+                    break;
+                default:
+                    continue;
                 }
             }
             out << '\t';

@@ -120,8 +120,9 @@ TEST(MultiSetProtocolTest, MagnitudeTexts)
         int32_t units;
         const char* text;
     };
-    for (const Case& c : {Case{FunctionStep, 0.05, 4, "Step 0.050 (mm)"}, Case{FunctionRamp, 12.5, 1, "Ramp 12.5 (um)"},
-                          Case{FunctionRamp, -3, 1, "Ramp -3.000 (um)"}, Case{FunctionRamp, 0.5, 0, "Ramp 0.50 (%)"}}) {
+    for (const Case& c :
+         {Case{FunctionStep, 0.05, 4, "Step 0.050 (mm)"}, Case{FunctionRamp, 12.5, 1, "Ramp 12.5 (um)"},
+          Case{FunctionRamp, -3, 1, "Ramp -3.000 (um)"}, Case{FunctionRamp, 0.5, 0, "Ramp 0.50 (%)"}}) {
         MultiSetProtocol p;
         ProtocolSet s;
         s.function[0] = c.function, s.magnitude[0] = c.magnitude, s.units[0] = c.units;
@@ -172,10 +173,12 @@ TEST(MultiSetProtocolSectionTest, FrequencyTextsRoundTrip)
         int32_t imageIndex;
         const char* imageWritten;
     };
-    for (const Case& c : {Case{"60", 4, "60", "10", 6, "10"}, Case{"2.5", 10, "5", "InvalidImageFrequency", 0, "0"},
-                          Case{"20", -1, "InvalidDataFrequency", "0.5", -1, "InvalidImageFrequency"},
-                          Case{"InvalidDataFrequency", 15, "0", "60", 11, "60"}}) {
-        MultiSetProtocol p = ReadBody(std::string("Name DataFreqHz ImageFreqHz\nA ") + c.data + " " + c.image + "\n");
+    for (const Case& c :
+         {Case{"60", 4, "60", "10", 6, "10"}, Case{"2.5", 10, "5", "InvalidImageFrequency", 0, "0"},
+          Case{"20", -1, "InvalidDataFrequency", "0.5", -1, "InvalidImageFrequency"},
+          Case{"InvalidDataFrequency", 15, "0", "60", 11, "60"}}) {
+        MultiSetProtocol p =
+            ReadBody(std::string("Name DataFreqHz ImageFreqHz\nA ") + c.data + " " + c.image + "\n");
         ASSERT_EQ(p.GetSetCount(), 1);
         EXPECT_EQ(p.GetDataFrequencyIndex(0), c.dataIndex) << c.data;
         EXPECT_EQ(p.GetImageFrequencyIndex(0), c.imageIndex) << c.image;
@@ -203,13 +206,13 @@ TEST(MultiSetProtocolSectionTest, WritesTheBiaxialBodyExactly)
     s.sendComText = "GO";
     p.InsertSet(0, s);
     p.m_RepeatAll = 3;
-    EXPECT_EQ(WriteBody(p),
-              "RepeatAll\t3\n"
-              "Name\tXMode\tXFunction\tXUnits\tXMagnitude\tXPreloadType\tXPreloadMag\t"
-              "YMode\tYFunction\tYUnits\tYMagnitude\tYPreloadType\tYPreloadMag\t"
-              "StretchDurationSec\tRecoveryDurationSec\tHoldTimeSec\tRestTimeSec\tNumReps\t"
-              "DataFreqHz\tImageFreqHz\tSendCOM\t\n"
-              "Step[_]one\tDisp\tRamp\t%\t10\tNone\t0\tDisp\tRamp\t%\t0\tNone\t0\t10\t10\t0\t0\t1\t1\t1\t1\t_GO\t\n");
+    EXPECT_EQ(WriteBody(p), "RepeatAll\t3\n"
+                            "Name\tXMode\tXFunction\tXUnits\tXMagnitude\tXPreloadType\tXPreloadMag\t"
+                            "YMode\tYFunction\tYUnits\tYMagnitude\tYPreloadType\tYPreloadMag\t"
+                            "StretchDurationSec\tRecoveryDurationSec\tHoldTimeSec\tRestTimeSec\tNumReps\t"
+                            "DataFreqHz\tImageFreqHz\tSendCOM\t\n"
+                            "Step[_]one\tDisp\tRamp\t%\t10\tNone\t0\tDisp\tRamp\t%"
+                            "\t0\tNone\t0\t10\t10\t0\t0\t1\t1\t1\t1\t_GO\t\n");
 }
 
 TEST(MultiSetProtocolSectionTest, MicroCompressionWritesAxisAndZOnly)
@@ -217,10 +220,11 @@ TEST(MultiSetProtocolSectionTest, MicroCompressionWritesAxisAndZOnly)
     MultiSetProtocol p;
     p.InsertSet(0, ProtocolSet{});
     const std::string body = WriteBody(p, kMicroCompressionCollectionType, 3);
-    EXPECT_EQ(body.substr(0, body.find('\n')),
-              "Name\tAxis\tZMode\tZFunction\tZUnits\tZMagnitude\tZPreloadType\tZPreloadMag\tStretchDurationSec\t"
-              "RecoveryDurationSec\tHoldTimeSec\tRestTimeSec\tNumReps\tDataFreqHz\tImageFreqHz\tTolerance\t"
-              "TolCorOver\t");
+    EXPECT_EQ(
+        body.substr(0, body.find('\n')),
+        "Name\tAxis\tZMode\tZFunction\tZUnits\tZMagnitude\tZPreloadType\tZPreloadMag\tStretchDurationSec\t"
+        "RecoveryDurationSec\tHoldTimeSec\tRestTimeSec\tNumReps\tDataFreqHz\tImageFreqHz\tTolerance\t"
+        "TolCorOver\t");
 }
 
 TEST(MultiSetProtocolSectionTest, WholeProtocolRoundTrips)

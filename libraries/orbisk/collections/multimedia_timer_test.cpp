@@ -19,8 +19,7 @@ struct CountingCallback : CMultimediaTimerCallback
 };
 
 // Waits (bounded) until the condition holds.
-template <typename F>
-bool Eventually(F condition)
+template <typename F> bool Eventually(F condition)
 {
     for (int i = 0; i < 2000 && !condition(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

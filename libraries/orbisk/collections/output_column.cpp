@@ -12,14 +12,42 @@ namespace {
 
 constexpr const char* kInvalid = "InvalidOutputColumn";
 
-constexpr std::array<const char*, 35> kNames{
-    "Cycle",           "Time_S",          "Time_mS",        "Size_um",          "Size_mm",
-    "Size_mL",         "Displacement_um", "Displacement_mm", "Displacement_mL", "Rotation_deg",
-    "Force_mN",        "Force_N",         "Force_uN",       "Pressure_psi",     "Pressure_mmHg",
-    "Torque_Nmm",      "Torque_Nm",       "SetName",        "StressResultant",  "Strain",
-    "Compensation_mm", "Compensation_um", "Dilation_um",    "AvgDilation_um",   "MoveTableIndex",
-    "Status",          "Temperature_\xB0" "C", "TipDisplacement", "BaseDisplacement", kInvalid,
-    "Repeat",          "System-Time",     "MeasuredStrain_%", "NominalStrain_%", "Keyence_um"};
+constexpr std::array<const char*, 35> kNames{"Cycle",
+                                             "Time_S",
+                                             "Time_mS",
+                                             "Size_um",
+                                             "Size_mm",
+                                             "Size_mL",
+                                             "Displacement_um",
+                                             "Displacement_mm",
+                                             "Displacement_mL",
+                                             "Rotation_deg",
+                                             "Force_mN",
+                                             "Force_N",
+                                             "Force_uN",
+                                             "Pressure_psi",
+                                             "Pressure_mmHg",
+                                             "Torque_Nmm",
+                                             "Torque_Nm",
+                                             "SetName",
+                                             "StressResultant",
+                                             "Strain",
+                                             "Compensation_mm",
+                                             "Compensation_um",
+                                             "Dilation_um",
+                                             "AvgDilation_um",
+                                             "MoveTableIndex",
+                                             "Status",
+                                             "Temperature_\xB0"
+                                             "C",
+                                             "TipDisplacement",
+                                             "BaseDisplacement",
+                                             kInvalid,
+                                             "Repeat",
+                                             "System-Time",
+                                             "MeasuredStrain_%",
+                                             "NominalStrain_%",
+                                             "Keyence_um"};
 
 struct Spelling
 {
@@ -30,13 +58,13 @@ struct Spelling
 
 // Further spellings of older files, some with the axis in the name.
 constexpr std::array<Spelling, 21> kSpellings{{
-    {"Temperature", 26, -1},      {"System_Time", 31, -1},      {"Force_psi", 13, -1},
-    {"Force_mmHg", 14, -1},       {"XSize_um", 3, 0},           {"YSize_um", 3, 1},
-    {"XForce_mN", 10, 0},         {"YForce_mN", 10, 1},         {"ZForce_psi", 13, 2},
-    {"ZForce_mmHg", 14, 2},       {"YForce_mmHg", 14, 1},       {"XStressResultant", 18, 0},
-    {"YStressResultant", 18, 1},  {"XStrain", 19, 0},           {"YStrain", 19, 1},
-    {"XDisplacement_um", 6, 0},   {"YDisplacement_um", 6, 1},   {"CompensationX_um", 21, 0},
-    {"CompensationY_um", 21, 1},  {"YTorque_Nmm", 15, 1},       {"YRotation_deg", 9, 1},
+    {"Temperature", 26, -1},     {"System_Time", 31, -1},    {"Force_psi", 13, -1},
+    {"Force_mmHg", 14, -1},      {"XSize_um", 3, 0},         {"YSize_um", 3, 1},
+    {"XForce_mN", 10, 0},        {"YForce_mN", 10, 1},       {"ZForce_psi", 13, 2},
+    {"ZForce_mmHg", 14, 2},      {"YForce_mmHg", 14, 1},     {"XStressResultant", 18, 0},
+    {"YStressResultant", 18, 1}, {"XStrain", 19, 0},         {"YStrain", 19, 1},
+    {"XDisplacement_um", 6, 0},  {"YDisplacement_um", 6, 1}, {"CompensationX_um", 21, 0},
+    {"CompensationY_um", 21, 1}, {"YTorque_Nmm", 15, 1},     {"YRotation_deg", 9, 1},
 }};
 
 std::string ToUtf8Signs(const std::string& text)
@@ -78,7 +106,8 @@ char OutputColumn::AxisLetter(int axis)
 
 std::string OutputColumn::CodeName(int32_t code)
 {
-    return code >= 0 && static_cast<size_t>(code) < kNames.size() ? kNames[static_cast<size_t>(code)] : kInvalid;
+    return code >= 0 && static_cast<size_t>(code) < kNames.size() ? kNames[static_cast<size_t>(code)]
+                                                                  : kInvalid;
 }
 
 bool OutputColumn::IsAxisColumn(int32_t code)

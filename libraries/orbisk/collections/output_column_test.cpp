@@ -20,9 +20,19 @@ TEST(OutputColumnTest, TokensReadAndWriteBack)
         {"XForce_mN", 10, 0, 'X', "0XForce_mN"},
         {"1YSize_um", 3, 1, 'Y', "1YSize_um"},
         {"Force_psi", 13, 0, '_', "0_Pressure_psi"},
-        {"Temperature", 26, 0, '_', "Temperature_\xB0" "C"},
-        {"Temperature_\xB0" "C", 26, 0, '_', "Temperature_\xB0" "C"},
-        {"Temperature_\xC2\xB0" "C", 26, 0, '_', "Temperature_\xB0" "C"},
+        {"Temperature", 26, 0, '_',
+         "Temperature_\xB0"
+         "C"},
+        {"Temperature_\xB0"
+         "C",
+         26, 0, '_',
+         "Temperature_\xB0"
+         "C"},
+        {"Temperature_\xC2\xB0"
+         "C",
+         26, 0, '_',
+         "Temperature_\xB0"
+         "C"},
         {"System_Time", 31, 0, '_', "System-Time"},
         {"Repeat", 30, 0, '_', "Repeat"},
         {"ZForce_mmHg", 14, 2, 'Z', "2ZPressure_mmHg"},

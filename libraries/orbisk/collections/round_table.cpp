@@ -10,39 +10,82 @@ namespace orbisk {
 
 namespace {
 
-constexpr std::array<const char*, 22> kKeys{"Phi",     "Theta",    "Distance",        "Zoom",          "Focus",
-                                            "Light",   "Light2",   nullptr,           "CollageImages", "CollageStepSize",
-                                            "Entropy", "Entropy2", "AutoFocus",       "CameraShutter", "CameraEMGain",
-                                            "LinkedSetID", "DiskSlider", "PhiX",      "PhiY",          "X",
-                                            "Y",       "Z"};
+constexpr std::array<const char*, 22> kKeys{
+    "Phi",         "Theta",      "Distance",  "Zoom",          "Focus",
+    "Light",       "Light2",     nullptr,     "CollageImages", "CollageStepSize",
+    "Entropy",     "Entropy2",   "AutoFocus", "CameraShutter", "CameraEMGain",
+    "LinkedSetID", "DiskSlider", "PhiX",      "PhiY",          "X",
+    "Y",           "Z"};
 
 // The value of a column of a row; null for a column without field.
-template <typename Visitor>
-void VisitField(RoundEntry& row, int32_t code, Visitor&& visit)
+template <typename Visitor> void VisitField(RoundEntry& row, int32_t code, Visitor&& visit)
 {
     switch (code) {
-    case 0: visit(row.phi); break;
-    case 1: visit(row.theta); break;
-    case 2: visit(row.distance); break;
-    case 3: visit(row.zoom); break;
-    case 4: visit(row.focus); break;
-    case 5: visit(row.light.m_LightLevel); break;
-    case 6: visit(row.light2.m_LightLevel); break;
-    case 8: visit(row.collageImages); break;
-    case 9: visit(row.collageStepSize); break;
-    case 10: visit(row.light.m_Entropy); break;
-    case 11: visit(row.light2.m_Entropy); break;
-    case 12: visit(row.autoFocus); break;
-    case 13: visit(row.cameraShutter); break;
-    case 14: visit(row.cameraEMGain); break;
-    case 15: visit(row.linkedSetId); break;
-    case 16: visit(row.diskSlider); break;
-    case 17: visit(row.phiX); break;
-    case 18: visit(row.phiY); break;
-    case 19: visit(row.x); break;
-    case 20: visit(row.y); break;
-    case 21: visit(row.z); break;
-    default: break;
+    case 0:
+        visit(row.phi);
+        break;
+    case 1:
+        visit(row.theta);
+        break;
+    case 2:
+        visit(row.distance);
+        break;
+    case 3:
+        visit(row.zoom);
+        break;
+    case 4:
+        visit(row.focus);
+        break;
+    case 5:
+        visit(row.light.m_LightLevel);
+        break;
+    case 6:
+        visit(row.light2.m_LightLevel);
+        break;
+    case 8:
+        visit(row.collageImages);
+        break;
+    case 9:
+        visit(row.collageStepSize);
+        break;
+    case 10:
+        visit(row.light.m_Entropy);
+        break;
+    case 11:
+        visit(row.light2.m_Entropy);
+        break;
+    case 12:
+        visit(row.autoFocus);
+        break;
+    case 13:
+        visit(row.cameraShutter);
+        break;
+    case 14:
+        visit(row.cameraEMGain);
+        break;
+    case 15:
+        visit(row.linkedSetId);
+        break;
+    case 16:
+        visit(row.diskSlider);
+        break;
+    case 17:
+        visit(row.phiX);
+        break;
+    case 18:
+        visit(row.phiY);
+        break;
+    case 19:
+        visit(row.x);
+        break;
+    case 20:
+        visit(row.y);
+        break;
+    case 21:
+        visit(row.z);
+        break;
+    default:
+        break;
     }
 }
 

@@ -10,25 +10,36 @@ namespace orbisk {
 
 namespace {
 
-constexpr std::array<const char*, 12> kKeys{"XStrainPercent",     "YStrainPercent",      "XZaberTravel_um",
-                                            "YZaberTravel_um",    "StretchDurationSec",  "RecoveryDurationSec",
-                                            "HoldTimeSec",        "StretchedHoldTimeSec", "RecoveredHoldTimeSec",
-                                            "NumCycles",          "Preload_mN",          "UsePreload"};
+constexpr std::array<const char*, 12> kKeys{"XStrainPercent",  "YStrainPercent",       "XZaberTravel_um",
+                                            "YZaberTravel_um", "StretchDurationSec",   "RecoveryDurationSec",
+                                            "HoldTimeSec",     "StretchedHoldTimeSec", "RecoveredHoldTimeSec",
+                                            "NumCycles",       "Preload_mN",           "UsePreload"};
 
 double* DoubleField(StretchInstruction& row, int32_t code)
 {
     switch (code) {
-    case 0: return &row.xStrainPercent;
-    case 1: return &row.yStrainPercent;
-    case 2: return &row.xZaberTravel_um;
-    case 3: return &row.yZaberTravel_um;
-    case 4: return &row.stretchDurationSec;
-    case 5: return &row.recoveryDurationSec;
-    case 6: return &row.holdTimeSec;
-    case 7: return &row.stretchedHoldTimeSec;
-    case 8: return &row.recoveredHoldTimeSec;
-    case 10: return &row.preload_mN;
-    default: return nullptr;
+    case 0:
+        return &row.xStrainPercent;
+    case 1:
+        return &row.yStrainPercent;
+    case 2:
+        return &row.xZaberTravel_um;
+    case 3:
+        return &row.yZaberTravel_um;
+    case 4:
+        return &row.stretchDurationSec;
+    case 5:
+        return &row.recoveryDurationSec;
+    case 6:
+        return &row.holdTimeSec;
+    case 7:
+        return &row.stretchedHoldTimeSec;
+    case 8:
+        return &row.recoveredHoldTimeSec;
+    case 10:
+        return &row.preload_mN;
+    default:
+        return nullptr;
     }
 }
 

@@ -9,8 +9,7 @@
 namespace orbisk {
 namespace {
 
-template <typename Table>
-Table ReadTable(const std::string& body)
+template <typename Table> Table ReadTable(const std::string& body)
 {
     std::istringstream in(body);
     Table table;
@@ -23,8 +22,7 @@ Table ReadTable(const std::string& body)
     return table;
 }
 
-template <typename Table>
-std::string WriteTable(const Table& table)
+template <typename Table> std::string WriteTable(const Table& table)
 {
     std::ostringstream out;
     table.Write(out);
@@ -55,7 +53,8 @@ TEST(RoundTableTest, UnknownKeysAreReadPastAndNotWritten)
 
 TEST(StretchInstructionTableTest, KeysIgnoreCaseAndWriteMixedCase)
 {
-    const auto table = ReadTable<StretchInstructionTable>("xstrainpercent numcycles UsePreload Bogus\n10 5 1 9\n");
+    const auto table =
+        ReadTable<StretchInstructionTable>("xstrainpercent numcycles UsePreload Bogus\n10 5 1 9\n");
     ASSERT_EQ(table.GetRowCount(), 1u);
     EXPECT_EQ(table.m_Rows[0].xStrainPercent, 10);
     EXPECT_EQ(table.m_Rows[0].numCycles, 5);
