@@ -25,7 +25,7 @@ enum class EmulatorFault
 struct EmulatorOptions
 {
     std::string linkPath; // optional symbolic link to the slave
-    int quietGapMs = 5;   // frames without terminator end after this pause
+    int quietGapMs = 1;   // frames without terminator end after this pause
     int tickMs = 1;
 };
 

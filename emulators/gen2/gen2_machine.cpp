@@ -25,7 +25,7 @@ size_t Gen2Machine::RecordSize() const
 
 double Gen2Machine::SpeedOfCode(int code) const
 {
-    return 4.0 * std::clamp(code, 1, 10);
+    return 100.0 * std::clamp(code, 1, 10);
 }
 
 int32_t Gen2Machine::RawLoad(int motor) const
@@ -84,7 +84,12 @@ void Gen2Machine::StartRamp(int motor, int64_t nowMs, int32_t timeMs, int32_t ra
     ramp.direction = rawTarget >= RawLoad(static_cast<int>(i)) ? 1 : -1;
     Motor& m = motors[i];
     m.direction = ramp.direction;
-    m.speed = SpeedOfCode(5);
+    // On the specimen the load reaches its target at three quarters of the
+    // ramp's time; in the air the actuator just runs.
+    const double counts = specimenAttached && stiffness > 0.0
+                              ? std::fabs(rawTarget - RawLoad(static_cast<int>(i))) / stiffness
+                              : 0.0;
+    m.speed = counts > 0.0 ? std::max(counts / std::max(0.75 * timeMs, 1.0), 1.0) : SpeedOfCode(5);
     m.moving = true;
     m.atLimit = false;
 }

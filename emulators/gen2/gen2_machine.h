@@ -24,8 +24,8 @@ class Gen2Machine
 {
 public:
     static constexpr int kMotors = 6;
-    static constexpr int32_t kTravelLow = 100000;
-    static constexpr int32_t kTravelHigh = 700000;
+    static constexpr int32_t kTravelLow = 0;
+    static constexpr int32_t kTravelHigh = 2000000;
 
     struct Motor
     {
@@ -58,7 +58,7 @@ public:
 
     // The specimen: raw load = zero + stiffness x (counter - rest) while attached.
     bool specimenAttached = true;
-    double stiffness = 0.05; // raw counts per motor count
+    double stiffness = 0.01; // raw counts per motor count
     std::array<int32_t, kMotors> rest{365000, 365000, 365000, 365000, 365000, 365000};
     std::array<double, kMotors> rawZero{};
 
@@ -69,7 +69,7 @@ public:
     int axisCount = 2;
     bool temperatureWord = false;
     int16_t temperature = 3700;
-    double sampleRateHz = 200.0;
+    double sampleRateHz = 1000.0; // the model sets it from configuration value 8
     double timeScale = 1.0; // emulated ms per real ms
     size_t queueLimit = 65535;
     size_t RecordSize() const;

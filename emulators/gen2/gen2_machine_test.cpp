@@ -17,12 +17,12 @@ TEST(Gen2Machine, MovesAtSpeedAndStopsAtTarget)
     Gen2Machine machine;
     int64_t now = 0;
     machine.Advance(now);
-    machine.MoveTo(0, 365400, 10); // 40 counts per ms
-    Advance(machine, now, 5);
-    EXPECT_EQ(machine.motors[0].counter, 365200);
+    machine.MoveTo(0, 369000, 10); // 1000 counts per ms
+    Advance(machine, now, 2);
+    EXPECT_EQ(machine.motors[0].counter, 367000);
     EXPECT_TRUE(machine.Busy());
-    Advance(machine, now, 20);
-    EXPECT_EQ(machine.motors[0].counter, 365400);
+    Advance(machine, now, 5);
+    EXPECT_EQ(machine.motors[0].counter, 369000);
     EXPECT_FALSE(machine.Busy());
 }
 
@@ -33,14 +33,14 @@ TEST(Gen2Machine, LoadWindowStopsMotionAndWindowsClamp)
     machine.Advance(now);
     machine.loadWindows[0] = {true, -10, 10};
     machine.Jog(0, 1, 10);
-    Advance(machine, now, 100);
+    Advance(machine, now, 10);
     EXPECT_FALSE(machine.Busy());
     EXPECT_EQ(machine.motionStatus, 6);
     EXPECT_EQ(machine.RawLoad(0), 11);
 
     machine.positionWindows[1] = {true, 364000, 366000};
     machine.Jog(1, 0, 10);
-    Advance(machine, now, 100);
+    Advance(machine, now, 10);
     EXPECT_EQ(machine.motors[1].counter, 364000);
     EXPECT_TRUE(machine.motors[1].atLimit);
 }
@@ -50,14 +50,16 @@ TEST(Gen2Machine, RampConvergesOnTheSpecimenAndRunsToTravelEndWithout)
     Gen2Machine machine;
     int64_t now = 0;
     machine.Advance(now);
-    machine.StartRamp(0, now, 1000, 50);
-    Advance(machine, now, 200);
+    machine.StartRamp(0, now, 100, 50);
+    Advance(machine, now, 60);
+    EXPECT_TRUE(machine.Busy());
+    Advance(machine, now, 20);
     EXPECT_FALSE(machine.Busy());
     EXPECT_EQ(machine.RawLoad(0), 50);
 
     machine.specimenAttached = false;
     machine.StartRamp(1, now, 1000, 50);
-    Advance(machine, now, 20000);
+    Advance(machine, now, 5000);
     EXPECT_FALSE(machine.Busy());
     EXPECT_EQ(machine.motors[1].counter, Gen2Machine::kTravelHigh);
 }

@@ -56,6 +56,12 @@ void Gen2State::AddLoadCellAxes(int count)
         axes.push_back(axis);
         config[40 + k] = 1;
         motors[static_cast<size_t>(k)].stepper = true;
+        // Two actuators per axis on a biaxial machine: k and its partner k + 2.
+        if (count == 2) {
+            motors[static_cast<size_t>(k)].paired = true;
+            motors[static_cast<size_t>(k)].partner = static_cast<uint8_t>(k + 2);
+            motors[static_cast<size_t>(k + 2)].stepper = true;
+        }
         Gen2LoadCell& cell = loadCells[static_cast<size_t>(k)];
         cell.serialNumber = 1001 + k;
         cell.storedSerial = cell.serialNumber;
@@ -99,6 +105,8 @@ void Gen2Model::Tick(int64_t nowMs, ReplySink& /*out*/)
     m_NowMs = nowMs;
     m_State.machine.axisCount = static_cast<int>(m_State.axes.size());
     m_State.machine.temperatureWord = m_State.indexedConfig[{60, 0}] >= 1;
+    static constexpr double kRates[] = {100.0, 400.0, 500.0, 1000.0, 2000.0};
+    m_State.machine.sampleRateHz = kRates[std::clamp(m_State.config[8], 0, 4)];
     m_State.machine.Advance(nowMs);
 }
 

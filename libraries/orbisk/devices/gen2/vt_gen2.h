@@ -20,6 +20,16 @@ class UiService;
 // The calibration state after a bound tripped (no contact, too long).
 constexpr int32_t kCalibrationError = 4;
 
+// Where the zero-position search stops: the load threshold (mN) for a load
+// cell of capacity x 10 = q, and the reference size (mm) the found contact is
+// given; large cells stop earlier and count a smaller size.
+struct Gen2ZeroSearch
+{
+    double threshold = 0.0;
+    double referenceMm = 0.0;
+};
+Gen2ZeroSearch ZeroPositionSearch(double q, double referenceMm);
+
 // Outcome of a preload: every ending has its own result.
 enum Gen2PreloadResult : int
 {

@@ -29,6 +29,15 @@ double FitSlope(const std::vector<std::pair<double, double>>& points)
 
 } // namespace
 
+Gen2ZeroSearch ZeroPositionSearch(double q, double referenceMm)
+{
+    if (q > 1200000.0)
+        return {-50000.0, referenceMm - 2.596};
+    if (q > 400000.0)
+        return {-10000.0, referenceMm - 0.5192};
+    return {q < 2000.0 ? -500.0 : -1000.0, referenceMm};
+}
+
 int vtGen2::CalibrateZeroPosition()
 {
     constexpr double kMaxSearchUm = 30000.0;
@@ -38,17 +47,9 @@ int vtGen2::CalibrateZeroPosition()
         m_CalibrationState = kCalibrationError;
         return 0;
     }
-    const double q = m_LoadCells[0].capacity * 10.0;
-    double threshold = q < 2000.0 ? -500.0 : -1000.0;
-    // The reduction for large cells applies to this run only.
-    double referenceMm = m_ReferenceSize;
-    if (q > 1200000.0) {
-        threshold = -50000.0;
-        referenceMm -= 2.596;
-    } else if (q > 400000.0) {
-        threshold = -10000.0;
-        referenceMm -= 0.5192;
-    }
+    // The reduction for large cells applies to this run only: stored back,
+    // every later run would subtract it again.
+    const auto [threshold, referenceMm] = ZeroPositionSearch(m_LoadCells[0].capacity * 10.0, m_ReferenceSize);
     const int motor = MotorOfCode(kJogXMinus);
     const int32_t startCounter = ReadMotorCounter(motor);
     const int64_t deadline = ProcessMs() + m_MotionTimeoutMs;

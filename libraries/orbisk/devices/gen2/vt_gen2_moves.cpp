@@ -108,11 +108,12 @@ int vtGen2::MoveToSizeCounted(double sizeA, double sizeB, bool loadWindow, bool 
             if (counter != targets[i]) {
                 ++mismatches;
                 Log().Write(FormatC("%s Pos = %d, Want = %d\n", moves[i].name, counter, static_cast<int32_t>(targets[i])));
-                // Off its target, the machine is not where the test thinks:
-                // no further command until the port is opened again.
-                m_Link.SetError(1024);
             }
         }
+        // Off its target, the machine is not where the test thinks: no
+        // further command until the port is opened again.
+        if (mismatches > 0)
+            m_Link.SetError(1024);
     }
     ReportPosition(0);
     ReportPosition(1);
@@ -267,6 +268,10 @@ int vtGen2::Preload()
         }
         Sleep(50);
     }
+    // The samples read while moving may predate the stop: take one newer.
+    Sleep(2 * 1000 / GetSampleRate() + 1);
+    std::vector<ControllerSample> newest;
+    ReadRecent(1, newest);
     int result = kPreloadDone;
     if ((m_LastStatus & kSampleRangeLimit) != 0) {
         Log().Write(strokeLimit ? "\nActuators Reached Maximum Stroke Limit\nPreload Not Achieved...\n\n"

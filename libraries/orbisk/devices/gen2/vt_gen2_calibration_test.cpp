@@ -1,0 +1,96 @@
+#include "devices/gen2/gen2_fixture.h"
+
+#include <cmath>
+
+namespace orbisk {
+namespace {
+
+using emulators::Gen2State;
+
+TEST(Gen2ZeroSearch, ThresholdAndReferenceByCapacity)
+{
+    struct Case
+    {
+        double q;
+        double threshold;
+        double referenceMm;
+    };
+    const Case cases[] = {
+        {500000.0, -10000.0, 26.1808}, {2500.0, -1000.0, 26.7}, {1000.0, -500.0, 26.7},
+        {1300000.0, -50000.0, 24.104}, {400000.0, -1000.0, 26.7},
+    };
+    for (const Case& c : cases) {
+        const Gen2ZeroSearch search = ZeroPositionSearch(c.q, 26.7);
+        EXPECT_EQ(search.threshold, c.threshold) << c.q;
+        EXPECT_NEAR(search.referenceMm, c.referenceMm, 1e-9) << c.q;
+    }
+}
+
+class Gen2Calibration : public Gen2Fixture
+{
+protected:
+    void SetUp() override
+    {
+        Gen2Fixture::SetUp();
+        Machine([](Gen2State& s) {
+            s.loadCells[0].capacity = 50000.0f; // Q = 500000
+            s.config[8] = 4;
+        });
+        ASSERT_EQ(m_Controller.Connect(), 1);
+    }
+    int32_t Counter()
+    {
+        int32_t counter = 0;
+        Machine([&](Gen2State& s) { counter = s.machine.motors[0].counter; });
+        return counter;
+    }
+};
+
+TEST_F(Gen2Calibration, ZeroPositionFindsContactAndKeepsTheReferenceSize)
+{
+    for (int run = 0; run < 2; ++run) {
+        m_Controller.m_CalibrationState = 0;
+        ASSERT_EQ(m_Controller.CalibrateZeroPosition(), 0);
+        EXPECT_EQ(m_Controller.m_CalibrationState.load(), 1);
+        // 26.1808 mm at 2.5 um per 256 counts.
+        EXPECT_EQ(m_Controller.Origin(0), Counter() - 2680914) << run;
+        EXPECT_DOUBLE_EQ(m_Controller.m_ReferenceSize, 26.7);
+        double load0 = 0.0;
+        double load1 = 0.0;
+        ASSERT_EQ(m_Controller.ReadAveragedLoads(load0, load1, 5), 0);
+        EXPECT_GE(load0, -10000.0);
+        EXPECT_LT(load0, -10000.0 + 2 * m_Controller.m_LoadCells[0].scale);
+    }
+}
+
+TEST_F(Gen2Calibration, ZeroPositionWithoutContactStopsAtItsBound)
+{
+    Machine([](Gen2State& s) { s.machine.specimenAttached = false; });
+    m_Controller.SetMotionTimeoutMs(300);
+    const int64_t origin = m_Controller.Origin(0);
+    ASSERT_EQ(m_Controller.CalibrateZeroPosition(), 0);
+    EXPECT_EQ(m_Controller.m_CalibrationState.load(), kCalibrationError);
+    EXPECT_EQ(m_Controller.Origin(0), origin);
+    Machine([](Gen2State& s) { EXPECT_FALSE(s.machine.Busy()); });
+}
+
+TEST_F(Gen2Calibration, SpringCalibrationNeedsASpringConstant)
+{
+    const size_t before = FrameCount();
+    EXPECT_EQ(m_Controller.CalibrateSpringX(), -1.0);
+    EXPECT_EQ(FrameCount(), before);
+}
+
+TEST_F(Gen2Calibration, SystemStiffnessIsMeasuredWithinItsBounds)
+{
+    m_Controller.m_LoadCells[0].capacity = 2500.0; // a small cell: the machine reaches 95 % quickly
+    m_Controller.m_MotionSettings.allowableTime = 0.4f;
+    ASSERT_EQ(m_Controller.MeasureSystemStiffness(), 0);
+    EXPECT_EQ(m_Controller.m_CalibrationState.load(), 1);
+    EXPECT_NE(m_Controller.m_SystemStiffnessCompensation, 0.0f);
+    Machine([&](Gen2State& s) { EXPECT_EQ(s.motionSettings.count(0), 1u); });
+    Machine([](Gen2State& s) { EXPECT_FALSE(s.machine.Busy()); });
+}
+
+} // namespace
+} // namespace orbisk

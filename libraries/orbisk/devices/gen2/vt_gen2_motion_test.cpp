@@ -1,0 +1,229 @@
+#include "devices/gen2/gen2_fixture.h"
+
+#include "devices/controller_system.h"
+
+#include <chrono>
+#include <cmath>
+#include <set>
+#include <thread>
+
+namespace orbisk {
+namespace {
+
+using emulators::Gen2State;
+
+class Gen2Motion : public Gen2Fixture
+{
+protected:
+    void Connect()
+    {
+        ASSERT_EQ(m_Controller.Connect(), 1);
+        ASSERT_EQ(m_Controller.Initialize(), 1);
+    }
+    int32_t Counter(int motor)
+    {
+        int32_t counter = 0;
+        Machine([&](Gen2State& s) { counter = s.machine.motors[static_cast<size_t>(motor)].counter; });
+        return counter;
+    }
+};
+
+TEST_F(Gen2Motion, SafeLoadLimitsFollowSpeedAndSensorKind)
+{
+    Connect();
+    LoadCellRecord& cell = m_Controller.m_LoadCells[0];
+    cell.capacity = 50000.0; // 500 N
+    double low = 0.0;
+    double high = 0.0;
+    EXPECT_EQ(m_Controller.GetSafeLoadLimits(0, low, high, 7), 2);
+    EXPECT_EQ(low, -200000.0);
+    EXPECT_EQ(high, 200000.0);
+    EXPECT_EQ(m_Controller.GetSafeLoadLimits(0, low, high, 6), 1);
+    EXPECT_EQ(high, 500000.0);
+
+    cell.capacity = 10000.0;
+    cell.sensorKind = 4;
+    EXPECT_EQ(m_Controller.GetSafeLoadLimits(0, low, high, 3), 1);
+    EXPECT_DOUBLE_EQ(low, -5000.0);
+    EXPECT_DOUBLE_EQ(high, 95000.0);
+    // The lower bound of a pressure sensor's window goes out as 0.
+    cell.scale = 10.0;
+    cell.zeroOffset = 0.0;
+    const size_t from = FrameCount();
+    m_Controller.SetForceControl(0, 2, low, high);
+    EXPECT_TRUE(Sent(from, "^](0,1,2,0,9500)"));
+}
+
+TEST_F(Gen2Motion, JogWindowAndTheSafeLimitMessage)
+{
+    Connect();
+    m_Controller.m_LoadCells[0].capacity = 50000.0;
+    m_Controller.m_LoadCells[0].scale = 10.0;
+    m_Controller.m_LoadCells[0].zeroOffset = 0.0;
+    Machine([](Gen2State& s) { s.machine.motionStatus = 6; });
+    const size_t from = FrameCount();
+    m_Controller.JogAxis(0, 7, 1, 0);
+    EXPECT_TRUE(Sent(from, "^](0,1,3,-20000,20000)"));
+    EXPECT_TRUE(Sent(from, "^Z(0,1,7,0)"));
+    ASSERT_EQ(m_Ui.Questions().size(), 1u);
+    EXPECT_EQ(m_Ui.Questions()[0].text.rfind("Safe load limit reached for Jogging.", 0), 0u);
+}
+
+TEST_F(Gen2Motion, SameJogSpeedIsSentOnceAndAStopHolds)
+{
+    Connect();
+    const size_t from = FrameCount();
+    m_Controller.SendJog(0, 3, 1, 0);
+    m_Controller.SendJog(0, 3, 1, 0);
+    std::vector<std::string> frames = FramesSince(from);
+    EXPECT_EQ(std::count(frames.begin(), frames.end(), "^Z(0,1,3,0)"), 1);
+    const size_t stop = FrameCount();
+    m_Controller.SendJog(0, 0, 1, 0);
+    frames = FramesSince(stop);
+    ASSERT_GE(frames.size(), 3u);
+    EXPECT_EQ(frames[0], "^Z(0,1,0,0)");
+    EXPECT_EQ(frames[1], "^\\");
+    EXPECT_TRUE(Sent(stop, "^D(0,3,1)"));
+    EXPECT_EQ(m_Controller.SendJog(0, 11, 1, 0), -1); // no speed beyond the controller's codes
+}
+
+TEST_F(Gen2Motion, MoveToSizeReachesItsTargetsAndHolds)
+{
+    Connect();
+    int mismatches = -1;
+    ASSERT_EQ(m_Controller.MoveToSizeCounted(120.0, 80.0, true, true, mismatches), 0);
+    EXPECT_EQ(mismatches, 0);
+    int32_t x = 0;
+    int32_t y = 0;
+    m_Controller.GetPositions(x, y);
+    EXPECT_EQ(x, 120);
+    EXPECT_EQ(y, 80);
+    EXPECT_EQ(m_Controller.m_LinkStatus, 0);
+}
+
+TEST_F(Gen2Motion, MoveToSizeOffTargetStopsTheLink)
+{
+    Connect();
+    // A position window keeps motor 1 short of its target.
+    Machine([](Gen2State& s) { s.machine.positionWindows[1] = {true, 0, 370000}; });
+    int mismatches = 0;
+    m_Controller.MoveToSizeCounted(0.0, 80.0, false, true, mismatches);
+    EXPECT_EQ(mismatches, 1);
+    EXPECT_EQ(m_Controller.m_LinkStatus, 1024);
+    EXPECT_EQ(m_Controller.ResetAll(), -1);
+}
+
+TEST_F(Gen2Motion, PreloadConvergesOnTheSpecimen)
+{
+    Machine([](Gen2State& s) { s.config[8] = 4; });
+    Connect();
+    MotionSettings& motion = m_Controller.m_MotionSettings;
+    motion.forceTarget = {2000.0, 1500.0};
+    motion.allowableTime = 0.4f;
+    EXPECT_EQ(m_Controller.Preload(), kPreloadDone);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    double load0 = 0.0;
+    double load1 = 0.0;
+    ASSERT_EQ(m_Controller.ReadAveragedLoads(load0, load1, 5), 0);
+    const double step = m_Controller.m_LoadCells[0].scale; // one raw count
+    EXPECT_NEAR(load0, 2000.0, step);
+    EXPECT_NEAR(load1, 1500.0, step);
+}
+
+TEST_F(Gen2Motion, PreloadWithoutSpecimenStopsAtItsWindowAndSaysSo)
+{
+    Connect();
+    Machine([](Gen2State& s) { s.machine.specimenAttached = false; });
+    MotionSettings& motion = m_Controller.m_MotionSettings;
+    motion.forceTarget = {2000.0, 0.0};
+    motion.forceControlAxis = {1, 0};
+    motion.travelAllowance = {500, 500};
+    motion.allowableTime = 2.0f;
+    const int32_t start = Counter(0);
+    EXPECT_EQ(m_Controller.Preload(), kPreloadRangeLimit);
+    EXPECT_EQ(Counter(0), start + 51200); // 500 um of travel
+    Machine([](Gen2State& s) { EXPECT_FALSE(s.machine.Busy()); });
+}
+
+TEST_F(Gen2Motion, PreloadThatOutlastsItsTimeIsStopped)
+{
+    Connect();
+    Machine([](Gen2State& s) { s.machine.specimenAttached = false; });
+    MotionSettings& motion = m_Controller.m_MotionSettings;
+    motion.forceTarget = {2000.0, 0.0};
+    motion.forceControlAxis = {1, 0};
+    motion.travelAllowance = {100000, 100000}; // farther than the time allows
+    motion.allowableTime = 0.05f;
+    EXPECT_EQ(m_Controller.Preload(), kPreloadTimeExceeded);
+    Machine([](Gen2State& s) { EXPECT_FALSE(s.machine.Busy()); });
+}
+
+TEST_F(Gen2Motion, LoadRampLongerThanItsTimeReportsIt)
+{
+    Connect();
+    EXPECT_EQ(m_Controller.MoveAxisAndWait(0, 400, 2000.0), 0);
+    Machine([](Gen2State& s) { s.machine.specimenAttached = false; });
+    EXPECT_EQ(m_Controller.MoveAxisAndWait(0, 20, 4000.0), 1);
+    Machine([](Gen2State& s) { EXPECT_FALSE(s.machine.Busy()); });
+}
+
+TEST_F(Gen2Motion, SamplesDrainOldestFirst)
+{
+    Machine([](Gen2State& s) { s.config[8] = 4; });
+    Connect();
+    m_Controller.RestartSampling();
+    std::vector<ControllerSample> ring(100);
+    int index = 0;
+    int unused = 0;
+    int32_t expected = 0;
+    for (int pass = 0; pass < 5; ++pass) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const int start = index;
+        if (m_Controller.QuerySamples(ring, index, unused, false) != 0)
+            continue;
+        for (int i = start; i != index; i = (i + 1) % 100)
+            EXPECT_EQ(ring[static_cast<size_t>(i)].sampleIndex, expected++);
+    }
+    EXPECT_GT(expected, 0);
+}
+
+TEST_F(Gen2Motion, DownloadedProgramRunsThroughItsSteps)
+{
+    Machine([](Gen2State& s) { s.config[8] = 4; });
+    Connect();
+    Gen2ProgramSet set;
+    set.stretchSeconds = 0.01;
+    set.holdSeconds = 0.01;
+    set.recoverySeconds = 0.01;
+    set.restSeconds = 0.01;
+    set.repetitions = 3;
+    set.axes.resize(2);
+    Gen2Program program;
+    program.sets = {set};
+    ASSERT_EQ(m_Controller.DownloadTestProgram(2, program, {0.0, 0.0}), 0);
+    m_Controller.RestartSampling();
+    m_Controller.RunMotors(0);
+    std::vector<ControllerSample> ring(2000);
+    int index = 0;
+    int unused = 0;
+    std::set<uint8_t> codes;
+    int32_t lastCounter = 0;
+    for (int pass = 0; pass < 200; ++pass) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const int start = index;
+        m_Controller.QuerySamples(ring, index, unused, false);
+        for (int i = start; i != index; i = (i + 1) % 2000) {
+            codes.insert(ring[static_cast<size_t>(i)].stepCode);
+            lastCounter = ring[static_cast<size_t>(i)].extendedStepCounter;
+        }
+        if (codes.count(0) != 0 && codes.size() > 1 && ring[(index + 1999) % 2000].stepCode == 0)
+            break;
+    }
+    EXPECT_TRUE(m_Controller.SampleParser().TakeProgramStarted());
+    EXPECT_TRUE(codes.count('4') == 1 && codes.count('6') == 1);
+    // Every step ran, the loop's body twice: more steps than were sent.
+    EXPECT_GT(lastCounter, 48);
+}
+
+} // namespace
+} // namespace orbisk
