@@ -2,6 +2,7 @@
 
 #include "collections/collect_veltrane_biaxial.h"
 #include "collections/not_present_device.h"
+#include "devices/gen2/vt_gen2.h"
 #include "devices/vt_controller.h"
 #include "platform/message_log.h"
 
@@ -136,6 +137,27 @@ TEST_F(CollectionFileTest, KindsWithoutDriverLoadAsNotPresent)
     collection->m_Devices.at(4)->WriteSettings(out);
     EXPECT_EQ(out.str(), "4\tKeyenceGT\tCOM9\t1\n");
     EXPECT_EQ(collection->m_Devices.at(4)->Connect(), -1);
+}
+
+TEST_F(CollectionFileTest, SecondGenerationLoopSettings)
+{
+    WriteFile(folder / "hw.ini",
+              "BEGIN_FILE\nCollection VeltraneBiaxial\nBEGIN_DEVICES\n1\tvtGen2\tAutoDetectCOM\n");
+    WriteFile(folder / "t.tmt", "BEGIN_HARDWAREOPTS\nMotionControlAdvancedSettings 2 1 1.5 2 3 4 2 1 5 6 7 "
+                                "3 1 0.1 0.2 0.3 4 1 0.4 0.5 0.6\nBEGIN_CONTROLS\n");
+    ASSERT_EQ(Load(folder / "hw.ini", folder / "t.tmt"), 1);
+    auto* gen2 = dynamic_cast<vtGen2*>(collection->GetController());
+    ASSERT_NE(gen2, nullptr);
+    EXPECT_EQ(gen2->m_Loops[0].position.mode, 1);
+    EXPECT_EQ(gen2->m_Loops[0].position.factor, 1.5);
+    EXPECT_EQ(gen2->m_Loops[1].load.gains[2], 0.6);
+    gen2->m_Axes.resize(2);
+    ASSERT_EQ(file.SaveTemplate(folder / "out.tmt", *collection), 1);
+    EXPECT_NE(
+        ReadFile(folder / "out.tmt")
+            .find("MotionControlAdvancedSettings 2 1 1.5 2 3 4 2 1 5 6 7 3 1 0.1 0.2 0.3 4 1 0.4 0.5 0.6\n"),
+        std::string::npos);
+    EXPECT_EQ(ReadFile(folder / "out.tmt").find("IdleCurrent"), std::string::npos);
 }
 
 TEST_F(CollectionFileTest, HardwarePartOmitsAbsentSections)

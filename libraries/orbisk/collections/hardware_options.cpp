@@ -3,6 +3,7 @@
 #include "collections/collection_file.h"
 #include "collections/keyword_section.h"
 #include "devices/device_type.h"
+#include "devices/gen2/vt_gen2.h"
 #include "devices/vt_controller.h"
 #include "platform/message_log.h"
 
@@ -41,6 +42,8 @@ struct HardwareOptions
         int32_t resolution = 0;
     };
     std::array<CameraOptions, 2> cameras;
+    // Per axis, position loop then load loop: mode, first parameter, three gains.
+    std::vector<std::array<double, 10>> loops;
     int32_t idleCurrent = 0;
     int32_t syncPulseDivisor = -1;
     std::array<double, kAxes> directions{1, 1, 1, 1, 1, 1};
@@ -104,9 +107,14 @@ int32_t CollectionFile::ReadHardwareOptions(std::string& token, Collection& coll
                                options.axisAcceleration[axis] = TokenInt(w[1]);
                            });
         } else if (key == "MotionControlAdvancedSettings") {
-            // Loop settings of the second-generation controller, which this program does not drive yet.
+            options.loops.clear();
             ReadAxisGroups(m_Stream, "MotionControlAdvancedSettings", 10,
-                           [](size_t, const std::vector<std::string>&) {});
+                           [&](size_t, const std::vector<std::string>& w) {
+                               std::array<double, 10> values{};
+                               for (size_t i = 0; i < values.size(); ++i)
+                                   values[i] = TokenDouble(w[i]);
+                               options.loops.push_back(values);
+                           });
         } else if (key == "IdleCurrent") {
             options.idleCurrent = ReadIntWord(m_Stream);
         } else if (key == "SyncPulseDivisor") {
@@ -212,6 +220,17 @@ int32_t CollectionFile::ReadHardwareOptions(std::string& token, Collection& coll
                 settings.acceleration[axis] = options.axisAcceleration[axis];
         }
     }
+    if (auto* gen2 = dynamic_cast<vtGen2*>(controller)) {
+        for (size_t axis = 0; axis < std::min(options.loops.size(), gen2->m_Loops.size()); ++axis) {
+            vtGen2::LoopSettings* loops[2] = {&gen2->m_Loops[axis].position, &gen2->m_Loops[axis].load};
+            for (size_t loop = 0; loop < 2; ++loop) {
+                const double* v = &options.loops[axis][loop * 5];
+                loops[loop]->mode = static_cast<int32_t>(v[0]);
+                loops[loop]->factor = v[1];
+                loops[loop]->gains = {v[2], v[3], v[4]};
+            }
+        }
+    }
     controller->m_ActiveMotionSettings = settings;
     controller->m_IdleCurrent = options.idleCurrent;
     controller->m_SyncPulseDivisor = options.syncPulseDivisor;
@@ -246,6 +265,19 @@ void CollectionFile::WriteHardwareOptions(std::ostream& out, Collection& collect
         for (int a = 0; a < axes; ++a)
             out << ' ' << s.velocity[static_cast<size_t>(a)] << ' ' << s.acceleration[static_cast<size_t>(a)];
         out << '\n';
+        if (const auto* gen2 = dynamic_cast<const vtGen2*>(controller)) {
+            const int loopAxes = std::min(axes, static_cast<int>(gen2->m_Loops.size()));
+            out << "MotionControlAdvancedSettings " << loopAxes;
+            for (int a = 0; a < loopAxes; ++a) {
+                const vtGen2::AxisLoops& axis = gen2->m_Loops[static_cast<size_t>(a)];
+                for (const vtGen2::LoopSettings* loop : {&axis.position, &axis.load}) {
+                    out << ' ' << loop->mode << ' ' << NumberText(loop->factor);
+                    for (double gain : loop->gains)
+                        out << ' ' << NumberText(gain);
+                }
+            }
+            out << '\n';
+        }
         if (type == kDeviceVtGen1)
             out << "IdleCurrent " << controller->m_IdleCurrent << '\n';
         out << "SyncPulseDivisor " << controller->m_SyncPulseDivisor << '\n';
