@@ -2,9 +2,9 @@
 
 namespace review {
 
-bool IsSafeSetName(const std::string& name)
+bool IsPlainFileName(const std::string& name)
 {
-    if (name.empty() || name.size() > 255 || name.find("..") != std::string::npos)
+    if (name.empty() || name.size() > 255 || name == "." || name == "..")
         return false;
     for (char c : name) {
         const auto u = static_cast<unsigned char>(c);
@@ -12,6 +12,11 @@ bool IsSafeSetName(const std::string& name)
             return false;
     }
     return true;
+}
+
+bool IsSafeSetName(const std::string& name)
+{
+    return IsPlainFileName(name) && name.find("..") == std::string::npos;
 }
 
 } // namespace review

@@ -55,8 +55,10 @@ struct TrackingSet
     bool usePyramidTracking = false;
 };
 
-// True for a name that may become one folder or file name: not empty, at most
-// 255 bytes, no path separator, no "..", no control character.
+// True for a name that stays one file name inside its folder: not empty, at
+// most 255 bytes, not "." or "..", no path separator, no control character.
+bool IsPlainFileName(const std::string& name);
+// A plain file name without ".." anywhere: a set name becomes a folder name.
 bool IsSafeSetName(const std::string& name);
 
 } // namespace review

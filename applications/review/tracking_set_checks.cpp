@@ -6,6 +6,7 @@
 #include "platform/number_text.h"
 #include "platform/ui_service.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -40,6 +41,10 @@ int CheckTrackingSet(bool selectedOnly, TrackingSet& set, orbisk::UiService* ui,
         text += "Error:  Tracking Name must be a plain folder name \n";
     if (set.fromOtherSet && !IsSafeSetName(set.otherSetName))
         text += "Error:  Other Tracking Set Name must be a plain folder name \n";
+    // Result files are named after the images, inside the set folder.
+    const auto plain = [](const std::string& image) { return image.empty() || IsPlainFileName(image); };
+    if (!plain(set.sourceImage) || !std::all_of(set.targetImages.begin(), set.targetImages.end(), plain))
+        text += "Error:  Image Names must be plain file names \n";
     if (set.useDeformableTemplates &&
         (set.stretchX.size() < set.targetImages.size() || set.stretchY.size() < set.targetImages.size()))
         text += "Error:  Stretch Values are Required for every Target Image \n";

@@ -99,6 +99,13 @@ TEST(CheckTrackingSet, SetsThatCannotBeTrackedSafelyAreRefused)
          },
          "Error:  Other Tracking Set Name must be a plain folder name \n"},
         {[](TrackingSet& s) {
+             s.targetImages = {"b.tif", "../../elsewhere/c.tif"};
+         },
+         "Error:  Image Names must be plain file names \n"},
+        {[](TrackingSet& s) { s.sourceImage = "/tmp/a.tif"; },
+         "Error:  Image Names must be plain file names \n"},
+        {[](TrackingSet& s) { s.targetImages = {".."}; }, "Error:  Image Names must be plain file names \n"},
+        {[](TrackingSet& s) {
              s.useDeformableTemplates = true;
              s.stretchX = {1.0};
          },
