@@ -169,7 +169,9 @@ int StiffnessCompensationTable::Unpack(std::span<const uint8_t, kCurveBytes> cur
         m_Active[i].load = GetFloat(&curve[4 + 8 * i]);
         finite = finite && std::isfinite(m_Active[i].deflection) && std::isfinite(m_Active[i].load);
     }
-    // A garbled curve must never turn into a position correction.
+    // A garbled curve or load-cell conversion must never turn into a position correction.
+    finite =
+        finite && std::isfinite(loadDivisor) && std::isfinite(rawScale) && std::isfinite(linearCoefficient);
     m_Valid = finite && (m_Active[0].deflection != 0.0 || m_Active[1].deflection != 0.0);
     return m_Valid ? 1 : 0;
 }

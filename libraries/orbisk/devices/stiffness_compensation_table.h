@@ -43,8 +43,8 @@ public:
 
     // Loads the curve the controller returned (the block without its header) and
     // the conversion of raw load readings. Returns 1 and sets the valid flag when
-    // the curve is not empty; 0 and clears it otherwise, and for a curve with
-    // non-finite values.
+    // the curve is not empty; 0 and clears it otherwise, and for a curve or a
+    // conversion with non-finite values.
     int Unpack(std::span<const uint8_t, kCurveBytes> curve, double loadDivisor, double rawScale,
                uint16_t rawZero, double linearCoefficient);
 

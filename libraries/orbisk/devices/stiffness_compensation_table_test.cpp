@@ -93,6 +93,19 @@ TEST(StiffnessCompensationTableTest, EmptyOrGarbledCurveIsNotValid)
     garbled[5] = std::numeric_limits<float>::quiet_NaN();
     EXPECT_EQ(table.Unpack(Curve(kLoads, garbled), 1.0, 1.0, 0, 0.0), 0);
     EXPECT_FALSE(table.IsValid());
+
+    // A good curve with a garbled load-cell conversion would still give a
+    // non-finite correction.
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        double divisor, scale, linear;
+    } conversions[] = {{kNaN, 1.0, 0.0}, {1.0, kInf, 0.0}, {1.0, 1.0, kNaN}};
+    for (const auto& c : conversions) {
+        EXPECT_EQ(table.Unpack(Curve(kLoads, TwiceTheLoads()), c.divisor, c.scale, 0, c.linear), 0);
+        EXPECT_FALSE(table.IsValid());
+    }
 }
 
 TEST(StiffnessCompensationTableTest, CompensationConvertsRawReadingsAndAddsTheLinearTerm)
