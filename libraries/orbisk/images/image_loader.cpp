@@ -33,6 +33,15 @@ void CopyPixel(Image& to, int32_t toX, int32_t toY, const Image& from, int32_t x
     }
 }
 
+// Calls `visit` (x, y) for every pixel of `image`, row by row.
+template <class Visit> void ForEachPixel(const Image& image, Visit&& visit)
+{
+    for (uint32_t y = 0; y < image.m_Height; ++y) {
+        for (uint32_t x = 0; x < image.m_Width; ++x)
+            visit(static_cast<int32_t>(x), static_cast<int32_t>(y));
+    }
+}
+
 } // namespace
 
 CImageLoader::CImageLoader() : m_Extensions{{"TIF", FILE_FORMAT_TIFF}, {"JPG", FILE_FORMAT_JPEG}} {}
@@ -125,10 +134,9 @@ int32_t CImageLoader::CopyImageRegion(std::unique_ptr<Image>& result, const Imag
         return kOk;
     if (!result->Allocate(result->m_Width, result->m_Height))
         return kNoMemory;
-    for (int32_t y = 0; y < rect->Height(); ++y) {
-        for (int32_t x = 0; x < rect->Width(); ++x)
-            CopyPixel(*result, x, y, *source, x + rect->left, y + rect->top);
-    }
+    ForEachPixel(*result, [&](int32_t x, int32_t y) {
+        CopyPixel(*result, x, y, *source, x + rect->left, y + rect->top);
+    });
     return kOk;
 }
 
@@ -151,13 +159,8 @@ int32_t CImageLoader::CopyImageWithBorder(std::unique_ptr<Image>& result, const 
     if (!result->Allocate(result->m_Width, result->m_Height))
         return kNoMemory;
     result->Fill(fill);
-    for (uint32_t y = 0; y < source->m_Height; ++y) {
-        for (uint32_t x = 0; x < source->m_Width; ++x) {
-            const auto sx = static_cast<int32_t>(x);
-            const auto sy = static_cast<int32_t>(y);
-            CopyPixel(*result, sx + m.left, sy + m.top, *source, sx, sy);
-        }
-    }
+    ForEachPixel(*source,
+                 [&](int32_t x, int32_t y) { CopyPixel(*result, x + m.left, y + m.top, *source, x, y); });
     return kOk;
 }
 
@@ -171,13 +174,9 @@ int32_t CImageLoader::ConvertToMono8(std::unique_ptr<Image>& image)
                                 source.m_Info.m_XScale, source.m_Info.m_YScale, 0) != kOk)
         return kNoMemory;
     const bool grey16 = source.m_PixelType == IMAGE_MONO16;
-    for (uint32_t y = 0; y < source.m_Height; ++y) {
-        for (uint32_t x = 0; x < source.m_Width; ++x) {
-            const auto sx = static_cast<int32_t>(x);
-            const auto sy = static_cast<int32_t>(y);
-            converted->SetValue(sx, sy, grey16 ? source.GetValueBits(sx, sy, 8) : source.GetValue(sx, sy));
-        }
-    }
+    ForEachPixel(source, [&](int32_t x, int32_t y) {
+        converted->SetValue(x, y, grey16 ? source.GetValueBits(x, y, 8) : source.GetValue(x, y));
+    });
     image = std::move(converted);
     return kOk;
 }
@@ -191,13 +190,8 @@ int32_t CImageLoader::ConvertToRGB8(std::unique_ptr<Image>& image)
     if (CreateFilledImage(converted, IMAGE_RGB8, source.m_FileFormat, source.m_Width, source.m_Height, 0) !=
         kOk)
         return kNoMemory;
-    for (uint32_t y = 0; y < source.m_Height; ++y) {
-        for (uint32_t x = 0; x < source.m_Width; ++x) {
-            const auto sx = static_cast<int32_t>(x);
-            const auto sy = static_cast<int32_t>(y);
-            converted->SetValue(sx, sy, source.GetValueBits(sx, sy, 8));
-        }
-    }
+    ForEachPixel(source,
+                 [&](int32_t x, int32_t y) { converted->SetValue(x, y, source.GetValueBits(x, y, 8)); });
     image = std::move(converted);
     return kOk;
 }
