@@ -49,7 +49,7 @@ int32_t CollectVeltraneBiaxial::Initialize()
             }
         }
         if (m_Controller->IsSylvaranLoadCell()) {
-            m_Displays.erase(2);
+            CollectionRemoveDisplay(2, *this);
             Report(71, "NC");
             Report(73, "NC");
             Report(70, "0");

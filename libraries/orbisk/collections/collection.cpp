@@ -5,6 +5,7 @@
 #include "devices/vt_controller.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
+#include "platform/serial_port_list.h"
 
 #include <algorithm>
 #include <chrono>
@@ -106,6 +107,13 @@ int32_t Collection::DeleteCameras()
         camera->StopGrabbing();
     m_Cameras.clear();
     return 1;
+}
+
+int32_t Collection::DetectDevicePorts()
+{
+    std::vector<SerialPortInfo> ports;
+    SerialPortsEnumerate(ports);
+    return AutoDetectDevices(ports);
 }
 
 int32_t Collection::StartDisplays(void* ownerWindow)
@@ -267,6 +275,16 @@ void Collection::Report(int code, const std::string& text) const
 {
     if (m_UiCallback)
         m_UiCallback(text, code, m_UiUserData);
+}
+
+void CollectionRemoveDevice(int32_t id, Collection& collection)
+{
+    collection.m_Devices.erase(id);
+}
+
+void CollectionRemoveDisplay(int32_t id, Collection& collection)
+{
+    collection.m_Displays.erase(id);
 }
 
 } // namespace orbisk

@@ -57,6 +57,8 @@ public:
     int32_t ClearDeviceBuffers();
     int32_t DisconnectDevices();
     int32_t AutoDetectDevices(const std::vector<SerialPortInfo>& ports);
+    // Offers the machine's serial ports (the installed port list) to every device.
+    int32_t DetectDevicePorts();
     int32_t OpenCameras();
     // Starts each camera's stream and its grab thread.
     int32_t InitializeCameras();
@@ -150,5 +152,10 @@ private:
     UiService* m_UiService = nullptr;
     HeadlessUiService m_FallbackUi;
 };
+
+// Deletes the device (display) of that id from the collection; nothing when
+// there is none. The caller disconnects a device first.
+void CollectionRemoveDevice(int32_t id, Collection& collection);
+void CollectionRemoveDisplay(int32_t id, Collection& collection);
 
 } // namespace orbisk

@@ -137,6 +137,10 @@ TEST_F(CollectionFileTest, KindsWithoutDriverLoadAsNotPresent)
     collection->m_Devices.at(4)->WriteSettings(out);
     EXPECT_EQ(out.str(), "4\tKeyenceGT\tCOM9\t1\n");
     EXPECT_EQ(collection->m_Devices.at(4)->Connect(), -1);
+    CollectionRemoveDevice(4, *collection);
+    CollectionRemoveDevice(4, *collection);
+    EXPECT_EQ(collection->m_Devices.count(4), 0u);
+    EXPECT_EQ(collection->DetectDevicePorts(), 1);
 }
 
 TEST_F(CollectionFileTest, SecondGenerationLoopSettings)
