@@ -194,8 +194,10 @@ int objectdata::ReadStructureList(std::istream& in)
 
     if (words.SkipUntil("List")) {
         int64_t rows = 0, columns = 0;
+        // Each size is bounded before the product, which could otherwise wrap round.
+        constexpr int64_t kMaxCells = 100000000;
         if (!words.Int(rows) || !words.Int(columns) || !words.Skip(3) || rows < 0 || columns < 0 ||
-            rows * columns > 100000000)
+            rows > kMaxCells || columns > kMaxCells || rows * columns > kMaxCells)
             return -1;
         m_Grid.Resize(static_cast<int>(rows), static_cast<int>(columns));
         for (int r = 0; r < rows; ++r) {

@@ -112,6 +112,9 @@ TEST(ObjectData, BrokenInputEndsTheRead)
         "## Structure Points List\n2 # number polygon points\n1 2 3 4 1 # x\n1 2 3", // ends in a point line
         "## Structure Points List\n2 # number polygon points\n1 2 3 4 1 # x\nfoo 2 3 5 #", // not a number
         "List 1 a b c d 1 2 2 1 # x\n## Structure Polygons List 1 # p q\n1 a b c 0 a b c d e f 1 a b c 9",
+        // grid sizes whose product wraps round to 0
+        "List 0 a b c d\n## Structure Polygons List 0 # p q\n## Structure Grid List\n"
+        "4294967296 4294967296 # rows columns\n7 8 9",
     };
     for (const char* t : texts) {
         std::istringstream text(t);
