@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
+#include <cctype>
 #include <sstream>
 #include <unistd.h>
 
@@ -288,8 +288,16 @@ TEST(CollectionTest, LookupsAndTimeStamps)
 
     // The first stamp fixes the start; offsets count from it, in the C locale.
     const std::string first = collection.GetTimeStampText(0);
-    const std::regex form(R"([A-Z][a-z]{2} [A-Z][a-z]{2}-\d{2}-\d{4} \d{2}:\d{2}:\d{2}\.\d{3})");
-    EXPECT_TRUE(std::regex_match(first, form)) << first;
+    // "Www Mmm-dd-yyyy hh:mm:ss.mmm", English names whatever the locale.
+    const std::string form = "AAA AAA-00-0000 00:00:00.000";
+    ASSERT_EQ(first.size(), form.size()) << first;
+    for (size_t i = 0; i < form.size(); ++i) {
+        const char c = first[i];
+        const bool fits = form[i] == '0' ? std::isdigit(static_cast<unsigned char>(c)) != 0
+                          : form[i] == 'A' ? std::isalpha(static_cast<unsigned char>(c)) != 0
+                                           : c == form[i];
+        EXPECT_TRUE(fits) << first;
+    }
     const int fraction = std::stoi(first.substr(first.size() - 3));
     const std::string later = collection.GetTimeStampText(1007);
     EXPECT_EQ(std::stoi(later.substr(later.size() - 3)), (fraction + 7) % 1000);
