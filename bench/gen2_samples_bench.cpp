@@ -41,7 +41,8 @@ void BM_ParseRecords(benchmark::State& state)
     layout.axisCount = 2;
     layout.temperature = true;
     for (size_t i = 0; i < 2; ++i)
-        layout.axes[i] = {Gen2AxisConversion::Load::Cell, 3.0, 265.0, Gen2AxisConversion::Position::Motor, 365000, 2.5};
+        layout.axes[i] = {Gen2AxisConversion::Load::Cell,      3.0,    265.0,
+                          Gen2AxisConversion::Position::Motor, 365000, 2.5};
     std::vector<ControllerSample> ring(4000);
     int index = 0;
     Gen2SampleParser parser;
@@ -50,7 +51,8 @@ void BM_ParseRecords(benchmark::State& state)
         records += parser.Parse(reply.data(), reply.size(), layout, ring, index);
         benchmark::DoNotOptimize(ring[static_cast<size_t>(index)]);
     }
-    state.counters["records_per_s"] = benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsRate);
+    state.counters["records_per_s"] =
+        benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ParseRecords);
 
@@ -92,7 +94,8 @@ void BM_DrainEmulatedMinute(benchmark::State& state)
             std::this_thread::sleep_until(next);
             const int before = index;
             if (controller.QuerySamples(ring, index, unused, false) == 0)
-                drained += static_cast<size_t>((index - before + static_cast<int>(ring.size())) % static_cast<int>(ring.size()));
+                drained += static_cast<size_t>((index - before + static_cast<int>(ring.size())) %
+                                               static_cast<int>(ring.size()));
             auto lock = emulator.LockModel();
             maxBacklog = std::max(maxBacklog, machine->State().machine.Pending());
         }

@@ -80,7 +80,8 @@ void Emulator::Emit(std::string bytes)
     case EmulatorFault::Silence:
         return;
     case EmulatorFault::Garbled:
-        std::replace_if(bytes.begin(), bytes.end(), [](char c) { return c != '\r'; }, '?');
+        std::replace_if(
+            bytes.begin(), bytes.end(), [](char c) { return c != '\r'; }, '?');
         break;
     case EmulatorFault::Short:
         bytes.resize(bytes.size() / 2);

@@ -21,7 +21,8 @@ bool PseudoTerminal::Open(const std::string& linkPath)
     if (m_MasterFd < 0)
         return false;
     char name[128] = {};
-    if (::grantpt(m_MasterFd) != 0 || ::unlockpt(m_MasterFd) != 0 || ::ptsname_r(m_MasterFd, name, sizeof name) != 0) {
+    if (::grantpt(m_MasterFd) != 0 || ::unlockpt(m_MasterFd) != 0 ||
+        ::ptsname_r(m_MasterFd, name, sizeof name) != 0) {
         Close();
         return false;
     }

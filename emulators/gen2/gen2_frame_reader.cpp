@@ -17,7 +17,8 @@ std::vector<std::string> SplitArgs(std::string_view inside)
     size_t start = 0;
     while (start <= inside.size()) {
         const size_t end = inside.find(',', start);
-        std::string_view arg = inside.substr(start, end == std::string_view::npos ? inside.npos : end - start);
+        std::string_view arg =
+            inside.substr(start, end == std::string_view::npos ? inside.npos : end - start);
         while (!arg.empty() && arg.front() == ' ')
             arg.remove_prefix(1);
         while (!arg.empty() && arg.back() == ' ')

@@ -18,7 +18,11 @@ TEST(Gen2FrameReader, DelimitsFramesByGrammar)
 {
     Gen2FrameReader reader;
     const std::string memoryWrite("\x1E\x01\x15\x40\x01\x00\x00\x00\xA0", 9);
-    reader.Append("\x1C" "c(31)\x1C\\" "QueryRev(2)\x1D" "9(9,46)" + memoryWrite + "\x1E\x03");
+    reader.Append("\x1C"
+                  "c(31)\x1C\\"
+                  "QueryRev(2)\x1D"
+                  "9(9,46)" +
+                  memoryWrite + "\x1E\x03");
     const std::vector<Gen2Frame> frames = ReadAll(reader, false);
     ASSERT_EQ(frames.size(), 6u);
     EXPECT_EQ(frames[0].code, 'c');
@@ -49,7 +53,8 @@ TEST(Gen2FrameReader, OpenEndedFrameWaitsForQuietGap)
 TEST(Gen2FrameReader, SplitFrameCompletesWhenTheRestArrives)
 {
     Gen2FrameReader reader;
-    reader.Append("\x1C" "w(1000, 2");
+    reader.Append("\x1C"
+                  "w(1000, 2");
     EXPECT_TRUE(ReadAll(reader, true).empty());
     reader.Append(",1,0.500)");
     const std::vector<Gen2Frame> frames = ReadAll(reader, false);

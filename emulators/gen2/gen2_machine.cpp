@@ -240,7 +240,9 @@ void Gen2Machine::StepProgram(double elapsedMs)
 // Runs steps from the program counter until one takes time or the program ends.
 void Gen2Machine::StartStep()
 {
-    auto arg = [](const Gen2ProgramStep& step, size_t i) { return i < step.args.size() ? step.args[i] : 0.0; };
+    auto arg = [](const Gen2ProgramStep& step, size_t i) {
+        return i < step.args.size() ? step.args[i] : 0.0;
+    };
     while (m_Running) {
         if (m_Pc >= program.size()) {
             m_Running = false;

@@ -70,7 +70,7 @@ public:
     bool temperatureWord = false;
     int16_t temperature = 3700;
     double sampleRateHz = 1000.0; // the model sets it from configuration value 8
-    double timeScale = 1.0; // emulated ms per real ms
+    double timeScale = 1.0;       // emulated ms per real ms
     size_t queueLimit = 65535;
     size_t RecordSize() const;
 

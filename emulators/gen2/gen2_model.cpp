@@ -150,7 +150,8 @@ bool Gen2Model::Motion(const Gen2Frame& frame, ReplySink& out)
         break;
     case ']': {
         const size_t m = static_cast<size_t>(motor) % 6;
-        Gen2Machine::Window& window = frame.IntArg(1) == 0 ? machine.positionWindows[m] : machine.loadWindows[m];
+        Gen2Machine::Window& window =
+            frame.IntArg(1) == 0 ? machine.positionWindows[m] : machine.loadWindows[m];
         window.enabled = frame.IntArg(2) != 0 && frame.args.size() >= 5;
         window.low = frame.IntArg(3);
         window.high = frame.IntArg(4);
@@ -271,12 +272,15 @@ void Gen2Model::ConfigWrite(const Gen2Frame& frame)
     else if (index == 1000)
         m_State.controlGains[{frame.IntArg(1), frame.IntArg(2)}] = frame.RealArg(3);
     else
-        m_State.switches[{index, frame.args.size() > 2 ? frame.IntArg(1) : -1}] = frame.IntArg(frame.args.size() - 1);
+        m_State.switches[{index, frame.args.size() > 2 ? frame.IntArg(1) : -1}] =
+            frame.IntArg(frame.args.size() - 1);
 }
 
 void Gen2Model::Command(const Gen2Frame& frame, ReplySink& out)
 {
-    auto motor = [&](size_t i) -> Gen2Motor& { return m_State.motors[static_cast<size_t>(frame.IntArg(i)) % 6]; };
+    auto motor = [&](size_t i) -> Gen2Motor& {
+        return m_State.motors[static_cast<size_t>(frame.IntArg(i)) % 6];
+    };
     auto cell = [&](size_t i) -> Gen2LoadCell& {
         return m_State.loadCells[static_cast<size_t>(frame.IntArg(i)) % 6];
     };
@@ -293,7 +297,8 @@ void Gen2Model::Command(const Gen2Frame& frame, ReplySink& out)
         ConfigWrite(frame);
         break;
     case 'V':
-        Line(out, orbisk::FormatInt(m_State.machine.motors[static_cast<size_t>(frame.IntArg(0)) % 6].counter));
+        Line(out,
+             orbisk::FormatInt(m_State.machine.motors[static_cast<size_t>(frame.IntArg(0)) % 6].counter));
         return;
     case 'U': {
         const Gen2Machine::Motor& m = m_State.machine.motors[static_cast<size_t>(frame.IntArg(0)) % 6];
@@ -376,7 +381,8 @@ void Gen2Model::Command(const Gen2Frame& frame, ReplySink& out)
         return;
     }
     case 'P':
-        StoreInt(m_State.memory, static_cast<size_t>(frame.IntArg(0)), static_cast<uint32_t>(frame.IntArg(1)));
+        StoreInt(m_State.memory, static_cast<size_t>(frame.IntArg(0)),
+                 static_cast<uint32_t>(frame.IntArg(1)));
         break;
     case 'L':
         StoreInt(m_State.memory, static_cast<size_t>(frame.IntArg(0)),

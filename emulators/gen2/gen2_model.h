@@ -27,10 +27,10 @@ struct Gen2Axis
 
 struct Gen2Motor
 {
-    bool stepper = false;     // the exclusion flag is the inverse
+    bool stepper = false; // the exclusion flag is the inverse
     bool paired = false;
     uint8_t partner = 0;
-    float scale = 2.5f;       // um per 256 counts
+    float scale = 2.5f; // um per 256 counts
     int32_t stepDivisor = 256;
     std::array<int32_t, 8> parameters{}; // 'C' reads, 'D' writes
     std::array<int32_t, 4> stored{};     // 'A' reads

@@ -4,5 +4,6 @@
 // serial link by hand.
 int main(int argc, char** argv)
 {
-    return emulators::RunEmulatorProgram(argc, argv, std::make_unique<emulators::LineEchoModel>(), "echo_emulator");
+    return emulators::RunEmulatorProgram(argc, argv, std::make_unique<emulators::LineEchoModel>(),
+                                         "echo_emulator");
 }

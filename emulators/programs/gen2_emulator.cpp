@@ -5,5 +5,6 @@
 // control program by hand: ORBISK_SERIAL_PORTS="<path>|USB\VID_03EB&PID_2404".
 int main(int argc, char** argv)
 {
-    return emulators::RunEmulatorProgram(argc, argv, std::make_unique<emulators::Gen2Model>(), "gen2_emulator");
+    return emulators::RunEmulatorProgram(argc, argv, std::make_unique<emulators::Gen2Model>(),
+                                         "gen2_emulator");
 }

@@ -30,11 +30,11 @@ constexpr int kUntilCapacity = 79;
 bool BaudToSpeed(int baud, speed_t& speed)
 {
     static constexpr std::array<std::pair<int, speed_t>, 25> kRates{{
-        {50, B50},           {75, B75},           {110, B110},         {134, B134},         {150, B150},
-        {200, B200},         {300, B300},         {600, B600},         {1200, B1200},       {1800, B1800},
-        {2400, B2400},       {4800, B4800},       {9600, B9600},       {19200, B19200},     {38400, B38400},
-        {57600, B57600},     {115200, B115200},   {230400, B230400},   {460800, B460800},   {500000, B500000},
-        {576000, B576000},   {921600, B921600},   {1000000, B1000000}, {2000000, B2000000}, {4000000, B4000000},
+        {50, B50},         {75, B75},         {110, B110},         {134, B134},         {150, B150},
+        {200, B200},       {300, B300},       {600, B600},         {1200, B1200},       {1800, B1800},
+        {2400, B2400},     {4800, B4800},     {9600, B9600},       {19200, B19200},     {38400, B38400},
+        {57600, B57600},   {115200, B115200}, {230400, B230400},   {460800, B460800},   {500000, B500000},
+        {576000, B576000}, {921600, B921600}, {1000000, B1000000}, {2000000, B2000000}, {4000000, B4000000},
     }};
     for (const auto& [rate, value] : kRates) {
         if (rate == baud) {
@@ -68,10 +68,13 @@ bool IsOpenablePortName(const std::string& portName)
     if (error)
         return false;
     const std::string text = resolved.string();
-    const bool terminal = (text.rfind("/dev/tty", 0) == 0 && text.size() > 8) || text.rfind("/dev/pts/", 0) == 0;
+    const bool terminal =
+        (text.rfind("/dev/tty", 0) == 0 && text.size() > 8) || text.rfind("/dev/pts/", 0) == 0;
     if (!terminal)
         return false;
-    struct stat info {};
+    struct stat info
+    {
+    };
     return ::stat(text.c_str(), &info) == 0 && S_ISCHR(info.st_mode);
 }
 
@@ -142,7 +145,8 @@ int Serial::Open(const std::string& portName, const SerialSettings& settings)
     m_PendingPos = 0;
     m_PortName = portName;
     m_Open = true;
-    MessageLog::GetInstance()->Write(FormatC("Serial port %s\n\tsuccessfully reconfigured.\n", portName.c_str()));
+    MessageLog::GetInstance()->Write(
+        FormatC("Serial port %s\n\tsuccessfully reconfigured.\n", portName.c_str()));
     return SERIAL_OK;
 }
 

@@ -76,7 +76,12 @@ public:
     void SetLogTimeBase(int64_t ms) { m_LogTimeBase = ms; }
 
 private:
-    enum class ByteResult { Byte, Timeout, Error };
+    enum class ByteResult
+    {
+        Byte,
+        Timeout,
+        Error
+    };
     ByteResult ReadByte(uint8_t& byte, int& error);
     bool FillPending(int timeoutMs, int& error);
     void Echo(bool log, std::ostream* logStream, std::string_view text) const;

@@ -46,7 +46,12 @@ SerialPortInfo ComposeSerialPortInfo(const SerialPortFacts& facts);
 
 // Index of the first record whose chosen text contains every substring
 // (exact, case-sensitive), or -1.
-enum class SerialPortField { DevicePath, Description, HardwareId };
+enum class SerialPortField
+{
+    DevicePath,
+    Description,
+    HardwareId
+};
 int FindSerialPort(const std::vector<SerialPortInfo>& ports, SerialPortField field,
                    const std::vector<std::string>& substrings);
 

@@ -55,8 +55,9 @@ TEST(SerialPortList, ExtraEntriesKeepOnlyTerminalDevices)
 {
     emulators::Emulator emulator(std::make_unique<emulators::LineEchoModel>());
     ASSERT_TRUE(emulator.Start());
-    const std::string text = emulator.PortPath() + "|USB\\VID_03EB&PID_2404;/etc/passwd|USB\\VID_03EB&PID_2404;;" +
-                             emulator.PortPath() + "|FTDIBUS\\COMPORT&VID_0403&PID_6001|Torvanel|\\\\?\\torvanel";
+    const std::string text =
+        emulator.PortPath() + "|USB\\VID_03EB&PID_2404;/etc/passwd|USB\\VID_03EB&PID_2404;;" +
+        emulator.PortPath() + "|FTDIBUS\\COMPORT&VID_0403&PID_6001|Torvanel|\\\\?\\torvanel";
     const std::vector<SerialPortInfo> ports = ParseSerialPortEntries(text);
     ASSERT_EQ(ports.size(), 2u);
     EXPECT_EQ(ports[0].portName, emulator.PortPath());

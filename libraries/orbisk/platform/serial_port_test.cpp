@@ -28,7 +28,10 @@ protected:
     }
     void TearDown() override { m_Serial.CloseSerialPort(); }
 
-    void Send(const std::string& text) { ASSERT_EQ(m_Serial.Send(text.data(), text.size(), false, nullptr), 0); }
+    void Send(const std::string& text)
+    {
+        ASSERT_EQ(m_Serial.Send(text.data(), text.size(), false, nullptr), 0);
+    }
 
     Emulator m_Emulator{std::make_unique<LineEchoModel>()};
     SerialSettings m_Settings;
@@ -86,6 +89,16 @@ TEST_F(SerialTest, ShortBinaryReplyTimesOutWithCountReceived)
     EXPECT_EQ(m_Serial.Read(buffer, 7, received, false, nullptr), SERIAL_READ_TIMEOUT);
     EXPECT_EQ(received, 3u);
     EXPECT_EQ(std::string(buffer, 3), "abc");
+}
+
+TEST_F(SerialTest, GarbledReplyKeepsItsLength)
+{
+    m_Emulator.InjectFault(EmulatorFault::Garbled);
+    Send("REV 1\r");
+    char buffer[16];
+    size_t received = 0;
+    ASSERT_EQ(m_Serial.ReadLine(buffer, sizeof buffer, received, false, nullptr), SERIAL_OK);
+    EXPECT_STREQ(buffer, "?????");
 }
 
 TEST_F(SerialTest, ReadsExactByteCount)

@@ -19,8 +19,8 @@ std::string KernelDriver(const std::string& portName)
 {
     const std::filesystem::path device = std::filesystem::path(portName).filename();
     std::error_code error;
-    const auto driver =
-        std::filesystem::read_symlink(std::filesystem::path("/sys/class/tty") / device / "device/driver", error);
+    const auto driver = std::filesystem::read_symlink(
+        std::filesystem::path("/sys/class/tty") / device / "device/driver", error);
     return error ? std::string() : driver.filename().string();
 }
 

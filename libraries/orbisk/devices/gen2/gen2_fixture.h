@@ -32,8 +32,7 @@ protected:
     void TearDown() override { m_Controller.Disconnect(); }
 
     // Runs `change` on the emulated controller while it stands still.
-    template <class F>
-    void Machine(F change)
+    template <class F> void Machine(F change)
     {
         auto lock = m_Emulator.LockModel();
         change(Model().State());

@@ -22,7 +22,8 @@ int Gen2Link::ShowCommunicationError()
     return 1;
 }
 
-int Gen2Link::Exchange(const void* frame, size_t length, Reply reply, char* buffer, size_t size, size_t& count)
+int Gen2Link::Exchange(const void* frame, size_t length, Reply reply, char* buffer, size_t size,
+                       size_t& count)
 {
     count = 0;
     if (Error() != 0)

@@ -65,7 +65,11 @@ public:
     void SetShowErrors(bool show) { m_ShowErrors = show; }
 
 private:
-    enum class Reply { Line, Bytes };
+    enum class Reply
+    {
+        Line,
+        Bytes
+    };
     int Exchange(const void* frame, size_t length, Reply reply, char* buffer, size_t size, size_t& count);
 
     Serial& m_Serial;

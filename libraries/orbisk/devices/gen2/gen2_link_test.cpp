@@ -68,8 +68,9 @@ TEST_F(Gen2LinkTest, FirstFailureShowsOneBoxAndLaterCommandsAreRefused)
     EXPECT_EQ(m_Link.QueryBinary(Gen2Command('C', "(0,4)"), buffer, sizeof buffer, 4), -1);
     EXPECT_EQ(FramesReceived(), sent); // nothing more reached the port
     ASSERT_EQ(m_Ui.Questions().size(), 1u);
-    EXPECT_EQ(m_Ui.Questions()[0].text,
-              "Communication Error.\n\nPlease power cycle veltrane device\nand exit and restart this software.");
+    EXPECT_EQ(
+        m_Ui.Questions()[0].text,
+        "Communication Error.\n\nPlease power cycle veltrane device\nand exit and restart this software.");
     EXPECT_EQ(m_Ui.Questions()[0].caption, "Error");
 }
 

@@ -79,7 +79,8 @@ std::vector<std::string> BuildGen2ProgramSteps(int axes, const Gen2Program& prog
         };
         auto holding = [&](int duration, int phase) {
             eachAxis([&](int k) {
-                return Step('6', FormatC("(%d,%d,%d,%d)", k, set.axes[static_cast<size_t>(k)].mode, duration, phase));
+                return Step(
+                    '6', FormatC("(%d,%d,%d,%d)", k, set.axes[static_cast<size_t>(k)].mode, duration, phase));
             });
         };
 
@@ -99,7 +100,8 @@ std::vector<std::string> BuildGen2ProgramSteps(int axes, const Gen2Program& prog
         }
         if (anyPreload) {
             eachAxis([&](int k) {
-                return Step('7', FormatC("(%d,%d,%d)", k, s + 7 + 3 * k, set.axes[static_cast<size_t>(k)].preloadType));
+                return Step('7', FormatC("(%d,%d,%d)", k, s + 7 + 3 * k,
+                                         set.axes[static_cast<size_t>(k)].preloadType));
             });
             wait();
         }
@@ -121,7 +123,8 @@ std::vector<std::string> BuildGen2ProgramSteps(int axes, const Gen2Program& prog
             wait();
             if (rest != 0)
                 wait();
-            const int loop = (everyCycle ? 10 * e : 8 * e) - (hold == 0 ? 2 * e : 0) - (rest == 0 ? 2 * e : 0);
+            const int loop =
+                (everyCycle ? 10 * e : 8 * e) - (hold == 0 ? 2 * e : 0) - (rest == 0 ? 2 * e : 0);
             add(Step('9', FormatC("(%d,%d)", s + 4, loop)));
         }
         if (!everyCycle) {

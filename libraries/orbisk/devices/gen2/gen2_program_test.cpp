@@ -31,7 +31,8 @@ Gen2Program OneSet(int repetitions, double hold = 1.0, double rest = 2.0, int pr
 std::vector<std::string> Build(const Gen2Program& program, std::vector<double> start = {100.0, 200.0})
 {
     std::vector<std::string> steps = BuildGen2ProgramSteps(
-        2, program, start, [](int, double load) { return load; }, [](int axis) { return axis == 1 ? -1.0 : 1.0; });
+        2, program, start, [](int, double load) { return load; },
+        [](int axis) { return axis == 1 ? -1.0 : 1.0; });
     for (std::string& step : steps)
         std::replace(step.begin(), step.end(), '\x1D', '~');
     return steps;

@@ -112,7 +112,8 @@ Gen2CalibrationList ParseGen2CalibrationList(const uint8_t* data, size_t size)
 
 std::vector<uint8_t> Gen2MemoryWriteFrame(uint16_t address, const uint8_t* data, size_t size)
 {
-    std::vector<uint8_t> frame{0x1E, 0x01, static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address & 0xFF)};
+    std::vector<uint8_t> frame{0x1E, 0x01, static_cast<uint8_t>(address >> 8),
+                               static_cast<uint8_t>(address & 0xFF)};
     for (int i = 0; i < 4; ++i)
         frame.push_back(static_cast<uint8_t>((static_cast<uint64_t>(size) >> (8 * i)) & 0xFF));
     frame.insert(frame.end(), data, data + size);

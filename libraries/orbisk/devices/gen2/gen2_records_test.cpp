@@ -17,7 +17,7 @@ void PutFloat(std::vector<uint8_t>& bytes, size_t at, float value)
 TEST(Gen2Records, AxisTableTakesOnlyWholeEntries)
 {
     std::vector<uint8_t> reply(1 + 2 * kGen2AxisEntrySize, 0);
-    reply[0] = 3; // claims three entries, carries two
+    reply[0] = 3;    // claims three entries, carries two
     reply[1] = 0xFB; // source kind -5
     reply[2] = 1;
     reply[3] = 3;

@@ -69,7 +69,8 @@ size_t Gen2SampleParser::Parse(const uint8_t* data, size_t size, const Gen2Sampl
             const auto rawLoad = static_cast<int16_t>(record.UInt16(4 + 4 * axes + 2 * i));
             switch (conversion.load) {
             case Gen2AxisConversion::Load::Cell:
-                sample.loads[i] = static_cast<float>((rawLoad - conversion.zeroOffset) * conversion.loadScale);
+                sample.loads[i] =
+                    static_cast<float>((rawLoad - conversion.zeroOffset) * conversion.loadScale);
                 break;
             case Gen2AxisConversion::Load::Analogue:
                 sample.loads[i] = static_cast<float>(rawLoad * conversion.loadScale / 4095.0);
@@ -81,7 +82,8 @@ size_t Gen2SampleParser::Parse(const uint8_t* data, size_t size, const Gen2Sampl
             switch (conversion.position) {
             case Gen2AxisConversion::Position::Motor:
                 sample.positions[i] = static_cast<int32_t>(std::floor(
-                    static_cast<double>(rawPosition - conversion.origin) * conversion.motorScale / 256.0 + 0.5));
+                    static_cast<double>(rawPosition - conversion.origin) * conversion.motorScale / 256.0 +
+                    0.5));
                 break;
             case Gen2AxisConversion::Position::Raw:
                 sample.positions[i] = rawPosition;

@@ -57,8 +57,8 @@ public:
     void ResetRun();
     // Parses every whole record of `data` into the ring at `index` (advanced,
     // wrapping). Returns the number of records parsed.
-    size_t Parse(const uint8_t* data, size_t size, const Gen2SampleLayout& layout, std::span<ControllerSample> ring,
-                 int& index);
+    size_t Parse(const uint8_t* data, size_t size, const Gen2SampleLayout& layout,
+                 std::span<ControllerSample> ring, int& index);
 
     // True once since the last call when a program has started.
     bool TakeProgramStarted() { return m_ProgramStarted.exchange(0) != 0; }

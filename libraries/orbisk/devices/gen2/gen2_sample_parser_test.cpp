@@ -148,7 +148,8 @@ TEST(Gen2SampleParser, FewerAxesLeaveTheOtherFieldsAndPartialRecordsAreSkipped)
     Gen2SampleLayout layout;
     layout.recordSize = 40;
     layout.axisCount = 4;
-    layout.axes.fill({Gen2AxisConversion::Load::Analogue, 0, 4095.0, Gen2AxisConversion::Position::Raw, 0, 0});
+    layout.axes.fill(
+        {Gen2AxisConversion::Load::Analogue, 0, 4095.0, Gen2AxisConversion::Position::Raw, 0, 0});
     std::vector<ControllerSample> ring(2);
     ring[0].positions[4] = 99;
     int index = 0;

@@ -97,7 +97,8 @@ void vtGen2::ShowError(const std::string& text, const std::string& caption)
         Log().Write(text, true);
 }
 
-int vtGen2::Ask(const std::string& text, const std::string& caption, uint32_t flags, const std::string& buttons)
+int vtGen2::Ask(const std::string& text, const std::string& caption, uint32_t flags,
+                const std::string& buttons)
 {
     if (m_Ui == nullptr)
         return 0;
@@ -150,8 +151,9 @@ int vtGen2::OpenConnection()
     const int opened = m_Serial.Open(m_PortName, settings);
     if (opened != SERIAL_OK) {
         m_Link.SetError(opened);
-        ShowError("Veltrane Device Not Detected\nPlease ensure that the device is powered on\nand all cables are "
-                  "properly connected\n");
+        ShowError(
+            "Veltrane Device Not Detected\nPlease ensure that the device is powered on\nand all cables are "
+            "properly connected\n");
         CloseDeviceLog();
         return -1;
     }
@@ -163,17 +165,19 @@ int vtGen2::OpenConnection()
         return -1;
     }
     if (m_FirmwareRevision >= kFirstUnsupportedFirmware) {
-        ShowError(std::string("The firmware on this device requires newer software\nPlease update software.\n\nFor "
-                              "additional support contact ") +
-                  kSupportContact + ".");
+        ShowError(
+            std::string("The firmware on this device requires newer software\nPlease update software.\n\nFor "
+                        "additional support contact ") +
+            kSupportContact + ".");
         FailConnection();
         return -1;
     }
     if (m_FirmwareRevision < kMinimumFirmware) {
-        ShowError(FormatC("This software requires firmware Rev %.2f or higher\nPlease update firmware:\n"
-                          "...\\Software\\Utilities\\Revloader\\Revloader.exe\n\nFor additional support contact ",
-                          kMinimumFirmware / 1000.0) +
-                  kSupportContact + ".");
+        ShowError(
+            FormatC("This software requires firmware Rev %.2f or higher\nPlease update firmware:\n"
+                    "...\\Software\\Utilities\\Revloader\\Revloader.exe\n\nFor additional support contact ",
+                    kMinimumFirmware / 1000.0) +
+            kSupportContact + ".");
         FailConnection();
         return -1;
     }
@@ -185,7 +189,8 @@ int vtGen2::OpenConnection()
         if (QueryBinaryInt(Gen2Command('t', "(0)"), flag) == 0) {
             m_CapacityLimitFlag = flag;
             for (int i = 1; flag == 1 && i <= 6; ++i)
-                QueryBinaryInt(Gen2Command('t', FormatC("(%d)", i)), m_CapacityLimits[static_cast<size_t>(i - 1)]);
+                QueryBinaryInt(Gen2Command('t', FormatC("(%d)", i)),
+                               m_CapacityLimits[static_cast<size_t>(i - 1)]);
         }
     }
     ReadAxisTable();
@@ -243,7 +248,8 @@ void vtGen2::ReadMotorInformation()
     m_MotorInfo.clear();
     for (int motor = 0; motor < kMotors; ++motor) {
         uint8_t reply[Gen2MotorInfo::kReplySize];
-        if (m_Link.QueryBinary(Gen2Command('y', FormatC("(%d)", motor)), reply, sizeof reply, sizeof reply) == 0)
+        if (m_Link.QueryBinary(Gen2Command('y', FormatC("(%d)", motor)), reply, sizeof reply, sizeof reply) ==
+            0)
             m_MotorInfo.push_back(ParseGen2MotorInfo(reply, sizeof reply));
     }
     m_MotorInfoRead = !m_MotorInfo.empty();
@@ -251,8 +257,9 @@ void vtGen2::ReadMotorInformation()
 
 const Gen2MotorInfo* vtGen2::MotorInfo(int motor) const
 {
-    return motor >= 0 && static_cast<size_t>(motor) < m_MotorInfo.size() ? &m_MotorInfo[static_cast<size_t>(motor)]
-                                                                          : nullptr;
+    return motor >= 0 && static_cast<size_t>(motor) < m_MotorInfo.size()
+               ? &m_MotorInfo[static_cast<size_t>(motor)]
+               : nullptr;
 }
 
 bool vtGen2::IsStepper(int motor) const
@@ -273,7 +280,8 @@ void vtGen2::ConvertMotorParameters()
         const double factor = 256.0 / divisor;
         for (int parameter = 0; parameter < 3; ++parameter) {
             const auto stored = static_cast<uint32_t>(ReadStoredParameter(motor, parameter));
-            WriteMotorParameter(motor, parameter, static_cast<int32_t>(static_cast<int64_t>(stored * factor)));
+            WriteMotorParameter(motor, parameter,
+                                static_cast<int32_t>(static_cast<int64_t>(stored * factor)));
         }
         WriteMotorParameter(motor, 3, ReadStoredParameter(motor, 3));
     }
@@ -388,15 +396,15 @@ int vtGen2::CheckEmergencyStop(int flag)
     if (!torvanel)
         return 0;
     if (GetConfigValue(20) != 0) {
-        const std::string text =
-            "\nEmergency Stop is Depressed\nPlease Release the Emergency Stop\nActuator must be Reset to Continue\n\n";
+        const std::string text = "\nEmergency Stop is Depressed\nPlease Release the Emergency Stop\nActuator "
+                                 "must be Reset to Continue\n\n";
         ShowError(text);
         Log().Write(text);
         return 1;
     }
     if (flag == 0 && GetConfigValue(21) != 0) {
-        const std::string text =
-            "\nEmergency Stop has been Depressed\nCurrent Size is not Valid\nActuator must be Reset to Continue\n\n";
+        const std::string text = "\nEmergency Stop has been Depressed\nCurrent Size is not Valid\nActuator "
+                                 "must be Reset to Continue\n\n";
         ShowError(text);
         Log().Write(text);
         return 2;

@@ -265,7 +265,8 @@ private:
     int QueryBinaryInt(const std::string& frame, int32_t& value);
     int QueryBinaryReal(const std::string& frame, double& value);
     void ShowError(const std::string& text, const std::string& caption = "Error");
-    int Ask(const std::string& text, const std::string& caption, uint32_t flags, const std::string& buttons = {});
+    int Ask(const std::string& text, const std::string& caption, uint32_t flags,
+            const std::string& buttons = {});
     void FailConnection();
     bool Identify();
     void ReadAxisTable();

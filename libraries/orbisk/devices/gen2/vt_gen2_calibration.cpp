@@ -56,7 +56,8 @@ int vtGen2::CalibrateZeroPosition()
     // Both searches stop when the actuator has travelled farther than any
     // contact can be, or took too long: the specimen or the stop is missing.
     auto withinBounds = [&] {
-        const double travelled = std::fabs(static_cast<double>(ReadMotorCounter(motor) - startCounter)) * s / 256.0;
+        const double travelled =
+            std::fabs(static_cast<double>(ReadMotorCounter(motor) - startCounter)) * s / 256.0;
         return travelled <= kMaxSearchUm && ProcessMs() < deadline && !m_Abort.load();
     };
     double load0 = 0.0;
@@ -93,7 +94,8 @@ int vtGen2::CalibrateZeroPosition()
         m_CalibrationState = kCalibrationError;
         return 0;
     }
-    const int64_t origin = ReadMotorCounter(motor) - static_cast<int64_t>(std::floor(referenceMm * 1000.0 / scale * 256.0 + 0.5));
+    const int64_t origin = ReadMotorCounter(motor) -
+                           static_cast<int64_t>(std::floor(referenceMm * 1000.0 / scale * 256.0 + 0.5));
     m_Origins[0] = origin;
     WriteMotorParameter(0, 1, static_cast<int32_t>(origin));
     const auto o = static_cast<int32_t>(origin);
@@ -150,7 +152,8 @@ int vtGen2::MeasureSystemStiffness()
                 break;
             const ControllerSample& newest = recent.back();
             const double load = newest.loads[0];
-            if ((newest.status & kSampleRangeLimit) != 0 || std::fabs(load) > std::fabs(motion.forceTarget[0])) {
+            if ((newest.status & kSampleRangeLimit) != 0 ||
+                std::fabs(load) > std::fabs(motion.forceTarget[0])) {
                 StopMotor(kJogXMinus);
                 last = true;
             }
@@ -174,7 +177,8 @@ int vtGen2::MeasureSystemStiffness()
     }
     const double slope = points.size() >= 2 ? FitSlope(points) : 0.0;
     if (!aborted && slope != 0.0) {
-        MessageLog::GetInstance()->Write(FormatC("System Stiffness Compensation\n\tum/N = %.3f\n", 1000.0 / slope));
+        MessageLog::GetInstance()->Write(
+            FormatC("System Stiffness Compensation\n\tum/N = %.3f\n", 1000.0 / slope));
         WriteStoredStiffnessCompensation(m_LoadCells[0].serialNumber, 1.0 / slope);
     }
     MoveAxisToSize(0, startPosition, 4);
@@ -225,14 +229,16 @@ bool vtGen2::HasStiffnessCompensation()
 {
     if (m_FactoryCompensation || !IsAnyTorvanel())
         return true;
-    return m_CompensationLoadCellSerial == m_LoadCells[0].serialNumber && m_SystemStiffnessCompensation != 0.0f;
+    return m_CompensationLoadCellSerial == m_LoadCells[0].serialNumber &&
+           m_SystemStiffnessCompensation != 0.0f;
 }
 
 double vtGen2::GetStiffnessCompensation(int axis, double load)
 {
     if (!m_CompensationTable.IsValid())
         return 0.0;
-    return m_CompensationTable.GetCompensation(static_cast<uint16_t>(static_cast<int64_t>(ForceToRaw(axis, load))));
+    return m_CompensationTable.GetCompensation(
+        static_cast<uint16_t>(static_cast<int64_t>(ForceToRaw(axis, load))));
 }
 
 double vtGen2::GetFactoryStiffnessCompensation()
@@ -258,8 +264,8 @@ bool vtGen2::ReadFactoryCompensationTable()
     if (m_Link.QueryRawBinary(frame, sizeof frame, curve.data(), curve.size(), curve.size()) != 0)
         return false;
     const LoadCellRecord& cell = m_LoadCells[0];
-    return m_CompensationTable.Unpack(curve, cell.capacity * 10.0, cell.scale, static_cast<uint16_t>(cell.rangeValue),
-                                      cell.romValue2) == 1;
+    return m_CompensationTable.Unpack(curve, cell.capacity * 10.0, cell.scale,
+                                      static_cast<uint16_t>(cell.rangeValue), cell.romValue2) == 1;
 }
 
 int vtGen2::ReadStoredStiffnessCompensation(int32_t& serial, double& value)
@@ -281,7 +287,8 @@ int vtGen2::WriteStoredStiffnessCompensation(int32_t serial, double value)
     m_CompensationLoadCellSerial = serial;
     m_SystemStiffnessCompensation = static_cast<float>(value);
     const int result = Send('H', FormatC("(%d,%d)", 0, serial));
-    return result != 0 ? result : Send('H', FormatC("(%d,%f)", 1, static_cast<double>(static_cast<float>(value))));
+    return result != 0 ? result
+                       : Send('H', FormatC("(%d,%f)", 1, static_cast<double>(static_cast<float>(value))));
 }
 
 } // namespace orbisk

@@ -25,7 +25,8 @@ int32_t vtGen2::GetIndexedConfigValue(int index, int subIndex)
 
 int vtGen2::SetConfigValue(int index, int value)
 {
-    return Send('p', FormatC("(%u,%u)", static_cast<unsigned>(index) & 0xFFu, static_cast<unsigned>(value) & 0xFFu));
+    return Send(
+        'p', FormatC("(%u,%u)", static_cast<unsigned>(index) & 0xFFu, static_cast<unsigned>(value) & 0xFFu));
 }
 
 int vtGen2::SetControlSwitch(int index, int value)
@@ -54,13 +55,15 @@ int vtGen2::SetControlGain(int loop, int gain, double value)
 {
     if (!std::isfinite(value))
         return -1;
-    return Send('w', FormatC("(1000,%u,%u,%.3f)", static_cast<unsigned>(loop), static_cast<unsigned>(gain), value));
+    return Send(
+        'w', FormatC("(1000,%u,%u,%.3f)", static_cast<unsigned>(loop), static_cast<unsigned>(gain), value));
 }
 
 int vtGen2::ReadControlMode(int loop)
 {
     int32_t mode = 0;
-    return QueryInt(Gen2Command('c', FormatC("(1001, %u)", static_cast<unsigned>(loop))), mode) == 0 ? mode : 255;
+    return QueryInt(Gen2Command('c', FormatC("(1001, %u)", static_cast<unsigned>(loop))), mode) == 0 ? mode
+                                                                                                     : 255;
 }
 
 double vtGen2::ReadControlGain(int loop, int gain)
@@ -182,7 +185,8 @@ int vtGen2::SendAuxiliaryCommand(int a, int b, std::string& reply)
 {
     char buffer[128];
     size_t count = 0;
-    if (m_Link.QueryText(Gen2Command('w', FormatC("(%d,%d,%d)", 30, a, b)), buffer, sizeof buffer, count) != 0)
+    if (m_Link.QueryText(Gen2Command('w', FormatC("(%d,%d,%d)", 30, a, b)), buffer, sizeof buffer, count) !=
+        0)
         return -1;
     reply.assign(buffer, count);
     return 0;

@@ -48,9 +48,9 @@ TEST_F(Gen2Config, CommandsAreFormattedWithoutTheLocale)
     m_Controller.SetExternalSyncPulse();
     m_Controller.m_SyncPulseDivisor = 4;
     m_Controller.SetExternalSyncPulse();
-    EXPECT_EQ(FramesSince(from), (std::vector<std::string>{"^p(5,44)", "^w(1000,21,2,0.500)", "^w(1,1,1.23,2.50,1)",
-                                                           "SetExternalSyncPulse(0,0)",
-                                                           "SetExternalSyncPulse(0,1,4)"}));
+    EXPECT_EQ(FramesSince(from),
+              (std::vector<std::string>{"^p(5,44)", "^w(1000,21,2,0.500)", "^w(1,1,1.23,2.50,1)",
+                                        "SetExternalSyncPulse(0,0)", "SetExternalSyncPulse(0,1,4)"}));
 }
 
 TEST_F(Gen2Config, ControlLoopsAreReadByANewObjectAndWrittenWhenSetBefore)

@@ -160,7 +160,11 @@ TEST_F(Gen2Connect, LinkFaultsGiveTheirCodeOnceAndRefuseLaterCommands)
         {"no reply", [&] { m_Emulator.InjectFault(EmulatorFault::Silence); },
          [&] { return m_Controller.ResetAll(); }, SERIAL_READ_TIMEOUT},
         {"short binary reply", [&] { m_Emulator.InjectFault(EmulatorFault::Short); },
-         [&] { Gen2LoadCellRom rom; return m_Controller.ReadLoadCellSrom(0, rom); }, SERIAL_READ_TIMEOUT},
+         [&] {
+             Gen2LoadCellRom rom;
+             return m_Controller.ReadLoadCellSrom(0, rom);
+         },
+         SERIAL_READ_TIMEOUT},
         {"over-long line", [&] { Machine([](Gen2State& s) { s.overLongLine = true; }); },
          [&] { return m_Controller.ReadBusy(); }, SERIAL_BUFFER_FULL},
     };

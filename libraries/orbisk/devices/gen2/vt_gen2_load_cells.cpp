@@ -20,9 +20,14 @@ constexpr int kCalibrationAddress = 5472;
 
 const char* SensorKindName(int kind)
 {
-    static const char* const kNames[] = {"Tension-Compress. LoadCell", "Tension-Compress. LoadCell", "Shear LoadCell",
-                                         "Torsion Load Cell",          "Pressure Sensor",            "Temperature Sensor",
-                                         "Shear LoadCell",             "undefined"};
+    static const char* const kNames[] = {"Tension-Compress. LoadCell",
+                                         "Tension-Compress. LoadCell",
+                                         "Shear LoadCell",
+                                         "Torsion Load Cell",
+                                         "Pressure Sensor",
+                                         "Temperature Sensor",
+                                         "Shear LoadCell",
+                                         "undefined"};
     return kind >= 0 && kind < 8 ? kNames[kind] : "undefined";
 }
 
@@ -72,8 +77,8 @@ double vtGen2::LoadCellFactorToForceFactor(int axis, double x) const
 void vtGen2::ComputeScale(int axis)
 {
     LoadCellRecord& cell = m_LoadCells[static_cast<size_t>(axis)];
-    const double divisor =
-        LoadCellFactorToForceFactor(axis, cell.calibrationFactor) * cell.calibrationConstant * cell.amplifierA;
+    const double divisor = LoadCellFactorToForceFactor(axis, cell.calibrationFactor) *
+                           cell.calibrationConstant * cell.amplifierA;
     const double scale = cell.gain * cell.capacity * kGravity / divisor;
     if (divisor == 0.0 || !std::isfinite(scale)) {
         cell.scale = 0.0;
@@ -105,7 +110,8 @@ int vtGen2::WriteLoadCellCalibration(int channel, int32_t serial, double factor)
 int vtGen2::ReadLoadCellSrom(int channel, Gen2LoadCellRom& rom)
 {
     uint8_t reply[Gen2LoadCellRom::kReplySize];
-    if (m_Link.QueryBinary(Gen2Command('T', FormatC("(%d)", 200 + channel)), reply, sizeof reply, sizeof reply) != 0)
+    if (m_Link.QueryBinary(Gen2Command('T', FormatC("(%d)", 200 + channel)), reply, sizeof reply,
+                           sizeof reply) != 0)
         return -1;
     rom = ParseGen2LoadCellRom(reply, sizeof reply);
     return rom.programmed;
@@ -114,9 +120,10 @@ int vtGen2::ReadLoadCellSrom(int channel, Gen2LoadCellRom& rom)
 int vtGen2::WriteLoadCellSrom(int channel, const Gen2LoadCellRom& rom)
 {
     int32_t result = 0;
-    const std::string frame = Gen2Command(
-        'm', FormatC("(%d,%d,%e,%e,%u,%e,%d,%e,%e)", channel, rom.serialNumber, rom.factoryFactor, rom.capacity,
-                     static_cast<unsigned>(rom.kind), rom.field20, rom.sign, rom.further1, rom.further2));
+    const std::string frame =
+        Gen2Command('m', FormatC("(%d,%d,%e,%e,%u,%e,%d,%e,%e)", channel, rom.serialNumber, rom.factoryFactor,
+                                 rom.capacity, static_cast<unsigned>(rom.kind), rom.field20, rom.sign,
+                                 rom.further1, rom.further2));
     return QueryInt(frame, result) == 0 ? result : -1;
 }
 
@@ -153,8 +160,8 @@ int vtGen2::WriteLoadCellEeprom(int channel, double a, double header, double b, 
     std::vector<uint8_t> data;
     AppendFloat(data, b);
     AppendFloat(data, second);
-    std::vector<uint8_t> frame =
-        Gen2MemoryWriteFrame(static_cast<uint16_t>(Gen2LoadCellEeprom::kAddress + 8 * channel), data.data(), 8);
+    std::vector<uint8_t> frame = Gen2MemoryWriteFrame(
+        static_cast<uint16_t>(Gen2LoadCellEeprom::kAddress + 8 * channel), data.data(), 8);
     m_Link.SendRawBytes(frame.data(), frame.size());
     data.clear();
     AppendFloat(data, a);
@@ -162,7 +169,8 @@ int vtGen2::WriteLoadCellEeprom(int channel, double a, double header, double b, 
     frame = Gen2MemoryWriteFrame(Gen2LoadCellEeprom::kAddress + 72, data.data(), 8);
     m_Link.SendRawBytes(frame.data(), frame.size());
     const uint8_t marker = Gen2LoadCellEeprom::kValidMarker;
-    frame = Gen2MemoryWriteFrame(static_cast<uint16_t>(Gen2LoadCellEeprom::kAddress + 64 + channel), &marker, 1);
+    frame =
+        Gen2MemoryWriteFrame(static_cast<uint16_t>(Gen2LoadCellEeprom::kAddress + 64 + channel), &marker, 1);
     m_Link.SendRawBytes(frame.data(), frame.size());
     return 1;
 }
@@ -179,8 +187,8 @@ int vtGen2::ClearLoadCellEeprom(int channel)
 int vtGen2::LoadCalibrationList()
 {
     uint8_t reply[8 * kGen2CalibrationCount];
-    const int result = m_Link.QueryBinary(Gen2Command('Q', FormatC("(%d,%d)", kCalibrationAddress, 160)), reply,
-                                          sizeof reply, sizeof reply);
+    const int result = m_Link.QueryBinary(Gen2Command('Q', FormatC("(%d,%d)", kCalibrationAddress, 160)),
+                                          reply, sizeof reply, sizeof reply);
     if (result == 0)
         m_Calibrations = ParseGen2CalibrationList(reply, sizeof reply);
     return result;
@@ -224,7 +232,8 @@ int vtGen2::FindLoadCellCalibration(int32_t serial) const
 std::string vtGen2::GetLoadCellLabel(int axis) const
 {
     const LoadCellRecord& cell = m_LoadCells[static_cast<size_t>(axis) % kMaxAxes];
-    const uint16_t mask = axis >= 0 && axis < GetAxisCount() ? m_Axes[static_cast<size_t>(axis)].loadUnitMask : 0;
+    const uint16_t mask =
+        axis >= 0 && axis < GetAxisCount() ? m_Axes[static_cast<size_t>(axis)].loadUnitMask : 0;
     const double hundredths = cell.capacity / 100.0;
     const double tenfold = cell.capacity * 10.0;
     const int serial = cell.serialNumber;
@@ -275,9 +284,10 @@ int vtGen2::InitializeLoadCells()
             cell.detected = 0;
             if (m_IgnoreLoadCellErrors)
                 continue;
-            Ask(FormatC("LoadCell %d ID Chip Not Detected\nPress OK to Exit Software\n\nPlease Check Load Cell "
-                        "Connections\nPower Cycle Equipment and Try Again\n\nIf Problem Persists Please Contact ",
-                        sensor) +
+            Ask(FormatC(
+                    "LoadCell %d ID Chip Not Detected\nPress OK to Exit Software\n\nPlease Check Load Cell "
+                    "Connections\nPower Cycle Equipment and Try Again\n\nIf Problem Persists Please Contact ",
+                    sensor) +
                     "Veltrane technical support\n",
                 "Load Cell Communication Error", MB_OK | MB_ICONWARNING | MB_TOPMOST);
             ReleaseMotorHold(channel);
@@ -391,7 +401,8 @@ void vtGen2::CheckLoadCellCalibration()
             calibrate = Ask(changeText + "\n\nWould you like to:", "Invalid Load Cell Calibration", MB_OK,
                             "Calibrate Load Cell\nUse Previous Calibration") == IDCUSTOM1;
         } else {
-            calibrate = Ask(changeText, changeCaption, MB_OK | MB_DEFBUTTON2, "Check Calibration\nOK") == IDCUSTOM1;
+            calibrate =
+                Ask(changeText, changeCaption, MB_OK | MB_DEFBUTTON2, "Check Calibration\nOK") == IDCUSTOM1;
         }
         if (!calibrate) {
             SetCalibrationFactor(0, x.calibrationFactor);
@@ -401,13 +412,15 @@ void vtGen2::CheckLoadCellCalibration()
         if (x.changed == 0 && y.changed == 0)
             return;
         if (x.constantsMissing != 0 || y.constantsMissing != 0) {
-            calibrate = Ask("Perform Load Cell Calibration?\n\nLoad cells must be calibrated\nin order to function "
-                            "properly",
-                            "Invalid Load Cell Calibration", MB_YESNO) == IDYES;
+            calibrate =
+                Ask("Perform Load Cell Calibration?\n\nLoad cells must be calibrated\nin order to function "
+                    "properly",
+                    "Invalid Load Cell Calibration", MB_YESNO) == IDYES;
             if (!calibrate)
                 return;
         } else {
-            calibrate = Ask(changeText, changeCaption, MB_OK | MB_DEFBUTTON2, "Check Calibration\nOK") == IDCUSTOM1;
+            calibrate =
+                Ask(changeText, changeCaption, MB_OK | MB_DEFBUTTON2, "Check Calibration\nOK") == IDCUSTOM1;
             if (!calibrate) {
                 SetCalibrationFactor(0, x.calibrationFactor);
                 SetCalibrationFactor(1, y.calibrationFactor);

@@ -24,7 +24,8 @@ bool IsSpeedSwitchDriver(int type)
 
 int vtGen2::MotorOfCode(int code) const
 {
-    return code >= 0 && code < static_cast<int>(m_CodeMotor.size()) ? m_CodeMotor[static_cast<size_t>(code)] : 0;
+    return code >= 0 && code < static_cast<int>(m_CodeMotor.size()) ? m_CodeMotor[static_cast<size_t>(code)]
+                                                                    : 0;
 }
 
 int32_t vtGen2::ReadMotorCounter(int motor)
@@ -364,11 +365,13 @@ void vtGen2::ShowLoadCellProtection(const std::string& operation, bool limited, 
         return;
     }
     if (GetAxisCount() == 1)
-        ShowError(operation + " Aborted to protect Load Cell\n\nPlease Ensure that Motor is free to move without "
-                              "Interference\nActuator can be Jogged to Unload Force\n");
+        ShowError(operation +
+                  " Aborted to protect Load Cell\n\nPlease Ensure that Motor is free to move without "
+                  "Interference\nActuator can be Jogged to Unload Force\n");
     else
-        ShowError(operation + " Aborted to protect Load Cells\n\nPlease Ensure that Motors are free to move without "
-                              "Interference\nActuators can be Jogged to Unload Force\n");
+        ShowError(operation +
+                  " Aborted to protect Load Cells\n\nPlease Ensure that Motors are free to move without "
+                  "Interference\nActuators can be Jogged to Unload Force\n");
 }
 
 int vtGen2::JogAxis(int axis, int32_t speed, int direction, int flag)
@@ -391,9 +394,10 @@ int vtGen2::JogAxis(int axis, int32_t speed, int direction, int flag)
     }
     const int result = SendJog(flag != 0 ? driving : axis, speed, direction, flag);
     if (status == 6)
-        ShowLoadCellProtection("Jogging", limit == 2,
-                               "Safe load limit reached for Jogging.\nJogging to higher loads is only permitted at "
-                               "jog speeds < 6.\n");
+        ShowLoadCellProtection(
+            "Jogging", limit == 2,
+            "Safe load limit reached for Jogging.\nJogging to higher loads is only permitted at "
+            "jog speeds < 6.\n");
     return result;
 }
 
@@ -487,9 +491,9 @@ int vtGen2::SetActuatorOrigins(int32_t o0, int32_t o1, int32_t o2, int32_t o3)
 
 int vtGen2::SetPositionOrigins()
 {
-    const int result =
-        SetActuatorOrigins(ReadMotorCounter(MotorOfCode(kJogXMinus)), ReadMotorCounter(MotorOfCode(kJogXPlus)),
-                           ReadMotorCounter(MotorOfCode(kJogYMinus)), ReadMotorCounter(MotorOfCode(kJogYPlus)));
+    const int result = SetActuatorOrigins(
+        ReadMotorCounter(MotorOfCode(kJogXMinus)), ReadMotorCounter(MotorOfCode(kJogXPlus)),
+        ReadMotorCounter(MotorOfCode(kJogYMinus)), ReadMotorCounter(MotorOfCode(kJogYPlus)));
     m_PositionsValid = true;
     ReportPosition(0);
     ReportPosition(1);
@@ -502,7 +506,8 @@ void vtGen2::SetCurrentSize(double sizeMm)
     const double scale = GetMotorScaleCached(motor);
     if (scale <= 0.0 || !std::isfinite(sizeMm))
         return;
-    const int64_t d = ReadMotorCounter(motor) - static_cast<int64_t>(std::floor(sizeMm * 1000.0 / scale * 256.0 + 0.5));
+    const int64_t d =
+        ReadMotorCounter(motor) - static_cast<int64_t>(std::floor(sizeMm * 1000.0 / scale * 256.0 + 0.5));
     if (!FitsInt32(d))
         return;
     const auto origin = static_cast<int32_t>(d);

@@ -17,12 +17,13 @@ MessageLog& Log()
     return *MessageLog::GetInstance();
 }
 
-constexpr const char* kOutOfRange =
-    "Specified Size is Beyond Maximum Actuator Range\nWith This Configuration Minimum Specified Size = %.1f mm\n";
+constexpr const char* kOutOfRange = "Specified Size is Beyond Maximum Actuator Range\nWith This "
+                                    "Configuration Minimum Specified Size = %.1f mm\n";
 
 } // namespace
 
-int vtGen2::DownloadTestProgram(int axes, const Gen2Program& program, const std::vector<double>& startPositions)
+int vtGen2::DownloadTestProgram(int axes, const Gen2Program& program,
+                                const std::vector<double>& startPositions)
 {
     const std::vector<std::string> steps = BuildGen2ProgramSteps(
         axes, program, startPositions, [this](int axis, double load) { return ForceToRaw(axis, load); },
@@ -84,10 +85,14 @@ int vtGen2::MoveToSizeCounted(double sizeA, double sizeB, bool loadWindow, bool 
         }
         moves = {{kJogXMinus, sizeA, "X-"}};
     } else {
-        moves = {{kJogXMinus, sizeA, "X-"}, {kJogXPlus, sizeA, "X+"}, {kJogYMinus, sizeB, "Y-"}, {kJogYPlus, sizeB, "Y+"}};
+        moves = {{kJogXMinus, sizeA, "X-"},
+                 {kJogXPlus, sizeA, "X+"},
+                 {kJogYMinus, sizeB, "Y-"},
+                 {kJogYPlus, sizeB, "Y+"}};
     }
     SetHoldPositions(0, 0, 0, 0, 0);
-    const bool small = m_LoadCells[0].capacity * 10.0 < 5000.0 || (twoAxes && m_LoadCells[1].capacity * 10.0 < 5000.0);
+    const bool small =
+        m_LoadCells[0].capacity * 10.0 < 5000.0 || (twoAxes && m_LoadCells[1].capacity * 10.0 < 5000.0);
     m_SpeedSetting = small ? 8 : 9;
     const int32_t divisor = ReadStepDivisor(MotorOfCode(kJogXMinus));
     std::vector<int64_t> targets;
@@ -96,7 +101,8 @@ int vtGen2::MoveToSizeCounted(double sizeA, double sizeB, bool loadWindow, bool 
         const double scale = GetMotorScaleCached(motor);
         if (scale <= 0.0 || divisor <= 0)
             return -1;
-        const int64_t target = static_cast<int64_t>(std::floor(move.size / scale * 256.0 + 0.5)) + Origin(motor);
+        const int64_t target =
+            static_cast<int64_t>(std::floor(move.size / scale * 256.0 + 0.5)) + Origin(motor);
         targets.push_back(target);
         if (MoveMotorToCounts(move.code, target * divisor / 256) != 0)
             return -1;
@@ -107,7 +113,8 @@ int vtGen2::MoveToSizeCounted(double sizeA, double sizeB, bool loadWindow, bool 
             const int32_t counter = ReadMotorCounter(MotorOfCode(moves[i].code));
             if (counter != targets[i]) {
                 ++mismatches;
-                Log().Write(FormatC("%s Pos = %d, Want = %d\n", moves[i].name, counter, static_cast<int32_t>(targets[i])));
+                Log().Write(FormatC("%s Pos = %d, Want = %d\n", moves[i].name, counter,
+                                    static_cast<int32_t>(targets[i])));
             }
         }
         // Off its target, the machine is not where the test thinks: no
@@ -156,7 +163,8 @@ int vtGen2::MoveAxisToSize(int axis, double sizeUm, int speed)
         result = -1;
     HoldPresentPosition(axis);
     if (GetConfigValue(3) == 6) {
-        ShowLoadCellProtection("Move to Specified Size", limit == 2, "Safe load limit reached for Move to Size.\n\n");
+        ShowLoadCellProtection("Move to Specified Size", limit == 2,
+                               "Safe load limit reached for Move to Size.\n\n");
         result = -1;
     }
     SetForceControl(driving, 0, 0.0, 0.0);
@@ -237,8 +245,8 @@ int vtGen2::Preload()
         for (int code : {kJogYMinus, kJogYPlus})
             SetSizeWindow(code, true, static_cast<int32_t>(y - s), static_cast<int32_t>(y + s));
     }
-    const bool limitVelocity =
-        GetMotorDriverType(0) == 3 || GetMotorDriverType(0) == 4 || GetMotorDriverType(1) == 3 || GetMotorDriverType(1) == 4;
+    const bool limitVelocity = GetMotorDriverType(0) == 3 || GetMotorDriverType(0) == 4 ||
+                               GetMotorDriverType(1) == 3 || GetMotorDriverType(1) == 4;
     SetSpeedSwitch(0, 0);
     SetSpeedSwitch(1, 0);
     const int32_t velocity = motion.velocity[0];

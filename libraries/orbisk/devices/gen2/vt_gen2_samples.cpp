@@ -140,7 +140,7 @@ void vtGen2::ReportLoad(int axis, double load)
         return;
     const double shown = GetAxisDirection(axis) * load;
     Report(kCodes[axis], m_LoadCells[static_cast<size_t>(axis)].capacity < 300.0 ? FormatC("%.1f", shown)
-                                                                                  : FormatC("%.0f", shown));
+                                                                                 : FormatC("%.0f", shown));
 }
 
 int vtGen2::ReadAveragedLoads(double& mean0, double& mean1, int n)

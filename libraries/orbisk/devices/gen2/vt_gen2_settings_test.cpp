@@ -18,7 +18,8 @@ std::string Read(vtGen2& controller, const std::string& text)
 TEST(Gen2Settings, PreloadExRescalesGainsAndClampsVelocity)
 {
     vtGen2 controller;
-    EXPECT_EQ(Read(controller, "COM4\tLoadcellX\t500\t31.5\n\tPreloadEx 2 50 50 3 5 12 50\n4\tvtVirtual"), "4");
+    EXPECT_EQ(Read(controller, "COM4\tLoadcellX\t500\t31.5\n\tPreloadEx 2 50 50 3 5 12 50\n4\tvtVirtual"),
+              "4");
     const MotionSettings& m = controller.m_MotionSettings;
     EXPECT_EQ(m.firstValue, 2);
     EXPECT_EQ(m.kx, 100);
@@ -60,15 +61,17 @@ TEST(Gen2Settings, PreloadLinesOfEveryKind)
 TEST(Gen2Settings, WriterKeepsItsKeysAndReadsBack)
 {
     vtGen2 controller;
-    Read(controller, "COM7\tAutoDetectCOM\tLoadcellX\t250\t30\tLoadcellY\t100\t28.5\tTemperature\t37.5\t"
-                     "SyncPulseDivisor\t4\tThreadsPerInch 20\tNoHeater\tNoErrors\tLogging\tUniAxial\tIdleCurrent\t3\t"
-                     "TestMode\t1\n\tPreloadEx2 2 100 90 3 5 6 9 100\nnext");
+    Read(controller,
+         "COM7\tAutoDetectCOM\tLoadcellX\t250\t30\tLoadcellY\t100\t28.5\tTemperature\t37.5\t"
+         "SyncPulseDivisor\t4\tThreadsPerInch 20\tNoHeater\tNoErrors\tLogging\tUniAxial\tIdleCurrent\t3\t"
+         "TestMode\t1\n\tPreloadEx2 2 100 90 3 5 6 9 100\nnext");
     std::ostringstream out;
     controller.WriteSettings(out);
     // Uniaxial: one axis, so no "LoadcellY".
-    EXPECT_EQ(out.str(), "3\tvtGen2\tCOM7\tAutoDetectCOM\tLoadcellX\t250\t30\tTemperature\t37.5\tSyncPulseDivisor\t4"
-                         "\tThreadsPerInch 20\tIgnoreLoadcellErrors\tNoHeater\tNoErrors\tLogging\n"
-                         "\tPreloadEx 2 100 90 3 5 6 100\n");
+    EXPECT_EQ(out.str(),
+              "3\tvtGen2\tCOM7\tAutoDetectCOM\tLoadcellX\t250\t30\tTemperature\t37.5\tSyncPulseDivisor\t4"
+              "\tThreadsPerInch 20\tIgnoreLoadcellErrors\tNoHeater\tNoErrors\tLogging\n"
+              "\tPreloadEx 2 100 90 3 5 6 100\n");
 
     vtGen2 biaxial;
     Read(biaxial, "COM7\tLoadcellY\t100\t28.5\nnext");
