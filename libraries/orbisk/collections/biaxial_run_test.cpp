@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -105,6 +106,56 @@ TEST_F(BiaxialRunTest, DefaultSetRunsToItsEnd)
               "Set,SetName,Cycle,Phase,StartTime(s),DataTime(s),Repeat\n1,Data1,1,Stretch,0,0,1\n"
               "1,Data1,1,Recover,10,10,1\n0,Unknown,0,End,20,20,1\n");
     EXPECT_EQ(ReadFile(folder / "Logs" / "Run1_ImageCapture.log"), "TestTime(mS)\tImageTime\t\n");
+}
+
+struct Received
+{
+    std::vector<std::pair<int, std::string>> reports;
+    std::vector<std::array<double, 4>> points; // view, series, x, y
+    int redraws = 0;
+};
+
+TEST_F(BiaxialRunTest, ChartPointsAndReadouts)
+{
+    collection.m_Protocol.InsertSet(0, ProtocolSet{});
+    auto chart = std::make_unique<ChartSettings>(1);
+    chart->InitDefaults({{1, 2}, {1, 2}}, false); // displacement (um) against time
+    chart->m_ViewLinks[2] = 7;
+    collection.m_Charts.emplace(1, std::move(chart));
+    Received received;
+    collection.SetUiCallback(
+        [](std::string text, int code, void* r) {
+            static_cast<Received*>(r)->reports.emplace_back(code, std::move(text));
+        },
+        &received);
+    collection.m_ChartPointCallback = [](int32_t view, int32_t series, double x, double y, void* r) {
+        static_cast<Received*>(r)->points.push_back({double(view), double(series), x, y});
+    };
+    collection.m_ChartPointUserData = &received;
+    collection.m_ChartRedrawCallback = [](int32_t, int32_t, void* r) {
+        ++static_cast<Received*>(r)->redraws;
+    };
+    collection.m_ChartRedrawUserData = &received;
+    ASSERT_EQ(Prepare(), 1);
+    received.reports.clear(); // the set-up reports its own positions
+    RunToEnd();
+    ASSERT_FALSE(received.points.empty());
+    // X of the default set stretches by 10 % of 5000 um in 10 s and comes back.
+    double peak = 0;
+    for (const auto& p : received.points) {
+        EXPECT_EQ(p[0], 7);
+        EXPECT_GE(p[2], 0.0);
+        EXPECT_LE(p[2], 20.0);
+        if (p[1] == 0)
+            peak = std::max(peak, p[3]);
+    }
+    EXPECT_NEAR(peak, 500, 10);
+    EXPECT_GT(received.redraws, 0);
+    int positions = 0;
+    for (const auto& [code, text] : received.reports)
+        positions += code == 50;
+    EXPECT_GE(positions, 39); // twice per second of samples over 20 s
+    EXPECT_LE(positions, 42);
 }
 
 TEST_F(BiaxialRunTest, ControllerThatNeverSendsTimesOut)
