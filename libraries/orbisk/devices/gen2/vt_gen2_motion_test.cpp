@@ -101,6 +101,28 @@ TEST_F(Gen2Motion, MoveToSizeReachesItsTargetsAndHolds)
     EXPECT_EQ(m_Controller.m_LinkStatus, 0);
 }
 
+TEST_F(Gen2Motion, MoveIntoTheSpecimenStopsAtTheLoadWindow)
+{
+    Connect();
+    // 250 N at speed 9: the safe window ends at 200 N, about 754 raw counts,
+    // 736 um into the specimen.
+    EXPECT_EQ(m_Controller.MoveAxisToSize(0, 2000.0, 9), -1);
+    ASSERT_EQ(m_Ui.Questions().size(), 1u);
+    EXPECT_EQ(m_Ui.Questions()[0].text, "Safe load limit reached for Move to Size.\n\n");
+    const int32_t position = m_Controller.CountsToMicrons(0, Counter(0));
+    EXPECT_GE(position, 735);
+    EXPECT_LE(position, 738);
+    Machine([](Gen2State& s) { EXPECT_FALSE(s.machine.Busy()); });
+
+    // Without the specimen the same move arrives.
+    Machine([](Gen2State& s) {
+        s.machine.specimenAttached = false;
+        s.machine.motionStatus = 0;
+    });
+    EXPECT_EQ(m_Controller.MoveAxisToSize(0, 2000.0, 9), 0);
+    EXPECT_EQ(m_Controller.CountsToMicrons(0, Counter(0)), 2000);
+}
+
 TEST_F(Gen2Motion, MoveToSizeOffTargetStopsTheLink)
 {
     Connect();
