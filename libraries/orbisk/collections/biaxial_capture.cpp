@@ -79,7 +79,6 @@ int32_t CollectVeltraneBiaxial::ScheduleImageCaptures(int64_t lag, size_t limit)
             continue;
         std::lock_guard<std::mutex> lock(context.captureMutex);
         context.captureQueue.push_back(s.sampleIndex);
-        context.lastImageSample = s;
         queued = context.captureQueue.size();
     }
     return static_cast<int32_t>(queued);

@@ -11,7 +11,6 @@
 namespace orbisk {
 
 class CollectVeltraneBiaxial;
-class Device;
 class vtController;
 
 // One step of the expanded test program: what the controller receives, and
@@ -63,7 +62,6 @@ struct BiaxialRunContext
     std::vector<ControllerSample> samples;
     int32_t ringIndex = 0;
     vtController* controller = nullptr;
-    Device* linkDevice = nullptr;
     CollectVeltraneBiaxial* collection = nullptr;
     int32_t rowRingIndex = 0;
     int32_t nextEntry = 0;
@@ -71,19 +69,16 @@ struct BiaxialRunContext
     bool forceEntryPending = false;
     bool forceStepActive = false;
     bool movesStreamed = false;
-    bool validSampleSeen = false;
     int64_t firstTickMs = -1;
     int32_t latencyMs = 0;
     int32_t latencyMinMs = 9999999;
     int32_t latencyTicks = 0;
-    std::string linkLine;
 
     // Image capture.
     std::filesystem::path imagePathPrefix;
     int32_t imageNameUnit = 0;
     int32_t imageScanIndex = 0;
     double nextImageIndex = 0;
-    ControllerSample lastImageSample;
     std::mutex captureMutex; // guards captureQueue and captures
     std::vector<int64_t> captureQueue;
     std::vector<CaptureRecord> captures; // append-only, for the capture log

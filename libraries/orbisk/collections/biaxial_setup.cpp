@@ -176,7 +176,6 @@ int32_t CollectVeltraneBiaxial::Setup()
     BiaxialRunContext& context = *m_RunContext;
     context.collection = this;
     context.controller = m_Controller;
-    context.linkDevice = GetDevice(FindDevice(kDeviceLabviewDevice, false));
     context.imageNameUnit = m_Parameters.m_ImageNameUnit;
     if (m_ImagesInSubFolder != 0) {
         context.imagePathPrefix = m_TestFolder / m_ImagesFolderName / m_TestName;

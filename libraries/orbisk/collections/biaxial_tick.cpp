@@ -99,7 +99,6 @@ bool CollectVeltraneBiaxial::Tick()
         }
         return true;
     }
-    context.validSampleSeen = true;
     m_LiveSizeX = n.positions[0];
     m_LiveSizeY = n.positions[1];
 

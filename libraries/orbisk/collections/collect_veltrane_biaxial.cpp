@@ -350,7 +350,7 @@ void CollectVeltraneBiaxial::EndTest()
     if (!m_RunContext || m_TestEnded.exchange(true))
         return;
     MessageLog::GetInstance()->Write("FINISHED TEST\n");
-    for (RunOutputFile* file : {&m_DataFile, &m_PhaseTimingFile, &m_TrackingPointsFile}) {
+    for (RunOutputFile* file : {&m_DataFile, &m_PhaseTimingFile}) {
         std::lock_guard<std::mutex> lock(file->lock);
         if (!file->stream.is_open())
             continue;

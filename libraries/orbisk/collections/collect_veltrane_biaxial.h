@@ -156,7 +156,6 @@ private:
     vtController* m_Controller = nullptr;
     int32_t m_ChartSampleIndex = 0;
     int32_t m_SampleIndexBase = 0;
-    int32_t m_LinkCycle = -1, m_LinkSet = -1, m_LinkRepeat = -1;
     std::unique_ptr<CMMVeTimerCallback> m_TimerCallback;
     std::unique_ptr<CMultimediaTimer> m_Timer;
     std::unique_ptr<BiaxialRunContext> m_RunContext;
@@ -175,7 +174,6 @@ private:
     int32_t m_ChartRefreshId = 1;
     RunOutputFile m_DataFile;
     RunOutputFile m_PhaseTimingFile;
-    RunOutputFile m_TrackingPointsFile;
     std::atomic<bool> m_AbortRequested{false};
     std::mutex m_EventLock;
     std::condition_variable m_EventSignal;
@@ -184,7 +182,6 @@ private:
     std::atomic<bool> m_RunActive{false};
     std::atomic<bool> m_TestEnded{false};
     std::array<double, 6> m_ImageStrain{};
-    std::array<double, 6> m_ComputedLoad{};
     double m_ProfileWidth = 0;
     double m_ProfileReferenceWidth = 0;
     double m_NextRowIndex = 0;

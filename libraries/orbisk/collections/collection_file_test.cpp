@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <cctype>
+#include <fstream>
 #include <sstream>
 #include <unistd.h>
 
@@ -293,7 +293,7 @@ TEST(CollectionTest, LookupsAndTimeStamps)
     ASSERT_EQ(first.size(), form.size()) << first;
     for (size_t i = 0; i < form.size(); ++i) {
         const char c = first[i];
-        const bool fits = form[i] == '0' ? std::isdigit(static_cast<unsigned char>(c)) != 0
+        const bool fits = form[i] == '0'   ? std::isdigit(static_cast<unsigned char>(c)) != 0
                           : form[i] == 'A' ? std::isalpha(static_cast<unsigned char>(c)) != 0
                                            : c == form[i];
         EXPECT_TRUE(fits) << first;
