@@ -160,8 +160,10 @@ double vtController::GetAxisDirection(int index) const
 
 void vtController::SetAxisDirection(int index, double sign)
 {
+    // Only the sign: the value scales loads and positions sent to the machine,
+    // and a file may hold anything. Zero and NaN keep the default direction.
     if (AxisIndexOk(index)) {
-        m_AxisDirections[index] = sign;
+        m_AxisDirections[index] = sign < 0.0 ? -1.0 : 1.0;
     }
 }
 

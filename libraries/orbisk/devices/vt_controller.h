@@ -119,6 +119,7 @@ public:
     // Table kind 2 uniaxial, 3 Sylvaran, anything else biaxial.
     void BuildDefaultAxisTable(int tableKind);
     double GetAxisDirection(int index) const;
+    // Stores -1.0 for a negative sign, else +1.0.
     void SetAxisDirection(int index, double sign);
     bool AxisDirectionsChanged() const;
     // 1000 when the axis shows mm (positions) or N (loads), else 1: displays divide by it.

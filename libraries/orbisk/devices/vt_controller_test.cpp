@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace orbisk {
@@ -103,6 +105,16 @@ TEST(ControllerBaseTest, SmallHelpers)
     controller.SetAxisDirection(5, -1.0);
     EXPECT_TRUE(controller.AxisDirectionsChanged());
     EXPECT_EQ(controller.GetAxisDirection(5), -1.0);
+    // A direction multiplies loads and positions sent to the machine: whatever
+    // a file says, only the sign is kept.
+    const double signs[][2] = {{1.0, 1.0},        {-2.5, -1.0},
+                               {10.0, 1.0},       {0.0, 1.0},
+                               {-0.0, 1.0},       {std::numeric_limits<double>::quiet_NaN(), 1.0},
+                               {-HUGE_VAL, -1.0}, {HUGE_VAL, 1.0}};
+    for (const auto& sign : signs) {
+        controller.SetAxisDirection(2, sign[0]);
+        EXPECT_EQ(controller.GetAxisDirection(2), sign[1]) << sign[0];
+    }
 
     controller.m_IdentificationLines = {"A", "B"};
     controller.m_FirmwareRevision = 5;
