@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 namespace orbisk {
@@ -29,23 +30,16 @@ CJoyControlVeltrane::~CJoyControlVeltrane()
     Stop();
 }
 
-double CJoyControlVeltrane::PositionA() const
+std::optional<CJoyControlVeltrane::Positions> CJoyControlVeltrane::UsablePositions(const char* what) const
 {
-    return m_PositionA != nullptr ? *m_PositionA : 0.0;
-}
-
-double CJoyControlVeltrane::PositionB() const
-{
-    return m_PositionB != nullptr ? *m_PositionB : 0.0;
-}
-
-bool CJoyControlVeltrane::PositionsUsable(const char* what) const
-{
-    if (std::isfinite(PositionA()) && std::isfinite(PositionB())) {
-        return true;
+    // Each position is read once: the value checked is the value sent.
+    const Positions positions{m_PositionA != nullptr ? *m_PositionA : 0.0,
+                              m_PositionB != nullptr ? *m_PositionB : 0.0};
+    if (std::isfinite(positions.a) && std::isfinite(positions.b)) {
+        return positions;
     }
     MessageLog::GetInstance()->Printf("%s refused: the requested position is not a number.\n", what);
-    return false;
+    return std::nullopt;
 }
 
 void CJoyControlVeltrane::Poll()
@@ -54,7 +48,8 @@ void CJoyControlVeltrane::Poll()
         return;
     }
     vtController& controller = *m_Controller;
-    const int32_t code = controller.GetCommandWord();
+    const ControllerRequest request = controller.GetRequest();
+    const int32_t code = request.code;
     if (code == kCommandHold) {
         controller.SetManualHold(true);
         return;
@@ -65,7 +60,7 @@ void CJoyControlVeltrane::Poll()
         controller.ClearCommandWord(code);
         return;
     }
-    if (code != kCommandNone && Execute(code)) {
+    if (code != kCommandNone && Execute(request)) {
         controller.ClearCommandWord(code);
     }
 
@@ -79,9 +74,10 @@ void CJoyControlVeltrane::Poll()
     }
 }
 
-bool CJoyControlVeltrane::Execute(int32_t code)
+bool CJoyControlVeltrane::Execute(const ControllerRequest& request)
 {
     vtController& controller = *m_Controller;
+    const int32_t code = request.code;
     switch (code) {
     case kCommandZeroLoadCells:
         controller.ZeroLoadCells();
@@ -90,24 +86,24 @@ bool CJoyControlVeltrane::Execute(int32_t code)
         return controller.ZeroPressureSensorRequest();
     case kCommandMoveMotor5:
     case kCommandMoveMotor4:
-        if (PositionsUsable("Move")) {
-            controller.MoveMotorTo(code == kCommandMoveMotor5 ? 5 : 4, PositionA());
+        if (const auto positions = UsablePositions("Move")) {
+            controller.MoveMotorTo(code == kCommandMoveMotor5 ? 5 : 4, positions->a);
         }
         return true;
     case kCommandMoveMotor7:
     case kCommandMoveMotor6:
-        if (PositionsUsable("Move")) {
-            controller.MoveMotorTo(code == kCommandMoveMotor7 ? 7 : 6, PositionB());
+        if (const auto positions = UsablePositions("Move")) {
+            controller.MoveMotorTo(code == kCommandMoveMotor7 ? 7 : 6, positions->b);
         }
         return true;
     case kCommandResetActuators:
-        if (PositionsUsable("Reset")) {
-            controller.ResetActuators(PositionA(), PositionB());
+        if (const auto positions = UsablePositions("Reset")) {
+            controller.ResetActuators(positions->a, positions->b);
         }
         return true;
     case kCommandMoveToSize:
-        if (PositionsUsable("Move to size")) {
-            controller.MoveToSize(PositionA(), PositionB(), 1, 0, 0);
+        if (const auto positions = UsablePositions("Move to size")) {
+            controller.MoveToSize(positions->a, positions->b, 1, 0, 0);
         }
         return true;
     case kCommandZeroPositions:
@@ -125,13 +121,12 @@ bool CJoyControlVeltrane::Execute(int32_t code)
     case kCommandJog7:
     case kCommandJogAxis: {
         // Jogs stay posted and repeat each pass; the controller sends only changes.
-        const uint32_t generation = controller.GetJogGeneration();
         if (code == kCommandJogAxis) {
-            controller.RepeatJog();
+            controller.RepeatJog(request);
         } else {
-            controller.Jog(JogCodeOfCommand(code));
+            controller.Jog(request);
         }
-        controller.AcknowledgeJog(generation);
+        controller.AcknowledgeJog(request.jogGeneration);
         return false;
     }
     case kCommandSystemCalibration:

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "devices/controller_request.h"
 #include "devices/joy_control.h"
 #include "devices/manual_control_camera.h"
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace orbisk {
 
@@ -41,11 +43,15 @@ public:
 
 private:
     // Carries out a request; true when the word is to be cleared.
-    bool Execute(int32_t code);
-    // Requests that move the actuators refuse a requested position that is not a number.
-    bool PositionsUsable(const char* what) const;
-    double PositionA() const;
-    double PositionB() const;
+    bool Execute(const ControllerRequest& request);
+    struct Positions
+    {
+        double a;
+        double b;
+    };
+    // The requested positions (null reads as 0); nothing, with a log line, when
+    // one is not a number: requests that move the actuators refuse it.
+    std::optional<Positions> UsablePositions(const char* what) const;
 
     vtController* m_Controller;
     ManualControlCamera* m_Camera;

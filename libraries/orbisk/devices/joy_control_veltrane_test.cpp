@@ -22,7 +22,8 @@ class RecordingController final : public vtController
 public:
     std::vector<std::string> calls;
     std::function<void()> duringZeroLoadCells;
-    bool clearsOwnJog = false; // as the second generation's jog does
+    std::function<void()> duringJog; // a post that lands while the executor starts a jog
+    bool clearsOwnJog = false;       // as the second generation's jog does
 
     void Record(std::string call) { calls.push_back(std::move(call)); }
     int Count(const std::string& call) const
@@ -92,14 +93,25 @@ public:
         return Record("ReadForces " + std::to_string(samples)), 0;
     }
     void JogMotor(int, int32_t, uint8_t, uint8_t) override {}
-    void Jog(int jogCode) override
+    void Jog(const ControllerRequest& request) override
     {
-        Record("Jog " + std::to_string(jogCode) + " " + std::to_string(GetJogSpeed()));
+        if (duringJog) {
+            duringJog();
+        }
+        Record("Jog " + std::to_string(JogCodeOfCommand(request.code)) + " " +
+               std::to_string(request.jogSpeed) + " " + std::to_string(request.jogDirection));
         if (clearsOwnJog) {
-            ClearCommandWord(GetCommandWord());
+            ClearJogRequest(request);
         }
     }
-    void RepeatJog() override { Record("RepeatJog " + std::to_string(GetJogAxisSelector())); }
+    void RepeatJog(const ControllerRequest& request) override
+    {
+        if (duringJog) {
+            duringJog();
+        }
+        Record("RepeatJog " + std::to_string(request.jogAxisSelector) + " " +
+               std::to_string(request.jogSpeed));
+    }
     int SetCalibrationFactor(int, double) override { return 0; }
     int Preload() override { return Record("Preload"), 0; }
     void SetCurrentSize(double) override {}
@@ -200,14 +212,14 @@ TEST_F(ManualControlTest, JogsRepeatUntilReplacedOrClearedByTheController)
     controller.PostJogRequest(kCommandJog6, 250, 1, 0);
     executor.Poll();
     executor.Poll();
-    EXPECT_EQ(controller.calls, (std::vector<std::string>{"Jog 6 250", "Jog 6 250"}));
+    EXPECT_EQ(controller.calls, (std::vector<std::string>{"Jog 6 250 1", "Jog 6 250 1"}));
     EXPECT_EQ(controller.GetCommandWord(), kCommandJog6);
 
     // The stop of the jog holds off other requests until it has run once.
     controller.PostJogRequest(kCommandJog6, 0, 1, 0);
     EXPECT_FALSE(controller.PostRequest(kCommandZeroLoadCells));
     executor.Poll();
-    EXPECT_EQ(controller.calls.back(), "Jog 6 0");
+    EXPECT_EQ(controller.calls.back(), "Jog 6 0 1");
     EXPECT_TRUE(controller.PostRequest(kCommandZeroLoadCells));
     executor.Poll();
     EXPECT_EQ(controller.calls.back(), "ZeroLoadCells");
@@ -217,13 +229,46 @@ TEST_F(ManualControlTest, JogsRepeatUntilReplacedOrClearedByTheController)
     controller.PostJogRequest(kCommandJog4, 100, 0, 0);
     executor.Poll();
     executor.Poll();
-    EXPECT_EQ(controller.calls, std::vector<std::string>{"Jog 4 100"});
+    EXPECT_EQ(controller.calls, std::vector<std::string>{"Jog 4 100 0"});
 
     controller.calls.clear();
     controller.PostAxisJogRequest(1, 100, 0, 0);
     executor.Poll();
     executor.Poll();
-    EXPECT_EQ(controller.Count("RepeatJog 1"), 2);
+    EXPECT_EQ(controller.Count("RepeatJog 1 100"), 2);
+}
+
+// A post that lands after the executor picked up a jog changes neither the
+// motor nor the speed nor the direction of that jog, and a stop posted then
+// still runs on the next pass.
+TEST_F(ManualControlTest, AJogRunsWithItsOwnRequestWhateverIsPostedMeanwhile)
+{
+    CJoyControlVeltrane executor(&controller, nullptr, &positionA, &positionB, Collect, nullptr, clock);
+    controller.clearsOwnJog = true;
+    ASSERT_TRUE(controller.PostJogRequest(kCommandJog4, 300, 1, 0));
+    controller.duringJog = [this] {
+        controller.duringJog = nullptr;
+        ASSERT_TRUE(controller.PostJogRequest(kCommandJog4, 0, 0, 0));
+    };
+    executor.Poll();
+    EXPECT_EQ(controller.calls, std::vector<std::string>{"Jog 4 300 1"});
+    EXPECT_TRUE(controller.HasPendingStop());
+    EXPECT_EQ(controller.GetCommandWord(), kCommandJog4);
+    executor.Poll();
+    EXPECT_EQ(controller.calls.back(), "Jog 4 0 0");
+    EXPECT_FALSE(controller.HasPendingStop());
+    EXPECT_EQ(controller.GetCommandWord(), kCommandNone);
+
+    controller.calls.clear();
+    controller.clearsOwnJog = false;
+    ASSERT_TRUE(controller.PostAxisJogRequest(1, 200, 1, 0));
+    controller.duringJog = [this] {
+        controller.duringJog = nullptr;
+        ASSERT_TRUE(controller.PostAxisJogRequest(0, 500, 0, 0));
+    };
+    executor.Poll();
+    executor.Poll();
+    EXPECT_EQ(controller.calls, (std::vector<std::string>{"RepeatJog 1 200", "RepeatJog 0 500"}));
 }
 
 TEST_F(ManualControlTest, HoldSetsTheFlagAndNeverPollsLoads)

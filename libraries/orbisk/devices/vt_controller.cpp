@@ -102,6 +102,28 @@ bool vtController::PostJog(int32_t code, int32_t axisSelector, int32_t speed, ui
     return true;
 }
 
+ControllerRequest vtController::GetRequest() const
+{
+    std::lock_guard lock(m_PostMutex);
+    ControllerRequest request;
+    request.code = m_CommandWord.load(std::memory_order_acquire);
+    request.jogSpeed = m_JogSpeed.load(std::memory_order_relaxed);
+    request.jogDirection = m_JogDirection.load(std::memory_order_relaxed);
+    request.jogPair = m_JogPair.load(std::memory_order_relaxed);
+    request.jogAxisSelector = m_JogAxisSelector.load(std::memory_order_relaxed);
+    request.jogGeneration = m_JogGeneration.load(std::memory_order_relaxed);
+    return request;
+}
+
+bool vtController::ClearJogRequest(const ControllerRequest& executed)
+{
+    std::lock_guard lock(m_PostMutex);
+    if (m_JogGeneration.load(std::memory_order_relaxed) != executed.jogGeneration) {
+        return false;
+    }
+    return ClearCommandWord(executed.code);
+}
+
 bool vtController::ClearCommandWord(int32_t executed)
 {
     int32_t expected = executed;

@@ -2,6 +2,7 @@
 
 #include "devices/controller_axis.h"
 #include "devices/controller_command.h"
+#include "devices/controller_request.h"
 #include "devices/controller_sample.h"
 #include "devices/device.h"
 #include "devices/load_cell_record.h"
@@ -65,10 +66,10 @@ public:
     virtual int ReadForces(double& first, double& second, double& third, int samples) = 0;
     // Jogs the motor at the speed; 0 stops it.
     virtual void JogMotor(int motor, int32_t speed, uint8_t direction, uint8_t pair) = 0;
-    // JogMotor with the posted jog speed and flags.
-    virtual void Jog(int jogCode) = 0;
-    // Jogs axis 1 when the posted axis selector is non-zero, else axis 0.
-    virtual void RepeatJog() = 0;
+    // JogMotor with the jog speed and flags of `request` (13 to 16).
+    virtual void Jog(const ControllerRequest& request) = 0;
+    // Jogs axis 1 when the axis selector of `request` (25) is non-zero, else axis 0.
+    virtual void RepeatJog(const ControllerRequest& request) = 0;
     virtual int SetCalibrationFactor(int axis, double factor) = 0;
     virtual int Preload() = 0;
     virtual void SetCurrentSize(double size) = 0;
@@ -97,16 +98,15 @@ public:
     // Jog request 25 for axis 0 (selector 0) or axis 1.
     bool PostAxisJogRequest(int32_t axisSelector, int32_t speed, uint8_t direction, uint8_t pair);
     int32_t GetCommandWord() const { return m_CommandWord.load(std::memory_order_acquire); }
+    // The posted request with its jog fields, read as one under the posters' lock.
+    ControllerRequest GetRequest() const;
     // Clears the word only when it still holds `executed`; a request posted
     // meanwhile stays. True when cleared.
     bool ClearCommandWord(int32_t executed);
+    // Clears a jog only while it is still the posted one: a later post of the
+    // same code (a stop, say) stays. True when cleared.
+    bool ClearJogRequest(const ControllerRequest& executed);
 
-    // The posted jog. Read after the code: the generation tells which post a jog executed.
-    uint32_t GetJogGeneration() const { return m_JogGeneration.load(std::memory_order_acquire); }
-    int32_t GetJogSpeed() const { return m_JogSpeed.load(std::memory_order_acquire); }
-    uint8_t GetJogDirection() const { return m_JogDirection.load(std::memory_order_acquire); }
-    uint8_t GetJogPair() const { return m_JogPair.load(std::memory_order_acquire); }
-    int32_t GetJogAxisSelector() const { return m_JogAxisSelector.load(std::memory_order_acquire); }
     // The loop ran the jog of that generation: a jog stop posted with it is done.
     void AcknowledgeJog(uint32_t generation);
     bool HasPendingStop() const;
@@ -199,7 +199,7 @@ private:
     bool PostAllowed(int32_t code, bool jogStop) const;
     bool PostJog(int32_t code, int32_t axisSelector, int32_t speed, uint8_t direction, uint8_t pair);
 
-    std::mutex m_PostMutex; // posters only; the loop reads the atomics without it
+    mutable std::mutex m_PostMutex; // posters, and the loop when it takes a request
 
     std::atomic<int32_t> m_CommandWord{kCommandNone};
     std::atomic<int32_t> m_JogSpeed{0};

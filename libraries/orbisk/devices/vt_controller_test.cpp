@@ -36,18 +36,18 @@ TEST(ControllerCommandWordTest, StopRequestsAreNeverOverwritten)
     // A jog with speed 0 stops a motor: until it has run, nothing replaces it.
     ASSERT_TRUE(controller.PostJogRequest(kCommandJog5, 300, 1, 0));
     ASSERT_TRUE(controller.PostJogRequest(kCommandJog5, 0, 1, 0));
-    const uint32_t generation = controller.GetJogGeneration();
+    const uint32_t generation = controller.GetRequest().jogGeneration;
     EXPECT_TRUE(controller.HasPendingStop());
     EXPECT_FALSE(controller.PostRequest(kCommandZeroLoadCells));
     EXPECT_FALSE(controller.PostJogRequest(kCommandJog6, 200, 1, 0));
     EXPECT_FALSE(controller.PostJogRequest(kCommandJog6, 0, 1, 0)); // would lose the stop of motor 5
     EXPECT_TRUE(controller.PostJogRequest(kCommandJog5, 0, 1, 0));  // the same stop again
-    EXPECT_EQ(controller.GetJogSpeed(), 0);
+    EXPECT_EQ(controller.GetRequest().jogSpeed, 0);
 
     // Acknowledging an older jog does not release the newer stop.
     controller.AcknowledgeJog(generation);
     EXPECT_TRUE(controller.HasPendingStop());
-    controller.AcknowledgeJog(controller.GetJogGeneration());
+    controller.AcknowledgeJog(controller.GetRequest().jogGeneration);
     EXPECT_FALSE(controller.HasPendingStop());
     EXPECT_TRUE(controller.PostRequest(kCommandZeroLoadCells));
 
@@ -55,7 +55,27 @@ TEST(ControllerCommandWordTest, StopRequestsAreNeverOverwritten)
     ASSERT_TRUE(controller.PostAxisJogRequest(1, 0, 0, 0));
     EXPECT_FALSE(controller.PostAxisJogRequest(0, 0, 0, 0));
     EXPECT_TRUE(controller.PostAxisJogRequest(1, 0, 0, 0));
-    EXPECT_EQ(controller.GetJogAxisSelector(), 1);
+    EXPECT_EQ(controller.GetRequest().jogAxisSelector, 1);
+}
+
+TEST(ControllerCommandWordTest, AJogIsClearedOnlyWhileItIsStillThePostedOne)
+{
+    vtVirtual controller;
+    ASSERT_TRUE(controller.PostJogRequest(kCommandJog6, 400, 1, 2));
+    const ControllerRequest running = controller.GetRequest();
+    EXPECT_EQ(running.code, kCommandJog6);
+    EXPECT_EQ(running.jogSpeed, 400);
+    EXPECT_EQ(running.jogDirection, 1);
+    EXPECT_EQ(running.jogPair, 2);
+
+    // The same code posted again is another request: its stop must run.
+    ASSERT_TRUE(controller.PostJogRequest(kCommandJog6, 0, 1, 2));
+    EXPECT_FALSE(controller.ClearJogRequest(running));
+    EXPECT_EQ(controller.GetCommandWord(), kCommandJog6);
+    const ControllerRequest stop = controller.GetRequest();
+    EXPECT_EQ(stop.jogSpeed, 0);
+    EXPECT_TRUE(controller.ClearJogRequest(stop));
+    EXPECT_EQ(controller.GetCommandWord(), kCommandNone);
 }
 
 TEST(ControllerBaseTest, DefaultTablesAndScales)

@@ -61,8 +61,8 @@ public:
     double CalibrateSpringY() override { return 0.0; }
     int ReadForces(double&, double&, double&, int) override { return 0; }
     void JogMotor(int, int32_t, uint8_t, uint8_t) override {}
-    void Jog(int) override {}
-    void RepeatJog() override {}
+    void Jog(const ControllerRequest&) override {}
+    void RepeatJog(const ControllerRequest&) override {}
     int SetCalibrationFactor(int, double) override { return 0; }
     int Preload() override { return 0; }
     void SetCurrentSize(double) override {}

@@ -208,8 +208,8 @@ public:
     int SendJog(int motor, int32_t speed, int direction, int flag);
     int JogAxis(int axis, int32_t speed, int direction, int flag);
     void JogMotor(int code, int32_t speed, uint8_t direction, uint8_t flag) override;
-    void Jog(int code) override;
-    void RepeatJog() override;
+    void Jog(const ControllerRequest& request) override;
+    void RepeatJog(const ControllerRequest& request) override;
     void RunMotors(int flag) override;
     int StopMotor(int motor) override;
     int StopAllMotors() override;

@@ -244,7 +244,7 @@ double vtGen2::GetStiffnessCompensation(int axis, double load)
 double vtGen2::GetFactoryStiffnessCompensation()
 {
     const LoadCellRecord& cell = m_LoadCells[0];
-    if (cell.scale == 0.0)
+    if (!m_CompensationTable.IsValid() || cell.scale == 0.0)
         return 0.0;
     const double raw = cell.capacity * 10.0 / cell.scale + cell.rangeValue;
     return m_CompensationTable.GetCompensation(static_cast<uint16_t>(static_cast<int64_t>(raw)));

@@ -92,5 +92,17 @@ TEST_F(Gen2Calibration, SystemStiffnessIsMeasuredWithinItsBounds)
     Machine([](Gen2State& s) { EXPECT_FALSE(s.machine.Busy()); });
 }
 
+// The emulator's factory curve is empty: the table is not valid, so its linear
+// term alone must not become a position correction.
+TEST_F(Gen2Calibration, AnInvalidFactoryTableGivesNoCompensation)
+{
+    LoadCellRecord& cell = m_Controller.m_LoadCells[0];
+    cell.capacity = 50000.0;
+    cell.scale = 10.0;
+    cell.romValue2 = 100.0;
+    EXPECT_FALSE(m_Controller.ReadFactoryCompensationTable());
+    EXPECT_EQ(m_Controller.GetFactoryStiffnessCompensation(), 0.0);
+}
+
 } // namespace
 } // namespace orbisk

@@ -376,9 +376,6 @@ void vtGen2::ShowLoadCellProtection(const std::string& operation, bool limited, 
 
 int vtGen2::JogAxis(int axis, int32_t speed, int direction, int flag)
 {
-    const int32_t word = GetCommandWord();
-    if (word != kCommandHold)
-        ClearCommandWord(word);
     GetConfigValue(2);
     const int32_t status = GetConfigValue(3);
     double low = 0.0;
@@ -406,14 +403,17 @@ void vtGen2::JogMotor(int code, int32_t speed, uint8_t direction, uint8_t flag)
     JogAxis(MotorOfCode(code), speed, direction, flag);
 }
 
-void vtGen2::Jog(int code)
+// A jog runs once: the controller holds the speed until the next post.
+void vtGen2::Jog(const ControllerRequest& request)
 {
-    JogMotor(code, GetJogSpeed(), GetJogDirection(), GetJogPair());
+    ClearJogRequest(request);
+    JogMotor(JogCodeOfCommand(request.code), request.jogSpeed, request.jogDirection, request.jogPair);
 }
 
-void vtGen2::RepeatJog()
+void vtGen2::RepeatJog(const ControllerRequest& request)
 {
-    JogAxis(GetJogAxisSelector() != 0 ? 1 : 0, GetJogSpeed(), GetJogDirection(), GetJogPair());
+    ClearJogRequest(request);
+    JogAxis(request.jogAxisSelector != 0 ? 1 : 0, request.jogSpeed, request.jogDirection, request.jogPair);
 }
 
 void vtGen2::RunMotors(int)

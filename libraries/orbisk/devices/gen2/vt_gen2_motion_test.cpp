@@ -87,6 +87,27 @@ TEST_F(Gen2Motion, SameJogSpeedIsSentOnceAndAStopHolds)
     EXPECT_EQ(m_Controller.SendJog(0, 11, 1, 0), -1); // no speed beyond the controller's codes
 }
 
+// The jog sends the speed and direction of the request it was handed, and a
+// stop of the same motor posted meanwhile stays posted for the next pass.
+TEST_F(Gen2Motion, JogSendsItsOwnRequestAndKeepsALaterStop)
+{
+    Connect();
+    ASSERT_TRUE(m_Controller.PostJogRequest(kCommandJog4, 3, 1, 0));
+    const ControllerRequest jog = m_Controller.GetRequest();
+    ASSERT_TRUE(m_Controller.PostJogRequest(kCommandJog4, 0, 0, 0));
+    const int motor = m_Controller.MotorOfCode(kJogXMinus);
+    const std::string running = "^Z(" + std::to_string(motor) + ",1,3,0)";
+    size_t from = FrameCount();
+    m_Controller.Jog(jog);
+    EXPECT_TRUE(Sent(from, running));
+    EXPECT_EQ(m_Controller.GetCommandWord(), kCommandJog4);
+
+    from = FrameCount();
+    m_Controller.Jog(m_Controller.GetRequest());
+    EXPECT_TRUE(Sent(from, "^Z(" + std::to_string(motor) + ",0,0,0)"));
+    EXPECT_EQ(m_Controller.GetCommandWord(), kCommandNone);
+}
+
 TEST_F(Gen2Motion, MoveToSizeReachesItsTargetsAndHolds)
 {
     Connect();
