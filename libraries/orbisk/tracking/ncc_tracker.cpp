@@ -191,23 +191,26 @@ int CNCCTracker::SearchParallel(const TrackingImage& source, const TrackingImage
     const CfPixelF start = At(param.searchRegion.centre.x(), param.searchRegion.centre.y(), -1.0);
     std::vector<ScoreCache> caches(n);
     std::vector<CfPixelF> bests(n, start);
-    std::vector<std::thread> workers;
-    workers.reserve(n);
-    try {
+    {
+        // Joined on leaving the block, also when scoring here throws.
+        std::vector<std::jthread> workers;
+        workers.reserve(n);
         for (size_t i = 0; i < n; ++i) {
             const size_t begin = i * k;
             const size_t end = (i + 1 == n) ? total : begin + k;
-            if (begin < end)
-                workers.emplace_back(ScoreSlice, std::cref(search), begin, end, std::ref(caches[i]),
-                                     std::ref(bests[i]));
+            if (begin >= end)
+                continue;
+            auto score = [&search, begin, end, &cache = caches[i], &best = bests[i]] {
+                ScoreSlice(search, begin, end, cache, best);
+            };
+            try {
+                workers.push_back(m_StartThread(score));
+            } catch (const std::system_error&) {
+                // Out of threads: this slice is scored here, the result stays the same.
+                score();
+            }
         }
-    } catch (const std::system_error&) {
-        for (auto& w : workers)
-            w.join();
-        throw;
     }
-    for (auto& w : workers)
-        w.join();
 
     // Slices are in scan order and a later slice wins only when strictly
     // better, so the outcome equals the serial search.

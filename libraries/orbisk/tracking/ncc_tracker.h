@@ -8,7 +8,9 @@
 #include <Eigen/Core>
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -54,12 +56,17 @@ public:
     int SearchSerial(const TrackingImage& source, const TrackingImage& target, const CSearchParam& param,
                      Point point, Point& result, bool nearestFirst, double acceptThreshold, bool writeLog);
     // The serial exhaustive search split over up to 32 threads; same result.
+    // A slice whose thread cannot be started is scored on the calling thread.
     int SearchParallel(const TrackingImage& source, const TrackingImage& target, const CSearchParam& param,
                        Point point, Point& result, int threadCount, bool writeLog);
     int SearchNearestFirst(const TrackingImage& source, const TrackingImage& target, CSearchParam& param,
                            Point point, Point& result, double acceptThreshold, int localWindow);
     int SearchLocal(const TrackingImage& source, const TrackingImage& target, CSearchParam& param,
                     Point point, Point& result, int localWindow);
+
+    // How SearchParallel starts a worker; std::system_error when it cannot.
+    using ThreadStarter = std::function<std::jthread(std::function<void()>)>;
+    void SetThreadStarter(ThreadStarter start) { m_StartThread = std::move(start); }
 
     // The passes TrackPoint makes for a search region.
     static std::vector<PyramidPass> PyramidSchedule(const CTemplate& searchRegion);
@@ -80,6 +87,8 @@ private:
                 const Point& point, Point& result, CfPixelF best, const ScoreCache& cache, bool writeLog);
     static void WriteResult(const Search& search, const TrackingImage& source, const CSearchParam& param,
                             const Point& point, Point& result, const CfPixelF& best);
+
+    ThreadStarter m_StartThread = [](std::function<void()> work) { return std::jthread(std::move(work)); };
 };
 
 // Appends text (and a line feed when `newline`) to a file, creating the file

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <sstream>
+#include <system_error>
 
 namespace orbisk {
 namespace {
@@ -128,6 +129,25 @@ TEST_F(NccTrackerTest, SerialAndParallelSearchesAgree)
             EXPECT_EQ(parallel.value, serial.value) << threads;
         }
     }
+    // Threads that cannot be started leave their slices to the calling thread.
+    const CSearchParam param = Param(80.4, 75.7, 9, 6, 0.125);
+    Point serial6;
+    tracker.SearchSerial(source, target, param, At(80.4, 75.7), serial6, false, 0.8, false);
+    for (int failEvery : {1, 2, 3}) {
+        int starts = 0;
+        tracker.SetThreadStarter([&starts, failEvery](std::function<void()> work) {
+            if (++starts % failEvery == 0)
+                throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+            return std::jthread(std::move(work));
+        });
+        Point parallel;
+        EXPECT_EQ(tracker.SearchParallel(source, target, param, At(80.4, 75.7), parallel, 8, false), 1);
+        EXPECT_EQ(parallel.x, serial6.x) << failEvery;
+        EXPECT_EQ(parallel.y, serial6.y) << failEvery;
+        EXPECT_EQ(parallel.value, serial6.value) << failEvery;
+    }
+    tracker.SetThreadStarter([](std::function<void()> work) { return std::jthread(std::move(work)); });
+
     // Three candidates on eight threads: one worker takes them all.
     CSearchParam line = Param(80, 75, 9, 1, 1.0);
     line.searchRegion.axis2 = {0, 0};
