@@ -176,7 +176,9 @@ int TrackRigidGroups(TrackingStep& step, double degreeRange, double angleIncreme
     CNCCTracker tracker;
     CSearchParam param = step.param;
     const size_t m = static_cast<size_t>(step.options.rigidGroupSize);
-    const int angles = static_cast<int>(std::floor(2.0 * degreeRange / angleIncrement + 1.0 + 0.5));
+    const int angles = RotationTrialAngles(degreeRange, angleIncrement);
+    if (angles == 0)
+        return -1;
     Group group;
     for (size_t g = 0; m > 0 && (g + 1) * m <= step.ids.size(); ++g) {
         if (EstimateGroup(step, g, m, param, group)) {

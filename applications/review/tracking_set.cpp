@@ -1,6 +1,17 @@
 #include "review/tracking_set.h"
 
+#include <cmath>
+
 namespace review {
+
+int RotationTrialAngles(double degreeRange, double angleIncrement)
+{
+    if (!(angleIncrement > 0) || !(degreeRange >= 0) || !std::isfinite(degreeRange))
+        return 0;
+    // In double first: a tiny increment gives a count far beyond any int.
+    const double angles = std::floor(2.0 * degreeRange / angleIncrement + 1.0 + 0.5);
+    return angles <= kMaxRotationTrialAngles ? static_cast<int>(angles) : 0;
+}
 
 bool IsPlainFileName(const std::string& name)
 {

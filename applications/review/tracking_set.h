@@ -55,6 +55,12 @@ struct TrackingSet
     bool usePyramidTracking = false;
 };
 
+// The rotation mode's trial angles: a full turn at a tenth of a degree at most.
+constexpr int kMaxRotationTrialAngles = 3601;
+// The trial angles of a degree range (each side) at an increment; 0 for a
+// range or increment that is not usable or gives more than kMaxRotationTrialAngles.
+int RotationTrialAngles(double degreeRange, double angleIncrement);
+
 // True for a name that stays one file name inside its folder: not empty, at
 // most 255 bytes, not "." or "..", no path separator, no control character.
 bool IsPlainFileName(const std::string& name);

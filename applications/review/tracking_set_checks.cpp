@@ -49,10 +49,15 @@ int CheckTrackingSet(bool selectedOnly, TrackingSet& set, orbisk::UiService* ui,
         (set.stretchX.size() < set.targetImages.size() || set.stretchY.size() < set.targetImages.size()))
         text += "Error:  Stretch Values are Required for every Target Image \n";
     if (set.includeRotation) {
-        if (!(set.angleIncrement > 0) || !std::isfinite(set.angleIncrement))
+        const bool incrementUsable = set.angleIncrement > 0 && std::isfinite(set.angleIncrement);
+        const bool rangeUsable = set.degreeRange >= 0 && std::isfinite(set.degreeRange);
+        if (!incrementUsable)
             text += "Error:  Angle Increment must be greater than 0 \n";
-        if (!(set.degreeRange >= 0) || !std::isfinite(set.degreeRange))
+        if (!rangeUsable)
             text += "Error:  Degree Range must not be negative \n";
+        if (incrementUsable && rangeUsable && RotationTrialAngles(set.degreeRange, set.angleIncrement) == 0)
+            text += orbisk::FormatC("Error:  Degree Range and Angle Increment give more than %d Angles \n",
+                                    kMaxRotationTrialAngles);
         if (set.rigidGroupSize < 1)
             text += "Error:  Group Size must be at least 1 \n";
     }

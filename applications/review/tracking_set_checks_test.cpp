@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace review {
@@ -122,6 +123,17 @@ TEST(CheckTrackingSet, SetsThatCannotBeTrackedSafelyAreRefused)
          "Error:  Degree Range must not be negative \n"},
         {[](TrackingSet& s) {
              s.includeRotation = true;
+             s.degreeRange = 180;
+             s.angleIncrement = 0.09;
+         },
+         "Error:  Degree Range and Angle Increment give more than 3601 Angles \n"},
+        {[](TrackingSet& s) {
+             s.includeRotation = true;
+             s.angleIncrement = 1e-308; // the count would not fit an int
+         },
+         "Error:  Degree Range and Angle Increment give more than 3601 Angles \n"},
+        {[](TrackingSet& s) {
+             s.includeRotation = true;
              s.rigidGroupSize = 0;
          },
          "Error:  Group Size must be at least 1 \n"},
@@ -135,6 +147,23 @@ TEST(CheckTrackingSet, SetsThatCannotBeTrackedSafelyAreRefused)
         EXPECT_EQ(set.message, selected ? std::string(c.error)
                                         : "Error:  No Selected Points exist\n" + std::string(c.error));
     }
+}
+
+TEST(RotationTrialAngles, CountsBothSidesAndRefusesWhatIsNotBounded)
+{
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        double range;
+        double increment;
+        int angles;
+    } cases[] = {
+        {8.0, 0.5, 33},    {0.0, 0.5, 1}, {180.0, 0.1, 3601}, {180.0, 0.09, 0}, {8.0, 1e-308, 0},
+        {1e308, 1e-10, 0}, {8.0, 0.0, 0}, {-1.0, 0.5, 0},     {8.0, kNaN, 0},   {kInfinity, 0.5, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RotationTrialAngles(c.range, c.increment), c.angles) << c.range << " " << c.increment;
 }
 
 TEST(ImageTimeFromName, ReadsTheTimeBetweenTheThirdLastAndTheLastDot)
