@@ -250,6 +250,26 @@ TEST_F(BiaxialRunTest, OperatorStopEndsAWaitingRun)
     EXPECT_EQ(collection.m_EndCode, CollectVeltraneBiaxial::kEndStoppedByOperator);
 }
 
+// A refused jog reaches the caller, so that a stop is posted again rather than lost.
+TEST_F(BiaxialRunTest, JogRequestsReportARefusedPost)
+{
+    EXPECT_TRUE(collection.RequestJog(kJogXMinus, 0, 0, 0)); // no controller yet: nothing moves
+    ASSERT_EQ(collection.Initialize(), 1);
+    vtController& controller = *collection.Controller();
+    EXPECT_FALSE(collection.RequestJog(kJogXMinus - 1, 3, 0, 0));
+
+    ASSERT_TRUE(collection.RequestJog(kJogXPlus, 3, 1, 0));
+    ASSERT_TRUE(collection.RequestJog(kJogXPlus, 0, 1, 0));
+    EXPECT_TRUE(collection.RequestJog(kJogXPlus, 0, 1, 0)); // the pending stop itself
+    EXPECT_FALSE(collection.RequestJog(kJogYMinus, 0, 1, 0));
+    EXPECT_FALSE(collection.RequestJogAxis(1, 0, 1, 0));
+    EXPECT_EQ(controller.GetRequest().code, kCommandJog5);
+
+    controller.AcknowledgeJog(controller.GetRequest().jogGeneration);
+    EXPECT_TRUE(collection.RequestJog(kJogYMinus, 0, 1, 0));
+    EXPECT_EQ(controller.GetRequest().code, kCommandJog6);
+}
+
 TEST(MoveTableTest, StepCounts)
 {
     CollectVeltraneBiaxial collection;

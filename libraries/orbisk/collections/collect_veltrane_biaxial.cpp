@@ -81,10 +81,12 @@ void CollectVeltraneBiaxial::RequestTestStart()
         m_Controller->PostRequest(kCommandStartTest);
 }
 
-void CollectVeltraneBiaxial::RequestJog(int jogCode, int32_t speed, uint8_t direction, uint8_t flag)
+bool CollectVeltraneBiaxial::RequestJog(int jogCode, int32_t speed, uint8_t direction, uint8_t flag)
 {
-    if (m_Controller && jogCode >= kJogXMinus && jogCode <= kJogYPlus)
-        m_Controller->PostJogRequest(kCommandJog4 + jogCode - kJogXMinus, speed, direction, flag);
+    if (jogCode < kJogXMinus || jogCode > kJogYPlus)
+        return false;
+    return !m_Controller ||
+           m_Controller->PostJogRequest(kCommandJog4 + jogCode - kJogXMinus, speed, direction, flag);
 }
 
 void CollectVeltraneBiaxial::RequestSystemCalibration()
@@ -93,10 +95,9 @@ void CollectVeltraneBiaxial::RequestSystemCalibration()
         m_Controller->PostRequest(kCommandSystemCalibration);
 }
 
-void CollectVeltraneBiaxial::RequestJogAxis(int32_t axis, int32_t speed, uint8_t direction, uint8_t flag)
+bool CollectVeltraneBiaxial::RequestJogAxis(int32_t axis, int32_t speed, uint8_t direction, uint8_t flag)
 {
-    if (m_Controller)
-        m_Controller->PostAxisJogRequest(axis, speed, direction, flag);
+    return !m_Controller || m_Controller->PostAxisJogRequest(axis, speed, direction, flag);
 }
 
 // ---------------------------------------------------------------- samples

@@ -59,9 +59,13 @@ public:
     void RequestMoveToCentre();
     void RequestMoveToLoad();
     void RequestTestStart();
-    void RequestJog(int jogCode, int32_t speed, uint8_t direction, uint8_t flag);
+    // Jogs (speed 0 stops): false when not posted, for a jog code out of range or
+    // while a pending stop or test start holds the word; the caller posts again
+    // so that a stop is never lost. A stop of the same jog as the pending one is
+    // taken. Without a controller nothing moves: true.
+    [[nodiscard]] bool RequestJog(int jogCode, int32_t speed, uint8_t direction, uint8_t flag);
     void RequestSystemCalibration();
-    void RequestJogAxis(int32_t axis, int32_t speed, uint8_t direction, uint8_t flag);
+    [[nodiscard]] bool RequestJogAxis(int32_t axis, int32_t speed, uint8_t direction, uint8_t flag);
 
     // --- a sample read through the move table
     int32_t GetSamplePhase(const ControllerSample& sample) const;
