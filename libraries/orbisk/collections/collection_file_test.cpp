@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -200,6 +201,10 @@ TEST_F(CollectionFileTest, HardwareOptionsOrder)
         {"TestMode compression AxisDirections 2 1 1", 100, 100, 8, 10, 1.0},
         {"AxisDirections 2 1 1 TestMode COMPRESSION", 100, 100, 8, 10, -1.0},
         {"PreloadAxisSettings 7 1 2 1 2 1 2 1 2 1 2 1 2 9 9", 100, 100, 1, 2, 1.0},
+        // Gains too large for the record saturate rather than turn negative;
+        // speeds and accelerations stay within what the controller takes.
+        {"PreloadSettingsEx2 1 30000000 -30000000 4 5 12 0 1", INT32_MAX, INT32_MIN, 10, 1, 1.0},
+        {"PreloadAxisSettings 6 1 1 1 1 1 1 1 1 1 1 500 -3", 100, 100, 10, 1, 1.0},
     };
     for (const Case& c : cases) {
         WriteFile(folder / "t.tmt", std::string("BEGIN_HARDWAREOPTS\n") + c.body + "\nBEGIN_CONTROLS\n");

@@ -66,8 +66,9 @@ template <typename Store> void ReadAxisGroups(std::istream& in, const char* key,
                                           count, kAxes);
 }
 
-// Force-control values must stay finite and within what the controller takes.
-int32_t Velocity(int32_t value)
+// Force-control speeds and accelerations go to the controller, which takes 1 to 10;
+// a file must not hand it more.
+int32_t MotionStep(int32_t value)
 {
     return std::clamp(value, 1, 10);
 }
@@ -175,9 +176,9 @@ int32_t CollectionFile::ReadHardwareOptions(std::string& token, Collection& coll
         if (given.shutter)
             target.SetShutter(*given.shutter);
         if (given.gain)
-            target.SetGain(static_cast<int32_t>(*given.gain));
+            target.SetGain(TruncatedInt(*given.gain));
         if (given.focus)
-            target.SetFocus(static_cast<int32_t>(*given.focus));
+            target.SetFocus(TruncatedInt(*given.focus));
         if (given.autoShutter)
             target.SetAutoShutter(true);
         if (given.autoGain)
@@ -205,19 +206,19 @@ int32_t CollectionFile::ReadHardwareOptions(std::string& token, Collection& coll
         settings.gainScale = options.gainScale;
         if (settings.gainScale != 100 && settings.gainScale > 0) {
             const double factor = 100.0 / settings.gainScale;
-            settings.kx = static_cast<int32_t>(std::floor(settings.kx * factor + 0.5));
-            settings.ky = static_cast<int32_t>(std::floor(settings.ky * factor + 0.5));
+            settings.kx = TruncatedInt(std::floor(settings.kx * factor + 0.5));
+            settings.ky = TruncatedInt(std::floor(settings.ky * factor + 0.5));
             settings.gainScale = 100;
         }
-        settings.velocity.fill(Velocity(options.firstVelocity));
-        settings.acceleration.fill(options.firstAcceleration);
+        settings.velocity.fill(MotionStep(options.firstVelocity));
+        settings.acceleration.fill(MotionStep(options.firstAcceleration));
     }
     if (options.axisPreloadGiven) {
         for (size_t axis = 0; axis < kAxes; ++axis) {
             if (options.axisVelocity[axis] != -1)
-                settings.velocity[axis] = options.axisVelocity[axis];
+                settings.velocity[axis] = MotionStep(options.axisVelocity[axis]);
             if (options.axisAcceleration[axis] != -1)
-                settings.acceleration[axis] = options.axisAcceleration[axis];
+                settings.acceleration[axis] = MotionStep(options.axisAcceleration[axis]);
         }
     }
     if (auto* gen2 = dynamic_cast<vtGen2*>(controller)) {
@@ -225,7 +226,7 @@ int32_t CollectionFile::ReadHardwareOptions(std::string& token, Collection& coll
             vtGen2::LoopSettings* loops[2] = {&gen2->m_Loops[axis].position, &gen2->m_Loops[axis].load};
             for (size_t loop = 0; loop < 2; ++loop) {
                 const double* v = &options.loops[axis][loop * 5];
-                loops[loop]->mode = static_cast<int32_t>(v[0]);
+                loops[loop]->mode = TruncatedInt(v[0]);
                 loops[loop]->factor = v[1];
                 loops[loop]->gains = {v[2], v[3], v[4]};
             }

@@ -94,7 +94,7 @@ struct Reader
     const std::string& token;
     void operator()(double& v) const { v = TokenDouble(token); }
     // Light levels are numbers truncated to integers; 3.9 reads as 3.
-    void operator()(int32_t& v) const { v = static_cast<int32_t>(TokenDouble(token)); }
+    void operator()(int32_t& v) const { v = TruncatedInt(TokenDouble(token)); }
     void operator()(bool& v) const { v = TokenInt(token) != 0; }
 };
 

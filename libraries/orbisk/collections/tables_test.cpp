@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <sstream>
 
 namespace orbisk {
@@ -41,6 +42,15 @@ TEST(RoundTableTest, AbsentColumnsKeepTheirValues)
     EXPECT_TRUE(row.autoFocus);
     EXPECT_EQ(row.linkedSetId, -1);
     EXPECT_EQ(WriteTable(table), "Phi\tTheta\tLight\t\n10\t20\t3\t\n");
+}
+
+TEST(RoundTableTest, IntegersBeyondTheirRangeSaturate)
+{
+    const auto table = ReadTable<RoundTable>("Light CameraShutter LinkedSetID\n1e10 -1e10 2147483647.9\n");
+    ASSERT_EQ(table.GetRowCount(), 1u);
+    EXPECT_EQ(table.m_Rows[0].light.m_LightLevel, INT32_MAX);
+    EXPECT_EQ(table.m_Rows[0].cameraShutter, INT32_MIN);
+    EXPECT_EQ(table.m_Rows[0].linkedSetId, INT32_MAX);
 }
 
 TEST(RoundTableTest, UnknownKeysAreReadPastAndNotWritten)
