@@ -218,6 +218,11 @@ TEST_F(CollectionFileTest, HardwareOptionsOrder)
         EXPECT_EQ(controller->GetAxisDirection(0), c.direction0) << c.body;
         EXPECT_EQ(controller->m_ActiveMotionSettings, controller->m_MotionSettings);
     }
+    // A count beyond the file's words ends with the file (and so applies nothing).
+    for (const char* body : {"AxisDirections 2147483647 -1", "MotionControlAdvancedSettings 2147483647 1"}) {
+        WriteFile(folder / "t.tmt", std::string("BEGIN_HARDWAREOPTS\n") + body);
+        EXPECT_EQ(Load(hardware, folder / "t.tmt"), 1) << body;
+    }
     // A section that runs to the end of the file applies nothing.
     WriteFile(folder / "t.tmt", "BEGIN_HARDWAREOPTS\nSyncPulseDivisor 5\n");
     ASSERT_EQ(Load(hardware, folder / "t.tmt"), 1);

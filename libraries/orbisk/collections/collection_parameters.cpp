@@ -166,7 +166,8 @@ int32_t CollectionParameters::ParseBeam(const std::string& text)
 void CollectionParameters::ReadLimits(std::istream& in, bool force)
 {
     const int count = ReadIntWord(in);
-    for (int i = 0; i < count; ++i) {
+    // A count beyond the file's words ends with the file, not after `count` failed reads.
+    for (int i = 0; i < count && !in.fail(); ++i) {
         const bool on = ReadFlagWord(in);
         const int minimum = ReadIntWord(in);
         const int maximum = ReadIntWord(in);

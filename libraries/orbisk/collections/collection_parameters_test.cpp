@@ -79,6 +79,13 @@ TEST(CollectionParametersTest, LimitCountsBeyondSixAreReadAndDropped)
     EXPECT_NE(log.text.find("RangePosLimits"), std::string::npos);
 }
 
+TEST(CollectionParametersTest, LimitCountBeyondTheFileEndsWithTheFile)
+{
+    CollectionParameters parameters;
+    ReadControls(parameters, "RangeForceLimits 2147483647 1 -5 5");
+    EXPECT_EQ(parameters.m_RangeLimits[0].forceMax, 5);
+}
+
 TEST(CollectionParametersTest, ZoomTable)
 {
     struct Case

@@ -54,7 +54,8 @@ struct HardwareOptions
 template <typename Store> void ReadAxisGroups(std::istream& in, const char* key, int perAxis, Store store)
 {
     const int count = ReadIntWord(in);
-    for (int axis = 0; axis < count; ++axis) {
+    // A count beyond the file's words ends with the file, not after `count` failed reads.
+    for (int axis = 0; axis < count && !in.fail(); ++axis) {
         std::vector<std::string> words;
         for (int i = 0; i < perAxis; ++i)
             words.push_back(ReadWord(in));
