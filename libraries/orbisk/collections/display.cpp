@@ -3,7 +3,6 @@
 #include "collections/keyword_section.h"
 
 #include <mutex>
-#include <ostream>
 
 namespace orbisk {
 
@@ -40,18 +39,13 @@ std::string Display::KindName(int32_t kind)
 void HeadlessDisplay::ReadSettings(std::istream& in, int32_t id, std::string& token)
 {
     m_Id = id;
-    // Each entry is one line; what the window would make of it is not needed here.
-    m_Words = RestOfLineWords(in);
-    m_Key = m_Words.empty() ? 0 : TokenInt(m_Words.front());
-    NextToken(in, token);
+    m_Settings.Read(in, token);
+    m_Key = m_Settings.words.empty() ? 0 : TokenInt(m_Settings.words.front());
 }
 
 void HeadlessDisplay::WriteSettings(std::ostream& out) const
 {
-    out << m_Id << '\t' << KindName(m_Kind);
-    for (const std::string& word : m_Words)
-        out << '\t' << word;
-    out << '\n';
+    m_Settings.Write(out, m_Id, KindName(m_Kind));
 }
 
 void SetDisplayFactory(DisplayFactory factory)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "collections/keyword_section.h"
+
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -57,7 +59,7 @@ public:
     void WriteSettings(std::ostream& out) const override;
 
 private:
-    std::vector<std::string> m_Words;
+    KeptEntry m_Settings;
 };
 
 using DisplayFactory = std::function<std::unique_ptr<Display>(int32_t kind)>;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <istream>
+#include <ostream>
 
 namespace orbisk {
 
@@ -47,6 +48,20 @@ std::vector<std::string> RestOfLineWords(std::istream& in)
     if (!word.empty())
         words.push_back(std::move(word));
     return words;
+}
+
+void KeptEntry::Read(std::istream& in, std::string& token)
+{
+    words = RestOfLineWords(in);
+    NextToken(in, token);
+}
+
+void KeptEntry::Write(std::ostream& out, int32_t id, const std::string& name) const
+{
+    out << id << '\t' << name;
+    for (const std::string& word : words)
+        out << '\t' << word;
+    out << '\n';
 }
 
 int TokenInt(const std::string& token)

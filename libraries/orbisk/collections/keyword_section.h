@@ -28,6 +28,19 @@ bool InSection(std::istream& in, const std::string& token);
 // The rest of the current line (without its line end, CR dropped), split at blanks.
 std::vector<std::string> RestOfLineWords(std::istream& in);
 
+// The settings of an entry this program does not interpret (a device, camera or
+// window it has no class for): the words of the rest of its line, kept as read
+// and written back unchanged.
+struct KeptEntry
+{
+    // Reads the rest of the line and leaves the next word in `token`.
+    void Read(std::istream& in, std::string& token);
+    // One line: identifier, tab, name and the kept words, each after a tab.
+    void Write(std::ostream& out, int32_t id, const std::string& name) const;
+
+    std::vector<std::string> words;
+};
+
 // Numbers of a word in the manner of the stream's own conversion: the leading
 // numeric part, 0 when there is none. Non-finite values read as 0.
 int TokenInt(const std::string& token);

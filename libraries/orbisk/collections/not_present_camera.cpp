@@ -4,8 +4,6 @@
 #include "images/image_mono.h"
 #include "platform/message_log.h"
 
-#include <ostream>
-
 namespace orbisk {
 
 NotPresentCamera::NotPresentCamera(int32_t cameraType, std::string typeName)
@@ -16,17 +14,12 @@ NotPresentCamera::NotPresentCamera(int32_t cameraType, std::string typeName)
 void NotPresentCamera::ReadSettings(std::istream& in, int32_t id, std::string& key)
 {
     SetId(id);
-    // A camera entry is written on one line; its words are kept as they are.
-    m_Words = RestOfLineWords(in);
-    NextToken(in, key);
+    m_Settings.Read(in, key);
 }
 
 void NotPresentCamera::WriteSettings(std::ostream& out)
 {
-    out << GetId() << '\t' << m_TypeName;
-    for (const std::string& word : m_Words)
-        out << '\t' << word;
-    out << '\n';
+    m_Settings.Write(out, GetId(), m_TypeName);
 }
 
 int32_t NotPresentCamera::Open()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cameras/camera.h"
+#include "collections/keyword_section.h"
 
 #include <string>
 #include <vector>
@@ -48,7 +49,7 @@ protected:
 
 private:
     std::string m_TypeName;
-    std::vector<std::string> m_Words;
+    KeptEntry m_Settings;
 };
 
 } // namespace orbisk

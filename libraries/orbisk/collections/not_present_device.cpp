@@ -3,8 +3,6 @@
 #include "collections/keyword_section.h"
 #include "platform/message_log.h"
 
-#include <ostream>
-
 namespace orbisk {
 
 NotPresentDevice::NotPresentDevice(int32_t typeCode, std::string typeName) : m_TypeName(std::move(typeName))
@@ -15,17 +13,12 @@ NotPresentDevice::NotPresentDevice(int32_t typeCode, std::string typeName) : m_T
 void NotPresentDevice::ReadSettings(std::istream& in, int32_t id, std::string& token)
 {
     SetId(id);
-    // A device entry is written on one line; its words are kept as they are.
-    m_Words = RestOfLineWords(in);
-    NextToken(in, token);
+    m_Settings.Read(in, token);
 }
 
 void NotPresentDevice::WriteSettings(std::ostream& out)
 {
-    out << GetId() << '\t' << m_TypeName;
-    for (const std::string& word : m_Words)
-        out << '\t' << word;
-    out << '\n';
+    m_Settings.Write(out, GetId(), m_TypeName);
 }
 
 int NotPresentDevice::Connect()

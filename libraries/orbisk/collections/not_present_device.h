@@ -1,5 +1,6 @@
 #pragma once
 
+#include "collections/keyword_section.h"
 #include "devices/device.h"
 
 #include <string>
@@ -27,7 +28,7 @@ public:
 
 private:
     std::string m_TypeName;
-    std::vector<std::string> m_Words;
+    KeptEntry m_Settings;
 };
 
 } // namespace orbisk
