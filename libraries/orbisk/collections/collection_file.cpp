@@ -280,22 +280,16 @@ void CollectionFile::SkipSection(std::string& token)
     }
 }
 
-int32_t CollectionFile::ReadHardwareSections(std::string& token, Collection& collection)
+int32_t CollectionFile::ReadSections(std::string& token, const std::function<bool()>& readKnown)
 {
     while (!IsSectionStart(token)) {
         if (!NextToken(m_Stream, token))
             return 1;
     }
     while (!m_Stream.fail()) {
-        if (token == "BEGIN_DEVICES") {
-            ReadDevices(token, collection);
-        } else if (token == "BEGIN_CAMERAS") {
-            ReadCameras(token, collection);
-        } else if (token == "BEGIN_OPTICS") {
-            ReadOptics(token, collection);
-        } else if (token == "BEGIN_DISPLAYS") {
-            ReadDisplays(token, collection);
-        } else if (IsSectionStart(token)) {
+        if (readKnown())
+            continue;
+        if (IsSectionStart(token)) {
             SkipSection(token);
         } else {
             LogLine("Unknown BEGIN_ statement in datafile\n...Exiting\n");
@@ -305,13 +299,26 @@ int32_t CollectionFile::ReadHardwareSections(std::string& token, Collection& col
     return 1;
 }
 
+int32_t CollectionFile::ReadHardwareSections(std::string& token, Collection& collection)
+{
+    return ReadSections(token, [&] {
+        if (token == "BEGIN_DEVICES")
+            ReadDevices(token, collection);
+        else if (token == "BEGIN_CAMERAS")
+            ReadCameras(token, collection);
+        else if (token == "BEGIN_OPTICS")
+            ReadOptics(token, collection);
+        else if (token == "BEGIN_DISPLAYS")
+            ReadDisplays(token, collection);
+        else
+            return false;
+        return true;
+    });
+}
+
 int32_t CollectionFile::ReadTestSections(std::string& token, Collection& collection)
 {
     token.clear();
-    while (!IsSectionStart(token)) {
-        if (!NextToken(m_Stream, token))
-            return 1;
-    }
     // Reads a table section: header once, then rows until the next section.
     const auto readTable = [&](auto& table, auto readHeader, auto readRow) {
         NextToken(m_Stream, token);
@@ -320,7 +327,7 @@ int32_t CollectionFile::ReadTestSections(std::string& token, Collection& collect
         while (InSection(m_Stream, token))
             (table.*readRow)(m_Stream, token);
     };
-    while (!m_Stream.fail()) {
+    return ReadSections(token, [&] {
         if (token == "BEGIN_HEADER") {
             for (int i = 0; i < 4; ++i)
                 ReadWord(m_Stream);
@@ -344,14 +351,24 @@ int32_t CollectionFile::ReadTestSections(std::string& token, Collection& collect
                       &StretchInstructionTable::ReadRow);
         } else if (token == "BEGIN_CHARTS") {
             ReadCharts(token, collection);
-        } else if (IsSectionStart(token)) {
-            SkipSection(token);
         } else {
-            LogLine("Unknown BEGIN_ statement in datafile\n...Exiting\n");
-            return 0;
+            return false;
         }
+        return true;
+    });
+}
+
+int32_t CollectionFile::ReadEntryName(std::string& token, const std::map<std::string, int32_t>& names,
+                                      const char* unrecognised)
+{
+    for (;;) {
+        if (!NextToken(m_Stream, token))
+            return -1;
+        const auto it = names.find(token);
+        if (it != names.end())
+            return it->second;
+        LogLine(unrecognised);
     }
-    return 1;
 }
 
 int32_t CollectionFile::ReadDevices(std::string& token, Collection& collection)
@@ -359,17 +376,10 @@ int32_t CollectionFile::ReadDevices(std::string& token, Collection& collection)
     NextToken(m_Stream, token);
     while (InSection(m_Stream, token)) {
         const int32_t id = TokenInt(token);
-        // An unrecognised name keeps the id: the following words are tried as names.
-        for (;;) {
-            if (!NextToken(m_Stream, token))
-                return 1;
-            const auto it = m_DeviceTypes.find(token);
-            if (it != m_DeviceTypes.end()) {
-                CreateDevice(it->second, id, collection, token);
-                break;
-            }
-            LogLine("Unrecognized Device Name in Data File\n");
-        }
+        const int32_t code = ReadEntryName(token, m_DeviceTypes, "Unrecognized Device Name in Data File\n");
+        if (code < 0)
+            return 1;
+        CreateDevice(code, id, collection, token);
         collection.m_Devices.at(id)->ReadSettings(m_Stream, id, token);
     }
     return 1;
@@ -380,16 +390,9 @@ int32_t CollectionFile::ReadDisplays(std::string& token, Collection& collection)
     NextToken(m_Stream, token);
     while (InSection(m_Stream, token)) {
         const int32_t id = TokenInt(token);
-        int32_t kind = -1;
-        while (kind < 0) {
-            if (!NextToken(m_Stream, token))
-                return 1;
-            const auto it = m_DisplayKinds.find(token);
-            if (it != m_DisplayKinds.end())
-                kind = it->second;
-            else
-                LogLine("Unrecognized Display Name in Data File\n");
-        }
+        const int32_t kind = ReadEntryName(token, m_DisplayKinds, "Unrecognized Display Name in Data File\n");
+        if (kind < 0)
+            return 1;
         if (CreateDisplay(kind, id, collection) < 0) {
             // A kind without a window class: its entry is skipped.
             MessageLog::GetInstance()->Printf("Display kind %s is not supported; entry %d skipped\n",
@@ -408,20 +411,10 @@ int32_t CollectionFile::ReadCameras(std::string& token, Collection& collection)
     NextToken(m_Stream, token);
     while (InSection(m_Stream, token)) {
         const int32_t id = TokenInt(token);
-        int32_t code = -1;
-        std::string name;
-        while (code < 0) {
-            if (!NextToken(m_Stream, token))
-                return 1;
-            const auto it = m_CameraTypes.find(token);
-            if (it != m_CameraTypes.end()) {
-                code = it->second;
-                name = token;
-            } else {
-                LogLine("Unrecognized Camera Name in Data File\n");
-            }
-        }
-        if (CreateCamera(code, id, collection, name) < 0) {
+        const int32_t code = ReadEntryName(token, m_CameraTypes, "Unrecognized Camera Name in Data File\n");
+        if (code < 0)
+            return 1;
+        if (CreateCamera(code, id, collection, token) < 0) {
             NextToken(m_Stream, token);
             continue;
         }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -61,9 +62,16 @@ private:
     int32_t OpenInput(const std::filesystem::path& path);
     int32_t Close();
     int32_t ReadHeader(std::string& token, double& version, int32_t& type);
+    // Sections until the file ends: `readKnown` reads the one in the token and
+    // answers false for a section it does not know, which is skipped.
+    int32_t ReadSections(std::string& token, const std::function<bool()>& readKnown);
     int32_t ReadHardwareSections(std::string& token, Collection& collection);
     int32_t ReadTestSections(std::string& token, Collection& collection);
     void SkipSection(std::string& token);
+    // The code of the name after an entry's identifier; each unrecognised word
+    // is reported and the next one tried for the same identifier. -1 when the file ends.
+    int32_t ReadEntryName(std::string& token, const std::map<std::string, int32_t>& names,
+                          const char* unrecognised);
     int32_t ReadDevices(std::string& token, Collection& collection);
     int32_t ReadOptics(std::string& token, Collection& collection);
     int32_t ReadCameras(std::string& token, Collection& collection);
