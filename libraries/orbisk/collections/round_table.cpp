@@ -18,7 +18,7 @@ constexpr std::array<const char*, 22> kKeys{
     "Y",           "Z"};
 
 // The value of a column of a row; null for a column without field.
-template <typename Visitor> void VisitField(RoundEntry& row, int32_t code, Visitor&& visit)
+template <typename Entry, typename Visitor> void VisitField(Entry& row, int32_t code, Visitor&& visit)
 {
     switch (code) {
     case 0:
@@ -108,7 +108,7 @@ struct Writer
 
 } // namespace
 
-int32_t RoundTable::ParseKey(const std::string& key)
+int32_t RoundTableFields::ParseKey(const std::string& key)
 {
     for (size_t i = 0; i < kKeys.size(); ++i)
         if (kKeys[i] && key == kKeys[i])
@@ -116,50 +116,24 @@ int32_t RoundTable::ParseKey(const std::string& key)
     return -1;
 }
 
-std::string RoundTable::KeyToString(int32_t code)
+bool RoundTableFields::IsKnown(int32_t code)
 {
-    if (code < 0 || static_cast<size_t>(code) >= kKeys.size() || !kKeys[static_cast<size_t>(code)])
-        return "Unknown";
-    return kKeys[static_cast<size_t>(code)];
+    return code >= 0 && static_cast<size_t>(code) < kKeys.size() && kKeys[static_cast<size_t>(code)];
 }
 
-void RoundTable::ReadHeader(std::istream& in, std::string& token)
+std::string RoundTableFields::KeyToString(int32_t code)
 {
-    Clear();
-    m_Columns = ReadColumnHeader(in, token, ParseKey);
+    return IsKnown(code) ? kKeys[static_cast<size_t>(code)] : "Unknown";
 }
 
-void RoundTable::ReadRow(std::istream& in, std::string& token)
+void RoundTableFields::Read(RoundEntry& row, int32_t code, const std::string& token)
 {
-    RoundEntry row;
-    for (int32_t code : m_Columns) {
-        VisitField(row, code, Reader{token});
-        NextToken(in, token);
-    }
-    m_Rows.push_back(row);
+    VisitField(row, code, Reader{token});
 }
 
-void RoundTable::Write(std::ostream& out) const
+void RoundTableFields::Write(std::ostream& out, const RoundEntry& row, int32_t code)
 {
-    for (int32_t code : m_Columns)
-        if (KeyToString(code) != "Unknown")
-            out << KeyToString(code) << '\t';
-    out << '\n';
-    for (RoundEntry row : m_Rows) {
-        for (int32_t code : m_Columns) {
-            if (KeyToString(code) == "Unknown")
-                continue;
-            VisitField(row, code, Writer{out});
-            out << '\t';
-        }
-        out << '\n';
-    }
-}
-
-void RoundTable::Clear()
-{
-    m_Columns.clear();
-    m_Rows.clear();
+    VisitField(row, code, Writer{out});
 }
 
 } // namespace orbisk

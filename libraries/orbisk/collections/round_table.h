@@ -1,5 +1,7 @@
 #pragma once
 
+#include "collections/keyed_row_table.h"
+
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -33,23 +35,18 @@ struct RoundEntry
     double x = 0, y = 0, z = 0;
 };
 
-// The BEGIN_ROUND table: held and written back as read.
-class RoundTable
+// Keys and fields of the BEGIN_ROUND table.
+struct RoundTableFields
 {
-public:
     static int32_t ParseKey(const std::string& key);
+    // "Unknown" for a code without key.
     static std::string KeyToString(int32_t code);
-
-    void ReadHeader(std::istream& in, std::string& token);
-    void ReadRow(std::istream& in, std::string& token);
-    // Columns with an unknown key are read past and not written, so the rows
-    // stay in line with the header.
-    void Write(std::ostream& out) const;
-    size_t GetRowCount() const { return m_Rows.size(); }
-    void Clear();
-
-    std::vector<int32_t> m_Columns;
-    std::vector<RoundEntry> m_Rows;
+    static bool IsKnown(int32_t code);
+    static void Read(RoundEntry& row, int32_t code, const std::string& token);
+    static void Write(std::ostream& out, const RoundEntry& row, int32_t code);
 };
+
+// The BEGIN_ROUND table: held and written back as read.
+using RoundTable = KeyedRowTable<RoundEntry, RoundTableFields>;
 
 } // namespace orbisk

@@ -15,7 +15,7 @@ constexpr std::array<const char*, 12> kKeys{"XStrainPercent",  "YStrainPercent",
                                             "HoldTimeSec",     "StretchedHoldTimeSec", "RecoveredHoldTimeSec",
                                             "NumCycles",       "Preload_mN",           "UsePreload"};
 
-double* DoubleField(StretchInstruction& row, int32_t code)
+template <typename Row> auto DoubleField(Row& row, int32_t code) -> decltype(&row.preload_mN)
 {
     switch (code) {
     case 0:
@@ -43,14 +43,9 @@ double* DoubleField(StretchInstruction& row, int32_t code)
     }
 }
 
-bool Known(int32_t code)
-{
-    return code >= 0 && static_cast<size_t>(code) < kKeys.size();
-}
-
 } // namespace
 
-int32_t StretchInstructionTable::ParseKey(const std::string& key)
+int32_t StretchInstructionFields::ParseKey(const std::string& key)
 {
     const std::string upper = UpperAscii(key);
     for (size_t i = 0; i < kKeys.size(); ++i)
@@ -59,58 +54,34 @@ int32_t StretchInstructionTable::ParseKey(const std::string& key)
     return -1;
 }
 
-std::string StretchInstructionTable::KeyToString(int32_t code)
+bool StretchInstructionFields::IsKnown(int32_t code)
 {
-    return Known(code) ? kKeys[static_cast<size_t>(code)] : "InvalidInstruction";
+    return code >= 0 && static_cast<size_t>(code) < kKeys.size();
 }
 
-void StretchInstructionTable::ReadHeader(std::istream& in, std::string& token)
+std::string StretchInstructionFields::KeyToString(int32_t code)
 {
-    Clear();
-    m_Columns = ReadColumnHeader(in, token, ParseKey);
+    return IsKnown(code) ? kKeys[static_cast<size_t>(code)] : "InvalidInstruction";
 }
 
-void StretchInstructionTable::ReadRow(std::istream& in, std::string& token)
+void StretchInstructionFields::Read(StretchInstruction& row, int32_t code, const std::string& token)
 {
-    StretchInstruction row;
-    for (int32_t code : m_Columns) {
-        if (double* field = DoubleField(row, code))
-            *field = TokenDouble(token);
-        else if (code == 9)
-            row.numCycles = TokenInt(token);
-        else if (code == 11)
-            row.usePreload = TokenInt(token) != 0;
-        NextToken(in, token);
-    }
-    m_Rows.push_back(row);
+    if (double* field = DoubleField(row, code))
+        *field = TokenDouble(token);
+    else if (code == 9)
+        row.numCycles = TokenInt(token);
+    else if (code == 11)
+        row.usePreload = TokenInt(token) != 0;
 }
 
-void StretchInstructionTable::Write(std::ostream& out) const
+void StretchInstructionFields::Write(std::ostream& out, const StretchInstruction& row, int32_t code)
 {
-    for (int32_t code : m_Columns)
-        if (Known(code))
-            out << KeyToString(code) << '\t';
-    out << '\n';
-    for (StretchInstruction row : m_Rows) {
-        for (int32_t code : m_Columns) {
-            if (!Known(code))
-                continue;
-            if (const double* field = DoubleField(row, code))
-                out << NumberText(*field);
-            else if (code == 9)
-                out << row.numCycles;
-            else
-                out << (row.usePreload ? 1 : 0);
-            out << '\t';
-        }
-        out << '\n';
-    }
-}
-
-void StretchInstructionTable::Clear()
-{
-    m_Columns.clear();
-    m_Rows.clear();
+    if (const double* field = DoubleField(row, code))
+        out << NumberText(*field);
+    else if (code == 9)
+        out << row.numCycles;
+    else
+        out << (row.usePreload ? 1 : 0);
 }
 
 } // namespace orbisk

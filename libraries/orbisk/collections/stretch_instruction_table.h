@@ -1,5 +1,7 @@
 #pragma once
 
+#include "collections/keyed_row_table.h"
+
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -19,22 +21,18 @@ struct StretchInstruction
     bool usePreload = false;
 };
 
-// The BEGIN_MULTICYCLE, BEGIN_PRECONDITIONING and BEGIN_PRELOAD tables.
-class StretchInstructionTable
+// Keys and fields of the stretch instruction tables; keys are read in any case.
+struct StretchInstructionFields
 {
-public:
     static int32_t ParseKey(const std::string& key);
+    // "InvalidInstruction" for a code without key.
     static std::string KeyToString(int32_t code);
-
-    void ReadHeader(std::istream& in, std::string& token);
-    void ReadRow(std::istream& in, std::string& token);
-    // Columns with an unknown key are not written, so rows stay in line.
-    void Write(std::ostream& out) const;
-    size_t GetRowCount() const { return m_Rows.size(); }
-    void Clear();
-
-    std::vector<int32_t> m_Columns;
-    std::vector<StretchInstruction> m_Rows;
+    static bool IsKnown(int32_t code);
+    static void Read(StretchInstruction& row, int32_t code, const std::string& token);
+    static void Write(std::ostream& out, const StretchInstruction& row, int32_t code);
 };
+
+// The BEGIN_MULTICYCLE, BEGIN_PRECONDITIONING and BEGIN_PRELOAD tables.
+using StretchInstructionTable = KeyedRowTable<StretchInstruction, StretchInstructionFields>;
 
 } // namespace orbisk
