@@ -183,8 +183,9 @@ int32_t MultiSetProtocol::ParseImageFrequency(const std::string& text)
 
 bool MultiSetProtocol::IsValidSetName(const std::string& name)
 {
+    // "[_]" itself would read back as a space.
     return !name.empty() && name.find_first_of("\t\r\n\v\f") == std::string::npos &&
-           !IsSectionStart(EscapeName(name));
+           name.find("[_]") == std::string::npos && !IsSectionStart(EscapeName(name));
 }
 
 bool MultiSetProtocol::IsValidSendComText(const std::string& text)

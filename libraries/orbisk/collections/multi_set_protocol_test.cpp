@@ -255,7 +255,7 @@ TEST(MultiSetProtocolSectionTest, WholeProtocolRoundTrips)
 
 TEST(MultiSetProtocolSectionTest, RefusesNamesThatWouldNotReadBack)
 {
-    for (const char* name : {"", "BEGIN here", "a\tb", "a\nb"}) {
+    for (const char* name : {"", "BEGIN here", "a\tb", "a\nb", "a[_]b"}) {
         MultiSetProtocol p;
         ProtocolSet s;
         s.name = name;
