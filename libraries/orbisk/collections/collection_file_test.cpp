@@ -200,6 +200,8 @@ TEST_F(CollectionFileTest, HardwareOptionsOrder)
         {"PreloadSettingsEx 1 2 3 4 5 12 100", 2, 3, 10, 10, 1.0},
         {"TestMode compression AxisDirections 2 1 1", 100, 100, 8, 10, 1.0},
         {"AxisDirections 2 1 1 TestMode COMPRESSION", 100, 100, 8, 10, -1.0},
+        // An unknown key has no value: the next word is read as a key.
+        {"AxisDirections 2 1 1 CameraExposure TestMode COMPRESSION", 100, 100, 8, 10, -1.0},
         {"PreloadAxisSettings 7 1 2 1 2 1 2 1 2 1 2 1 2 9 9", 100, 100, 1, 2, 1.0},
         // Gains too large for the record saturate rather than turn negative;
         // speeds and accelerations stay within what the controller takes.

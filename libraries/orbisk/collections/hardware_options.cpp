@@ -67,6 +67,17 @@ template <typename Store> void ReadAxisGroups(std::istream& in, const char* key,
                                           count, kAxes);
 }
 
+// A camera key without the "2" of the second camera; empty for any other key,
+// which has no value to read.
+std::string CameraKey(const std::string& key)
+{
+    const std::string name = !key.empty() && key.back() == '2' ? key.substr(0, key.size() - 1) : key;
+    for (const char* known : {"CameraShutter", "CameraGain", "CameraResolution", "CameraType", "CameraFocus"})
+        if (name == known)
+            return name;
+    return {};
+}
+
 // Force-control speeds and accelerations go to the controller, which takes 1 to 10;
 // a file must not hand it more.
 int32_t MotionStep(int32_t value)
@@ -128,11 +139,9 @@ int32_t CollectionFile::ReadHardwareOptions(std::string& token, Collection& coll
                            [&](size_t axis, const std::vector<std::string>& w) {
                                options.directions[axis] = TokenDouble(w[0]);
                            });
-        } else if (key.compare(0, 6, "Camera") == 0 && key != "CameraOrientation" && key != "CameraROI" &&
-                   key != "CameraROI2") {
+        } else if (const std::string name = CameraKey(key); !name.empty()) {
             const bool second = key.back() == '2';
             HardwareOptions::CameraOptions& camera = options.cameras[second ? 1 : 0];
-            const std::string name = second ? key.substr(0, key.size() - 1) : key;
             const std::string value = ReadWord(m_Stream);
             const bool automatic = !second && UpperAscii(value) == "AUTO";
             if (name == "CameraShutter") {
@@ -147,11 +156,8 @@ int32_t CollectionFile::ReadHardwareOptions(std::string& token, Collection& coll
                 camera.resolution = TokenInt(value);
             } else if (name == "CameraType") {
                 camera.type = value;
-            } else if (name == "CameraFocus") {
-                camera.focus = TokenDouble(value);
             } else {
-                MessageLog::GetInstance()->Write("Unknown Control Parameter Name in Data File\n");
-                MessageLog::GetInstance()->Write("\n");
+                camera.focus = TokenDouble(value);
             }
         } else if (key == "CameraOrientation") {
             ReadWord(m_Stream); // the cameras of this program keep no orientation
