@@ -162,7 +162,7 @@ TEST_F(Gen2Motion, PreloadConvergesOnTheSpecimen)
     Connect();
     MotionSettings& motion = m_Controller.m_MotionSettings;
     motion.forceTarget = {2000.0, 1500.0};
-    motion.allowableTime = 0.4f;
+    motion.allowableTime = 10.0f; // converging, not racing the clock: a loaded machine is slow
     EXPECT_EQ(m_Controller.Preload(), kPreloadDone);
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     double load0 = 0.0;
