@@ -65,14 +65,6 @@ void Gen2Machine::Jog(int motor, int direction, int speedCode)
     m.atLimit = false;
 }
 
-void Gen2Machine::StopAll()
-{
-    for (size_t i = 0; i < kMotors; ++i) {
-        motors[i].moving = false;
-        ramps[i].active = false;
-    }
-}
-
 void Gen2Machine::StartRamp(int motor, int64_t nowMs, int32_t timeMs, int32_t rawTarget)
 {
     const auto i = static_cast<size_t>(motor) % kMotors;
@@ -141,17 +133,25 @@ void Gen2Machine::Advance(int64_t nowMs)
 {
     if (m_LastMs < 0)
         m_LastMs = nowMs;
-    const double elapsed = static_cast<double>(nowMs - m_LastMs) * timeScale;
+    double elapsed = static_cast<double>(nowMs - m_LastMs) * timeScale;
     m_LastMs = nowMs;
-    if (elapsed <= 0.0)
-        return;
-    for (int i = 0; i < kMotors; ++i)
-        MoveMotor(i, elapsed);
-    StepProgram(elapsed);
-    m_SampleDebt += elapsed * sampleRateHz / 1000.0;
-    while (m_SampleDebt >= 1.0) {
-        m_SampleDebt -= 1.0;
-        ProduceSample();
+    // In slices that end at each sample, so that a sample shows the machine
+    // and its program as they stood at the sample's own time.
+    while (elapsed > 0.0) {
+        const double toSample =
+            sampleRateHz > 0.0 ? std::max(1.0 - m_SampleDebt, 0.0) * 1000.0 / sampleRateHz : elapsed;
+        const double slice = std::min(elapsed, toSample);
+        for (int i = 0; i < kMotors; ++i)
+            MoveMotor(i, slice);
+        StepProgram(slice);
+        elapsed -= slice;
+        if (sampleRateHz <= 0.0)
+            continue;
+        m_SampleDebt += slice * sampleRateHz / 1000.0;
+        if (m_SampleDebt >= 1.0 - 1e-9) {
+            m_SampleDebt = std::max(m_SampleDebt - 1.0, 0.0);
+            ProduceSample();
+        }
     }
 }
 
@@ -166,14 +166,15 @@ void Gen2Machine::ProduceSample()
         Put(record, static_cast<uint16_t>(RawLoad(static_cast<int>(i % kMotors))), 2);
     if (temperatureWord)
         Put(record, static_cast<uint16_t>(temperature), 2);
-    uint32_t status = 0;
+    uint32_t status = m_Running ? 0x1 : 0;
     for (const Motor& m : motors) {
         if (m.atLimit)
             status |= 0x20;
     }
     Put(record, status, 4);
-    Put(record, static_cast<uint32_t>(m_StepCode | m_SetByte << 8 | m_StepCounter << 16), 4);
-    Put(record, 0, 2);
+    const uint8_t phase = m_Running ? m_Phase : 0;
+    Put(record, static_cast<uint32_t>(phase | m_SetByte << 8 | m_Cycle << 16), 4);
+    Put(record, m_Running ? m_Pass : 0, 2);
     record.resize(RecordSize(), '\0');
     m_Queue.push_back(record);
     if (m_Queue.size() > queueLimit)
@@ -213,32 +214,83 @@ void Gen2Machine::RestartSampling()
     m_SampleDebt = 0.0;
 }
 
+void Gen2Machine::StopAll()
+{
+    for (size_t i = 0; i < kMotors; ++i) {
+        motors[i].moving = false;
+        ramps[i].active = false;
+        m_Segments[i].clear();
+    }
+    // A stop ends a running program as well.
+    m_Running = false;
+}
+
 void Gen2Machine::RunProgram()
 {
     m_Running = !program.empty();
     m_Pc = 0;
-    m_StepLeftMs = 0.0;
-    m_StepCounter = 0;
-    if (m_Running)
-        StartStep();
+    m_Phase = kNoPhase;
+    m_SetByte = 0;
+    m_Cycle = 0;
+    m_CycleSeen = false;
+    m_Pass = 1;
+    for (auto& segments : m_Segments)
+        segments.clear();
+    RunSteps();
 }
 
 void Gen2Machine::StepProgram(double elapsedMs)
 {
     while (m_Running && elapsedMs > 0.0) {
-        if (m_StepLeftMs > elapsedMs) {
-            m_StepLeftMs -= elapsedMs;
-            return;
+        double next = elapsedMs;
+        for (const auto& segments : m_Segments) {
+            if (!segments.empty())
+                next = std::min(next, segments.front().leftMs);
         }
-        elapsedMs -= m_StepLeftMs;
-        m_StepLeftMs = 0.0;
-        ++m_Pc;
-        StartStep();
+        for (size_t axis = 0; axis < m_Segments.size(); ++axis) {
+            auto& segments = m_Segments[axis];
+            if (segments.empty())
+                continue;
+            segments.front().leftMs -= next;
+            if (segments.front().leftMs <= 1e-9) {
+                segments.pop_front();
+                if (!segments.empty())
+                    SegmentStarted(static_cast<int>(axis));
+            }
+        }
+        elapsedMs -= next;
+        RunSteps();
     }
 }
 
-// Runs steps from the program counter until one takes time or the program ends.
-void Gen2Machine::StartStep()
+void Gen2Machine::QueueSegment(int axis, double durationMs, uint8_t phase)
+{
+    if (durationMs <= 0.0)
+        return;
+    auto& segments = m_Segments[static_cast<size_t>(axis) % kMotors];
+    segments.push_back({durationMs, phase});
+    if (segments.size() == 1)
+        SegmentStarted(axis);
+}
+
+// Axis 0 tells the phase; a preload, or a stretch that no preload led into,
+// begins the next cycle of the set.
+void Gen2Machine::SegmentStarted(int axis)
+{
+    if (axis != 0)
+        return;
+    const uint8_t phase = m_Segments[0].front().phase;
+    const bool newCycle = phase == 0 || (phase == 1 && m_Phase != 0);
+    if (newCycle) {
+        if (m_CycleSeen)
+            ++m_Cycle;
+        m_CycleSeen = true;
+    }
+    m_Phase = phase;
+}
+
+// Runs steps from the program counter until a wait holds it or the program ends.
+void Gen2Machine::RunSteps()
 {
     auto arg = [](const Gen2ProgramStep& step, size_t i) {
         return i < step.args.size() ? step.args[i] : 0.0;
@@ -246,13 +298,10 @@ void Gen2Machine::StartStep()
     while (m_Running) {
         if (m_Pc >= program.size()) {
             m_Running = false;
-            m_StepCode = 0;
             return;
         }
         const Gen2ProgramStep& step = program[m_Pc];
-        m_StepCode = static_cast<uint8_t>(step.code);
-        ++m_StepCounter;
-        double duration = 0.0;
+        const int axis = static_cast<int>(arg(step, 0));
         switch (step.code) {
         case '0':
         case '1':
@@ -260,21 +309,31 @@ void Gen2Machine::StartStep()
             break;
         case '2':
             m_SetByte = static_cast<uint8_t>(arg(step, 0));
+            m_Phase = kNoPhase;
+            m_Cycle = 0;
+            m_CycleSeen = false;
             break;
         case '4':
-            duration = registers[static_cast<int>(arg(step, 5))];
+            QueueSegment(axis, registers[static_cast<int>(arg(step, 5))], static_cast<uint8_t>(arg(step, 6)));
+            break;
+        case '5':
+            if (!m_Segments[static_cast<size_t>(axis) % kMotors].empty())
+                return;
             break;
         case '6':
-            duration = registers[static_cast<int>(arg(step, 2))];
+            QueueSegment(axis, registers[static_cast<int>(arg(step, 2))], static_cast<uint8_t>(arg(step, 3)));
             break;
         case '7':
-            duration = 1.0;
+            QueueSegment(axis, 1.0, 0);
             break;
         case '9': {
-            double& counter = registers[static_cast<int>(arg(step, 0))];
+            const int reg = static_cast<int>(arg(step, 0));
+            double& counter = registers[reg];
             const auto back = static_cast<size_t>(arg(step, 1));
             counter -= 1.0;
             if (counter > 0.0 && back <= m_Pc) {
+                if (reg == 9)
+                    ++m_Pass;
                 m_Pc -= back;
                 continue;
             }
@@ -282,14 +341,9 @@ void Gen2Machine::StartStep()
         }
         case ':':
             m_Running = false;
-            m_StepCode = 0;
             return;
         default:
             break;
-        }
-        if (duration > 0.0) {
-            m_StepLeftMs = duration;
-            return;
         }
         ++m_Pc;
     }

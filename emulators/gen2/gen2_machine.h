@@ -101,7 +101,9 @@ private:
     void MoveMotor(int index, double elapsedMs);
     void ProduceSample();
     void StepProgram(double elapsedMs);
-    void StartStep();
+    void RunSteps();
+    void QueueSegment(int axis, double durationMs, uint8_t phase);
+    void SegmentStarted(int axis);
 
     std::deque<std::string> m_Queue;
     size_t m_MaxPending = 0;
@@ -109,12 +111,25 @@ private:
     int64_t m_LastMs = -1;
     double m_SampleDebt = 0.0;
 
+    // A timed part of the program on one axis; an axis runs its segments in
+    // order, all axes at once, and a wait step holds the program until the
+    // axis has none left.
+    struct Segment
+    {
+        double leftMs = 0.0;
+        uint8_t phase = 0;
+    };
+    std::array<std::deque<Segment>, kMotors> m_Segments;
     bool m_Running = false;
     size_t m_Pc = 0;
-    double m_StepLeftMs = 0.0;
-    uint8_t m_StepCode = 0;
+    // What each sample reports of the program: the phase axis 0 is in, the
+    // set, the cycle within the set and the pass over all sets (from 1).
+    static constexpr uint8_t kNoPhase = 5;
+    uint8_t m_Phase = kNoPhase;
     uint8_t m_SetByte = 0;
-    uint16_t m_StepCounter = 0;
+    uint16_t m_Cycle = 0;
+    bool m_CycleSeen = false;
+    uint16_t m_Pass = 0;
 };
 
 } // namespace emulators

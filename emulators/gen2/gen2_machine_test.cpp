@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
+#include <vector>
+
 namespace emulators {
 namespace {
 
@@ -84,20 +88,56 @@ TEST(Gen2Machine, SampleQueueDrainsOldestAndReadsNewestWithoutDraining)
     EXPECT_EQ(machine.Pending(), 0u);
 }
 
-TEST(Gen2Machine, ProgramLoopRepeatsItsBodyByTheCounter)
+TEST(Gen2Machine, ProgramReportsPhaseSetCycleAndPass)
 {
     Gen2Machine machine;
-    machine.sampleRateHz = 0.0;
-    machine.program = {{'0', {14, 2}}, {'2', {3}}, {'6', {0, 0, 20, 2}}, {'9', {14, 1}}, {':', {}}};
-    machine.registers[20] = 5.0;
+    machine.sampleRateHz = 1000.0;
+    // Set 3: two cycles of a 5 ms stretch and a 3 ms recovery on two axes, the
+    // whole program twice.
+    machine.program = {{'0', {9, 2}},
+                       {'2', {3}},
+                       {'0', {20, 5}},
+                       {'0', {21, 3}},
+                       {'0', {14, 2}},
+                       {'4', {0, 0, 0, 0, 0, 20, 1}},
+                       {'4', {1, 0, 0, 0, 0, 20, 1}},
+                       {'4', {0, 0, 0, 0, 0, 21, 3}},
+                       {'4', {1, 0, 0, 0, 0, 21, 3}},
+                       {'5', {0}},
+                       {'5', {1}},
+                       {'9', {14, 6}},
+                       {'R', {}},
+                       {'9', {9, 12}},
+                       {':', {}}};
     int64_t now = 0;
     machine.Advance(now);
     machine.RunProgram();
-    Advance(machine, now, 7);
-    Advance(machine, now, 20);
-    EXPECT_EQ(machine.registers[14], 0.0); // body ran twice: one loop back
-    Advance(machine, now, 10);
-    EXPECT_FALSE(machine.Busy());
+    Advance(machine, now, 40);
+    std::vector<std::array<uint32_t, 4>> seen; // phase, set, cycle, pass at each change
+    size_t running = 0;
+    const size_t size = machine.RecordSize();
+    const std::string records = machine.Drain(machine.Pending());
+    for (size_t at = 0; at + size <= records.size(); at += size) {
+        auto word = [&](size_t offset, int bytes) {
+            uint32_t value = 0;
+            for (int i = bytes - 1; i >= 0; --i)
+                value = value << 8 | static_cast<uint8_t>(records[at + offset + static_cast<size_t>(i)]);
+            return value;
+        };
+        const uint32_t status = word(16, 4);
+        const uint32_t program = word(20, 4);
+        const std::array<uint32_t, 4> state{status & 1 ? program & 0xFF : 9, program >> 8 & 0xFF,
+                                            program >> 16, word(24, 2)};
+        running += status & 1;
+        if (seen.empty() || seen.back() != state)
+            seen.push_back(state);
+    }
+    const std::vector<std::array<uint32_t, 4>> expected{{1, 3, 0, 1}, {3, 3, 0, 1}, {1, 3, 1, 1},
+                                                        {3, 3, 1, 1}, {1, 3, 0, 2}, {3, 3, 0, 2},
+                                                        {1, 3, 1, 2}, {3, 3, 1, 2}, {9, 3, 1, 0}};
+    EXPECT_EQ(seen, expected);
+    // 5 + 3 ms per cycle, four cycles; the sample at the end already shows it ended.
+    EXPECT_EQ(running, 31u);
 }
 
 } // namespace

@@ -249,23 +249,29 @@ TEST_F(Gen2Motion, DownloadedProgramRunsThroughItsSteps)
     std::vector<ControllerSample> ring(2000);
     int index = 0;
     int unused = 0;
-    std::set<uint8_t> codes;
-    int32_t lastCounter = 0;
-    for (int pass = 0; pass < 200; ++pass) {
+    std::set<uint8_t> phases;
+    int32_t lastCycle = -1;
+    bool ended = false;
+    for (int pass = 0; pass < 200 && !ended; ++pass) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         const int start = index;
         m_Controller.QuerySamples(ring, index, unused, false);
         for (int i = start; i != index; i = (i + 1) % 2000) {
-            codes.insert(ring[static_cast<size_t>(i)].stepCode);
-            lastCounter = ring[static_cast<size_t>(i)].extendedStepCounter;
+            const ControllerSample& sample = ring[static_cast<size_t>(i)];
+            if ((sample.status & kSampleEntryRunning) == 0) {
+                ended = ended || !phases.empty();
+                continue;
+            }
+            phases.insert(sample.stepCode);
+            lastCycle = sample.extendedStepCounter;
+            EXPECT_EQ(sample.programFlags, 1); // the first pass over the sets
         }
-        if (codes.count(0) != 0 && codes.size() > 1 && ring[(index + 1999) % 2000].stepCode == 0)
-            break;
     }
+    EXPECT_TRUE(ended);
     EXPECT_TRUE(m_Controller.SampleParser().TakeProgramStarted());
-    EXPECT_TRUE(codes.count('4') == 1 && codes.count('6') == 1);
-    // Every step ran, the loop's body twice: more steps than were sent.
-    EXPECT_GT(lastCounter, 48);
+    // Stretch, hold, recovery and rest, three cycles counted from 0.
+    EXPECT_EQ(phases, (std::set<uint8_t>{1, 2, 3, 4}));
+    EXPECT_EQ(lastCycle, 2);
 }
 
 } // namespace
