@@ -150,6 +150,8 @@ void Gen2Machine::Advance(int64_t nowMs)
         m_SampleDebt += slice * sampleRateHz / 1000.0;
         if (m_SampleDebt >= 1.0 - 1e-9) {
             m_SampleDebt = std::max(m_SampleDebt - 1.0, 0.0);
+            if (m_StartPending)
+                StartProgram();
             ProduceSample();
         }
     }
@@ -174,7 +176,7 @@ void Gen2Machine::ProduceSample()
     Put(record, status, 4);
     const uint8_t phase = m_Running ? m_Phase : 0;
     Put(record, static_cast<uint32_t>(phase | m_SetByte << 8 | m_Cycle << 16), 4);
-    Put(record, m_Running ? m_Pass : 0, 2);
+    Put(record, m_Pass, 2);
     record.resize(RecordSize(), '\0');
     m_Queue.push_back(record);
     if (m_Queue.size() > queueLimit)
@@ -223,10 +225,19 @@ void Gen2Machine::StopAll()
     }
     // A stop ends a running program as well.
     m_Running = false;
+    m_StartPending = false;
 }
 
 void Gen2Machine::RunProgram()
 {
+    m_StartPending = true;
+    if (sampleRateHz <= 0.0)
+        StartProgram();
+}
+
+void Gen2Machine::StartProgram()
+{
+    m_StartPending = false;
     m_Running = !program.empty();
     m_Pc = 0;
     m_Phase = kNoPhase;

@@ -87,7 +87,9 @@ public:
     void Jog(int motor, int direction, int speedCode);
     void StopAll();
     void StartRamp(int motor, int64_t nowMs, int32_t timeMs, int32_t rawTarget);
+    // The program starts with the next sample, which shows it running.
     void RunProgram();
+    bool ProgramRunning() const { return m_Running || m_StartPending; }
     void RestartSampling();
 
     size_t Pending() const { return m_Queue.size(); }
@@ -101,6 +103,7 @@ private:
     void MoveMotor(int index, double elapsedMs);
     void ProduceSample();
     void StepProgram(double elapsedMs);
+    void StartProgram();
     void RunSteps();
     void QueueSegment(int axis, double durationMs, uint8_t phase);
     void SegmentStarted(int axis);
@@ -121,9 +124,11 @@ private:
     };
     std::array<std::deque<Segment>, kMotors> m_Segments;
     bool m_Running = false;
+    bool m_StartPending = false;
     size_t m_Pc = 0;
     // What each sample reports of the program: the phase axis 0 is in, the
-    // set, the cycle within the set and the pass over all sets (from 1).
+    // set, the cycle within the set and the pass over all sets (from 1; the
+    // last one stays after the program ends).
     static constexpr uint8_t kNoPhase = 5;
     uint8_t m_Phase = kNoPhase;
     uint8_t m_SetByte = 0;

@@ -134,10 +134,11 @@ TEST(Gen2Machine, ProgramReportsPhaseSetCycleAndPass)
     }
     const std::vector<std::array<uint32_t, 4>> expected{{1, 3, 0, 1}, {3, 3, 0, 1}, {1, 3, 1, 1},
                                                         {3, 3, 1, 1}, {1, 3, 0, 2}, {3, 3, 0, 2},
-                                                        {1, 3, 1, 2}, {3, 3, 1, 2}, {9, 3, 1, 0}};
+                                                        {1, 3, 1, 2}, {3, 3, 1, 2}, {9, 3, 1, 2}};
     EXPECT_EQ(seen, expected);
-    // 5 + 3 ms per cycle, four cycles; the sample at the end already shows it ended.
-    EXPECT_EQ(running, 31u);
+    // 5 + 3 ms per cycle, four cycles: the sample at the start shows the program
+    // running, the one at its end shows it ended.
+    EXPECT_EQ(running, 32u);
 }
 
 } // namespace
