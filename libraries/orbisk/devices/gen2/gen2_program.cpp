@@ -16,9 +16,33 @@ std::string Step(char code, const std::string& arguments = {})
     return frame + arguments;
 }
 
+// The controller's registers hold 32-bit values.
+constexpr double kRegisterLimit = 2147483647.0;
+
+bool FitsRegister(double value)
+{
+    return std::isfinite(value) && std::fabs(value) <= kRegisterLimit;
+}
+
 int Milliseconds(double seconds)
 {
     return static_cast<int>(std::floor(seconds * 1000.0 + 0.5));
+}
+
+// Durations from 0 to what a register holds, and at least one cycle per set.
+bool Sendable(const Gen2Program& program)
+{
+    if (program.repeatAll < 1)
+        return false;
+    for (const Gen2ProgramSet& set : program.sets) {
+        for (double seconds : {set.stretchSeconds, set.holdSeconds, set.recoverySeconds, set.restSeconds}) {
+            if (!(seconds >= 0.0) || !FitsRegister(std::floor(seconds * 1000.0 + 0.5)))
+                return false;
+        }
+        if (set.repetitions < 1)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -35,12 +59,12 @@ std::vector<std::string> BuildGen2ProgramSteps(int axes, const Gen2Program& prog
                                                const std::function<double(int, double)>& toRaw,
                                                const std::function<double(int)>& direction)
 {
-    if (axes < 1 || static_cast<int>(program.sets.size()) > Gen2MaxSetCount(axes))
+    if (axes < 1 || static_cast<int>(program.sets.size()) > Gen2MaxSetCount(axes) || !Sendable(program))
         return {};
     std::vector<std::string> steps;
     bool finite = true;
     auto real = [&finite](const char* format, int reg, double value) {
-        finite = finite && std::isfinite(value);
+        finite = finite && FitsRegister(value);
         return FormatC(format, reg, value);
     };
     steps.push_back(Step('0', FormatC("(9,%d)", program.repeatAll)));

@@ -38,7 +38,8 @@ struct Gen2Program
 // The step frames (0x1D ...) of a program, from "RepeatAll" to the end mark.
 // `toRaw(axis, load)` turns a signed load into raw counts; `direction(axis)`
 // is the axis' sign. Empty when the program cannot be sent: too many sets,
-// an axis missing from a set, or a value that is not finite.
+// an axis missing from a set, no cycle in a set or no pass, a negative
+// duration, or a value that is not finite or does not fit a 32-bit register.
 std::vector<std::string> BuildGen2ProgramSteps(int axes, const Gen2Program& program,
                                                const std::vector<double>& startPositions,
                                                const std::function<double(int, double)>& toRaw,

@@ -112,6 +112,19 @@ TEST(Gen2Program, ProgramsThatCannotBeSentAreRefused)
     notFinite.sets[0].axes[0].magnitude = std::nan("");
     EXPECT_TRUE(Build(notFinite).empty());
     EXPECT_TRUE(Build(OneSet(1), {std::nan(""), 0.0}).empty());
+    Gen2Program tooLarge = OneSet(1);
+    tooLarge.sets[0].axes[1].magnitude = 3.0e9;
+    EXPECT_TRUE(Build(tooLarge).empty());
+    Gen2Program tooLong = OneSet(1);
+    tooLong.sets[0].holdSeconds = 3.0e6; // more milliseconds than a register holds
+    EXPECT_TRUE(Build(tooLong).empty());
+    Gen2Program negative = OneSet(1);
+    negative.sets[0].restSeconds = -1.0;
+    EXPECT_TRUE(Build(negative).empty());
+    EXPECT_TRUE(Build(OneSet(0)).empty());
+    Gen2Program noPass = OneSet(1);
+    noPass.repeatAll = 0;
+    EXPECT_TRUE(Build(noPass).empty());
     EXPECT_EQ(Gen2MaxSetCount(3), 50);
     EXPECT_EQ(Gen2MaxSetCount(4), 1014 / 17 - 1);
 }

@@ -225,6 +225,10 @@ public:
 
     // --- Test program.
     static int GetMaxSetCount(int axes);
+    // The step frames with this controller's load conversion and signs; empty
+    // when the program cannot be sent (nothing is sent then).
+    std::vector<std::string> BuildTestProgram(int axes, const Gen2Program& program,
+                                              const std::vector<double>& startPositions);
     int DownloadTestProgram(int axes, const Gen2Program& program, const std::vector<double>& startPositions);
 
     // --- Composed motions.

@@ -22,12 +22,18 @@ constexpr const char* kOutOfRange = "Specified Size is Beyond Maximum Actuator R
 
 } // namespace
 
+std::vector<std::string> vtGen2::BuildTestProgram(int axes, const Gen2Program& program,
+                                                  const std::vector<double>& startPositions)
+{
+    return BuildGen2ProgramSteps(
+        axes, program, startPositions, [this](int axis, double load) { return ForceToRaw(axis, load); },
+        [this](int axis) { return GetAxisDirection(axis); });
+}
+
 int vtGen2::DownloadTestProgram(int axes, const Gen2Program& program,
                                 const std::vector<double>& startPositions)
 {
-    const std::vector<std::string> steps = BuildGen2ProgramSteps(
-        axes, program, startPositions, [this](int axis, double load) { return ForceToRaw(axis, load); },
-        [this](int axis) { return GetAxisDirection(axis); });
+    const std::vector<std::string> steps = BuildTestProgram(axes, program, startPositions);
     if (steps.empty())
         return -1;
     Send('3');
