@@ -2,6 +2,7 @@
 #include "collections/collect_veltrane_biaxial.h"
 #include "devices/axis_unit_code.h"
 #include "devices/device_type.h"
+#include "devices/gen2/vt_gen2.h"
 #include "devices/vt_controller.h"
 #include "devices/vt_virtual.h"
 #include "platform/message_log.h"
@@ -50,47 +51,64 @@ int32_t CollectVeltraneBiaxial::PrepareRun()
     if (m_AbortRequested || !m_Controller || !m_RunContext)
         return -1;
     MessageLog* log = MessageLog::GetInstance();
-    if (HasGen2Controller()) {
-        // Its test runs as a step program downloaded to the controller, which
-        // this program does not send yet: refuse before anything moves.
-        log->Write("Test programs for the second-generation controller are not supported yet.\n");
-        Ui().MessageBox(
-            "This program cannot run a test on the second-generation controller yet.\n\nThe test was "
-            "not started.",
-            "Test Not Started", MB_OK | MB_ICONWARNING);
+    auto* gen2 = dynamic_cast<vtGen2*>(m_Controller);
+    if (gen2 && gen2->CheckEmergencyStop(0) >= 1)
         return -1;
-    }
     BiaxialRunContext& context = *m_RunContext;
     m_ChartSampleIndex = 0;
     context.samples.resize(kSampleRingSize);
 
-    // The move table starts where the actuators stand.
-    int32_t x = 0, y = 0;
-    m_Controller->GetPositions(x, y);
-    m_StartPositions[0] = x;
-    m_StartPositions[1] = y;
-    m_Controller->ApplyMotionSettings(0);
-    m_Controller->SetExternalSyncPulse();
-    const RangeLimits& lx = m_Parameters.m_RangeLimits[0];
-    const RangeLimits& ly = m_Parameters.m_RangeLimits[1];
-    if (m_Controller->GetAxisCount() == 2) {
-        m_Controller->SetSizeWindow(4, true, lx.positionMin, lx.positionMax);
-        m_Controller->SetSizeWindow(6, true, ly.positionMin, ly.positionMax);
-        m_Controller->SetSizeWindow(5, true, lx.positionMin, lx.positionMax);
-        m_Controller->SetSizeWindow(7, true, ly.positionMin, ly.positionMax);
+    // The test starts where the actuators stand.
+    const int axes = std::min(m_Controller->GetAxisCount(), vtController::kMaxAxes);
+    if (gen2) {
+        for (int a = 0; a < axes; ++a)
+            m_StartPositions[static_cast<size_t>(a)] = gen2->GetMotorPosition(a);
     } else {
-        for (int motor = 4; motor <= 7; ++motor)
-            m_Controller->SetSizeWindow(motor, false, 0, 0);
-        m_Controller->SetSizeWindow(4, true, lx.positionMin, lx.positionMax);
+        int32_t x = 0, y = 0;
+        m_Controller->GetPositions(x, y);
+        m_StartPositions[0] = x;
+        m_StartPositions[1] = y;
     }
 
-    // Every set is checked before anything moves: a later build that failed
+    // Every set is checked before anything moves: a set that fails later
     // would end the test half way.
-    if (!CanGenerateProtocol() || BuildMoveTable() != 1 || context.moveTable.empty()) {
+    Gen2Program program;
+    const std::vector<double> starts(m_StartPositions.begin(), m_StartPositions.begin() + axes);
+    const bool generated =
+        gen2 ? MakeGen2Program(program) && !gen2->BuildTestProgram(axes, program, starts).empty()
+             : CanGenerateProtocol() && BuildMoveTable() == 1 && !context.moveTable.empty();
+    if (!generated) {
         log->Write("Error Generating Instruction Set\n...Exiting...\n\n");
         Ui().MessageBox("Error Generating Instruction Set", "Test Not Started", MB_OK | MB_ICONWARNING);
         return -1;
     }
+
+    if (gen2) {
+        if (!PrepareGen2Controller(*gen2)) {
+            log->Write("The controller did not accept the limits of the test.\n...Exiting...\n\n");
+            m_Controller->StopAllMotors();
+            Ui().MessageBox(
+                "The controller did not accept the limits of the test.\n\nThe test was not started.",
+                "Test Not Started", MB_OK | MB_ICONWARNING);
+            return -1;
+        }
+    } else {
+        m_Controller->ApplyMotionSettings(0);
+        m_Controller->SetExternalSyncPulse();
+        const RangeLimits& lx = m_Parameters.m_RangeLimits[0];
+        const RangeLimits& ly = m_Parameters.m_RangeLimits[1];
+        if (m_Controller->GetAxisCount() == 2) {
+            m_Controller->SetSizeWindow(4, true, lx.positionMin, lx.positionMax);
+            m_Controller->SetSizeWindow(6, true, ly.positionMin, ly.positionMax);
+            m_Controller->SetSizeWindow(5, true, lx.positionMin, lx.positionMax);
+            m_Controller->SetSizeWindow(7, true, ly.positionMin, ly.positionMax);
+        } else {
+            for (int motor = 4; motor <= 7; ++motor)
+                m_Controller->SetSizeWindow(motor, false, 0, 0);
+            m_Controller->SetSizeWindow(4, true, lx.positionMin, lx.positionMax);
+        }
+    }
+
     // The files go nowhere without their folder; find out before the motors start.
     std::error_code error;
     if (!std::filesystem::is_directory(m_TestFolder / "Logs", error) || !OpenDataFile()) {
@@ -101,9 +119,24 @@ int32_t CollectVeltraneBiaxial::PrepareRun()
         return -1;
     }
 
-    int freeEntries = 0;
-    m_Controller->GetMoveTableCount(freeEntries);
-    StreamEntries(std::min({std::max(freeEntries, 0), 3, static_cast<int>(context.moveTable.size())}));
+    if (gen2) {
+        if (gen2->DownloadTestProgram(axes, program, starts) != 0) {
+            log->Write("The test program could not be sent to the controller.\n...Exiting...\n\n");
+            m_Controller->StopAllMotors();
+            Ui().MessageBox(
+                "The test program could not be sent to the controller.\n\nThe test was not started.",
+                "Test Not Started", MB_OK | MB_ICONWARNING);
+            return -1;
+        }
+        // Samples of the run only: its indices then match the ring positions.
+        gen2->RestartSampling();
+        context.programStart = {static_cast<int32_t>(std::lround(starts[0])),
+                                static_cast<int32_t>(std::lround(axes > 1 ? starts[1] : 0.0))};
+    } else {
+        int freeEntries = 0;
+        m_Controller->GetMoveTableCount(freeEntries);
+        StreamEntries(std::min({std::max(freeEntries, 0), 3, static_cast<int>(context.moveTable.size())}));
+    }
 
     float temperature = 0;
     m_Controller->GetTemperature(temperature);

@@ -2,6 +2,7 @@
 
 #include "devices/controller_sample.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -42,8 +43,10 @@ constexpr uint16_t kStatusUnderflow = 0x0020;
 constexpr uint16_t kStatusOverflow = 0x0040;
 constexpr uint16_t kStatusRunning = 0x0080;
 constexpr uint16_t kStatusForceLimit = 0x0100;
+constexpr uint16_t kStatusActuatorLimit = 0x0200; // second generation
 constexpr uint16_t kStatusRangeLimit = 0x0800;
 constexpr uint16_t kStatusFirmware = 0x1000;
+constexpr uint16_t kStatusEmergencyStop = 0x2000; // second generation
 constexpr uint16_t kStatusForceReached = 0x8000;
 
 constexpr int kSampleRingSize = 60000;
@@ -70,6 +73,10 @@ struct BiaxialRunContext
     bool forceStepActive = false;
     bool movesStreamed = false;
     int64_t firstTickMs = -1;
+    // Second generation: its program has been seen running, and the X and Y
+    // positions it recorded where the program started or a preload ended.
+    bool programSeen = false;
+    std::array<int32_t, 2> programStart{};
     int32_t latencyMs = 0;
     int32_t latencyMinMs = 9999999;
     int32_t latencyTicks = 0;

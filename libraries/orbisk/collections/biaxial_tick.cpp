@@ -1,6 +1,7 @@
 // One tick of the biaxial run: samples in, moves out, limits, rows, chart points.
 #include "collections/biaxial_timer_callback.h"
 #include "collections/collect_veltrane_biaxial.h"
+#include "devices/gen2/vt_gen2.h"
 #include "devices/vt_controller.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
@@ -56,7 +57,8 @@ void CollectVeltraneBiaxial::SendReadouts(const ControllerSample& n)
     Report(50, FormatC("%d", n.positions[0]));
     Report(51, FormatC("%d", n.positions[1]));
     Report(44, FormatC("%.1f", static_cast<double>(n.temperature)));
-    if (n.entry >= 0 && static_cast<size_t>(n.entry) < m_RunContext->moveTable.size()) {
+    if (HasGen2Controller() ||
+        (n.entry >= 0 && static_cast<size_t>(n.entry) < m_RunContext->moveTable.size())) {
         Report(49, FormatC("%d %llu %d %u", GetSamplePhase(n) & 0xFFFF,
                            static_cast<unsigned long long>(GetSampleCycle(n)), GetSampleSet(n),
                            static_cast<unsigned>(GetSampleRepeat(n))));
@@ -67,12 +69,14 @@ bool CollectVeltraneBiaxial::Tick()
 {
     BiaxialRunContext& context = *m_RunContext;
     vtController& controller = *m_Controller;
+    auto* gen2 = dynamic_cast<vtGen2*>(m_Controller);
     const int rate = GetSampleRate();
     const auto ringSize = static_cast<int32_t>(context.samples.size());
 
     // 1. A run that begins with a force step starts it before any sample (the
     // simulated controller was handed the step by the run's preparation).
-    if (context.nextEntry == 0 && !context.moveTable.empty() && context.moveTable[0].IsForceEntry()) {
+    if (!gen2 && context.nextEntry == 0 && !context.moveTable.empty() &&
+        context.moveTable[0].IsForceEntry()) {
         controller.ApplyMotionSettings(0);
         ++context.nextEntry;
         context.forceStepActive = true;
@@ -84,13 +88,30 @@ bool CollectVeltraneBiaxial::Tick()
     controller.QuerySamples(context.samples, context.ringIndex, moveTableCount, true);
     const int32_t received = (context.ringIndex - before + ringSize) % ringSize;
     // 3.
-    if (context.rowRingIndex == 0 && context.samples[0].entry < 0)
+    if (gen2) {
+        // Test time counts from the first sample of the program.
+        for (int32_t p = before; p != context.ringIndex && !context.programSeen;
+             p = context.WrapRingIndex(p + 1)) {
+            if (IsGen2TestSample(context.samples[static_cast<size_t>(p)])) {
+                context.programSeen = true;
+                m_SampleIndexBase = context.samples[static_cast<size_t>(p)].sampleIndex;
+            }
+        }
+        const std::array<int32_t, 2>& start = gen2->SampleParser().CapturedPositions();
+        context.programStart = start;
+    } else if (context.rowRingIndex == 0 && context.samples[0].entry < 0) {
         ++m_SampleIndexBase;
+    }
 
-    // Until the controller has sent a sample there is nothing to judge: a
-    // cleared record must not read as the end of the test.
+    // Until the controller has sent a sample (the second generation: one of
+    // its running program) there is nothing to judge: a cleared record or a
+    // sample from before the start must not read as the end of the test.
     const ControllerSample n = context.GetSample(context.ringIndex - 1);
-    if (n.sampleIndex < 0) {
+    if (gen2 ? !context.programSeen : n.sampleIndex < 0) {
+        if (controller.m_LinkStatus != 0) {
+            StopTest(6, "\nERROR - Serial Communication\nExiting Test...\n\n");
+            return false;
+        }
         if (context.firstTickMs < 0)
             context.firstTickMs = m_Clock.NowMs();
         if (m_Clock.NowMs() - context.firstTickMs > kStartTimeoutMs) {
@@ -112,23 +133,25 @@ bool CollectVeltraneBiaxial::Tick()
         context.latencyTicks = 0;
     }
 
-    // 5. Limits.
+    // 5. Limits; the second generation keeps its own (its windows, status bits).
     const bool running = (n.status & kStatusRunning) != 0;
     if (!running)
         context.movesStreamed = false;
-    const RangeLimits& lx = m_Parameters.m_RangeLimits[0];
-    const RangeLimits& ly = m_Parameters.m_RangeLimits[1];
-    const std::string rangeHint =
-        "  Range Limits can be changed by selecting\n  Range Limits from the Settings menu\n"
-        "Exiting Test...\n\n";
-    if (lx.forceMax != -1 && std::fabs(n.loads[0]) > static_cast<float>(lx.forceMax)) {
-        StopTest(3, "\nERROR - \n  XLoadCell Reached Force Range Limit\n" + rangeHint);
-    } else if (IsPlanarBiaxialProduct() && ly.forceMax != -1 &&
-               std::fabs(n.loads[1]) > static_cast<float>(ly.forceMax)) {
-        StopTest(3, "\nERROR - \n  YLoadCell Reached Force Range Limit\n" + rangeHint);
+    if (!gen2) {
+        const RangeLimits& lx = m_Parameters.m_RangeLimits[0];
+        const RangeLimits& ly = m_Parameters.m_RangeLimits[1];
+        const std::string rangeHint =
+            "  Range Limits can be changed by selecting\n  Range Limits from the Settings menu\n"
+            "Exiting Test...\n\n";
+        if (lx.forceMax != -1 && std::fabs(n.loads[0]) > static_cast<float>(lx.forceMax)) {
+            StopTest(3, "\nERROR - \n  XLoadCell Reached Force Range Limit\n" + rangeHint);
+        } else if (IsPlanarBiaxialProduct() && ly.forceMax != -1 &&
+                   std::fabs(n.loads[1]) > static_cast<float>(ly.forceMax)) {
+            StopTest(3, "\nERROR - \n  YLoadCell Reached Force Range Limit\n" + rangeHint);
+        }
+        if (std::floor(controller.m_MinimumSize) > n.positions[0])
+            StopTest(5, "\nERROR - \n  Actuator is beyond its maximum range\n  Exiting Test...\n\n");
     }
-    if (std::floor(controller.m_MinimumSize) > n.positions[0])
-        StopTest(5, "\nERROR - \n  Actuator is beyond its maximum range\n  Exiting Test...\n\n");
 
     // 6. Force steps.
     if (!running && context.forceEntryPending) {
@@ -163,9 +186,14 @@ bool CollectVeltraneBiaxial::Tick()
         SendReadouts(n);
         context.nextUiSample += rate / 2;
     }
-    // 15. Rows; the end of the test goes on from where these stop, so no row is written twice.
-    WriteDataRows(context.rowRingIndex, context.ringIndex);
-    context.rowRingIndex = context.ringIndex;
+    // 15. Rows; the end of the test goes on from where these stop, so no row is
+    // written twice. The newest second-generation record waits a tick: the next
+    // record still writes its loads into it.
+    const int32_t end = !gen2          ? context.ringIndex
+                        : received > 0 ? context.WrapRingIndex(context.ringIndex - 1)
+                                       : context.rowRingIndex;
+    WriteDataRows(context.rowRingIndex, end);
+    context.rowRingIndex = end;
     // 16.
     captureWorker.Join();
     sampleWorker.Join();
@@ -175,7 +203,9 @@ bool CollectVeltraneBiaxial::Tick()
     }
 
     // 17. Status of the newest sample.
-    if (n.status & kStatusOverflow) {
+    if (gen2) {
+        CheckGen2Status(n);
+    } else if (n.status & kStatusOverflow) {
         MessageLog::GetInstance()->Write("\nERROR - Sample Buffer Overflow\nContinuing Test...\n\n");
     } else if (n.status & kStatusUnderflow) {
         MessageLog::GetInstance()->Write("\nERROR - Move Table Underflow\nContinuing Test...\n\n");
@@ -203,7 +233,8 @@ bool CollectVeltraneBiaxial::Tick()
         if (reason != 0)
             StopTest(reason, messages);
     }
-    // 18.
+    // 18. A failed link ends the run on every controller: the second
+    // generation's samples would otherwise show its program running forever.
     if (controller.m_LinkStatus != 0) {
         StopTest(6, controller.m_LinkStatus == 1024 ? "\nERROR - Torvanel Device\nExiting Test...\n\n"
                                                     : "\nERROR - Serial Communication\nExiting Test...\n\n");
@@ -233,11 +264,13 @@ bool CollectVeltraneBiaxial::Tick()
     }
     const double endTime = static_cast<double>(n.sampleIndex - m_SampleIndexBase) / rate;
     WritePhaseTimingRow(-1, -1, PhaseEnd, endTime, endTime, GetSampleRepeat(n));
-    if (n.entry >= 0 && static_cast<size_t>(n.entry) < context.moveTable.size())
+    if (gen2 || (n.entry >= 0 && static_cast<size_t>(n.entry) < context.moveTable.size()))
         Report(49, FormatC("%d %llu %d %u", GetSamplePhase(n) & 0xFFFF,
                            static_cast<unsigned long long>(GetSampleCycle(n)), GetSampleSet(n),
                            static_cast<unsigned>(GetSampleRepeat(n))));
     controller.HoldPositions(1);
+    if (gen2)
+        ReportGen2ProtocolNotAchieved(*gen2);
     if (m_EndCode == -1 || m_EndCode == 0) {
         m_EndCode = 0;
         m_StopReason = "Test completed.";
@@ -272,7 +305,7 @@ void CollectVeltraneBiaxial::ProduceChartPoints()
 int32_t CollectVeltraneBiaxial::AddChartPoint(int32_t position, int32_t halfWidth)
 {
     const ControllerSample s = m_RunContext->GetSample(position);
-    if (s.entry < 0 || static_cast<size_t>(s.entry) >= m_RunContext->moveTable.size())
+    if (GetSampleSet(s) == 0xFFFF)
         return -1;
     const int set = GetSampleSet(s);
     const int64_t cycle = GetSampleCycle(s);

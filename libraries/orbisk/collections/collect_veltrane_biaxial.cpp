@@ -113,50 +113,70 @@ const MoveTableStep* StepOf(const BiaxialRunContext* context, const ControllerSa
 
 } // namespace
 
+// A second-generation controller reports phase, set, cycle and repeat in each
+// sample; the others name the move-table entry they run.
 int32_t CollectVeltraneBiaxial::GetSamplePhase(const ControllerSample& sample) const
 {
+    if (HasGen2Controller())
+        return IsGen2TestSample(sample) ? static_cast<int32_t>(sample.stepCode) : int32_t{PhaseEnd};
     const MoveTableStep* step = StepOf(m_RunContext.get(), sample);
     return step ? step->phase : PhaseEnd;
 }
 
 uint16_t CollectVeltraneBiaxial::GetSampleSet(const ControllerSample& sample) const
 {
+    if (HasGen2Controller())
+        return IsGen2TestSample(sample) ? sample.setByte : 0xFFFF;
     const MoveTableStep* step = StepOf(m_RunContext.get(), sample);
     return step ? step->setIndex : 0xFFFF;
 }
 
 int64_t CollectVeltraneBiaxial::GetSampleCycle(const ControllerSample& sample) const
 {
+    if (HasGen2Controller())
+        return IsGen2TestSample(sample)
+                   ? static_cast<int64_t>(static_cast<uint32_t>(sample.extendedStepCounter))
+                   : (int64_t{1} << 32);
     const MoveTableStep* step = StepOf(m_RunContext.get(), sample);
     return step ? step->cycle : (int64_t{1} << 32);
 }
 
-uint16_t CollectVeltraneBiaxial::GetSampleRepeat(const ControllerSample&) const
+uint16_t CollectVeltraneBiaxial::GetSampleRepeat(const ControllerSample& sample) const
 {
+    if (HasGen2Controller())
+        return sample.programFlags;
     // Controllers fed a move table run one pass.
     return 1;
 }
 
 bool CollectVeltraneBiaxial::GetSampleSendCom(const ControllerSample& sample) const
 {
+    if (HasGen2Controller())
+        return IsGen2TestSample(sample) && m_Protocol.GetSendCom(sample.setByte);
     const MoveTableStep* step = StepOf(m_RunContext.get(), sample);
     return step && step->sendCom;
 }
 
 std::string CollectVeltraneBiaxial::GetSampleSendComText(const ControllerSample& sample) const
 {
+    if (HasGen2Controller())
+        return IsGen2TestSample(sample) ? m_Protocol.GetSendComCommand(sample.setByte) : std::string();
     const MoveTableStep* step = StepOf(m_RunContext.get(), sample);
     return step ? step->sendComText : std::string();
 }
 
 int32_t CollectVeltraneBiaxial::GetSampleStartX(const ControllerSample& sample) const
 {
+    if (HasGen2Controller())
+        return m_RunContext ? m_RunContext->programStart[0] : 0;
     const MoveTableStep* step = StepOf(m_RunContext.get(), sample);
     return step ? step->xStart : 0;
 }
 
 int32_t CollectVeltraneBiaxial::GetSampleStartY(const ControllerSample& sample) const
 {
+    if (HasGen2Controller())
+        return m_RunContext ? m_RunContext->programStart[1] : 0;
     const MoveTableStep* step = StepOf(m_RunContext.get(), sample);
     return step ? step->yStart : 0;
 }

@@ -18,6 +18,8 @@
 namespace orbisk {
 
 class CJoyControlVeltrane;
+struct Gen2Program;
+class vtGen2;
 
 // UI callback code of the notice that test data could not be written.
 constexpr int kUiDataWriteError = 90;
@@ -93,6 +95,9 @@ public:
     static double DisplacementToStrainPercent(double size, double displacement, int32_t function);
     // True when every set can be expanded into move-table steps.
     bool CanGenerateProtocol() const;
+    // The protocol as the second-generation controller's step program; false
+    // when a set cannot be expressed in it.
+    bool MakeGen2Program(Gen2Program& program) const;
     void SetStartPositions(double x, double y);
 
     // --- the run, in the steps Run takes; the tick and the tests use them too
@@ -138,6 +143,11 @@ private:
     friend class CMMVeTimerCallback;
 
     void StopTest(int32_t reason, const std::string& message);
+    bool PrepareGen2Controller(vtGen2& gen2);
+    void CheckGen2Status(const ControllerSample& sample);
+    void ReportGen2ProtocolNotAchieved(vtGen2& gen2);
+    // A second-generation sample belongs to the test while its program runs.
+    static bool IsGen2TestSample(const ControllerSample& sample);
     void StopMotion();
     void SetEvent();
     void ReportOutputFailure(const std::string& what);

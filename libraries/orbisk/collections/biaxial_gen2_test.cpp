@@ -1,0 +1,246 @@
+#include "collections/collect_veltrane_biaxial.h"
+
+#include "devices/controller_system.h"
+#include "devices/gen2/vt_gen2.h"
+#include "emulators/core/emulator.h"
+#include "emulators/gen2/gen2_model.h"
+#include "platform/headless_ui_service.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+namespace orbisk {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The default set, shortened: 1 s stretch and 1 s recovery, data at 10 Hz.
+ProtocolSet ShortSet()
+{
+    ProtocolSet set;
+    set.stretchDuration = 1.0;
+    set.recoveryDuration = 1.0;
+    set.dataFrequencyIndex = 9;
+    return set;
+}
+
+// A biaxial collection on the emulated second-generation machine, whose time
+// runs four times as fast as the test's: a 2 s protocol takes half a second.
+class BiaxialGen2Test : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = fs::temp_directory_path() / ("biaxial_gen2_" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder / "Logs");
+        collection.m_TestFilePath = folder / "Run2.tst";
+        collection.m_TestFolder = folder;
+        collection.m_TestName = "Run2";
+        collection.m_DataFileFormat = 1;
+        collection.SetUiService(&ui);
+
+        ASSERT_TRUE(emulator.Start());
+        Machine([](emulators::Gen2State& s) {
+            s.machine.timeScale = 4.0;
+            s.config[8] = 0; // 100 samples per second
+        });
+        auto device = std::make_unique<vtGen2>();
+        device->SetByteTimeoutMs(300);
+        device->SetMotionTimeoutMs(3000);
+        device->SetPollIntervals(0, 2);
+        device->SetUiService(&ui);
+        ASSERT_TRUE(
+            device->AutoDetect({{"", "", "", "USB\\VID_03EB&PID_2404", false, "", emulator.PortPath()}}));
+        device->SetId(1);
+        collection.m_Devices.emplace(1, std::move(device));
+    }
+    void TearDown() override
+    {
+        collection.Finish();
+        fs::remove_all(folder);
+        // The connection reported the machine process-wide; other tests expect none.
+        ControllerSystemType = -1;
+        ControllerSubType = 255;
+        ControllerThirdCode = 255;
+        ControllerTestMode = -1;
+        controllerOptionCode = 0;
+    }
+
+    template <class F> void Machine(F change)
+    {
+        auto lock = emulator.LockModel();
+        change(static_cast<emulators::Gen2Model&>(emulator.Model()).State());
+    }
+    size_t FrameCount()
+    {
+        size_t count = 0;
+        Machine([&](emulators::Gen2State& s) { count = s.frames.size(); });
+        return count;
+    }
+    // Whether a frame since `from` starts with `prefix` (frame starts shown as '^', steps as '~').
+    bool SentSince(size_t from, const std::string& prefix)
+    {
+        bool found = false;
+        Machine([&](emulators::Gen2State& s) {
+            for (size_t i = from; i < s.frames.size(); ++i) {
+                std::string text = s.frames[i].bytes;
+                std::replace(text.begin(), text.end(), '\x1C', '^');
+                std::replace(text.begin(), text.end(), '\x1D', '~');
+                found = found || text.rfind(prefix, 0) == 0;
+            }
+        });
+        return found;
+    }
+    bool ProgramRunning()
+    {
+        bool running = false;
+        Machine([&](emulators::Gen2State& s) { running = s.machine.ProgramRunning(); });
+        return running;
+    }
+    void InitializeAndSetup()
+    {
+        ASSERT_EQ(collection.Initialize(), 1);
+        collection.RequestTestStart();
+        ASSERT_EQ(collection.Setup(), 1);
+    }
+
+    fs::path folder;
+    HeadlessUiService ui;
+    emulators::Emulator emulator{std::make_unique<emulators::Gen2Model>()};
+    CollectVeltraneBiaxial collection;
+};
+
+TEST_F(BiaxialGen2Test, ShortProtocolRunsToAFinishedTestFolder)
+{
+    collection.m_Protocol.InsertSet(0, ShortSet());
+    InitializeAndSetup();
+    const size_t from = FrameCount();
+    EXPECT_EQ(collection.Run(nullptr), 1);
+    EXPECT_EQ(collection.m_EndCode, 0) << collection.GetStopReason();
+    // The protocol went down as a step program and ran by itself.
+    EXPECT_TRUE(SentSince(from, "~0(9,1)"));
+    EXPECT_TRUE(SentSince(from, "~:"));
+    EXPECT_TRUE(SentSince(from, "ExecuteMotors"));
+    EXPECT_FALSE(fs::exists(folder / "Logs" / "Run2_MoveTable.log"));
+
+    // Rows every 0.1 s of the program: 1 s of stretch, 1 s of recovery.
+    const std::vector<std::string> rows = Lines(ReadFile(folder / "Run2Data.csv"));
+    ASSERT_EQ(rows.size(), 21u);
+    EXPECT_EQ(rows[0], "Repeat,Cycle,Time_S");
+    EXPECT_EQ(rows[1], "1,1-Stretch,0.000");
+    EXPECT_EQ(rows[10], "1,1-Stretch,0.900");
+    EXPECT_EQ(rows[11], "1,1-Recover,1.000");
+    EXPECT_EQ(rows[20], "1,1-Recover,1.900");
+
+    const std::vector<std::string> phases = Lines(ReadFile(folder / "Logs" / "Run2_PhaseTiming.csv"));
+    ASSERT_EQ(phases.size(), 4u);
+    EXPECT_EQ(phases[0], "Set,SetName,Cycle,Phase,StartTime(s),DataTime(s),Repeat");
+    EXPECT_EQ(phases[1], "1,Data1,1,Stretch,0,0,1");
+    EXPECT_EQ(phases[2], "1,Data1,1,Recover,1,1,1");
+    // The end is the newest sample when the tick saw the program stopped.
+    const std::string end = "0,Unknown,0,End,";
+    ASSERT_EQ(phases[3].rfind(end, 0), 0u) << phases[3];
+    const double endTime = std::stod(phases[3].substr(end.size()));
+    EXPECT_GE(endTime, 2.0);
+    EXPECT_LT(endTime, 3.0);
+}
+
+TEST_F(BiaxialGen2Test, SetsTheControllerCannotRunAreRefusedBeforeAnythingIsSent)
+{
+    collection.m_Protocol.InsertSet(0, ShortSet());
+    InitializeAndSetup();
+    struct Case
+    {
+        const char* what;
+        void (*change)(ProtocolSet&);
+    };
+    const Case cases[] = {
+        {"magnitude not a number", [](ProtocolSet& s) { s.magnitude[0] = std::nan(""); }},
+        {"magnitude beyond a register", [](ProtocolSet& s) { s.magnitude[1] = 5.0e9; }},
+        {"no repetition", [](ProtocolSet& s) { s.repetitions = 0; }},
+        {"negative duration", [](ProtocolSet& s) { s.restTime = -1.0; }},
+        {"unknown mode", [](ProtocolSet& s) { s.mode[0] = -1; }},
+    };
+    for (const Case& c : cases) {
+        ProtocolSet set = ShortSet();
+        c.change(set);
+        collection.m_Protocol.ReplaceSet(0, set);
+        const size_t asked = ui.Questions().size();
+        const size_t from = FrameCount();
+        EXPECT_EQ(collection.PrepareRun(), -1) << c.what;
+        ASSERT_EQ(ui.Questions().size(), asked + 1) << c.what;
+        EXPECT_EQ(ui.Questions().back().text, "Error Generating Instruction Set") << c.what;
+        EXPECT_FALSE(SentSince(from, "~")) << c.what;
+        EXPECT_FALSE(SentSince(from, "ExecuteMotors")) << c.what;
+    }
+    // More sets than the controller's program holds.
+    collection.m_Protocol.m_Sets.assign(51, ShortSet());
+    const size_t from = FrameCount();
+    EXPECT_EQ(collection.PrepareRun(), -1);
+    EXPECT_FALSE(SentSince(from, "~"));
+}
+
+TEST_F(BiaxialGen2Test, DroppedLinkStopsTheRunWithAReason)
+{
+    ProtocolSet set = ShortSet();
+    set.stretchDuration = 60.0;
+    collection.m_Protocol.InsertSet(0, set);
+    InitializeAndSetup();
+    std::thread dropper([&] {
+        for (int i = 0; i < 200 && !ProgramRunning(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        emulator.DropLink();
+    });
+    EXPECT_EQ(collection.Run(nullptr), 1);
+    dropper.join();
+    EXPECT_EQ(collection.m_EndCode, 6);
+    EXPECT_NE(collection.GetStopReason().find("Serial Communication"), std::string::npos);
+}
+
+TEST_F(BiaxialGen2Test, OperatorStopStopsTheProgram)
+{
+    ProtocolSet set = ShortSet();
+    set.stretchDuration = 60.0;
+    collection.m_Protocol.InsertSet(0, set);
+    InitializeAndSetup();
+    std::thread stopper([&] {
+        for (int i = 0; i < 200 && !ProgramRunning(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        collection.Stop();
+    });
+    EXPECT_EQ(collection.Run(nullptr), 1);
+    stopper.join();
+    EXPECT_EQ(collection.m_EndCode, CollectVeltraneBiaxial::kEndStoppedByOperator);
+    EXPECT_FALSE(ProgramRunning());
+    // Rows up to the stop were kept.
+    EXPECT_GT(Lines(ReadFile(folder / "Run2Data.csv")).size(), 1u);
+}
+
+} // namespace
+} // namespace orbisk
