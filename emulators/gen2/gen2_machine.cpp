@@ -168,7 +168,7 @@ void Gen2Machine::ProduceSample()
         Put(record, static_cast<uint16_t>(RawLoad(static_cast<int>(i % kMotors))), 2);
     if (temperatureWord)
         Put(record, static_cast<uint16_t>(temperature), 2);
-    uint32_t status = m_Running ? 0x1 : 0;
+    uint32_t status = sampleStatus | (m_Running ? 0x1 : 0);
     for (const Motor& m : motors) {
         if (m.atLimit)
             status |= 0x20;

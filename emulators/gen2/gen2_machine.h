@@ -62,8 +62,9 @@ public:
     std::array<int32_t, kMotors> rest{365000, 365000, 365000, 365000, 365000, 365000};
     std::array<double, kMotors> rawZero{};
 
-    int32_t motionStatus = 0; // configuration value 3; 6 after a load-window stop
-    int32_t statusBits = 0;   // configuration value 9
+    int32_t motionStatus = 0;  // configuration value 3; 6 after a load-window stop
+    int32_t statusBits = 0;    // configuration value 9
+    uint32_t sampleStatus = 0; // raw status bits every sample carries (a fault to report)
 
     // Sample production.
     int axisCount = 2;

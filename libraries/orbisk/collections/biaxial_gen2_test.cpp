@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -241,6 +242,39 @@ TEST_F(BiaxialGen2Test, OperatorStopStopsTheProgram)
     // Rows up to the stop were kept.
     EXPECT_GT(Lines(ReadFile(folder / "Run2Data.csv")).size(), 1u);
 }
+
+struct StatusCase
+{
+    uint32_t rawStatus; // as the controller reports it
+    int32_t endCode;
+    const char* reason;
+};
+
+class BiaxialGen2StatusTest : public BiaxialGen2Test, public ::testing::WithParamInterface<StatusCase>
+{
+};
+
+TEST_P(BiaxialGen2StatusTest, StatusOfTheRunningProgram)
+{
+    const StatusCase& c = GetParam();
+    collection.m_Protocol.InsertSet(0, ShortSet());
+    Machine([&](emulators::Gen2State& s) { s.machine.sampleStatus = c.rawStatus; });
+    InitializeAndSetup();
+    EXPECT_EQ(collection.Run(nullptr), 1);
+    EXPECT_EQ(collection.m_EndCode, c.endCode);
+    EXPECT_NE(collection.GetStopReason().find(c.reason), std::string::npos) << collection.GetStopReason();
+    if (c.endCode != 0) {
+        EXPECT_FALSE(ProgramRunning());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gen2, BiaxialGen2StatusTest,
+    ::testing::Values(StatusCase{0x20, 4, "Actuator Reached Range Limit\nRange Limits can be changed"},
+                      StatusCase{0x40, 3, "LoadCell Reached Force Limit"},
+                      StatusCase{0x800, 2, "Emergency Stop Depressed"},
+                      // A full sample buffer is only logged; the test goes on to its end.
+                      StatusCase{0x8, 0, "Test completed."}));
 
 } // namespace
 } // namespace orbisk
