@@ -179,12 +179,30 @@ TEST_F(CollectionFileTest, FailedWritesReportFailureAndKeepTheOldFile)
 {
     ASSERT_EQ(Load(hardware, fs::path(TESTDATA_DIR) / "template.tmt"), 1);
     EXPECT_EQ(file.Save(folder / "no" / "such" / "folder.tst", *collection), -1);
+    // A folder nobody may write into, root included.
+    EXPECT_EQ(file.SaveTemplate("/proc/self/template.tmt", *collection), -1);
+    EXPECT_EQ(file.SaveHardware("/proc/self/Hardware.ini", *collection), -1);
     // A set name that would not read back: nothing replaces the earlier file.
     WriteFile(folder / "kept.tst", "earlier");
     collection->m_Protocol.GetSet(0)->name = "BEGIN trouble";
     EXPECT_EQ(file.Save(folder / "kept.tst", *collection), -1);
     EXPECT_EQ(ReadFile(folder / "kept.tst"), "earlier");
     EXPECT_FALSE(fs::exists(folder / "kept.tst.part"));
+}
+
+TEST_F(CollectionFileTest, BiaxialFileWithoutControllerLoadsAndSaves)
+{
+    LogCapture log;
+    WriteFile(folder / "hw.ini", "BEGIN_FILE\nCollection VeltraneBiaxial\nBEGIN_DISPLAYS\n1\tConsole\n");
+    WriteFile(folder / "t.tmt",
+              "BEGIN_HARDWAREOPTS\nSyncPulseDivisor 5\nBEGIN_CONTROLS\nSystemCompensation 1\n");
+    ASSERT_EQ(Load(folder / "hw.ini", folder / "t.tmt"), 1);
+    EXPECT_EQ(collection->GetController(), nullptr);
+    EXPECT_EQ(collection->m_Parameters.m_SystemCompensation, 1);
+    EXPECT_GE(log.Count("not found\n"), 1u);
+    ASSERT_EQ(file.SaveTemplate(folder / "out.tmt", *collection), 1);
+    EXPECT_NE(ReadFile(folder / "out.tmt").find("\nBEGIN_HARDWAREOPTS\n\n\nBEGIN_CONTROLS\n"),
+              std::string::npos);
 }
 
 TEST_F(CollectionFileTest, HardwareOptionsOrder)
