@@ -12,6 +12,7 @@
 #include "platform/message_log.h"
 
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <thread>
 
@@ -115,17 +116,23 @@ int32_t CollectVeltraneBiaxial::Setup()
     Report(53, "1");
     Report(54, "0");
     m_Controller->ReportPositions();
+    auto* gen2 = dynamic_cast<vtGen2*>(m_Controller);
+    if (gen2)
+        gen2->RestartSampling();
 
-    // Actuator positions outside their range: offer to reset them.
+    // Actuator positions outside their range: offer to reset them. The second
+    // generation tells each motor's position.
     bool invalid = false;
     int32_t positions[2] = {0, 0};
     m_Controller->GetPositions(positions[0], positions[1]);
-    for (int axis = 0; axis < std::min(m_Controller->GetAxisCount(), 2); ++axis) {
+    const int checked = std::min(m_Controller->GetAxisCount(), gen2 ? vtController::kMaxAxes : 2);
+    for (int axis = 0; axis < checked; ++axis) {
         if (!m_Controller->IsNonStepperAxis(axis))
             continue;
         const int32_t limit =
             std::min(m_Parameters.m_RangeLimits[static_cast<size_t>(axis)].positionMax, 1100000);
-        if (positions[axis] < 0 || positions[axis] > limit)
+        const double position = gen2 ? std::trunc(gen2->GetMotorPosition(axis)) : positions[axis];
+        if (!(position >= 0 && position <= limit))
             invalid = true;
     }
     if (invalid &&
@@ -134,6 +141,8 @@ int32_t CollectVeltraneBiaxial::Setup()
         m_Controller->ResetActuators(0.0, 0.0);
 
     m_Controller->CheckLoadCellCalibration();
+    if (gen2)
+        gen2->ApplyFactoryStiffnessCompensation();
     if (m_Parameters.m_SystemCompensation != 0 && !m_Controller->HasStiffnessCompensation() &&
         Ui().MessageBox(
             "Perform System Stiffness Compensation Calibration?\n\nA system stiffness compensation "

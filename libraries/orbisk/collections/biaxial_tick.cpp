@@ -97,8 +97,7 @@ bool CollectVeltraneBiaxial::Tick()
                 m_SampleIndexBase = context.samples[static_cast<size_t>(p)].sampleIndex;
             }
         }
-        const std::array<int32_t, 2>& start = gen2->SampleParser().CapturedPositions();
-        context.programStart = start;
+        context.programStart = gen2->SampleParser().CapturedPositions();
     } else if (context.rowRingIndex == 0 && context.samples[0].entry < 0) {
         ++m_SampleIndexBase;
     }
