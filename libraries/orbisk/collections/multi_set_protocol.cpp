@@ -342,10 +342,13 @@ double MultiSetProtocol::GetPreloadTime(int set, int repetition) const
 
 double MultiSetProtocol::GetSetPreloadTime(int set) const
 {
-    double total = 0;
-    for (int r = 0; r < GetRepetitions(set); ++r)
-        total += GetPreloadTime(set, r);
-    return total;
+    // Every repetition after the first preloads alike: no walk over the
+    // repetitions, which a long test counts in millions and the chart asks for
+    // with each point.
+    const int repetitions = GetRepetitions(set);
+    if (repetitions <= 0)
+        return 0.0;
+    return GetPreloadTime(set, 0) + (repetitions - 1) * GetPreloadTime(set, 1);
 }
 
 double MultiSetProtocol::GetSetDuration(int set) const
