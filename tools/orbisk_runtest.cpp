@@ -92,11 +92,13 @@ int main(int argc, char** argv)
                   << "; choose another name or pass --overwrite.\n";
         return 3;
     }
-    fs::create_directories(testFolder / "Logs", error);
-    fs::create_directories(testFolder / "Images", error);
-    if (error) {
-        std::cerr << "Cannot create the test folder " << testFolder << ": " << error.message() << "\n";
-        return 3;
+    for (const char* sub : {"Logs", "Images"}) {
+        fs::create_directories(testFolder / sub, error);
+        if (error || !fs::is_directory(testFolder / sub, error)) {
+            std::cerr << "Cannot create the test folder " << testFolder / sub << ": " << error.message()
+                      << "\n";
+            return 3;
+        }
     }
     const fs::path testFile = testFolder / (name + ".tst");
     const bool newTest = !options.count("--template");

@@ -44,4 +44,9 @@ if "$runtest" --hardware "$hardware" --folder "$work" --name E2E >/dev/null 2>&1
     fail "second run into the same folder was not refused"
 fi
 [[ "$(ls -lR "$test_dir" | md5sum)" == "$before" ]] || fail "the refused run changed the folder"
+# A test folder whose "Logs" cannot be made is refused before anything runs.
+mkdir "$work/Blocked" && touch "$work/Blocked/Logs"
+code=0
+"$runtest" --hardware "$hardware" --folder "$work" --name Blocked --overwrite >/dev/null 2>&1 || code=$?
+[[ $code -eq 3 ]] || fail "a test folder whose Logs is a file was not refused (exit $code)"
 echo "end-to-end run passed"
