@@ -15,6 +15,7 @@
 
 #include <array>
 #include <locale>
+#include <unistd.h>
 
 namespace orbisk {
 
@@ -487,6 +488,15 @@ int32_t CollectionFile::Write(const fs::path& path, Collection& collection, int 
     // leaves a half file in place of a good one.
     fs::path temporary = path;
     temporary += ".part";
+    // The new file takes the place of an existing one only where that one may
+    // be written, and keeps its permissions (a template kept read-only, a
+    // folder of templates shared by a group).
+    std::error_code statusError;
+    const fs::file_status existing = fs::status(path, statusError);
+    if (fs::exists(existing) && ::access(path.c_str(), W_OK) != 0) {
+        MessageLog::GetInstance()->Printf("Cannot write file %s\n", path.string().c_str());
+        return -1;
+    }
     {
         std::ofstream out(temporary, std::ios::out | std::ios::trunc | std::ios::binary);
         if (!out.is_open()) {
@@ -505,7 +515,10 @@ int32_t CollectionFile::Write(const fs::path& path, Collection& collection, int 
         }
     }
     std::error_code error;
-    fs::rename(temporary, path, error);
+    if (fs::exists(existing))
+        fs::permissions(temporary, existing.permissions(), error);
+    if (!error)
+        fs::rename(temporary, path, error);
     if (error) {
         fs::remove(temporary, error);
         MessageLog::GetInstance()->Printf("Cannot write file %s\n", path.string().c_str());

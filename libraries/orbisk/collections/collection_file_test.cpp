@@ -190,6 +190,27 @@ TEST_F(CollectionFileTest, FailedWritesReportFailureAndKeepTheOldFile)
     EXPECT_FALSE(fs::exists(folder / "kept.tst.part"));
 }
 
+TEST_F(CollectionFileTest, SavingOverAFileKeepsItsPermissions)
+{
+    ASSERT_EQ(Load(hardware, fs::path(TESTDATA_DIR) / "template.tmt"), 1);
+    const fs::path shared = folder / "shared.tmt";
+    WriteFile(shared, "earlier");
+    const auto groupWritable =
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write;
+    fs::permissions(shared, groupWritable);
+    ASSERT_EQ(file.SaveTemplate(shared, *collection), 1);
+    EXPECT_EQ(fs::status(shared).permissions(), groupWritable);
+    EXPECT_NE(ReadFile(shared), "earlier");
+
+    // A file kept read-only is not replaced (root may write anything).
+    fs::permissions(shared, fs::perms::owner_read);
+    if (::geteuid() != 0) {
+        EXPECT_EQ(file.SaveTemplate(shared, *collection), -1);
+        EXPECT_EQ(fs::status(shared).permissions(), fs::perms::owner_read);
+    }
+    fs::permissions(shared, fs::perms::owner_all);
+}
+
 TEST_F(CollectionFileTest, BiaxialFileWithoutControllerLoadsAndSaves)
 {
     LogCapture log;
