@@ -186,7 +186,9 @@ TEST_F(Gen2Connect, LinkFaultsGiveTheirCodeOnceAndRefuseLaterCommands)
 TEST_F(Gen2Connect, DroppedLinkGivesTheReadError)
 {
     ASSERT_EQ(m_Controller.Connect(), 1);
-    m_Emulator.DropLink();
+    // The cable goes while the controller is answering: the command was sent,
+    // the reply never comes.
+    m_Emulator.InjectFault(EmulatorFault::DropLink);
     EXPECT_EQ(m_Controller.ResetAll(), 1);
     EXPECT_EQ(m_Controller.m_LinkStatus, SERIAL_READ_ERROR);
     EXPECT_EQ(m_Controller.ResetAll(), -1);
