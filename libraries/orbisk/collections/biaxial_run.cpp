@@ -50,6 +50,10 @@ int32_t CollectVeltraneBiaxial::PrepareRun()
 {
     if (m_AbortRequested || !m_Controller || !m_RunContext)
         return -1;
+    {
+        std::lock_guard<std::mutex> lock(m_EventLock);
+        m_StopRequested = false;
+    }
     MessageLog* log = MessageLog::GetInstance();
     auto* gen2 = dynamic_cast<vtGen2*>(m_Controller);
     if (gen2 && gen2->CheckEmergencyStop(0) >= 1)
@@ -142,11 +146,19 @@ int32_t CollectVeltraneBiaxial::PrepareRun()
     m_Controller->GetTemperature(temperature);
     LogTimeStamp();
     {
+        // Under the lock of Stop: a stop during the preparation keeps the motors
+        // still, and one after this block finds them running and stops them.
         std::lock_guard<std::mutex> lock(m_EventLock);
+        if (m_StopRequested) {
+            log->Write("Test stopped by the operator before it started.\n");
+            m_EndCode = kEndStoppedByOperator;
+            m_StopReason = "Test stopped by the operator.";
+            return -1;
+        }
         m_EventSet = false;
+        m_RunActive = true;
+        m_Controller->RunMotors(context.nextEntry);
     }
-    m_RunActive = true;
-    m_Controller->RunMotors(context.nextEntry);
     m_TestStartClock = m_Clock.NowMs();
     context.firstTickMs = -1;
     return 1;

@@ -270,6 +270,26 @@ TEST_F(BiaxialRunTest, JogRequestsReportARefusedPost)
     EXPECT_EQ(controller.GetRequest().code, kCommandJog6);
 }
 
+TEST_F(BiaxialRunTest, StopWhileTheRunIsPreparedKeepsTheMotorsStill)
+{
+    collection.m_Protocol.InsertSet(0, ProtocolSet{});
+    ASSERT_EQ(collection.Initialize(), 1);
+    collection.RequestTestStart();
+    ASSERT_EQ(collection.Setup(), 1);
+    // The operator stops as the run writes its start time, the last step
+    // before the motors would start.
+    MessageLog::GetInstance()->SetCallback(
+        [](std::string message, void* c) {
+            if (message == "\n\n")
+                static_cast<CollectVeltraneBiaxial*>(c)->Stop();
+        },
+        &collection);
+    const int32_t prepared = collection.PrepareRun();
+    MessageLog::GetInstance()->SetCallback(nullptr, nullptr);
+    EXPECT_EQ(prepared, -1);
+    EXPECT_EQ(collection.m_EndCode, CollectVeltraneBiaxial::kEndStoppedByOperator);
+}
+
 TEST(MoveTableTest, StepCounts)
 {
     CollectVeltraneBiaxial collection;

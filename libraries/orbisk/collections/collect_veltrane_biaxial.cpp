@@ -351,6 +351,12 @@ void CollectVeltraneBiaxial::StopTest(int32_t reason, const std::string& message
 
 void CollectVeltraneBiaxial::Stop()
 {
+    // A run still being prepared sees this before it starts the motors; one
+    // that started them already is stopped by what follows.
+    {
+        std::lock_guard<std::mutex> lock(m_EventLock);
+        m_StopRequested = true;
+    }
     StopMotion();
     // The operator's stop ends a waiting run that has not ended otherwise; it
     // is not a normal end.

@@ -194,6 +194,7 @@ private:
     bool m_EventSet = false;
     bool m_Finished = false;
     std::atomic<bool> m_RunActive{false};
+    bool m_StopRequested = false; // since the run began its preparation; under m_EventLock
     std::atomic<bool> m_TestEnded{false};
     std::array<double, 6> m_ImageStrain{};
     double m_ProfileWidth = 0;
