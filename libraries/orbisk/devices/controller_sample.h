@@ -18,6 +18,8 @@ struct ControllerSample
     float temperature = -1.0f;
     int32_t marker1 = -99999;
     int32_t marker2 = -1;
+    // The second generation's program word: the phase it runs, the set, the
+    // cycle within the set (extended past 16 bits) and the pass over all sets.
     uint8_t stepCode = 0;
     uint8_t setByte = 0;
     int32_t extendedStepCounter = 0;
