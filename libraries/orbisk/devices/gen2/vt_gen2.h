@@ -327,7 +327,6 @@ private:
     int32_t m_MaxRecords = 0;
     std::array<double, kMotors> m_AnalogueScales{-1, -1, -1, -1, -1, -1};
     Gen2SampleParser m_Parser;
-    uint16_t m_LastStatus = 0;
 };
 
 } // namespace orbisk

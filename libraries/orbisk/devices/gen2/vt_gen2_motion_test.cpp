@@ -2,6 +2,7 @@
 
 #include "devices/controller_system.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <set>
@@ -19,6 +20,41 @@ protected:
     {
         ASSERT_EQ(m_Controller.Connect(), 1);
         ASSERT_EQ(m_Controller.Initialize(), 1);
+    }
+    // Sends a program of one set, two axes and three repetitions and runs it.
+    void StartProgram(double phaseSeconds)
+    {
+        Machine([](Gen2State& s) { s.config[8] = 4; });
+        Connect();
+        Gen2ProgramSet set;
+        set.stretchSeconds = phaseSeconds;
+        set.holdSeconds = phaseSeconds;
+        set.recoverySeconds = phaseSeconds;
+        set.restSeconds = phaseSeconds;
+        set.repetitions = 3;
+        set.axes.resize(2);
+        Gen2Program program;
+        program.sets = {set};
+        ASSERT_EQ(m_Controller.DownloadTestProgram(2, program, {0.0, 0.0}), 0);
+        m_Controller.RestartSampling();
+        m_Controller.RunMotors(0);
+    }
+    // Drains the queue into `ring` until a query comes back less than full (the
+    // machine keeps producing); the highest extended step counter met.
+    int32_t DrainAll(std::vector<ControllerSample>& ring, int& index)
+    {
+        const int size = static_cast<int>(ring.size());
+        int32_t highest = -1;
+        int unused = 0;
+        for (int taken = size; taken >= 16;) {
+            const int start = index;
+            if (m_Controller.QuerySamples(ring, index, unused, false) != 0)
+                break;
+            taken = (index - start + size) % size;
+            for (int i = start; i != index; i = (i + 1) % size)
+                highest = std::max(highest, ring[static_cast<size_t>(i)].extendedStepCounter);
+        }
+        return highest;
     }
     int32_t Counter(int motor)
     {
@@ -232,20 +268,7 @@ TEST_F(Gen2Motion, SamplesDrainOldestFirst)
 
 TEST_F(Gen2Motion, DownloadedProgramRunsThroughItsSteps)
 {
-    Machine([](Gen2State& s) { s.config[8] = 4; });
-    Connect();
-    Gen2ProgramSet set;
-    set.stretchSeconds = 0.01;
-    set.holdSeconds = 0.01;
-    set.recoverySeconds = 0.01;
-    set.restSeconds = 0.01;
-    set.repetitions = 3;
-    set.axes.resize(2);
-    Gen2Program program;
-    program.sets = {set};
-    ASSERT_EQ(m_Controller.DownloadTestProgram(2, program, {0.0, 0.0}), 0);
-    m_Controller.RestartSampling();
-    m_Controller.RunMotors(0);
+    StartProgram(0.01);
     std::vector<ControllerSample> ring(2000);
     int index = 0;
     int unused = 0;
@@ -272,6 +295,22 @@ TEST_F(Gen2Motion, DownloadedProgramRunsThroughItsSteps)
     // Stretch, hold, recovery and rest, three cycles counted from 0.
     EXPECT_EQ(phases, (std::set<uint8_t>{1, 2, 3, 4}));
     EXPECT_EQ(lastCycle, 2);
+}
+
+TEST_F(Gen2Motion, AveragedReadsDuringARunLeaveTheDrainedStepCountersAlone)
+{
+    StartProgram(0.03);
+    std::vector<ControllerSample> ring(4000);
+    int index = 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    DrainAll(ring, index);
+    // The newest records carry later step counters than those still queued.
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    double load0 = 0.0;
+    double load1 = 0.0;
+    ASSERT_EQ(m_Controller.ReadAveragedLoads(load0, load1, 5), 0);
+    // A short program never wraps its 16-bit step counter.
+    EXPECT_LT(DrainAll(ring, index), 65536);
 }
 
 } // namespace

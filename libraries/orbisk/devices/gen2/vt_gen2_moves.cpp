@@ -285,9 +285,9 @@ int vtGen2::Preload()
     // The samples read while moving may predate the stop: take one newer.
     Sleep(2 * 1000 / GetSampleRate() + 1);
     std::vector<ControllerSample> newest;
-    ReadRecent(1, newest);
+    const bool statusRead = ReadRecent(1, newest) == 0;
     int result = kPreloadDone;
-    if ((m_LastStatus & kSampleRangeLimit) != 0) {
+    if (statusRead && (newest.back().status & kSampleRangeLimit) != 0) {
         Log().Write(strokeLimit ? "\nActuators Reached Maximum Stroke Limit\nPreload Not Achieved...\n\n"
                                 : "\nActuators Reached Range Limit\nPreload Not Achieved...\n\n");
         result = strokeLimit ? kPreloadStrokeLimit : kPreloadRangeLimit;

@@ -94,8 +94,11 @@ int vtGen2::QuerySamplesR2(int count, std::vector<ControllerSample>& ring, int& 
         if (conversion.position == Gen2AxisConversion::Position::Undefined)
             MessageLog::GetInstance()->Write("Axis Position Not Defined\n");
     }
-    if (m_Parser.Parse(reply, length, layout, ring, ringIndex) > 0 && !ring.empty())
-        m_LastStatus = ring[static_cast<size_t>(ringIndex == 0 ? ring.size() - 1 : ringIndex - 1)].status;
+    // The newest records (the averaged reads, often from another thread while
+    // the run drains the queue) must not move the drained stream's program
+    // state: a newer step counter seen first reads as a wrap of the next one.
+    Gen2SampleParser recentParser;
+    (recent ? recentParser : m_Parser).Parse(reply, length, layout, ring, ringIndex);
     return 0;
 }
 
