@@ -102,6 +102,23 @@ bool CurveFit::SolveLeastSquares(const std::vector<std::vector<double>>& designC
     return true;
 }
 
+bool CurveFit::FitLine(const std::vector<double>& u, double& slope, double& intercept) const
+{
+    // QR of [u - ū, 1] rather than the normal equations.
+    const double meanU = Mean(u);
+    std::vector<double> centred;
+    centred.reserve(u.size());
+    for (double value : u)
+        centred.push_back(value - meanU);
+    const std::vector<double> ones(u.size(), 1.0);
+    std::vector<double> solution;
+    if (!SolveLeastSquares({centred, ones}, m_YData, solution))
+        return false;
+    slope = solution[0];
+    intercept = solution[1] - solution[0] * meanU;
+    return true;
+}
+
 void CurveFit::ComputeFittedValues()
 {
     m_FittedValues.clear();

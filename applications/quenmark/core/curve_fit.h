@@ -91,6 +91,9 @@ protected:
     static double Mean(const std::vector<double>& values);
     // Checks the point count against the coefficient count; sets the message.
     bool HasEnoughPoints();
+    // The least-squares line y = slope·u + intercept through m_YData; false when
+    // u does not vary.
+    bool FitLine(const std::vector<double>& u, double& slope, double& intercept) const;
 
     std::vector<double> m_XData;
     std::vector<double> m_YData;

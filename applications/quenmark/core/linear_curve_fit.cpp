@@ -21,18 +21,13 @@ void LinearCurveFit::Fit()
 {
     if (!HasEnoughPoints())
         return;
-    // QR of [x - x̄, 1] rather than the normal equations.
-    const double meanX = Mean(m_XData);
-    std::vector<double> centred;
-    for (double x : m_XData)
-        centred.push_back(x - meanX);
-    const std::vector<double> ones(m_XData.size(), 1.0);
-    std::vector<double> solution;
-    if (!SolveLeastSquares({centred, ones}, m_YData, solution)) {
+    double slope = 0.0;
+    double intercept = 0.0;
+    if (!FitLine(m_XData, slope, intercept)) {
         m_FitMessage = "A line cannot be fitted: the x values do not vary.";
         return;
     }
-    m_Coefficients = {solution[0], solution[1] - solution[0] * meanX};
+    m_Coefficients = {slope, intercept};
 }
 
 std::string LinearCurveFit::BuildEquation() const

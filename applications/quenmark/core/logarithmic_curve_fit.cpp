@@ -31,16 +31,13 @@ void LogarithmicCurveFit::Fit()
         }
         logX.push_back(std::log(x));
     }
-    const double meanLogX = Mean(logX);
-    for (double& l : logX)
-        l -= meanLogX;
-    const std::vector<double> ones(m_XData.size(), 1.0);
-    std::vector<double> solution;
-    if (!SolveLeastSquares({logX, ones}, m_YData, solution)) {
+    double slope = 0.0;
+    double intercept = 0.0;
+    if (!FitLine(logX, slope, intercept)) {
         m_FitMessage = "A logarithmic curve cannot be fitted: the x values do not vary.";
         return;
     }
-    m_Coefficients = {solution[1] - solution[0] * meanLogX, solution[0]};
+    m_Coefficients = {intercept, slope};
 }
 
 std::string LogarithmicCurveFit::BuildEquation() const
