@@ -330,7 +330,9 @@ int vtGen2::SendJog(int motor, int32_t speed, int direction, int flag)
     if (motor < 0 || motor >= kMotors || speed < 0 || speed > 10)
         return -1;
     const auto m = static_cast<size_t>(motor);
-    if (speed == m_LastJogSpeed[m])
+    // The same jog again changes nothing; a reversal at the same speed must
+    // still reach the motor, or it keeps running the other way.
+    if (speed == m_LastJogSpeed[m] && (speed == 0 || direction == m_LastJogDirection[m]))
         return 0;
     if (speed > 0)
         SetSpeedSwitch(motor, speed > 7 ? 1 : 0);

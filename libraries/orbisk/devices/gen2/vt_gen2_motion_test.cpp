@@ -123,6 +123,17 @@ TEST_F(Gen2Motion, SameJogSpeedIsSentOnceAndAStopHolds)
     EXPECT_EQ(m_Controller.SendJog(0, 11, 1, 0), -1); // no speed beyond the controller's codes
 }
 
+TEST_F(Gen2Motion, JogReversedAtTheSameSpeedReachesTheMotor)
+{
+    Connect();
+    const size_t from = FrameCount();
+    m_Controller.SendJog(0, 3, 1, 0);
+    m_Controller.SendJog(0, 3, 0, 0);
+    EXPECT_TRUE(Sent(from, "^Z(0,1,3,0)"));
+    EXPECT_TRUE(Sent(from, "^Z(0,0,3,0)"));
+    m_Controller.SendJog(0, 0, 0, 0);
+}
+
 // The jog sends the speed and direction of the request it was handed, and a
 // stop of the same motor posted meanwhile stays posted for the next pass.
 TEST_F(Gen2Motion, JogSendsItsOwnRequestAndKeepsALaterStop)
