@@ -248,7 +248,8 @@ void Gen2Model::ConfigRead(const Gen2Frame& frame, ReplySink& out)
         else if (index == 9)
             value = m_State.machine.statusBits;
         else if (index == 7)
-            value = static_cast<int32_t>(m_State.machine.RecordSize());
+            value = m_State.reportedRecordSize >= 0 ? m_State.reportedRecordSize
+                                                    : static_cast<int32_t>(m_State.machine.RecordSize());
         Line(out, orbisk::FormatInt(value));
     } else if (index == 1001 && frame.args.size() == 2) {
         const int loop = frame.IntArg(1);

@@ -79,7 +79,8 @@ struct Gen2State
     Gen2Machine machine;
 
     // Fault knobs beyond the link faults of the emulator core.
-    bool overLongLine = false; // the next text reply is longer than any buffer
+    bool overLongLine = false;       // the next text reply is longer than any buffer
+    int32_t reportedRecordSize = -1; // 0 or more: configuration value 7 answers this
 
     // Every frame received, in order, for tests to check what was sent.
     std::vector<Gen2Frame> frames;

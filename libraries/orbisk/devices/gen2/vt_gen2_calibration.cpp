@@ -130,7 +130,8 @@ int vtGen2::MeasureSystemStiffness()
     bool overload = false;
     std::vector<std::pair<double, double>> points;
     int32_t startPosition = 0;
-    if (ReadRecent(40, recent) == 0) {
+    const bool started = ReadRecent(40, recent) == 0;
+    if (started) {
         double mean = 0.0;
         for (const ControllerSample& sample : recent)
             mean += sample.loads[0];
@@ -181,7 +182,10 @@ int vtGen2::MeasureSystemStiffness()
             FormatC("System Stiffness Compensation\n\tum/N = %.3f\n", 1000.0 / slope));
         WriteStoredStiffnessCompensation(m_LoadCells[0].serialNumber, 1.0 / slope);
     }
-    MoveAxisToSize(0, startPosition, 4);
+    // Back to where the measurement began; without a start read nothing moved
+    // and there is no position to go back to.
+    if (started)
+        MoveAxisToSize(0, startPosition, 4);
     m_MotionSettings = kept;
     SetControlSwitch(6, keptSwitch);
     HoldPositions(0);

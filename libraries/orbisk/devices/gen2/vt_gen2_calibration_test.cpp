@@ -104,5 +104,18 @@ TEST_F(Gen2Calibration, AnInvalidFactoryTableGivesNoCompensation)
     EXPECT_EQ(m_Controller.GetFactoryStiffnessCompensation(), 0.0);
 }
 
+TEST_F(Gen2Calibration, SystemStiffnessWithoutItsStartPositionMovesNothing)
+{
+    // A record size the driver cannot read samples with: no start position.
+    Machine([](Gen2State& s) { s.reportedRecordSize = 0; });
+    const int32_t counter = Counter();
+    const size_t from = FrameCount();
+    ASSERT_EQ(m_Controller.MeasureSystemStiffness(), 0);
+    EXPECT_EQ(m_Controller.m_CalibrationState.load(), kCalibrationError);
+    for (const std::string& frame : FramesSince(from))
+        EXPECT_NE(frame.rfind("^[", 0), 0u) << frame;
+    EXPECT_EQ(Counter(), counter);
+}
+
 } // namespace
 } // namespace orbisk
