@@ -283,6 +283,15 @@ private:
     void ComputeMinimumSize();
     Gen2SampleLayout SampleLayout();
     int ReadRecent(int n, std::vector<ControllerSample>& samples);
+    // Means over the n most recent records, and the first one's position 0.
+    struct RecentMeans
+    {
+        std::array<double, kMaxAxes> loads{};
+        double temperature = 0.0;
+        int32_t firstPosition = 0;
+    };
+    int ReadRecentMeans(int n, RecentMeans& means);
+    void ReportMeanLoads(double first, double second);
     bool IsStepper(int motor) const;
     const Gen2MotorInfo* MotorInfo(int motor) const;
     void SetSpeedSwitch(int motor, int value);

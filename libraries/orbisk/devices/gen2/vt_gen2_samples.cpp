@@ -121,19 +121,45 @@ int vtGen2::ReadRecent(int n, std::vector<ControllerSample>& samples)
     return 0;
 }
 
-int vtGen2::ReadAveragedValue(int axis, double& mean, int n)
+int vtGen2::ReadRecentMeans(int n, RecentMeans& means)
 {
-    if (n < 1 || axis < 0 || axis >= kMaxAxes)
+    if (n < 1)
         return -1;
     std::vector<ControllerSample> samples;
     const int result = ReadRecent(n, samples);
     if (result != 0)
         return result;
-    double sum = 0.0;
-    for (const ControllerSample& sample : samples)
-        sum += sample.loads[static_cast<size_t>(axis)];
-    mean = sum / n;
+    means = RecentMeans{};
+    for (const ControllerSample& sample : samples) {
+        for (size_t i = 0; i < means.loads.size(); ++i)
+            means.loads[i] += sample.loads[i];
+        means.temperature += sample.temperature;
+    }
+    for (double& load : means.loads)
+        load /= n;
+    means.temperature /= n;
+    means.firstPosition = samples.front().positions[0];
     return 0;
+}
+
+void vtGen2::ReportMeanLoads(double first, double second)
+{
+    ReportLoad(0, first);
+    ReportLoad(1, second);
+    if (IsSylvaranLoadCell())
+        Report(72, m_LoadCells[0].capacity < 300.0 ? FormatC("%.1f", GetAxisDirection(0) * first)
+                                                   : FormatC("%.0f", GetAxisDirection(0) * first));
+}
+
+int vtGen2::ReadAveragedValue(int axis, double& mean, int n)
+{
+    if (axis < 0 || axis >= kMaxAxes)
+        return -1;
+    RecentMeans means;
+    const int result = ReadRecentMeans(n, means);
+    if (result == 0)
+        mean = means.loads[static_cast<size_t>(axis)];
+    return result;
 }
 
 void vtGen2::ReportLoad(int axis, double load)
@@ -148,60 +174,33 @@ void vtGen2::ReportLoad(int axis, double load)
 
 int vtGen2::ReadAveragedLoads(double& mean0, double& mean1, int n)
 {
-    if (n < 1)
-        return -1;
-    std::vector<ControllerSample> samples;
-    const int result = ReadRecent(n, samples);
+    RecentMeans means;
+    const int result = ReadRecentMeans(n, means);
     if (result != 0)
         return result;
-    double sum0 = 0.0;
-    double sum1 = 0.0;
-    for (const ControllerSample& sample : samples) {
-        sum0 += sample.loads[0];
-        sum1 += sample.loads[1];
-    }
-    mean0 = sum0 / n;
-    mean1 = sum1 / n;
-    if (m_UiCallback != nullptr) {
-        ReportLoad(0, mean0);
-        ReportLoad(1, mean1);
-        if (IsSylvaranLoadCell())
-            Report(72, m_LoadCells[0].capacity < 300.0 ? FormatC("%.1f", GetAxisDirection(0) * mean0)
-                                                       : FormatC("%.0f", GetAxisDirection(0) * mean0));
-    }
+    mean0 = means.loads[0];
+    mean1 = means.loads[1];
+    if (m_UiCallback != nullptr)
+        ReportMeanLoads(mean0, mean1);
     return 0;
 }
 
 int vtGen2::ReadForces(double& first, double& second, double& third, int samplesToAverage)
 {
-    if (samplesToAverage < 1)
-        return -1;
-    std::vector<ControllerSample> samples;
-    const int result = ReadRecent(samplesToAverage, samples);
+    RecentMeans means;
+    const int result = ReadRecentMeans(samplesToAverage, means);
     if (result != 0)
         return result;
-    double sums[4] = {};
-    for (const ControllerSample& sample : samples) {
-        sums[0] += sample.loads[0];
-        sums[1] += sample.loads[1];
-        sums[2] += sample.loads[2];
-        sums[3] += sample.temperature;
-    }
-    const double n = samplesToAverage;
-    first = sums[0] / n;
-    second = sums[1] / n;
-    third = sums[3] / n;
+    first = means.loads[0];
+    second = means.loads[1];
+    third = means.temperature;
     m_LastMeanLoads = {first, second};
     if (m_UiCallback != nullptr) {
-        ReportLoad(0, first);
-        ReportLoad(1, second);
-        if (IsSylvaranLoadCell())
-            Report(72, m_LoadCells[0].capacity < 300.0 ? FormatC("%.1f", GetAxisDirection(0) * first)
-                                                       : FormatC("%.0f", GetAxisDirection(0) * first));
+        ReportMeanLoads(first, second);
         Report(kUiTemperature, FormatC("%.1f", third));
-        Report(kUiPositionAxis0, FormatInt(samples.front().positions[0]));
+        Report(kUiPositionAxis0, FormatInt(means.firstPosition));
         if (IsSylvaran())
-            Report(74, FormatC("%.1f", sums[2] / n));
+            Report(74, FormatC("%.1f", means.loads[2]));
     }
     return 0;
 }
