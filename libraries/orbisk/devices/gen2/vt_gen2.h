@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -296,7 +297,14 @@ private:
     const Gen2MotorInfo* MotorInfo(int motor) const;
     void SetSpeedSwitch(int motor, int value);
     void ShowLoadCellProtection(const std::string& operation, bool limited, const std::string& limitText);
-    bool WaitNotBusyBounded(int64_t timeoutMs);
+    enum class BusyWait
+    {
+        Idle,
+        Failed,  // the busy query failed
+        Stopped, // still busy at the deadline: the motors were stopped
+    };
+    // `each` runs once a pass while the controller is busy (load readouts).
+    BusyWait WaitNotBusyUntil(int64_t deadline, int pollMs, const std::function<void()>& each = {});
     void Sleep(int ms) const;
 
     UiService* m_Ui = nullptr;

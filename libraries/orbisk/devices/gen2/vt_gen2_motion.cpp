@@ -293,25 +293,26 @@ int vtGen2::ReadBusy()
 }
 
 // Waits until no motor moves. The wait is bounded: when the controller still
-// reports motion after the motion time-out, every motor is stopped.
-bool vtGen2::WaitNotBusyBounded(int64_t timeoutMs)
+// reports motion after the deadline, every motor is stopped.
+vtGen2::BusyWait vtGen2::WaitNotBusyUntil(int64_t deadline, int pollMs, const std::function<void()>& each)
 {
-    const int64_t deadline = ProcessMs() + timeoutMs;
     for (;;) {
         const int busy = ReadBusy();
         if (busy <= 0)
-            return busy == 0;
+            return busy == 0 ? BusyWait::Idle : BusyWait::Failed;
+        if (each)
+            each();
         if (ProcessMs() >= deadline) {
             StopAllMotors();
-            return false;
+            return BusyWait::Stopped;
         }
-        Sleep(m_BusyPollMs);
+        Sleep(pollMs);
     }
 }
 
 int vtGen2::WaitWhileBusy()
 {
-    return WaitNotBusyBounded(m_MotionTimeoutMs) ? 1 : -1;
+    return WaitNotBusyUntil(ProcessMs() + m_MotionTimeoutMs, m_BusyPollMs) == BusyWait::Idle ? 1 : -1;
 }
 
 int vtGen2::GetSpeedSetting() const

@@ -270,18 +270,11 @@ int vtGen2::Preload()
     // The ramp ends on the controller; should it not, the wait ends a little
     // after the allowed time and stops the motors.
     const int64_t deadline = start + static_cast<int64_t>(allowedMs) + 1000;
-    bool stoppedHere = false;
-    while (ReadBusy() > 0) {
-        double mean0 = 0.0;
-        double mean1 = 0.0;
-        ReadAveragedLoads(mean0, mean1, 5);
-        if (ProcessMs() > deadline) {
-            StopAllMotors();
-            stoppedHere = true;
-            break;
-        }
-        Sleep(50);
-    }
+    const bool stoppedHere = WaitNotBusyUntil(deadline, 50, [this] {
+                                 double mean0 = 0.0;
+                                 double mean1 = 0.0;
+                                 ReadAveragedLoads(mean0, mean1, 5);
+                             }) == BusyWait::Stopped;
     // The samples read while moving may predate the stop: take one newer.
     Sleep(2 * 1000 / GetSampleRate() + 1);
     std::vector<ControllerSample> newest;
@@ -366,17 +359,10 @@ int vtGen2::MoveAxisAndWait(int axis, int timeMs, double load)
     const int64_t start = ProcessMs();
     StartLoadRamp(axis, timeMs, load);
     const int64_t deadline = start + timeMs + std::max<int64_t>(1000, timeMs / 2);
-    bool stoppedHere = false;
-    while (ReadBusy() > 0) {
-        double mean = 0.0;
-        ReadAveragedValue(axis, mean, 5);
-        if (ProcessMs() > deadline) {
-            StopAllMotors();
-            stoppedHere = true;
-            break;
-        }
-        Sleep(50);
-    }
+    const bool stoppedHere = WaitNotBusyUntil(deadline, 50, [this, axis] {
+                                 double mean = 0.0;
+                                 ReadAveragedValue(axis, mean, 5);
+                             }) == BusyWait::Stopped;
     const int32_t bits = GetConfigValue(9);
     int result = 0;
     if (stoppedHere || ProcessMs() - start > timeMs)
