@@ -128,6 +128,7 @@ int vtGen2::MeasureSystemStiffness()
     std::vector<ControllerSample> recent;
     bool aborted = false;
     bool overload = false;
+    bool timedOut = false;
     std::vector<std::pair<double, double>> points;
     int32_t startPosition = 0;
     const bool started = ReadRecent(40, recent) == 0;
@@ -169,6 +170,7 @@ int vtGen2::MeasureSystemStiffness()
             }
             if (ProcessMs() > deadline) {
                 StopAllMotors();
+                timedOut = true;
                 last = true;
             }
             Report(kUiLoadAxis0, FormatC("%.1f", load));
@@ -176,7 +178,9 @@ int vtGen2::MeasureSystemStiffness()
             Sleep(50);
         }
     }
-    const double slope = points.size() >= 2 ? FitSlope(points) : 0.0;
+    // A measurement cut short by its time bound is no measurement: the
+    // compensation stays as it was.
+    const double slope = points.size() >= 2 && !timedOut ? FitSlope(points) : 0.0;
     if (!aborted && slope != 0.0) {
         MessageLog::GetInstance()->Write(
             FormatC("System Stiffness Compensation\n\tum/N = %.3f\n", 1000.0 / slope));

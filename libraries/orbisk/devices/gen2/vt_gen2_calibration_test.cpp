@@ -104,6 +104,21 @@ TEST_F(Gen2Calibration, AnInvalidFactoryTableGivesNoCompensation)
     EXPECT_EQ(m_Controller.GetFactoryStiffnessCompensation(), 0.0);
 }
 
+TEST_F(Gen2Calibration, SystemStiffnessCutShortByItsTimeBoundStoresNothing)
+{
+    // A slow ramp on a large cell: points are recorded when the bound trips.
+    m_Controller.m_MotionSettings.allowableTime = 5.0f;
+    m_Controller.SetMotionTimeoutMs(300);
+    const float kept = m_Controller.m_SystemStiffnessCompensation;
+    const size_t from = FrameCount();
+    ASSERT_EQ(m_Controller.MeasureSystemStiffness(), 0);
+    EXPECT_EQ(m_Controller.m_CalibrationState.load(), kCalibrationError);
+    EXPECT_EQ(m_Controller.m_SystemStiffnessCompensation, kept);
+    for (const std::string& frame : FramesSince(from))
+        EXPECT_NE(frame.rfind("^H", 0), 0u) << frame;
+    Machine([](Gen2State& s) { EXPECT_FALSE(s.machine.Busy()); });
+}
+
 TEST_F(Gen2Calibration, SystemStiffnessWithoutItsStartPositionMovesNothing)
 {
     // A record size the driver cannot read samples with: no start position.
