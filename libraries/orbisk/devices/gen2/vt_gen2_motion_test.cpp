@@ -169,6 +169,17 @@ TEST_F(Gen2Motion, MoveToSizeReachesItsTargetsAndHolds)
     EXPECT_EQ(m_Controller.m_LinkStatus, 0);
 }
 
+TEST_F(Gen2Motion, SizeBeyondAnyCounterMovesNothing)
+{
+    Connect();
+    const size_t from = FrameCount();
+    int mismatches = 0;
+    EXPECT_EQ(m_Controller.MoveToSizeCounted(1e300, 80.0, false, false, mismatches), -1);
+    EXPECT_EQ(m_Controller.MoveMotorTo(kJogXMinus, -1e300), -1);
+    for (const std::string& frame : FramesSince(from))
+        EXPECT_NE(frame.rfind("^[", 0), 0u) << frame;
+}
+
 TEST_F(Gen2Motion, MoveIntoTheSpecimenStopsAtTheLoadWindow)
 {
     Connect();

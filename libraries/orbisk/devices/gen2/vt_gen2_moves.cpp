@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cmath>
+#include <optional>
 
 namespace orbisk {
 
@@ -15,6 +16,16 @@ namespace {
 MessageLog& Log()
 {
     return *MessageLog::GetInstance();
+}
+
+// The counts of a size in um: none beyond what a 32-bit counter holds, so a
+// wild size can never wrap into a target.
+std::optional<int64_t> SizeCounts(double sizeUm, double scale)
+{
+    const double counts = std::floor(sizeUm / scale * 256.0 + 0.5);
+    if (!(std::fabs(counts) <= 2147483647.0))
+        return std::nullopt;
+    return static_cast<int64_t>(counts);
 }
 
 constexpr const char* kOutOfRange = "Specified Size is Beyond Maximum Actuator Range\nWith This "
@@ -105,10 +116,10 @@ int vtGen2::MoveToSizeCounted(double sizeA, double sizeB, bool loadWindow, bool 
     for (const Move& move : moves) {
         const int motor = MotorOfCode(move.code);
         const double scale = GetMotorScaleCached(motor);
-        if (scale <= 0.0 || divisor <= 0)
+        const std::optional<int64_t> counts = SizeCounts(move.size, scale);
+        if (scale <= 0.0 || divisor <= 0 || !counts)
             return -1;
-        const int64_t target =
-            static_cast<int64_t>(std::floor(move.size / scale * 256.0 + 0.5)) + Origin(motor);
+        const int64_t target = *counts + Origin(motor);
         targets.push_back(target);
         if (MoveMotorToCounts(move.code, target * divisor / 256) != 0)
             return -1;
@@ -189,10 +200,11 @@ int vtGen2::MoveMotorTo(int code, double sizeUm)
         return reset;
     m_SpeedSetting = 9;
     const double scale = GetMotorScaleCached(motor);
-    if (scale <= 0.0)
+    const std::optional<int64_t> counts = SizeCounts(sizeUm * 0.5, scale);
+    if (scale <= 0.0 || !counts)
         return -1;
     const int64_t origin = code >= kJogXMinus && code <= kJogYPlus ? Origin(motor) : 0;
-    const int64_t target = static_cast<int64_t>(std::floor(sizeUm * 0.5 / scale * 256.0 + 0.5)) + origin;
+    const int64_t target = *counts + origin;
     return MoveMotorToCounts(code, target * divisor / 256);
 }
 
