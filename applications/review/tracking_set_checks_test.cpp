@@ -4,6 +4,8 @@
 
 #include "platform/headless_ui_service.h"
 
+#include "testing/test_files.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -199,10 +201,7 @@ TEST(ExportTrackingCoordinates, OneRowPerImageWithTheSourceColumns)
         ASSERT_TRUE(s.SaveToFile(TrackingResultPath(set, names[image]), nullptr));
     }
     ExportTrackingCoordinates(set);
-    std::ifstream in(dir / "Grid_Coords.csv", std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str(), "Grid Point Coordinates (pixels)\n"
+    EXPECT_EQ(orbisk::test::ReadFileBytes(dir / "Grid_Coords.csv"), "Grid Point Coordinates (pixels)\n"
                           "FileName,Time(S),X1,Y1,X3,Y3,X7,Y7\n"
                           "Run.0001.0.000.tif,0,2,1.23457e+06,1.5,1.23457e+06,3,1.23457e+06\n"
                           "Run.0002.12.500.tif,12.5,12,1.23457e+06,11,1.23457e+06,13,1.23457e+06\n"

@@ -1,6 +1,8 @@
 #include "review/object_data.h"
 #include "review/tracking_set_file.h"
 
+#include "testing/test_files.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -30,13 +32,6 @@ protected:
     void TearDown() override { fs::remove_all(m_Dir); }
 
     std::string Path(const std::string& name) const { return (m_Dir / name).string(); }
-    static std::string Read(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
 
     TrackingSet GridA()
     {
@@ -64,7 +59,7 @@ TEST_F(TrackingSetFileTest, GoldenFileAndReadBack)
     ASSERT_TRUE(TrackingSetFileWrite(Path("Grid A.trk"), set));
     std::ostringstream structure;
     m_Structure.WriteStructureList(structure, "\r\n");
-    EXPECT_EQ(Read(Path("Grid A.trk")), "##ImageDir\r\n"
+    EXPECT_EQ(orbisk::test::ReadFileBytes(Path("Grid A.trk")), "##ImageDir\r\n"
                                         "D:\\Tests\\Run[_]1\\Images\r\n"
                                         "\r\n"
                                         "##TrackingParams\r\n"
@@ -120,7 +115,7 @@ TEST_F(TrackingSetFileTest, EveryFieldRoundTripsAndReadingTwiceGivesTheSameRecor
     set.stretchY = {0.99, 0.98, 0.97};
     set.targetImages = {"a b.tif", "c[_]d.tif", "e.tif"};
     ASSERT_TRUE(TrackingSetFileWrite(Path("s.trk"), set));
-    EXPECT_NE(Read(Path("s.trk")).find("##StretchValues\r\n3\r\n1.01\t0.99\r\n"), std::string::npos);
+    EXPECT_NE(orbisk::test::ReadFileBytes(Path("s.trk")).find("##StretchValues\r\n3\r\n1.01\t0.99\r\n"), std::string::npos);
 
     objectdata readStructure;
     TrackingSet back;

@@ -6,6 +6,8 @@
 #include "emulators/gen2/gen2_model.h"
 #include "platform/headless_ui_service.h"
 
+#include "testing/test_files.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,13 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test::ReadFileBytes;
 
 std::vector<std::string> Lines(const std::string& text)
 {
@@ -149,7 +145,7 @@ TEST_F(BiaxialGen2Test, ShortProtocolRunsToAFinishedTestFolder)
     EXPECT_FALSE(fs::exists(folder / "Logs" / "Run2_MoveTable.log"));
 
     // Rows every 0.1 s of the program: 1 s of stretch, 1 s of recovery.
-    const std::vector<std::string> rows = Lines(ReadFile(folder / "Run2Data.csv"));
+    const std::vector<std::string> rows = Lines(ReadFileBytes(folder / "Run2Data.csv"));
     ASSERT_EQ(rows.size(), 21u);
     EXPECT_EQ(rows[0], "Repeat,Cycle,Time_S");
     EXPECT_EQ(rows[1], "1,1-Stretch,0.000");
@@ -157,7 +153,7 @@ TEST_F(BiaxialGen2Test, ShortProtocolRunsToAFinishedTestFolder)
     EXPECT_EQ(rows[11], "1,1-Recover,1.000");
     EXPECT_EQ(rows[20], "1,1-Recover,1.900");
 
-    const std::vector<std::string> phases = Lines(ReadFile(folder / "Logs" / "Run2_PhaseTiming.csv"));
+    const std::vector<std::string> phases = Lines(ReadFileBytes(folder / "Logs" / "Run2_PhaseTiming.csv"));
     ASSERT_EQ(phases.size(), 4u);
     EXPECT_EQ(phases[0], "Set,SetName,Cycle,Phase,StartTime(s),DataTime(s),Repeat");
     EXPECT_EQ(phases[1], "1,Data1,1,Stretch,0,0,1");
@@ -240,7 +236,7 @@ TEST_F(BiaxialGen2Test, OperatorStopStopsTheProgram)
     EXPECT_EQ(collection.m_EndCode, CollectVeltraneBiaxial::kEndStoppedByOperator);
     EXPECT_FALSE(ProgramRunning());
     // Rows up to the stop were kept.
-    EXPECT_GT(Lines(ReadFile(folder / "Run2Data.csv")).size(), 1u);
+    EXPECT_GT(Lines(ReadFileBytes(folder / "Run2Data.csv")).size(), 1u);
 }
 
 struct StatusCase

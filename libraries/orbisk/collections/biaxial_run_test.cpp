@@ -5,6 +5,8 @@
 #include "display/display_settings_store.h"
 #include "platform/message_log.h"
 
+#include "testing/test_files.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -19,13 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test::ReadFileBytes;
 
 size_t Lines(const std::string& text)
 {
@@ -94,18 +90,18 @@ TEST_F(BiaxialRunTest, DefaultSetRunsToItsEnd)
     EXPECT_EQ(collection.GetRunContext()->samples.size(), static_cast<size_t>(kSampleRingSize));
     RunToEnd();
     EXPECT_EQ(collection.m_EndCode, 0);
-    EXPECT_EQ(ReadFile(folder / "Logs" / "Run1_MoveTable.log"),
+    EXPECT_EQ(ReadFileBytes(folder / "Logs" / "Run1_MoveTable.log"),
               "15\t5500\t5000\t10000\n79\t5000\t5000\t10000\n");
-    const std::string data = ReadFile(folder / "Run1Data.csv");
+    const std::string data = ReadFileBytes(folder / "Run1Data.csv");
     EXPECT_EQ(Lines(data), 22u);
     EXPECT_EQ(data.substr(0, data.find('\n', data.find('\n') + 1) + 1),
               "Repeat,Cycle,Time_S\n1,1-Stretch,0.000\n");
     EXPECT_NE(data.find("1,1-Stretch,9.000\n1,1-Recover,10.000\n"), std::string::npos);
     EXPECT_NE(data.find("1,1-Recover,20.000\n"), std::string::npos);
-    EXPECT_EQ(ReadFile(folder / "Logs" / "Run1_PhaseTiming.csv"),
+    EXPECT_EQ(ReadFileBytes(folder / "Logs" / "Run1_PhaseTiming.csv"),
               "Set,SetName,Cycle,Phase,StartTime(s),DataTime(s),Repeat\n1,Data1,1,Stretch,0,0,1\n"
               "1,Data1,1,Recover,10,10,1\n0,Unknown,0,End,20,20,1\n");
-    EXPECT_EQ(ReadFile(folder / "Logs" / "Run1_ImageCapture.log"), "TestTime(mS)\tImageTime\t\n");
+    EXPECT_EQ(ReadFileBytes(folder / "Logs" / "Run1_ImageCapture.log"), "TestTime(mS)\tImageTime\t\n");
 }
 
 struct Received
@@ -223,14 +219,14 @@ TEST_F(BiaxialRunTest, PreloadStepThenTheMainPass)
     ASSERT_EQ(Prepare(), 1);
     RunToEnd();
     EXPECT_EQ(collection.m_EndCode, 0);
-    const std::string table = ReadFile(folder / "Logs" / "Run1_MoveTable.log");
+    const std::string table = ReadFileBytes(folder / "Logs" / "Run1_MoveTable.log");
     EXPECT_EQ(table.substr(0, table.find('\n') + 1), "Preload\t100\t0\n");
     EXPECT_EQ(Lines(table), 3u);
-    const std::string data = ReadFile(folder / "Run1Data.xls");
+    const std::string data = ReadFileBytes(folder / "Run1Data.xls");
     EXPECT_EQ(data.substr(0, data.find('\n') + 1), "Repeat\tCycle\tTime_S\n");
     EXPECT_NE(data.find("\t1-Preload\t"), std::string::npos);
     EXPECT_NE(data.find("\t1-Stretch\t"), std::string::npos);
-    EXPECT_NE(ReadFile(folder / "Logs" / "Run1_PhaseTiming.csv").find("1,Data1,1,Preload,0,0,1\n"),
+    EXPECT_NE(ReadFileBytes(folder / "Logs" / "Run1_PhaseTiming.csv").find("1,Data1,1,Preload,0,0,1\n"),
               std::string::npos);
 }
 

@@ -6,6 +6,8 @@
 #include "devices/vt_controller.h"
 #include "platform/message_log.h"
 
+#include "testing/test_files.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -19,13 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test::ReadFileBytes;
 
 void WriteFile(const fs::path& path, const std::string& text)
 {
@@ -81,7 +77,7 @@ TEST_F(CollectionFileTest, TemplateRoundTripsByteForByte)
         collection->m_Parameters.IsChanged(collection->m_SavedParameters, kBiaxialCollectionType, 2));
     const fs::path copy = folder / "copy.tmt";
     ASSERT_EQ(file.SaveTemplate(copy, *collection), 1);
-    EXPECT_EQ(ReadFile(copy), ReadFile(source));
+    EXPECT_EQ(ReadFileBytes(copy), ReadFileBytes(source));
 }
 
 TEST_F(CollectionFileTest, TestFileTakesItsHardwareFromTheHardwareFileOnly)
@@ -159,10 +155,10 @@ TEST_F(CollectionFileTest, SecondGenerationLoopSettings)
     gen2->m_Axes.resize(2);
     ASSERT_EQ(file.SaveTemplate(folder / "out.tmt", *collection), 1);
     EXPECT_NE(
-        ReadFile(folder / "out.tmt")
+        ReadFileBytes(folder / "out.tmt")
             .find("MotionControlAdvancedSettings 2 1 1.5 2 3 4 2 1 5 6 7 3 1 0.1 0.2 0.3 4 1 0.4 0.5 0.6\n"),
         std::string::npos);
-    EXPECT_EQ(ReadFile(folder / "out.tmt").find("IdleCurrent"), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(folder / "out.tmt").find("IdleCurrent"), std::string::npos);
 }
 
 TEST_F(CollectionFileTest, HardwarePartOmitsAbsentSections)
@@ -170,7 +166,7 @@ TEST_F(CollectionFileTest, HardwarePartOmitsAbsentSections)
     WriteFile(folder / "hw.ini", "BEGIN_FILE\nCollection VeltraneBiaxial\nBEGIN_DEVICES\n1\tvtVirtual\n");
     ASSERT_EQ(Load(folder / "hw.ini", folder / "a.tst", true), 1);
     ASSERT_EQ(file.SaveHardware(folder / "out.ini", *collection), 1);
-    EXPECT_EQ(ReadFile(folder / "out.ini"),
+    EXPECT_EQ(ReadFileBytes(folder / "out.ini"),
               "BEGIN_FILE\n\tVersion 1.0\n\tCollection "
               "VeltraneBiaxial\n\nBEGIN_BLOCK\n\nBEGIN_DEVICES\n1\tvtVirtual\n");
 }
@@ -186,7 +182,7 @@ TEST_F(CollectionFileTest, FailedWritesReportFailureAndKeepTheOldFile)
     WriteFile(folder / "kept.tst", "earlier");
     collection->m_Protocol.GetSet(0)->name = "BEGIN trouble";
     EXPECT_EQ(file.Save(folder / "kept.tst", *collection), -1);
-    EXPECT_EQ(ReadFile(folder / "kept.tst"), "earlier");
+    EXPECT_EQ(ReadFileBytes(folder / "kept.tst"), "earlier");
     EXPECT_FALSE(fs::exists(folder / "kept.tst.part"));
 }
 
@@ -200,7 +196,7 @@ TEST_F(CollectionFileTest, SavingOverAFileKeepsItsPermissions)
     fs::permissions(shared, groupWritable);
     ASSERT_EQ(file.SaveTemplate(shared, *collection), 1);
     EXPECT_EQ(fs::status(shared).permissions(), groupWritable);
-    EXPECT_NE(ReadFile(shared), "earlier");
+    EXPECT_NE(ReadFileBytes(shared), "earlier");
 
     // A file kept read-only is not replaced (root may write anything).
     fs::permissions(shared, fs::perms::owner_read);
@@ -222,7 +218,7 @@ TEST_F(CollectionFileTest, BiaxialFileWithoutControllerLoadsAndSaves)
     EXPECT_EQ(collection->m_Parameters.m_SystemCompensation, 1);
     EXPECT_GE(log.Count("not found\n"), 1u);
     ASSERT_EQ(file.SaveTemplate(folder / "out.tmt", *collection), 1);
-    EXPECT_NE(ReadFile(folder / "out.tmt").find("\nBEGIN_HARDWAREOPTS\n\n\nBEGIN_CONTROLS\n"),
+    EXPECT_NE(ReadFileBytes(folder / "out.tmt").find("\nBEGIN_HARDWAREOPTS\n\n\nBEGIN_CONTROLS\n"),
               std::string::npos);
 }
 
@@ -289,14 +285,14 @@ TEST_F(CollectionFileTest, CamerasAndTheirOptions)
     ASSERT_EQ(collection->m_Cameras.size(), 2u);
     EXPECT_EQ(collection->m_Cameras.at(3)->Open(), -1); // no driver for this kind yet
     ASSERT_EQ(file.Save(folder / "out.tst", *collection), 1);
-    const std::string text = ReadFile(folder / "out.tst");
+    const std::string text = ReadFileBytes(folder / "out.tst");
     EXPECT_NE(text.find("\nBEGIN_CAMERAS\n2\tVirtualCamera"), std::string::npos);
     EXPECT_NE(text.find("\n3\tDMKCamera\t1\t2\n"), std::string::npos);
     EXPECT_NE(text.find("CameraType\tVirtualCamera\n"), std::string::npos);
     EXPECT_NE(text.find("CameraResolution\t3\n"), std::string::npos);
     EXPECT_NE(text.find("CameraType2\tDMKCamera\n"), std::string::npos);
     ASSERT_EQ(file.SaveTemplate(folder / "out.tmt", *collection), 1);
-    EXPECT_EQ(ReadFile(folder / "out.tmt").find("BEGIN_CAMERAS"), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(folder / "out.tmt").find("BEGIN_CAMERAS"), std::string::npos);
 }
 
 TEST_F(CollectionFileTest, NameTables)

@@ -1,5 +1,7 @@
 #include "platform/message_log.h"
 
+#include "testing/test_files.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,13 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test::ReadFileBytes;
 
 struct Received
 {
@@ -59,7 +55,7 @@ TEST_F(MessageLogTest, MessagesBeforeOpenReachOnlyStandardOutput)
     MessageLog::GetInstance()->Write("Axis 1 LoadCellZero error\n");
     MessageLog::GetInstance()->Write("no newline");
 
-    EXPECT_EQ(ReadFile(folder / "run.log"), "New Log File \nAxis 1 LoadCellZero error\nno newline");
+    EXPECT_EQ(ReadFileBytes(folder / "run.log"), "New Log File \nAxis 1 LoadCellZero error\nno newline");
     EXPECT_EQ(console.str(), "early\nNew Log File \nAxis 1 LoadCellZero error\nno newline");
     EXPECT_EQ(received.messages,
               (std::vector<std::string>{"New Log File \n", "Axis 1 LoadCellZero error\n", "no newline"}));
@@ -69,7 +65,7 @@ TEST_F(MessageLogTest, SilentWritesSkipOnlyTheCallback)
 {
     MessageLog* log = MessageLog::Open((folder / "silent").string(), &Collect, &received);
     log->Write("port error\n", true);
-    EXPECT_EQ(ReadFile(folder / "silent.log"), "New Log File \nport error\n");
+    EXPECT_EQ(ReadFileBytes(folder / "silent.log"), "New Log File \nport error\n");
     EXPECT_NE(console.str().find("port error\n"), std::string::npos);
     EXPECT_EQ(received.messages, std::vector<std::string>{"New Log File \n"});
 }
@@ -78,7 +74,7 @@ TEST_F(MessageLogTest, OpeningExistingFileTruncatesIt)
 {
     std::ofstream(folder / "old.log") << "previous contents";
     MessageLog::Open((folder / "old").string(), nullptr, nullptr);
-    EXPECT_EQ(ReadFile(folder / "old.log"), "New Log File \n");
+    EXPECT_EQ(ReadFileBytes(folder / "old.log"), "New Log File \n");
 }
 
 TEST_F(MessageLogTest, MissingFolderFailsButOtherSinksKeepWorking)
@@ -97,8 +93,8 @@ TEST_F(MessageLogTest, ReopeningAnOpenLogMovesToTheNewFile)
     log->Write("one\n");
     EXPECT_TRUE(log->OpenFile((folder / "second").string()));
     log->Write("two\n");
-    EXPECT_EQ(ReadFile(folder / "first.log"), "New Log File \none\n");
-    EXPECT_EQ(ReadFile(folder / "second.log"), "New Log File \ntwo\n");
+    EXPECT_EQ(ReadFileBytes(folder / "first.log"), "New Log File \none\n");
+    EXPECT_EQ(ReadFileBytes(folder / "second.log"), "New Log File \ntwo\n");
     EXPECT_EQ(log->Path(), (folder / "second.log").string());
 }
 
@@ -111,7 +107,7 @@ TEST_F(MessageLogTest, DestroyLeavesAFreshUnopenedLog)
     EXPECT_EQ(log->Path(), "");
     log->Write("after\n");
     EXPECT_EQ(received.messages, std::vector<std::string>{"New Log File \n"});
-    EXPECT_EQ(ReadFile(folder / "gone.log"), "New Log File \n");
+    EXPECT_EQ(ReadFileBytes(folder / "gone.log"), "New Log File \n");
 }
 
 TEST_F(MessageLogTest, PrintfUsesTheCLocaleAndCutsLongTexts)
@@ -133,7 +129,7 @@ TEST_F(MessageLogTest, MessagesFromSeveralThreadsArriveWhole)
     std::thread tb([&] { for (int i = 0; i < 200; ++i) log->Write(b); });
     ta.join();
     tb.join();
-    std::istringstream lines(ReadFile(folder / "threads.log"));
+    std::istringstream lines(ReadFileBytes(folder / "threads.log"));
     std::string line;
     std::getline(lines, line);
     EXPECT_EQ(line, "New Log File ");
