@@ -139,6 +139,26 @@ TEST_F(VirtualCameraTest, FramesFollowTheSpecimenSize)
     EXPECT_EQ(before->GetValue(1000, 440), VirtualCamera::kBackground);
 }
 
+TEST_F(VirtualCameraTest, TextureShowsAtEverySpecimenSize)
+{
+    // The default test's 5 x 5 mm specimen scales the texture by a fraction
+    // whose rounding once lost the whole picture.
+    for (double size : {5000.0, 4800.0, 3333.0}) {
+        m_Size.m_X = size;
+        m_Size.m_Y = size;
+        ASSERT_EQ(m_Camera.Capture(*m_Frame), 1);
+        double sum = 0;
+        int32_t count = 0;
+        for (int32_t y = 400; y < 560; y += 3) {
+            for (int32_t x = 560; x < 720; x += 3) {
+                sum += m_Frame->GetValue(x, y);
+                ++count;
+            }
+        }
+        EXPECT_NEAR(sum / count, 137, 40) << size;
+    }
+}
+
 TEST_F(VirtualCameraTest, LargerThanTheFrameIsClipped)
 {
     m_Size.m_X = 2000 * 7.5;

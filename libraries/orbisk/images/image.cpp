@@ -263,12 +263,14 @@ void Image::ToMat(cv::Mat& matrix)
     matrix = cv::Mat(static_cast<int>(m_Height), static_cast<int>(m_Width), type, GetBuffer());
 }
 
-void Image::CopyFromMat(const cv::Mat& matrix)
+bool Image::CopyFromMat(const cv::Mat& matrix)
 {
     const size_t bytes = ByteSize();
-    if (GetBuffer() == nullptr || matrix.data == nullptr || matrix.step[0] * matrix.rows != bytes)
-        return;
+    if (GetBuffer() == nullptr || matrix.data == nullptr || !matrix.isContinuous() ||
+        matrix.step[0] * matrix.rows != bytes)
+        return false;
     std::memcpy(GetBuffer(), matrix.data, bytes);
+    return true;
 }
 
 void Image::Reallocate(uint32_t width, uint32_t height)

@@ -108,8 +108,9 @@ public:
     // A header over the pixel buffer, no copy: valid until the buffer is
     // released or reallocated. Left unchanged for an unknown pixel type.
     void ToMat(cv::Mat& matrix);
-    // Copies the matrix bytes when their size equals the image's; else nothing.
-    void CopyFromMat(const cv::Mat& matrix);
+    // Copies the matrix bytes when their size equals the image's; else
+    // nothing, and says so.
+    bool CopyFromMat(const cv::Mat& matrix);
     // Keeps the buffer when the size is unchanged.
     void Reallocate(uint32_t width, uint32_t height);
 

@@ -98,8 +98,9 @@ int32_t ImageFunc::MedianBlurRegion(Image& image, int32_t aperture, int32_t widt
 
 int32_t ImageFunc::ResizeImage(Image& image, double xFactor, double yFactor)
 {
-    const double newWidth = std::floor(image.m_Width * xFactor);
-    const double newHeight = std::floor(image.m_Height * yFactor);
+    // OpenCV sizes the result by rounding, not truncating: check that size.
+    const double newWidth = std::nearbyint(image.m_Width * xFactor);
+    const double newHeight = std::nearbyint(image.m_Height * yFactor);
     if (!HasPixels(image) || !(newWidth >= 1) || !(newHeight >= 1) || newWidth > INT32_MAX ||
         newHeight > INT32_MAX)
         return -1;
@@ -107,9 +108,8 @@ int32_t ImageFunc::ResizeImage(Image& image, double xFactor, double yFactor)
     image.ToMat(source);
     cv::Mat resized;
     cv::resize(source, resized, cv::Size(0, 0), xFactor, yFactor, cv::INTER_LINEAR);
-    image.Reallocate(static_cast<uint32_t>(newWidth), static_cast<uint32_t>(newHeight));
-    image.CopyFromMat(resized);
-    return 1;
+    image.Reallocate(static_cast<uint32_t>(resized.cols), static_cast<uint32_t>(resized.rows));
+    return image.CopyFromMat(resized) ? 1 : -1;
 }
 
 int32_t ImageFunc::EqualizeHistogramTiles(std::unique_ptr<Image>& image, int32_t strength, int32_t scale,

@@ -103,6 +103,13 @@ TEST(ImageFunc, ResizeByFactors)
     EXPECT_EQ(colour->GetRaw(19, 14), 5u * 0x010101u);
     EXPECT_EQ(func.ResizeImage(*colour, 0.0, 1.0), -1);
     EXPECT_EQ(colour->m_Width, 20u);
+    // 10 x 1.56 = 15.6: OpenCV rounds to 16, and the pixels must come along.
+    auto odd = Uniform(IMAGE_MONO8, 10, 10, 77);
+    EXPECT_EQ(func.ResizeImage(*odd, 1.56, 1.56), 1);
+    EXPECT_EQ(odd->m_Width, 16u);
+    EXPECT_EQ(odd->m_Height, 16u);
+    EXPECT_EQ(odd->GetValue(15, 15), 77);
+    EXPECT_EQ(odd->GetValue(0, 0), 77);
 }
 
 TEST(ImageFunc, EqualizeHistogramTiles)
