@@ -1,5 +1,6 @@
 #include "devices/vt_virtual.h"
 
+#include "devices/counter_value.h"
 #include "devices/device_type.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
@@ -176,13 +177,12 @@ int vtVirtual::QuerySamples(std::vector<ControllerSample>& ring, int& ringIndex,
 
 int vtVirtual::MoveToSize(double sizeA, double sizeB, int, int, int)
 {
-    SetSimulatedPositions(sizeA, sizeB);
-    return 0;
+    return SetSimulatedPositions(sizeA, sizeB);
 }
 
 int vtVirtual::SetSimulatedPositions(double x, double y)
 {
-    if (!std::isfinite(x) || !std::isfinite(y)) {
+    if (!CounterValue(x, "Simulated position") || !CounterValue(y, "Simulated position")) {
         return -1;
     }
     m_ReferenceX = m_SetPointX = x;

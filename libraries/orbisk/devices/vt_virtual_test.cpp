@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace orbisk {
@@ -171,6 +173,14 @@ TEST_F(VirtualControllerTest, FixedAnswersAndPositions)
     EXPECT_EQ(controller.SetSimulatedPositions(std::nan(""), 1.0), -1);
     controller.GetPositions(x, y);
     EXPECT_EQ(x, 12000);
+    // A size no counter holds is refused, not clamped into a position.
+    for (const double wild : {3e9, -3e9, 1e300, std::numeric_limits<double>::infinity()}) {
+        EXPECT_EQ(controller.MoveToSize(wild, 1.0, 0, 0, 0), -1) << wild;
+        EXPECT_EQ(controller.MoveToSize(1.0, wild, 0, 0, 0), -1) << wild;
+        controller.GetPositions(x, y);
+        EXPECT_EQ(x, 12000);
+        EXPECT_EQ(y, 8000);
+    }
 
     double scale = 0.0;
     controller.GetMotorScale(4, scale);

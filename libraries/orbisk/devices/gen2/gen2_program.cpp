@@ -1,5 +1,6 @@
 #include "devices/gen2/gen2_program.h"
 
+#include "devices/counter_value.h"
 #include "devices/gen2/gen2_link.h"
 #include "platform/number_text.h"
 
@@ -16,14 +17,6 @@ std::string Step(char code, const std::string& arguments = {})
     return frame + arguments;
 }
 
-// The controller's registers hold 32-bit values.
-constexpr double kRegisterLimit = 2147483647.0;
-
-bool FitsRegister(double value)
-{
-    return std::isfinite(value) && std::fabs(value) <= kRegisterLimit;
-}
-
 int Milliseconds(double seconds)
 {
     return static_cast<int>(std::floor(seconds * 1000.0 + 0.5));
@@ -36,7 +29,7 @@ bool Sendable(const Gen2Program& program)
         return false;
     for (const Gen2ProgramSet& set : program.sets) {
         for (double seconds : {set.stretchSeconds, set.holdSeconds, set.recoverySeconds, set.restSeconds}) {
-            if (!(seconds >= 0.0) || !FitsRegister(std::floor(seconds * 1000.0 + 0.5)))
+            if (!(seconds >= 0.0) || !FitsCounter(seconds * 1000.0))
                 return false;
         }
         if (set.repetitions < 1)
@@ -64,7 +57,7 @@ std::vector<std::string> BuildGen2ProgramSteps(int axes, const Gen2Program& prog
     std::vector<std::string> steps;
     bool finite = true;
     auto real = [&finite](const char* format, int reg, double value) {
-        finite = finite && FitsRegister(value);
+        finite = finite && FitsCounter(value);
         return FormatC(format, reg, value);
     };
     steps.push_back(Step('0', FormatC("(9,%d)", program.repeatAll)));

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -184,7 +185,7 @@ public:
     int GetMotorScale(int code, double& scale) override;
     double GetMotorScaleCached(int motor) const;
     int32_t CountsToMicrons(int motor, int64_t counts) const;
-    int64_t MicronsToCounts(int motor, double um) const;
+    std::optional<int64_t> MicronsToCounts(int motor, double um) const;
     int SetMotorHold(int motor, int enable, int32_t target);
     int HoldPresentPosition(int motor);
     int ReleaseMotorHold(int motor);

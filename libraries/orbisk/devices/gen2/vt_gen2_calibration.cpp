@@ -1,5 +1,6 @@
 #include "devices/gen2/vt_gen2.h"
 
+#include "devices/counter_value.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
 #include "platform/ui_callback.h"
@@ -51,6 +52,21 @@ int vtGen2::CalibrateZeroPosition()
     // every later run would subtract it again.
     const auto [threshold, referenceMm] = ZeroPositionSearch(m_LoadCells[0].capacity * 10.0, m_ReferenceSize);
     const int motor = MotorOfCode(kJogXMinus);
+    const double scale = GetMotorScaleCached(motor);
+    if (scale <= 0.0) {
+        m_CalibrationState = kCalibrationError;
+        return 0;
+    }
+    // The reference and both search steps are counts; one beyond the counter
+    // would wrap into the origin or a step.
+    const std::optional<int64_t> referenceCounts =
+        CounterValue(referenceMm * 1000.0 / scale * 256.0, "Zero position");
+    const std::optional<int64_t> forward = CounterValue(std::trunc(-100.0 / s * 0.5), "Zero position");
+    const std::optional<int64_t> backward = CounterValue(std::trunc(5.0 / s * 0.5), "Zero position");
+    if (!referenceCounts || !forward || !backward) {
+        m_CalibrationState = kCalibrationError;
+        return -1;
+    }
     const int32_t startCounter = ReadMotorCounter(motor);
     const int64_t deadline = ProcessMs() + m_MotionTimeoutMs;
     // Both searches stop when the actuator has travelled farther than any
@@ -70,12 +86,12 @@ int vtGen2::CalibrateZeroPosition()
     while (load0 > threshold) {
         if (!(bounded = withinBounds()))
             break;
-        MoveMotorBy(kJogXMinus, static_cast<int64_t>(-100.0 / s * 0.5));
+        MoveMotorBy(kJogXMinus, *forward);
         Sleep(m_BusyPollMs);
         if (ReadAveragedLoads(load0, load1, 20) != 0)
             bounded = false;
     }
-    const auto back = std::max<int64_t>(2, static_cast<int64_t>(5.0 / s * 0.5));
+    const auto back = std::max<int64_t>(2, *backward);
     while (bounded && load0 < threshold) {
         if (!(bounded = withinBounds()))
             break;
@@ -89,13 +105,11 @@ int vtGen2::CalibrateZeroPosition()
         m_CalibrationState = m_Abort.exchange(false) ? 2 : kCalibrationError;
         return 0;
     }
-    const double scale = GetMotorScaleCached(motor);
-    if (scale <= 0.0) {
+    const int64_t origin = ReadMotorCounter(motor) - *referenceCounts;
+    if (!CounterValue(static_cast<double>(origin), "Zero position")) {
         m_CalibrationState = kCalibrationError;
-        return 0;
+        return -1;
     }
-    const int64_t origin = ReadMotorCounter(motor) -
-                           static_cast<int64_t>(std::floor(referenceMm * 1000.0 / scale * 256.0 + 0.5));
     m_Origins[0] = origin;
     WriteMotorParameter(0, 1, static_cast<int32_t>(origin));
     const auto o = static_cast<int32_t>(origin);

@@ -74,6 +74,17 @@ TEST_F(Gen2Calibration, ZeroPositionWithoutContactStopsAtItsBound)
     Machine([](Gen2State& s) { EXPECT_FALSE(s.machine.Busy()); });
 }
 
+TEST_F(Gen2Calibration, ZeroPositionWithAReferenceBeyondTheCounterMovesNothing)
+{
+    m_Controller.m_ReferenceSize = 1e300;
+    const int64_t origin = m_Controller.Origin(0);
+    const int32_t counter = Counter();
+    EXPECT_EQ(m_Controller.CalibrateZeroPosition(), -1);
+    EXPECT_EQ(m_Controller.m_CalibrationState.load(), kCalibrationError);
+    EXPECT_EQ(m_Controller.Origin(0), origin);
+    EXPECT_EQ(Counter(), counter);
+}
+
 TEST_F(Gen2Calibration, SpringCalibrationNeedsASpringConstant)
 {
     const size_t before = FrameCount();

@@ -1,5 +1,7 @@
 #include "devices/gen2/vt_gen2.h"
 
+#include "devices/counter_value.h"
+
 #include "platform/number_text.h"
 #include "platform/ui_service.h"
 
@@ -98,12 +100,12 @@ int32_t vtGen2::CountsToMicrons(int motor, int64_t counts) const
         std::floor(static_cast<double>(counts - Origin(motor)) * GetMotorScaleCached(motor) / 256.0 + 0.5));
 }
 
-int64_t vtGen2::MicronsToCounts(int motor, double um) const
+std::optional<int64_t> vtGen2::MicronsToCounts(int motor, double um) const
 {
     const double scale = GetMotorScaleCached(motor);
-    if (scale <= 0.0 || !std::isfinite(um))
-        return Origin(motor);
-    return std::llround(static_cast<double>(Origin(motor)) + um * 256.0 / scale);
+    if (scale <= 0.0)
+        return std::nullopt;
+    return CounterValue(static_cast<double>(Origin(motor)) + um * 256.0 / scale, "Position");
 }
 
 int vtGen2::SetMotorHold(int motor, int enable, int32_t target)
@@ -200,11 +202,12 @@ int vtGen2::SetSizeWindow(int code, bool enable, int32_t lowerSize, int32_t uppe
     if (scale <= 0.0)
         return -1;
     const int64_t origin = code >= kJogXMinus && code <= kJogYPlus ? Origin(motor) : 0;
-    auto counts = [&](int32_t um) {
-        return std::max<int64_t>(1, static_cast<int64_t>(std::floor(um / (scale / 256.0) + 0.5)) + origin);
-    };
-    const int64_t low = counts(lowerSize);
-    const int64_t high = counts(upperSize);
+    const std::optional<int64_t> lowCounts = CounterValue(lowerSize / (scale / 256.0), "Size window");
+    const std::optional<int64_t> highCounts = CounterValue(upperSize / (scale / 256.0), "Size window");
+    if (!lowCounts || !highCounts)
+        return -1;
+    const int64_t low = std::max<int64_t>(1, *lowCounts + origin);
+    const int64_t high = std::max<int64_t>(1, *highCounts + origin);
     if (!FitsInt32(low) || !FitsInt32(high))
         return -1;
     return SetPositionWindow(motor, 0, enable ? 1 : 0, static_cast<int32_t>(low), static_cast<int32_t>(high));
@@ -212,11 +215,12 @@ int vtGen2::SetSizeWindow(int code, bool enable, int32_t lowerSize, int32_t uppe
 
 int vtGen2::SetMotorPositionControl(int motor, bool enable, double lowUm, double highUm)
 {
-    const int64_t low = MicronsToCounts(motor, lowUm);
-    const int64_t high = MicronsToCounts(motor, highUm);
-    if (!FitsInt32(low) || !FitsInt32(high))
+    const std::optional<int64_t> low = MicronsToCounts(motor, lowUm);
+    const std::optional<int64_t> high = MicronsToCounts(motor, highUm);
+    if (!low || !high)
         return -1;
-    return SetPositionWindow(motor, 0, enable ? 1 : 0, static_cast<int32_t>(low), static_cast<int32_t>(high));
+    return SetPositionWindow(motor, 0, enable ? 1 : 0, static_cast<int32_t>(*low),
+                             static_cast<int32_t>(*high));
 }
 
 int vtGen2::SetForceControl(int axis, int mode, double loadA, double loadB)
@@ -452,11 +456,14 @@ int vtGen2::GetMoveTableCount(int& count)
 int vtGen2::SetMotorPosition(int motor, double um)
 {
     const double scale = GetMotorScaleCached(motor);
-    if (scale <= 0.0 || !std::isfinite(um))
+    if (scale <= 0.0)
+        return -1;
+    const std::optional<int64_t> counts = CounterValue(um / scale * 256.0, "Set position");
+    if (!counts)
         return -1;
     const Gen2MotorInfo* info = MotorInfo(motor);
     const bool paired = info != nullptr && info->paired;
-    const int64_t offset = std::llround(um / scale * 256.0);
+    const int64_t offset = *counts;
     int64_t origin = ReadMotorCounter(motor) - offset;
     int64_t partnerOrigin = paired ? ReadMotorCounter(info->partner) - offset : 0;
     if (origin < 0 || partnerOrigin < 0) {
@@ -467,6 +474,9 @@ int vtGen2::SetMotorPosition(int motor, double um)
         origin = ReadMotorCounter(motor) - offset;
         partnerOrigin = paired ? ReadMotorCounter(info->partner) - offset : 0;
     }
+    if (!CounterValue(static_cast<double>(origin), "Set position") ||
+        !CounterValue(static_cast<double>(partnerOrigin), "Set position"))
+        return -1;
     m_Origins[static_cast<size_t>(motor)] = origin;
     WriteMotorParameter(motor, 1, static_cast<int32_t>(origin));
     if (paired) {
@@ -507,10 +517,12 @@ void vtGen2::SetCurrentSize(double sizeMm)
 {
     const int motor = MotorOfCode(kJogXMinus);
     const double scale = GetMotorScaleCached(motor);
-    if (scale <= 0.0 || !std::isfinite(sizeMm))
+    if (scale <= 0.0)
         return;
-    const int64_t d =
-        ReadMotorCounter(motor) - static_cast<int64_t>(std::floor(sizeMm * 1000.0 / scale * 256.0 + 0.5));
+    const std::optional<int64_t> counts = CounterValue(sizeMm * 1000.0 / scale * 256.0, "Current size");
+    if (!counts)
+        return;
+    const int64_t d = ReadMotorCounter(motor) - *counts;
     if (!FitsInt32(d))
         return;
     const auto origin = static_cast<int32_t>(d);

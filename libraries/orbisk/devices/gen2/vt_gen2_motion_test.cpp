@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <thread>
 
@@ -178,6 +179,32 @@ TEST_F(Gen2Motion, SizeBeyondAnyCounterMovesNothing)
     EXPECT_EQ(m_Controller.MoveMotorTo(kJogXMinus, -1e300), -1);
     for (const std::string& frame : FramesSince(from))
         EXPECT_NE(frame.rfind("^[", 0), 0u) << frame;
+}
+
+// No value that is not finite or beyond the controller's 32-bit counter becomes
+// a move, a window, a parameter or a counter setting.
+TEST_F(Gen2Motion, WildValuesAreRefusedBeforeAnyCommand)
+{
+    Connect();
+    auto commands = [this](size_t from) {
+        std::vector<std::string> sent;
+        for (const std::string& frame : FramesSince(from)) {
+            if (frame.size() > 1 && std::string("[]DXY").find(frame[1]) != std::string::npos)
+                sent.push_back(frame);
+        }
+        return sent;
+    };
+    for (const double wild : {std::nan(""), std::numeric_limits<double>::infinity(), 1e300, -1e300, 3e9}) {
+        const size_t from = FrameCount();
+        EXPECT_EQ(m_Controller.SetMotorPosition(0, wild), -1) << wild;
+        EXPECT_EQ(m_Controller.SetMotorPositionControl(0, true, 0.0, wild), -1) << wild;
+        EXPECT_EQ(m_Controller.MoveAxisToSize(0, wild, 9), -1) << wild;
+        EXPECT_TRUE(commands(from).empty()) << wild << " " << commands(from).front();
+    }
+    const size_t from = FrameCount();
+    m_Controller.m_MotionSettings.travelAllowance = {INT32_MIN, INT32_MIN};
+    EXPECT_EQ(m_Controller.Preload(), -1);
+    EXPECT_TRUE(commands(from).empty()) << commands(from).front();
 }
 
 TEST_F(Gen2Motion, MoveIntoTheSpecimenStopsAtTheLoadWindow)

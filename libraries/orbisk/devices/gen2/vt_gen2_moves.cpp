@@ -1,6 +1,7 @@
 #include "devices/gen2/vt_gen2.h"
 
 #include "devices/controller_system.h"
+#include "devices/counter_value.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
 #include "platform/ui_callback.h"
@@ -16,16 +17,6 @@ namespace {
 MessageLog& Log()
 {
     return *MessageLog::GetInstance();
-}
-
-// The counts of a size in um: none beyond what a 32-bit counter holds, so a
-// wild size can never wrap into a target.
-std::optional<int64_t> SizeCounts(double sizeUm, double scale)
-{
-    const double counts = std::floor(sizeUm / scale * 256.0 + 0.5);
-    if (!(std::fabs(counts) <= 2147483647.0))
-        return std::nullopt;
-    return static_cast<int64_t>(counts);
 }
 
 constexpr const char* kOutOfRange = "Specified Size is Beyond Maximum Actuator Range\nWith This "
@@ -116,12 +107,16 @@ int vtGen2::MoveToSizeCounted(double sizeA, double sizeB, bool loadWindow, bool 
     for (const Move& move : moves) {
         const int motor = MotorOfCode(move.code);
         const double scale = GetMotorScaleCached(motor);
-        const std::optional<int64_t> counts = SizeCounts(move.size, scale);
-        if (scale <= 0.0 || divisor <= 0 || !counts)
+        if (scale <= 0.0 || divisor <= 0)
             return -1;
-        const int64_t target = *counts + Origin(motor);
-        targets.push_back(target);
-        if (MoveMotorToCounts(move.code, target * divisor / 256) != 0)
+        const std::optional<int64_t> counts = CounterValue(move.size / scale * 256.0, "Move to size");
+        if (!counts)
+            return -1;
+        targets.push_back(*counts + Origin(motor));
+    }
+    // Every size is checked before the first actuator moves.
+    for (size_t i = 0; i < moves.size(); ++i) {
+        if (MoveMotorToCounts(moves[i].code, targets[i] * divisor / 256) != 0)
             return -1;
     }
     WaitWhileBusy();
@@ -157,6 +152,9 @@ int vtGen2::MoveAxisToSize(int axis, double sizeUm, int speed)
 {
     if (!std::isfinite(sizeUm) || axis < 0 || axis >= kMotors)
         return -1;
+    const std::optional<int64_t> target = MicronsToCounts(axis, sizeUm);
+    if (!target)
+        return -1;
     if (CheckEmergencyStop(0) != 0)
         return 1;
     const int driving = DrivingMotor(axis);
@@ -174,7 +172,7 @@ int vtGen2::MoveAxisToSize(int axis, double sizeUm, int speed)
     const int limit = GetSafeLoadLimits(axis, low, high, speed);
     SetForceControl(driving, 2, low, high);
     int result = 0;
-    if (MoveMotorProtected(axis, speed, MicronsToCounts(axis, sizeUm)) != 0)
+    if (MoveMotorProtected(axis, speed, *target) != 0)
         result = -1;
     else if (WaitWhileBusy() != 1)
         result = -1;
@@ -200,8 +198,10 @@ int vtGen2::MoveMotorTo(int code, double sizeUm)
         return reset;
     m_SpeedSetting = 9;
     const double scale = GetMotorScaleCached(motor);
-    const std::optional<int64_t> counts = SizeCounts(sizeUm * 0.5, scale);
-    if (scale <= 0.0 || !counts)
+    if (scale <= 0.0)
+        return -1;
+    const std::optional<int64_t> counts = CounterValue(sizeUm * 0.5 / scale * 256.0, "Move motor");
+    if (!counts)
         return -1;
     const int64_t origin = code >= kJogXMinus && code <= kJogYPlus ? Origin(motor) : 0;
     const int64_t target = *counts + origin;
@@ -239,7 +239,6 @@ int vtGen2::CheckActuatorRange()
 
 int vtGen2::Preload()
 {
-    SetHoldPositions(0, 0, 0, 0, 0);
     int32_t x = 0;
     int32_t y = 0;
     GetPositions(x, y);
@@ -252,16 +251,25 @@ int vtGen2::Preload()
         lowX = m_MinimumSize;
         strokeLimit = true;
     }
-    const auto lowXi = static_cast<int32_t>(lowX);
-    if (GetAxisCount() == 1) {
-        SetSizeWindow(kJogXMinus, true, lowXi, static_cast<int32_t>(x + r));
+    const bool oneAxis = GetAxisCount() == 1;
+    const std::optional<int64_t> lowXi = CounterValue(std::trunc(lowX), "Preload");
+    const std::optional<int64_t> highXi = CounterValue(std::trunc(x + r), "Preload");
+    const std::optional<int64_t> lowYi =
+        oneAxis ? std::optional<int64_t>{0} : CounterValue(std::trunc(y - s), "Preload");
+    const std::optional<int64_t> highYi =
+        oneAxis ? std::optional<int64_t>{0} : CounterValue(std::trunc(y + s), "Preload");
+    if (!lowXi || !highXi || !lowYi || !highYi)
+        return -1;
+    SetHoldPositions(0, 0, 0, 0, 0);
+    if (oneAxis) {
+        SetSizeWindow(kJogXMinus, true, static_cast<int32_t>(*lowXi), static_cast<int32_t>(*highXi));
         for (int code : {kJogXPlus, kJogYMinus, kJogYPlus})
             SetSizeWindow(code, false, 0, 0);
     } else {
         for (int code : {kJogXMinus, kJogXPlus})
-            SetSizeWindow(code, true, lowXi, static_cast<int32_t>(x + r));
+            SetSizeWindow(code, true, static_cast<int32_t>(*lowXi), static_cast<int32_t>(*highXi));
         for (int code : {kJogYMinus, kJogYPlus})
-            SetSizeWindow(code, true, static_cast<int32_t>(y - s), static_cast<int32_t>(y + s));
+            SetSizeWindow(code, true, static_cast<int32_t>(*lowYi), static_cast<int32_t>(*highYi));
     }
     const bool limitVelocity = GetMotorDriverType(0) == 3 || GetMotorDriverType(0) == 4 ||
                                GetMotorDriverType(1) == 3 || GetMotorDriverType(1) == 4;
