@@ -224,6 +224,15 @@ double vtGen2::MeasureAxisStiffness(int axis)
         return -1.0;
     const double step = std::min(30000.0, q < 600.0 ? q / k / 5.0 : q / k * 0.5) / 10.0;
     SetControlSwitchPair(2, axis, 3);
+    const int32_t acceleration = m_MotionSettings.acceleration[static_cast<size_t>(axis)];
+    // Any move that fails (refused, out of its load window, emergency stop)
+    // ends the measurement: the move has said why, once.
+    auto failed = [&] {
+        StopAllMotors();
+        SetControlSwitchPair(2, axis, acceleration);
+        MessageLog::GetInstance()->Write("Spring calibration stopped: a move failed\n");
+        return -2.0;
+    };
     const double p0 = GetMotorPosition(axis);
     double slopes = 0.0;
     for (int repetition = 0; repetition < 5; ++repetition) {
@@ -231,19 +240,20 @@ double vtGen2::MeasureAxisStiffness(int axis)
         for (int i = 0; i <= 10; ++i) {
             if (m_Abort.exchange(false))
                 return 0.0;
-            if (MoveAxisToSize(axis, p0 + i * step, 9) == -1)
-                return -2.0;
+            if (MoveAxisToSize(axis, p0 + i * step, 9) != 0)
+                return failed();
             Sleep(m_BusyPollMs);
             double load = 0.0;
             ReadAveragedValue(axis, load, 20);
             points.emplace_back(GetMotorPosition(axis) - p0, load);
             ReportLoad(axis, load);
         }
-        MoveAxisToSize(axis, p0, 9);
+        if (MoveAxisToSize(axis, p0, 9) != 0)
+            return failed();
         slopes += FitSlope(points);
     }
     m_SpringConstant = -1.0;
-    SetControlSwitchPair(2, axis, m_MotionSettings.acceleration[static_cast<size_t>(axis)]);
+    SetControlSwitchPair(2, axis, acceleration);
     return slopes / 5.0 * cell.calibrationFactor / k;
 }
 

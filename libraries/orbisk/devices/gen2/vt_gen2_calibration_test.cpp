@@ -1,5 +1,7 @@
 #include "devices/gen2/gen2_fixture.h"
 
+#include "devices/controller_system.h"
+
 #include <cmath>
 
 namespace orbisk {
@@ -90,6 +92,22 @@ TEST_F(Gen2Calibration, SpringCalibrationNeedsASpringConstant)
     const size_t before = FrameCount();
     EXPECT_EQ(m_Controller.CalibrateSpringX(), -1.0);
     EXPECT_EQ(FrameCount(), before);
+}
+
+TEST_F(Gen2Calibration, SpringCalibrationEndsAtTheFirstFailedMove)
+{
+    // A machine with an emergency stop, pressed: every move is refused with a box.
+    const int32_t systemType = ControllerSystemType.exchange(kSystemTorvanelPlus);
+    Machine([](Gen2State& s) { s.config[20] = 1; });
+    m_Controller.m_SpringConstant = 1000.0;
+    const size_t from = FrameCount();
+    EXPECT_EQ(m_Controller.CalibrateSpringX(), -2.0);
+    ControllerSystemType = systemType;
+    ASSERT_EQ(m_Ui.Questions().size(), 1u);
+    EXPECT_NE(m_Ui.Questions()[0].text.find("Emergency Stop is Depressed"), std::string::npos);
+    for (const std::string& frame : FramesSince(from))
+        EXPECT_NE(frame.rfind("^[", 0), 0u) << frame;
+    Machine([](Gen2State& s) { EXPECT_FALSE(s.machine.Busy()); });
 }
 
 TEST_F(Gen2Calibration, SystemStiffnessIsMeasuredWithinItsBounds)
