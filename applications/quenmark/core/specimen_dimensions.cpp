@@ -59,7 +59,9 @@ bool SpecimenDimensions::IsValid() const
 
 double SpecimenDimensions::GetCrossSectionArea(int axis) const
 {
-    auto set = [](double v) { return v != -1; };
+    // A dimension is a positive length (or area): -1 marks it unset, and two
+    // negative ones must not multiply into a positive area.
+    auto set = [](double v) { return v > 0; };
     // A unit without a millimetre factor gives no area (two -1 factors must not make 1).
     auto known = [](int unit) { return unit == kUnitMicrometre || unit == kUnitMillimetre; };
     switch (m_Shape) {

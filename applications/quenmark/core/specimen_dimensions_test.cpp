@@ -51,6 +51,11 @@ TEST(SpecimenDimensionsTest, AreaAndGaugeLengthPerShape)
         {"planar biaxial, unit 7", Make(S::PlanarBiaxial, 1, 1, 7, 1, 7), false, -1, -1, 1, 1},
         {"no thickness", Make(S::Rectangular, 1, -1, 5, 1, 5), false, -1, -1, 1, 1},
         {"shape 5", Make(5, 1, 1, 5, 1, 5), false, -1, -1, 1, 1},
+        {"rectangular, both negative", Make(S::Rectangular, -2, -3, 5, 1, 5), false, -1, -1, 1, 1},
+        {"circular, negative", Make(S::Circular, -2, -1, 5, 8, 5), false, -1, -1, 8, 8},
+        {"irregular, negative", Make(S::Irregular, -2.5, -1, 5, 8, 4), false, -1, -1, 8, 8},
+        {"planar biaxial, negative", Make(S::PlanarBiaxial, -6000, -0.5, 5, -4000, 4), false, -1, -1, -4000,
+         -6000},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.d.IsValid(), c.valid) << c.what;
