@@ -11,6 +11,7 @@
 #include "review/folder_files.h"
 #include "review/multi_set_protocol_times.h"
 #include "review/text_file_lines.h"
+#include "review/tracking_set.h"
 
 #include <algorithm>
 #include <fstream>
@@ -18,6 +19,20 @@
 #include <system_error>
 
 namespace quenmark {
+
+namespace {
+
+// The test folder's subfolder by a name read from a collection or test file.
+// A name that could lead out of the test folder (a path separator, "..")
+// names no folder: the test is read as if that folder were missing.
+std::filesystem::path Subfolder(const std::filesystem::path& testFolder, const std::string& name)
+{
+    if (!name.empty() && !review::IsPlainFileName(name))
+        return {};
+    return testFolder / name;
+}
+
+} // namespace
 
 StoredTest::StoredTest() = default;
 StoredTest::~StoredTest() = default;
@@ -113,14 +128,15 @@ void StoredTest::ReadAxisInfo()
 void StoredTest::ReadImageLists()
 {
     std::error_code error;
-    const std::filesystem::path primary = m_Location.testFolder / m_Location.imagesFolderName;
+    const std::filesystem::path primary = Subfolder(m_Location.testFolder, m_Location.imagesFolderName);
     m_ImageFolder = std::filesystem::is_directory(primary, error) ? primary : m_Location.testFolder;
     m_Images = BuildImageList(m_ImageFolder, m_Location.testName);
     m_ImageIndexByName.clear();
     for (size_t i = 0; i < m_Images.size(); ++i)
         m_ImageIndexByName.emplace(m_Images[i].displayName, static_cast<int>(i));
 
-    const std::filesystem::path auxiliary = m_Location.testFolder / m_Location.auxiliaryImagesFolderName;
+    const std::filesystem::path auxiliary =
+        Subfolder(m_Location.testFolder, m_Location.auxiliaryImagesFolderName);
     m_HasSecondImageSet =
         !m_Location.auxiliaryImagesFolderName.empty() && std::filesystem::is_directory(auxiliary, error);
     m_AuxImages.clear();
@@ -137,8 +153,8 @@ void StoredTest::ReadTrackingSetNames()
 {
     m_TrackingSets.clear();
     std::error_code error;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(m_Location.testFolder / m_Location.trackingFolderName, error)) {
+    for (const auto& entry : std::filesystem::directory_iterator(
+             Subfolder(m_Location.testFolder, m_Location.trackingFolderName), error)) {
         if (entry.is_directory(error))
             m_TrackingSets.push_back(entry.path().filename().string());
     }

@@ -142,6 +142,29 @@ TEST(StoredTestTest, OptionalFilesMayBeMissing)
     EXPECT_TRUE(ui.Questions().empty());
 }
 
+// Folder names come from the collection file: one that leads out of the test
+// folder reads like a missing folder, never another folder's images.
+TEST(StoredTestTest, FolderNamesLeadingOutOfTheTestAreNotFollowed)
+{
+    const fs::path folder = LinuxCopyOfFixture("EscapeTest");
+    const fs::path outside = LinuxCopyOfFixture("EscapeOutside");
+    for (const std::string& name :
+         {"../" + outside.filename().string(), "Images/../../" + outside.filename().string(),
+          outside.string() + "/Images", std::string("..")}) {
+        StoredTestLocation location = Location(folder);
+        location.imagesFolderName = name;
+        location.auxiliaryImagesFolderName = name;
+        location.trackingFolderName = name;
+        orbisk::HeadlessUiService ui;
+        StoredTest test;
+        ASSERT_EQ(test.ReadTestFolder(location, ui), kOpenOk) << name;
+        EXPECT_EQ(test.GetImageFolder(), folder) << name;
+        EXPECT_TRUE(test.GetImages().empty()) << name;
+        EXPECT_FALSE(test.HasSecondImageSet()) << name;
+        EXPECT_TRUE(test.GetTrackingSets().empty()) << name;
+    }
+}
+
 TEST(StoredTestTest, SecondGenerationBiaxialReadsItsAxisTable)
 {
     const fs::path folder = LinuxCopyOfFixture("AxisTableTest");
