@@ -3,8 +3,10 @@
 //
 //   orbisk-runtest --hardware FILE [--template FILE.tmt] --folder DIR --name NAME
 //                  [--answer yes|no] [--format csv|xls] [--overwrite]
+#include "collections/axis_output_columns.h"
 #include "collections/collect_veltrane_biaxial.h"
 #include "collections/collection_file.h"
+#include "devices/vt_controller.h"
 #include "platform/headless_ui_service.h"
 #include "platform/message_log.h"
 #include "platform/program_folder.h"
@@ -126,8 +128,13 @@ int main(int argc, char** argv)
                   << ")\n";
         return 4;
     }
-    if (newTest)
+    // A blank test starts with only the default columns: give it the machine's
+    // forces and displacements, as the control program does when it opens one.
+    if (newTest) {
+        if (const vtController* controller = collection->GetController())
+            AppendAxisOutputColumns(controller->m_Axes, collection->m_Parameters);
         collection->m_Protocol.InsertSet(0, ProtocolSet{});
+    }
     collection->m_DataFileFormat = format == "csv" ? 1 : 0;
     collection->m_ImageSaveQuality = 90;
     collection->m_ImagesInSubFolder = 1;

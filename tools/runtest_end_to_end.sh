@@ -17,15 +17,27 @@ test_dir=$work/E2E
     fail "move table: $(cat -A "$test_dir/Logs/E2E_MoveTable.log")"
 
 data=$test_dir/E2EData.csv
-[[ "$(head -1 "$data")" == "Repeat,Cycle,Time_S" ]] || fail "data header: $(head -1 "$data")"
+# A blank test writes the simulated axes' columns after the default ones.
+header="Repeat,Cycle,Time_S,X_Displacement_um,X_Size_um,X_NominalStrain_%,X_Force_mN"
+header+=",Y_Displacement_um,Y_Size_um,Y_NominalStrain_%,Y_Force_mN"
+[[ "$(head -1 "$data")" == "$header" ]] || fail "data header: $(head -1 "$data")"
 [[ $(wc -l <"$data") -eq 22 ]] || fail "data rows: $(wc -l <"$data")"
 expected=""
+expected_positions=""
 for s in $(seq 0 20); do
     phase=Stretch
     ((s >= 10)) && phase=Recover
     expected+="1,1-$phase,$s.000"$'\n'
+    # X stretches 50 um a second to 10 % and back; Y holds.
+    x=$((50 * (s <= 10 ? s : 20 - s)))
+    expected_positions+="$x,$((5000 + x)),$((x / 50)).00,0,5000,0.00"$'\n'
 done
-[[ "$(tail -n +2 "$data")"$'\n' == "$expected" ]] || fail "data rows differ: $(cat "$data")"
+[[ "$(tail -n +2 "$data" | cut -d, -f1-3)"$'\n' == "$expected" ]] || fail "data rows differ: $(cat "$data")"
+[[ "$(tail -n +2 "$data" | cut -d, -f4-6,8-10)"$'\n' == "$expected_positions" ]] ||
+    fail "positions differ: $(cat "$data")"
+# Loads carry the simulator's noise: a number with one decimal in every row.
+[[ -z "$(tail -n +2 "$data" | cut -d, -f7,11 | grep -Evx -- '-?[0-9]+\.[0-9],-?[0-9]+\.[0-9]')" ]] ||
+    fail "forces: $(cat "$data")"
 
 [[ "$(cat "$test_dir/Logs/E2E_PhaseTiming.csv")" == $'Set,SetName,Cycle,Phase,StartTime(s),DataTime(s),Repeat\n1,Data1,1,Stretch,0,0,1\n1,Data1,1,Recover,10,10,1\n0,Unknown,0,End,20,20,1' ]] ||
     fail "phase timing: $(cat "$test_dir/Logs/E2E_PhaseTiming.csv")"
