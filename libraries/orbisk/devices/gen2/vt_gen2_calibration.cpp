@@ -122,6 +122,12 @@ int vtGen2::CalibrateZeroPosition()
 
 int vtGen2::MeasureSystemStiffness()
 {
+    const std::optional<int64_t> rampMs =
+        CounterValue(std::trunc(m_MotionSettings.allowableTime * 1000.0f), "System stiffness");
+    if (!rampMs) {
+        m_CalibrationState = kCalibrationError;
+        return -1;
+    }
     const double q = m_LoadCells[0].capacity * 10.0;
     const MotionSettings kept = m_MotionSettings;
     MotionSettings& motion = m_MotionSettings;
@@ -154,7 +160,7 @@ int vtGen2::MeasureSystemStiffness()
         startPosition = recent.back().positions[0];
         double threshold = std::min(0.0, mean - 0.0025 * q);
         const double step = -q / 200.0;
-        StartLoadRamp(0, static_cast<int>(motion.allowableTime * 1000.0f), motion.forceTarget[0]);
+        StartLoadRamp(0, static_cast<int>(*rampMs), motion.forceTarget[0]);
         Sleep(50);
         const int64_t deadline = ProcessMs() + m_MotionTimeoutMs;
         for (bool last = false; !last;) {

@@ -87,6 +87,15 @@ TEST_F(Gen2Calibration, ZeroPositionWithAReferenceBeyondTheCounterMovesNothing)
     EXPECT_EQ(Counter(), counter);
 }
 
+TEST_F(Gen2Calibration, SystemStiffnessWithATimeBeyondTheCounterSendsNothing)
+{
+    m_Controller.m_MotionSettings.allowableTime = std::nanf("");
+    const size_t before = FrameCount();
+    EXPECT_EQ(m_Controller.MeasureSystemStiffness(), -1);
+    EXPECT_EQ(m_Controller.m_CalibrationState.load(), kCalibrationError);
+    EXPECT_EQ(FrameCount(), before);
+}
+
 TEST_F(Gen2Calibration, SpringCalibrationNeedsASpringConstant)
 {
     const size_t before = FrameCount();

@@ -468,6 +468,8 @@ int vtGen2::SetMotorPosition(int motor, double um)
     int64_t partnerOrigin = paired ? ReadMotorCounter(info->partner) - offset : 0;
     if (origin < 0 || partnerOrigin < 0) {
         constexpr int32_t kMiddle = 116800000;
+        if (!CounterValue(static_cast<double>(kMiddle - offset), "Set position"))
+            return -1;
         SetMotorCounter(motor, kMiddle);
         if (paired)
             SetMotorCounter(info->partner, kMiddle);

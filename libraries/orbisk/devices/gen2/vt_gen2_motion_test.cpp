@@ -202,7 +202,13 @@ TEST_F(Gen2Motion, WildValuesAreRefusedBeforeAnyCommand)
         EXPECT_TRUE(commands(from).empty()) << wild << " " << commands(from).front();
     }
     const size_t from = FrameCount();
-    m_Controller.m_MotionSettings.travelAllowance = {INT32_MIN, INT32_MIN};
+    MotionSettings& motion = m_Controller.m_MotionSettings;
+    const MotionSettings kept = motion;
+    motion.travelAllowance = {INT32_MIN, INT32_MIN};
+    EXPECT_EQ(m_Controller.Preload(), -1);
+    motion = kept;
+    motion.forceControlAxis = {1, 0};
+    motion.allowableTime = 1e30f; // seconds: no counter holds its milliseconds
     EXPECT_EQ(m_Controller.Preload(), -1);
     EXPECT_TRUE(commands(from).empty()) << commands(from).front();
 }

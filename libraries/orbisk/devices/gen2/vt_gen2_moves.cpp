@@ -258,7 +258,9 @@ int vtGen2::Preload()
         oneAxis ? std::optional<int64_t>{0} : CounterValue(std::trunc(y - s), "Preload");
     const std::optional<int64_t> highYi =
         oneAxis ? std::optional<int64_t>{0} : CounterValue(std::trunc(y + s), "Preload");
-    if (!lowXi || !highXi || !lowYi || !highYi)
+    const double allowedMs = std::isfinite(motion.allowableTime) ? motion.allowableTime * 1000.0 : 0.0;
+    const std::optional<int64_t> rampMs = CounterValue(std::trunc(allowedMs), "Preload");
+    if (!lowXi || !highXi || !lowYi || !highYi || !rampMs)
         return -1;
     SetHoldPositions(0, 0, 0, 0, 0);
     if (oneAxis) {
@@ -282,14 +284,13 @@ int vtGen2::Preload()
     motion.velocity[0] = velocity;
 
     const int64_t start = ProcessMs();
-    const double allowedMs = std::isfinite(motion.allowableTime) ? motion.allowableTime * 1000.0 : 0.0;
     for (int axis = 0; axis < 2; ++axis) {
         if (motion.forceControlAxis[static_cast<size_t>(axis)] != 0)
-            StartLoadRamp(axis, static_cast<int>(allowedMs), motion.forceTarget[static_cast<size_t>(axis)]);
+            StartLoadRamp(axis, static_cast<int>(*rampMs), motion.forceTarget[static_cast<size_t>(axis)]);
     }
     // The ramp ends on the controller; should it not, the wait ends a little
     // after the allowed time and stops the motors.
-    const int64_t deadline = start + static_cast<int64_t>(allowedMs) + 1000;
+    const int64_t deadline = start + *rampMs + 1000;
     const bool stoppedHere = WaitNotBusyUntil(deadline, 50, [this] {
                                  double mean0 = 0.0;
                                  double mean1 = 0.0;
