@@ -201,11 +201,12 @@ TEST(ExportTrackingCoordinates, OneRowPerImageWithTheSourceColumns)
         ASSERT_TRUE(s.SaveToFile(TrackingResultPath(set, names[image]), nullptr));
     }
     ExportTrackingCoordinates(set);
-    EXPECT_EQ(orbisk::test::ReadFileBytes(dir / "Grid_Coords.csv"), "Grid Point Coordinates (pixels)\n"
-                          "FileName,Time(S),X1,Y1,X3,Y3,X7,Y7\n"
-                          "Run.0001.0.000.tif,0,2,1.23457e+06,1.5,1.23457e+06,3,1.23457e+06\n"
-                          "Run.0002.12.500.tif,12.5,12,1.23457e+06,11,1.23457e+06,13,1.23457e+06\n"
-                          "Run.0003.25.000.tif,25,22,1.23457e+06,,,23,1.23457e+06\n");
+    EXPECT_EQ(orbisk::test::ReadFileBytes(dir / "Grid_Coords.csv"),
+              "Grid Point Coordinates (pixels)\n"
+              "FileName,Time(S),X1,Y1,X3,Y3,X7,Y7\n"
+              "Run.0001.0.000.tif,0,2,1.23457e+06,1.5,1.23457e+06,3,1.23457e+06\n"
+              "Run.0002.12.500.tif,12.5,12,1.23457e+06,11,1.23457e+06,13,1.23457e+06\n"
+              "Run.0003.25.000.tif,25,22,1.23457e+06,,,23,1.23457e+06\n");
     fs::remove_all(dir);
 }
 

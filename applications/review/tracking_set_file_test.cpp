@@ -60,24 +60,24 @@ TEST_F(TrackingSetFileTest, GoldenFileAndReadBack)
     std::ostringstream structure;
     m_Structure.WriteStructureList(structure, "\r\n");
     EXPECT_EQ(orbisk::test::ReadFileBytes(Path("Grid A.trk")), "##ImageDir\r\n"
-                                        "D:\\Tests\\Run[_]1\\Images\r\n"
-                                        "\r\n"
-                                        "##TrackingParams\r\n"
-                                        "25\t13\t31\t31\t0\t0\r\n"
-                                        "Grid A\r\n"
-                                        "\r\n"
-                                        "##AdvancedTrackingParams\r\n"
-                                        "10\t0\t0\t4\t8\t0.5\t0\t0\t0\t0\t0\r\n"
-                                        "\r\n"
-                                        "\r\n"
-                                        "##NewTrackingParams\r\n"
-                                        "1\t1\r\n"
-                                        "\r\n"
-                                        "##TrackingImages\r\n"
-                                        "img1.tif\r\n"
-                                        "img2.tif\r\n"
-                                        "\r\n" +
-                                            structure.str());
+                                                               "D:\\Tests\\Run[_]1\\Images\r\n"
+                                                               "\r\n"
+                                                               "##TrackingParams\r\n"
+                                                               "25\t13\t31\t31\t0\t0\r\n"
+                                                               "Grid A\r\n"
+                                                               "\r\n"
+                                                               "##AdvancedTrackingParams\r\n"
+                                                               "10\t0\t0\t4\t8\t0.5\t0\t0\t0\t0\t0\r\n"
+                                                               "\r\n"
+                                                               "\r\n"
+                                                               "##NewTrackingParams\r\n"
+                                                               "1\t1\r\n"
+                                                               "\r\n"
+                                                               "##TrackingImages\r\n"
+                                                               "img1.tif\r\n"
+                                                               "img2.tif\r\n"
+                                                               "\r\n" +
+                                                                   structure.str());
 
     objectdata readStructure;
     TrackingSet back;
@@ -115,7 +115,8 @@ TEST_F(TrackingSetFileTest, EveryFieldRoundTripsAndReadingTwiceGivesTheSameRecor
     set.stretchY = {0.99, 0.98, 0.97};
     set.targetImages = {"a b.tif", "c[_]d.tif", "e.tif"};
     ASSERT_TRUE(TrackingSetFileWrite(Path("s.trk"), set));
-    EXPECT_NE(orbisk::test::ReadFileBytes(Path("s.trk")).find("##StretchValues\r\n3\r\n1.01\t0.99\r\n"), std::string::npos);
+    EXPECT_NE(orbisk::test::ReadFileBytes(Path("s.trk")).find("##StretchValues\r\n3\r\n1.01\t0.99\r\n"),
+              std::string::npos);
 
     objectdata readStructure;
     TrackingSet back;

@@ -10,13 +10,15 @@ const std::chrono::steady_clock::time_point g_ProcessStart = std::chrono::steady
 
 int64_t SteadyClock::NowMs() const
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g_ProcessStart)
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 g_ProcessStart)
         .count();
 }
 
 double SteadyClock::NowMsPrecise() const
 {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_ProcessStart).count();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_ProcessStart)
+        .count();
 }
 
 const SteadyClock& SteadyClock::Instance()

@@ -13,7 +13,8 @@ int HeadlessUiService::MessageBox(const MessageBoxRequest& request)
     if (!m_Answers.empty()) {
         answer = m_Answers.front();
         m_Answers.pop_front();
-    } else if (m_StandingAnswer && std::find(offered.begin(), offered.end(), *m_StandingAnswer) != offered.end()) {
+    } else if (m_StandingAnswer &&
+               std::find(offered.begin(), offered.end(), *m_StandingAnswer) != offered.end()) {
         answer = *m_StandingAnswer;
     } else {
         answer = MessageBoxDefaultButtonId(request);

@@ -125,8 +125,14 @@ TEST_F(MessageLogTest, MessagesFromSeveralThreadsArriveWhole)
     MessageLog* log = MessageLog::Open((folder / "threads").string(), nullptr, nullptr);
     const std::string a = std::string(200, 'a') + "\n";
     const std::string b = std::string(200, 'b') + "\n";
-    std::thread ta([&] { for (int i = 0; i < 200; ++i) log->Write(a); });
-    std::thread tb([&] { for (int i = 0; i < 200; ++i) log->Write(b); });
+    std::thread ta([&] {
+        for (int i = 0; i < 200; ++i)
+            log->Write(a);
+    });
+    std::thread tb([&] {
+        for (int i = 0; i < 200; ++i)
+            log->Write(b);
+    });
     ta.join();
     tb.join();
     std::istringstream lines(ReadFileBytes(folder / "threads.log"));

@@ -39,8 +39,7 @@ std::string_view DropPlus(std::string_view text)
     return text;
 }
 
-template <typename T>
-bool ParseWhole(std::string_view text, T& value)
+template <typename T> bool ParseWhole(std::string_view text, T& value)
 {
     text = DropPlus(Trim(text));
     if (text.empty())
@@ -53,8 +52,7 @@ bool ParseWhole(std::string_view text, T& value)
     return true;
 }
 
-template <typename T>
-T ParseLeading(std::string_view text)
+template <typename T> T ParseLeading(std::string_view text)
 {
     while (!text.empty() && IsBlank(text.front()))
         text.remove_prefix(1);
@@ -107,7 +105,8 @@ std::string FormatInt(int64_t value)
 std::string FormatFixed(double value, int decimals)
 {
     char buffer[400];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     if (ec != std::errc())
         return FormatC("%.*f", decimals, value);
     return std::string(buffer, end);

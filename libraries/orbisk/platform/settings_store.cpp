@@ -44,7 +44,8 @@ std::string InMemorySettingsStore::GetString(const std::string& section, const s
     return it == m_Values.end() ? defaultValue : it->second;
 }
 
-void InMemorySettingsStore::SetString(const std::string& section, const std::string& key, const std::string& value)
+void InMemorySettingsStore::SetString(const std::string& section, const std::string& key,
+                                      const std::string& value)
 {
     std::lock_guard lock(m_Mutex);
     m_Values[{section, key}] = value;

@@ -30,16 +30,26 @@ std::vector<int> MessageBoxButtonIds(const MessageBoxRequest& request)
         return ids;
     };
     switch (request.flags & 0xF) {
-    case MB_OKCANCEL: return {IDOK, IDCANCEL};
-    case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
-    case MB_YESNOCANCEL: return yesNo(true);
-    case MB_YESNO: return yesNo(false);
-    case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
-    case MB_CANCELTRYCONTINUE: return {IDCANCEL, IDTRYAGAIN, IDCONTINUE};
-    case MB_CONTINUEABORT: return {IDCONTINUE, IDABORT};
-    case MB_SKIPSKIPALLCANCEL: return {IDSKIP, IDSKIPALL, IDCANCEL};
-    case MB_IGNOREIGNOREALLCANCEL: return {IDIGNORE, IDIGNOREALL, IDCANCEL};
-    default: return {IDOK};
+    case MB_OKCANCEL:
+        return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE:
+        return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL:
+        return yesNo(true);
+    case MB_YESNO:
+        return yesNo(false);
+    case MB_RETRYCANCEL:
+        return {IDRETRY, IDCANCEL};
+    case MB_CANCELTRYCONTINUE:
+        return {IDCANCEL, IDTRYAGAIN, IDCONTINUE};
+    case MB_CONTINUEABORT:
+        return {IDCONTINUE, IDABORT};
+    case MB_SKIPSKIPALLCANCEL:
+        return {IDSKIP, IDSKIPALL, IDCANCEL};
+    case MB_IGNOREIGNOREALLCANCEL:
+        return {IDIGNORE, IDIGNOREALL, IDCANCEL};
+    default:
+        return {IDOK};
     }
 }
 
