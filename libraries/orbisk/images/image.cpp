@@ -195,26 +195,35 @@ size_t Bands(int32_t length, int32_t step)
     return length > 0 ? static_cast<size_t>((length + step - 1) / step) : 0;
 }
 
-} // namespace
-
+// One value per step along the profile: the mean over the region across it.
 // The divisor is the integer quotient of the region length and the step, not
 // the number of samples taken; stored files and thresholds were made that way.
+template <typename Mean>
+void Profile(std::vector<uint32_t>& values, int32_t alongStart, int32_t alongLength, int32_t alongStep,
+             int32_t acrossStart, int32_t acrossLength, int32_t acrossStep, Mean mean)
+{
+    values.assign(Bands(alongLength, alongStep), 0);
+    const int32_t divisor = acrossLength / acrossStep;
+    if (divisor == 0)
+        return;
+    for (int32_t a = alongStart; a < alongStart + alongLength; a += alongStep) {
+        uint32_t sum = 0;
+        for (int32_t b = acrossStart; b < acrossStart + acrossLength; b += acrossStep)
+            sum += mean(a, b);
+        values[(a - alongStart) / alongStep] = std::min<uint32_t>(sum / divisor, 255);
+    }
+}
+
+} // namespace
+
 void Image::ColumnProfile(std::vector<uint32_t>& values, int32_t rowStep, int32_t columnStep, int32_t x,
                           int32_t y, int32_t w, int32_t h) const
 {
     if (rowStep < 1 || columnStep < 1)
         return;
     const ProfileRegion region = ClipProfile(x, y, w, h, m_Width, m_Height);
-    values.assign(Bands(region.w, columnStep), 0);
-    const int32_t divisor = region.h / rowStep;
-    if (divisor == 0)
-        return;
-    for (int32_t c = x; c < x + region.w; c += columnStep) {
-        uint32_t sum = 0;
-        for (int32_t r = y; r < y + region.h; r += rowStep)
-            sum += GetMean(c, r);
-        values[(c - x) / columnStep] = std::min<uint32_t>(sum / divisor, 255);
-    }
+    Profile(values, x, region.w, columnStep, y, region.h, rowStep,
+            [this](int32_t column, int32_t row) { return GetMean(column, row); });
 }
 
 void Image::RowProfile(std::vector<uint32_t>& values, int32_t rowStep, int32_t columnStep, int32_t x,
@@ -223,16 +232,8 @@ void Image::RowProfile(std::vector<uint32_t>& values, int32_t rowStep, int32_t c
     if (rowStep < 1 || columnStep < 1)
         return;
     const ProfileRegion region = ClipProfile(x, y, w, h, m_Width, m_Height);
-    values.assign(Bands(region.h, rowStep), 0);
-    const int32_t divisor = region.w / columnStep;
-    if (divisor == 0)
-        return;
-    for (int32_t r = y; r < y + region.h; r += rowStep) {
-        uint32_t sum = 0;
-        for (int32_t c = x; c < x + region.w; c += columnStep)
-            sum += GetMean(c, r);
-        values[(r - y) / rowStep] = std::min<uint32_t>(sum / divisor, 255);
-    }
+    Profile(values, y, region.h, rowStep, x, region.w, columnStep,
+            [this](int32_t row, int32_t column) { return GetMean(column, row); });
 }
 
 void Image::InvertProfile(std::vector<uint32_t>& values)
