@@ -1,14 +1,45 @@
 # Helpers that keep every module's CMakeLists.txt to a few lines.
 #
 # orbisk_module(<target> [DEPENDS <libs...>] [INCLUDE_ROOT <dir>] [QT_TEST_MAIN])
-#   Builds every *.cpp of the calling folder, except *_test.cpp, into a static
-#   library. Every *_test.cpp of the folder goes into <target>_tests, run by CTest.
-#   The include root (default: the parent folder) is public, so headers are
-#   included as "<folder>/<file>.h". QT_TEST_MAIN: the tests run inside a
+#   Builds the product sources of the calling folder into a static library and
+#   its tests into <target>_tests, run by CTest (see orbisk_sources for which is
+#   which). The include root (default: the parent folder) is public, so headers
+#   are included as "<folder>/<file>.h". QT_TEST_MAIN: the tests run inside a
 #   QApplication (widget tests).
 
 function(orbisk_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+endfunction()
+
+# orbisk_sources(<product_var> <test_var>)
+#   Splits the *.cpp of the calling folder. A test is a *_test.cpp with no header
+#   of its own: the class StoredTest lives in stored_test.h/.cpp and is product
+#   code, its tests are in stored_test_test.cpp. Configuring fails when a file on
+#   either side looks like the other (a test without a GoogleTest case, product
+#   code with one), so no source can silently land on the wrong side.
+function(orbisk_sources product_var test_var)
+  file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(products)
+  set(tests)
+  foreach(source ${all})
+    string(REGEX REPLACE "\\.cpp$" ".h" header ${source})
+    file(STRINGS ${source} cases REGEX "^[ \t]*(TYPED_)?TEST(_F|_P)?\\(")
+    if(source MATCHES "_test\\.cpp$" AND NOT EXISTS ${header})
+      if(NOT cases)
+        message(FATAL_ERROR "${source} is named as a test but defines no GoogleTest case: "
+                            "give product code a header of its own, or add its tests")
+      endif()
+      list(APPEND tests ${source})
+    else()
+      if(cases)
+        message(FATAL_ERROR "${source} defines GoogleTest cases but is built as product code: "
+                            "tests go in a *_test.cpp without a header of its own")
+      endif()
+      list(APPEND products ${source})
+    endif()
+  endforeach()
+  set(${product_var} ${products} PARENT_SCOPE)
+  set(${test_var} ${tests} PARENT_SCOPE)
 endfunction()
 
 function(orbisk_module target)
@@ -16,8 +47,7 @@ function(orbisk_module target)
   if(NOT M_INCLUDE_ROOT)
     get_filename_component(M_INCLUDE_ROOT ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
   endif()
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  list(FILTER sources EXCLUDE REGEX "_test\\.cpp$")
+  orbisk_sources(sources tests)
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${M_INCLUDE_ROOT})
   target_link_libraries(${target} PUBLIC ${M_DEPENDS})
@@ -30,14 +60,14 @@ function(orbisk_module target)
 endfunction()
 
 # orbisk_tests(<target> DEPENDS <libs...> [QT_TEST_MAIN])
-#   Every *_test.cpp of the calling folder in one test program; small fixtures
+#   Every test of the calling folder in one test program; small fixtures
 #   sit in its testdata/ folder, reachable as TESTDATA_DIR.
 function(orbisk_tests target)
   if(NOT BUILD_TESTING)
     return()
   endif()
   cmake_parse_arguments(T "QT_TEST_MAIN" "" "DEPENDS" ${ARGN})
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  orbisk_sources(products tests)
   if(NOT tests)
     return()
   endif()
