@@ -73,16 +73,20 @@ void Camera::StopGrabbing()
 
 void Camera::GrabLoop()
 {
-    // Like a window timer: at least one period from the start of a grab to the
-    // start of the next, and no backlog of missed grabs.
-    const auto period = std::chrono::milliseconds(GrabPeriodMs());
+    // Like a window timer: at least one period of the camera's clock from the
+    // start of a grab to the start of the next, and no backlog of missed grabs.
+    // The clock may be a test's, which moves only when told: the wait looks at
+    // it again at least once a period.
+    const double period = GrabPeriodMs();
     std::unique_lock lock(m_StopMutex);
     while (!m_StopRequested) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = m_Clock->NowMsPrecise();
         lock.unlock();
         GrabToRing();
         lock.lock();
-        m_StopSignal.wait_until(lock, start + period, [this] { return m_StopRequested; });
+        for (double left = period; !m_StopRequested && left > 0;
+             left = start + period - m_Clock->NowMsPrecise())
+            m_StopSignal.wait_for(lock, std::chrono::duration<double, std::milli>(std::min(left, period)));
     }
 }
 

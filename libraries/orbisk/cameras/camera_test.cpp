@@ -1,5 +1,7 @@
 #include "cameras/camera.h"
 
+#include "cameras/grab_clock_fixture.h"
+
 #include "images/image_mono.h"
 #include "platform/message_log.h"
 
@@ -196,24 +198,25 @@ TEST_F(CameraRing, AllocateKeepsARingOfTheSameSize)
     EXPECT_EQ(m_Camera.GetNewestImage(), nullptr);
 }
 
-TEST(Camera, GrabThreadFillsTheRingAndStopsByJoin)
+TEST(Camera, GrabThreadFillsTheRingAtItsPeriodAndStopsByJoin)
 {
     CountingCamera camera;
+    ManualClock clock(1000);
+    camera.SetClock(clock);
     camera.m_Ring = 50;
     camera.StartGrabbing();
     EXPECT_TRUE(camera.IsGrabbing());
     camera.StartGrabbing(); // already running: nothing
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (camera.GetLastGrabbed() < 4 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(WaitForGrab(camera, 0));
+    for (int32_t slot = 1; slot <= 4; ++slot)
+        ASSERT_TRUE(GrabAfterOnePeriod(camera, clock, 5, slot));
     camera.StopGrabbing();
     EXPECT_FALSE(camera.IsGrabbing());
-    const int32_t last = camera.GetLastGrabbed();
-    ASSERT_GE(last, 4);
-    for (int32_t slot = 1; slot <= last; ++slot)
-        EXPECT_GE(camera.GetRingStamp(slot) - camera.GetRingStamp(slot - 1), 4)
-            << slot;                          // one period, in whole ms
-    EXPECT_EQ(camera.GetLastGrabbed(), last); // stopped: no more grabs
+    // One grab per period of the camera's clock, stamped mid-exposure.
+    for (int32_t slot = 0; slot <= 4; ++slot)
+        EXPECT_EQ(camera.GetRingStamp(slot), 1004 + 5 * slot) << slot;
+    clock.Advance(50);
+    EXPECT_EQ(camera.GetLastGrabbed(), 4); // stopped: no more grabs
     EXPECT_TRUE(camera.IsRingReady());
 }
 

@@ -1,5 +1,7 @@
 #include "cameras/virtual_camera.h"
 
+#include "cameras/grab_clock_fixture.h"
+
 #include "images/image_loader.h"
 #include "platform/program_folder.h"
 
@@ -192,31 +194,26 @@ TEST_F(VirtualCameraTest, PlainBackgroundWithoutSpecimenOrTexture)
 
 TEST_F(VirtualCameraTest, GrabbingHeadlessFillsTheRingAtItsPeriod)
 {
+    ManualClock clock(500);
+    m_Camera.SetClock(clock);
     m_Camera.Initialize();
     std::shared_ptr<const Image> frame;
     int64_t stamp = 0;
-    EXPECT_EQ(m_Camera.GetBufferedImage(ProcessMs(), frame, stamp), Camera::kNotStreaming);
+    EXPECT_EQ(m_Camera.GetBufferedImage(500, frame, stamp), Camera::kNotStreaming);
     m_Camera.StartGrabbing();
     EXPECT_EQ(m_Camera.GetRingSize(), 30);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (m_Camera.GetLastGrabbed() < 5 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(WaitForGrab(m_Camera, 0));
+    for (int32_t slot = 1; slot <= 4; ++slot)
+        ASSERT_TRUE(GrabAfterOnePeriod(m_Camera, clock, VirtualCamera::kPeriodMs, slot));
     m_Size.m_X = 6000;
-    const int32_t stretchedFrom = m_Camera.GetLastGrabbed() + 1;
-    while (m_Camera.GetLastGrabbed() < stretchedFrom + 1 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(GrabAfterOnePeriod(m_Camera, clock, VirtualCamera::kPeriodMs, 5));
     m_Camera.StopGrabbing();
 
-    const int32_t last = m_Camera.GetLastGrabbed();
-    ASSERT_GE(last, 6);
-    for (int32_t slot = 1; slot <= last; ++slot) {
-        // At least one period between grabs (stamps in whole milliseconds).
-        EXPECT_GE(m_Camera.GetRingStamp(slot) - m_Camera.GetRingStamp(slot - 1),
-                  VirtualCamera::kPeriodMs - 1);
-    }
+    for (int32_t slot = 0; slot <= 5; ++slot)
+        EXPECT_EQ(m_Camera.GetRingStamp(slot), 500 + VirtualCamera::kPeriodMs * slot) << slot;
     ASSERT_EQ(m_Camera.GetBufferedImage(m_Camera.GetRingStamp(0), frame, stamp), Camera::kFound);
     EXPECT_EQ(frame->GetValue(1000, 440), VirtualCamera::kBackground);
-    ASSERT_EQ(m_Camera.GetBufferedImage(m_Camera.GetRingStamp(last), frame, stamp), Camera::kFound);
+    ASSERT_EQ(m_Camera.GetBufferedImage(m_Camera.GetRingStamp(5), frame, stamp), Camera::kFound);
     EXPECT_NE(frame->GetValue(1000, 440), VirtualCamera::kBackground); // the stretched specimen
 }
 

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "brascot/core/view_layout.h"
+
+namespace brascot {
+
+// What the application object asks of its windows. The Qt side implements it
+// with the splash window and the main frame (CMainFrame); tests with a recorder.
+// Every call comes on the GUI thread.
+class AppWindows
+{
+public:
+    virtual ~AppWindows() = default;
+
+    // The splash window, on screen until HideSplash. false: it could not be made.
+    virtual bool ShowSplash() = 0;
+    virtual void HideSplash() = 0;
+
+    // Creates the main frame with its start menu (hidden until shown). false: it
+    // could not be made; start-up ends without a message.
+    virtual bool CreateMainFrame() = 0;
+    // Takes a command out of the start menu.
+    virtual void RemoveStartMenuCommand(int id) = 0;
+    virtual void ShowMainFrameMaximized() = 0;
+    // Ends the program once the event loop runs again.
+    virtual void QuitLater() = 0;
+
+    // The machine toolbar of a live test, and the review toolbar with its zoom
+    // box; showing one removes the other.
+    virtual void ShowMachineToolbar(bool show) = 0;
+    virtual void ShowReviewToolbar(bool show) = 0;
+    // The review menu instead of the menu of the active view.
+    virtual void ShowReviewMenu() = 0;
+
+    // The screen and style metrics of the view layout, with the main window's
+    // client area left as the application last stored it.
+    virtual LayoutMetrics ScreenMetrics() const = 0;
+};
+
+} // namespace brascot

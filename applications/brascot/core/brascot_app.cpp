@@ -1,0 +1,266 @@
+#include "brascot/core/brascot_app.h"
+
+#include "brascot/core/app_windows.h"
+#include "brascot/core/command_ids.h"
+#include "brascot/core/deferred_calls.h"
+#include "platform/message_log.h"
+#include "platform/program_folder.h"
+#include "platform/settings_store.h"
+#include "platform/ui_service.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/resource.h>
+
+namespace brascot {
+namespace {
+
+constexpr const char* kSettings = "Settings";
+constexpr const char* kDataPreferences = "DataPreferences";
+
+} // namespace
+
+CBrascotApp::CBrascotApp(orbisk::SettingsStore& profile, orbisk::UiService& ui, DeferredCalls& timers)
+    : m_Profile(profile), m_Ui(ui), m_Timers(timers)
+{
+}
+
+void CBrascotApp::InitInstance(AppWindows& windows, const StartOptions& options,
+                               std::function<void(bool)> done)
+{
+    m_Windows = &windows;
+    m_LastCameraWidth = m_Profile.GetInt(kSettings, "LastCameraWidth", 2448);
+    m_LastCameraHeight = m_Profile.GetInt(kSettings, "LastCameraHeight", 2024);
+    m_LastCamera2Width = m_Profile.GetInt(kSettings, "LastCamera2Width", 1024);
+    m_LastCamera2Height = m_Profile.GetInt(kSettings, "LastCamera2Height", 768);
+    if (!windows.ShowSplash()) {
+        m_Ui.MessageBox("Failed to create splash screen", "", orbisk::MB_ICONERROR);
+        done(false);
+        return;
+    }
+    // The splash stays its minimum with the event loop running: it paints and
+    // can be dragged meanwhile.
+    m_Timers.CallAfter(options.splashMinimumMs,
+                       [this, done = std::move(done)]() mutable { FinishStartup(std::move(done)); });
+}
+
+void CBrascotApp::FinishStartup(std::function<void(bool)> done)
+{
+    if (!m_Windows->CreateMainFrame()) {
+        m_Windows->HideSplash();
+        done(false);
+        return;
+    }
+    // Queued tracking jobs are run from the review tools, not from the start menu.
+    m_Windows->RemoveStartMenuCommand(ID_PROCESS_QUEUED_TRACKING_JOBS);
+    m_Windows->ShowMainFrameMaximized();
+    m_Windows->HideSplash();
+    RaiseProcessPriority();
+    done(true);
+}
+
+std::filesystem::path CBrascotApp::GetRootFolder() const
+{
+    return orbisk::ProgramFolder().parent_path();
+}
+
+std::filesystem::path CBrascotApp::GetHardwareFilePath() const
+{
+    return orbisk::ProgramFolder() / "Hardware.ini";
+}
+
+std::filesystem::path CBrascotApp::FolderOrRoot(const char* key, const char* rootChild) const
+{
+    const std::string stored = m_Profile.GetString(kSettings, key, "");
+    if (!stored.empty())
+        return stored;
+    return GetRootFolder() / rootChild;
+}
+
+std::filesystem::path CBrascotApp::GetTemplateDir() const
+{
+    return FolderOrRoot("TemplateDir", "Templates");
+}
+
+std::filesystem::path CBrascotApp::GetTestWorkingDir() const
+{
+    return FolderOrRoot("TestWorkingDir", "Data");
+}
+
+std::filesystem::path CBrascotApp::GetLastUsedDir() const
+{
+    return FolderOrRoot("LastUsedDir", "Data");
+}
+
+void CBrascotApp::SetLastUsedDir(const std::string& folder)
+{
+    m_Profile.SetString(kSettings, "LastUsedDir", folder);
+}
+
+std::string CBrascotApp::GetTestFilename() const
+{
+    const std::string stored = m_Profile.GetString(kSettings, "TestFilename", "");
+    return stored.empty() ? "Test001" : stored;
+}
+
+std::string CBrascotApp::GetTestTemplate() const
+{
+    const std::string stored = m_Profile.GetString(kSettings, "TestTemplate", "Demo");
+    return stored.empty() ? "NotSpecified" : stored;
+}
+
+int CBrascotApp::GetFactoryAccess() const
+{
+    return m_Profile.GetInt(kSettings, "FactoryAccess", 0);
+}
+
+void CBrascotApp::SetFactoryAccess(int value)
+{
+    m_Profile.SetInt(kSettings, "FactoryAccess", value);
+}
+
+void CBrascotApp::SetLastCameraWidth(int value)
+{
+    m_Profile.SetInt(kSettings, "LastCameraWidth", value);
+}
+
+void CBrascotApp::SetLastCameraHeight(int value)
+{
+    m_Profile.SetInt(kSettings, "LastCameraHeight", value);
+}
+
+void CBrascotApp::SetLastCamera2Width(int value)
+{
+    m_Profile.SetInt(kSettings, "LastCamera2Width", value);
+}
+
+void CBrascotApp::SetLastCamera2Height(int value)
+{
+    m_Profile.SetInt(kSettings, "LastCamera2Height", value);
+}
+
+void CBrascotApp::GetLastImageStrainRect(int& centreX, int& centreY, int& extentX, int& extentY) const
+{
+    centreX = m_Profile.GetInt(kSettings, "LastImagestrainCenterX", 1024);
+    centreY = m_Profile.GetInt(kSettings, "LastImagestrainCenterY", 1024);
+    extentX = m_Profile.GetInt(kSettings, "LastImagestrainExtentX", 500);
+    extentY = m_Profile.GetInt(kSettings, "LastImagestrainExtentY", 500);
+}
+
+void CBrascotApp::SetLastImageStrainRect(int centreX, int centreY, int extentX, int extentY)
+{
+    m_Profile.SetInt(kSettings, "LastImagestrainCenterX", centreX);
+    m_Profile.SetInt(kSettings, "LastImagestrainCenterY", centreY);
+    m_Profile.SetInt(kSettings, "LastImagestrainExtentX", extentX);
+    m_Profile.SetInt(kSettings, "LastImagestrainExtentY", extentY);
+}
+
+int CBrascotApp::GetDataFormat() const
+{
+    return m_Profile.GetInt(kDataPreferences, "Format", 1);
+}
+
+void CBrascotApp::SetDataFormat(int value)
+{
+    m_Profile.SetInt(kDataPreferences, "Format", value);
+}
+
+int CBrascotApp::GetImageQuality() const
+{
+    return m_Profile.GetInt(kDataPreferences, "ImageQuality", 90);
+}
+
+void CBrascotApp::SetImageQuality(int value)
+{
+    m_Profile.SetInt(kDataPreferences, "ImageQuality", value);
+}
+
+int CBrascotApp::GetImageSubFolder() const
+{
+    return m_Profile.GetInt(kDataPreferences, "ImageSubFolder", 1);
+}
+
+void CBrascotApp::SetImageSubFolder(int value)
+{
+    m_Profile.SetInt(kDataPreferences, "ImageSubFolder", value);
+}
+
+void CBrascotApp::DetectDisplayDpi()
+{
+    if (m_Windows != nullptr)
+        m_nDpi = m_Windows->ScreenMetrics().dpi;
+    m_bDpiKnown = true;
+}
+
+double CBrascotApp::GetDpiScale()
+{
+    if (!m_bDpiKnown)
+        DetectDisplayDpi();
+    return m_nDpi / 96.0;
+}
+
+bool CBrascotApp::IsLargeFonts()
+{
+    if (!m_bDpiKnown)
+        DetectDisplayDpi();
+    return m_nDpi >= 120;
+}
+
+void CBrascotApp::LayoutViews()
+{
+    LayoutMetrics metrics;
+    if (m_Windows != nullptr)
+        metrics = m_Windows->ScreenMetrics();
+    m_nDpi = metrics.dpi;
+    m_bDpiKnown = true;
+    metrics.mainClient = m_MainClientRect;
+    metrics.camera1Width = m_LastCameraWidth;
+    metrics.camera1Height = m_LastCameraHeight;
+    metrics.camera2Width = m_LastCamera2Width;
+    metrics.camera2Height = m_LastCamera2Height;
+    metrics.twoCameraLayout = m_bTwoCameraLayout;
+    m_Layout = ComputeViewLayout(metrics);
+    m_nLargeToolbarSize = m_Layout.largeToolbarSize;
+    m_nSmallToolbarSize = m_Layout.smallToolbarSize;
+}
+
+void CBrascotApp::LockCallbackMutexes(bool lock)
+{
+    std::mutex* mutexes[] = {&m_StatusTextMutex, &m_UiEventMutex, &m_ChartPointMutex, &m_ChartRestartMutex,
+                             &m_ChartDrawMutex};
+    for (std::mutex* mutex : mutexes) {
+        if (lock)
+            mutex->lock();
+        else
+            mutex->unlock();
+    }
+}
+
+void CBrascotApp::UpdateCommands(CommandState& state)
+{
+    state.Enable(ID_APP_EXIT, true);
+}
+
+bool CBrascotApp::OnCommand(int id)
+{
+    if (id == ID_APP_EXIT && m_Windows != nullptr) {
+        m_Windows->QuitLater();
+        return true;
+    }
+    return false;
+}
+
+void RaiseProcessPriority()
+{
+    static std::once_flag refusalLogged;
+    // Above normal: a little ahead of ordinary processes, far from real time.
+    if (setpriority(PRIO_PROCESS, 0, -5) != 0) {
+        const int error = errno;
+        std::call_once(refusalLogged, [error] {
+            orbisk::MessageLog::GetInstance()->Write(
+                std::string("The process priority could not be raised: ") + std::strerror(error) + "\n");
+        });
+    }
+}
+
+} // namespace brascot

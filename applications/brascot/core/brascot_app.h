@@ -1,0 +1,140 @@
+#pragma once
+
+#include "brascot/core/command_state.h"
+#include "brascot/core/view_layout.h"
+#include "devices/controller_axis.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace orbisk {
+class SettingsStore;
+class UiService;
+} // namespace orbisk
+
+namespace brascot {
+
+class AppWindows;
+class DeferredCalls;
+
+// The control program's application object: the program-wide state that more
+// than one test document needs (camera sizes, toolbar sizes, dpi, the layout of
+// a test's windows, the last controller probe, the log stem of the last new
+// test), the profile, start-up and the commands that exist without a document.
+// GUI-free: it reaches its windows through AppWindows, the user through
+// UiService and the event loop's timers through DeferredCalls.
+class CBrascotApp : public CommandTarget
+{
+public:
+    CBrascotApp(orbisk::SettingsStore& profile, orbisk::UiService& ui, DeferredCalls& timers);
+
+    // ---- start-up -------------------------------------------------------
+    struct StartOptions
+    {
+        int splashMinimumMs = 2000; // the splash stays at least this long
+    };
+    // Reads the camera sizes, shows the splash, and once its minimum has passed
+    // with the event loop running creates the main frame, shows it maximised,
+    // hides the splash and raises the process priority. No hardware is touched.
+    // `done` gets false when start-up failed (the program ends).
+    void InitInstance(AppWindows& windows, const StartOptions& options, std::function<void(bool)> done);
+    AppWindows* Windows() const { return m_Windows; }
+
+    // ---- profile: section "Settings" ---------------------------------------
+    // The install root: the folder above the program's folder.
+    std::filesystem::path GetRootFolder() const;
+    // The hardware file beside the program.
+    std::filesystem::path GetHardwareFilePath() const;
+    std::filesystem::path GetTemplateDir() const;    // "TemplateDir", else <root>/Templates
+    std::filesystem::path GetTestWorkingDir() const; // "TestWorkingDir", else <root>/Data
+    std::filesystem::path GetLastUsedDir() const;    // "LastUsedDir", else <root>/Data
+    void SetLastUsedDir(const std::string& folder);
+    std::string GetTestFilename() const; // "TestFilename", else "Test001"
+    // "TestTemplate", "Demo" when absent, "NotSpecified" when stored empty.
+    std::string GetTestTemplate() const;
+    int GetFactoryAccess() const;
+    void SetFactoryAccess(int value);
+    void SetLastCameraWidth(int value);
+    void SetLastCameraHeight(int value);
+    void SetLastCamera2Width(int value);
+    void SetLastCamera2Height(int value);
+    void GetLastImageStrainRect(int& centreX, int& centreY, int& extentX, int& extentY) const;
+    void SetLastImageStrainRect(int centreX, int centreY, int extentX, int extentY);
+    // ---- profile: section "DataPreferences" ----------------------------------
+    int GetDataFormat() const; // 0 writes the data table as ".xls", else ".csv"
+    void SetDataFormat(int value);
+    int GetImageQuality() const; // JPEG quality of saved test images
+    void SetImageQuality(int value);
+    int GetImageSubFolder() const; // non-zero: images go to the test's image folder
+    void SetImageSubFolder(int value);
+
+    orbisk::SettingsStore& Profile() const { return m_Profile; }
+    orbisk::UiService& Ui() const { return m_Ui; }
+    DeferredCalls& Timers() const { return m_Timers; }
+
+    // ---- display ------------------------------------------------------------
+    // Horizontal dpi of the display / 96, and whether it is 120 dpi or more.
+    double GetDpiScale();
+    bool IsLargeFonts();
+
+    // ---- layout of a test's windows ----------------------------------------
+    // Computes the rectangles from the screen metrics and the main client area.
+    void LayoutViews();
+    const ViewRects& Layout() const { return m_Layout; }
+
+    // Takes (true) or releases (false) the five callback mutexes, in the order 1
+    // to 5. Only the GUI thread, and never while it holds one of them.
+    void LockCallbackMutexes(bool lock);
+
+    // ---- commands -------------------------------------------------------------
+    void UpdateCommands(CommandState& state) override;
+    bool OnCommand(int id) override;
+
+    // ---- program-wide state -----------------------------------------------
+    bool m_bDpiKnown = false;
+    int m_nDpi = 96;
+    bool m_bReviewOpened = false;
+    Rect m_MainClientRect;
+    int m_LastCameraWidth = 2448;
+    int m_LastCameraHeight = 2024;
+    int m_LastCamera2Width = 1024;
+    int m_LastCamera2Height = 768;
+    int m_nLargeToolbarSize = 32;
+    int m_nSmallToolbarSize = 24;
+    bool m_bTwoCameraLayout = false;
+    std::string m_LogStem;
+    uint8_t m_ControllerType = 255;
+    bool m_bControllerConnected = false;
+    uint8_t m_SystemType = 255;
+    uint8_t m_SystemSubType = 255;
+    uint8_t m_SystemVariant = 255;
+    std::vector<orbisk::ControllerAxis> m_ProbedAxes;
+    bool m_bNewBlankTest = false;
+    std::mutex m_StatusTextMutex;
+    std::mutex m_UiEventMutex;
+    std::mutex m_ChartPointMutex;
+    std::mutex m_ChartRestartMutex;
+    std::mutex m_ChartDrawMutex;
+    int m_nCloseWaitMs = 2000;
+
+private:
+    void FinishStartup(std::function<void(bool)> done);
+    void DetectDisplayDpi();
+    std::filesystem::path FolderOrRoot(const char* key, const char* rootChild) const;
+
+    orbisk::SettingsStore& m_Profile;
+    orbisk::UiService& m_Ui;
+    DeferredCalls& m_Timers;
+    AppWindows* m_Windows = nullptr;
+    ViewRects m_Layout;
+};
+
+// Raises the process to an above-normal scheduling priority; best effort, a
+// refusal is logged once.
+void RaiseProcessPriority();
+
+} // namespace brascot

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "images/image_rect.h"
+
+namespace brascot {
+
+using Rect = orbisk::ImageRect;
+
+// What the layout of a test's windows is computed from: the screen, the
+// window-frame metrics of the platform's style, the main window's client area
+// and the pixel sizes of the two cameras.
+struct LayoutMetrics
+{
+    int screenHeight = 1080;
+    int dpi = 96;              // horizontal logical dots per inch
+    int dialogFrameHeight = 3; // vertical frame of a dialog
+    int menuHeight = 19;       // height of a menu bar
+    int captionButtonHeight = 22;
+    Rect mainClient; // the main window's client area
+    int camera1Width = 2448;
+    int camera1Height = 2024;
+    int camera2Width = 1024;
+    int camera2Height = 768;
+    bool twoCameraLayout = false;
+};
+
+// Where each window of a test goes (left, top, right, bottom), and the toolbar
+// button sizes that go with the screen.
+struct ViewRects
+{
+    Rect panel;
+    Rect chart[3];
+    Rect stage;
+    Rect video1;
+    Rect browser;
+    Rect image;
+    Rect video2;
+    int videoHeight = 0;       // handed to the first video window: two thirds of the usable height
+    int largeToolbarSize = 32; // machine toolbar buttons
+    int smallToolbarSize = 24; // review toolbar buttons
+
+    // The chart rectangle of a chart number: 2 and 3 have their own, any other the first.
+    const Rect& ChartRect(int chartNumber) const;
+};
+
+// The toolbar button sizes of a screen: 48 and 32 above 1400 pixels, else 32 and 24.
+void ToolbarSizesFor(int screenHeight, int& largeSize, int& smallSize);
+
+// The fixed layout of a test's windows: the stage view across the top left, the
+// control panel below it beside the live video, a column of three charts on the
+// right; the review browser and image view side by side.
+ViewRects ComputeViewLayout(const LayoutMetrics& metrics);
+
+} // namespace brascot

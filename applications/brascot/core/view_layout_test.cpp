@@ -1,0 +1,72 @@
+#include "brascot/core/view_layout.h"
+
+#include <gtest/gtest.h>
+
+namespace brascot {
+namespace {
+
+LayoutMetrics FullHd()
+{
+    LayoutMetrics metrics;
+    metrics.screenHeight = 1080;
+    metrics.mainClient = {0, 0, 1920, 1040};
+    return metrics;
+}
+
+TEST(ViewLayout, ToolbarSizesFollowTheScreenHeight)
+{
+    const std::tuple<int, int, int> cases[] = {
+        {1080, 32, 24}, {1400, 32, 24}, {1401, 48, 32}, {1440, 48, 32}};
+    for (const auto& [height, large, small] : cases) {
+        LayoutMetrics metrics = FullHd();
+        metrics.screenHeight = height;
+        const ViewRects rects = ComputeViewLayout(metrics);
+        EXPECT_EQ(rects.largeToolbarSize, large) << height;
+        EXPECT_EQ(rects.smallToolbarSize, small) << height;
+    }
+}
+
+TEST(ViewLayout, PanelColumnFollowsTheCameraShape)
+{
+    // Default cameras (2448 x 2024, a = 1.21) at 96 dpi: the panel column is 260 wide.
+    const ViewRects single = ComputeViewLayout(FullHd());
+    EXPECT_EQ(single.panel.right, 260);
+    EXPECT_EQ(single.browser.right, 260);
+    EXPECT_EQ(single.image.left, 260);
+    // Two cameras side by side with a 4:3 second one (a = 0.63): 410.
+    LayoutMetrics two = FullHd();
+    two.twoCameraLayout = true;
+    EXPECT_EQ(ComputeViewLayout(two).panel.right, 410);
+
+    // chrome = 32 + 2 * (3 + 19) + 2 + 22 = 100; t = (1040 - 100) / 3 = 313.
+    EXPECT_EQ(single.stage, (Rect{0, 0, single.chart[0].left, 313}));
+    EXPECT_EQ(single.panel, (Rect{0, 313, 260, 939}));
+    EXPECT_EQ(single.chart[2], (Rect{single.chart[0].left, 626, 1920, 939}));
+    EXPECT_EQ(single.videoHeight, 626);
+    EXPECT_EQ(single.video1.top, 313 + 9 + 32);
+    EXPECT_EQ(single.video2.top, single.video1.bottom);
+    EXPECT_EQ(&single.ChartRect(4), &single.chart[0]);
+    EXPECT_EQ(&single.ChartRect(3), &single.chart[2]);
+}
+
+TEST(ViewLayout, ChartColumnNeverLeftOfItsMinimumWidth)
+{
+    for (int dpi : {96, 120, 144, 192}) {
+        LayoutMetrics metrics = FullHd();
+        metrics.dpi = dpi;
+        metrics.mainClient = {0, 0, 1200, 1600}; // tall: the picture would push the charts out
+        const ViewRects rects = ComputeViewLayout(metrics);
+        const float s = dpi / 96.0f;
+        EXPECT_LE(rects.chart[0].left, 1200 - static_cast<int>(s * 330)) << dpi;
+    }
+    // Wide images on a high-dpi screen keep 450 * s for the charts.
+    LayoutMetrics wide = FullHd();
+    wide.dpi = 192;
+    wide.camera1Width = 1600;
+    wide.camera1Height = 900;
+    wide.mainClient = {0, 0, 3000, 2000};
+    EXPECT_EQ(ComputeViewLayout(wide).chart[0].left, 3000 - 900);
+}
+
+} // namespace
+} // namespace brascot

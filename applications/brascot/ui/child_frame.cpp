@@ -1,0 +1,21 @@
+#include "brascot/ui/child_frame.h"
+
+namespace brascot {
+
+CChildFrame::CChildFrame(int templateIndex, CommandTarget* document, QWidget* view, QWidget* parent)
+    : QMdiSubWindow(parent), m_TemplateIndex(templateIndex), m_Document(document)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    if (view != nullptr)
+        setWidget(view);
+    // An explicit place keeps the MDI area from cascading the frame.
+    setGeometry(0, 0, kInitialWidth, kInitialHeight);
+}
+
+void CChildFrame::Place(int left, int top, int right, int bottom)
+{
+    setWindowFlags(Qt::FramelessWindowHint);
+    setGeometry(left, top, right - left, bottom - top);
+}
+
+} // namespace brascot

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QMdiSubWindow>
+
+namespace brascot {
+
+class CommandTarget;
+
+// The frame of every view of a test's window group. It is made at (0, 0),
+// 500 x 435, and the view layout moves it; once placed it has no caption or
+// border. It knows its template (which menu the main frame shows while it is
+// active) and the document whose commands it routes.
+class CChildFrame : public QMdiSubWindow
+{
+    Q_OBJECT
+public:
+    static constexpr int kInitialWidth = 500;
+    static constexpr int kInitialHeight = 435;
+
+    CChildFrame(int templateIndex, CommandTarget* document, QWidget* view, QWidget* parent = nullptr);
+
+    int TemplateIndex() const { return m_TemplateIndex; }
+    CommandTarget* Document() const { return m_Document; }
+
+    // Moves the frame to its place of the layout (MDI-area pixels, right and
+    // bottom exclusive) and takes away its caption and border.
+    void Place(int left, int top, int right, int bottom);
+
+private:
+    int m_TemplateIndex;
+    CommandTarget* m_Document;
+};
+
+} // namespace brascot

@@ -1,0 +1,246 @@
+#include "brascot/ui/main_frame.h"
+
+#include "brascot/core/brascot_app.h"
+#include "brascot/core/command_ids.h"
+#include "brascot/core/deferred_calls.h"
+#include "brascot/core/doc_templates.h"
+#include "brascot/ui/child_frame.h"
+#include "brascot/ui/qt_app_windows.h"
+#include "brascot/ui/qt_deferred_calls.h"
+#include "controls/smart_combo_box.h"
+#include "controls/splash_wnd.h"
+#include "display/image_view_settings.h"
+#include "platform/headless_ui_service.h"
+#include "platform/settings_store.h"
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace brascot {
+namespace {
+
+// The menu bar as "Menu/Item Shortcut" lines; disabled and hidden items count too.
+QStringList MenuLines(QMenuBar* bar)
+{
+    QStringList lines;
+    for (QAction* menuAction : bar->actions()) {
+        for (QAction* item : menuAction->menu()->actions()) {
+            if (item->isSeparator())
+                continue;
+            QStringList keys;
+            for (const QKeySequence& key : item->shortcuts())
+                keys << key.toString(QKeySequence::PortableText);
+            lines << menuAction->text() + "/" + item->text() + " " + keys.join(",");
+        }
+    }
+    return lines;
+}
+
+// The toolbar as command ids, 0 for a separator.
+std::vector<int> Buttons(QToolBar* bar)
+{
+    std::vector<int> ids;
+    for (QAction* action : bar->actions())
+        ids.push_back(action->isSeparator() ? 0 : action->data().toInt());
+    return ids;
+}
+
+TEST(BrascotStartUp, OffscreenStartShowsTheMaximisedFrameAfterTheSplash)
+{
+    orbisk::InMemorySettingsStore profile;
+    orbisk::HeadlessUiService ui;
+    QtDeferredCalls timers;
+    CBrascotApp app(profile, ui, timers);
+    QtAppWindows windows(app);
+    std::optional<bool> started;
+    QElapsedTimer clock;
+    clock.start();
+    app.InitInstance(windows, {200}, [&](bool ok) { started = ok; });
+    ASSERT_NE(windows.Splash(), nullptr);
+    EXPECT_TRUE(windows.Splash()->isVisible());
+    EXPECT_EQ(windows.Frame(), nullptr);
+    // An early close is ignored.
+    windows.Splash()->close();
+    EXPECT_TRUE(windows.Splash()->isVisible());
+
+    QTRY_VERIFY_WITH_TIMEOUT(started.has_value(), 20000);
+    EXPECT_GE(clock.elapsed(), 190); // single-shot timers may fire a little early
+    EXPECT_TRUE(*started);
+    CMainFrame* frame = windows.Frame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_TRUE(frame->windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(frame->windowTitle(), "Torvanel");
+    EXPECT_FALSE(windows.Splash()->isVisible());
+    EXPECT_TRUE(frame->MdiArea()->subWindowList().isEmpty());
+    EXPECT_EQ(frame->ShownMenuId(), IDR_MAINFRAME);
+    EXPECT_EQ(MenuLines(frame->menuBar()),
+              QStringList({"&File/Collect &New Ctrl+N", "&File/&Review Protocol Ctrl+R,Ctrl+O",
+                           "&File/&Analyze And Review Images Ctrl+A", "&File/Import Images ", "&File/E&xit ",
+                           "&Help/&About... "}));
+    // Only Exit is offered before the commands behind the others are there.
+    frame->RefreshCommands();
+    EXPECT_TRUE(frame->Action(ID_APP_EXIT)->isEnabled());
+    EXPECT_FALSE(frame->Action(ID_EXECUTE)->isEnabled());
+    EXPECT_NE(frame->statusBar(), nullptr);
+}
+
+class MainFrameTest : public ::testing::Test
+{
+protected:
+    orbisk::InMemorySettingsStore m_Profile;
+    orbisk::HeadlessUiService m_Ui;
+    ManualDeferredCalls m_Timers;
+    CBrascotApp m_App{m_Profile, m_Ui, m_Timers};
+    CMainFrame m_Frame{m_App};
+};
+
+TEST_F(MainFrameTest, MachineToolbarOrderAndItsOneAxisForm)
+{
+    m_Frame.ShowReviewToolbar(true);
+    m_Frame.ShowMachineToolbarForAxes(true, 1);
+    EXPECT_EQ(m_Frame.ReviewToolbar(), nullptr);
+    ASSERT_NE(m_Frame.MachineToolbar(), nullptr);
+    EXPECT_EQ(
+        Buttons(m_Frame.MachineToolbar()),
+        (std::vector<int>{ID_EXECUTE, ID_STOP, 0, ID_RESET_ACTUATOR, ID_ZERO_LOAD_CELL,
+                          ID_MOVE_TO_SPECIFIED_SIZE, ID_MOVE_TO_SPECIFIED_LOAD, 0, ID_HARDWARE_SETTINGS}));
+    EXPECT_EQ(m_Frame.Action(ID_RESET_ACTUATOR)->text(), "Reset Actuator");
+    m_Frame.ShowMachineToolbarForAxes(true, 2);
+    EXPECT_EQ(
+        Buttons(m_Frame.MachineToolbar()),
+        (std::vector<int>{ID_EXECUTE, ID_STOP, 0, ID_RESET_ACTUATORS, ID_ZERO_LOAD_CELLS,
+                          ID_MOVE_TO_SPECIFIED_SIZE, ID_MOVE_TO_SPECIFIED_LOAD, 0, ID_HARDWARE_SETTINGS}));
+    // Buttons (B + 7) x (B + 6) with B x B pictures.
+    QWidget* execute = m_Frame.MachineToolbar()->widgetForAction(m_Frame.Action(ID_EXECUTE));
+    EXPECT_EQ(execute->size(), QSize(39, 38));
+    EXPECT_EQ(m_Frame.MachineToolbar()->iconSize(), QSize(32, 32));
+    // Nothing of a run is offered without a document.
+    EXPECT_FALSE(m_Frame.Action(ID_EXECUTE)->isEnabled());
+
+    m_Frame.ShowMachineToolbar(false);
+    EXPECT_EQ(m_Frame.MachineToolbar(), nullptr);
+}
+
+TEST_F(MainFrameTest, ReviewToolbarOffersTheZoomsWithOneHundredSelected)
+{
+    m_Frame.ShowMachineToolbarForAxes(true, 2);
+    m_Frame.ShowReviewToolbar(true);
+    EXPECT_EQ(m_Frame.MachineToolbar(), nullptr);
+    ASSERT_NE(m_Frame.ReviewToolbar(), nullptr);
+    const std::vector<int> buttons = Buttons(m_Frame.ReviewToolbar());
+    EXPECT_EQ(buttons, (std::vector<int>{ID_ZOOM_IN, ID_ZOOM_OUT, ID_ZOOM_RECTANGLE, ID_ZOOM_COMBO}));
+    controls::CSmartComboBox* zoom = m_Frame.ZoomBox();
+    ASSERT_NE(zoom, nullptr);
+    QStringList entries;
+    for (int i = 0; i < zoom->count(); ++i)
+        entries << zoom->itemText(i);
+    EXPECT_EQ(entries, QStringList({"50%", "100%", "200%", "400%"}));
+    EXPECT_EQ(zoom->currentText(), "100%");
+    EXPECT_EQ(m_Frame.ReviewToolbar()->iconSize(), QSize(24, 24));
+
+    // Enter without a document does nothing (and nothing breaks). Showing the
+    // frame sees its screen for the first time, which makes the toolbar again.
+    m_Frame.show();
+    zoom = m_Frame.ZoomBox();
+    zoom->lineEdit()->setText("250");
+    QTest::keyClick(zoom->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(zoom->currentText(), "250");
+    m_Frame.ShowReviewToolbar(false);
+    EXPECT_EQ(m_Frame.ReviewToolbar(), nullptr);
+}
+
+// A document that answers the zoom box and counts how often.
+class ZoomDocument final : public CommandTarget
+{
+public:
+    void UpdateCommands(CommandState& state) override { state.Enable(ID_ZOOM_COMBO, true); }
+    bool OnCommand(int id) override
+    {
+        m_Zooms += id == ID_ZOOM_COMBO;
+        return id == ID_ZOOM_COMBO;
+    }
+    int m_Zooms = 0;
+};
+
+TEST_F(MainFrameTest, EnterInTheZoomBoxReachesTheActiveDocumentAndTheMenuFollowsTheChild)
+{
+    m_Frame.show();
+    ZoomDocument document;
+    auto* child = new CChildFrame(kImageView, &document, new QWidget);
+    m_Frame.MdiArea()->addSubWindow(child);
+    child->show();
+    m_Frame.MdiArea()->setActiveSubWindow(child);
+    EXPECT_EQ(child->geometry(), QRect(0, 0, 500, 435));
+    EXPECT_EQ(m_Frame.ShownMenuId(), IDR_REVIEW_MENU);
+
+    m_Frame.ShowReviewToolbar(true);
+    QTest::keyClick(m_Frame.ZoomBox()->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(document.m_Zooms, 1);
+
+    child->Place(10, 20, 310, 220);
+    EXPECT_EQ(child->geometry(), QRect(10, 20, 300, 200));
+    EXPECT_TRUE(child->windowFlags() & Qt::FramelessWindowHint);
+
+    m_Frame.ShowReviewMenu();
+    EXPECT_EQ(m_Frame.ShownMenuId(), IDR_REVIEW_MENU);
+    delete child;
+    QTRY_COMPARE(m_Frame.ShownMenuId(), IDR_MAINFRAME);
+}
+
+TEST_F(MainFrameTest, AToolShownTwiceMakesOneWindowAndANewOneAfterClosing)
+{
+    int made = 0;
+    orbisk::CImageViewSettings* seen = nullptr;
+    m_Frame.Tools().Register(Tool::DisplacementSettings, [&](const ToolRequest& request, QWidget* frame) {
+        ++made;
+        seen = request.viewSettings;
+        return new QDialog(frame);
+    });
+    orbisk::CImageViewSettings settings;
+    m_Frame.ShowDisplacementSettingsDlg(&settings);
+    m_Frame.ShowDisplacementSettingsDlg(&settings);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(seen, &settings);
+    ASSERT_TRUE(m_Frame.Tools().IsOpen(Tool::DisplacementSettings));
+    m_Frame.CloseDisplacementSettingsDlg();
+    QTRY_VERIFY(!m_Frame.Tools().IsOpen(Tool::DisplacementSettings));
+    m_Frame.ShowDisplacementSettingsDlg(&settings);
+    EXPECT_EQ(made, 2);
+    EXPECT_TRUE(m_Frame.Tools().IsOpen(Tool::DisplacementSettings));
+
+    // A tool whose window is not built yet shows nothing.
+    m_Frame.ShowCreateAVIDlg();
+    EXPECT_FALSE(m_Frame.Tools().IsOpen(Tool::Movie));
+}
+
+TEST_F(MainFrameTest, AScreenOfAnotherSizeLaysOutAgainAMoveOnTheSameScreenDoesNot)
+{
+    m_Frame.ShowReviewToolbar(true);
+    const QPointer<controls::CToolBarWithCombo> firstToolbar = m_Frame.ReviewToolbar();
+    EXPECT_TRUE(m_Frame.OnMonitorSeen(QSize(1920, 1080), QRect(0, 0, 1920, 1040)));
+    EXPECT_EQ(m_App.m_MainClientRect, (Rect{0, 0, 1920, 1040}));
+    EXPECT_EQ(m_App.Layout().chart[0].right, 1920);
+    QTRY_VERIFY(firstToolbar.isNull()); // made again for the new screen
+    ASSERT_NE(m_Frame.ReviewToolbar(), nullptr);
+
+    EXPECT_FALSE(m_Frame.OnMonitorSeen(QSize(1920, 1080), QRect(1920, 0, 1920, 1040)));
+    EXPECT_EQ(m_App.m_MainClientRect, (Rect{0, 0, 1920, 1040}));
+
+    EXPECT_TRUE(m_Frame.OnMonitorSeen(QSize(2560, 1440), QRect(1920, 0, 2560, 1400)));
+    EXPECT_EQ(m_App.m_MainClientRect, (Rect{1920, 0, 4480, 1400}));
+    EXPECT_EQ(m_App.Layout().chart[0].right, 2560);
+}
+
+} // namespace
+} // namespace brascot

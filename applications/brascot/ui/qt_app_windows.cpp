@@ -1,0 +1,96 @@
+#include "brascot/ui/qt_app_windows.h"
+
+#include "brascot/core/brascot_app.h"
+#include "brascot/ui/brascot_art.h"
+#include "brascot/ui/main_frame.h"
+#include "controls/splash_wnd.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+
+namespace brascot {
+
+QtAppWindows::QtAppWindows(CBrascotApp& app) : m_App(app) {}
+
+QtAppWindows::~QtAppWindows() = default;
+
+bool QtAppWindows::ShowSplash()
+{
+    m_Splash = std::make_unique<controls::CSplashWnd>(SplashPicture());
+    m_Splash->show();
+    return true;
+}
+
+void QtAppWindows::HideSplash()
+{
+    if (m_Splash)
+        m_Splash->HideSplash();
+}
+
+bool QtAppWindows::CreateMainFrame()
+{
+    m_Frame = std::make_unique<CMainFrame>(m_App);
+    return true;
+}
+
+void QtAppWindows::RemoveStartMenuCommand(int id)
+{
+    if (m_Frame)
+        m_Frame->RemoveStartMenuCommand(id);
+}
+
+void QtAppWindows::ShowMainFrameMaximized()
+{
+    if (m_Frame)
+        m_Frame->showMaximized();
+}
+
+void QtAppWindows::QuitLater()
+{
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+}
+
+void QtAppWindows::ShowMachineToolbar(bool show)
+{
+    if (m_Frame)
+        m_Frame->ShowMachineToolbar(show);
+}
+
+void QtAppWindows::ShowReviewToolbar(bool show)
+{
+    if (m_Frame)
+        m_Frame->ShowReviewToolbar(show);
+}
+
+void QtAppWindows::ShowReviewMenu()
+{
+    if (m_Frame)
+        m_Frame->ShowReviewMenu();
+}
+
+LayoutMetrics QtAppWindows::ScreenMetrics() const
+{
+    LayoutMetrics metrics;
+    QScreen* screen = m_Frame && m_Frame->screen() ? m_Frame->screen() : QGuiApplication::primaryScreen();
+    if (screen != nullptr) {
+        metrics.screenHeight = screen->size().height();
+        metrics.dpi = static_cast<int>(screen->logicalDotsPerInchX());
+    }
+    const QStyle* style = QApplication::style();
+    metrics.dialogFrameHeight = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+    metrics.captionButtonHeight = style->pixelMetric(QStyle::PM_TitleBarHeight);
+    if (m_Frame)
+        metrics.menuHeight = m_Frame->menuBar()->sizeHint().height();
+    return metrics;
+}
+
+void UseProgramFont()
+{
+    QApplication::setFont(QFont(QStringLiteral("Segoe UI"), 8));
+}
+
+} // namespace brascot

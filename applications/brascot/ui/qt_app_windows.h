@@ -1,0 +1,47 @@
+#pragma once
+
+#include "brascot/core/app_windows.h"
+
+#include <memory>
+
+namespace controls {
+class CSplashWnd;
+}
+
+namespace brascot {
+
+class CBrascotApp;
+class CMainFrame;
+
+// The application's windows on Qt: the splash window and the main frame.
+class QtAppWindows final : public AppWindows
+{
+public:
+    explicit QtAppWindows(CBrascotApp& app);
+    ~QtAppWindows() override;
+
+    bool ShowSplash() override;
+    void HideSplash() override;
+    bool CreateMainFrame() override;
+    void RemoveStartMenuCommand(int id) override;
+    void ShowMainFrameMaximized() override;
+    void QuitLater() override;
+    void ShowMachineToolbar(bool show) override;
+    void ShowReviewToolbar(bool show) override;
+    void ShowReviewMenu() override;
+    LayoutMetrics ScreenMetrics() const override;
+
+    CMainFrame* Frame() const { return m_Frame.get(); }
+    controls::CSplashWnd* Splash() const { return m_Splash.get(); }
+
+private:
+    CBrascotApp& m_App;
+    std::unique_ptr<controls::CSplashWnd> m_Splash;
+    std::unique_ptr<CMainFrame> m_Frame;
+};
+
+// Every window of the program uses "Segoe UI" at 8 points (fontconfig picks the
+// nearest face where it is not installed).
+void UseProgramFont();
+
+} // namespace brascot
