@@ -13,8 +13,6 @@ void Put(std::string& out, uint32_t value, int size)
         out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
-constexpr size_t kRecentRecords = 1024;
-
 } // namespace
 
 size_t Gen2Machine::RecordSize() const

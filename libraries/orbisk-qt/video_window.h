@@ -51,7 +51,7 @@ public:
     void AttachSource(LiveSource source);
     // A camera's ring as the source, repainted at the camera's frame rate. The
     // camera must outlive the window or be replaced by another source first.
-    void AttachCamera(Camera* camera);
+    void AttachCamera(Camera* camera) override;
     void ShowLastCaptured();
     void ResumeLive();
     void SetWindowRect(int left, int top, int right, int bottom);
