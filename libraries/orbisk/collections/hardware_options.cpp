@@ -6,10 +6,10 @@
 #include "devices/gen2/vt_gen2.h"
 #include "devices/vt_controller.h"
 #include "platform/message_log.h"
+#include "platform/saturated_int.h"
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -183,9 +183,9 @@ int32_t CollectionFile::ReadHardwareOptions(std::string& token, Collection& coll
         if (given.shutter)
             target.SetShutter(*given.shutter);
         if (given.gain)
-            target.SetGain(TruncatedInt(*given.gain));
+            target.SetGain(SaturatedInt32(*given.gain));
         if (given.focus)
-            target.SetFocus(TruncatedInt(*given.focus));
+            target.SetFocus(SaturatedInt32(*given.focus));
         if (given.autoShutter)
             target.SetAutoShutter(true);
         if (given.autoGain)
@@ -213,8 +213,8 @@ int32_t CollectionFile::ReadHardwareOptions(std::string& token, Collection& coll
         settings.gainScale = options.gainScale;
         if (settings.gainScale != 100 && settings.gainScale > 0) {
             const double factor = 100.0 / settings.gainScale;
-            settings.kx = TruncatedInt(std::floor(settings.kx * factor + 0.5));
-            settings.ky = TruncatedInt(std::floor(settings.ky * factor + 0.5));
+            settings.kx = RoundedInt32(settings.kx * factor);
+            settings.ky = RoundedInt32(settings.ky * factor);
             settings.gainScale = 100;
         }
         settings.velocity.fill(MotionStep(options.firstVelocity));
@@ -233,7 +233,7 @@ int32_t CollectionFile::ReadHardwareOptions(std::string& token, Collection& coll
             vtGen2::LoopSettings* loops[2] = {&gen2->m_Loops[axis].position, &gen2->m_Loops[axis].load};
             for (size_t loop = 0; loop < 2; ++loop) {
                 const double* v = &options.loops[axis][loop * 5];
-                loops[loop]->mode = TruncatedInt(v[0]);
+                loops[loop]->mode = SaturatedInt32(v[0]);
                 loops[loop]->factor = v[1];
                 loops[loop]->gains = {v[2], v[3], v[4]};
             }

@@ -2,7 +2,6 @@
 
 #include "platform/number_text.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -79,14 +78,6 @@ unsigned TokenUnsigned(const std::string& token)
 {
     const int value = LeadingInt(token);
     return value < 0 ? 0u : static_cast<unsigned>(value);
-}
-
-int32_t TruncatedInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    return static_cast<int32_t>(
-        std::clamp(value, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
 }
 
 std::string ReadWord(std::istream& in)

@@ -46,9 +46,6 @@ struct KeptEntry
 int TokenInt(const std::string& token);
 double TokenDouble(const std::string& token);
 unsigned TokenUnsigned(const std::string& token);
-// A number of a file as a 32-bit integer, truncated toward zero; values beyond
-// the range saturate instead of wrapping (a huge gain must not turn negative).
-int32_t TruncatedInt(double value);
 
 // The next word converted.
 int ReadIntWord(std::istream& in);

@@ -1,6 +1,7 @@
 #include "collections/round_table.h"
 
 #include "collections/keyword_section.h"
+#include "platform/saturated_int.h"
 
 #include <array>
 #include <istream>
@@ -94,7 +95,7 @@ struct Reader
     const std::string& token;
     void operator()(double& v) const { v = TokenDouble(token); }
     // Light levels are numbers truncated to integers; 3.9 reads as 3.
-    void operator()(int32_t& v) const { v = TruncatedInt(TokenDouble(token)); }
+    void operator()(int32_t& v) const { v = SaturatedInt32(TokenDouble(token)); }
     void operator()(bool& v) const { v = TokenInt(token) != 0; }
 };
 

@@ -71,6 +71,11 @@ Gen2MotorInfo ParseGen2MotorInfo(const uint8_t* data, size_t size)
     return info;
 }
 
+bool IsPlausibleGen2MotorScale(double scale)
+{
+    return scale >= 0.0 && scale <= kGen2MaxMotorScale;
+}
+
 Gen2LoadCellRom ParseGen2LoadCellRom(const uint8_t* data, size_t size)
 {
     const Gen2Bytes bytes(data, size);

@@ -56,6 +56,11 @@ struct Gen2MotorInfo
     std::array<int32_t, 11> extra2{};
 };
 Gen2MotorInfo ParseGen2MotorInfo(const uint8_t* data, size_t size);
+// A motor scale a machine can have: finite, not negative, and at most
+// kGen2MaxMotorScale um per 256 counts (the machines here use 0.1 to 3). Any
+// other value, converted, would give meaningless positions.
+constexpr double kGen2MaxMotorScale = 1000.0;
+bool IsPlausibleGen2MotorScale(double scale);
 
 // The identification chip of a load sensor ('T', 36 bytes).
 struct Gen2LoadCellRom

@@ -1,6 +1,7 @@
 #include "devices/gen2/gen2_sample_parser.h"
 
 #include "devices/gen2/gen2_records.h"
+#include "platform/saturated_int.h"
 
 #include <algorithm>
 
@@ -81,9 +82,8 @@ size_t Gen2SampleParser::Parse(const uint8_t* data, size_t size, const Gen2Sampl
             }
             switch (conversion.position) {
             case Gen2AxisConversion::Position::Motor:
-                sample.positions[i] = static_cast<int32_t>(std::floor(
-                    static_cast<double>(rawPosition - conversion.origin) * conversion.motorScale / 256.0 +
-                    0.5));
+                sample.positions[i] = RoundedInt32(static_cast<double>(rawPosition - conversion.origin) *
+                                                   conversion.motorScale / 256.0);
                 break;
             case Gen2AxisConversion::Position::Raw:
                 sample.positions[i] = rawPosition;

@@ -1,7 +1,10 @@
 #include "devices/gen2/gen2_sample_parser.h"
 
+#include "devices/gen2/gen2_records.h"
+
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace orbisk {
@@ -84,6 +87,35 @@ TEST(Gen2SampleParser, ConvertsFieldsOfARecord)
     EXPECT_EQ(s.programFlags, 0x55);
     EXPECT_EQ(s.entry, 1);
     EXPECT_EQ(index, 1);
+}
+
+TEST(Gen2SampleParser, PositionsBeyondTheRangeSaturate)
+{
+    struct Case
+    {
+        double scale;
+        int64_t origin;
+        int32_t raw;
+        int32_t position;
+    };
+    const Case cases[] = {
+        {kGen2MaxMotorScale, INT32_MIN, INT32_MAX, INT32_MAX}, // span and scale both at their largest
+        {kGen2MaxMotorScale, INT32_MAX, INT32_MIN, INT32_MIN},
+        {1e30, 0, 1, INT32_MAX},
+        {std::nan(""), 0, 1, 0},
+        {-std::numeric_limits<double>::infinity(), 0, 1, INT32_MIN},
+    };
+    for (const Case& c : cases) {
+        RecordWriter writer(32, 2, true);
+        writer.Add(1, {c.raw, c.raw}, {0, 0}, 0, 0, 0, 0, 0);
+        Gen2SampleLayout layout = TwoAxisLayout();
+        layout.axes[0].motorScale = c.scale;
+        layout.axes[0].origin = c.origin;
+        std::vector<ControllerSample> ring(2);
+        int index = 0;
+        Gen2SampleParser().Parse(writer.Bytes().data(), writer.Bytes().size(), layout, ring, index);
+        EXPECT_EQ(ring[0].positions[0], c.position) << c.scale << " " << c.origin;
+    }
 }
 
 TEST(Gen2SampleParser, StepCounterWrapsIntoTheExtension)

@@ -194,7 +194,10 @@ int vtGen2::OpenConnection()
         }
     }
     ReadAxisTable();
-    ReadMotorInformation();
+    if (!ReadMotorInformation()) {
+        FailConnection();
+        return -1;
+    }
     for (int m = 0; m < kMotors; ++m)
         m_MotorDriverTypes[static_cast<size_t>(m)] = GetConfigValue(22 + m);
     return 1;
@@ -242,17 +245,28 @@ void vtGen2::ReadAxisTable()
     GetIndexedConfigValue(48, 0);
 }
 
-void vtGen2::ReadMotorInformation()
+bool vtGen2::ReadMotorInformation()
 {
     m_MotorInfoRead = false;
     m_MotorInfo.clear();
     for (int motor = 0; motor < kMotors; ++motor) {
         uint8_t reply[Gen2MotorInfo::kReplySize];
-        if (m_Link.QueryBinary(Gen2Command('y', FormatC("(%d)", motor)), reply, sizeof reply, sizeof reply) ==
+        if (m_Link.QueryBinary(Gen2Command('y', FormatC("(%d)", motor)), reply, sizeof reply, sizeof reply) !=
             0)
-            m_MotorInfo.push_back(ParseGen2MotorInfo(reply, sizeof reply));
+            continue;
+        const Gen2MotorInfo info = ParseGen2MotorInfo(reply, sizeof reply);
+        if (!IsPlausibleGen2MotorScale(info.scale)) {
+            ShowError(
+                FormatC("Motor %d reports a scale of %g um per 256 counts\nCheck the controller's motor "
+                        "settings\n",
+                        motor, static_cast<double>(info.scale)));
+            m_MotorInfo.clear();
+            return false;
+        }
+        m_MotorInfo.push_back(info);
     }
     m_MotorInfoRead = !m_MotorInfo.empty();
+    return true;
 }
 
 const Gen2MotorInfo* vtGen2::MotorInfo(int motor) const

@@ -276,7 +276,8 @@ private:
     void FailConnection();
     bool Identify();
     void ReadAxisTable();
-    void ReadMotorInformation();
+    // False, with the message shown, when a motor reports a scale no machine has.
+    bool ReadMotorInformation();
     void ConvertMotorParameters();
     int32_t ReadStoredParameter(int motor, int parameter);
     void SetUpSteppers();

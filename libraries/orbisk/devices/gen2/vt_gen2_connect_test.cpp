@@ -2,7 +2,9 @@
 
 #include "devices/controller_system.h"
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <sstream>
 
 namespace orbisk {
@@ -121,6 +123,25 @@ TEST_F(Gen2Connect, PortThatDoesNotOpenReportsTheDevice)
     // The failed link refuses every command.
     EXPECT_EQ(controller.GetConfigValue(4), 0);
     EXPECT_EQ(controller.ResetAll(), -1);
+}
+
+TEST_F(Gen2Connect, ImplausibleMotorScaleFailsTheConnect)
+{
+    for (float scale : {std::nanf(""), std::numeric_limits<float>::infinity(), 1e9f, -2.5f}) {
+        Machine([scale](Gen2State& s) { s.motors[1].scale = scale; });
+        vtGen2 controller;
+        HeadlessUiService ui;
+        controller.SetUiService(&ui);
+        controller.SetByteTimeoutMs(300);
+        ASSERT_TRUE(controller.AutoDetect(m_Ports));
+        EXPECT_EQ(controller.Connect(), -1) << scale;
+        EXPECT_FALSE(controller.IsConnected());
+        ASSERT_EQ(ui.Questions().size(), 1u);
+        EXPECT_EQ(ui.Questions()[0].text.rfind("Motor 1 reports a scale of ", 0), 0u)
+            << ui.Questions()[0].text;
+    }
+    Machine([](Gen2State& s) { s.motors[1].scale = kGen2MaxMotorScale; });
+    EXPECT_EQ(m_Controller.Connect(), 1);
 }
 
 TEST_F(Gen2Connect, MissingLoadCellFailsTheConnectWithoutEndingTheProgram)

@@ -3,6 +3,7 @@
 #include "devices/counter_value.h"
 
 #include "platform/number_text.h"
+#include "platform/saturated_int.h"
 #include "platform/ui_service.h"
 
 #include <climits>
@@ -77,7 +78,8 @@ double vtGen2::ReadMotorScale(int motor)
 {
     double& cached = m_MotorScales[static_cast<size_t>(motor) % kMotors];
     double scale = 0.0;
-    if (cached < 0.0 && QueryReal(Gen2Command('d', FormatC("(%d)", motor)), scale) == 0)
+    if (cached < 0.0 && QueryReal(Gen2Command('d', FormatC("(%d)", motor)), scale) == 0 &&
+        IsPlausibleGen2MotorScale(scale))
         cached = scale;
     return cached;
 }
@@ -96,8 +98,7 @@ double vtGen2::GetMotorScaleCached(int motor) const
 
 int32_t vtGen2::CountsToMicrons(int motor, int64_t counts) const
 {
-    return static_cast<int32_t>(
-        std::floor(static_cast<double>(counts - Origin(motor)) * GetMotorScaleCached(motor) / 256.0 + 0.5));
+    return RoundedInt32(static_cast<double>(counts - Origin(motor)) * GetMotorScaleCached(motor) / 256.0);
 }
 
 std::optional<int64_t> vtGen2::MicronsToCounts(int motor, double um) const

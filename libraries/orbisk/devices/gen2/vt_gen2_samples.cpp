@@ -3,6 +3,7 @@
 #include "devices/controller_system.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
+#include "platform/saturated_int.h"
 #include "platform/ui_callback.h"
 
 #include <algorithm>
@@ -217,14 +218,14 @@ int vtGen2::GetPositions(int32_t& first, int32_t& second)
         first = CountsToMicrons(MotorOfCode(kJogXMinus), ReadMotorCounter(MotorOfCode(kJogXMinus)));
         second = 0;
     } else if (IsSylvaran()) {
-        first = static_cast<int32_t>(
+        first = SaturatedInt32(
             (displacement(kJogXMinus, scaleX, true) + displacement(kJogYPlus, scaleX, true)) / 2.0);
-        second = static_cast<int32_t>(displacement(kJogYMinus, scaleX, false));
+        second = SaturatedInt32(displacement(kJogYMinus, scaleX, false));
     } else {
         const double scaleY = GetMotorScaleCached(MotorOfCode(kJogYMinus));
-        first = static_cast<int32_t>(
+        first = SaturatedInt32(
             (displacement(kJogXMinus, scaleX, true) + displacement(kJogXPlus, scaleX, true)) / 2.0);
-        second = static_cast<int32_t>(
+        second = SaturatedInt32(
             (displacement(kJogYMinus, scaleY, true) + displacement(kJogYPlus, scaleY, true)) / 2.0);
     }
     return 0;
