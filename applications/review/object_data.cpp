@@ -3,6 +3,7 @@
 #include "platform/number_text.h"
 #include "platform/ui_service.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -14,6 +15,13 @@ namespace review {
 
 using orbisk::FormatGeneral;
 using orbisk::FormatInt;
+
+PointGrid::PointGrid(int rows, int columns, std::vector<uint32_t> cells)
+    : m_Rows(rows), m_Columns(columns), m_Cells(std::move(cells))
+{
+    if (rows < 0 || columns < 0 || m_Cells.size() != static_cast<size_t>(rows) * static_cast<size_t>(columns))
+        throw std::invalid_argument("PointGrid: cells do not match the size");
+}
 
 void PointGrid::Resize(int rows, int columns)
 {
@@ -135,23 +143,38 @@ private:
 
 } // namespace
 
-int objectdata::ReadStructureList(std::istream& in)
+namespace {
+
+// Points lie on an image; a coordinate beyond a hundred million pixels is no
+// position any camera gives. The bound keeps the integer centroid defined.
+constexpr double kMaxCoordinate = 1e8;
+
+bool IsSaneCoordinate(double value)
 {
-    m_Points.clear();
-    m_Polygons.clear();
-    m_Lines.clear();
-    Words words(in);
+    return std::fabs(value) <= kMaxCoordinate;
+}
+
+// The three lists of a structure list text, as read.
+struct StructureText
+{
+    std::map<uint32_t, ZPoint> points;
+    std::map<uint32_t, ZPoly> polygons;
+    std::optional<PointGrid> grid; // none without a grid section
+};
+
+bool ReadPoints(Words& words, StructureText& read)
+{
     int64_t count = 0;
     if (!words.SkipUntil("List") || !words.Int(count) || !words.Skip(4))
-        return -1;
+        return false;
     for (int64_t i = 0; i < count; ++i) {
         ZPoint p;
         double x = 0, y = 0;
         int64_t id = 0;
         std::string word;
         if (!words.Double(x) || !words.Double(y) || !words.Double(p.m_Value) || !words.Int(id) ||
-            !words.Next(word))
-            return -1;
+            !words.Next(word) || !IsSaneCoordinate(x) || !IsSaneCoordinate(y))
+            return false;
         p.m_X = static_cast<float>(x);
         p.m_Y = static_cast<float>(y);
         p.m_Id = static_cast<uint32_t>(id);
@@ -162,53 +185,78 @@ int objectdata::ReadStructureList(std::istream& in)
             p.m_Home = orbisk::ParseInt(word, home) && home == 1 ? 1 : 0;
             for (;;) {
                 if (!words.Next(word))
-                    return -1;
+                    return false;
                 if (word == "#")
                     break;
                 p.m_Extra.push_back(orbisk::LeadingDouble(word));
             }
         }
         words.SkipLine();
-        m_Points.emplace(p.m_Id, std::move(p));
+        read.points.emplace(p.m_Id, std::move(p));
     }
+    return true;
+}
 
+bool ReadPolygons(Words& words, StructureText& read)
+{
+    int64_t count = 0;
     if (!words.Skip(4) || !words.Int(count) || !words.Skip(3))
-        return -1;
+        return false;
     for (int64_t i = 0; i < count; ++i) {
         ZPoly poly;
         int64_t id = 0, flag = 0, colour = 0, corners = 0;
         if (!words.Int(id) || !words.Skip(3) || !words.Int(flag) || !words.Skip(6) || !words.Int(colour) ||
             !words.Skip(3) || !words.Int(corners) || !words.Skip(3))
-            return -1;
+            return false;
         poly.m_Id = static_cast<uint32_t>(id);
         for (int64_t k = 0; k < corners; ++k) {
             int64_t corner = 0;
             if (!words.Int(corner))
-                return -1;
+                return false;
             poly.m_Corners.push_back(static_cast<uint32_t>(corner));
         }
         if (!words.Skip(1))
-            return -1;
-        m_Polygons.emplace(poly.m_Id, std::move(poly));
+            return false;
+        read.polygons.emplace(poly.m_Id, std::move(poly));
     }
+    return true;
+}
 
-    if (words.SkipUntil("List")) {
-        int64_t rows = 0, columns = 0;
-        // Each size is bounded before the product, which could otherwise wrap round.
-        constexpr int64_t kMaxCells = 100000000;
-        if (!words.Int(rows) || !words.Int(columns) || !words.Skip(3) || rows < 0 || columns < 0 ||
-            rows > kMaxCells || columns > kMaxCells || rows * columns > kMaxCells)
-            return -1;
-        m_Grid.Resize(static_cast<int>(rows), static_cast<int>(columns));
-        for (int r = 0; r < rows; ++r) {
-            for (int c = 0; c < columns; ++c) {
-                int64_t id = 0;
-                if (!words.Int(id))
-                    return -1;
-                m_Grid.At(r, c) = static_cast<uint32_t>(id);
-            }
-        }
+bool ReadGrid(Words& words, StructureText& read)
+{
+    if (!words.SkipUntil("List"))
+        return true;
+    int64_t rows = 0, columns = 0;
+    // Each size is bounded before the product, which could otherwise wrap round.
+    constexpr int64_t kMaxCells = 100000000;
+    if (!words.Int(rows) || !words.Int(columns) || !words.Skip(3) || rows < 0 || columns < 0 ||
+        rows > kMaxCells || columns > kMaxCells || rows * columns > kMaxCells)
+        return false;
+    // The cells grow as they are read: a header alone never claims the memory.
+    std::vector<uint32_t> cells;
+    for (int64_t i = 0; i < rows * columns; ++i) {
+        int64_t id = 0;
+        if (!words.Int(id))
+            return false;
+        cells.push_back(static_cast<uint32_t>(id));
     }
+    read.grid.emplace(static_cast<int>(rows), static_cast<int>(columns), std::move(cells));
+    return true;
+}
+
+} // namespace
+
+int objectdata::ReadStructureList(std::istream& in)
+{
+    Words words(in);
+    StructureText read;
+    if (!ReadPoints(words, read) || !ReadPolygons(words, read) || !ReadGrid(words, read))
+        return -1;
+    m_Points = std::move(read.points);
+    m_Polygons = std::move(read.polygons);
+    m_Lines.clear();
+    if (read.grid)
+        m_Grid = std::move(*read.grid);
     UpdateCentroids();
     BuildLines();
     BuildNeighbourLists();

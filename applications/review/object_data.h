@@ -55,6 +55,9 @@ struct ZPoly
 class PointGrid
 {
 public:
+    PointGrid() = default;
+    // `cells` row by row; throws std::invalid_argument when their count is not rows x columns.
+    PointGrid(int rows, int columns, std::vector<uint32_t> cells);
     int Rows() const { return m_Rows; }
     int Columns() const { return m_Columns; }
     // Keeps the overlapping cells; new cells are 0.
@@ -91,8 +94,8 @@ public:
     // The structure list text, every line ended by `eol`.
     int WriteStructureList(std::ostream& out, const char* eol = "\n") const;
     // Replaces points, polygons and lines by the stream's (the grid only when
-    // the stream has one). -1 when the input ends inside a point line or a
-    // number does not parse; what was read until then stays.
+    // the stream has one). -1, with the structure as it was, when the input
+    // ends early, a number does not parse or a point lies beyond any image.
     int ReadStructureList(std::istream& in);
     // Creates the missing folders once; shows "Cannot open output file: %s"
     // (when `ui` is given) and returns false when the file still cannot be written.

@@ -106,22 +106,46 @@ TEST(ObjectData, PointLinesOfEveryShape)
     EXPECT_EQ(s.m_Points[8].m_Extra, (std::vector<double>{0.5, 0.25}));
 }
 
-TEST(ObjectData, BrokenInputEndsTheRead)
+TEST(ObjectData, BrokenInputFailsTheReadAndLeavesTheStructureAsItWas)
 {
     const char* texts[] = {
         "## Structure Points List\n2 # number polygon points\n1 2 3 4 1 # x\n1 2 3", // ends in a point line
         "## Structure Points List\n2 # number polygon points\n1 2 3 4 1 # x\nfoo 2 3 5 #", // not a number
         "List 1 a b c d 1 2 2 1 # x\n## Structure Polygons List 1 # p q\n1 a b c 0 a b c d e f 1 a b c 9",
         // grid sizes whose product wraps round to 0
-        "List 0 a b c d\n## Structure Polygons List 0 # p q\n## Structure Grid List\n"
-        "4294967296 4294967296 # rows columns\n7 8 9",
+        ("List 0 a b c d\n## Structure Polygons List 0 # p q\n## Structure Grid List\n"
+         "4294967296 4294967296 # rows columns\n7 8 9"),
+        // a grid header that promises far more cells than follow
+        ("List 0 a b c d\n## Structure Polygons List 0 # p q\n## Structure Grid List\n"
+         "10000 10000 # rows columns\n7 8 9"),
+        // coordinates beyond any image
+        "List 1 a b c d 1.1e8 2 2 1 # x\n## Structure Polygons List 0 # p q\n",
+        "List 1 a b c d 1 -1e39 2 1 # x\n## Structure Polygons List 0 # p q\n",
+        "List 1 a b c d nan 2 2 1 # x\n## Structure Polygons List 0 # p q\n",
+        "List 1 a b c d 1 inf 2 1 # x\n## Structure Polygons List 0 # p q\n",
     };
     for (const char* t : texts) {
         std::istringstream text(t);
-        objectdata s;
+        objectdata s = SmallStructure();
+        s.UpdateGeometry();
+        const objectdata before = s;
         EXPECT_EQ(s.ReadStructureList(text), -1) << t;
-        EXPECT_LE(s.m_Points.size(), 1u);
+        EXPECT_EQ(s.m_Points.size(), before.m_Points.size()) << t;
+        EXPECT_EQ(s.m_Polygons.size(), before.m_Polygons.size()) << t;
+        EXPECT_EQ(s.m_Lines.size(), before.m_Lines.size()) << t;
+        EXPECT_EQ(s.m_Grid, before.m_Grid) << t;
     }
+}
+
+TEST(ObjectData, CoordinatesUpToAHundredMillionPixelsRead)
+{
+    std::istringstream text(
+        "List 2 a b c d 1e8 -1e8 2 1 # x\n3 4 2 2 # x\n"
+        "## Structure Polygons List 1 # p q\n5 a b c 0 a b c d e f 1 a b c 2 a b c 1 2 1\n");
+    objectdata s;
+    ASSERT_EQ(s.ReadStructureList(text), 1);
+    EXPECT_EQ(s.m_Polygons[5].m_CentroidX, 50000001);
+    EXPECT_EQ(s.m_Polygons[5].m_CentroidY, -49999998);
 }
 
 TEST(ObjectData, NeighbourListsOfAThreeByThreeGrid)

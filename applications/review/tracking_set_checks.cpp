@@ -61,6 +61,17 @@ int CheckTrackingSet(bool selectedOnly, TrackingSet& set, orbisk::UiService* ui,
         if (set.rigidGroupSize < 1)
             text += "Error:  Group Size must be at least 1 \n";
     }
+    // Even sizes are made odd below; a negative one is no size at all.
+    const std::pair<int32_t, const char*> negatives[] = {
+        {set.searchX, "Error:  Search Region Size X must not be negative \n"},
+        {set.searchY, "Error:  Search Region Size Y must not be negative \n"},
+        {set.templateX, "Error:  Source Template Size X must not be negative \n"},
+        {set.templateY, "Error:  Source Template Size Y must not be negative \n"},
+    };
+    for (const auto& [size, error] : negatives) {
+        if (size < 0)
+            text += error;
+    }
     if (!text.empty()) {
         set.hasError = true;
         set.message = text;

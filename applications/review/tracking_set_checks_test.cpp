@@ -73,14 +73,16 @@ TEST(CheckTrackingSet, EvenSizesAreRaisedWithAWarningEach)
     objectdata structure;
     TrackingSet set = ValidSet(structure);
     set.searchX = 24;
+    set.searchY = 0; // the smallest size: one pixel once made odd
     set.templateY = 30;
     orbisk::HeadlessUiService ui;
     EXPECT_EQ(CheckTrackingSet(false, set, &ui, ""), 1);
     EXPECT_EQ(set.searchX, 25);
-    EXPECT_EQ(set.searchY, 13);
+    EXPECT_EQ(set.searchY, 1);
     EXPECT_EQ(set.templateX, 31);
     EXPECT_EQ(set.templateY, 31);
     EXPECT_EQ(set.warning, "Warning:  Search Region Size X must be Odd.  Adjusting Number\n"
+                           "Warning:  Search Region Size Y must be Odd.  Adjusting Number\n"
                            "Warning:  Source Template Size Y must be Odd.  Adjusting Number\n");
     EXPECT_TRUE(set.hasWarning);
     EXPECT_EQ(ui.Questions().size(), 1u);
@@ -139,6 +141,11 @@ TEST(CheckTrackingSet, SetsThatCannotBeTrackedSafelyAreRefused)
              s.rigidGroupSize = 0;
          },
          "Error:  Group Size must be at least 1 \n"},
+        {[](TrackingSet& s) { s.searchX = -2; }, "Error:  Search Region Size X must not be negative \n"},
+        {[](TrackingSet& s) { s.searchY = -1; }, "Error:  Search Region Size Y must not be negative \n"},
+        {[](TrackingSet& s) { s.templateX = std::numeric_limits<int32_t>::min(); },
+         "Error:  Source Template Size X must not be negative \n"},
+        {[](TrackingSet& s) { s.templateY = -31; }, "Error:  Source Template Size Y must not be negative \n"},
     };
     for (const auto& c : cases) {
         objectdata structure;

@@ -121,8 +121,8 @@ private:
     std::istream& m_In;
 };
 
-// Reads the sections into `set`; false when a section is cut short or a
-// number does not parse.
+// Reads the sections into `set`; false when a section or the structure list
+// is cut short or a number does not parse.
 bool ReadSections(std::istream& in, TrackingSet& set, objectdata& structure, bool& hasTestFolder)
 {
     Reader r(in);
@@ -168,10 +168,8 @@ bool ReadSections(std::istream& in, TrackingSet& set, objectdata& structure, boo
                 return true;
             set.sourceImage = Unescape(word);
             while (r.Word(word)) {
-                if (word == "##") {
-                    structure.ReadStructureList(in);
-                    return true;
-                }
+                if (word == "##")
+                    return structure.ReadStructureList(in) == 1;
                 set.targetImages.push_back(Unescape(word));
             }
             return true;

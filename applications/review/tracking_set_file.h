@@ -18,7 +18,8 @@ bool TrackingSetFileWrite(const std::string& path, TrackingSet& set);
 // into `set.structure` when there is one. Without a "##TestFolder" section
 // an empty test folder is taken as the image folder's parent. False, with
 // `message` set and the set otherwise unchanged, when the file cannot be
-// opened, a number does not parse or a set name is not a safe file name.
+// opened, a number does not parse, the structure list does not read or a set
+// name is not a safe file name.
 bool TrackingSetFileRead(const std::string& path, TrackingSet& set);
 
 // An image name as the file stores it.

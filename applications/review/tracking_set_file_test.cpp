@@ -165,6 +165,12 @@ TEST_F(TrackingSetFileTest, FailuresLeaveTheRecordAndSayWhy)
         {"##TrackingParams\n1 1 1 1 0 0\n../../etc\n", "Error: Invalid tracking set name in file: "},
         {"##AdvancedTrackingParams\n10 0 0 4 8 0.5 0 0 0 1 0\nsub/dir\n",
          "Error: Invalid tracking set name in file: "},
+        // a structure list cut short, or with a point beyond any image
+        {"##TrackingImages\nsrc.tif\n## Structure Points List\n2 # number polygon points\n1 2 3 4 1 # x\n",
+         "Error: Cannot read file: "},
+        {"##TrackingImages\nsrc.tif\n## Structure Points List\n1 # n p p\n1e39 2 3 4 1 # x\n"
+         "## Structure Polygons List\n0 # number polygons\n",
+         "Error: Cannot read file: "},
     };
     for (const auto& c : cases) {
         std::ofstream(Path("bad.trk"), std::ios::binary) << c.text;
