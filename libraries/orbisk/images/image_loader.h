@@ -21,6 +21,12 @@ public:
     static constexpr int32_t kUnknownFormat = 3;
     static constexpr int32_t kBadHeader = 4;
 
+    // The largest image a file may hold: a header of a few bytes must not claim
+    // gigabytes before a pixel is read. Far above any camera here (the largest
+    // gives 3840 x 2160, 8.3 megapixels).
+    static constexpr uint32_t kMaxSide = 32768;
+    static constexpr uint64_t kMaxPixels = uint64_t{1} << 26; // 64 megapixels
+
     CImageLoader();
     virtual ~CImageLoader() = default;
 
@@ -52,15 +58,16 @@ public:
     // From the extension after the last "." (case-insensitive): 0 TIFF, 1 JPEG;
     // -1 for any other.
     int32_t GetFileFormat(const std::string& path) const;
-    // Pixel type -1 when the file is unreadable; 3 (16-bit colour) is reported
-    // but has no image class. JPEG headers leave `info` untouched.
+    // Pixel type -1 when the file is unreadable or its size beyond the largest
+    // image; 3 (16-bit colour) is reported but has no image class. JPEG headers
+    // leave `info` untouched.
     void ReadHeader(const std::string& path, int32_t fileFormat, int32_t& pixelType, uint32_t& byteCount,
                     AcquisitionInfo& info, uint32_t& width, uint32_t& height) const;
     // 3 for an unknown extension, else 0 (pixel type -1: unreadable).
     int32_t ReadImageInfo(const std::string& path, uint32_t& width, uint32_t& height,
                           int32_t& pixelType) const;
-    // 0; 3 unknown extension; 4 unreadable or unsupported file, or damaged
-    // pixel data (the held image then stays); 1 out of memory (the held image is
+    // 0; 3 unknown extension; 4 unreadable or unsupported file, an image beyond
+    // the largest, or damaged pixel data (the held image then stays); 1 out of memory (the held image is
     // replaced by one without pixels).
     int32_t LoadImage(std::unique_ptr<Image>& image, const std::string& path) const;
     // Writes the image under `path` with the extension of its file format: 0;

@@ -128,6 +128,10 @@ void CImageLoader::ReadHeader(const std::string& path, int32_t fileFormat, int32
             byteCount = width * height * (type == IMAGE_RGB8 ? 3 : 1);
         }
     }
+    if (width > kMaxSide || height > kMaxSide || uint64_t{width} * height > kMaxPixels) {
+        pixelType = -1;
+        byteCount = 0;
+    }
 }
 
 int32_t CImageLoader::ReadImageInfo(const std::string& path, uint32_t& width, uint32_t& height,

@@ -228,7 +228,9 @@ TEST_F(ImageLoaderFiles, LoadFailuresLeaveTheHeldImage)
     for (const Case& c : {Case{Path("rgb16.tif"), 4}, Case{Path("missing.tif"), 4},
                           Case{Path("frame.bmp"), 3}, Case{data + "/notanimage.tif", 4},
                           Case{data + "/truncated.tif", 4}, Case{data + "/damaged_strips.tif", 4},
-                          Case{data + "/truncated.jpg", 4}, Case{data + "/corrupt.jpg", 4}}) {
+                          Case{data + "/truncated.jpg", 4}, Case{data + "/corrupt.jpg", 4},
+                          // headers of a few hundred bytes that claim 60000 x 60000 pixels
+                          Case{data + "/huge_header.tif", 4}, Case{data + "/huge_header.jpg", 4}}) {
         std::unique_ptr<Image> held = std::make_unique<ImageMono16>();
         Image* before = held.get();
         EXPECT_EQ(loader.LoadImage(held, c.path), c.result) << c.path;
@@ -236,8 +238,10 @@ TEST_F(ImageLoaderFiles, LoadFailuresLeaveTheHeldImage)
     }
     uint32_t width = 0, height = 0;
     int32_t type = 0;
-    EXPECT_EQ(loader.ReadImageInfo(data + "/notanimage.tif", width, height, type), 0);
-    EXPECT_EQ(type, -1);
+    for (const char* name : {"/notanimage.tif", "/huge_header.tif", "/huge_header.jpg"}) {
+        EXPECT_EQ(loader.ReadImageInfo(data + name, width, height, type), 0);
+        EXPECT_EQ(type, -1) << name;
+    }
     EXPECT_EQ(loader.ReadImageInfo(Path("frame.bmp"), width, height, type), 3);
 }
 
