@@ -4,7 +4,9 @@
 
 #include "platform/message_log.h"
 #include "platform/number_text.h"
+#include "platform/output_file.h"
 
+#include <array>
 #include <cmath>
 #include <thread>
 
@@ -15,6 +17,8 @@ namespace {
 // The fixed delay between a sample and the frame that shows it.
 constexpr int64_t kFrameDelayMs = 67;
 constexpr size_t kSaveThreads = 9;
+// Images saved and logged together in one pass of the capture worker.
+constexpr size_t kImagesPerPass = 10;
 
 std::string SixDigits(int64_t value)
 {
@@ -84,10 +88,20 @@ int32_t CollectVeltraneBiaxial::ScheduleImageCaptures(int64_t lag, size_t limit)
     return static_cast<int32_t>(queued);
 }
 
-void CollectVeltraneBiaxial::SaveImage(std::shared_ptr<const Image> frame, const std::filesystem::path& name)
+bool CollectVeltraneBiaxial::SaveImage(std::shared_ptr<const Image> frame, const std::filesystem::path& name)
 {
-    if (m_ImageLoader.SaveImage(*frame, name.string(), m_ImageSaveQuality, true, true) != CImageLoader::kOk)
-        ReportOutputFailure("the image " + name.filename().string());
+    const std::filesystem::path path = CImageLoader::SaveFileName(name.string(), *frame);
+    std::string bytes;
+    if (m_ImageLoader.EncodeImage(*frame, m_ImageSaveQuality, true, bytes) != CImageLoader::kOk) {
+        MessageLog::GetInstance()->Printf("The image %s could not be encoded.\n", path.filename().c_str());
+        return false;
+    }
+    int error = 0;
+    // Whole or not at all: a full disk leaves no partial image behind.
+    if (WriteWholeFile(path, bytes, m_FileWrite, &error))
+        return true;
+    ReportOutputFailure(path.filename().string(), error);
+    return false;
 }
 
 void CollectVeltraneBiaxial::CaptureImages()
@@ -101,11 +115,25 @@ void CollectVeltraneBiaxial::CaptureImages()
         if (context.captureQueue.size() > 10)
             MessageLog::GetInstance()->Write("capture error buffer size exceeded\n");
     }
+    // The images of this pass in request order, and whether each was saved:
+    // the capture log lists an image only once its file is whole.
+    std::vector<CaptureRecord> taken;
+    std::array<bool, kImagesPerPass> saved{};
     std::vector<std::thread> savers;
     const auto joinSavers = [&] {
         for (std::thread& saver : savers)
             saver.join();
         savers.clear();
+        std::vector<CaptureRecord> logged;
+        for (size_t i = 0; i < taken.size(); ++i)
+            if (saved[i])
+                logged.push_back(taken[i]);
+        {
+            std::lock_guard<std::mutex> lock(context.captureMutex);
+            context.captures.insert(context.captures.end(), logged.begin(), logged.end());
+        }
+        AppendCaptureLog(logged);
+        taken.clear();
     };
     for (;;) {
         int64_t q = 0;
@@ -123,27 +151,30 @@ void CollectVeltraneBiaxial::CaptureImages()
         int64_t stamp = 0;
         const int32_t rc = m_Camera->GetBufferedImage(
             m_TestStartClock + t + context.latencyMs + kFrameDelayMs, frame, stamp);
-        if (rc >= 0 && frame) {
+        const bool got = rc >= 0 && frame;
+        if (got && taken.size() == kImagesPerPass)
+            break; // the rest wait for the next pass
+        // Once a file could not be written no more are tried: the test stops.
+        if (got && !m_WriteFailed) {
             const auto imageMs = static_cast<int32_t>(stamp - m_TestStartClock - kFrameDelayMs);
             ControllerSample& sample = context.samples[static_cast<size_t>(q % kSampleRingSize)];
             sample.marker1 = imageMs;
             sample.marker2 = static_cast<int32_t>(t);
-            {
-                std::lock_guard<std::mutex> lock(context.captureMutex);
-                context.captures.push_back({static_cast<int32_t>(t), imageMs});
-            }
             const std::filesystem::path name = context.ImageFileName(static_cast<double>(t));
+            bool* result = &saved[taken.size()];
+            *result = false;
+            taken.push_back({static_cast<int32_t>(t), imageMs});
             bool threaded = false;
             if (remaining > 1 && savers.size() < kSaveThreads) {
                 try {
-                    savers.emplace_back([this, frame, name] { SaveImage(frame, name); });
+                    savers.emplace_back([this, frame, name, result] { *result = SaveImage(frame, name); });
                     threaded = true;
                 } catch (const std::system_error&) {
                     threaded = false;
                 }
             }
             if (!threaded)
-                SaveImage(frame, name);
+                *result = SaveImage(frame, name);
         } else if (rc == Camera::kNotYetCaptured) {
             if (++context.missedFrames < 5) {
                 joinSavers();

@@ -174,13 +174,19 @@ TEST_F(BiaxialGen2Test, SetsTheControllerCannotRunAreRefusedBeforeAnythingIsSent
     {
         const char* what;
         void (*change)(ProtocolSet&);
+        const char* refusal;
     };
     const Case cases[] = {
-        {"magnitude not a number", [](ProtocolSet& s) { s.magnitude[0] = std::nan(""); }},
-        {"magnitude beyond a register", [](ProtocolSet& s) { s.magnitude[1] = 5.0e9; }},
-        {"no repetition", [](ProtocolSet& s) { s.repetitions = 0; }},
-        {"negative duration", [](ProtocolSet& s) { s.restTime = -1.0; }},
-        {"unknown mode", [](ProtocolSet& s) { s.mode[0] = -1; }},
+        {"magnitude not a number", [](ProtocolSet& s) { s.magnitude[0] = std::nan(""); },
+         "Set 1 (Data1): the X magnitude nan is outside"},
+        {"magnitude beyond a register", [](ProtocolSet& s) { s.magnitude[1] = 5.0e9; },
+         "Set 1 (Data1): the Y magnitude 5e+09 is outside"},
+        {"no repetition", [](ProtocolSet& s) { s.repetitions = 0; },
+         "Set 1 (Data1): the repetitions 0 are outside 1 to 1000000."},
+        {"negative duration", [](ProtocolSet& s) { s.restTime = -1.0; },
+         "Set 1 (Data1): the rest time -1 s is outside"},
+        {"unknown mode", [](ProtocolSet& s) { s.mode[0] = -1; },
+         "Set 1 (Data1): the X mode, waveform, units or preload type"},
     };
     for (const Case& c : cases) {
         ProtocolSet set = ShortSet();
@@ -190,7 +196,8 @@ TEST_F(BiaxialGen2Test, SetsTheControllerCannotRunAreRefusedBeforeAnythingIsSent
         const size_t from = FrameCount();
         EXPECT_EQ(collection.PrepareRun(), -1) << c.what;
         ASSERT_EQ(ui.Questions().size(), asked + 1) << c.what;
-        EXPECT_EQ(ui.Questions().back().text, "Error Generating Instruction Set") << c.what;
+        EXPECT_EQ(ui.Questions().back().text.rfind(c.refusal, 0), 0u) << ui.Questions().back().text;
+        EXPECT_EQ(collection.GetStopReason().rfind(c.refusal, 0), 0u) << collection.GetStopReason();
         EXPECT_FALSE(SentSince(from, "~")) << c.what;
         EXPECT_FALSE(SentSince(from, "ExecuteMotors")) << c.what;
     }

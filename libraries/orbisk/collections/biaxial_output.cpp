@@ -6,7 +6,6 @@
 #include "platform/number_text.h"
 
 #include <cmath>
-#include <fstream>
 
 namespace orbisk {
 
@@ -17,12 +16,10 @@ char Separator(int32_t format)
     return format == 1 ? ',' : '\t';
 }
 
-bool OpenOutput(RunOutputFile& file, const std::filesystem::path& path)
+bool OpenOutput(RunOutputFile& output, const std::filesystem::path& path, const FileWriteFunction& write)
 {
-    std::lock_guard<std::mutex> lock(file.lock);
-    file.stream.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
-    file.stream.imbue(std::locale::classic());
-    return file.stream.is_open();
+    std::lock_guard<std::mutex> lock(output.lock);
+    return output.file.Open(path, write);
 }
 
 } // namespace
@@ -35,12 +32,8 @@ std::filesystem::path CollectVeltraneBiaxial::DataFilePath() const
     return path;
 }
 
-bool CollectVeltraneBiaxial::OpenDataFile()
+bool CollectVeltraneBiaxial::OpenOutputFiles()
 {
-    if (!OpenOutput(m_DataFile, DataFilePath())) {
-        MessageLog::GetInstance()->Write("Cannot Create or Open Biaxial Test Log file.\n");
-        return false;
-    }
     std::vector<std::string> axisNames;
     if (m_Controller)
         for (const ControllerAxis& axis : m_Controller->m_Axes)
@@ -53,9 +46,18 @@ bool CollectVeltraneBiaxial::OpenDataFile()
         header += m_Parameters.m_OutputColumns[i].GetHeaderText(axisNames);
     }
     header += '\n';
-    if (!m_DataFile.Write(header)) {
-        ReportOutputFailure("the data file");
-        return false;
+    const std::pair<RunOutputFile*, std::pair<std::filesystem::path, std::string>> files[] = {
+        {&m_DataFile, {DataFilePath(), header}},
+        {&m_PhaseTimingFile,
+         {LogPath("_PhaseTiming.csv"), "Set,SetName,Cycle,Phase,StartTime(s),DataTime(s),Repeat\n"}},
+        {&m_CaptureLogFile, {LogPath("_ImageCapture.log"), "TestTime(mS)\tImageTime\t\n"}},
+    };
+    for (const auto& [output, content] : files) {
+        const auto& [path, first] = content;
+        if (!OpenOutput(*output, path, m_FileWrite) || !output->Write(first)) {
+            ReportOutputFailure(path.filename().string(), output->file.Error());
+            return false;
+        }
     }
     return true;
 }
@@ -105,7 +107,7 @@ void CollectVeltraneBiaxial::WriteDataRows(int32_t from, int32_t end)
         const ControllerSample p = context.GetSample(position - 1);
         if (s.sampleIndex < 0)
             continue;
-        if (m_DataFile.stream.is_open() && IsRowDue(s, p, m_NextRowIndex, 0)) {
+        if (m_DataFile.file.IsOpen() && IsRowDue(s, p, m_NextRowIndex, 0)) {
             std::array<double, 3> loads{};
             AverageLoads(position, halfWidth, loads[0], loads[1], loads[2]);
             for (size_t a = 0; a < 3; ++a)
@@ -134,7 +136,7 @@ void CollectVeltraneBiaxial::WriteDataRows(int32_t from, int32_t end)
         }
     }
     if (!rows.empty() && !m_DataFile.Write(rows))
-        ReportOutputFailure("the data file");
+        ReportOutputFailure(DataFilePath().filename().string(), m_DataFile.file.Error());
 }
 
 void CollectVeltraneBiaxial::WriteColumnValue(std::string& row, const ControllerSample& s,
@@ -261,39 +263,22 @@ void CollectVeltraneBiaxial::WriteColumnValue(std::string& row, const Controller
 void CollectVeltraneBiaxial::WritePhaseTimingRow(int set, int64_t cycle, int32_t phase, double startTime,
                                                  double dataTime, uint32_t repeat)
 {
-    if (!m_PhaseTimingFile.stream.is_open()) {
-        if (!OpenOutput(m_PhaseTimingFile, LogPath("_PhaseTiming.csv")) ||
-            !m_PhaseTimingFile.Write("Set,SetName,Cycle,Phase,StartTime(s),DataTime(s),Repeat\n")) {
-            ReportOutputFailure("the phase timing file");
-            return;
-        }
-    }
     const std::string row = FormatInt(set + 1) + "," + m_Protocol.GetSetName(set) + "," +
                             FormatInt(cycle + 1) + "," + GetPhaseName(phase) + "," + NumberText(startTime) +
                             "," + NumberText(dataTime) + "," + FormatInt(repeat) + "\n";
     if (!m_PhaseTimingFile.Write(row))
-        ReportOutputFailure("the phase timing file");
+        ReportOutputFailure(LogPath("_PhaseTiming.csv").filename().string(), m_PhaseTimingFile.file.Error());
+    if (phase == PhaseEnd)
+        m_EndRowWritten = true;
 }
 
-void CollectVeltraneBiaxial::WriteImageCaptureLog()
+void CollectVeltraneBiaxial::AppendCaptureLog(const std::vector<CaptureRecord>& saved)
 {
-    if (!m_RunContext)
-        return;
-    std::ofstream out(LogPath("_ImageCapture.log"), std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!out.is_open()) {
-        MessageLog::GetInstance()->Write("Cannot Create or Open Image Log file.\n");
-        return;
-    }
-    std::string text = "TestTime(mS)\tImageTime\t\n";
-    {
-        std::lock_guard<std::mutex> lock(m_RunContext->captureMutex);
-        for (const CaptureRecord& capture : m_RunContext->captures)
-            text += FormatInt(capture.requestedMs) + "\t" + FormatInt(capture.imageMs) + "\n";
-    }
-    out << text;
-    out.close();
-    if (out.fail())
-        ReportOutputFailure("the image capture log");
+    std::string lines;
+    for (const CaptureRecord& capture : saved)
+        lines += FormatInt(capture.requestedMs) + "\t" + FormatInt(capture.imageMs) + "\n";
+    if (!lines.empty() && !m_CaptureLogFile.Write(lines))
+        ReportOutputFailure(LogPath("_ImageCapture.log").filename().string(), m_CaptureLogFile.file.Error());
 }
 
 } // namespace orbisk

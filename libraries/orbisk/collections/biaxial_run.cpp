@@ -10,7 +10,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <numbers>
 
 namespace orbisk {
@@ -48,16 +47,14 @@ int32_t CollectVeltraneBiaxial::Run(bool*)
 
 int32_t CollectVeltraneBiaxial::PrepareRun()
 {
-    if (m_AbortRequested || !m_Controller || !m_RunContext)
+    // A stop since the set-up began stays: this run never starts.
+    if (m_AbortRequested || m_StopRequested || !m_Controller || !m_RunContext)
         return -1;
-    {
-        std::lock_guard<std::mutex> lock(m_EventLock);
-        m_StopRequested = false;
-    }
     MessageLog* log = MessageLog::GetInstance();
     auto* gen2 = dynamic_cast<vtGen2*>(m_Controller);
     if (gen2 && gen2->CheckEmergencyStop(0) >= 1)
-        return -1;
+        return RefuseStart("Emergency Stop Depressed",
+                           "Emergency Stop Depressed\n\nThe test was not started.");
     BiaxialRunContext& context = *m_RunContext;
     m_ChartSampleIndex = 0;
     context.samples.resize(kSampleRingSize);
@@ -74,27 +71,29 @@ int32_t CollectVeltraneBiaxial::PrepareRun()
         m_StartPositions[1] = y;
     }
 
-    // Every set is checked before anything moves: a set that fails later
-    // would end the test half way.
+    // Every value of every set is checked before anything moves: a set that
+    // fails later would end the test half way.
+    // The move table's displacements are relative to where the actuators stand;
+    // the second generation's program is given the specimen's size.
+    const std::string refused =
+        gen2 ? CheckRunValues(m_Parameters.m_SampleSizeX_um, m_Parameters.m_SampleSizeY_um)
+             : CheckRunValues(m_StartPositions[0], m_StartPositions[1]);
+    if (!refused.empty())
+        return RefuseStart(refused, refused + "\n\nThe test was not started.");
     Gen2Program program;
     const std::vector<double> starts(m_StartPositions.begin(), m_StartPositions.begin() + axes);
     const bool generated =
         gen2 ? MakeGen2Program(program) && !gen2->BuildTestProgram(axes, program, starts).empty()
              : CanGenerateProtocol() && BuildMoveTable() == 1 && !context.moveTable.empty();
-    if (!generated) {
-        log->Write("Error Generating Instruction Set\n...Exiting...\n\n");
-        Ui().MessageBox("Error Generating Instruction Set", "Test Not Started", MB_OK | MB_ICONWARNING);
-        return -1;
-    }
+    if (!generated)
+        return RefuseStart("Error Generating Instruction Set", "Error Generating Instruction Set");
 
     if (gen2) {
         if (!PrepareGen2Controller(*gen2)) {
-            log->Write("The controller did not accept the limits of the test.\n...Exiting...\n\n");
             m_Controller->StopAllMotors();
-            Ui().MessageBox(
-                "The controller did not accept the limits of the test.\n\nThe test was not started.",
-                "Test Not Started", MB_OK | MB_ICONWARNING);
-            return -1;
+            return RefuseStart("The controller did not accept the limits of the test.",
+                               "The controller did not accept the limits of the test.\n\nThe test was not "
+                               "started.");
         }
     } else {
         m_Controller->ApplyMotionSettings(0);
@@ -115,22 +114,19 @@ int32_t CollectVeltraneBiaxial::PrepareRun()
 
     // The files go nowhere without their folder; find out before the motors start.
     std::error_code error;
-    if (!std::filesystem::is_directory(m_TestFolder / "Logs", error) || !OpenDataFile()) {
+    if (!std::filesystem::is_directory(m_TestFolder / "Logs", error) || !OpenOutputFiles()) {
         log->Printf("Cannot Create or Open Biaxial Test Log file.\n");
-        Ui().MessageBox("The test files cannot be written in\n" + m_TestFolder.string() +
-                            "\n\nThe test was not started.",
-                        "Test Not Started", MB_OK | MB_ICONWARNING);
-        return -1;
+        return RefuseStart("The test files cannot be written in " + m_TestFolder.string(),
+                           "The test files cannot be written in\n" + m_TestFolder.string() +
+                               "\n\nThe test was not started.");
     }
 
     if (gen2) {
         if (gen2->DownloadTestProgram(axes, program, starts) != 0) {
-            log->Write("The test program could not be sent to the controller.\n...Exiting...\n\n");
             m_Controller->StopAllMotors();
-            Ui().MessageBox(
-                "The test program could not be sent to the controller.\n\nThe test was not started.",
-                "Test Not Started", MB_OK | MB_ICONWARNING);
-            return -1;
+            return RefuseStart("The test program could not be sent to the controller.",
+                               "The test program could not be sent to the controller.\n\nThe test was not "
+                               "started.");
         }
         // Samples of the run only: its indices then match the ring positions.
         gen2->RestartSampling();
@@ -150,9 +146,7 @@ int32_t CollectVeltraneBiaxial::PrepareRun()
         // still, and one after this block finds them running and stops them.
         std::lock_guard<std::mutex> lock(m_EventLock);
         if (m_StopRequested) {
-            log->Write("Test stopped by the operator before it started.\n");
-            m_EndCode = kEndStoppedByOperator;
-            m_StopReason = "Test stopped by the operator.";
+            log->Write("The test was stopped before it started.\n");
             return -1;
         }
         m_EventSet = false;
@@ -169,14 +163,43 @@ int32_t CollectVeltraneBiaxial::FinishRun()
     BiaxialRunContext& context = *m_RunContext;
     int moveTableCount = 0;
     m_Controller->QuerySamples(context.samples, context.ringIndex, moveTableCount, true);
-    WriteImageCaptureLog();
+    // A run that was stopped keeps its rows up to the stop and says where it ended.
+    if (!m_EndRowWritten)
+        WriteRemainingRows();
     m_RunActive = false;
     EndTest();
-    if (m_WriteFailed)
-        Ui().MessageBox("Error:\tSome test data could not be written to the test folder.\n\nThe disk may be "
-                        "full. Check the data file before you rely on it.",
+    if (m_WriteFailed) {
+        std::string what;
+        {
+            std::lock_guard<std::mutex> lock(m_WriteFailureLock);
+            what = m_WriteFailure;
+        }
+        {
+            // Even a test that ran to its end is not complete without its files.
+            std::lock_guard<std::mutex> lock(m_EventLock);
+            if (m_EndCode == 0 || m_EndCode == kEndStoppedByOperator || m_EndCode == kEndTerminated) {
+                m_EndCode = kEndWriteFailed;
+                m_StopReason = "Test data could not be written: " + what + ".";
+            }
+        }
+        Ui().MessageBox("Error:\tSome test data could not be written to the test folder:\n\t" + what +
+                            "\n\nRows and images written before the error are kept.",
                         "Data Not Saved.", MB_OK | MB_ICONWARNING);
+    }
     return 1;
+}
+
+void CollectVeltraneBiaxial::WriteRemainingRows()
+{
+    BiaxialRunContext& context = *m_RunContext;
+    WriteDataRows(context.rowRingIndex, context.ringIndex);
+    context.rowRingIndex = context.ringIndex;
+    int32_t last = 0;
+    if (FindLastValidSample(context.ringIndex, last) < 0)
+        return;
+    const ControllerSample sample = context.GetSample(last);
+    const double endTime = static_cast<double>(sample.sampleIndex - m_SampleIndexBase) / GetSampleRate();
+    WritePhaseTimingRow(-1, -1, PhaseEnd, endTime, endTime, GetSampleRepeat(sample));
 }
 
 // Sends a step to the controller; false for a force step that the controller
@@ -267,15 +290,21 @@ int32_t CollectVeltraneBiaxial::BuildMoveTable()
         if (m_GenPaused && table.size() > 1)
             table[table.size() - 2].entry.mode += kStepLastEntry;
     }
-    std::ofstream log(LogPath("_MoveTable.log"), std::ios::app | std::ios::binary);
+    // The log of the moves; a build after a preload adds to it.
+    std::string lines;
     for (size_t i = first; i < table.size(); ++i) {
-        const MoveTableStep& step = table[i];
-        if (step.IsForceEntry())
-            log << "Preload\t" << step.entry.targetX << '\t' << step.entry.targetY << '\n';
+        const MoveTableEntry& entry = table[i].entry;
+        if (table[i].IsForceEntry())
+            lines += "Preload\t" + FormatInt(entry.targetX) + '\t' + FormatInt(entry.targetY) + '\n';
         else
-            log << static_cast<int>(step.entry.mode) << '\t' << step.entry.targetX << '\t'
-                << step.entry.targetY << '\t' << step.entry.durationMs << '\n';
+            lines += FormatInt(entry.mode) + '\t' + FormatInt(entry.targetX) + '\t' +
+                     FormatInt(entry.targetY) + '\t' + FormatInt(entry.durationMs) + '\n';
     }
+    std::lock_guard<std::mutex> lock(m_MoveTableLogFile.lock);
+    const std::filesystem::path path = LogPath("_MoveTable.log");
+    const bool open = m_MoveTableLogFile.file.IsOpen() || m_MoveTableLogFile.file.Open(path, m_FileWrite);
+    if (!open || !m_MoveTableLogFile.file.Append(lines))
+        ReportOutputFailure(path.filename().string(), m_MoveTableLogFile.file.Error());
     return 1;
 }
 

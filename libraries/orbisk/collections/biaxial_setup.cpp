@@ -1,6 +1,5 @@
 // Initialize and Setup of the biaxial collection.
 #include "cameras/virtual_camera.h"
-#include "collections/biaxial_timer_callback.h"
 #include "collections/collect_veltrane_biaxial.h"
 #include "devices/device_type.h"
 #include "devices/gen2/vt_gen2.h"
@@ -21,6 +20,8 @@ namespace orbisk {
 int32_t CollectVeltraneBiaxial::Initialize()
 {
     MessageLog* log = MessageLog::GetInstance();
+    if (m_StopRequested)
+        return -1;
     OpenCameras();
     InitializeCameras();
     if (ConnectDevices() == -1) {
@@ -34,6 +35,7 @@ int32_t CollectVeltraneBiaxial::Initialize()
     }
     if (FindControllerId(true) != kNotPresentId)
         m_Controller = GetController();
+    m_StoppableController = m_Controller;
     if (auto* gen2 = dynamic_cast<vtGen2*>(m_Controller))
         gen2->SetUiService(&Ui());
     if (m_Controller) {
@@ -81,6 +83,11 @@ int32_t CollectVeltraneBiaxial::Initialize()
         m_AbortRequested = true;
         return -1;
     }
+    // A stop while the devices connected: nothing more starts.
+    if (m_StopRequested) {
+        m_Controller->StopAllMotors();
+        return -1;
+    }
     log->Write("\nSystem Ready!\n");
     return 1;
 }
@@ -107,7 +114,7 @@ int32_t CollectVeltraneBiaxial::ShowMaintenanceTip(int today)
 
 int32_t CollectVeltraneBiaxial::Setup()
 {
-    if (m_AbortRequested)
+    if (m_AbortRequested || m_StopRequested)
         return -1;
     ApplyDeviceSettings();
     ClearDeviceBuffers();
@@ -135,7 +142,7 @@ int32_t CollectVeltraneBiaxial::Setup()
         if (!(position >= 0 && position <= limit))
             invalid = true;
     }
-    if (invalid &&
+    if (invalid && !m_StopRequested &&
         Ui().MessageBox("Reset Actuators?\n\nActuators must be reset\nin order to function properly",
                         "Actuator Positions Invalid", MB_YESNO | MB_ICONQUESTION) == IDYES)
         m_Controller->ResetActuators(0.0, 0.0);
@@ -167,12 +174,23 @@ int32_t CollectVeltraneBiaxial::Setup()
             m_JoyControl->SetUiService(&Ui());
             if (m_AbortRequested)
                 return -1;
+            // A stop that came earlier in the set-up ends the loop at once.
+            if (m_StopRequested)
+                m_JoyControl->RequestStop();
         }
         m_JoyControl->Run();
         if (m_AbortRequested)
             return -1;
+        if (m_StopRequested)
+            break;
         if (!m_TestStartCallback || m_TestStartCallback(m_TestStartUserData) >= 0)
             break;
+    }
+    // The set-up ends here when stopped, with whatever a jog or a move of the
+    // loop had started brought to a stop.
+    if (m_StopRequested) {
+        m_Controller->StopAllMotors();
+        return -1;
     }
 
     m_Controller->GetPositions(positions[0], positions[1]);
@@ -192,8 +210,6 @@ int32_t CollectVeltraneBiaxial::Setup()
         context.imagePathPrefix = m_TestFilePath;
         context.imagePathPrefix.replace_extension();
     }
-    m_TimerCallback = std::make_unique<CMMVeTimerCallback>(this);
-    m_Timer = std::make_unique<CMultimediaTimer>(m_TimerCallback.get());
     return 1;
 }
 

@@ -67,6 +67,9 @@ void CollectVeltraneBiaxial::SendReadouts(const ControllerSample& n)
 
 bool CollectVeltraneBiaxial::Tick()
 {
+    // After a stop nothing more is streamed or judged; Run writes what is left.
+    if (m_StopRequested)
+        return false;
     BiaxialRunContext& context = *m_RunContext;
     vtController& controller = *m_Controller;
     auto* gen2 = dynamic_cast<vtGen2*>(m_Controller);
@@ -200,6 +203,18 @@ bool CollectVeltraneBiaxial::Tick()
         StopTest(6, "\nERROR - A worker thread could not be started\nExiting Test...\n\n");
         return false;
     }
+    // A file of the test could not be written: the test stops rather than run
+    // on without its data.
+    if (m_WriteFailed) {
+        std::string what;
+        {
+            std::lock_guard<std::mutex> lock(m_WriteFailureLock);
+            what = m_WriteFailure;
+        }
+        StopTest(kEndWriteFailed,
+                 "\nERROR - Test data could not be written: " + what + "\nExiting Test...\n\n");
+        return false;
+    }
 
     // 17. Status of the newest sample.
     if (gen2) {
@@ -270,11 +285,16 @@ bool CollectVeltraneBiaxial::Tick()
     controller.HoldPositions(1);
     if (gen2)
         ReportGen2ProtocolNotAchieved(*gen2);
-    if (m_EndCode == -1 || m_EndCode == 0) {
-        m_EndCode = 0;
-        m_StopReason = "Test completed.";
+    {
+        // A stop (the operator's, or the tick's own for an error) keeps its reason.
+        std::lock_guard<std::mutex> lock(m_EventLock);
+        if (!m_StopRequested) {
+            m_EndCode = 0;
+            m_StopReason = "Test completed.";
+        }
+        m_EventSet = true;
     }
-    SetEvent();
+    m_EventSignal.notify_all();
     return false;
 }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <thread>
 
 namespace orbisk {
@@ -18,15 +19,15 @@ namespace orbisk {
 bool RunOutputFile::Write(const std::string& text)
 {
     std::lock_guard<std::mutex> guard(lock);
-    if (!stream.is_open())
-        return true;
-    stream << text;
-    stream.flush();
-    return stream.good();
+    return !file.IsOpen() || file.Append(text);
 }
 
 CollectVeltraneBiaxial::CollectVeltraneBiaxial(const Clock& clock)
-    : Collection(kBiaxialCollectionType), m_Clock(clock)
+    : Collection(kBiaxialCollectionType), m_Clock(clock),
+      m_TimerCallback(std::make_unique<CMMVeTimerCallback>(this)),
+      // Made once here rather than by Setup: Stop reaches the timer from any
+      // thread and must never see it being replaced.
+      m_Timer(std::make_unique<CMultimediaTimer>(m_TimerCallback.get()))
 {
 }
 
@@ -222,6 +223,8 @@ void CollectVeltraneBiaxial::AverageLoads(int32_t centre, int32_t halfWidth, dou
                                           double& third) const
 {
     const BiaxialRunContext& context = *m_RunContext;
+    // The window never wraps onto itself in the ring.
+    halfWidth = std::max(0, std::min(halfWidth, static_cast<int32_t>(context.samples.size()) / 2 - 1));
     const ControllerSample reference = context.GetSample(centre);
     double sumX = 0, sumY = 0;
     int count = 0;
@@ -331,41 +334,76 @@ bool CollectVeltraneBiaxial::WaitForEnd(int timeoutMs)
 
 void CollectVeltraneBiaxial::StopMotion()
 {
+    vtController* controller = m_StoppableController.load();
+    // The motors first, whatever a tick in progress is doing; the tick sees the
+    // stop and streams nothing more.
+    if (controller)
+        controller->StopAllMotors();
     StopSamplingTimer();
+    if (!controller)
+        return;
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    if (m_Controller) {
-        m_Controller->StopAllMotors();
-        m_Controller->HoldPositions(1);
-        m_Controller->ResetAll();
-    }
+    controller->StopAllMotors();
+    controller->HoldPositions(1);
+    controller->ResetAll();
 }
 
 void CollectVeltraneBiaxial::StopTest(int32_t reason, const std::string& message)
 {
     MessageLog::GetInstance()->Write(message);
+    {
+        // Among the tick's own stops the reason written last stands.
+        std::lock_guard<std::mutex> lock(m_EventLock);
+        m_StopRequested = true;
+        m_EndCode = reason;
+        m_StopReason = message;
+    }
     StopMotion();
-    m_EndCode = reason;
-    m_StopReason = message;
     SetEvent();
+}
+
+int32_t CollectVeltraneBiaxial::RefuseStart(const std::string& reason, const std::string& text)
+{
+    MessageLog::GetInstance()->Write(reason + "\n...Exiting...\n\n");
+    {
+        std::lock_guard<std::mutex> lock(m_EventLock);
+        if (!m_StopRequested) {
+            m_EndCode = kEndNotStarted;
+            m_StopReason = reason;
+        }
+    }
+    Ui().MessageBox(text, "Test Not Started", MB_OK | MB_ICONWARNING);
+    return -1;
 }
 
 void CollectVeltraneBiaxial::Stop()
 {
-    // A run still being prepared sees this before it starts the motors; one
-    // that started them already is stopped by what follows.
+    Stop(kEndStoppedByOperator, "Test stopped by the operator.");
+}
+
+void CollectVeltraneBiaxial::Stop(int32_t endCode, const std::string& reason)
+{
     {
         std::lock_guard<std::mutex> lock(m_EventLock);
-        m_StopRequested = true;
+        if (!m_StopRequested.exchange(true) && !m_EventSet) {
+            m_EndCode = endCode;
+            m_StopReason = reason;
+            MessageLog::GetInstance()->Write(reason + "\n");
+        }
+    }
+    if (vtController* controller = m_StoppableController.load())
+        controller->m_Abort = true; // a measurement or reset of the set-up in progress
+    {
+        std::lock_guard<std::mutex> lock(m_JoyControlLock);
+        if (m_JoyControl)
+            m_JoyControl->RequestStop();
     }
     StopMotion();
-    // The operator's stop ends a waiting run that has not ended otherwise; it
-    // is not a normal end.
+    // A waiting run that has not ended otherwise returns now.
     {
         std::lock_guard<std::mutex> lock(m_EventLock);
         if (!m_RunActive.load() || m_EventSet)
             return;
-        m_EndCode = kEndStoppedByOperator;
-        m_StopReason = "Test stopped by the operator.";
         m_EventSet = true;
     }
     m_EventSignal.notify_all();
@@ -377,13 +415,10 @@ void CollectVeltraneBiaxial::EndTest()
     if (!m_RunContext || m_TestEnded.exchange(true))
         return;
     MessageLog::GetInstance()->Write("FINISHED TEST\n");
-    for (RunOutputFile* file : {&m_DataFile, &m_PhaseTimingFile}) {
-        std::lock_guard<std::mutex> lock(file->lock);
-        if (!file->stream.is_open())
-            continue;
-        file->stream.close();
-        if (file->stream.fail())
-            m_WriteFailed = true;
+    for (RunOutputFile* output : {&m_DataFile, &m_PhaseTimingFile, &m_CaptureLogFile, &m_MoveTableLogFile}) {
+        std::lock_guard<std::mutex> lock(output->lock);
+        if (output->file.IsOpen() && !output->file.Close())
+            ReportOutputFailure(output->file.Path().filename().string(), output->file.Error());
     }
 }
 
@@ -399,14 +434,19 @@ int32_t CollectVeltraneBiaxial::Finish()
     return 1;
 }
 
-void CollectVeltraneBiaxial::ReportOutputFailure(const std::string& what)
+void CollectVeltraneBiaxial::ReportOutputFailure(const std::string& what, int error)
 {
     m_WriteFailed = true;
     if (m_WriteFailureReported.exchange(true))
         return;
-    MessageLog::GetInstance()->Printf("Error writing %s: the disk may be full.\n", what.c_str());
-    // A notice the window shows at once; the run shows a message box when it ends.
-    Report(kUiDataWriteError, "Test data could not be written to " + what + ". The disk may be full.");
+    const std::string why = error != 0 ? std::strerror(error) : "the disk may be full";
+    {
+        std::lock_guard<std::mutex> lock(m_WriteFailureLock);
+        m_WriteFailure = what + " (" + why + ")";
+    }
+    MessageLog::GetInstance()->Printf("Error writing %s: %s.\n", what.c_str(), why.c_str());
+    // A notice the window shows at once; the run stops and reports it when it ends.
+    Report(kUiDataWriteError, "Test data could not be written to " + what + ": " + why + ".");
 }
 
 } // namespace orbisk

@@ -6,11 +6,11 @@
 #include "collections/multimedia_timer.h"
 #include "images/image_loader.h"
 #include "platform/clock.h"
+#include "platform/output_file.h"
 
 #include <array>
 #include <atomic>
 #include <condition_variable>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -28,9 +28,10 @@ class CMMVeTimerCallback;
 // An output text file of a run, written from more than one thread.
 struct RunOutputFile
 {
-    std::ofstream stream;
+    OutputFile file;
     std::mutex lock;
-    // Writes `text`, flushes and reports whether it reached the file.
+    // Appends `text` whole or not at all; true when it reached the file or
+    // the file is not open.
     bool Write(const std::string& text);
 };
 
@@ -41,9 +42,22 @@ class CollectVeltraneBiaxial : public Collection, public SpecimenSizeSource
 {
 public:
     static constexpr int kTimerPeriodMs = 50;
-    // End codes beside those of the tick: stopped by the operator, and a start
-    // that never saw a sample.
+    // End codes beside those of the tick (0 and 2 to 8): stopped by the
+    // operator; the program was asked to terminate; the test never started (a
+    // set-up or start failure); test data could not be written.
     static constexpr int32_t kEndStoppedByOperator = -1;
+    static constexpr int32_t kEndTerminated = -2;
+    static constexpr int32_t kEndNotStarted = -3;
+    static constexpr int32_t kEndWriteFailed = 9;
+    // Ranges of the values a run uses (CheckRunValues).
+    static constexpr int32_t kMaxAveragingPoints = 1000;
+    static constexpr int32_t kMaxTrueStrainSegments = 1000;
+    static constexpr int32_t kMaxRepetitions = 1000000;
+    static constexpr uint32_t kMaxRepeatAll = 65535;
+    static constexpr double kMaxPhaseSeconds = 1.0e6;
+    static constexpr double kMaxMagnitude = 1.0e9;
+    static constexpr double kMaxSizeUm = 1.0e7;
+    static constexpr int64_t kMaxMoveTableSteps = 1000000;
 
     explicit CollectVeltraneBiaxial(const Clock& clock = SteadyClock::Instance());
     ~CollectVeltraneBiaxial() override;
@@ -53,7 +67,14 @@ public:
     int32_t Start() override { return 1; }
     int32_t Run(bool* restart) override;
     int32_t Finish() override;
+    // The operator's stop: Stop with kEndStoppedByOperator.
     void Stop() override;
+    // Stops the test for good, from any thread at any stage: nothing starts the
+    // motors afterwards, a set-up in progress ends, running motors are stopped
+    // and a waiting run returns. The first reason given stands; a test that has
+    // already ended keeps its own.
+    void Stop(int32_t endCode, const std::string& reason);
+    bool IsStopRequested() const { return m_StopRequested.load(); }
 
     // --- requests into the controller command word (nothing without a controller)
     void RequestMoveToSize();
@@ -93,6 +114,11 @@ public:
     int32_t GetStepFactor(int32_t function) const;
     static uint8_t GetAxisFlags(int32_t xMode, int32_t yMode);
     static double DisplacementToStrainPercent(double size, double displacement, int32_t function);
+    // Empty when every value of the parameters and of every set lies in its
+    // range for a specimen of these sizes (um); else the first one that does
+    // not, named with its set. Run refuses to start on it; a driver may ask
+    // before anything is connected.
+    std::string CheckRunValues(double sizeX, double sizeY) const;
     // True when every set can be expanded into move-table steps.
     bool CanGenerateProtocol() const;
     // The protocol as the second-generation controller's step program; false
@@ -110,7 +136,12 @@ public:
     bool WaitForEnd(int timeoutMs);
 
     // --- output files
-    bool OpenDataFile();
+    // How the test's files are written: the disk by default; tests give one
+    // that fills up. Set before the run.
+    void SetFileWriteFunction(FileWriteFunction write) { m_FileWrite = std::move(write); }
+    // Opens the data file (with its header), the phase timing and the image
+    // capture log; false when one cannot be written.
+    bool OpenOutputFiles();
     std::filesystem::path DataFilePath() const;
     std::filesystem::path LogPath(const std::string& suffix) const;
     void WriteDataRows(int32_t from, int32_t end);
@@ -118,7 +149,6 @@ public:
                   int kind) const;
     void WritePhaseTimingRow(int set, int64_t cycle, int32_t phase, double startTime, double dataTime,
                              uint32_t repeat);
-    void WriteImageCaptureLog();
 
     // The simulated camera draws the specimen at this size.
     bool GetSpecimenSizeUm(double& sizeX, double& sizeY) const override;
@@ -143,6 +173,9 @@ private:
     friend class CMMVeTimerCallback;
 
     void StopTest(int32_t reason, const std::string& message);
+    // A run that cannot start: the log line, the reason (unless a stop gave
+    // one), and the operator's message box.
+    int32_t RefuseStart(const std::string& reason, const std::string& text);
     bool PrepareGen2Controller(vtGen2& gen2);
     void CheckGen2Status(const ControllerSample& sample);
     void ReportGen2ProtocolNotAchieved(vtGen2& gen2);
@@ -150,7 +183,14 @@ private:
     static bool IsGen2TestSample(const ControllerSample& sample);
     void StopMotion();
     void SetEvent();
-    void ReportOutputFailure(const std::string& what);
+    // Records a file that could not be written (errno `error`): the test stops
+    // at the next tick. Any thread.
+    void ReportOutputFailure(const std::string& what, int error);
+    // Ends a run that did not end by itself: the rows and phase timing up to
+    // the newest sample, as far as they are due.
+    void WriteRemainingRows();
+    bool SaveImage(std::shared_ptr<const Image> frame, const std::filesystem::path& name);
+    void AppendCaptureLog(const std::vector<CaptureRecord>& saved);
     void SendReadouts(const ControllerSample& sample);
     bool SendStep(MoveTableStep& step);
     void StreamEntries(int count);
@@ -159,7 +199,6 @@ private:
     void SendChartValues(const std::array<double, 15>& values);
     void WriteColumnValue(std::string& row, const ControllerSample& sample,
                           const std::array<double, 3>& loads, const OutputColumn& column, char separator);
-    void SaveImage(std::shared_ptr<const Image> frame, const std::filesystem::path& name);
 
     const Clock& m_Clock;
     Camera* m_Camera = nullptr;
@@ -186,15 +225,24 @@ private:
     int m_ChartLastSet = -1;
     int64_t m_ChartLastCycle = -1;
     int32_t m_ChartRefreshId = 1;
+    FileWriteFunction m_FileWrite;
     RunOutputFile m_DataFile;
     RunOutputFile m_PhaseTimingFile;
+    RunOutputFile m_CaptureLogFile;
+    RunOutputFile m_MoveTableLogFile;
+    bool m_EndRowWritten = false;
+    std::mutex m_WriteFailureLock;
+    std::string m_WriteFailure; // what could not be written first, and why
     std::atomic<bool> m_AbortRequested{false};
     std::mutex m_EventLock;
     std::condition_variable m_EventSignal;
     bool m_EventSet = false;
     bool m_Finished = false;
     std::atomic<bool> m_RunActive{false};
-    bool m_StopRequested = false; // since the run began its preparation; under m_EventLock
+    // Sticky from the first stop to the collection's end; set under m_EventLock.
+    std::atomic<bool> m_StopRequested{false};
+    // The controller as Stop may use it from another thread.
+    std::atomic<vtController*> m_StoppableController{nullptr};
     std::atomic<bool> m_TestEnded{false};
     std::array<double, 6> m_ImageStrain{};
     double m_ProfileWidth = 0;

@@ -14,6 +14,8 @@
 #include "platform/message_log.h"
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <locale>
 #include <unistd.h>
 
@@ -178,13 +180,31 @@ int32_t CollectionFile::OpenInput(const fs::path& path)
 {
     m_Stream.close();
     m_Stream.clear();
+    // Only a regular file of a sane size: a device or a pipe would be read without end.
+    std::error_code error;
+    const bool regular = fs::is_regular_file(path, error);
+    const std::uintmax_t size = regular ? fs::file_size(path, error) : 0;
+    if (!regular || error || size > kMaxFileBytes) {
+        MessageLog::GetInstance()->Write("Cannot open input file.\n");
+        Warn(!fs::exists(path, error) ? "The file " + path.string() + " does not exist."
+             : !regular               ? path.string() + " is not a regular file."
+                                      : "The file " + path.string() + " is too large for a collection file.");
+        return 0;
+    }
     m_Stream.open(path, std::ios::in | std::ios::binary);
     if (!m_Stream.is_open()) {
         MessageLog::GetInstance()->Write("Cannot open input file.\n");
+        Warn("The file " + path.string() + " cannot be opened: " + std::strerror(errno) + ".");
         return 0;
     }
     m_Stream.imbue(std::locale::classic());
     return 1;
+}
+
+void CollectionFile::Warn(const std::string& text)
+{
+    MessageLog::GetInstance()->Write(text + "\n");
+    m_Warnings.push_back(text);
 }
 
 int32_t CollectionFile::Close()
@@ -198,19 +218,20 @@ int32_t CollectionFile::Load(std::unique_ptr<Collection>& collection, const fs::
                              const fs::path& testPath, std::string& token, bool newTest,
                              const std::vector<ChartAxisUnits>& axes, bool singleSeries)
 {
+    m_Warnings.clear();
     if (!OpenInput(hardwarePath))
         return -2;
     double version = 1.0;
     int32_t type = -1;
     if (!ReadHeader(token, version, type)) {
+        Warn("The hardware file " + hardwarePath.string() + " has no BEGIN_FILE header.");
         Close();
         return 0;
     }
     collection.reset();
     CreateCollection(collection, type);
     if (!collection) {
-        MessageLog::GetInstance()->Printf("Collection type %s cannot run in this program\n",
-                                          GetCollectionTypeName(type).c_str());
+        Warn("Collection type " + GetCollectionTypeName(type) + " cannot run in this program.");
         Close();
         return 0;
     }
@@ -222,6 +243,7 @@ int32_t CollectionFile::Load(std::unique_ptr<Collection>& collection, const fs::
     collection->m_DefinitionModified = false;
 
     if (!ReadHardwareSections(token, *collection)) {
+        Warn("The hardware file " + hardwarePath.string() + " holds a section this program does not know.");
         Close();
         return 0;
     }
@@ -254,6 +276,8 @@ int32_t CollectionFile::Load(std::unique_ptr<Collection>& collection, const fs::
         return 0;
     const int32_t read = ReadTestSections(token, *collection);
     Close();
+    if (!read)
+        Warn("The test file " + testPath.string() + " holds a section this program does not know.");
     return read ? 1 : 0;
 }
 
@@ -360,15 +384,28 @@ int32_t CollectionFile::ReadTestSections(std::string& token, Collection& collect
 }
 
 int32_t CollectionFile::ReadEntryName(std::string& token, const std::map<std::string, int32_t>& names,
-                                      const char* unrecognised)
+                                      const char* kind)
 {
+    const std::string id = token;
+    if (!NextToken(m_Stream, token))
+        return -1;
     for (;;) {
-        if (!NextToken(m_Stream, token))
-            return -1;
         const auto it = names.find(token);
         if (it != names.end())
             return it->second;
-        LogLine(unrecognised);
+        Warn(std::string("Unrecognized ") + kind + " Name in Data File: " + token);
+        // The next word of the same line may name the entry; the line end
+        // closes it, so one unknown entry never takes the entries after it.
+        while (m_Stream.peek() == ' ' || m_Stream.peek() == '\t')
+            m_Stream.get();
+        const int next = m_Stream.peek();
+        if (next == '\n' || next == '\r' || next == std::char_traits<char>::eof()) {
+            RestOfLineWords(m_Stream);
+            NextToken(m_Stream, token);
+            Warn(std::string(kind) + " entry " + id + " skipped.");
+            return kSkippedEntry;
+        }
+        NextToken(m_Stream, token);
     }
 }
 
@@ -377,7 +414,9 @@ int32_t CollectionFile::ReadDevices(std::string& token, Collection& collection)
     NextToken(m_Stream, token);
     while (InSection(m_Stream, token)) {
         const int32_t id = TokenInt(token);
-        const int32_t code = ReadEntryName(token, m_DeviceTypes, "Unrecognized Device Name in Data File\n");
+        const int32_t code = ReadEntryName(token, m_DeviceTypes, "Device");
+        if (code == kSkippedEntry)
+            continue;
         if (code < 0)
             return 1;
         CreateDevice(code, id, collection, token);
@@ -391,7 +430,9 @@ int32_t CollectionFile::ReadDisplays(std::string& token, Collection& collection)
     NextToken(m_Stream, token);
     while (InSection(m_Stream, token)) {
         const int32_t id = TokenInt(token);
-        const int32_t kind = ReadEntryName(token, m_DisplayKinds, "Unrecognized Display Name in Data File\n");
+        const int32_t kind = ReadEntryName(token, m_DisplayKinds, "Display");
+        if (kind == kSkippedEntry)
+            continue;
         if (kind < 0)
             return 1;
         if (CreateDisplay(kind, id, collection) < 0) {
@@ -412,7 +453,9 @@ int32_t CollectionFile::ReadCameras(std::string& token, Collection& collection)
     NextToken(m_Stream, token);
     while (InSection(m_Stream, token)) {
         const int32_t id = TokenInt(token);
-        const int32_t code = ReadEntryName(token, m_CameraTypes, "Unrecognized Camera Name in Data File\n");
+        const int32_t code = ReadEntryName(token, m_CameraTypes, "Camera");
+        if (code == kSkippedEntry)
+            continue;
         if (code < 0)
             return 1;
         if (CreateCamera(code, id, collection, token) < 0) {

@@ -34,6 +34,12 @@ public:
     int32_t SaveHardware(const std::filesystem::path& path, Collection& collection);
     int32_t SaveTemplate(const std::filesystem::path& path, Collection& collection);
 
+    // What the last Load skipped or could not read, one line each (an entry of
+    // an unknown kind, a file that is not one): for the caller to show.
+    const std::vector<std::string>& GetWarnings() const { return m_Warnings; }
+    // Larger files are no collection file; they are not read.
+    static constexpr std::uintmax_t kMaxFileBytes = 16 * 1024 * 1024;
+
     static std::string GetCollectionTypeName(int32_t code);
     static std::string GetOpticsName(int32_t code);
 
@@ -68,10 +74,12 @@ private:
     int32_t ReadHardwareSections(std::string& token, Collection& collection);
     int32_t ReadTestSections(std::string& token, Collection& collection);
     void SkipSection(std::string& token);
-    // The code of the name after an entry's identifier; each unrecognised word
-    // is reported and the next one tried for the same identifier. -1 when the file ends.
-    int32_t ReadEntryName(std::string& token, const std::map<std::string, int32_t>& names,
-                          const char* unrecognised);
+    // The code of the name after an entry's identifier; -1 when the file ends.
+    // An unknown name skips its entry's line (logged and kept as a warning):
+    // kSkippedEntry, with the next word in the token.
+    static constexpr int32_t kSkippedEntry = -2;
+    int32_t ReadEntryName(std::string& token, const std::map<std::string, int32_t>& names, const char* kind);
+    void Warn(const std::string& text);
     int32_t ReadDevices(std::string& token, Collection& collection);
     int32_t ReadOptics(std::string& token, Collection& collection);
     int32_t ReadCameras(std::string& token, Collection& collection);
@@ -84,6 +92,7 @@ private:
     bool WriteParts(std::ostream& out, Collection& collection, int parts);
 
     std::ifstream m_Stream;
+    std::vector<std::string> m_Warnings;
 };
 
 // For each template name: the machine the template was made for (system type,

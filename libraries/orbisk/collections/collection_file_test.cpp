@@ -118,11 +118,50 @@ TEST_F(CollectionFileTest, UnrecognisedNameKeepsTheIdForTheNextName)
     WriteFile(folder / "hw.ini", "BEGIN_FILE\nCollection VeltraneBiaxial\nBEGIN_DEVICES\n1 Foo vtGen2\tCOM3\n"
                                  "BEGIN_DISPLAYS\n1\tVideo\t1\tLiveVideo\t640\t480\t0\t0\n");
     ASSERT_EQ(Load(folder / "hw.ini", folder / "a.tst", true), 1);
-    EXPECT_EQ(log.Count("Unrecognized Device Name in Data File\n\n"), 1u);
+    EXPECT_EQ(log.Count("Unrecognized Device Name in Data File: Foo\n"), 1u);
+    EXPECT_EQ(file.GetWarnings(), std::vector<std::string>{"Unrecognized Device Name in Data File: Foo"});
     ASSERT_EQ(collection->m_Devices.count(1), 1u);
     EXPECT_EQ(collection->m_Devices.at(1)->GetDeviceType(), 66);
     EXPECT_EQ(collection->m_Devices.at(1)->GetTypeName(), "vtGen2");
     EXPECT_EQ(collection->m_Displays.size(), 1u);
+}
+
+// An entry whose line names no known kind is skipped alone: the entries and
+// sections after it are read.
+TEST_F(CollectionFileTest, UnknownEntrySkipsOnlyItsLine)
+{
+    WriteFile(folder / "hw.ini",
+              "BEGIN_FILE\nCollection VeltraneBiaxial\nBEGIN_DEVICES\n2\tFooStage\tCOM3\t9\n"
+              "1\tvtVirtual\nBEGIN_CAMERAS\n5\tFooCamera\t640 480\n1\tVirtualCamera\n"
+              "BEGIN_DISPLAYS\n1\tVideo\t1\tLiveVideo\t640\t480\t0\t0\n");
+    ASSERT_EQ(Load(folder / "hw.ini", folder / "a.tst", true), 1);
+    EXPECT_EQ(collection->m_Devices.size(), 1u);
+    EXPECT_EQ(collection->m_Devices.count(1), 1u);
+    ASSERT_EQ(collection->m_Cameras.size(), 1u);
+    EXPECT_EQ(collection->m_Cameras.count(1), 1u);
+    EXPECT_EQ(collection->m_Displays.size(), 1u);
+    EXPECT_EQ(
+        file.GetWarnings(),
+        (std::vector<std::string>{
+            "Unrecognized Device Name in Data File: FooStage", "Unrecognized Device Name in Data File: COM3",
+            "Unrecognized Device Name in Data File: 9", "Device entry 2 skipped.",
+            "Unrecognized Camera Name in Data File: FooCamera", "Unrecognized Camera Name in Data File: 640",
+            "Unrecognized Camera Name in Data File: 480", "Camera entry 5 skipped."}));
+}
+
+// A hardware "file" that is a device or a huge file is not read.
+TEST_F(CollectionFileTest, OnlyRegularFilesOfASaneSizeAreRead)
+{
+    EXPECT_EQ(Load("/dev/zero", folder / "a.tst", true), -2);
+    EXPECT_EQ(file.GetWarnings(), std::vector<std::string>{"/dev/zero is not a regular file."});
+    {
+        std::ofstream big(folder / "big.ini", std::ios::binary);
+        big << "BEGIN_FILE\n";
+    }
+    fs::resize_file(folder / "big.ini", CollectionFile::kMaxFileBytes + 1);
+    EXPECT_EQ(Load(folder / "big.ini", folder / "a.tst", true), -2);
+    ASSERT_EQ(file.GetWarnings().size(), 1u);
+    EXPECT_NE(file.GetWarnings()[0].find("too large"), std::string::npos);
 }
 
 TEST_F(CollectionFileTest, KindsWithoutDriverLoadAsNotPresent)

@@ -5,8 +5,11 @@
 #include "platform/message_log.h"
 
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <istream>
 #include <ostream>
+#include <string_view>
 
 namespace orbisk {
 
@@ -64,6 +67,25 @@ constexpr std::array<double, 17> kDataRates{1000, 500, 400, 100, 60,  50,   30, 
                                             10,   2.5, 5,   1,   0.1, 0.01, 0.001, 0};
 constexpr std::array<int32_t, 17> kDataRateIndex{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 10, 11, 12, 13, 14, 15};
 constexpr std::array<double, 12> kImageRates{0, 0.001, 0.01, 0.1, 1, 5, 10, 15, 25, 30, 50, 60};
+
+// A number of a set as the file has it: "nan", "inf" and values beyond a
+// double stay what they are (the run refuses them) instead of reading as 0 or
+// as a different number; a word that is no number reads as 0.
+double SetNumber(const std::string& token)
+{
+    std::string_view text = token;
+    while (!text.empty() && (text.front() == ' ' || text.front() == '+'))
+        text.remove_prefix(1);
+    double value = 0.0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    (void)end;
+    if (ec == std::errc::result_out_of_range) {
+        if (text.find("e-") != std::string_view::npos || text.find("E-") != std::string_view::npos)
+            return 0.0; // too small for a double
+        return text.front() == '-' ? -HUGE_VAL : HUGE_VAL;
+    }
+    return ec == std::errc() ? value : 0.0;
+}
 
 // A set name is one word on file: spaces travel as "[_]".
 std::string EscapeName(const std::string& name)
@@ -223,13 +245,13 @@ void MultiSetProtocol::ReadSetRow(std::istream& in, std::string& token)
                 set.units[axis] = ParseUnits(token);
                 break;
             case 3:
-                set.magnitude[axis] = TokenDouble(token);
+                set.magnitude[axis] = SetNumber(token);
                 break;
             case 4:
                 set.preloadType[axis] = ParsePreloadType(token);
                 break;
             default:
-                set.preloadMagnitude[axis] = TokenDouble(token);
+                set.preloadMagnitude[axis] = SetNumber(token);
                 break;
             }
         } else {
@@ -241,16 +263,16 @@ void MultiSetProtocol::ReadSetRow(std::istream& in, std::string& token)
                 set.axis = ParseAxis(UpperAscii(token));
                 break;
             case ColStretch:
-                set.stretchDuration = TokenDouble(token);
+                set.stretchDuration = SetNumber(token);
                 break;
             case ColRecovery:
-                set.recoveryDuration = TokenDouble(token);
+                set.recoveryDuration = SetNumber(token);
                 break;
             case ColHold:
-                set.holdTime = TokenDouble(token);
+                set.holdTime = SetNumber(token);
                 break;
             case ColRest:
-                set.restTime = TokenDouble(token);
+                set.restTime = SetNumber(token);
                 break;
             case ColReps:
                 set.repetitions = TokenInt(token);
@@ -262,7 +284,7 @@ void MultiSetProtocol::ReadSetRow(std::istream& in, std::string& token)
                 set.imageFrequencyIndex = ParseImageFrequency(token);
                 break;
             case ColTolerance:
-                set.tolerance = TokenDouble(token);
+                set.tolerance = SetNumber(token);
                 break;
             case ColTolCorOver:
                 set.tolCorOver = TokenInt(token) != 0;

@@ -9,14 +9,17 @@ namespace orbisk {
 
 namespace {
 
-void AddMs(timespec& t, uint32_t ms)
+int64_t Nanoseconds(const timespec& t)
 {
-    t.tv_sec += static_cast<time_t>(ms / 1000);
-    t.tv_nsec += static_cast<long>(ms % 1000) * 1000000L;
-    if (t.tv_nsec >= 1000000000L) {
-        t.tv_nsec -= 1000000000L;
-        ++t.tv_sec;
-    }
+    return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+timespec Timespec(int64_t nanoseconds)
+{
+    timespec t{};
+    t.tv_sec = static_cast<time_t>(nanoseconds / 1000000000);
+    t.tv_nsec = static_cast<long>(nanoseconds % 1000000000);
+    return t;
 }
 
 } // namespace
@@ -81,23 +84,33 @@ void CMultimediaTimer::JoinUnlessSelf()
 void CMultimediaTimer::Loop(uint32_t delayMs)
 {
     m_TickThread = std::this_thread::get_id();
-    timespec next{};
-    clock_gettime(CLOCK_MONOTONIC, &next);
+    m_MissedPeriods = 0;
+    const int64_t period = static_cast<int64_t>(delayMs) * 1000000;
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    // Deadlines stay on the grid start + k periods, so the ticks keep the
+    // clock's rate however late each one wakes.
+    int64_t next = Nanoseconds(start);
     for (;;) {
-        AddMs(next, delayMs);
-        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr) == EINTR) {
+        next += period;
+        const timespec deadline = Timespec(next);
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
         }
         if (m_StopRequested)
             break;
         const bool keepGoing = !m_Callback || m_Callback->OnTick();
         if (!keepGoing || m_StopRequested)
             break;
-        // After a tick that overran, the next deadline is one period from now
-        // rather than a burst of late ticks.
+        // Deadlines a long tick overran are skipped whole, not caught up in a
+        // burst of late ticks; they are counted.
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
-        if (now.tv_sec > next.tv_sec || (now.tv_sec == next.tv_sec && now.tv_nsec > next.tv_nsec))
-            next = now;
+        const int64_t late = Nanoseconds(now) - next;
+        if (late >= period) {
+            const int64_t skipped = late / period;
+            next += skipped * period;
+            m_MissedPeriods += skipped;
+        }
     }
     EndRun();
 }

@@ -19,7 +19,7 @@ public:
 };
 
 // A periodic timer: one thread that sleeps to absolute deadlines of the steady
-// clock and calls the callback's OnTick each period. The callback is not owned.
+// clock, one period apart from its start, and calls the callback's OnTick at each. The callback is not owned.
 class CMultimediaTimer
 {
 public:
@@ -41,6 +41,9 @@ public:
     bool IsRunning() const { return m_Running.load(); }
     uint32_t GetDelay() const { return m_Delay; }
     uint32_t GetResolution() const { return m_Resolution; }
+    // Whole periods that passed during overlong ticks of the present or last
+    // run; their ticks were skipped rather than made up.
+    int64_t GetMissedPeriods() const { return m_MissedPeriods.load(); }
 
 private:
     void Loop(uint32_t delayMs);
@@ -53,6 +56,7 @@ private:
     std::atomic<std::thread::id> m_TickThread{};
     std::atomic<bool> m_Running{false};
     std::atomic<bool> m_StopRequested{false};
+    std::atomic<int64_t> m_MissedPeriods{0};
     uint32_t m_Delay = 0;
     uint32_t m_Resolution = 0;
 };

@@ -89,5 +89,36 @@ TEST(MultimediaTimerTest, StopFromTheTickEndsTicking)
     EXPECT_EQ(callback.stops, 1);
 }
 
+// A tick that overruns by more than two periods: its deadlines are skipped
+// and counted, and every deadline since the start is either a tick or a miss.
+struct SlowOnce : CMultimediaTimerCallback
+{
+    bool OnTick() override
+    {
+        if (++ticks == 2)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5 * kPeriodMs / 2));
+        return ticks < 10;
+    }
+    static constexpr int kPeriodMs = 20;
+    std::atomic<int> ticks{0};
+};
+
+TEST(MultimediaTimerTest, OverlongTickSkipsWholePeriods)
+{
+    SlowOnce callback;
+    CMultimediaTimer timer(&callback);
+    int error = 0;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(timer.Start(SlowOnce::kPeriodMs, error, 1));
+    ASSERT_TRUE(Eventually([&] { return !timer.IsRunning(); }));
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+            .count();
+    EXPECT_EQ(callback.ticks, 10);
+    EXPECT_GE(timer.GetMissedPeriods(), 2);
+    // The last tick came at deadline ticks + missed, which has passed.
+    EXPECT_LE((callback.ticks + timer.GetMissedPeriods()) * SlowOnce::kPeriodMs, elapsed);
+}
+
 } // namespace
 } // namespace orbisk

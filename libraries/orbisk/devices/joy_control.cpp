@@ -13,7 +13,8 @@ CJoyControl::CJoyControl(int32_t kind, UiCallback callback, void* userData, cons
 
 void CJoyControl::Run()
 {
-    m_Stop.store(false);
+    // A stop requested before the loop began ends it at once: one from another
+    // thread may come between the executor's creation and this call.
     m_Running.store(true);
     std::unique_lock lock(m_Mutex);
     while (!m_Stop.load()) {

@@ -25,7 +25,8 @@ public:
     CJoyControl(const CJoyControl&) = delete;
     CJoyControl& operator=(const CJoyControl&) = delete;
 
-    // Runs passes about every 10 ms on the calling thread until the stop flag is set.
+    // Runs passes about every 10 ms on the calling thread until the stop flag is
+    // set; returns at once when it was set before. An executor runs once.
     void Run();
     // One pass of the executor.
     virtual void Poll() = 0;

@@ -4,6 +4,7 @@
 #include "images/jpeg_file.h"
 #include "images/test_scratch_folder.h"
 #include "images/tiff_file.h"
+#include "platform/output_file.h"
 
 #include <tiffio.h>
 
@@ -66,9 +67,9 @@ TEST_F(TiffFile, WritesTheTagsAndReadsBackPixelsAndRecord)
     image->m_Info.m_Temperature = 21.25f;
     const std::vector<uint8_t> before(image->GetBuffer(), image->GetBuffer() + image->ByteSize());
     TiffWriter writer;
-    ASSERT_TRUE(writer.Open(Path("grey.tif")));
+    ASSERT_TRUE(writer.Open());
     ASSERT_TRUE(writer.Write(image->GetBuffer(), 640, 480, 8, 1, image->m_Info, true));
-    writer.Close();
+    ASSERT_TRUE(WriteWholeFile(Path("grey.tif"), writer.Close()));
     EXPECT_EQ(std::memcmp(before.data(), image->GetBuffer(), before.size()), 0); // caller's pixels untouched
 
     const Tags tags = ReadTags(Path("grey.tif"));
@@ -102,9 +103,9 @@ TEST_F(TiffFile, ColourAndUncompressedLayouts)
 {
     std::unique_ptr<Image> colour = Pattern(IMAGE_RGB8, 5, 3);
     TiffWriter writer;
-    ASSERT_TRUE(writer.Open(Path("colour.tif")));
+    ASSERT_TRUE(writer.Open());
     ASSERT_TRUE(writer.Write(colour->GetBuffer(), 5, 3, 8, 3, colour->m_Info, false));
-    writer.Close();
+    ASSERT_TRUE(WriteWholeFile(Path("colour.tif"), writer.Close()));
     const Tags tags = ReadTags(Path("colour.tif"));
     EXPECT_EQ(tags.photometric, PHOTOMETRIC_RGB);
     EXPECT_EQ(tags.samples, 3);
@@ -174,7 +175,7 @@ TEST_F(TiffFile, ClosedOrMissingFilesFail)
     EXPECT_FALSE(reader.Open(std::string(TESTDATA_DIR) + "/notanimage.tif"));
     TiffWriter writer;
     EXPECT_FALSE(writer.Write(nullptr, 1, 1, 8, 1, AcquisitionInfo(), true));
-    EXPECT_FALSE(writer.Open(Path("no/such/folder.tif")));
+    EXPECT_TRUE(writer.Close().empty());
 }
 
 TEST_F(JpegFile, RoundTripWithinTolerance)

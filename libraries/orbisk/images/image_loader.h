@@ -76,6 +76,9 @@ public:
     // the same bytes are written straight from the image, which stays unchanged.
     int32_t SaveImage(const Image& image, const std::string& path, int32_t jpegQuality, bool compress,
                       bool direct) const;
+    // The bytes of the file SaveImage writes (extension: SaveFileName): 0, 2
+    // or 3 as there.
+    int32_t EncodeImage(const Image& image, int32_t jpegQuality, bool compress, std::string& bytes) const;
     // The name SaveImage writes: a trailing ".tif", ".jpg" or ".png" of the
     // caller's name is dropped and the image's extension appended.
     static std::string SaveFileName(const std::string& path, const Image& image);

@@ -4,12 +4,14 @@
 #include "images/jpeg_file.h"
 #include "images/tiff_file.h"
 #include "platform/message_log.h"
+#include "platform/output_file.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <system_error>
+#include <vector>
 
 namespace orbisk {
 
@@ -33,12 +35,6 @@ bool EndsWith(const std::string& text, const std::string& end)
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-void RemovePartialFile(const std::string& path)
-{
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
-}
-
 // Colour frames in blue, green, red order are turned round, so that every
 // file holds red, green, blue as its format says.
 const Image& InFileOrder(const Image& image, std::unique_ptr<Image>& scratch)
@@ -56,22 +52,20 @@ const Image& InFileOrder(const Image& image, std::unique_ptr<Image>& scratch)
     return *scratch;
 }
 
-bool WriteTiff(const Image& image, const std::string& path, bool compress)
+bool EncodeTiff(const Image& image, bool compress, std::string& bytes)
 {
     TiffWriter writer;
-    if (!writer.Open(path))
+    if (!writer.Open())
         return false;
     std::unique_ptr<Image> scratch;
     const Image& ordered = InFileOrder(image, scratch);
     const bool written = writer.Write(ordered.GetBuffer(), ordered.m_Width, ordered.m_Height,
                                       ordered.m_BitsPerSample, ordered.m_Channels, ordered.m_Info, compress);
-    writer.Close();
-    if (!written)
-        RemovePartialFile(path);
-    return written;
+    bytes = writer.Close();
+    return written && !bytes.empty();
 }
 
-bool WritePng(const Image& image, const std::string& path)
+bool EncodePng(const Image& image, std::string& bytes)
 {
     cv::Mat pixels;
     const_cast<Image&>(image).ToMat(pixels);
@@ -81,17 +75,15 @@ bool WritePng(const Image& image, const std::string& path)
     const auto* colour = dynamic_cast<const ImageRGB8*>(&image);
     if (colour != nullptr && !colour->m_BGR)
         cv::cvtColor(pixels, ordered, cv::COLOR_RGB2BGR); // OpenCV writes blue, green, red
-    std::error_code ignored;
-    const bool existed = std::filesystem::exists(path, ignored);
-    bool written = false;
+    std::vector<uchar> encoded;
     try {
-        written = cv::imwrite(path, ordered);
+        if (!cv::imencode(".png", ordered, encoded))
+            return false;
     } catch (const cv::Exception&) {
-        written = false;
+        return false;
     }
-    if (!written && !existed)
-        RemovePartialFile(path);
-    return written;
+    bytes.assign(encoded.begin(), encoded.end());
+    return true;
 }
 
 } // namespace
@@ -199,19 +191,19 @@ std::string CImageLoader::SaveFileName(const std::string& path, const Image& ima
     return name + image.GetFileExtension();
 }
 
-int32_t CImageLoader::SaveImage(const Image& image, const std::string& path, int32_t jpegQuality,
-                                bool compress, bool /*direct*/) const
+int32_t CImageLoader::EncodeImage(const Image& image, int32_t jpegQuality, bool compress,
+                                  std::string& bytes) const
 {
+    bytes.clear();
     if (image.m_FileFormat != FILE_FORMAT_TIFF && image.m_FileFormat != FILE_FORMAT_JPEG &&
         image.m_FileFormat != FILE_FORMAT_PNG)
         return kUnknownFormat;
     if (image.GetBuffer() == nullptr)
         return kWriteFailed;
-    const std::string name = SaveFileName(path, image);
-    bool written = false;
+    bool encoded = false;
     switch (image.m_FileFormat) {
     case FILE_FORMAT_TIFF:
-        written = WriteTiff(image, name, compress);
+        encoded = EncodeTiff(image, compress, bytes);
         break;
     case FILE_FORMAT_JPEG: {
         std::unique_ptr<Image> grey;
@@ -220,18 +212,31 @@ int32_t CImageLoader::SaveImage(const Image& image, const std::string& path, int
             if (ConvertToMono8(grey) != kOk)
                 return kWriteFailed;
         }
-        written = JpegWrite(name, grey ? *grey : image, jpegQuality);
-        if (!written) {
-            MessageLog::GetInstance()->Write("Error writing jpg file:\n\t");
-            MessageLog::GetInstance()->Write(name);
-        }
+        encoded = JpegEncode(grey ? *grey : image, jpegQuality, bytes);
         break;
     }
     default:
-        written = WritePng(image, name);
+        encoded = EncodePng(image, bytes);
         break;
     }
-    return written ? kOk : kWriteFailed;
+    return encoded ? kOk : kWriteFailed;
+}
+
+int32_t CImageLoader::SaveImage(const Image& image, const std::string& path, int32_t jpegQuality,
+                                bool compress, bool /*direct*/) const
+{
+    std::string bytes;
+    const int32_t encoded = EncodeImage(image, jpegQuality, compress, bytes);
+    if (encoded != kOk)
+        return encoded;
+    const std::string name = SaveFileName(path, image);
+    if (WriteWholeFile(name, bytes))
+        return kOk;
+    if (image.m_FileFormat == FILE_FORMAT_JPEG) {
+        MessageLog::GetInstance()->Write("Error writing jpg file:\n\t");
+        MessageLog::GetInstance()->Write(name);
+    }
+    return kWriteFailed;
 }
 
 } // namespace orbisk

@@ -1,6 +1,7 @@
 #include "images/jpeg_file.h"
 
 #include "images/image_rgb8.h"
+#include "platform/output_file.h"
 
 #include <turbojpeg.h>
 
@@ -96,8 +97,9 @@ bool JpegReadPixels(const std::filesystem::path& path, uint8_t* destination, siz
                          0) == 0;
 }
 
-bool JpegWrite(const std::filesystem::path& path, const Image& image, int32_t quality)
+bool JpegEncode(const Image& image, int32_t quality, std::string& bytes)
 {
+    bytes.clear();
     if (image.GetBuffer() == nullptr || image.m_BitsPerSample != 8 || image.m_Width == 0 ||
         image.m_Height == 0)
         return false;
@@ -119,16 +121,14 @@ bool JpegWrite(const std::filesystem::path& path, const Image& image, int32_t qu
     std::unique_ptr<unsigned char, BufferFree> owned(encoded);
     if (result != 0)
         return false;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    const bool written = std::fwrite(encoded, 1, encodedSize, file) == encodedSize;
-    const bool closed = std::fclose(file) == 0;
-    if (written && closed)
-        return true;
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
-    return false;
+    bytes.assign(reinterpret_cast<const char*>(encoded), encodedSize);
+    return true;
+}
+
+bool JpegWrite(const std::filesystem::path& path, const Image& image, int32_t quality)
+{
+    std::string bytes;
+    return JpegEncode(image, quality, bytes) && WriteWholeFile(path, bytes);
 }
 
 } // namespace orbisk

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 namespace orbisk {
 
@@ -17,7 +18,9 @@ bool JpegReadInfo(const std::filesystem::path& path, uint32_t& width, uint32_t& 
 // Decodes into `destination` (grey or RGB rows, unpadded) of `size` bytes.
 bool JpegReadPixels(const std::filesystem::path& path, uint8_t* destination, size_t size);
 // Baseline JPEG of an 8-bit grey or colour image, honouring the colour byte
-// order. A file that could not be written completely is removed.
+// order, as the bytes of its file.
+bool JpegEncode(const Image& image, int32_t quality, std::string& bytes);
+// The same as a file; a file that could not be written completely is removed.
 bool JpegWrite(const std::filesystem::path& path, const Image& image, int32_t quality);
 
 } // namespace orbisk

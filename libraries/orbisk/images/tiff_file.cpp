@@ -3,17 +3,98 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 namespace orbisk {
 
-TiffReader::TiffReader()
+namespace {
+
+// libtiff reports through its return values; its own messages would reach
+// standard error without a file name, so they are silenced for the process.
+void SilenceLibraryMessages()
 {
     static std::once_flag silenced;
     std::call_once(silenced, [] {
         TIFFSetWarningHandler(nullptr);
         TIFFSetErrorHandler(nullptr);
     });
+}
+
+} // namespace
+
+// The file a TiffWriter builds: bytes and the position libtiff reads and writes at.
+struct TiffMemoryFile
+{
+    std::string bytes;
+    size_t position = 0;
+};
+
+namespace {
+
+TiffMemoryFile& Memory(thandle_t handle)
+{
+    return *static_cast<TiffMemoryFile*>(handle);
+}
+
+tmsize_t MemoryRead(thandle_t handle, void* data, tmsize_t size)
+{
+    TiffMemoryFile& file = Memory(handle);
+    if (size < 0 || file.position >= file.bytes.size())
+        return 0;
+    const size_t n = std::min(static_cast<size_t>(size), file.bytes.size() - file.position);
+    std::memcpy(data, file.bytes.data() + file.position, n);
+    file.position += n;
+    return static_cast<tmsize_t>(n);
+}
+
+tmsize_t MemoryWrite(thandle_t handle, void* data, tmsize_t size)
+{
+    TiffMemoryFile& file = Memory(handle);
+    if (size < 0)
+        return -1;
+    const size_t n = static_cast<size_t>(size);
+    if (file.position + n > file.bytes.size())
+        file.bytes.resize(file.position + n);
+    std::memcpy(file.bytes.data() + file.position, data, n);
+    file.position += n;
+    return size;
+}
+
+toff_t MemorySeek(thandle_t handle, toff_t offset, int whence)
+{
+    TiffMemoryFile& file = Memory(handle);
+    const uint64_t base = whence == SEEK_CUR ? file.position : whence == SEEK_END ? file.bytes.size() : 0;
+    const uint64_t target = base + offset;
+    // Far beyond any image of this program: a damaged offset, not a file.
+    if (target > (uint64_t{1} << 40))
+        return static_cast<toff_t>(-1);
+    file.position = static_cast<size_t>(target);
+    return target;
+}
+
+int MemoryClose(thandle_t)
+{
+    return 0;
+}
+
+toff_t MemorySize(thandle_t handle)
+{
+    return Memory(handle).bytes.size();
+}
+
+int NoMap(thandle_t, void**, toff_t*)
+{
+    return 0;
+}
+
+void NoUnmap(thandle_t, void*, toff_t) {}
+
+} // namespace
+
+TiffReader::TiffReader()
+{
+    SilenceLibraryMessages();
 }
 
 TiffReader::~TiffReader()
@@ -119,15 +200,23 @@ void TiffReader::Close()
     m_File = nullptr;
 }
 
+TiffWriter::TiffWriter() : m_Memory(std::make_unique<TiffMemoryFile>())
+{
+    SilenceLibraryMessages();
+}
+
 TiffWriter::~TiffWriter()
 {
     Close();
 }
 
-bool TiffWriter::Open(const std::filesystem::path& path)
+bool TiffWriter::Open()
 {
     Close();
-    m_File = TIFFOpen(path.c_str(), "w");
+    *m_Memory = TiffMemoryFile();
+    // "m": the memory file offers no mapping.
+    m_File = TIFFClientOpen("image", "wm", m_Memory.get(), MemoryRead, MemoryWrite, MemorySeek, MemoryClose,
+                            MemorySize, NoMap, NoUnmap);
     return m_File != nullptr;
 }
 
@@ -162,11 +251,13 @@ bool TiffWriter::Write(const uint8_t* pixels, uint32_t width, uint32_t height, u
     return ok && TIFFFlush(m_File) == 1;
 }
 
-void TiffWriter::Close()
+std::string TiffWriter::Close()
 {
-    if (m_File != nullptr)
-        TIFFClose(m_File);
+    if (m_File == nullptr)
+        return {};
+    TIFFClose(m_File);
     m_File = nullptr;
+    return std::move(m_Memory->bytes);
 }
 
 } // namespace orbisk

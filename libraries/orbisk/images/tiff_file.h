@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <string>
 
 struct tiff;
 
@@ -38,25 +40,32 @@ private:
     tiff* m_File = nullptr;
 };
 
+struct TiffMemoryFile;
+
 // Short-lived TIFF writer: one directory, one row per strip, the acquisition
-// text as the image description.
+// text as the image description. The file is built in memory and written by
+// the caller in one piece, so that a disk that fills up never meets the
+// library half way through a file.
 class TiffWriter
 {
 public:
-    TiffWriter() = default;
+    TiffWriter();
     ~TiffWriter();
     TiffWriter(const TiffWriter&) = delete;
     TiffWriter& operator=(const TiffWriter&) = delete;
 
-    bool Open(const std::filesystem::path& path);
+    // Starts an empty file.
+    bool Open();
     // LZW with the horizontal predictor when compressing. False when a tag or a
     // strip could not be written, or the data did not reach the file.
     bool Write(const uint8_t* pixels, uint32_t width, uint32_t height, uint16_t bitsPerSample,
                uint16_t channels, const AcquisitionInfo& info, bool compress);
-    void Close();
+    // Ends the file and hands over its bytes; nothing when none was open.
+    std::string Close();
 
 private:
     tiff* m_File = nullptr;
+    std::unique_ptr<TiffMemoryFile> m_Memory;
 };
 
 } // namespace orbisk

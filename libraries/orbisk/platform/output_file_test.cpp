@@ -1,0 +1,63 @@
+#include "platform/output_file.h"
+
+#include "testing/full_disk.h"
+#include "testing/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace orbisk {
+namespace {
+
+namespace fs = std::filesystem;
+
+class OutputFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = fs::temp_directory_path() / ("output_file_" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+    fs::path folder;
+};
+
+TEST_F(OutputFileTest, FullDiskKeepsEveryWholeRecordAndNoTornOne)
+{
+    test::FullDisk disk(21);
+    OutputFile file;
+    ASSERT_TRUE(file.Open(folder / "rows.csv", disk.Writer()));
+    EXPECT_TRUE(file.Append("a,b,c\n"));
+    EXPECT_TRUE(file.Append("1,2,3\n"));
+    EXPECT_TRUE(file.Append("4,5,6\n"));
+    EXPECT_FALSE(file.Append("7,8,9\n")); // 3 bytes of room: cut short
+    EXPECT_EQ(file.Error(), ENOSPC);
+    EXPECT_FALSE(file.Append("10,11,12\n"));
+    EXPECT_TRUE(file.Close());
+    EXPECT_EQ(test::ReadFileBytes(folder / "rows.csv"), "a,b,c\n1,2,3\n4,5,6\n");
+}
+
+TEST_F(OutputFileTest, WholeFileAppearsCompleteOrNotAtAll)
+{
+    EXPECT_TRUE(WriteWholeFile(folder / "image.tif", "0123456789"));
+    EXPECT_EQ(test::ReadFileBytes(folder / "image.tif"), "0123456789");
+
+    test::FullDisk disk(4);
+    int error = 0;
+    EXPECT_FALSE(WriteWholeFile(folder / "second.tif", "0123456789", disk.Writer(), &error));
+    EXPECT_EQ(error, ENOSPC);
+    EXPECT_FALSE(fs::exists(folder / "second.tif"));
+    EXPECT_FALSE(fs::exists(PartialFilePath(folder / "second.tif")));
+    EXPECT_FALSE(WriteWholeFile(folder / "missing" / "third.tif", "x", {}, &error));
+    EXPECT_EQ(error, ENOENT);
+    // A failed rewrite keeps the earlier file.
+    EXPECT_FALSE(WriteWholeFile(folder / "image.tif", "abcdefghij", disk.Writer()));
+    EXPECT_EQ(test::ReadFileBytes(folder / "image.tif"), "0123456789");
+}
+
+} // namespace
+} // namespace orbisk
