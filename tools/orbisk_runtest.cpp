@@ -3,20 +3,32 @@
 //
 //   orbisk-runtest --hardware FILE [--template FILE.tmt] --folder DIR --name NAME
 //                  [--answer yes|no] [--format csv|xls] [--overwrite]
+//
+// Exit codes: 0 the test ran to its end and every file was written; 1 it
+// ended early (a limit, an error, a stop) or data could not be written;
+// 3 the test folder cannot be made or is taken; 4 the hardware file or the
+// template cannot be loaded; 5 a value of the template is out of range
+// (nothing moved); 64 a usage error; 128 + the signal when stopped by SIGINT
+// or SIGTERM.
 #include "collections/axis_output_columns.h"
 #include "collections/collect_veltrane_biaxial.h"
 #include "collections/collection_file.h"
+#include "collections/test_folder.h"
 #include "devices/vt_controller.h"
 #include "platform/headless_ui_service.h"
 #include "platform/message_log.h"
 #include "platform/program_folder.h"
 
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <pthread.h>
 #include <string>
 #include <thread>
@@ -26,38 +38,120 @@ using namespace orbisk;
 
 namespace {
 
+constexpr int kExitEndedEarly = 1;
+constexpr int kExitFolder = 3;
+constexpr int kExitLoad = 4;
+constexpr int kExitRefused = 5;
+constexpr int kExitUsage = 64;
+// After a signal the run has this long to stop the machine and end; then the
+// program ends regardless.
+constexpr auto kStopGrace = std::chrono::seconds(10);
+
 int Usage(const std::string& problem)
 {
     std::cerr << "orbisk-runtest: " << problem << "\n"
               << "usage: orbisk-runtest --hardware FILE [--template FILE.tmt] --folder DIR --name NAME\n"
               << "                      [--answer yes|no] [--format csv|xls] [--overwrite]\n";
-    return 64;
+    return kExitUsage;
 }
 
-// A test name becomes a folder and file names: one plain name, nothing that
-// leads elsewhere.
-bool IsPlainName(const std::string& name)
+struct TestStart
 {
-    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos &&
-           name.find('\0') == std::string::npos;
-}
+    CollectVeltraneBiaxial* collection;
+};
 
-// The document saves the test file when the run is about to start.
+// The document saves the test file when the run is about to start. Headless
+// there is no operator to try again: a test file that cannot be written ends
+// the set-up with its reason.
 int32_t SaveTestFile(void* userData)
 {
-    auto* collection = static_cast<Collection*>(userData);
+    auto& start = *static_cast<TestStart*>(userData);
     CollectionFile file;
-    if (file.Save(collection->m_TestFilePath, *collection) != 1) {
-        std::cerr << "The test file could not be written: " << collection->m_TestFilePath << "\n";
+    if (file.Save(start.collection->m_TestFilePath, *start.collection) != 1) {
+        const std::string reason =
+            "The test file could not be written: " + start.collection->m_TestFilePath.string() + " (" +
+            std::strerror(errno) + ")";
+        start.collection->Stop(CollectVeltraneBiaxial::kEndNotStarted, reason);
         return -1;
     }
     return 1;
 }
 
+// Ctrl-C and termination requests, taken on their own thread: each stops the
+// machine through the collection; a second one, or a run that does not end
+// within the grace period, ends the program at once.
+class SignalStopper
+{
+public:
+    SignalStopper()
+    {
+        sigemptyset(&m_Signals);
+        sigaddset(&m_Signals, SIGINT);
+        sigaddset(&m_Signals, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &m_Signals, nullptr);
+        m_Thread = std::thread([this] { Watch(); });
+    }
+    ~SignalStopper()
+    {
+        m_Finished = true;
+        m_Thread.join();
+    }
+    // The collection a signal stops; null before it is destroyed, which waits
+    // for a stop in progress.
+    void SetCollection(CollectVeltraneBiaxial* collection)
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        m_Collection = collection;
+    }
+    // The first signal taken; 0 when none came.
+    int Received() const { return m_Received.load(); }
+
+private:
+    void Watch()
+    {
+        std::chrono::steady_clock::time_point deadline{};
+        while (!m_Finished) {
+            const timespec wait{0, 50 * 1000 * 1000};
+            const int signal = sigtimedwait(&m_Signals, nullptr, &wait);
+            if (signal > 0) {
+                int none = 0;
+                if (!m_Received.compare_exchange_strong(none, signal)) {
+                    std::cout << "Second signal: ending at once." << std::endl;
+                    std::_Exit(128 + signal);
+                }
+                std::cout << (signal == SIGINT ? "Interrupted: stopping the machine."
+                                               : "Terminated: stopping the machine.")
+                          << std::endl;
+                std::lock_guard<std::mutex> lock(m_Lock);
+                if (m_Collection)
+                    m_Collection->Stop(signal == SIGINT ? CollectVeltraneBiaxial::kEndStoppedByOperator
+                                                        : CollectVeltraneBiaxial::kEndTerminated,
+                                       signal == SIGINT ? "Test stopped by the operator (interrupt)."
+                                                        : "Test ended: the program was asked to terminate.");
+                deadline = std::chrono::steady_clock::now() + kStopGrace;
+            }
+            if (m_Received.load() != 0 && !m_Finished && std::chrono::steady_clock::now() > deadline) {
+                std::cout << "The run did not end after the stop; ending at once." << std::endl;
+                std::_Exit(128 + m_Received.load());
+            }
+        }
+    }
+
+    sigset_t m_Signals;
+    std::atomic<bool> m_Finished{false};
+    std::atomic<int> m_Received{0};
+    std::mutex m_Lock;
+    CollectVeltraneBiaxial* m_Collection = nullptr;
+    std::thread m_Thread;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // Every line reaches a pipe as it is written: a driver watching the run
+    // sees each stage.
+    std::cout << std::unitbuf;
     std::map<std::string, std::string> options;
     bool overwrite = false;
     for (int i = 1; i < argc; ++i) {
@@ -77,8 +171,9 @@ int main(int argc, char** argv)
     const fs::path hardware =
         options.count("--hardware") ? fs::path(options["--hardware"]) : ProgramFolder() / "Hardware.ini";
     const std::string name = options["--name"];
-    if (!IsPlainName(name))
-        return Usage("the test name must be a plain name");
+    const std::string nameProblem = TestNameProblem(options["--folder"], name);
+    if (!nameProblem.empty())
+        return Usage(nameProblem);
     const std::string answer = options.count("--answer") ? options["--answer"] : "yes";
     if (answer != "yes" && answer != "no")
         return Usage("--answer takes yes or no");
@@ -86,20 +181,38 @@ int main(int argc, char** argv)
     if (format != "csv" && format != "xls")
         return Usage("--format takes csv or xls");
 
-    // The test folder with its "Logs" and "Images", never over an earlier test unasked.
+    SignalStopper stopper;
+
+    // The test folder with its "Logs" and "Images", never over an earlier test
+    // unasked; overwriting removes the earlier test's files first.
     const fs::path testFolder = fs::path(options["--folder"]) / name;
     std::error_code error;
-    if (fs::exists(testFolder, error) && !overwrite) {
+    const bool existed = fs::exists(testFolder, error);
+    if (existed && !overwrite) {
         std::cerr << "A test named " << name << " exists in " << options["--folder"]
                   << "; choose another name or pass --overwrite.\n";
-        return 3;
+        return kExitFolder;
     }
+    if (existed) {
+        const std::string left = RemoveTestFiles(testFolder, name);
+        if (!left.empty()) {
+            std::cerr << "The earlier test " << name << " cannot be replaced: " << left << "\n";
+            return kExitFolder;
+        }
+    }
+    // A test that never starts leaves no folder behind to block its name.
+    const auto abandon = [&](int code) {
+        MessageLog::Destroy();
+        if (!existed)
+            fs::remove_all(testFolder, error);
+        return code;
+    };
     for (const char* sub : {"Logs", "Images"}) {
         fs::create_directories(testFolder / sub, error);
         if (error || !fs::is_directory(testFolder / sub, error)) {
             std::cerr << "Cannot create the test folder " << testFolder / sub << ": " << error.message()
                       << "\n";
-            return 3;
+            return abandon(kExitFolder);
         }
     }
     const fs::path testFile = testFolder / (name + ".tst");
@@ -109,24 +222,24 @@ int main(int argc, char** argv)
         if (error) {
             std::cerr << "Cannot copy the template " << options["--template"] << ": " << error.message()
                       << "\n";
-            return 3;
+            return abandon(kExitFolder);
         }
     }
     MessageLog::Open((testFolder / "Logs" / name).string(), nullptr, nullptr);
 
+    std::cout << "Loading the hardware file and the test." << std::endl;
     std::unique_ptr<Collection> collection;
     CollectionFile file;
     std::string token;
     const int32_t loaded = file.Load(collection, hardware, testFile, token, newTest);
-    if (loaded == -2) {
-        std::cerr << "Cannot open the hardware file " << hardware << "\n";
-        return 4;
-    }
+    for (const std::string& warning : file.GetWarnings())
+        std::cout << "Warning: " << warning << "\n";
     auto* biaxial = dynamic_cast<CollectVeltraneBiaxial*>(collection.get());
     if (loaded != 1 || !biaxial) {
-        std::cerr << "Error loading the test collection (see the log in " << testFolder / "Logs"
-                  << ")\n";
-        return 4;
+        std::cerr << (loaded == -2 ? "Cannot open the hardware file " + hardware.string()
+                                   : "Error loading the test collection")
+                  << (file.GetWarnings().empty() ? std::string() : ": " + file.GetWarnings().back()) << "\n";
+        return abandon(kExitLoad);
     }
     // A blank test starts with only the default columns: give it the machine's
     // forces and displacements, as the control program does when it opens one.
@@ -140,49 +253,62 @@ int main(int argc, char** argv)
     collection->m_ImagesInSubFolder = 1;
     collection->m_Parameters.EnsureRepeatColumn(collection->m_Protocol.m_RepeatAll);
 
+    // Refused before anything is connected: the values as far as the file
+    // tells them (the run checks again where the actuators stand).
+    const std::string refused = biaxial->CheckRunValues(collection->m_Parameters.m_SampleSizeX_um,
+                                                        collection->m_Parameters.m_SampleSizeY_um);
+    if (!refused.empty()) {
+        std::cout << "End code: " << CollectVeltraneBiaxial::kEndNotStarted << "\n"
+                  << "Stop reason: The test was refused: " << refused << "\n";
+        collection.reset();
+        return abandon(kExitRefused);
+    }
+
     HeadlessUiService ui(&std::cout);
     ui.SetStandingAnswer(answer == "yes" ? IDYES : IDNO);
     collection->SetUiService(&ui);
+    TestStart start{biaxial};
     collection->m_TestStartCallback = &SaveTestFile;
-    collection->m_TestStartUserData = collection.get();
+    collection->m_TestStartUserData = &start;
+    stopper.SetCollection(biaxial);
+    // A signal that came while loading stops the test before it connects.
+    if (const int signal = stopper.Received())
+        biaxial->Stop(signal == SIGINT ? CollectVeltraneBiaxial::kEndStoppedByOperator
+                                       : CollectVeltraneBiaxial::kEndTerminated,
+                      "Test stopped before it began.");
 
-    // Ctrl-C or a termination request stops the machine through the collection.
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    std::atomic<bool> finished{false};
-    std::thread stopper([&] {
-        int received = 0;
-        sigwait(&signals, &received);
-        if (!finished.load())
-            biaxial->Stop();
-    });
-
+    std::cout << "Connecting the machine." << std::endl;
     int32_t result = collection->Initialize();
     if (result >= 0) {
+        std::cout << "Setting up." << std::endl;
         biaxial->RequestTestStart();
         result = collection->Setup();
     }
+    bool started = false;
     if (result >= 0) {
+        std::cout << "Running the test." << std::endl;
         collection->Start();
         result = collection->Run(nullptr);
+        started = result >= 0;
     }
     collection->Finish();
-    const int32_t endCode = result >= 0 ? collection->m_EndCode : -1;
+    const int32_t endCode = started ? collection->m_EndCode : CollectVeltraneBiaxial::kEndNotStarted;
+    const std::string reason = !biaxial->GetStopReason().empty() ? biaxial->GetStopReason()
+                                                                 : "The test did not start (see the log).";
     std::cout << "End code: " << endCode << "\n";
-    std::cout << "Stop reason: "
-              << (result < 0 ? std::string("The test did not start (see the log).")
-                             : biaxial->GetStopReason())
-              << "\n";
-    if (biaxial->HadWriteErrors())
+    std::cout << "Stop reason: " << reason << "\n";
+    const bool writeErrors = biaxial->HadWriteErrors();
+    if (writeErrors)
         std::cout << "Warning: some test data could not be written.\n";
 
-    finished = true;
-    pthread_kill(stopper.native_handle(), SIGTERM);
-    stopper.join();
+    stopper.SetCollection(nullptr);
     collection.reset();
-    MessageLog::Destroy();
-    return result >= 0 && endCode == 0 ? 0 : 1;
+    const int signal = stopper.Received();
+    if (!started)
+        abandon(0);
+    else
+        MessageLog::Destroy();
+    if (signal != 0)
+        return 128 + signal;
+    return started && endCode == 0 && !writeErrors ? 0 : kExitEndedEarly;
 }

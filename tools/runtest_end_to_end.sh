@@ -61,4 +61,21 @@ mkdir "$work/Blocked" && touch "$work/Blocked/Logs"
 code=0
 "$runtest" --hardware "$hardware" --folder "$work" --name Blocked --overwrite >/dev/null 2>&1 || code=$?
 [[ $code -eq 3 ]] || fail "a test folder whose Logs is a file was not refused (exit $code)"
+# Overwriting clears the earlier test's files first: a short test over E2E
+# leaves none of the long one's images, rows or moves beside its own.
+cat >"$work/short.tmt" <<'TEMPLATE'
+BEGIN_CONTROLS
+SampleSizeX_um	5000
+SampleSizeY_um	5000
+BEGIN_MULTISET
+Name	XMode	XFunction	XUnits	XMagnitude	XPreloadType	XPreloadMag	YMode	YFunction	YUnits	YMagnitude	YPreloadType	YPreloadMag	StretchDurationSec	RecoveryDurationSec	HoldTimeSec	RestTimeSec	NumReps	DataFreqHz	ImageFreqHz
+Short	Disp	Ramp	%	10	None	0	Disp	Ramp	%	0	None	0	1	1	0	0	1	1	1
+TEMPLATE
+touch "$test_dir/Images/E2E.000099.000.tif"
+"$runtest" --hardware "$hardware" --template "$work/short.tmt" --folder "$work" --name E2E --overwrite >/dev/null ||
+    fail "the short test over E2E failed"
+[[ "$(cd "$test_dir/Images" && ls | tr '\n' ' ')" == "E2E.000000.000.tif E2E.000001.000.tif " ]] ||
+    fail "images after overwriting: $(ls "$test_dir/Images")"
+[[ $(wc -l <"$test_dir/Logs/E2E_MoveTable.log") -eq 2 ]] || fail "moves: $(cat "$test_dir/Logs/E2E_MoveTable.log")"
+[[ $(wc -l <"$data") -eq 4 ]] || fail "rows after overwriting: $(cat "$data")"
 echo "end-to-end run passed"

@@ -35,6 +35,12 @@ public:
             return written;
         };
     }
+    // From now on the disk has room for `room` more bytes.
+    void SetRoom(size_t room)
+    {
+        std::lock_guard<std::mutex> lock(m_State->lock);
+        m_State->room = room;
+    }
     // Writes refused for want of room.
     size_t Refused() const
     {

@@ -1,17 +1,24 @@
 #include "collections/collect_veltrane_biaxial.h"
 
+#include "cameras/virtual_camera.h"
 #include "devices/controller_system.h"
 #include "devices/vt_virtual.h"
 #include "display/display_settings_store.h"
 #include "platform/message_log.h"
+#include "platform/number_text.h"
 
+#include "testing/full_disk.h"
 #include "testing/test_files.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fstream>
+#include <future>
+#include <set>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -284,6 +291,161 @@ TEST_F(BiaxialRunTest, StopWhileTheRunIsPreparedKeepsTheMotorsStill)
     MessageLog::GetInstance()->SetCallback(nullptr, nullptr);
     EXPECT_EQ(prepared, -1);
     EXPECT_EQ(collection.m_EndCode, CollectVeltraneBiaxial::kEndStoppedByOperator);
+}
+
+// Where in the set-up the operator stops.
+enum class StopStage
+{
+    BeforeInitialize,
+    SetupStart,
+    SetUpLoop,
+    TestStartCallback,
+};
+
+class BiaxialStopStageTest : public BiaxialRunTest, public ::testing::WithParamInterface<StopStage>
+{
+};
+
+// A stop made at any stage of the set-up holds until the run would start:
+// nothing after it starts the motors, and the run says why it did not start.
+TEST_P(BiaxialStopStageTest, StopDuringSetUpHoldsToTheEnd)
+{
+    collection.m_Protocol.InsertSet(0, ProtocolSet{});
+    int32_t result = 0;
+    switch (GetParam()) {
+    case StopStage::BeforeInitialize:
+        collection.Stop();
+        result = collection.Initialize();
+        break;
+    case StopStage::SetupStart:
+        ASSERT_EQ(collection.Initialize(), 1);
+        collection.SetUiCallback(
+            [](std::string, int code, void* c) {
+                if (code == 52)
+                    static_cast<CollectVeltraneBiaxial*>(c)->Stop();
+            },
+            &collection);
+        collection.RequestTestStart();
+        result = collection.Setup();
+        break;
+    case StopStage::SetUpLoop: {
+        ASSERT_EQ(collection.Initialize(), 1);
+        // No start request: only the stop ends the operator's set-up loop.
+        std::promise<int32_t> done;
+        std::thread setup([&] { done.set_value(collection.Setup()); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        collection.Stop();
+        std::future<int32_t> ended = done.get_future();
+        const bool returned = ended.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        if (!returned)
+            collection.RequestTestStart(); // let the thread end before failing
+        setup.join();
+        ASSERT_TRUE(returned);
+        result = ended.get();
+        break;
+    }
+    case StopStage::TestStartCallback:
+        ASSERT_EQ(collection.Initialize(), 1);
+        collection.m_TestStartCallback = [](void* c) {
+            static_cast<CollectVeltraneBiaxial*>(c)->Stop();
+            return int32_t{1};
+        };
+        collection.m_TestStartUserData = &collection;
+        collection.RequestTestStart();
+        result = collection.Setup();
+        break;
+    }
+    EXPECT_EQ(result, -1);
+    EXPECT_TRUE(collection.IsStopRequested());
+    EXPECT_EQ(collection.Run(nullptr), -1);
+    EXPECT_EQ(collection.m_EndCode, CollectVeltraneBiaxial::kEndStoppedByOperator);
+    EXPECT_EQ(collection.GetStopReason(), "Test stopped by the operator.");
+    EXPECT_FALSE(fs::exists(folder / "Run1Data.csv"));
+    EXPECT_FALSE(fs::exists(folder / "Logs" / "Run1_MoveTable.log"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, BiaxialStopStageTest,
+                         ::testing::Values(StopStage::BeforeInitialize, StopStage::SetupStart,
+                                           StopStage::SetUpLoop, StopStage::TestStartCallback));
+
+// The run's first tick after the operator's stop is not read as the end of the test.
+TEST_F(BiaxialRunTest, StopAfterTheStartKeepsItsReasonAndTheRowsSoFar)
+{
+    collection.m_Protocol.InsertSet(0, ProtocolSet{});
+    ASSERT_EQ(Prepare(), 1);
+    for (int i = 0; i < 60; ++i) {
+        clock.Advance(CollectVeltraneBiaxial::kTimerPeriodMs);
+        deviceClock.Advance(CollectVeltraneBiaxial::kTimerPeriodMs);
+        ASSERT_TRUE(collection.Tick());
+    }
+    collection.Stop(CollectVeltraneBiaxial::kEndTerminated, "Terminated.");
+    deviceClock.Advance(30000); // the simulated program would have ended by now
+    EXPECT_FALSE(collection.Tick());
+    collection.FinishRun();
+    EXPECT_EQ(collection.m_EndCode, CollectVeltraneBiaxial::kEndTerminated);
+    EXPECT_EQ(collection.GetStopReason(), "Terminated.");
+    const std::string phases = ReadFileBytes(folder / "Logs" / "Run1_PhaseTiming.csv");
+    // The rows up to the stop, and the End row where the run stopped.
+    EXPECT_NE(ReadFileBytes(folder / "Run1Data.csv").find("1,1-Stretch,2.000\n"), std::string::npos);
+    EXPECT_NE(phases.find("\n0,Unknown,0,End,"), std::string::npos) << phases;
+}
+
+// A disk that fills up during the run stops the test: whole rows stay, no
+// partial image is left, the capture log lists exactly the images saved.
+TEST_F(BiaxialRunTest, FullDiskStopsTheTestAndKeepsWhatWasWrittenWhole)
+{
+    auto camera = std::make_unique<VirtualCamera>();
+    VirtualCamera& frames = *camera;
+    camera->SetClock(clock);
+    camera->SetId(1);
+    collection.m_Cameras.emplace(1, std::move(camera));
+    collection.m_Protocol.InsertSet(0, ProtocolSet{});
+    test::FullDisk disk(size_t{1} << 40);
+    collection.SetFileWriteFunction(disk.Writer());
+    ASSERT_EQ(Prepare(), 1);
+    frames.StopGrabbing(); // frames are taken as the test's clock moves
+    int ticks = 0;
+    bool running = true;
+    for (; running && ticks < 400; ++ticks) {
+        if (ticks == 120)
+            disk.SetRoom(5); // the next write is cut short, later ones fail
+        clock.Advance(CollectVeltraneBiaxial::kTimerPeriodMs);
+        deviceClock.Advance(CollectVeltraneBiaxial::kTimerPeriodMs);
+        frames.GrabToRing();
+        running = collection.Tick();
+    }
+    collection.FinishRun();
+    EXPECT_LT(ticks, 140);
+    EXPECT_EQ(collection.m_EndCode, CollectVeltraneBiaxial::kEndWriteFailed);
+    EXPECT_NE(collection.GetStopReason().find(std::string("(") + std::strerror(ENOSPC) + ")"),
+              std::string::npos)
+        << collection.GetStopReason();
+    EXPECT_GT(disk.Refused(), 0u);
+
+    const std::string data = ReadFileBytes(folder / "Run1Data.csv");
+    ASSERT_FALSE(data.empty());
+    EXPECT_EQ(data.back(), '\n');
+    std::istringstream rows(data);
+    size_t count = 0;
+    for (std::string row; std::getline(rows, row); ++count)
+        EXPECT_EQ(std::count(row.begin(), row.end(), ','), 2) << row;
+    EXPECT_GE(count, 5u);
+
+    std::set<std::string> saved;
+    for (const auto& entry : fs::directory_iterator(folder / "Images")) {
+        EXPECT_EQ(entry.path().extension(), ".tif") << entry.path();
+        EXPECT_GT(entry.file_size(), 0u);
+        saved.insert(entry.path().filename().string());
+    }
+    std::istringstream log(ReadFileBytes(folder / "Logs" / "Run1_ImageCapture.log"));
+    std::string line;
+    std::getline(log, line);
+    std::set<std::string> logged;
+    for (; std::getline(log, line);)
+        logged.insert("Run1." + FormatC("%06d.%03d", std::stoi(line) / 1000, std::stoi(line) % 1000) +
+                      ".tif");
+    EXPECT_EQ(logged, saved);
+    EXPECT_FALSE(saved.empty());
 }
 
 TEST(MoveTableTest, StepCounts)

@@ -1,0 +1,82 @@
+#include "collections/test_folder.h"
+
+#include <climits>
+#include <cstring>
+#include <unistd.h>
+#include <vector>
+
+namespace orbisk {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The file system's longest name where the test folder goes (or the nearest
+// folder above it that exists).
+size_t NameLimit(fs::path folder)
+{
+    std::error_code error;
+    folder = fs::absolute(folder, error);
+    while (!folder.empty() && !fs::is_directory(folder, error) && folder != folder.parent_path())
+        folder = folder.parent_path();
+    const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<size_t>(limit) : NAME_MAX;
+}
+
+bool StartsWith(const std::string& text, const std::string& start)
+{
+    return text.compare(0, start.size(), start) == 0;
+}
+
+} // namespace
+
+std::string TestNameProblem(const fs::path& folder, const std::string& name)
+{
+    if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos ||
+        name.find('\0') != std::string::npos)
+        return "the test name must be a plain name, without a path";
+    const size_t limit = NameLimit(folder);
+    const size_t ending = std::strlen(kLongestTestFileEnding);
+    if (name.size() + ending > limit)
+        return "the test name is " + std::to_string(name.size()) +
+               " characters long; its files need it to be at most " +
+               std::to_string(limit > ending ? limit - ending : 0);
+    return {};
+}
+
+std::string RemoveTestFiles(const fs::path& testFolder, const std::string& name)
+{
+    // Where the test writes, and how its files there begin.
+    const std::pair<fs::path, std::vector<std::string>> places[] = {
+        {testFolder, {name + ".", name + "Data."}},
+        {testFolder / "Logs", {name + ".", name + "_"}},
+        {testFolder / "Images", {name + "."}},
+        {testFolder / "AuxiliaryImages", {name + "."}},
+    };
+    std::string left;
+    for (const auto& [place, starts] : places) {
+        std::error_code error;
+        if (!fs::is_directory(place, error))
+            continue;
+        std::vector<fs::path> files;
+        for (fs::directory_iterator it(place, error), end; !error && it != end; it.increment(error)) {
+            const std::string file = it->path().filename().string();
+            std::error_code kind;
+            for (const std::string& start : starts)
+                if (StartsWith(file, start) && it->is_regular_file(kind)) {
+                    files.push_back(it->path());
+                    break;
+                }
+        }
+        for (const fs::path& file : files) {
+            std::error_code removed;
+            if (!fs::remove(file, removed) && removed)
+                left += (left.empty() ? "" : ", ") + file.string();
+        }
+        if (error)
+            left += (left.empty() ? "" : ", ") + place.string();
+    }
+    return left.empty() ? std::string() : "could not remove " + left;
+}
+
+} // namespace orbisk

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace orbisk {
+
+// The file names a biaxial test writes are its name followed by one of these
+// endings; the longest decides how long a name may be.
+inline constexpr const char* kLongestTestFileEnding = ".0000000.000.tif.part";
+
+// Empty when `name` can name a test in `folder`: one plain name (no path
+// separator, not "." or ".."), short enough that every file the test writes
+// fits the file system's name limit. Else what is wrong with it.
+std::string TestNameProblem(const std::filesystem::path& folder, const std::string& name);
+
+// Removes the files a test of that name wrote in its folder (test and data
+// files, its logs and images) and nothing else, so that a test written over
+// an earlier one never mixes the two. Empty when done; else what was left.
+std::string RemoveTestFiles(const std::filesystem::path& testFolder, const std::string& name);
+
+} // namespace orbisk

@@ -1,0 +1,74 @@
+#include "collections/test_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <fstream>
+#include <unistd.h>
+#include <vector>
+
+namespace orbisk {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TestFolderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = fs::temp_directory_path() / ("test_folder_" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+    void Touch(const fs::path& path)
+    {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path) << "x";
+    }
+    fs::path folder;
+};
+
+TEST_F(TestFolderTest, NamesMustBePlainAndLeaveRoomForEveryFile)
+{
+    const size_t longest = NAME_MAX - std::strlen(kLongestTestFileEnding);
+    EXPECT_EQ(TestNameProblem(folder, "Run1"), "");
+    EXPECT_EQ(TestNameProblem(folder, std::string(longest, 'a')), "");
+    // 239 to 255 characters fit the folder but not "<name>.000000.000.tif.part".
+    for (const size_t length : {longest + 1, size_t{239}, size_t{255}})
+        EXPECT_NE(TestNameProblem(folder, std::string(length, 'a')), "") << length;
+    for (const std::string& name :
+         std::vector<std::string>{"", ".", "..", "a/b", "a\\b", std::string("a\0b", 3)})
+        EXPECT_EQ(TestNameProblem(folder, name), "the test name must be a plain name, without a path");
+    // A folder still to be made is judged by the nearest one that exists.
+    EXPECT_EQ(TestNameProblem(folder / "new" / "deeper", "Run1"), "");
+}
+
+TEST_F(TestFolderTest, OverwritingRemovesOnlyTheEarlierTestsFiles)
+{
+    const fs::path test = folder / "Run1";
+    const char* ours[] = {"Run1.tst",
+                          "Run1Data.csv",
+                          "Run1Data.xls",
+                          "Logs/Run1.log",
+                          "Logs/Run1_MoveTable.log",
+                          "Logs/Run1_ImageCapture.log",
+                          "Images/Run1.000001.000.tif",
+                          "AuxiliaryImages/Run1.000000.000.jpg"};
+    const char* others[] = {"Notes.txt", "Run10.tst", "Logs/Run10_MoveTable.log",
+                            "Images/Other.000001.000.tif", "Tracking/SetA/Run1.000001.000.O"};
+    for (const char* file : ours)
+        Touch(test / file);
+    for (const char* file : others)
+        Touch(test / file);
+    EXPECT_EQ(RemoveTestFiles(test, "Run1"), "");
+    for (const char* file : ours)
+        EXPECT_FALSE(fs::exists(test / file)) << file;
+    for (const char* file : others)
+        EXPECT_TRUE(fs::exists(test / file)) << file;
+}
+
+} // namespace
+} // namespace orbisk
