@@ -3,6 +3,7 @@
 // each stage, or failing before the test starts.
 #include "emulators/core/emulator.h"
 #include "emulators/gen2/gen2_model.h"
+#include "images/test_scratch_folder.h"
 
 #include "testing/test_files.h"
 
@@ -138,21 +139,14 @@ private:
     bool m_Closed = false;
 };
 
-class RuntestProcessTest : public ::testing::Test
+class RuntestProcessTest : public orbisk::ScratchFolder
 {
 protected:
-    void SetUp() override
-    {
-        folder = fs::temp_directory_path() / ("runtest_process_" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
     std::vector<std::string> Args(const fs::path& hardware, const std::string& name = "Run1")
     {
         return {"--hardware", hardware.string(), "--folder", folder.string(), "--name", name};
     }
-    fs::path folder;
+    const fs::path& folder = m_Folder;
 };
 
 // The line each stage prints as it begins; the signal arrives in that stage.

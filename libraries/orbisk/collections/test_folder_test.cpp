@@ -1,5 +1,7 @@
 #include "collections/test_folder.h"
 
+#include "images/test_scratch_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -13,22 +15,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TestFolderTest : public ::testing::Test
+class TestFolderTest : public ScratchFolder
 {
 protected:
-    void SetUp() override
-    {
-        folder = fs::temp_directory_path() / ("test_folder_" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
     void Touch(const fs::path& path)
     {
         fs::create_directories(path.parent_path());
         std::ofstream(path) << "x";
     }
-    fs::path folder;
+    const fs::path& folder = m_Folder;
 };
 
 TEST_F(TestFolderTest, NamesMustBePlainAndLeaveRoomForEveryFile)
