@@ -1,4 +1,5 @@
 // The control program: the main window on the simulated or the real machine.
+//   brascot [TEST.tst]   a test file given opens as a live test
 #include "brascot/core/brascot_app.h"
 #include "brascot/ui/qt_app_windows.h"
 #include "brascot/ui/qt_deferred_calls.h"
@@ -7,6 +8,8 @@
 #include "orbisk-qt/qt_ui_service.h"
 
 #include <QApplication>
+
+#include <filesystem>
 
 int main(int argc, char** argv)
 {
@@ -20,11 +23,23 @@ int main(int argc, char** argv)
     brascot::QtDeferredCalls timers;
     brascot::CBrascotApp app(*profile, ui, timers);
     brascot::QtAppWindows windows(app);
-    app.InitInstance(windows, {}, [](bool started) {
-        if (!started)
+    const QStringList arguments = QCoreApplication::arguments();
+    const std::filesystem::path testFile =
+        arguments.size() > 1 ? std::filesystem::path(arguments[1].toStdString()) : std::filesystem::path();
+    app.InitInstance(windows, {}, [&app, testFile](bool started) {
+        if (!started) {
             QCoreApplication::exit(1);
+            return;
+        }
+        // A test that cannot be opened ends the program, as a failed start does.
+        if (!testFile.empty())
+            app.OpenCommandLineFile(testFile, [](brascot::CBrascotDoc* document) {
+                if (document == nullptr)
+                    QCoreApplication::exit(1);
+            });
     });
     const int result = QApplication::exec();
     ui.Shutdown();
+    app.CloseAllDocuments();
     return result;
 }

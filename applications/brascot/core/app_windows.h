@@ -4,6 +4,10 @@
 
 namespace brascot {
 
+class BusyRunner;
+class CBrascotDoc;
+class DocumentViews;
+
 // What the application object asks of its windows. The Qt side implements it
 // with the splash window and the main frame (CMainFrame); tests with a recorder.
 // Every call comes on the GUI thread.
@@ -24,6 +28,8 @@ public:
     virtual void ShowMainFrameMaximized() = 0;
     // Ends the program once the event loop runs again.
     virtual void QuitLater() = 0;
+    // The short warning sound of a failed opening.
+    virtual void Beep() = 0;
 
     // The machine toolbar of a live test, and the review toolbar with its zoom
     // box; showing one removes the other.
@@ -35,6 +41,12 @@ public:
     // The screen and style metrics of the view layout, with the main window's
     // client area left as the application last stored it.
     virtual LayoutMetrics ScreenMetrics() const = 0;
+
+    // The documents' windows, long work under a busy indicator, and the
+    // document of the active child window (null without one).
+    virtual DocumentViews& Views() = 0;
+    virtual BusyRunner& Busy() = 0;
+    virtual CBrascotDoc* ActiveDocument() const = 0;
 };
 
 } // namespace brascot

@@ -1,8 +1,11 @@
 #include "brascot/core/brascot_app.h"
 
 #include "brascot/core/app_windows.h"
+#include "brascot/core/brascot_doc.h"
 #include "brascot/core/command_ids.h"
 #include "brascot/core/deferred_calls.h"
+#include "brascot/core/doc_templates.h"
+#include "brascot/core/document_views.h"
 #include "platform/message_log.h"
 #include "platform/program_folder.h"
 #include "platform/settings_store.h"
@@ -24,6 +27,8 @@ CBrascotApp::CBrascotApp(orbisk::SettingsStore& profile, orbisk::UiService& ui, 
     : m_Profile(profile), m_Ui(ui), m_Timers(timers)
 {
 }
+
+CBrascotApp::~CBrascotApp() = default;
 
 void CBrascotApp::InitInstance(AppWindows& windows, const StartOptions& options,
                                std::function<void(bool)> done)
@@ -206,8 +211,74 @@ bool CBrascotApp::IsLargeFonts()
     return m_nDpi >= 120;
 }
 
+void CBrascotApp::OpenDocumentFile(const std::filesystem::path& path, std::function<void(CBrascotDoc*)> done)
+{
+    if (m_Windows == nullptr) {
+        done(nullptr);
+        return;
+    }
+    m_Documents.push_back(std::make_unique<CBrascotDoc>(*this, m_Windows->Views(), m_Windows->Busy()));
+    CBrascotDoc* document = m_Documents.back().get();
+    document->SetTitle(path.filename().string());
+    document->OpenViewFromTemplate(kBlankView);
+    document->OnOpenDocument(path, [this, document, done = std::move(done)](bool opened) {
+        if (opened) {
+            done(document);
+            return;
+        }
+        m_Windows->Views().CloseViews(*document);
+        OnDocumentViewsClosed(document);
+        done(nullptr);
+    });
+}
+
+void CBrascotApp::OpenCommandLineFile(const std::filesystem::path& path,
+                                      std::function<void(CBrascotDoc*)> done)
+{
+    m_LogStem = (path.parent_path() / "Logs" / path.stem()).string();
+    OpenDocumentFile(path, std::move(done));
+}
+
+void CBrascotApp::CloseAllDocuments()
+{
+    for (CBrascotDoc* document : Documents()) {
+        if (m_Windows != nullptr)
+            m_Windows->Views().CloseViews(*document);
+        OnDocumentViewsClosed(document);
+    }
+}
+
+void CBrascotApp::OnDocumentViewsClosed(CBrascotDoc* document)
+{
+    // Taken out of the list now, destroyed once whatever called here has
+    // returned (or with the application).
+    for (auto it = m_Documents.begin(); it != m_Documents.end(); ++it) {
+        if (it->get() != document)
+            continue;
+        m_LeavingDocuments.push_back(std::move(*it));
+        m_Documents.erase(it);
+        m_Timers.CallAfter(0, [this] { m_LeavingDocuments.clear(); });
+        return;
+    }
+}
+
+std::vector<CBrascotDoc*> CBrascotApp::Documents() const
+{
+    std::vector<CBrascotDoc*> documents;
+    for (const auto& document : m_Documents)
+        documents.push_back(document.get());
+    return documents;
+}
+
 void CBrascotApp::LayoutViews()
 {
+    if (m_Windows != nullptr) {
+        if (CBrascotDoc* active = m_Windows->ActiveDocument()) {
+            if (active->GetCollection() != nullptr)
+                m_Windows->Views().ApplyLayout(*active, m_Layout);
+            return;
+        }
+    }
     LayoutMetrics metrics;
     if (m_Windows != nullptr)
         metrics = m_Windows->ScreenMetrics();

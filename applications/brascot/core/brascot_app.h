@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -19,7 +20,10 @@ class UiService;
 namespace brascot {
 
 class AppWindows;
+class CBrascotDoc;
 class DeferredCalls;
+class GraphSettingsPrompt;
+class TemplateNamePrompt;
 
 // The control program's application object: the program-wide state that more
 // than one test document needs (camera sizes, toolbar sizes, dpi, the layout of
@@ -31,6 +35,7 @@ class CBrascotApp : public CommandTarget
 {
 public:
     CBrascotApp(orbisk::SettingsStore& profile, orbisk::UiService& ui, DeferredCalls& timers);
+    ~CBrascotApp() override;
 
     // ---- start-up -------------------------------------------------------
     struct StartOptions
@@ -81,8 +86,24 @@ public:
     double GetDpiScale();
     bool IsLargeFonts();
 
+    // ---- documents ------------------------------------------------------------
+    // Opens a test file as a live test: a new document, its blank view first,
+    // then the test's own views. `done` gets the open document, or null (the
+    // failed document and its views are gone).
+    void OpenDocumentFile(const std::filesystem::path& path, std::function<void(CBrascotDoc*)> done);
+    // A test file named on the command line: it logs into its own folder's Logs.
+    void OpenCommandLineFile(const std::filesystem::path& path, std::function<void(CBrascotDoc*)> done);
+    // Closes every document without asking.
+    void CloseAllDocuments();
+    // The last view of a document went: the document goes too, once the event
+    // loop runs again.
+    void OnDocumentViewsClosed(CBrascotDoc* document);
+    std::vector<CBrascotDoc*> Documents() const;
+
     // ---- layout of a test's windows ----------------------------------------
-    // Computes the rectangles from the screen metrics and the main client area.
+    // Without an active document: computes the rectangles from the screen
+    // metrics and the main client area. With one: moves its windows to the
+    // stored rectangles.
     void LayoutViews();
     const ViewRects& Layout() const { return m_Layout; }
 
@@ -120,6 +141,10 @@ public:
     std::mutex m_ChartRestartMutex;
     std::mutex m_ChartDrawMutex;
     int m_nCloseWaitMs = 2000;
+    // The dialogs behind "Save As Template" and "Graphs", set where they are
+    // built; null while a command's dialog is not there (the command is off).
+    TemplateNamePrompt* m_TemplateNamePrompt = nullptr;
+    GraphSettingsPrompt* m_GraphSettingsPrompt = nullptr;
 
 private:
     void FinishStartup(std::function<void(bool)> done);
@@ -131,6 +156,8 @@ private:
     DeferredCalls& m_Timers;
     AppWindows* m_Windows = nullptr;
     ViewRects m_Layout;
+    std::vector<std::unique_ptr<CBrascotDoc>> m_Documents;
+    std::vector<std::unique_ptr<CBrascotDoc>> m_LeavingDocuments;
 };
 
 // Raises the process to an above-normal scheduling priority; best effort, a

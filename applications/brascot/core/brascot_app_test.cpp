@@ -3,6 +3,7 @@
 #include "brascot/core/app_windows.h"
 #include "brascot/core/command_ids.h"
 #include "brascot/core/deferred_calls.h"
+#include "brascot/core/recording_windows.h"
 #include "platform/headless_ui_service.h"
 #include "platform/program_folder.h"
 #include "platform/settings_store.h"
@@ -15,33 +16,6 @@
 
 namespace brascot {
 namespace {
-
-// The windows as a list of what was asked of them.
-class RecordingWindows final : public AppWindows
-{
-public:
-    bool ShowSplash() override { return Record("ShowSplash", m_SplashWorks); }
-    void HideSplash() override { Record("HideSplash"); }
-    bool CreateMainFrame() override { return Record("CreateMainFrame", m_FrameWorks); }
-    void RemoveStartMenuCommand(int id) override { Record("Remove " + std::to_string(id)); }
-    void ShowMainFrameMaximized() override { Record("ShowMaximized"); }
-    void QuitLater() override { Record("Quit"); }
-    void ShowMachineToolbar(bool show) override { Record(show ? "MachineToolbar" : "NoMachineToolbar"); }
-    void ShowReviewToolbar(bool show) override { Record(show ? "ReviewToolbar" : "NoReviewToolbar"); }
-    void ShowReviewMenu() override { Record("ReviewMenu"); }
-    LayoutMetrics ScreenMetrics() const override { return m_Metrics; }
-
-    bool Record(const std::string& call, bool result = true)
-    {
-        m_Calls.push_back(call);
-        return result;
-    }
-
-    std::vector<std::string> m_Calls;
-    bool m_SplashWorks = true;
-    bool m_FrameWorks = true;
-    LayoutMetrics m_Metrics;
-};
 
 class BrascotAppTest : public ::testing::Test
 {

@@ -2,8 +2,9 @@
 
 namespace brascot {
 
-CChildFrame::CChildFrame(int templateIndex, CommandTarget* document, QWidget* view, QWidget* parent)
-    : QMdiSubWindow(parent), m_TemplateIndex(templateIndex), m_Document(document)
+CChildFrame::CChildFrame(int templateIndex, CBrascotDoc* document, QWidget* view, int chartNumber,
+                         QWidget* parent)
+    : QMdiSubWindow(parent), m_TemplateIndex(templateIndex), m_Document(document), m_ChartNumber(chartNumber)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     if (view != nullptr)

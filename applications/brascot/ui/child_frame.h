@@ -4,7 +4,7 @@
 
 namespace brascot {
 
-class CommandTarget;
+class CBrascotDoc;
 
 // The frame of every view of a test's window group. It is made at (0, 0),
 // 500 x 435, and the view layout moves it; once placed it has no caption or
@@ -17,10 +17,13 @@ public:
     static constexpr int kInitialWidth = 500;
     static constexpr int kInitialHeight = 435;
 
-    CChildFrame(int templateIndex, CommandTarget* document, QWidget* view, QWidget* parent = nullptr);
+    CChildFrame(int templateIndex, CBrascotDoc* document, QWidget* view, int chartNumber = 0,
+                QWidget* parent = nullptr);
 
     int TemplateIndex() const { return m_TemplateIndex; }
-    CommandTarget* Document() const { return m_Document; }
+    CBrascotDoc* Document() const { return m_Document; }
+    // The chart number of a chart view, 0 for other views.
+    int ChartNumber() const { return m_ChartNumber; }
 
     // Moves the frame to its place of the layout (MDI-area pixels, right and
     // bottom exclusive) and takes away its caption and border.
@@ -28,7 +31,8 @@ public:
 
 private:
     int m_TemplateIndex;
-    CommandTarget* m_Document;
+    CBrascotDoc* m_Document;
+    int m_ChartNumber;
 };
 
 } // namespace brascot

@@ -1,6 +1,7 @@
 #include "brascot/ui/main_frame.h"
 
 #include "brascot/core/brascot_app.h"
+#include "brascot/core/brascot_doc.h"
 #include "brascot/core/command_ids.h"
 #include "brascot/core/doc_templates.h"
 #include "brascot/ui/brascot_art.h"

@@ -1,9 +1,11 @@
 #include "brascot/ui/main_frame.h"
 
 #include "brascot/core/brascot_app.h"
+#include "brascot/core/brascot_doc.h"
 #include "brascot/core/command_ids.h"
 #include "brascot/core/deferred_calls.h"
 #include "brascot/core/doc_templates.h"
+#include "brascot/core/recording_windows.h"
 #include "brascot/ui/child_frame.h"
 #include "brascot/ui/qt_app_windows.h"
 #include "brascot/ui/qt_deferred_calls.h"
@@ -161,9 +163,10 @@ TEST_F(MainFrameTest, ReviewToolbarOffersTheZoomsWithOneHundredSelected)
 }
 
 // A document that answers the zoom box and counts how often.
-class ZoomDocument final : public CommandTarget
+class ZoomDocument final : public CBrascotDoc
 {
 public:
+    using CBrascotDoc::CBrascotDoc;
     void UpdateCommands(CommandState& state) override { state.Enable(ID_ZOOM_COMBO, true); }
     bool OnCommand(int id) override
     {
@@ -176,7 +179,9 @@ public:
 TEST_F(MainFrameTest, EnterInTheZoomBoxReachesTheActiveDocumentAndTheMenuFollowsTheChild)
 {
     m_Frame.show();
-    ZoomDocument document;
+    RecordingViews views;
+    InlineBusyRunner busy;
+    ZoomDocument document(m_App, views, busy);
     auto* child = new CChildFrame(kImageView, &document, new QWidget);
     m_Frame.MdiArea()->addSubWindow(child);
     child->show();

@@ -2,7 +2,9 @@
 
 #include "brascot/core/brascot_app.h"
 #include "brascot/ui/brascot_art.h"
+#include "brascot/ui/child_frame.h"
 #include "brascot/ui/main_frame.h"
+#include "brascot/ui/qt_document_views.h"
 #include "controls/splash_wnd.h"
 
 #include <QApplication>
@@ -16,7 +18,11 @@ namespace brascot {
 
 QtAppWindows::QtAppWindows(CBrascotApp& app) : m_App(app) {}
 
-QtAppWindows::~QtAppWindows() = default;
+QtAppWindows::~QtAppWindows()
+{
+    // Workers first: they may still hand their end to a view of the frame.
+    m_Busy.reset();
+}
 
 bool QtAppWindows::ShowSplash()
 {
@@ -34,6 +40,8 @@ void QtAppWindows::HideSplash()
 bool QtAppWindows::CreateMainFrame()
 {
     m_Frame = std::make_unique<CMainFrame>(m_App);
+    m_Views = std::make_unique<QtDocumentViews>(m_App, *m_Frame);
+    m_Busy = std::make_unique<QtBusyRunner>(m_Frame.get());
     return true;
 }
 
@@ -86,6 +94,27 @@ LayoutMetrics QtAppWindows::ScreenMetrics() const
     if (m_Frame)
         metrics.menuHeight = m_Frame->menuBar()->sizeHint().height();
     return metrics;
+}
+
+void QtAppWindows::Beep()
+{
+    QApplication::beep();
+}
+
+DocumentViews& QtAppWindows::Views()
+{
+    return *m_Views;
+}
+
+BusyRunner& QtAppWindows::Busy()
+{
+    return *m_Busy;
+}
+
+CBrascotDoc* QtAppWindows::ActiveDocument() const
+{
+    CChildFrame* child = m_Frame ? m_Frame->ActiveChild() : nullptr;
+    return child != nullptr ? child->Document() : nullptr;
 }
 
 void UseProgramFont()

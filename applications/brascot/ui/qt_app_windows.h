@@ -12,6 +12,8 @@ namespace brascot {
 
 class CBrascotApp;
 class CMainFrame;
+class QtBusyRunner;
+class QtDocumentViews;
 
 // The application's windows on Qt: the splash window and the main frame.
 class QtAppWindows final : public AppWindows
@@ -30,6 +32,11 @@ public:
     void ShowReviewToolbar(bool show) override;
     void ShowReviewMenu() override;
     LayoutMetrics ScreenMetrics() const override;
+    void Beep() override;
+    // Valid once the main frame exists.
+    DocumentViews& Views() override;
+    BusyRunner& Busy() override;
+    CBrascotDoc* ActiveDocument() const override;
 
     CMainFrame* Frame() const { return m_Frame.get(); }
     controls::CSplashWnd* Splash() const { return m_Splash.get(); }
@@ -38,6 +45,8 @@ private:
     CBrascotApp& m_App;
     std::unique_ptr<controls::CSplashWnd> m_Splash;
     std::unique_ptr<CMainFrame> m_Frame;
+    std::unique_ptr<QtDocumentViews> m_Views;
+    std::unique_ptr<QtBusyRunner> m_Busy;
 };
 
 // Every window of the program uses "Segoe UI" at 8 points (fontconfig picks the

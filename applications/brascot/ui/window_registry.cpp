@@ -1,12 +1,15 @@
 #include "brascot/ui/window_registry.h"
 
+#include "brascot/core/doc_templates.h"
 #include "brascot/ui/main_frame.h"
 
 namespace brascot {
 
 void RegisterBrascotWindows(CMainFrame& frame)
 {
-    static_cast<void>(frame);
+    // The blank view: the first view of every document, empty by design.
+    frame.Views().Register(kBlankView,
+                           [](CBrascotDoc&, const orbisk::ChartSettings*) { return new QWidget; });
 }
 
 } // namespace brascot

@@ -1,5 +1,6 @@
 #include "devices/vt_virtual.h"
 
+#include "devices/controller_system.h"
 #include "devices/counter_value.h"
 #include "devices/device_type.h"
 #include "platform/message_log.h"
@@ -51,6 +52,11 @@ int vtVirtual::Connect()
         OpenDeviceLog();
     }
     MessageLog::GetInstance()->Write("Pryllox Demo\nWith Simulated Data\n");
+    // It stands for a planar biaxial demo machine and reports it as a
+    // connecting second-generation controller does.
+    ControllerSystemType = kSystemPryllox;
+    ControllerSubType = 0;
+    ControllerThirdCode = 0;
     m_LinkStatus = 0;
     return 1;
 }

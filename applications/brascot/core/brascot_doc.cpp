@@ -1,0 +1,318 @@
+#include "brascot/core/brascot_doc.h"
+
+#include "brascot/core/app_windows.h"
+#include "brascot/core/brascot_app.h"
+#include "brascot/core/command_ids.h"
+#include "brascot/core/doc_templates.h"
+#include "brascot/core/document_views.h"
+#include "collections/axis_output_columns.h"
+#include "collections/collection.h"
+#include "collections/collection_file.h"
+#include "devices/controller_system.h"
+#include "devices/device_type.h"
+#include "devices/gen2/vt_gen2.h"
+#include "devices/vt_controller.h"
+#include "platform/message_log.h"
+#include "platform/ui_service.h"
+
+#include <fstream>
+
+namespace brascot {
+namespace {
+
+const char* const kHardwareMissing =
+    "ERROR\nCannot load or find file: Hardware.ini\n\nHardware.ini must be located in "
+    "the same\nDirectory as this Brascot executable\n";
+const char* const kNoController = "ERROR\nNo controller in Hardware.ini\n";
+const char* const kModesNotSupported =
+    "ERROR\nTest Modes contained in this template\nAre not supported by your "
+    "system\n\nPlease contact Veltrane technical support for more information.\n";
+
+} // namespace
+
+int ControlPanelTemplate(int systemType, int axisCount)
+{
+    if (systemType == orbisk::kSystemPryllox)
+        return kMessageView;
+    switch (axisCount) {
+    case 1:
+        return kMessageViewUni;
+    case 2:
+        return kMessageView2Axis;
+    case 3:
+        return systemType == orbisk::kSystemTorvanelPlus ? kMessageView3Axis : kMessageViewArtery;
+    default:
+        return 0;
+    }
+}
+
+// What the worker found out, handed to the GUI thread.
+struct CBrascotDoc::OpenResult
+{
+    bool connected = false;
+    bool signConventionAllowed = false;
+    bool twoCameraLayout = false;
+    bool exitProgram = false;
+};
+
+CBrascotDoc::CBrascotDoc(CBrascotApp& app, DocumentViews& views, BusyRunner& busy)
+    : m_App(app), m_Views(views), m_Busy(busy)
+{
+}
+
+CBrascotDoc::~CBrascotDoc()
+{
+    // The collection's destructor stops and closes the hardware.
+    m_pCollection.reset();
+    // The next test opens its own log file.
+    orbisk::MessageLog::Destroy();
+}
+
+orbisk::vtController* CBrascotDoc::GetController() const
+{
+    return m_pCollection ? m_pCollection->GetController() : nullptr;
+}
+
+int CBrascotDoc::GetAxisCount() const
+{
+    const orbisk::vtController* controller = GetController();
+    return controller != nullptr ? controller->GetAxisCount() : 0;
+}
+
+void CBrascotDoc::ShowStatusText(const std::string& text)
+{
+    m_Views.ShowStatusText(*this, text);
+}
+
+void CBrascotDoc::LogToStatus(std::string message, void* userData)
+{
+    static_cast<CBrascotDoc*>(userData)->ShowStatusText(message);
+}
+
+void CBrascotDoc::OnOpenDocument(const std::filesystem::path& path, std::function<void(bool)> done)
+{
+    m_nOpenMode = 1;
+    m_PathName = path;
+    m_Title = path.filename().string();
+    if (!std::ifstream(path)) {
+        done(false);
+        return;
+    }
+    orbisk::CollectionFile file;
+    std::string token;
+    int loaded = 0;
+    if (m_App.m_bNewBlankTest) {
+        std::vector<orbisk::ChartAxisUnits> units;
+        for (const orbisk::ControllerAxis& axis : m_App.m_ProbedAxes)
+            units.push_back({orbisk::ControllerAxisPositionUnit(axis), orbisk::ControllerAxisLoadUnit(axis)});
+        loaded = file.Load(m_pCollection, m_App.GetHardwareFilePath(), path, token, true, units);
+        if (m_pCollection)
+            orbisk::AppendAxisOutputColumns(m_App.m_ProbedAxes, m_pCollection->m_Parameters);
+    } else {
+        loaded = file.Load(m_pCollection, m_App.GetHardwareFilePath(), path, token, false);
+    }
+    if (loaded == -2) {
+        if (AppWindows* windows = m_App.Windows())
+            windows->Beep();
+        m_App.Ui().MessageBox(kHardwareMissing, "", orbisk::MB_ICONERROR);
+        done(false);
+        return;
+    }
+    if (!m_pCollection) {
+        done(false);
+        return;
+    }
+    m_pCollection->SetUiService(&m_App.Ui());
+
+    auto result = std::make_shared<OpenResult>();
+    m_Busy.Run(
+        "Connecting to the machine...",
+        [this, loaded, result](const std::atomic<bool>& cancel) {
+            if (!ConnectAndCheck(*result) || cancel)
+                return false;
+            if (loaded == 0)
+                return true; // reported on the GUI thread, after the panel
+            if (m_pCollection->m_Type == orbisk::kBiaxialCollectionType && orbisk::vtController::IsTorvanel())
+                m_pCollection->m_Protocol.ClearYAxis();
+            orbisk::MessageLog::Open(m_App.m_LogStem, &CBrascotDoc::LogToStatus, this);
+            if (auto* gen2 = dynamic_cast<orbisk::vtGen2*>(GetController());
+                gen2 != nullptr && gen2->InitializeController() == -1) {
+                result->exitProgram = true;
+                return false;
+            }
+            return true;
+        },
+        [this, loaded, result, done = std::move(done)](bool ok, bool cancelled) mutable {
+            if (!ok || cancelled) {
+                if (orbisk::vtController* controller = GetController();
+                    controller != nullptr && result->connected)
+                    controller->Disconnect();
+                if (result->exitProgram && !cancelled) {
+                    m_App.Ui().MessageBox("Exiting...", "", orbisk::MB_OK);
+                    if (AppWindows* windows = m_App.Windows())
+                        windows->QuitLater();
+                }
+                done(false);
+                return;
+            }
+            FinishOpen(loaded, *result, cancelled, std::move(done));
+        });
+}
+
+bool CBrascotDoc::ConnectAndCheck(OpenResult& result)
+{
+    m_pCollection->DetectDevicePorts();
+    orbisk::vtController* controller = GetController();
+    if (controller == nullptr) {
+        m_App.Ui().MessageBox(kNoController, "", orbisk::MB_ICONERROR);
+        return false;
+    }
+    if (controller->GetDeviceType() == orbisk::kDeviceVtGen2) {
+        if (static_cast<orbisk::vtGen2*>(controller)->OpenConnection() == -1)
+            return false;
+    } else if (controller->GetDeviceType() == orbisk::kDeviceVtVirtual) {
+        controller->Connect();
+    }
+    result.connected = true;
+    if (!controller->m_AllowCompressionTestModes && controller->GetAxisDirection(0) < 0) {
+        m_App.Ui().MessageBox(kModesNotSupported, "", orbisk::MB_ICONERROR);
+        return false;
+    }
+    result.signConventionAllowed = controller->m_AllowCompressionTestModes;
+    if (orbisk::vtController::IsSylvaran()) {
+        result.twoCameraLayout = true;
+        result.signConventionAllowed = true;
+    }
+    return true;
+}
+
+void CBrascotDoc::FinishOpen(int loaded, OpenResult& result, bool, std::function<void(bool)> done)
+{
+    m_bSignConventionAllowed = result.signConventionAllowed;
+    if (result.twoCameraLayout)
+        m_App.m_bTwoCameraLayout = true;
+    m_App.LayoutViews();
+    OpenViewFromTemplate(ControlPanelTemplate(orbisk::ControllerSystemType.load(), GetAxisCount()));
+    if (loaded == 0) {
+        if (AppWindows* windows = m_App.Windows())
+            windows->Beep();
+        ShowStatusText("Error Loading Collection\n");
+        // Such a document never runs: its views go with it.
+        m_Views.CloseViews(*this);
+        done(false);
+        return;
+    }
+    if (m_pCollection->m_Type == orbisk::kBiaxialCollectionType)
+        OpenViewFromTemplate(kStageView);
+    done(true);
+}
+
+bool CBrascotDoc::OpenViewFromTemplate(int index, const orbisk::ChartSettings* chart)
+{
+    if (FindDocTemplate(index) == nullptr)
+        return false;
+    const int chartNumber = index == kChartView ? m_nNextChartNumber : 0;
+    return m_Views.OpenView(*this, index, chart, chartNumber);
+}
+
+bool CBrascotDoc::OnSaveDocument(const std::filesystem::path& path)
+{
+    if (!m_pCollection)
+        return false;
+    orbisk::CollectionFile file;
+    if (file.Save(path, *m_pCollection) != 1) {
+        m_App.Ui().MessageBox("The test file could not be written:\n" + path.string(), "",
+                              orbisk::MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
+
+void CBrascotDoc::OnSaveAsTemplate(TemplateNamePrompt& prompt)
+{
+    if (!m_pCollection)
+        return;
+    // Asked again after a No to overwriting.
+    for (;;) {
+        const std::optional<TemplateChoice> choice = prompt.Ask();
+        if (!choice)
+            return;
+        if (StageSequence* stage = m_Views.FindStageView(*this);
+            stage != nullptr && stage->ApplySequence(false) < 0)
+            return;
+        const std::filesystem::path target = choice->folder / (choice->name + ".tmt");
+        if (std::filesystem::exists(target) &&
+            m_App.Ui().MessageBox(
+                "This Template Name Already Exists\nDo you want to Overwrite the Existing Template?", "",
+                orbisk::MB_YESNO | orbisk::MB_ICONWARNING | orbisk::MB_DEFBUTTON2) != orbisk::IDYES)
+            continue;
+        orbisk::CollectionFile file;
+        file.SaveTemplate(target, *m_pCollection);
+        m_pCollection->m_DefinitionModified = false;
+        m_pCollection->m_SavedParameters = m_pCollection->m_Parameters;
+        return;
+    }
+}
+
+void CBrascotDoc::OnGraphs(GraphSettingsPrompt* prompt)
+{
+    if (!m_pCollection)
+        return;
+    const double total = m_pCollection->m_Protocol.GetTotalDuration();
+    const double longestCycle = m_pCollection->m_Protocol.GetLongestCycleDuration();
+    std::array<orbisk::ChartSettings*, 3> charts{};
+    size_t count = 0;
+    for (auto& [key, chart] : m_pCollection->m_Charts) {
+        if (count == charts.size())
+            break;
+        chart->FitTimeAxis(1.2 * total, 10.0 * longestCycle);
+        charts[count++] = chart.get();
+    }
+    if (count < charts.size() || prompt == nullptr)
+        return;
+    const orbisk::vtController* controller = GetController();
+    const std::vector<orbisk::ControllerAxis> axes =
+        controller ? controller->m_Axes : std::vector<orbisk::ControllerAxis>{};
+    bool changed = false;
+    if (!prompt->Ask(charts, axes, changed))
+        return;
+    if (changed)
+        m_pCollection->m_DefinitionModified = true;
+    for (int number = 1; number <= 3; ++number)
+        m_Views.UpdateChartAxes(*this, number, *charts[static_cast<size_t>(number - 1)]);
+}
+
+void CBrascotDoc::UpdateCommands(CommandState& state)
+{
+    // The application's commands stay as its own rules say unless this test
+    // holds them back.
+    for (int id : {ID_COLLECT_NEW, ID_ANALYZE_AND_REVIEW_IMAGES}) {
+        if (!m_bCollectNewEnabled)
+            state.Enable(id, false);
+    }
+    if (!m_bReviewProtocolEnabled)
+        state.Enable(ID_REVIEW_PROTOCOL, false);
+    state.Enable(ID_FILE_SAVE, m_pCollection != nullptr);
+    state.Enable(ID_SAVE_AS_TEMPLATE, m_bCollectNewEnabled && m_App.m_TemplateNamePrompt != nullptr);
+    state.Enable(ID_GRAPHS, m_bExecuteEnabled && m_pCollection != nullptr);
+}
+
+bool CBrascotDoc::OnCommand(int id)
+{
+    switch (id) {
+    case ID_FILE_SAVE:
+        OnSaveDocument(m_PathName);
+        return true;
+    case ID_SAVE_AS_TEMPLATE:
+        if (m_App.m_TemplateNamePrompt != nullptr)
+            OnSaveAsTemplate(*m_App.m_TemplateNamePrompt);
+        return true;
+    case ID_GRAPHS:
+        OnGraphs(m_App.m_GraphSettingsPrompt);
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace brascot

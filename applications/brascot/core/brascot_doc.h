@@ -1,0 +1,129 @@
+#pragma once
+
+#include "brascot/core/command_state.h"
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orbisk {
+class ChartSettings;
+class Collection;
+struct ControllerAxis;
+class vtController;
+} // namespace orbisk
+
+namespace brascot {
+
+class BusyRunner;
+class CBrascotApp;
+class DocumentViews;
+
+// Where "Save As Template" writes: the dialog "Save Test As Template" answers
+// it; nothing when the user cancels.
+struct TemplateChoice
+{
+    std::filesystem::path folder;
+    std::string name;
+};
+class TemplateNamePrompt
+{
+public:
+    virtual ~TemplateNamePrompt() = default;
+    virtual std::optional<TemplateChoice> Ask() = 0;
+};
+
+// The "Graph Settings" dialog over the first three charts of a test: true on
+// OK, with `changed` telling whether anything differs from the charts' values.
+class GraphSettingsPrompt
+{
+public:
+    virtual ~GraphSettingsPrompt() = default;
+    virtual bool Ask(const std::array<orbisk::ChartSettings*, 3>& charts,
+                     const std::vector<orbisk::ControllerAxis>& axes, bool& changed) = 0;
+};
+
+// The control panel template of a machine: the generic panel on a planar
+// biaxial system whatever its axes, else by axis count (three axes: the
+// three-axis panel on a Torvanel with options, else the artery panel); 0 for
+// none.
+int ControlPanelTemplate(int systemType, int axisCount);
+
+// The document of one window group (a live test here; the review openings come
+// with their issues): it owns the test's collection, opens the test's views
+// through DocumentViews and answers the commands of its menus. GUI-free.
+class CBrascotDoc : public CommandTarget
+{
+public:
+    CBrascotDoc(CBrascotApp& app, DocumentViews& views, BusyRunner& busy);
+    ~CBrascotDoc() override;
+    CBrascotDoc(const CBrascotDoc&) = delete;
+    CBrascotDoc& operator=(const CBrascotDoc&) = delete;
+
+    // Opens a test file as a live test. The hardware steps (port detection,
+    // connection, initialisation) run off the GUI thread under a busy indicator;
+    // the views are made afterwards on the GUI thread. `done` gets whether the
+    // document is open; on false its views are gone.
+    void OnOpenDocument(const std::filesystem::path& path, std::function<void(bool)> done);
+    // Writes the whole collection to `path`; false, with a message naming the
+    // file, when it could not be written (the earlier file stays).
+    bool OnSaveDocument(const std::filesystem::path& path);
+    void OnSaveAsTemplate(TemplateNamePrompt& prompt);
+    void OnGraphs(GraphSettingsPrompt* prompt);
+
+    // Opens a view of template `index` (index < 1 opens nothing); a chart view
+    // gets the next chart number. false when nothing opened.
+    bool OpenViewFromTemplate(int index, const orbisk::ChartSettings* chart = nullptr);
+    // The control panels' status text; any thread.
+    void ShowStatusText(const std::string& text);
+
+    orbisk::Collection* GetCollection() const { return m_pCollection.get(); }
+    orbisk::vtController* GetController() const;
+    int GetAxisCount() const;
+    const std::filesystem::path& GetPathName() const { return m_PathName; }
+    const std::string& GetTitle() const { return m_Title; }
+    void SetTitle(std::string title) { m_Title = std::move(title); }
+
+    void UpdateCommands(CommandState& state) override;
+    bool OnCommand(int id) override;
+
+    // Machine command flags.
+    bool m_bZeroLoadEnabled = false;
+    bool m_bResetEnabled = false;
+    bool m_bPositionCalEnabled = false;
+    bool m_bMoveToCentreEnabled = false;
+    bool m_bMoveToSizeEnabled = false;
+    bool m_bMoveToLoadEnabled = false;
+    bool m_bSystemCalEnabled = false;
+    // Run-state flags.
+    bool m_bExecuteEnabled = false;
+    bool m_bReviewProtocolEnabled = true;
+    bool m_bStopEnabled = false;
+    bool m_bCollectNewEnabled = true;
+    bool m_bSignConventionAllowed = false;
+    bool m_bRunFullSequence = true;
+    bool m_bTemperatureOutOfTolerance = false;
+    int m_nNextChartNumber = 1;
+    int m_nOpenMode = -1; // 0 live test, 1 protocol review (and while opening), 2 image review
+    std::array<double, 2> m_dZoom{1.0, 1.0};
+    std::array<double, 2> m_dPrevZoom{1.0, 1.0};
+
+private:
+    struct OpenResult;
+    bool ConnectAndCheck(OpenResult& result);
+    void FinishOpen(int loaded, OpenResult& result, bool cancelled, std::function<void(bool)> done);
+    static void LogToStatus(std::string message, void* userData);
+
+    CBrascotApp& m_App;
+    DocumentViews& m_Views;
+    BusyRunner& m_Busy;
+    std::unique_ptr<orbisk::Collection> m_pCollection;
+    std::filesystem::path m_PathName;
+    std::string m_Title;
+};
+
+} // namespace brascot

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "brascot/core/view_layout.h"
+
+#include <atomic>
+#include <functional>
+#include <string>
+
+namespace orbisk {
+class ChartSettings;
+}
+
+namespace brascot {
+
+class CBrascotDoc;
+
+// The stage view's hold on the edited test sequence (the stage view's issue
+// implements it): the sequence reaches the collection only through Apply.
+class StageSequence
+{
+public:
+    virtual ~StageSequence() = default;
+    // Hands the edited sequence to the collection; with `validate` after the run
+    // checks. Negative: refused (the view has shown why).
+    virtual int ApplySequence(bool validate) = 0;
+};
+
+// What a document asks of its windows. The Qt side opens CChildFrames with the
+// registered views; tests record the requests.
+class DocumentViews
+{
+public:
+    virtual ~DocumentViews() = default;
+
+    // Opens a frame with the view of template `index` (1..10) for the document.
+    // `chart` and `chartNumber` are those of a chart view (template 3), else
+    // null and 0. false when nothing was opened (no view for the index).
+    virtual bool OpenView(CBrascotDoc& document, int index, const orbisk::ChartSettings* chart,
+                          int chartNumber) = 0;
+    // Closes every view of the document.
+    virtual void CloseViews(CBrascotDoc& document) = 0;
+    // Moves the document's frames to their rectangles.
+    virtual void ApplyLayout(CBrascotDoc& document, const ViewRects& rects) = 0;
+    // The chart view of a chart number applies its chart definition to its axes.
+    virtual void UpdateChartAxes(CBrascotDoc& document, int chartNumber,
+                                 const orbisk::ChartSettings& chart) = 0;
+    // The status text of the document's control panels; any thread.
+    virtual void ShowStatusText(CBrascotDoc& document, const std::string& text) = 0;
+    // The document's stage view; null when it has none.
+    virtual StageSequence* FindStageView(CBrascotDoc& document) = 0;
+};
+
+// Long work off the GUI thread: the Qt side shows a busy indicator with Cancel
+// and calls `done` on the GUI thread; tests run it at once.
+class BusyRunner
+{
+public:
+    virtual ~BusyRunner() = default;
+    // `work` runs on a worker and may look at `cancel`; `done` gets its result
+    // and whether Cancel was pressed.
+    virtual void Run(const std::string& text, std::function<bool(const std::atomic<bool>& cancel)> work,
+                     std::function<void(bool ok, bool cancelled)> done) = 0;
+};
+
+// Runs the work on the calling thread (tests, headless use).
+class InlineBusyRunner final : public BusyRunner
+{
+public:
+    void Run(const std::string&, std::function<bool(const std::atomic<bool>& cancel)> work,
+             std::function<void(bool ok, bool cancelled)> done) override
+    {
+        const std::atomic<bool> cancel{m_Cancel};
+        const bool ok = work(cancel);
+        done(ok, m_Cancel);
+    }
+    bool m_Cancel = false; // pretend Cancel was pressed
+};
+
+} // namespace brascot

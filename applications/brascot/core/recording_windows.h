@@ -1,0 +1,99 @@
+#pragma once
+
+#include "brascot/core/app_windows.h"
+#include "brascot/core/document_views.h"
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace brascot {
+
+// Test doubles of the windows: every request is recorded, views "open" for
+// every template, and long work runs at once.
+class RecordingViews final : public DocumentViews
+{
+public:
+    struct Opened
+    {
+        const CBrascotDoc* document;
+        int index;
+        int chartNumber;
+    };
+
+    bool OpenView(CBrascotDoc& document, int index, const orbisk::ChartSettings*, int chartNumber) override
+    {
+        m_Opened.push_back({&document, index, chartNumber});
+        return true;
+    }
+    void CloseViews(CBrascotDoc& document) override { m_Closed.push_back(&document); }
+    void ApplyLayout(CBrascotDoc&, const ViewRects& rects) override { m_Applied.push_back(rects); }
+    void UpdateChartAxes(CBrascotDoc&, int chartNumber, const orbisk::ChartSettings&) override
+    {
+        m_ChartUpdates.push_back(chartNumber);
+    }
+    void ShowStatusText(CBrascotDoc&, const std::string& text) override
+    {
+        std::lock_guard lock(m_Mutex);
+        m_Status.push_back(text);
+    }
+    StageSequence* FindStageView(CBrascotDoc&) override { return m_Stage; }
+
+    std::vector<int> OpenedIndices() const
+    {
+        std::vector<int> indices;
+        for (const Opened& opened : m_Opened)
+            indices.push_back(opened.index);
+        return indices;
+    }
+    std::vector<std::string> Status() const
+    {
+        std::lock_guard lock(m_Mutex);
+        return m_Status;
+    }
+
+    std::vector<Opened> m_Opened;
+    std::vector<const CBrascotDoc*> m_Closed;
+    std::vector<ViewRects> m_Applied;
+    std::vector<int> m_ChartUpdates;
+    StageSequence* m_Stage = nullptr;
+
+private:
+    mutable std::mutex m_Mutex;
+    std::vector<std::string> m_Status;
+};
+
+class RecordingWindows final : public AppWindows
+{
+public:
+    bool ShowSplash() override { return Record("ShowSplash", m_SplashWorks); }
+    void HideSplash() override { Record("HideSplash"); }
+    bool CreateMainFrame() override { return Record("CreateMainFrame", m_FrameWorks); }
+    void RemoveStartMenuCommand(int id) override { Record("Remove " + std::to_string(id)); }
+    void ShowMainFrameMaximized() override { Record("ShowMaximized"); }
+    void QuitLater() override { Record("Quit"); }
+    void Beep() override { Record("Beep"); }
+    void ShowMachineToolbar(bool show) override { Record(show ? "MachineToolbar" : "NoMachineToolbar"); }
+    void ShowReviewToolbar(bool show) override { Record(show ? "ReviewToolbar" : "NoReviewToolbar"); }
+    void ShowReviewMenu() override { Record("ReviewMenu"); }
+    LayoutMetrics ScreenMetrics() const override { return m_Metrics; }
+    DocumentViews& Views() override { return m_Views; }
+    BusyRunner& Busy() override { return m_Busy; }
+    CBrascotDoc* ActiveDocument() const override { return m_Active; }
+
+    bool Record(const std::string& call, bool result = true)
+    {
+        m_Calls.push_back(call);
+        return result;
+    }
+
+    std::vector<std::string> m_Calls;
+    bool m_SplashWorks = true;
+    bool m_FrameWorks = true;
+    LayoutMetrics m_Metrics;
+    RecordingViews m_Views;
+    InlineBusyRunner m_Busy;
+    CBrascotDoc* m_Active = nullptr;
+};
+
+} // namespace brascot

@@ -1,0 +1,153 @@
+#include "brascot/ui/qt_document_views.h"
+
+#include "brascot/core/brascot_app.h"
+#include "brascot/core/brascot_doc.h"
+#include "brascot/core/doc_templates.h"
+#include "brascot/ui/brascot_art.h"
+#include "brascot/ui/child_frame.h"
+#include "brascot/ui/main_frame.h"
+#include "orbisk-qt/gui_thread.h"
+
+#include <QMdiArea>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QStatusBar>
+
+#include <algorithm>
+#include <memory>
+
+namespace brascot {
+
+bool QtDocumentViews::OpenView(CBrascotDoc& document, int index, const orbisk::ChartSettings* chart,
+                               int chartNumber)
+{
+    QWidget* view = m_Frame.Views().CreateView(index, document, chart);
+    if (view == nullptr)
+        return false;
+    auto* child = new CChildFrame(index, &document, view, chartNumber);
+    child->setWindowTitle(QString::fromStdString(document.GetTitle()));
+    child->setWindowIcon(ProgramIcon());
+    m_Frame.MdiArea()->addSubWindow(child);
+    if (index == kChartView) {
+        const Rect& place = m_App.Layout().ChartRect(chartNumber);
+        child->Place(place.left, place.top, place.right, place.bottom);
+        ++document.m_nNextChartNumber;
+    }
+    // The document goes with its last view.
+    CBrascotApp* app = &m_App;
+    QtDocumentViews* views = this;
+    CBrascotDoc* owner = &document;
+    QObject::connect(child, &QObject::destroyed, &m_Frame, [app, views, owner] {
+        const std::vector<CBrascotDoc*> open = app->Documents();
+        if (std::find(open.begin(), open.end(), owner) != open.end() && views->Frames(*owner).empty())
+            app->OnDocumentViewsClosed(owner);
+    });
+    child->show();
+    return true;
+}
+
+std::vector<CChildFrame*> QtDocumentViews::Frames(const CBrascotDoc& document) const
+{
+    std::vector<CChildFrame*> frames;
+    for (QMdiSubWindow* window : m_Frame.MdiArea()->subWindowList()) {
+        auto* child = qobject_cast<CChildFrame*>(window);
+        if (child != nullptr && child->Document() == &document && !child->property("closing").toBool())
+            frames.push_back(child);
+    }
+    return frames;
+}
+
+void QtDocumentViews::CloseViews(CBrascotDoc& document)
+{
+    for (CChildFrame* child : Frames(document)) {
+        child->setProperty("closing", true);
+        child->close();
+    }
+}
+
+void QtDocumentViews::ApplyLayout(CBrascotDoc& document, const ViewRects& rects)
+{
+    for (CChildFrame* child : Frames(document)) {
+        const Rect* place = nullptr;
+        switch (child->TemplateIndex()) {
+        case kMessageView:
+        case kMessageViewUni:
+            place = &rects.panel;
+            break;
+        case kChartView:
+            if (child->ChartNumber() >= 1 && child->ChartNumber() <= 3)
+                place = &rects.ChartRect(child->ChartNumber());
+            break;
+        case kStageView:
+            place = &rects.stage;
+            break;
+        case kTreeImageView:
+            place = &rects.browser;
+            break;
+        case kImageView:
+            place = &rects.image;
+            break;
+        default:
+            break;
+        }
+        if (place != nullptr)
+            child->Place(place->left, place->top, place->right, place->bottom);
+    }
+}
+
+void QtDocumentViews::UpdateChartAxes(CBrascotDoc& document, int chartNumber,
+                                      const orbisk::ChartSettings& chart)
+{
+    for (CChildFrame* child : Frames(document)) {
+        if (child->TemplateIndex() != kChartView || child->ChartNumber() != chartNumber)
+            continue;
+        if (auto* view = dynamic_cast<ChartAxesView*>(child->widget()))
+            view->UpdateChartAxes(chart);
+    }
+}
+
+void QtDocumentViews::ShowStatusText(CBrascotDoc&, const std::string& text)
+{
+    QPointer<CMainFrame> frame = &m_Frame;
+    orbisk::RunOnGuiThread([frame, text = QString::fromStdString(text).trimmed()] {
+        if (frame)
+            frame->statusBar()->showMessage(text);
+    });
+}
+
+StageSequence* QtDocumentViews::FindStageView(CBrascotDoc& document)
+{
+    for (CChildFrame* child : Frames(document)) {
+        if (child->TemplateIndex() == kStageView)
+            return dynamic_cast<StageSequence*>(child->widget());
+    }
+    return nullptr;
+}
+
+QtBusyRunner::~QtBusyRunner()
+{
+    for (std::thread& thread : m_Threads)
+        thread.join();
+}
+
+void QtBusyRunner::Run(const std::string& text, std::function<bool(const std::atomic<bool>& cancel)> work,
+                       std::function<void(bool ok, bool cancelled)> done)
+{
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    QPointer<QProgressDialog> busy =
+        new QProgressDialog(QString::fromStdString(text), QStringLiteral("Cancel"), 0, 0, m_Parent);
+    busy->setWindowModality(Qt::ApplicationModal);
+    busy->setMinimumDuration(300);
+    busy->setAutoClose(false);
+    QObject::connect(busy, &QProgressDialog::canceled, busy, [cancel] { *cancel = true; });
+    m_Threads.emplace_back([cancel, busy, work = std::move(work), done = std::move(done)]() mutable {
+        const bool ok = work(*cancel);
+        orbisk::RunOnGuiThread([cancel, busy, ok, done = std::move(done)] {
+            if (busy)
+                busy->deleteLater();
+            done(ok, *cancel);
+        });
+    });
+}
+
+} // namespace brascot

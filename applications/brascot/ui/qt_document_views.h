@@ -1,0 +1,62 @@
+#pragma once
+
+#include "brascot/core/document_views.h"
+
+#include <QObject>
+
+#include <thread>
+#include <vector>
+
+namespace brascot {
+
+class CBrascotApp;
+class CChildFrame;
+class CMainFrame;
+
+// The documents' views as child frames of the main frame's MDI area.
+class QtDocumentViews final : public DocumentViews
+{
+public:
+    QtDocumentViews(CBrascotApp& app, CMainFrame& frame) : m_App(app), m_Frame(frame) {}
+
+    bool OpenView(CBrascotDoc& document, int index, const orbisk::ChartSettings* chart,
+                  int chartNumber) override;
+    void CloseViews(CBrascotDoc& document) override;
+    void ApplyLayout(CBrascotDoc& document, const ViewRects& rects) override;
+    void UpdateChartAxes(CBrascotDoc& document, int chartNumber, const orbisk::ChartSettings& chart) override;
+    void ShowStatusText(CBrascotDoc& document, const std::string& text) override;
+    StageSequence* FindStageView(CBrascotDoc& document) override;
+
+    std::vector<CChildFrame*> Frames(const CBrascotDoc& document) const;
+
+private:
+    CBrascotApp& m_App;
+    CMainFrame& m_Frame;
+};
+
+// A chart view's answer to a changed chart definition (the chart view's issue
+// implements it on its widget).
+class ChartAxesView
+{
+public:
+    virtual ~ChartAxesView() = default;
+    virtual void UpdateChartAxes(const orbisk::ChartSettings& chart) = 0;
+};
+
+// Long work on a worker thread behind a busy indicator with Cancel; `done` runs
+// on the GUI thread. The GUI thread never waits for the worker: the destructor
+// joins what is left once the user interface has shut down its questions.
+class QtBusyRunner final : public BusyRunner
+{
+public:
+    explicit QtBusyRunner(QWidget* parent) : m_Parent(parent) {}
+    ~QtBusyRunner() override;
+    void Run(const std::string& text, std::function<bool(const std::atomic<bool>& cancel)> work,
+             std::function<void(bool ok, bool cancelled)> done) override;
+
+private:
+    QWidget* m_Parent;
+    std::vector<std::thread> m_Threads;
+};
+
+} // namespace brascot
