@@ -191,7 +191,9 @@ void CMainFrame::SizeToolbarButtons(QToolBar* toolbar, int buttonSize)
 
 void CMainFrame::ShowMachineToolbar(bool show)
 {
-    ShowMachineToolbarForAxes(show, 0);
+    const CChildFrame* child = ActiveChild();
+    const CBrascotDoc* document = child != nullptr ? child->Document() : nullptr;
+    ShowMachineToolbarForAxes(show, document != nullptr ? document->GetAxisCount() : 0);
 }
 
 void CMainFrame::ShowMachineToolbarForAxes(bool show, int axisCount)
