@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
+#include "platform/ui_service.h"
 
 #include <istream>
 
@@ -108,6 +109,27 @@ bool Device::DetectPort(const std::vector<SerialPortInfo>& ports, SerialPortFiel
         MessageLog::GetInstance()->Write(name + "\n\tDetected on " + m_PortName + "\n");
     }
     return true;
+}
+
+void Device::ShowError(const std::string& text, const std::string& caption)
+{
+    if (m_Ui != nullptr)
+        m_Ui->MessageBox(text, caption, MB_OK | MB_ICONERROR);
+    else
+        MessageLog::GetInstance()->Write(text, true);
+}
+
+int Device::Ask(const std::string& text, const std::string& caption, uint32_t flags,
+                const std::string& buttons)
+{
+    if (m_Ui == nullptr)
+        return 0;
+    MessageBoxRequest request;
+    request.text = text;
+    request.caption = caption;
+    request.flags = flags;
+    request.buttonList = buttons;
+    return m_Ui->MessageBox(request);
 }
 
 } // namespace orbisk

@@ -14,6 +14,8 @@
 
 namespace orbisk {
 
+class UiService;
+
 // The base of every piece of test hardware that is not a camera: controllers and
 // accessory devices. A collection creates its devices from the hardware file,
 // lets each read its settings block, offers each the port list, then connects,
@@ -66,6 +68,9 @@ public:
     // The stream drivers echo their traffic to; null when not logging.
     std::ostream* DeviceLog();
 
+    // Where questions and errors go; without one they are only logged.
+    virtual void SetUiService(UiService* ui) { m_Ui = ui; }
+
     void SetUiCallback(UiCallback callback, void* userData);
     UiCallback GetUiCallback() const { return m_UiCallback; }
     void* GetUiUserData() const { return m_UiUserData; }
@@ -93,6 +98,11 @@ protected:
     // A match announces "<name>\n\tDetected on <port>\n" when `name` is not empty.
     bool DetectPort(const std::vector<SerialPortInfo>& ports, SerialPortField field,
                     const std::vector<std::string>& substrings, const std::string& name);
+    // An error box (OK, error icon); logged instead when there is no UI service.
+    void ShowError(const std::string& text, const std::string& caption = "Error");
+    // A question with optional custom buttons ("First\nSecond"); 0 without a UI service.
+    int Ask(const std::string& text, const std::string& caption, uint32_t flags,
+            const std::string& buttons = {});
 
     int32_t m_Id = -1;
     int32_t m_DeviceType = -1;
@@ -104,6 +114,7 @@ protected:
     std::ofstream m_DeviceLog;
     void* m_UiUserData = nullptr;
     UiCallback m_UiCallback = nullptr;
+    UiService* m_Ui = nullptr;
 };
 
 } // namespace orbisk

@@ -12,6 +12,8 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <iosfwd>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -88,6 +90,11 @@ public:
     virtual int ReportPositions();
     // False only for a second-generation axis whose motor is a stepper the controller drives.
     virtual bool IsNonStepperAxis(int axis) const;
+
+    // The wait for each reply byte (20 s on a machine; tests use less).
+    void SetByteTimeoutMs(int ms) { m_ByteTimeoutMs = ms; }
+    // Bounds of the loops that wait on the controller or drive an actuator.
+    void SetMotionTimeoutMs(int ms) { m_MotionTimeoutMs = ms; }
 
     // --- Command word. Posters may be any thread; the manual-control loop executes.
     // A pending stop (request 12, or a jog with speed 0 not yet executed) is never
@@ -193,6 +200,24 @@ public:
     int32_t m_HomePosition = 1000000;
     double m_MinimumSize = -1.0; // um; -1 none yet
     int32_t m_SampleRateCode = 0;
+
+protected:
+    // The settings block both generations share: the items of the first line
+    // (words a generation has of its own go to `own`, which may choose the axis
+    // table kind) and the preload lines after it, which end in the look-ahead token.
+    using OwnSettingsItem =
+        std::function<void(const std::string& word, std::istream& values, int& tableKind)>;
+    void ReadControllerSettings(std::istream& in, std::string& token, const OwnSettingsItem& own);
+    // The first line's items as the generation writes them, and the "PreloadEx" line.
+    struct SettingsItemsWritten
+    {
+        bool axisTableAndIdleCurrent = false; // "UniAxial" and "IdleCurrent"
+        bool noErrors = false;
+    };
+    void WriteControllerSettings(std::ostream& out, const SettingsItemsWritten& items) const;
+
+    int m_ByteTimeoutMs = 20000;
+    int m_MotionTimeoutMs = 120000;
 
 private:
     // With the post mutex held: whether a post of `code` may replace the word.

@@ -32,7 +32,7 @@ vtGen2::vtGen2()
 
 void vtGen2::SetUiService(UiService* ui)
 {
-    m_Ui = ui;
+    vtController::SetUiService(ui);
     m_Link.SetUiService(ui);
 }
 
@@ -87,27 +87,6 @@ int vtGen2::QueryBinaryReal(const std::string& frame, double& value)
     if (result == 0)
         value = Gen2Bytes(bytes, sizeof bytes).Float(0);
     return result;
-}
-
-void vtGen2::ShowError(const std::string& text, const std::string& caption)
-{
-    if (m_Ui != nullptr)
-        m_Ui->MessageBox(text, caption, MB_OK | MB_ICONERROR);
-    else
-        Log().Write(text, true);
-}
-
-int vtGen2::Ask(const std::string& text, const std::string& caption, uint32_t flags,
-                const std::string& buttons)
-{
-    if (m_Ui == nullptr)
-        return 0;
-    MessageBoxRequest request;
-    request.text = text;
-    request.caption = caption;
-    request.flags = flags;
-    request.buttonList = buttons;
-    return m_Ui->MessageBox(request);
 }
 
 bool vtGen2::AutoDetect(const std::vector<SerialPortInfo>& ports)

@@ -54,12 +54,7 @@ public:
     vtGen2();
     ~vtGen2() override = default;
 
-    // Where questions and errors go; none means they are only logged.
-    void SetUiService(UiService* ui);
-    // The wait for each reply byte (20 s on a machine; tests use less).
-    void SetByteTimeoutMs(int ms) { m_ByteTimeoutMs = ms; }
-    // Bounds of the loops that wait on the controller or drive an actuator.
-    void SetMotionTimeoutMs(int ms) { m_MotionTimeoutMs = ms; }
+    void SetUiService(UiService* ui) override;
     // The sleeps of the averaged reads (ms per expected record) and between
     // polls of the busy flag; short in tests against the emulator.
     void SetPollIntervals(int recordMs, int busyMs);
@@ -262,7 +257,6 @@ public:
 
     // Settings-block flags.
     bool m_NoErrors = false;
-    int m_SystemKind = 0;
 
 private:
     int Send(char code, const std::string& arguments = {});
@@ -270,9 +264,6 @@ private:
     int QueryReal(const std::string& frame, double& value);
     int QueryBinaryInt(const std::string& frame, int32_t& value);
     int QueryBinaryReal(const std::string& frame, double& value);
-    void ShowError(const std::string& text, const std::string& caption = "Error");
-    int Ask(const std::string& text, const std::string& caption, uint32_t flags,
-            const std::string& buttons = {});
     void FailConnection();
     bool Identify();
     void ReadAxisTable();
@@ -309,10 +300,7 @@ private:
     BusyWait WaitNotBusyUntil(int64_t deadline, int pollMs, const std::function<void()>& each = {});
     void Sleep(int ms) const;
 
-    UiService* m_Ui = nullptr;
     Gen2Link m_Link{m_Serial, m_LinkStatus};
-    int m_ByteTimeoutMs = 20000;
-    int m_MotionTimeoutMs = 120000;
     int m_RecordSleepMs = 10;
     int m_BusyPollMs = 100;
 
