@@ -20,6 +20,21 @@
 
 namespace orbisk {
 
+// Whom the controllers' messages tell the user to contact.
+inline constexpr const char* kSupportContact = "Veltrane technical support";
+
+// The calibration state after a bound tripped (no contact, too long).
+constexpr int32_t kCalibrationError = 4;
+
+// Outcome of a preload: every ending has its own result.
+enum PreloadResult : int
+{
+    kPreloadDone = 0,
+    kPreloadRangeLimit = 2,
+    kPreloadStrokeLimit = 3,
+    kPreloadTimeExceeded = 4,
+};
+
 // The base of the motion and load controllers: the axis table, the load cells,
 // direction signs, motion settings, the command word through which other threads
 // hand work to the manual-control loop, and the controller operations. Units:

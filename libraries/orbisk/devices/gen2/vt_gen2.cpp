@@ -14,8 +14,6 @@ namespace orbisk {
 
 namespace {
 
-const char* const kSupportContact = "Veltrane technical support";
-
 MessageLog& Log()
 {
     return *MessageLog::GetInstance();

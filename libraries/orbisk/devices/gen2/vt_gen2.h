@@ -19,9 +19,6 @@ namespace orbisk {
 
 class UiService;
 
-// The calibration state after a bound tripped (no contact, too long).
-constexpr int32_t kCalibrationError = 4;
-
 // Where the zero-position search stops: the load threshold (mN) for a load
 // cell of capacity x 10 = q, and the reference size (mm) the found contact is
 // given; large cells stop earlier and count a smaller size.
@@ -31,15 +28,6 @@ struct Gen2ZeroSearch
     double referenceMm = 0.0;
 };
 Gen2ZeroSearch ZeroPositionSearch(double q, double referenceMm);
-
-// Outcome of a preload: every ending has its own result.
-enum Gen2PreloadResult : int
-{
-    kPreloadDone = 0,
-    kPreloadRangeLimit = 2,
-    kPreloadStrokeLimit = 3,
-    kPreloadTimeExceeded = 4,
-};
 
 // The second-generation motion and load controller, on a USB serial port.
 // Every command goes through the link, which keeps one command and its reply

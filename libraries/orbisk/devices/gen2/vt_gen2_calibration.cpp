@@ -1,6 +1,7 @@
 #include "devices/gen2/vt_gen2.h"
 
 #include "devices/counter_value.h"
+#include "devices/height_fit.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
 #include "platform/ui_callback.h"
@@ -10,25 +11,6 @@
 #include <vector>
 
 namespace orbisk {
-
-namespace {
-
-// Slope of the least-squares line load = a + b x position.
-double FitSlope(const std::vector<std::pair<double, double>>& points)
-{
-    const double n = static_cast<double>(points.size());
-    double sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
-    for (const auto& [x, y] : points) {
-        sx += x;
-        sy += y;
-        sxx += x * x;
-        sxy += x * y;
-    }
-    const double denominator = n * sxx - sx * sx;
-    return denominator != 0.0 ? (n * sxy - sx * sy) / denominator : 0.0;
-}
-
-} // namespace
 
 Gen2ZeroSearch ZeroPositionSearch(double q, double referenceMm)
 {
@@ -200,7 +182,7 @@ int vtGen2::MeasureSystemStiffness()
     }
     // A measurement cut short by its time bound is no measurement: the
     // compensation stays as it was.
-    const double slope = points.size() >= 2 && !timedOut ? FitSlope(points) : 0.0;
+    const double slope = points.size() >= 2 && !timedOut ? FitLineSlope(points) : 0.0;
     if (!aborted && slope != 0.0) {
         MessageLog::GetInstance()->Write(
             FormatC("System Stiffness Compensation\n\tum/N = %.3f\n", 1000.0 / slope));
@@ -256,7 +238,7 @@ double vtGen2::MeasureAxisStiffness(int axis)
         }
         if (MoveAxisToSize(axis, p0, 9) != 0)
             return failed();
-        slopes += FitSlope(points);
+        slopes += FitLineSlope(points);
     }
     m_SpringConstant = -1.0;
     SetControlSwitchPair(2, axis, acceleration);
