@@ -36,8 +36,8 @@ int32_t CollectVeltraneBiaxial::Initialize()
     if (FindControllerId(true) != kNotPresentId)
         m_Controller = GetController();
     m_StoppableController = m_Controller;
-    if (auto* gen2 = dynamic_cast<vtGen2*>(m_Controller))
-        gen2->SetUiService(&Ui());
+    if (m_Controller)
+        m_Controller->SetUiService(&Ui());
     if (m_Controller) {
         // Force limits left unset follow the load cell: ten times its capacity.
         for (int axis = 0; axis < std::min(m_Controller->GetAxisCount(), vtController::kMaxAxes); ++axis) {

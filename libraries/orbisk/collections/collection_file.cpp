@@ -8,6 +8,7 @@
 #include "collections/not_present_device.h"
 #include "devices/controller_system.h"
 #include "devices/device_type.h"
+#include "devices/gen1/vt_gen1.h"
 #include "devices/gen2/vt_gen2.h"
 #include "devices/vt_controller.h"
 #include "devices/vt_virtual.h"
@@ -135,6 +136,8 @@ int32_t CollectionFile::CreateDevice(int32_t code, int32_t id, Collection& colle
         device = std::make_unique<vtVirtual>();
     else if (code == kDeviceVtGen2)
         device = std::make_unique<vtGen2>();
+    else if (code == kDeviceVtGen1)
+        device = std::make_unique<vtGen1>();
     else
         device = std::make_unique<NotPresentDevice>(code, name.empty() ? DeviceTypeName(code) : name);
     device->SetId(id);

@@ -5,6 +5,7 @@
 #include "devices/gen2/vt_gen2.h"
 #include "devices/vt_controller.h"
 #include "platform/message_log.h"
+#include "platform/serial_port_list.h"
 
 #include "testing/test_files.h"
 
@@ -177,6 +178,24 @@ TEST_F(CollectionFileTest, KindsWithoutDriverLoadAsNotPresent)
     CollectionRemoveDevice(4, *collection);
     EXPECT_EQ(collection->m_Devices.count(4), 0u);
     EXPECT_EQ(collection->DetectDevicePorts(), 1);
+}
+
+TEST_F(CollectionFileTest, TheFirstGenerationIsFoundOnItsAdapter)
+{
+    // No second-generation port, the FTDI adapter present: the auto-detected
+    // controller is the first generation.
+    SetSerialPortList(std::make_shared<FixedSerialPortList>(
+        std::vector<SerialPortInfo>{{"", "", "", "FTDIBUS\\VID_0403+PID_6001", true, "", "/dev/ttyUSB0"}}));
+    WriteFile(folder / "hw.ini",
+              "BEGIN_FILE\nCollection VeltraneBiaxial\nBEGIN_DEVICES\n1\tPryllox5000\tAutoDetectCOM"
+              "\tLoadcellX\t1000\t30\n\tPreloadEx 2 100 100 3 5 8 100\n");
+    ASSERT_EQ(Load(folder / "hw.ini", folder / "a.tst", true), 1);
+    SetSerialPortList(nullptr);
+    auto* controller = collection->GetController();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->GetDeviceType(), 67);
+    EXPECT_EQ(controller->GetTypeName(), "vtGen1");
+    EXPECT_EQ(controller->GetAxisCount(), 2);
 }
 
 TEST_F(CollectionFileTest, SecondGenerationLoopSettings)

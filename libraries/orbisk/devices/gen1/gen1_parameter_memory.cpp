@@ -49,8 +49,8 @@ void Gen1ParameterBlock::SetWord(int word, const Gen1Word& bytes)
 void Gen1ParameterBlock::SetInt(int word, int32_t value)
 {
     const auto bits = static_cast<uint32_t>(value);
-    SetWord(word, {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8), static_cast<uint8_t>(bits >> 16),
-                   static_cast<uint8_t>(bits >> 24)});
+    SetWord(word, {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),
+                   static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 24)});
 }
 
 void Gen1ParameterBlock::SetFloat(int word, float value)

@@ -40,9 +40,9 @@ int Gen1MotionStateOfReply(std::string_view reply)
 {
     // "Deaccelerating" holds "Accelerating" further in; it is tested first.
     static const std::pair<std::string_view, int> kStates[] = {{"Idle", kGen1Idle},
-                                                              {"At Target Velocity", kGen1AtTargetVelocity},
-                                                              {"Deaccelerating", kGen1Decelerating},
-                                                              {"Accelerating", kGen1Accelerating}};
+                                                               {"At Target Velocity", kGen1AtTargetVelocity},
+                                                               {"Deaccelerating", kGen1Decelerating},
+                                                               {"Accelerating", kGen1Accelerating}};
     for (const auto& [text, state] : kStates)
         if (reply.substr(0, text.size()) == text)
             return state;
@@ -213,7 +213,8 @@ int vtGen1::ReadLoadCellId(int bus, double& factor, double& capacity, int32_t& s
     const auto readBytes = [&](uint8_t* bytes, size_t count) {
         for (size_t i = 0; i < count; ++i) {
             // A byte that cannot be read counts as 0; the checksum then tells.
-            bytes[i] = Query(FormatC("1M %d B\r", bus), reply) == 0 ? static_cast<uint8_t>(LeadingInt(reply)) : 0;
+            bytes[i] =
+                Query(FormatC("1M %d B\r", bus), reply) == 0 ? static_cast<uint8_t>(LeadingInt(reply)) : 0;
             if (LinkLost())
                 return false;
         }
@@ -350,7 +351,8 @@ int vtGen1::Connect()
         LoadCellRecord& cell = m_LoadCells[static_cast<size_t>(axis)];
         int32_t serial = 0;
         float factor = 0.0f;
-        const bool read = ReadParameterInt(5, 2 * axis, serial) == 0 && ReadParameterFloat(5, 2 * axis + 1, factor) == 0;
+        const bool read =
+            ReadParameterInt(5, 2 * axis, serial) == 0 && ReadParameterFloat(5, 2 * axis + 1, factor) == 0;
         if (read && serial == cell.serialNumber && IsValidLoadCellFactor(factor))
             cell.calibrationFactor = factor;
         else

@@ -184,8 +184,8 @@ private:
     int WriteOrigins();
     void ReportLoads(double loadX, double loadY);
     std::string LoadText(int axis, double load) const;
-    int QuerySamplesCounted(std::vector<ControllerSample>& ring, int& ringIndex, int& entriesHeld, bool renumber,
-                            int& added);
+    int QuerySamplesCounted(std::vector<ControllerSample>& ring, int& ringIndex, int& entriesHeld,
+                            bool renumber, int& added);
     int Capture(int samples, std::vector<ControllerSample>& records);
     int JogOne(int motor, int32_t code, bool check);
     int WaitForIdleAll(const std::vector<int>& motors);

@@ -173,8 +173,8 @@ int vtGen1::MeasureSystemStiffness()
         double threshold = -fullScale / 10.0;
         loop = ForceControlledLoop(m_MotionTimeoutMs, [&](const ControllerSample& s) {
             const double load = s.loads[0];
-            const bool end = (s.status & (kGen1StatusForceReached | kGen1StatusLimit)) != 0 ||
-                             std::fabs(load) > fullScale;
+            const bool end =
+                (s.status & (kGen1StatusForceReached | kGen1StatusLimit)) != 0 || std::fabs(load) > fullScale;
             if (std::fabs(load) > std::fabs(threshold) && points.size() < 15) {
                 points.emplace_back(s.positions[0], load);
                 threshold -= fullScale / 10.0;
@@ -257,8 +257,8 @@ double vtGen1::CalibrateSpring(int axis)
 
 bool vtGen1::HasStiffnessCompensation()
 {
-    return !IsAnyTorvanel() ||
-           (m_CompensationLoadCellSerial == m_LoadCells[0].serialNumber && m_SystemStiffnessCompensation != 0.0f);
+    return !IsAnyTorvanel() || (m_CompensationLoadCellSerial == m_LoadCells[0].serialNumber &&
+                                m_SystemStiffnessCompensation != 0.0f);
 }
 
 double vtGen1::GetStiffnessCompensation(int axis, double load)

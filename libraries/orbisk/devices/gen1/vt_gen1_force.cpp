@@ -36,11 +36,14 @@ int vtGen1::ApplyMotionSettings(int)
     if (!FitsRaw(counts))
         return -1;
     for (int i = 0; i < kMotors; ++i)
-        SendCommand(FormatC("%da %d\r", kFirstMotor + i, Gen1SpeedDivisor(motion.acceleration[static_cast<size_t>(i)])));
+        SendCommand(FormatC("%da %d\r", kFirstMotor + i,
+                            Gen1SpeedDivisor(motion.acceleration[static_cast<size_t>(i)])));
     for (int i = 0; i < kMotors; ++i)
-        SendCommand(FormatC("%dv %d\r", kFirstMotor + i, Gen1VelocityValue(motion.velocity[static_cast<size_t>(i)])));
+        SendCommand(
+            FormatC("%dv %d\r", kFirstMotor + i, Gen1VelocityValue(motion.velocity[static_cast<size_t>(i)])));
     return SendCommand(FormatC("0O %d %d %d %d %d %d %d\r", motion.firstValue, motion.kx, motion.ky,
-                               static_cast<int>(counts), motion.settlingFrames, motion.gainScale, motion.gainScale));
+                               static_cast<int>(counts), motion.settlingFrames, motion.gainScale,
+                               motion.gainScale));
 }
 
 int vtGen1::SetForceControlAxes(int modeX, int modeY)
@@ -152,22 +155,24 @@ int vtGen1::Preload()
                                  ? static_cast<double>(motion.allowableTime)
                                  : 10.0;
     int outcome = kPreloadDone;
-    const int loop = ForceControlledLoop(static_cast<int64_t>(allowable * 1000.0), [&](const ControllerSample& s) {
-        Report(kUiLoadAxis0, LoadText(0, s.loads[0]));
-        Report(kUiLoadAxis1, LoadText(1, s.loads[1]));
-        Report(kUiPositionAxis0, FormatInt(s.positions[0]));
-        Report(kUiPositionAxis1, FormatInt(s.positions[1]));
-        if ((s.status & kGen1StatusForceReached) != 0)
-            return true;
-        if ((s.status & kGen1StatusLimit) != 0) {
-            HaltAxes(true, true);
-            Log().Write(strokeLimit ? "\nActuators Reached Maximum Stroke Limit\nPreload Not Achieved...\n\n"
-                                    : "\nActuators Reached Range Limit\nPreload Not Achieved...\n\n");
-            outcome = strokeLimit ? kPreloadStrokeLimit : kPreloadRangeLimit;
-            return true;
-        }
-        return false;
-    });
+    const int loop =
+        ForceControlledLoop(static_cast<int64_t>(allowable * 1000.0), [&](const ControllerSample& s) {
+            Report(kUiLoadAxis0, LoadText(0, s.loads[0]));
+            Report(kUiLoadAxis1, LoadText(1, s.loads[1]));
+            Report(kUiPositionAxis0, FormatInt(s.positions[0]));
+            Report(kUiPositionAxis1, FormatInt(s.positions[1]));
+            if ((s.status & kGen1StatusForceReached) != 0)
+                return true;
+            if ((s.status & kGen1StatusLimit) != 0) {
+                HaltAxes(true, true);
+                Log().Write(strokeLimit
+                                ? "\nActuators Reached Maximum Stroke Limit\nPreload Not Achieved...\n\n"
+                                : "\nActuators Reached Range Limit\nPreload Not Achieved...\n\n");
+                outcome = strokeLimit ? kPreloadStrokeLimit : kPreloadRangeLimit;
+                return true;
+            }
+            return false;
+        });
     if (loop == kLoopTimedOut) {
         HaltAxes(true, true);
         Log().Write("\nAllowable Time Exceeded\nPreload Not Achieved...\n\n");

@@ -80,8 +80,9 @@ int32_t Gen1SpeedDivisor(int code)
 int vtGen1::WriteMoveTableEntry(MoveTableEntry entry)
 {
     if (m_FirmwareRevision >= 1500)
-        return SendCommand(FormatC("0C %02X %08X %08X %04X\r", entry.mode, static_cast<uint32_t>(entry.targetX),
-                                   static_cast<uint32_t>(entry.targetY), entry.durationMs));
+        return SendCommand(FormatC("0C %02X %08X %08X %04X\r", entry.mode,
+                                   static_cast<uint32_t>(entry.targetX), static_cast<uint32_t>(entry.targetY),
+                                   entry.durationMs));
     // The short form has 16-bit targets; a wider one would move elsewhere.
     const auto fits16 = [](int32_t value) { return value >= -32768 && value <= 65535; };
     if (!fits16(entry.targetX) || !fits16(entry.targetY))
@@ -251,7 +252,8 @@ int vtGen1::SetSizeWindow(int motor, bool enable, int32_t lowerSize, int32_t upp
     const double scale = MotorScale();
     const auto limit = [&](int32_t size) {
         const double steps = std::floor(size / scale * 0.5 + 0.5 + Origin(motor));
-        return static_cast<int32_t>(std::clamp(steps, 1.0, static_cast<double>(std::numeric_limits<int32_t>::max())));
+        return static_cast<int32_t>(
+            std::clamp(steps, 1.0, static_cast<double>(std::numeric_limits<int32_t>::max())));
     };
     return SendCommand(FormatC("%dP 1 %d %d\r", motor, limit(lowerSize), limit(upperSize)));
 }
@@ -348,9 +350,10 @@ int vtGen1::MoveToSizeCounted(double sizeX, double sizeY, bool verify, int& mism
     };
     if (IsUniaxial()) {
         if (!(sizeX >= m_MinimumSize)) {
-            ShowError(FormatC("Specified Size is Beyond Maximum Actuator Range\nWith This Configuration Minimum "
-                              "Specified Size = %.1f mm\n",
-                              m_MinimumSize / 1000.0));
+            ShowError(
+                FormatC("Specified Size is Beyond Maximum Actuator Range\nWith This Configuration Minimum "
+                        "Specified Size = %.1f mm\n",
+                        m_MinimumSize / 1000.0));
             return -1;
         }
         if (!add(4, sizeX, 4) || !add(5, sizeX, 4))
@@ -586,7 +589,8 @@ int vtGen1::CheckJogRange()
         sizeX = sizeY = static_cast<int32_t>(size);
     } else {
         for (int i = 0; i < kMotors; ++i)
-            if (const int result = ReadStepCount(kFirstMotor + i, counts[static_cast<size_t>(i)]); result != 0)
+            if (const int result = ReadStepCount(kFirstMotor + i, counts[static_cast<size_t>(i)]);
+                result != 0)
                 return result;
         sizeX = static_cast<int32_t>((counts[1] - Origin(5)) * scale + (counts[0] - Origin(4)) * scale);
         sizeY = static_cast<int32_t>((counts[3] - Origin(7)) * scale + (counts[2] - Origin(6)) * scale);
