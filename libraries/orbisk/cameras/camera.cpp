@@ -2,6 +2,7 @@
 
 #include "platform/message_log.h"
 #include "platform/number_text.h"
+#include "platform/ui_service.h"
 
 #include <algorithm>
 #include <chrono>
@@ -201,6 +202,13 @@ void Camera::Report(int code, std::string text) const
 {
     if (m_UiCallback != nullptr)
         m_UiCallback(std::move(text), code, m_UiUserData);
+}
+
+void Camera::ShowError(const std::string& text) const
+{
+    MessageLog::GetInstance()->Write(!text.empty() && text.back() == '\n' ? text : text + "\n");
+    if (m_UiService != nullptr)
+        m_UiService->MessageBox(text, "", MB_OK);
 }
 
 void Camera::ReadKey(std::istream& in, std::string& key)

@@ -17,6 +17,20 @@
 
 namespace orbisk {
 
+class UiService;
+
+// A region of interest in sensor pixels.
+struct CameraRoi
+{
+    bool enabled = false;
+    int32_t x = 0;
+    int32_t y = 512;
+    int32_t width = 2048;
+    int32_t height = 1024;
+
+    friend bool operator==(const CameraRoi&, const CameraRoi&) = default;
+};
+
 // The abstract camera. Each camera grabs on a thread of its own, at its own
 // period, into a ring of time-stamped frames, with or without a window to show
 // them; tests and windows take frames out of the ring by time.
@@ -90,6 +104,14 @@ public:
     virtual std::string GetHintText(int32_t code) = 0;
     virtual void SetMode(uint8_t mode) = 0;
     virtual std::vector<std::string> GetFormatTexts() { return {GetFormatText()}; }
+    // The region of interest of cameras that have one (false for the others).
+    // Setting it changes the stream at once when the camera is streaming,
+    // else at its next Initialize.
+    virtual bool GetRoi(CameraRoi& /*roi*/) const { return false; }
+    virtual bool SetRoi(const CameraRoi& /*roi*/) { return false; }
+    // Images per second the capture-rate checks should not exceed; 0 when the
+    // camera gives no such advice.
+    virtual double GetRecommendedMaxImageRate() const { return 0; }
 
     // Ring upkeep. A ring of the requested size is kept with its frames.
     void AllocateRing(int32_t size);
@@ -116,6 +138,9 @@ public:
     void SetAutoDetected(bool on) { m_AutoDetected = on; }
     int32_t GetOverloadCount() const { return m_OverloadCount; }
     void SetUiCallback(UiCallback callback, void* userData);
+    // Where the camera's error messages are shown; without one they only go to
+    // the message log.
+    void SetUiService(UiService* service) { m_UiService = service; }
     // The clock of the stamps; the process clock unless a test sets another.
     void SetClock(const Clock& clock) { m_Clock = &clock; }
 
@@ -126,8 +151,13 @@ protected:
     virtual int32_t RingSize() const = 0;
     // Sends a text to the UI callback; nothing without one.
     void Report(int code, std::string text) const;
+    // An error the user must see: a message box (OK) when a UI service is set,
+    // and always a line in the message log.
+    void ShowError(const std::string& text) const;
     // Reads the token after a settings line; empty at the end of the input.
     static void ReadKey(std::istream& in, std::string& key);
+    // Now on the clock of the stamps.
+    int64_t ClockNowMs() const { return m_Clock->NowMs(); }
 
     int32_t m_Id = 1;
     const int32_t m_CameraType;
@@ -144,6 +174,7 @@ protected:
     int32_t m_OverloadCount = 0;
     void* m_UiUserData = nullptr;
     UiCallback m_UiCallback = nullptr;
+    UiService* m_UiService = nullptr;
 
 private:
     struct Slot

@@ -121,13 +121,6 @@ int ReadIntField(std::istream& in)
     return LeadingInt(digits);
 }
 
-std::string UpperAscii(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 std::string ToWindows1252Signs(std::string text)
 {
     std::string out;

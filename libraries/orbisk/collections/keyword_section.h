@@ -1,5 +1,7 @@
 #pragma once
 
+#include "images/numeric_helpers.h"
+
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -57,8 +59,6 @@ std::string ReadWord(std::istream& in);
 // entries that put punctuation next to numbers ("(74,151,204)").
 char ReadCharField(std::istream& in);
 int ReadIntField(std::istream& in);
-
-std::string UpperAscii(std::string text);
 
 // Windows-1252 files carry the degree and micro signs as single bytes; text
 // written here in UTF-8 is turned into that form so both compare alike.

@@ -62,4 +62,13 @@ std::wstring WideStringToUpper(const std::wstring& text)
     return upper;
 }
 
+std::string UpperAscii(std::string text)
+{
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 32);
+    }
+    return text;
+}
+
 } // namespace orbisk

@@ -18,5 +18,6 @@ void SortPointPairsByKey(std::vector<double>& a, std::vector<double>& b, double*
 
 // ASCII letters a..z raised to A..Z; everything else kept.
 std::wstring WideStringToUpper(const std::wstring& text);
+std::string UpperAscii(std::string text);
 
 } // namespace orbisk
