@@ -135,6 +135,8 @@ public:
     double GetPixPerUmPerZoom() const { return m_PixPerUmPerZoom; }
     void SetPixPerUmPerZoom(double value) { m_PixPerUmPerZoom = value; }
     bool IsAutoDetected() const { return m_AutoDetected; }
+    bool IsAutoShutter() const { return m_AutoShutter; }
+    bool IsAutoGain() const { return m_AutoGain; }
     void SetAutoDetected(bool on) { m_AutoDetected = on; }
     int32_t GetOverloadCount() const { return m_OverloadCount; }
     void SetUiCallback(UiCallback callback, void* userData);

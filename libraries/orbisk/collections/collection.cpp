@@ -78,8 +78,10 @@ int32_t Collection::AutoDetectDevices(const std::vector<SerialPortInfo>& ports)
 
 int32_t Collection::OpenCameras()
 {
-    for (auto& [id, camera] : m_Cameras)
+    for (auto& [id, camera] : m_Cameras) {
+        camera->SetUiService(&Ui());
         camera->Open();
+    }
     return 1;
 }
 

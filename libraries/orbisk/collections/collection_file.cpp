@@ -1,5 +1,7 @@
 #include "collections/collection_file.h"
 
+#include "cameras/camera_detection.h"
+#include "cameras/industrial/dmk_models.h"
 #include "cameras/virtual_camera.h"
 #include "collections/collect_veltrane_biaxial.h"
 #include "collections/collection.h"
@@ -149,14 +151,29 @@ int32_t CollectionFile::CreateDevice(int32_t code, int32_t id, Collection& colle
 int32_t CollectionFile::CreateCamera(int32_t code, int32_t id, Collection& collection,
                                      const std::string& name)
 {
+    const bool detected = code == CAMERA_AUTODETECT;
+    if (detected) {
+        const int32_t kind = m_DetectCamera ? m_DetectCamera() : CameraDetectKind();
+        constexpr int32_t kDetectedTypes[] = {CAMERA_DMK33UX, CAMERA_LOGITECH_WEBCAM, CAMERA_DMK27AU};
+        if (kind < 1 || kind > 3) {
+            MessageLog::GetInstance()->Printf("AutoDetectCamera: no camera detected for camera %d\n", id);
+            return -1;
+        }
+        code = kDetectedTypes[kind - 1];
+        MessageLog::GetInstance()->Printf("AutoDetectCamera: %s detected for camera %d\n", CameraTypeName(code),
+                                          id);
+    }
     std::unique_ptr<Camera> camera;
     if (code == CAMERA_VIRTUAL)
         camera = std::make_unique<VirtualCamera>();
-    else if (code == CAMERA_AUTODETECT)
-        return -1; // no camera kind can be detected by this program yet
+    else if (code == CAMERA_DMK33UX)
+        camera = std::make_unique<DMK33UXCamera>();
+    else if (code == CAMERA_DMK27AU)
+        camera = std::make_unique<DMK27AUCamera>();
     else
-        camera = std::make_unique<NotPresentCamera>(code, name);
+        camera = std::make_unique<NotPresentCamera>(code, detected ? CameraTypeName(code) : name);
     camera->SetId(id);
+    camera->SetAutoDetected(detected);
     collection.m_Cameras.emplace(id, std::move(camera));
     return 1;
 }

@@ -47,6 +47,9 @@ public:
     int32_t CreateDevice(int32_t code, int32_t id, Collection& collection, const std::string& name = {});
     // -1 when nothing was created (an auto-detected camera that is not there).
     int32_t CreateCamera(int32_t code, int32_t id, Collection& collection, const std::string& name = {});
+    // What "AutoDetectCamera" asks: camera detection of the machine's video
+    // inputs unless a test sets another answer (1, 2, 3 or -1).
+    void SetCameraDetection(std::function<int32_t()> detect) { m_DetectCamera = std::move(detect); }
     int32_t CreateDisplay(int32_t kind, int32_t id, Collection& collection);
     int32_t CreateChart(int32_t id, Collection& collection);
 
@@ -58,6 +61,8 @@ public:
     std::map<std::string, int32_t> m_Optics;
 
 private:
+    std::function<int32_t()> m_DetectCamera;
+
     enum Parts
     {
         kHardwareParts = 1,

@@ -335,22 +335,64 @@ TEST_F(CollectionFileTest, NewTestGetsDefaultChartsFromTheController)
 TEST_F(CollectionFileTest, CamerasAndTheirOptions)
 {
     WriteFile(folder / "hw.ini", "BEGIN_FILE\nCollection VeltraneBiaxial\nBEGIN_DEVICES\n1\tvtVirtual\n"
-                                 "BEGIN_CAMERAS\n2\tVirtualCamera\n3\tDMKCamera\t1\t2\n");
+                                 "BEGIN_CAMERAS\n2\tVirtualCamera\n3\tDMKCamera\tUSB\t5\tAuto\tCameraIndex 0"
+                                 "\tPixPerUmPerZoom\t0.3\tMaxfps\t15\tResolution 2048x2048\n4\tSee3Cam\t1\t2\n");
     WriteFile(folder / "t.tmt",
               "BEGIN_HARDWAREOPTS\nCameraType\tVirtualCamera\nCameraShutter\tauto\n"
               "CameraResolution\t3\nCameraShutter2 AUTO\nCameraROI2 1 2 3 4\nBEGIN_CONTROLS\n");
     ASSERT_EQ(Load(folder / "hw.ini", folder / "t.tmt"), 1);
-    ASSERT_EQ(collection->m_Cameras.size(), 2u);
-    EXPECT_EQ(collection->m_Cameras.at(3)->Open(), -1); // no driver for this kind yet
+    ASSERT_EQ(collection->m_Cameras.size(), 3u);
+    // "DMKCamera" is the older name of the grey industrial camera, written back
+    // under its own; "CameraShutter2 AUTO" is read as a shutter of 0.
+    Camera& industrial = *collection->m_Cameras.at(3);
+    EXPECT_EQ(industrial.GetCameraType(), CAMERA_DMK33UX);
+    CameraRoi roi;
+    ASSERT_TRUE(industrial.GetRoi(roi));
+    EXPECT_EQ(roi, (CameraRoi{true, 1, 2, 3, 4}));
+    EXPECT_EQ(collection->m_Cameras.at(4)->Open(), -1); // no driver for this kind yet
     ASSERT_EQ(file.Save(folder / "out.tst", *collection), 1);
     const std::string text = ReadFileBytes(folder / "out.tst");
     EXPECT_NE(text.find("\nBEGIN_CAMERAS\n2\tVirtualCamera"), std::string::npos);
-    EXPECT_NE(text.find("\n3\tDMKCamera\t1\t2\n"), std::string::npos);
+    EXPECT_NE(text.find("\n3\tDMK33UXCamera\tUSB\t0\tAuto\tCameraIndex 0\tPixPerUmPerZoom\t0.3\tMaxfps\t15"
+                        "\tResolution 2048x2048 ROI 1 2 3 4\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("\n4\tSee3Cam\t1\t2\n"), std::string::npos);
     EXPECT_NE(text.find("CameraType\tVirtualCamera\n"), std::string::npos);
     EXPECT_NE(text.find("CameraResolution\t3\n"), std::string::npos);
-    EXPECT_NE(text.find("CameraType2\tDMKCamera\n"), std::string::npos);
+    EXPECT_NE(text.find("CameraType2\tDMK33UXCamera\nCameraShutter2\t0\nCameraGain2\t10\nCameraResolution2\t0\n"
+                        "CameraROI2 1 2 3 4\n"),
+              std::string::npos);
     ASSERT_EQ(file.SaveTemplate(folder / "out.tmt", *collection), 1);
     EXPECT_EQ(ReadFileBytes(folder / "out.tmt").find("BEGIN_CAMERAS"), std::string::npos);
+}
+
+// "AutoDetectCamera" entries carry no settings: the detected kind is created
+// with its defaults, and nothing when no camera is found.
+TEST_F(CollectionFileTest, AutoDetectCameraCreatesTheDetectedKind)
+{
+    WriteFile(folder / "hw.ini", "BEGIN_FILE\nCollection VeltraneBiaxial\nBEGIN_CAMERAS\n"
+                                 "2\tAutoDetectCamera\n5\tVirtualCamera\nBEGIN_DISPLAYS\n");
+    const struct
+    {
+        int32_t kind;
+        int32_t type;
+    } cases[] = {{1, CAMERA_DMK33UX}, {2, CAMERA_LOGITECH_WEBCAM}, {3, CAMERA_DMK27AU}, {-1, -1}};
+    for (const auto& c : cases) {
+        file.SetCameraDetection([&] { return c.kind; });
+        LogCapture log;
+        collection.reset();
+        ASSERT_EQ(Load(folder / "hw.ini", folder / "a.tst", true), 1);
+        ASSERT_EQ(collection->m_Cameras.count(5), 1u) << c.kind;
+        if (c.type < 0) {
+            EXPECT_EQ(collection->m_Cameras.count(2), 0u);
+            EXPECT_EQ(log.Count("AutoDetectCamera: no camera detected for camera 2\n"), 1u);
+            continue;
+        }
+        const Camera& camera = *collection->m_Cameras.at(2);
+        EXPECT_EQ(camera.GetCameraType(), c.type);
+        EXPECT_TRUE(camera.IsAutoDetected());
+        EXPECT_EQ(camera.GetId(), 2);
+    }
 }
 
 TEST_F(CollectionFileTest, NameTables)

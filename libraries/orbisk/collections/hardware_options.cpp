@@ -40,6 +40,7 @@ struct HardwareOptions
         std::optional<double> shutter, gain, focus;
         bool autoShutter = false, autoGain = false;
         int32_t resolution = 0;
+        std::optional<CameraRoi> roi;
     };
     std::array<CameraOptions, 2> cameras;
     // Per axis, position loop then load loop: mode, first parameter, three gains.
@@ -162,8 +163,13 @@ int32_t CollectionFile::ReadHardwareOptions(std::string& token, Collection& coll
         } else if (key == "CameraOrientation") {
             ReadWord(m_Stream); // the cameras of this program keep no orientation
         } else if (key == "CameraROI" || key == "CameraROI2") {
-            for (int i = 0; i < 4; ++i)
-                ReadWord(m_Stream); // regions of interest belong to cameras this program has no driver for
+            CameraRoi roi;
+            roi.enabled = true;
+            roi.x = ReadIntWord(m_Stream);
+            roi.y = ReadIntWord(m_Stream);
+            roi.width = ReadIntWord(m_Stream);
+            roi.height = ReadIntWord(m_Stream);
+            options.cameras[key == "CameraROI2" ? 1 : 0].roi = roi;
         } else {
             MessageLog::GetInstance()->Write("Unknown Control Parameter Name in Data File\n");
             MessageLog::GetInstance()->Write("\n");
@@ -191,6 +197,8 @@ int32_t CollectionFile::ReadHardwareOptions(std::string& token, Collection& coll
         if (given.autoGain)
             target.SetAutoGain(true);
         target.SetMode(static_cast<uint8_t>(given.resolution));
+        if (given.roi)
+            target.SetRoi(*given.roi); // only the cameras that have a region take it
         collection.m_CameraResolutionModes[i] = static_cast<uint8_t>(given.resolution);
         ++camera;
     }
@@ -300,13 +308,19 @@ void CollectionFile::WriteHardwareOptions(std::ostream& out, Collection& collect
             break;
         const std::string suffix = index++ == 0 ? "" : "2";
         out << "CameraType" << suffix << '\t' << camera->GetTypeName() << '\n';
-        out << "CameraShutter" << suffix << '\t' << NumberText(camera->ReadShutter()) << '\n';
-        out << "CameraGain" << suffix << '\t' << NumberText(camera->GetGain()) << '\n';
+        const bool first = index == 1;
+        out << "CameraShutter" << suffix << '\t'
+            << (first && camera->IsAutoShutter() ? "Auto" : NumberText(camera->ReadShutter())) << '\n';
+        out << "CameraGain" << suffix << '\t'
+            << (first && camera->IsAutoGain() ? "Auto" : NumberText(camera->GetGain())) << '\n';
         if (camera->GetCameraType() == CAMERA_LOGITECH_WEBCAM)
             out << "CameraFocus" << suffix << '\t' << NumberText(camera->GetFocus()) << '\n';
         else
             out << "CameraResolution" << suffix << '\t'
                 << static_cast<int>(collection.m_CameraResolutionModes[index - 1]) << '\n';
+        if (CameraRoi roi; camera->GetRoi(roi) && roi.enabled)
+            out << "CameraROI" << suffix << ' ' << roi.x << ' ' << roi.y << ' ' << roi.width << ' ' << roi.height
+                << '\n';
     }
     out << '\n';
 }

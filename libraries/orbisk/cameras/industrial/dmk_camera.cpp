@@ -25,8 +25,9 @@ std::string ReadToken(std::istream& in)
 
 } // namespace
 
-DMKCamera::DMKCamera(int32_t cameraType, std::shared_ptr<IndustrialDeviceLibrary> library)
-    : Camera(cameraType, 10.0, 10.0, 0.0, 0.305), m_Library(std::move(library))
+DMKCamera::DMKCamera(int32_t cameraType, const DMKModel& model,
+                     std::shared_ptr<IndustrialDeviceLibrary> library)
+    : Camera(cameraType, 10.0, 10.0, 0.0, 0.305), m_Model(model), m_Library(std::move(library))
 {
 }
 
@@ -39,6 +40,33 @@ DMKCamera::~DMKCamera()
 int32_t DMKCamera::DeviceKind(const std::string& uniqueName)
 {
     return uniqueName.find("27AU") != std::string::npos ? CAMERA_DMK27AU : CAMERA_DMK33UX;
+}
+
+// ---------------------------------------------------------------- modes
+
+uint8_t DMKCamera::ParseResolution(const std::string& text) const
+{
+    for (uint8_t mode = 0; mode < 2; ++mode) {
+        if (text == m_Model.modes[mode].text)
+            return mode;
+    }
+    return kNoDevice;
+}
+
+std::string DMKCamera::GetResolutionText(uint8_t mode) const
+{
+    return mode < 2 ? m_Model.modes[mode].text : "undefined";
+}
+
+IndustrialFormat DMKCamera::GetModeFormat(uint8_t mode) const
+{
+    const DMKModel::Mode& m = m_Model.modes[mode == 1 ? 1 : 0];
+    return {m_Model.pixelFormats, m.size, m.size, m.binning, -1, -1};
+}
+
+IndustrialFormat DMKCamera::GetRoiFormat(int32_t width, int32_t height) const
+{
+    return {m_Model.pixelFormats, width, height, 1, -1, -1};
 }
 
 // ---------------------------------------------------------------- settings line
@@ -291,6 +319,8 @@ std::unique_ptr<Image> DMKCamera::MakeImage() const
         image = std::move(colour);
     }
     image->m_SignificantBits = 8;
+    // Lossless and with the acquisition text; without a format the test's images would not be saved.
+    image->m_FileFormat = FILE_FORMAT_TIFF;
     image->m_Info.m_Camera = m_CameraType;
     image->m_Info.m_Shutter = static_cast<int32_t>(m_Shutter);
     image->m_Info.m_Gain = static_cast<int32_t>(m_Gain);

@@ -8,6 +8,19 @@
 
 namespace orbisk {
 
+// A model's two sensor modes (0 full sensor, 1 reduced) and pixel formats.
+struct DMKModel
+{
+    struct Mode
+    {
+        const char* text;
+        int32_t size; // square, in delivered pixels
+        int32_t binning;
+    };
+    Mode modes[2];
+    std::vector<std::string> pixelFormats;
+};
+
 // The industrial USB cameras on GenICam. The device keeps the newest frames
 // with their start times, so a running test can ask for the frame that was
 // being exposed at a moment of the test (GetBufferedImage); the grab thread
@@ -68,14 +81,16 @@ public:
     static int32_t DeviceKind(const std::string& uniqueName);
     int64_t GetSerialNumber() const { return m_SerialNumber; }
 
-    // The model's sensor modes.
-    virtual uint8_t ParseResolution(const std::string& text) const = 0;
-    virtual std::string GetResolutionText(uint8_t mode) const = 0;
-    virtual IndustrialFormat GetModeFormat(uint8_t mode) const = 0;
-    virtual IndustrialFormat GetRoiFormat(int32_t width, int32_t height) const = 0;
+    // The model's sensor modes: a mode's text to the mode (kNoDevice for any
+    // other text) and back ("undefined" for other modes), and the stream
+    // formats of a mode (any mode but 1 is mode 0) and of a region.
+    uint8_t ParseResolution(const std::string& text) const;
+    std::string GetResolutionText(uint8_t mode) const;
+    IndustrialFormat GetModeFormat(uint8_t mode) const;
+    IndustrialFormat GetRoiFormat(int32_t width, int32_t height) const;
 
 protected:
-    DMKCamera(int32_t cameraType, std::shared_ptr<IndustrialDeviceLibrary> library);
+    DMKCamera(int32_t cameraType, const DMKModel& model, std::shared_ptr<IndustrialDeviceLibrary> library);
     int32_t GrabPeriodMs() const override { return kGrabPeriodMs; }
     int32_t RingSize() const override { return kBufferCount; }
 
@@ -99,6 +114,7 @@ private:
     // Copies a held frame into `target` when sizes match.
     bool CopyFrame(const HeldFrame& frame, Image& target) const;
 
+    const DMKModel& m_Model;
     std::shared_ptr<IndustrialDeviceLibrary> m_Library;
     mutable std::mutex m_Lock;
     std::unique_ptr<IndustrialDevice> m_Device;

@@ -15,10 +15,6 @@ public:
     std::vector<std::string> GetFormatTexts() override;
     // 50 images per second in the binned mode, else 15.
     double GetRecommendedMaxImageRate() const override;
-    uint8_t ParseResolution(const std::string& text) const override;
-    std::string GetResolutionText(uint8_t mode) const override;
-    IndustrialFormat GetModeFormat(uint8_t mode) const override;
-    IndustrialFormat GetRoiFormat(int32_t width, int32_t height) const override;
 };
 
 // The colour model: 1536x1536, or the centre 1024x1024.
@@ -29,10 +25,6 @@ public:
     ~DMK27AUCamera() override;
 
     std::string GetTypeName() const override { return "DMK27AUCamera"; }
-    uint8_t ParseResolution(const std::string& text) const override;
-    std::string GetResolutionText(uint8_t mode) const override;
-    IndustrialFormat GetModeFormat(uint8_t mode) const override;
-    IndustrialFormat GetRoiFormat(int32_t width, int32_t height) const override;
 };
 
 } // namespace orbisk

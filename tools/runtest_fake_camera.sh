@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# A blank test on the simulated machine with an industrial camera: Aravis'
+# simulated GenICam camera stands in for it. Run headless in real time (~20 s);
+# the test's images come from the camera and match their sample times.
+#   runtest_fake_camera.sh <orbisk-runtest>
+set -euo pipefail
+runtest=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+hardware=$work/Hardware.ini
+printf 'BEGIN_FILE\n\tVersion 1.0\n\tCollection VeltraneBiaxial\n\nBEGIN_BLOCK\n\nBEGIN_DEVICES\n1\tvtVirtual\n\n' >"$hardware"
+printf 'BEGIN_CAMERAS\n1\tDMK33UXCamera\tUSB\t5\t20\tCameraIndex 255\tPixPerUmPerZoom\t0.305\tMaxfps\t15' >>"$hardware"
+printf '\tResolution 2048x2048 ROI 0 0 512 384\n' >>"$hardware"
+
+output=$(ORBISK_GENICAM_FAKE=1 "$runtest" --hardware "$hardware" --folder "$work" --name FAKE --answer yes) ||
+    fail "exit code $?: $output"
+grep -qx "End code: 0" <<<"$output" || fail "no normal end: $output"
+test_dir=$work/FAKE
+
+images=$(cd "$test_dir/Images" && ls)
+expected_images=$(for i in $(seq 0 19); do printf 'FAKE.%06d.000.tif\n' "$i"; done)
+[[ "$images" == "$expected_images" ]] || fail "images: $images"
+# TIFF frames that name the camera in their acquisition text.
+for image in "$test_dir"/Images/*.tif; do
+    [[ "$(head -c 4 "$image" | od -An -c | tr -d ' ')" == 'II*\0' ]] || fail "not a TIFF file: $image"
+    grep -aq "CAMERA DMK33UX" "$image" || fail "no acquisition text of the camera: $image"
+done
+
+# Each image was exposed within one frame period (1000 / 15 ms) of its sample.
+log=$test_dir/Logs/FAKE_ImageCapture.log
+[[ "$(head -1 "$log")" == $'TestTime(mS)\tImageTime\t' ]] || fail "capture log header"
+[[ $(tail -n +2 "$log" | wc -l) -eq 20 ]] || fail "capture log: $(cat "$log")"
+tail -n +2 "$log" | while IFS=$'\t' read -r sample image _; do
+    difference=$((image - sample))
+    ((difference >= -67 && difference <= 67)) || fail "image at $image ms for the sample at $sample ms"
+done
+echo "fake camera run passed"
