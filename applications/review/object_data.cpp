@@ -1,5 +1,6 @@
 #include "review/object_data.h"
 
+#include "platform/message_log.h"
 #include "platform/number_text.h"
 #include "platform/ui_service.h"
 
@@ -296,7 +297,12 @@ bool objectdata::LoadFromFile(const std::string& path)
         return false;
     }
     in.imbue(std::locale::classic());
-    ReadStructureList(in);
+    // A cut-off file keeps what could be read, but its callers treat it as missing.
+    if (ReadStructureList(in) < 0) {
+        orbisk::MessageLog::GetInstance()->Printf("Structure list %s ends early or holds a bad number\n",
+                                                  path.c_str());
+        return false;
+    }
     return true;
 }
 

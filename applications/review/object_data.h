@@ -8,11 +8,13 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orbisk {
+class CImageViewSettings;
 class UiService;
-}
+} // namespace orbisk
 
 namespace review {
 
@@ -75,10 +77,16 @@ private:
 };
 
 // The geometry laid over a specimen image: points, lines, polygons and grid,
-// each kept in ascending id order. Copies are independent values.
+// each kept in ascending id order. Copies are independent values (they share
+// the settings record, which neither owns).
 class objectdata
 {
 public:
+    objectdata() = default;
+
+    // The review overlay settings: zoom, radii, edit mode, colours. Set by the
+    // owner before drawing, picking or editing; not owned.
+    orbisk::CImageViewSettings* m_Settings = nullptr;
     std::map<uint32_t, ZPoint> m_Points;
     std::map<uint32_t, ZLine> m_Lines;
     std::map<uint32_t, ZPoly> m_Polygons;
@@ -100,7 +108,9 @@ public:
     // Creates the missing folders once; shows "Cannot open output file: %s"
     // (when `ui` is given) and returns false when the file still cannot be written.
     bool SaveToFile(const std::string& path, orbisk::UiService* ui) const;
-    // False, with points, polygons and lines emptied, when the file cannot be opened.
+    // False, with points, polygons and lines emptied, when the file cannot be
+    // opened; false too, keeping what was read, when it ends early or holds a
+    // bad number (logged).
     bool LoadFromFile(const std::string& path);
 
     uint32_t NextPointId() const;
@@ -120,6 +130,74 @@ public:
     // Replaces the point with the tracked point's id by a fresh point at its
     // position with its score.
     void SetTrackedPoint(orbisk::Point point);
+
+    // Adds a grid of (a + 1) x (b + 1) points over the rectangle (image
+    // pixels), numbered down the columns after the existing points, with a
+    // four-corner cell between each four neighbours; the grid matrix then
+    // describes the new grid. 0, with nothing added, for fewer than one
+    // interval either way.
+    int BuildGrid(int32_t a, int32_t b, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+
+    // Picking and editing with the mouse. Positions are view pixels, divided
+    // by the settings' zoom, except that the point operations of a
+    // TrackingData take image pixels. Editing acts only in the settings' edit
+    // mode (1 points, 4 lines for ToggleAt). Without settings the defaults apply.
+    //
+    // The nearest point, line or polygon centroid: its id, 0 and 9999999999.0 when there is none.
+    uint32_t FindNearestPoint(int x, int y, double& distance) const;
+    uint32_t FindNearestLine(int x, int y, double& distance) const;
+    uint32_t FindNearestPolygon(int x, int y, double& distance) const;
+    // The point within the vertex radius + 4; empty unless editing points.
+    std::vector<uint32_t> PickPointAt(int x, int y) const;
+    std::vector<uint32_t> PickPointsInRect(int left, int top, int right, int bottom) const;
+    // "Polygon 3  (1,2,5,4)" for a centroid within 10 pixels, else empty.
+    std::string GetPolygonText(int x, int y) const;
+    // The status bar's text for the position, by edit mode.
+    std::string GetStatusText(int x, int y) const;
+    void ToggleAt(int x, int y);
+    void ToggleInRect(int left, int top, int right, int bottom);
+    // Moves the point under (x0, y0) by the mouse movement to (x1, y1).
+    void MovePointAt(int x0, int y0, int x1, int y1);
+    // Moves the selected points by (dx, dy) view pixels, at least one image
+    // pixel for a non-zero step.
+    void MoveSelectedPoints(int dx, int dy);
+    // Deleting points removes the polygons that used them; lines stay.
+    void DeletePointAt(int x, int y);
+    void DeletePointsInRect(int left, int top, int right, int bottom);
+    void DeleteSelectedPoints();
+    void AddPointAt(int x, int y);
+
+protected:
+    // Where the point operations' positions come from.
+    enum class PointPositions
+    {
+        View,
+        ImagePixels,
+    };
+    explicit objectdata(PointPositions positions) : m_PointPositions(positions) {}
+
+private:
+    const orbisk::CImageViewSettings& ViewSettings() const;
+    int EditMode() const;
+    // A view position in image pixels, and a point operation's position.
+    std::pair<int, int> ViewToImage(int x, int y) const;
+    std::pair<int, int> PointPosition(int x, int y) const;
+    // The nearest point within the vertex radius + 4.
+    std::optional<uint32_t> PointWithinReach(int x, int y) const;
+    uint32_t NearestPointTo(std::pair<int, int> image, double& distance) const;
+    // The points whose truncated position lies inside the rectangle (image pixels).
+    std::vector<uint32_t> PointsInImageRect(std::pair<int, int> topLeft,
+                                            std::pair<int, int> bottomRight) const;
+
+    PointPositions m_PointPositions = PointPositions::View;
+};
+
+// The analysis program's structure: the same class, whose point operations
+// take image pixels.
+class TrackingData : public objectdata
+{
+public:
+    TrackingData() : objectdata(PointPositions::ImagePixels) {}
 };
 
 } // namespace review

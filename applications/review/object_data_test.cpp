@@ -1,8 +1,11 @@
 #include "review/object_data.h"
 
+#include "platform/message_log.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace review {
@@ -198,6 +201,24 @@ TEST(ObjectData, SaveCreatesFoldersAndLoadReportsMissingFiles)
     EXPECT_FALSE(s.LoadFromFile((dir / "missing.O").string()));
     EXPECT_TRUE(s.m_Points.empty());
     std::filesystem::remove_all(dir);
+}
+
+TEST(ObjectData, AFileCutOffInsideAPointLineLoadsAsMissing)
+{
+    const auto path = std::filesystem::temp_directory_path() / "object_data_cut.O";
+    {
+        std::ofstream out(path);
+        out << "## Structure Points List\n2    # number polygon points\n\n"
+               "1  2  2  1  1   # x, y, value, iden, home\n3  4  2  2";
+    }
+    std::ostringstream log;
+    orbisk::MessageLog::SetConsole(&log);
+    objectdata s;
+    EXPECT_FALSE(s.LoadFromFile(path.string()));
+    orbisk::MessageLog::SetConsole(nullptr);
+    EXPECT_EQ(s.m_Points.size(), 1u); // what could be read stays
+    EXPECT_NE(log.str().find("ends early"), std::string::npos);
+    std::filesystem::remove(path);
 }
 
 } // namespace

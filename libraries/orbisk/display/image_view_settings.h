@@ -4,10 +4,18 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace orbisk {
 
 class SettingsStore;
+
+// A corner of an outline, in image pixels.
+struct OutlinePoint
+{
+    double x = 0;
+    double y = 0;
+};
 
 // How the review views draw their overlays: structure, displacement vectors,
 // polygon strain data and contours, the data graph, tracked points and grid.
@@ -22,6 +30,29 @@ public:
 
     void Read(const SettingsStore& profile);
     void Write(SettingsStore& profile) const;
+
+    // The review view's picture scale (image pixels times zoom), and the one before.
+    double m_ZoomX = 1.0;
+    double m_ZoomY = 1.0;
+    double m_PrevZoomX = 1.0;
+    double m_PrevZoomY = 1.0;
+    // What the view draws and how; none of these is kept in the profile.
+    int32_t m_OverlayKind = 0; // 0 structure, 1 displacements, 2 strains
+    bool m_ShowImage = true;
+    int32_t m_PaletteValue = 0;
+    int32_t m_BackgroundColor = 0;
+    bool m_OnScreen = true; // the selection rectangle is drawn only while set
+    int32_t m_EditMode = 1; // 1 points, 2 polygons, 4 lines
+    bool m_ShowVertices = true;
+    bool m_ShowEdges = true;
+    bool m_ShowRectangle = true;
+    int32_t m_RectangleColor = 4862924;
+    int32_t m_SelectedVertexColor = 4862924;
+    // Outlines of the templates a tracking run would use, drawn once when asked.
+    bool m_ShowTemplatePreview = false;
+    int32_t m_TemplatePreviewColor = 0x00FFFF;
+    int32_t m_TemplatePreviewWidth = 2;
+    std::vector<std::vector<OutlinePoint>> m_TemplatePreviewOutlines;
 
     // Structure drawing.
     int32_t m_nLineWidth = 2;

@@ -164,5 +164,27 @@ TEST(CImageViewSettings, ReadsTheProfileWithDefaultsAndWritesItBack)
     EXPECT_FALSE(again.m_polyDataUseNeighAvg);
 }
 
+TEST(CImageViewSettings, ViewStateStaysOutOfTheProfileAndCopiesWhole)
+{
+    CImageViewSettings settings;
+    EXPECT_EQ(settings.m_EditMode, 1);
+    EXPECT_EQ(settings.m_SelectedVertexColor, 4862924);
+    EXPECT_EQ(settings.m_TemplatePreviewColor, 0x00FFFF); // yellow
+    settings.m_ZoomX = 2.5;
+    settings.m_OverlayKind = 2;
+    settings.m_TemplatePreviewOutlines = {{{1, 2}, {3, 4}}};
+    InMemorySettingsStore written;
+    settings.Write(written);
+    EXPECT_FALSE(written.Contains("DisplaySettings", "m_ZoomX"));
+    CImageViewSettings read(written);
+    EXPECT_DOUBLE_EQ(read.m_ZoomX, 1.0);
+    EXPECT_EQ(read.m_OverlayKind, 0);
+
+    const CImageViewSettings copy = settings;
+    EXPECT_DOUBLE_EQ(copy.m_ZoomX, 2.5);
+    ASSERT_EQ(copy.m_TemplatePreviewOutlines.size(), 1u);
+    EXPECT_DOUBLE_EQ(copy.m_TemplatePreviewOutlines[0][1].y, 4);
+}
+
 } // namespace
 } // namespace orbisk
