@@ -290,20 +290,18 @@ bool objectdata::SaveToFile(const std::string& path, orbisk::UiService* ui) cons
 bool objectdata::LoadFromFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        m_Points.clear();
-        m_Polygons.clear();
-        m_Lines.clear();
-        return false;
-    }
     in.imbue(std::locale::classic());
-    // A cut-off file keeps what could be read, but its callers treat it as missing.
-    if (ReadStructureList(in) < 0) {
+    const bool opened = static_cast<bool>(in);
+    if (opened && ReadStructureList(in) >= 0)
+        return true;
+    // A file cut off or holding a bad number counts as missing, as an unreadable one does.
+    if (opened)
         orbisk::MessageLog::GetInstance()->Printf("Structure list %s ends early or holds a bad number\n",
                                                   path.c_str());
-        return false;
-    }
-    return true;
+    m_Points.clear();
+    m_Polygons.clear();
+    m_Lines.clear();
+    return false;
 }
 
 uint32_t objectdata::NextPointId() const

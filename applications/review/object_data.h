@@ -109,8 +109,7 @@ public:
     // (when `ui` is given) and returns false when the file still cannot be written.
     bool SaveToFile(const std::string& path, orbisk::UiService* ui) const;
     // False, with points, polygons and lines emptied, when the file cannot be
-    // opened; false too, keeping what was read, when it ends early or holds a
-    // bad number (logged).
+    // opened or its structure list cannot be read (logged).
     bool LoadFromFile(const std::string& path);
 
     uint32_t NextPointId() const;

@@ -214,9 +214,10 @@ TEST(ObjectData, AFileCutOffInsideAPointLineLoadsAsMissing)
     std::ostringstream log;
     orbisk::MessageLog::SetConsole(&log);
     objectdata s;
+    s.m_Points[9].m_Id = 9; // the structure of another image
     EXPECT_FALSE(s.LoadFromFile(path.string()));
     orbisk::MessageLog::SetConsole(nullptr);
-    EXPECT_EQ(s.m_Points.size(), 1u); // what could be read stays
+    EXPECT_TRUE(s.m_Points.empty());
     EXPECT_NE(log.str().find("ends early"), std::string::npos);
     std::filesystem::remove(path);
 }
