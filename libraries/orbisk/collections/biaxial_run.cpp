@@ -151,6 +151,7 @@ int32_t CollectVeltraneBiaxial::PrepareRun()
         }
         m_EventSet = false;
         m_RunActive = true;
+        m_Controller->SetRunLink(true);
         m_Controller->RunMotors(context.nextEntry);
     }
     m_TestStartClock = m_Clock.NowMs();
@@ -167,6 +168,7 @@ int32_t CollectVeltraneBiaxial::FinishRun()
     if (!m_EndRowWritten)
         WriteRemainingRows();
     m_RunActive = false;
+    m_Controller->SetRunLink(false);
     EndTest();
     if (m_WriteFailed) {
         std::string what;

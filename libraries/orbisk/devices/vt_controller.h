@@ -72,6 +72,9 @@ public:
     virtual int GetTemperature(float& temperature) = 0;
     virtual int ApplyMotionSettings(int flag) = 0;
     virtual void RunMotors(int flag) = 0;
+    // On while a run's timer reads the controller: replies are then waited for
+    // only briefly, so that a silent link can hold neither a tick nor a stop.
+    virtual void SetRunLink(bool /*running*/) {}
     virtual int StopAllMotors() = 0;
     virtual int ResetAll() = 0;
     // The raw count that corresponds to the load on the axis.

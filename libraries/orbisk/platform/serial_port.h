@@ -72,6 +72,8 @@ public:
     bool IsOpen() const { return m_Open; }
     const std::string& PortName() const { return m_PortName; }
     int ReadTimeoutMs() const { return m_ReadTimeoutMs; }
+    // How long a read waits for each byte from now on (at least 1 ms).
+    void SetReadTimeoutMs(int ms) { m_ReadTimeoutMs = ms > 0 ? ms : 1; }
     // Echo lines carry the process milliseconds minus this base.
     void SetLogTimeBase(int64_t ms) { m_LogTimeBase = ms; }
 

@@ -101,4 +101,29 @@ int Gen2Link::SendWithoutReply(std::string_view frame)
     return result == SERIAL_OK ? 0 : 1;
 }
 
+int Gen2Link::SendAfterFailure(std::string_view frame, int timeoutMs)
+{
+    std::lock_guard hold(m_Busy);
+    if (!m_Serial.IsOpen())
+        return 1;
+    const int usual = m_Serial.ReadTimeoutMs();
+    m_Serial.SetReadTimeoutMs(timeoutMs);
+    // What a failed exchange left unread is no reply to this frame.
+    m_Serial.ClearBuffers();
+    int result = m_Serial.Send(frame.data(), frame.size(), m_Log, m_LogStream);
+    if (result == SERIAL_OK) {
+        char reply[kReplyCapacity];
+        size_t count = 0;
+        result = m_Serial.ReadLine(reply, sizeof reply, count, m_Log, m_LogStream);
+    }
+    m_Serial.SetReadTimeoutMs(usual);
+    return result == SERIAL_OK ? 0 : 1;
+}
+
+void Gen2Link::SetReplyTimeoutMs(int ms)
+{
+    std::lock_guard hold(m_Busy);
+    m_Serial.SetReadTimeoutMs(ms);
+}
+
 } // namespace orbisk

@@ -56,6 +56,13 @@ public:
     int QueryRawBinary(const void* bytes, size_t length, void* buffer, size_t size, size_t n);
     // Written without reading a reply (the disconnect command).
     int SendWithoutReply(std::string_view frame);
+    // The stop of a link that has failed: one attempt, whatever the failure,
+    // waiting at most `timeoutMs` for each reply byte; the link stays failed.
+    // 0 when the controller answered.
+    int SendAfterFailure(std::string_view frame, int timeoutMs);
+    // How long each reply byte is waited for from now on.
+    void SetReplyTimeoutMs(int ms);
+    int ReplyTimeoutMs() const { return m_Serial.ReadTimeoutMs(); }
 
     int32_t Error() const { return std::atomic_ref(m_Status).load(); }
     void SetError(int32_t error) { std::atomic_ref(m_Status).store(error); }

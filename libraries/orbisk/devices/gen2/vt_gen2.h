@@ -141,6 +141,14 @@ public:
     int QuerySamples(std::vector<ControllerSample>& ring, int& ringIndex, int& moveTableCount,
                      bool renumber) override;
     int QuerySamplesR2(int count, std::vector<ControllerSample>& ring, int& ringIndex, bool recent);
+    void SetRunLink(bool running) override;
+    // The reply wait of a run, and of the stop sent over a link that has failed.
+    static constexpr int kRunReplyTimeoutMs = 250;
+    // Sample queries read at most this many replies per call, draining the
+    // controller's queue at every rate it offers without holding a tick long.
+    static constexpr int kMaxDrainReplies = 20;
+    // Unreadable sample replies in a row that fail the link.
+    static constexpr int kMaxBadReplies = 5;
     int ReadAveragedValue(int axis, double& mean, int n);
     int ReadAveragedLoads(double& mean0, double& mean1, int n);
     int ReadForces(double& first, double& second, double& third, int samples) override;
@@ -318,8 +326,16 @@ private:
     std::array<bool, kMotors> m_Moving{};
     int m_SpeedSetting = 9;
 
+    // A sample reply that is no reply to the query; the link fails after
+    // kMaxBadReplies in a row.
+    void BadSampleReply(const char* what);
+    // Whether the records of a drained reply follow on from the last ones.
+    bool RecordsFollowOn(const uint8_t* data, size_t count, size_t recordSize) const;
+
     int32_t m_RecordSize = 0;
     int32_t m_MaxRecords = 0;
+    int m_BadReplies = 0;
+    int64_t m_LastRecordIndex = -1;
     std::array<double, kMotors> m_AnalogueScales{-1, -1, -1, -1, -1, -1};
     Gen2SampleParser m_Parser;
 };

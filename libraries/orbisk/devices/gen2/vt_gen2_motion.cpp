@@ -438,7 +438,10 @@ int vtGen2::StopMotor(int)
 
 int vtGen2::StopAllMotors()
 {
-    const int result = Send('@');
+    // A link that has failed still gets the stop once, briefly: the
+    // controller may hear it even when its replies cannot be read.
+    const int result =
+        m_Link.Error() == 0 ? Send('@') : m_Link.SendAfterFailure(Gen2Command('@'), kRunReplyTimeoutMs);
     Sleep(200);
     return result;
 }

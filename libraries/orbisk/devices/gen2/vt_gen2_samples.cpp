@@ -1,5 +1,7 @@
 #include "devices/gen2/vt_gen2.h"
 
+#include "devices/gen2/gen2_records.h"
+
 #include "devices/controller_system.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
@@ -59,19 +61,61 @@ Gen2SampleLayout vtGen2::SampleLayout()
 
 int vtGen2::QuerySamples(std::vector<ControllerSample>& ring, int& ringIndex, int&, bool)
 {
-    int32_t pending = 0;
-    if (QueryInt(Gen2Command(';'), pending) != 0)
-        return 1;
     if (m_MaxRecords <= 0) {
         int32_t largest = 0;
         if (QueryInt(Gen2Command('<'), largest) != 0)
             return 1;
         m_MaxRecords = largest & 0xFFFF;
     }
-    const int count = std::min(pending & 0xFFFF, m_MaxRecords);
-    if (count <= 0)
+    if (m_MaxRecords <= 0)
         return -1;
-    return QuerySamplesR2(count, ring, ringIndex, false);
+    std::string reply;
+    if (m_Link.QueryText(Gen2Command(';'), reply) != 0)
+        return 1;
+    int pending = 0;
+    while (!reply.empty() && (reply.back() == ' ' || reply.back() == '\n'))
+        reply.pop_back();
+    if (!ParseInt(reply, pending) || pending < 0 || pending > 65535) {
+        BadSampleReply("the count of pending samples");
+        return 1;
+    }
+    // Everything pending now, in replies of the largest size, within a bound:
+    // a queue that grew faster than the ticks read it is caught up over a few.
+    for (int replies = 0; pending > 0 && replies < kMaxDrainReplies; ++replies) {
+        const int count = std::min(pending, m_MaxRecords);
+        const int result = QuerySamplesR2(count, ring, ringIndex, false);
+        if (result != 0)
+            return result;
+        pending -= count;
+    }
+    return 0;
+}
+
+void vtGen2::BadSampleReply(const char* what)
+{
+    ++m_BadReplies;
+    MessageLog::GetInstance()->Printf("The controller's reply to %s could not be read (%d in a row).\n", what,
+                                      m_BadReplies);
+    if (m_BadReplies >= kMaxBadReplies) {
+        MessageLog::GetInstance()->Write(
+            "The link to the controller carries no readable replies: it has failed.\n");
+        m_Link.SetError(SERIAL_READ_ERROR);
+    }
+}
+
+bool vtGen2::RecordsFollowOn(const uint8_t* data, size_t count, size_t recordSize) const
+{
+    // Sample indices count up one a record; a reply starts after the last one
+    // read (samples lost to a full queue leave a gap, never a step back).
+    int64_t previous = m_LastRecordIndex;
+    for (size_t r = 0; r < count; ++r) {
+        const Gen2Bytes record(data + r * recordSize, recordSize);
+        const int64_t index = record.Int32(0);
+        if (index < 0 || (previous >= 0 && (r == 0 ? index <= previous : index != previous + 1)))
+            return false;
+        previous = index;
+    }
+    return true;
 }
 
 int vtGen2::QuerySamplesR2(int count, std::vector<ControllerSample>& ring, int& ringIndex, bool recent)
@@ -95,11 +139,21 @@ int vtGen2::QuerySamplesR2(int count, std::vector<ControllerSample>& ring, int& 
         if (conversion.position == Gen2AxisConversion::Position::Undefined)
             MessageLog::GetInstance()->Write("Axis Position Not Defined\n");
     }
-    // The newest records (the averaged reads, often from another thread while
-    // the run drains the queue) must not move the drained stream's program
-    // state: a newer step counter seen first reads as a wrap of the next one.
-    Gen2SampleParser recentParser;
-    (recent ? recentParser : m_Parser).Parse(reply, length, layout, ring, ringIndex);
+    if (recent) {
+        // The newest records (the averaged reads, often from another thread while
+        // the run drains the queue) must not move the drained stream's program
+        // state: a newer step counter seen first reads as a wrap of the next one.
+        Gen2SampleParser recentParser;
+        recentParser.Parse(reply, length, layout, ring, ringIndex);
+        return 0;
+    }
+    if (!RecordsFollowOn(reply, static_cast<size_t>(count), layout.recordSize)) {
+        BadSampleReply("a sample query");
+        return 1;
+    }
+    m_BadReplies = 0;
+    m_LastRecordIndex = Gen2Bytes(reply + (count - 1) * layout.recordSize, layout.recordSize).Int32(0);
+    m_Parser.Parse(reply, length, layout, ring, ringIndex);
     return 0;
 }
 
@@ -266,7 +320,14 @@ int vtGen2::ReadTemperature(bool notify)
 
 int vtGen2::RestartSampling()
 {
+    m_LastRecordIndex = -1;
+    m_BadReplies = 0;
     return m_Link.SendCommand("RestartSampling");
+}
+
+void vtGen2::SetRunLink(bool running)
+{
+    m_Link.SetReplyTimeoutMs(running ? kRunReplyTimeoutMs : m_ByteTimeoutMs);
 }
 
 void vtGen2::ReportPosition(int axis)
