@@ -21,7 +21,6 @@ TEST(TextFileLinesTest, CrlfAndWindows1252BecomeUtf8Lines)
     EXPECT_EQ(line, "last");
     EXPECT_FALSE(ReadTextLine(stream, line));
     EXPECT_FALSE(ReadTextLine(stream, line));
-    EXPECT_EQ(ToUtf8("x\x80y"), "x€y");
 }
 
 TEST(PhaseTimingTest, PhaseWords)

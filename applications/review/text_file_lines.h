@@ -2,7 +2,6 @@
 
 #include <istream>
 #include <string>
-#include <string_view>
 
 namespace review {
 
@@ -11,8 +10,5 @@ namespace review {
 // (the other platform's "°", "µ", "²") and returned as UTF-8. False at the end
 // of the stream or when it fails, so a loop on it always ends.
 bool ReadTextLine(std::istream& stream, std::string& line);
-
-// Windows-1252 text as UTF-8; text that is already valid UTF-8 is returned unchanged.
-std::string ToUtf8(std::string_view text);
 
 } // namespace review

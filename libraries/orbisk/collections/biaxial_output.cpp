@@ -1,9 +1,12 @@
 // The files a biaxial test writes: data file, phase timing, image capture log.
+// Their texts are Windows-1252 where the code page has the characters, as the
+// other platform writes them.
 #include "collections/collect_veltrane_biaxial.h"
 #include "collections/keyword_section.h"
 #include "devices/vt_controller.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
+#include "platform/text_encoding.h"
 
 #include <cmath>
 
@@ -211,7 +214,7 @@ void CollectVeltraneBiaxial::WriteColumnValue(std::string& row, const Controller
         row += (channels & kAxisLoadChannel) ? FormatC("%.3f", load / 1000) : "-";
         break;
     case ColumnSetName:
-        row += m_Protocol.GetSetName(GetSampleSet(s));
+        row += ToWindows1252(m_Protocol.GetSetName(GetSampleSet(s)));
         break;
     case ColumnStressResultant: {
         const double other = s.positions[a == 1 ? 0 : 1];
@@ -263,7 +266,7 @@ void CollectVeltraneBiaxial::WriteColumnValue(std::string& row, const Controller
 void CollectVeltraneBiaxial::WritePhaseTimingRow(int set, int64_t cycle, int32_t phase, double startTime,
                                                  double dataTime, uint32_t repeat)
 {
-    const std::string row = FormatInt(set + 1) + "," + m_Protocol.GetSetName(set) + "," +
+    const std::string row = FormatInt(set + 1) + "," + ToWindows1252(m_Protocol.GetSetName(set)) + "," +
                             FormatInt(cycle + 1) + "," + GetPhaseName(phase) + "," + NumberText(startTime) +
                             "," + NumberText(dataTime) + "," + FormatInt(repeat) + "\n";
     if (!m_PhaseTimingFile.Write(row))

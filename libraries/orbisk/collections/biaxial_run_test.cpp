@@ -111,6 +111,18 @@ TEST_F(BiaxialRunTest, DefaultSetRunsToItsEnd)
     EXPECT_EQ(ReadFileBytes(folder / "Logs" / "Run1_ImageCapture.log"), "TestTime(mS)\tImageTime\t\n");
 }
 
+// Set names go to the files as the other platform writes them (Windows-1252).
+TEST_F(BiaxialRunTest, SetNamesAreWrittenInTheFilesCodePage)
+{
+    ProtocolSet set;
+    set.name = "Dehnung 37°C";
+    collection.m_Protocol.InsertSet(0, set);
+    collection.WritePhaseTimingRow(0, 0, 1, 0, 0, 1);
+    EXPECT_EQ(ReadFileBytes(folder / "Logs" / "Run1_PhaseTiming.csv"),
+              "Set,SetName,Cycle,Phase,StartTime(s),DataTime(s),Repeat\n1,Dehnung 37\xB0"
+              "C,1,Stretch,0,0,1\n");
+}
+
 struct Received
 {
     std::vector<std::pair<int, std::string>> reports;

@@ -1,6 +1,7 @@
 #include "collections/chart_settings.h"
 
 #include "collections/keyword_section.h"
+#include "platform/text_encoding.h"
 
 #include <array>
 #include <istream>
@@ -151,7 +152,7 @@ void ChartSettings::Read(std::istream& in, int32_t id, std::string& token)
         NextToken(in, token);
     }
     if (token == "Title") {
-        m_Title = ReadWord(in);
+        m_Title = ToUtf8(ReadWord(in));
         NextToken(in, token);
     }
     if (token == "ShowLegend") {
@@ -169,7 +170,7 @@ void ChartSettings::Read(std::istream& in, int32_t id, std::string& token)
     while (token == "Series" && !in.fail()) {
         ChartSeries series;
         series.number = ReadIntWord(in);
-        series.name = ReadWord(in);
+        series.name = ToUtf8(ReadWord(in));
         ReadCharField(in);
         series.red = ReadIntField(in);
         ReadCharField(in);
@@ -207,8 +208,8 @@ void ChartSettings::Write(std::ostream& out)
     if (m_Series.size() == 1)
         m_Series[0].number = m_AxisIndex + 1;
     for (const ChartSeries& series : m_Series) {
-        out << "\tSeries\t" << series.number << '\t' << series.name << "\t(" << series.red << ','
-            << series.green << ',' << series.blue << ")\t" << series.lineWidth << '\n';
+        out << "\tSeries\t" << series.number << '\t' << ToWindows1252(series.name) << "\t(" << series.red
+            << ',' << series.green << ',' << series.blue << ")\t" << series.lineWidth << '\n';
     }
 }
 

@@ -81,6 +81,35 @@ TEST_F(CollectionFileTest, TemplateRoundTripsByteForByte)
     EXPECT_EQ(ReadFileBytes(copy), ReadFileBytes(source));
 }
 
+// A template from the other platform carries its names as Windows-1252 bytes:
+// they read as UTF-8 and are written back as the same bytes.
+TEST_F(CollectionFileTest, Windows1252NamesReadAsUtf8AndWriteBackUnchanged)
+{
+    std::string text = ReadFileBytes(fs::path(TESTDATA_DIR) / "template.tmt");
+    const auto replace = [&text](const std::string& from, const std::string& to) {
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    };
+    replace("Step[_]one\t", "Dehnung[_]37\xB0"
+                            "C\t");
+    replace("Series\t2\tY\t", "Series\t2\tK\xE4"
+                              "fig\t");
+    const fs::path source = folder / "windows.tmt";
+    WriteFile(source, text);
+    ASSERT_EQ(Load(hardware, source), 1);
+    EXPECT_EQ(collection->m_Protocol.GetSetName(0), "Dehnung 37°C");
+    EXPECT_EQ(collection->m_Charts.at(2)->m_Series.at(1).name, "Käfig");
+    ASSERT_EQ(file.SaveTemplate(folder / "copy.tmt", *collection), 1);
+    EXPECT_EQ(ReadFileBytes(folder / "copy.tmt"), text);
+
+    // A name the code page cannot hold stays UTF-8 and reads back the same.
+    collection->m_Protocol.GetSet(0)->name = "σ 37°C";
+    ASSERT_EQ(file.SaveTemplate(folder / "greek.tmt", *collection), 1);
+    ASSERT_EQ(Load(hardware, folder / "greek.tmt"), 1);
+    EXPECT_EQ(collection->m_Protocol.GetSetName(0), "σ 37°C");
+}
+
 TEST_F(CollectionFileTest, TestFileTakesItsHardwareFromTheHardwareFileOnly)
 {
     const fs::path test = folder / "Run1.tst";

@@ -121,25 +121,6 @@ int ReadIntField(std::istream& in)
     return LeadingInt(digits);
 }
 
-std::string ToWindows1252Signs(std::string text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c == 0xC2 && i + 1 < text.size()) {
-            const auto next = static_cast<unsigned char>(text[i + 1]);
-            if (next == 0xB0 || next == 0xB5) {
-                out.push_back(static_cast<char>(next));
-                ++i;
-                continue;
-            }
-        }
-        out.push_back(text[i]);
-    }
-    return out;
-}
-
 std::vector<int> ReadColumnHeader(std::istream& in, std::string& token,
                                   const std::function<int(const std::string&)>& parseKey)
 {

@@ -60,10 +60,6 @@ std::string ReadWord(std::istream& in);
 char ReadCharField(std::istream& in);
 int ReadIntField(std::istream& in);
 
-// Windows-1252 files carry the degree and micro signs as single bytes; text
-// written here in UTF-8 is turned into that form so both compare alike.
-std::string ToWindows1252Signs(std::string text);
-
 // Column tables (protocol, round table, stretch instructions): the key of the
 // current token and of every word of the rest of its line become column codes;
 // the token then holds the first word of the first row.

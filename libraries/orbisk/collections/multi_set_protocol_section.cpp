@@ -3,6 +3,7 @@
 
 #include "collections/keyword_section.h"
 #include "platform/message_log.h"
+#include "platform/text_encoding.h"
 
 #include <array>
 #include <charconv>
@@ -257,7 +258,7 @@ void MultiSetProtocol::ReadSetRow(std::istream& in, std::string& token)
         } else {
             switch (column) {
             case ColName:
-                set.name = UnescapeName(token);
+                set.name = ToUtf8(UnescapeName(token));
                 break;
             case ColAxis:
                 set.axis = ParseAxis(UpperAscii(token));
@@ -372,7 +373,7 @@ bool MultiSetProtocol::Write(std::ostream& out, int32_t collectionType, int axis
             } else {
                 switch (column) {
                 case ColName:
-                    out << EscapeName(set.name);
+                    out << EscapeName(ToWindows1252(set.name));
                     break;
                 case ColAxis:
                     out << AxisToString(set.axis);

@@ -2,6 +2,7 @@
 
 #include "collections/keyword_section.h"
 #include "platform/number_text.h"
+#include "platform/text_encoding.h"
 
 #include <array>
 #include <cctype>
@@ -67,19 +68,6 @@ constexpr std::array<Spelling, 21> kSpellings{{
     {"CompensationY_um", 21, 1}, {"YTorque_Nmm", 15, 1},     {"YRotation_deg", 9, 1},
 }};
 
-std::string ToUtf8Signs(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte == 0xB0 || byte == 0xB5) {
-            out.push_back('\xC2');
-        }
-        out.push_back(c);
-    }
-    return out;
-}
-
 } // namespace
 
 OutputColumn OutputColumn::MakeColumn(int32_t code)
@@ -117,7 +105,8 @@ bool OutputColumn::IsAxisColumn(int32_t code)
 
 OutputColumn OutputColumn::FromToken(const std::string& token)
 {
-    const std::string text = ToWindows1252Signs(token);
+    // The names carry the degree sign as the files do.
+    const std::string text = ToWindows1252(token);
     OutputColumn column;
     std::string rest = text;
     if (!text.empty() && std::isdigit(static_cast<unsigned char>(text[0]))) {
@@ -164,7 +153,7 @@ std::string OutputColumn::GetFileName() const
 
 std::string OutputColumn::GetDisplayName() const
 {
-    std::string name = ToUtf8Signs(GetFileName());
+    std::string name = ToUtf8(GetFileName());
     const size_t last = name.rfind('_');
     if (last != std::string::npos)
         name = name.substr(0, last) + " (" + name.substr(last + 1) + ")";
