@@ -1,11 +1,13 @@
 # Helpers that keep every module's CMakeLists.txt to a few lines.
 #
-# orbisk_module(<target> [DEPENDS <libs...>] [INCLUDE_ROOT <dir>] [QT_TEST_MAIN])
+# orbisk_module(<target> [DEPENDS <libs...>] [INCLUDE_ROOT <dir>] [QT_TEST_MAIN]
+#               [TEST_DEPENDS <libs...>] [FIXTURE_TESTS <gtest filter> FIXTURES <names...>])
 #   Builds the product sources of the calling folder into a static library and
 #   its tests into <target>_tests, run by CTest (see orbisk_sources for which is
 #   which). The include root (default: the parent folder) is public, so headers
 #   are included as "<folder>/<file>.h". QT_TEST_MAIN: the tests run inside a
-#   QApplication (widget tests).
+#   QApplication (widget tests). The tests that FIXTURE_TESTS matches need the
+#   CTest fixtures FIXTURES (recorded test folders, for instance) set up first.
 
 function(orbisk_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
@@ -43,7 +45,7 @@ function(orbisk_sources product_var test_var)
 endfunction()
 
 function(orbisk_module target)
-  cmake_parse_arguments(M "QT_TEST_MAIN" "INCLUDE_ROOT" "DEPENDS;TEST_DEPENDS" ${ARGN})
+  cmake_parse_arguments(M "QT_TEST_MAIN" "INCLUDE_ROOT;FIXTURE_TESTS" "DEPENDS;TEST_DEPENDS;FIXTURES" ${ARGN})
   if(NOT M_INCLUDE_ROOT)
     get_filename_component(M_INCLUDE_ROOT ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
   endif()
@@ -56,17 +58,18 @@ function(orbisk_module target)
   if(M_QT_TEST_MAIN)
     set(qt_main QT_TEST_MAIN)
   endif()
-  orbisk_tests(${target}_tests DEPENDS ${target} ${M_TEST_DEPENDS} ${qt_main})
+  orbisk_tests(${target}_tests DEPENDS ${target} ${M_TEST_DEPENDS} ${qt_main}
+               FIXTURE_TESTS "${M_FIXTURE_TESTS}" FIXTURES ${M_FIXTURES})
 endfunction()
 
-# orbisk_tests(<target> DEPENDS <libs...> [QT_TEST_MAIN])
+# orbisk_tests(<target> DEPENDS <libs...> [QT_TEST_MAIN] [FIXTURE_TESTS <filter> FIXTURES <names...>])
 #   Every test of the calling folder in one test program; small fixtures
 #   sit in its testdata/ folder, reachable as TESTDATA_DIR.
 function(orbisk_tests target)
   if(NOT BUILD_TESTING)
     return()
   endif()
-  cmake_parse_arguments(T "QT_TEST_MAIN" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(T "QT_TEST_MAIN" "FIXTURE_TESTS" "DEPENDS;FIXTURES" ${ARGN})
   orbisk_sources(products tests)
   if(NOT tests)
     return()
@@ -80,7 +83,18 @@ function(orbisk_tests target)
   target_compile_definitions(${target} PRIVATE
     TESTDATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/testdata")
   orbisk_warnings(${target})
+  if(NOT T_FIXTURE_TESTS)
+    gtest_discover_tests(${target}
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    return()
+  endif()
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
+    TEST_FILTER "-${T_FIXTURE_TESTS}"
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  gtest_discover_tests(${target}
+    DISCOVERY_MODE PRE_TEST
+    TEST_FILTER "${T_FIXTURE_TESTS}"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" FIXTURES_REQUIRED "${T_FIXTURES}")
 endfunction()

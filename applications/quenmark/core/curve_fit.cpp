@@ -47,6 +47,7 @@ void CurveFit::Compute()
     m_RSquared = -1;
     m_FitMessage.clear();
     m_Equation.clear();
+    m_Fitted = false;
     if (m_XData.size() != m_YData.size()) {
         m_FitMessage = "The x and y data differ in length.";
         return;
@@ -55,18 +56,27 @@ void CurveFit::Compute()
         m_FitMessage = "There is no data to fit.";
         return;
     }
-    Fit();
+    m_Fitted = Fit();
+    if (!m_Fitted) {
+        m_Coefficients.clear();
+        ComputeFittedValues(); // the kind's value without a model
+        return;
+    }
     for (double c : m_Coefficients) {
         if (!std::isfinite(c)) {
             m_Coefficients.clear();
-            m_FitMessage = "The fit gave no finite coefficients.";
+            AddMessage("The coefficients are beyond the range of numbers and are not stored.");
             break;
         }
     }
     ComputeFittedValues();
     ComputeRSquared();
-    if (!m_Coefficients.empty())
-        m_Equation = BuildEquation();
+    m_Equation = BuildEquation();
+}
+
+void CurveFit::AddMessage(const std::string& text)
+{
+    m_FitMessage += (m_FitMessage.empty() ? "" : " ") + text;
 }
 
 bool CurveFit::HasEnoughPoints()
@@ -102,7 +112,7 @@ bool CurveFit::SolveLeastSquares(const std::vector<std::vector<double>>& designC
     return true;
 }
 
-bool CurveFit::FitLine(const std::vector<double>& u, double& slope, double& intercept) const
+bool CurveFit::FitLine(const std::vector<double>& u, CentredLine& line) const
 {
     // QR of [u - ū, 1] rather than the normal equations.
     const double meanU = Mean(u);
@@ -114,9 +124,8 @@ bool CurveFit::FitLine(const std::vector<double>& u, double& slope, double& inte
     std::vector<double> solution;
     if (!SolveLeastSquares({centred, ones}, m_YData, solution))
         return false;
-    slope = solution[0];
-    intercept = solution[1] - solution[0] * meanU;
-    return true;
+    line = CentredLine{meanU, solution[1], solution[0]};
+    return std::isfinite(line.centre) && std::isfinite(line.value) && std::isfinite(line.slope);
 }
 
 void CurveFit::ComputeFittedValues()
@@ -129,7 +138,7 @@ void CurveFit::ComputeFittedValues()
 
 void CurveFit::ComputeRSquared()
 {
-    if (m_YData.empty() || m_FittedValues.empty() || m_Coefficients.empty())
+    if (m_YData.empty() || m_FittedValues.empty())
         return;
     const double mean = Mean(m_YData);
     double ssTot = 0.0;
@@ -143,7 +152,8 @@ void CurveFit::ComputeRSquared()
         m_RSquared = r2;
         return;
     }
-    m_FitMessage = "R² is undefined: the y data do not vary.";
+    AddMessage(ssTot > 0.0 ? "R² is undefined: the fitted values are beyond the range of numbers."
+                           : "R² is undefined: the y data do not vary.");
 }
 
 CurveFitRange CurveFit::GetRange() const

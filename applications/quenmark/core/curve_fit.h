@@ -33,6 +33,13 @@ struct CurveFitRange
 // computes everything at once: coefficients, fitted values, R² and the equation
 // text. Data that cannot be fitted leaves no coefficients and says why in
 // GetFitMessage; no NaN is ever stored as a coefficient or as R².
+//
+// Each kind fits and evaluates its model around the middle of the data (x less
+// its mean): on a time axis in milliseconds deep into a long test the plain
+// coefficients lose their digits to cancellation, or leave the range of
+// numbers altogether, while the centred model keeps the fitted values and R²
+// exact. The coefficients are derived from it; a fit whose coefficients cannot
+// be represented keeps its model, values and equation but stores none.
 class CurveFit
 {
 public:
@@ -57,6 +64,8 @@ public:
     // Why the fit has no coefficients or no R²; empty when all went well.
     std::string GetFitMessage() const { return m_FitMessage; }
     bool HasCoefficients() const { return !m_Coefficients.empty(); }
+    // The model was fitted: the fitted values, R² and the equation belong to it.
+    bool IsFitted() const { return m_Fitted; }
     // The details dialog's pre-filled values; never changed.
     double GetInitialGuess1() const { return m_InitialGuess1; }
     double GetInitialGuess2() const { return m_InitialGuess2; }
@@ -76,9 +85,10 @@ protected:
     // Runs the kind's fit, the fitted values, R² and the equation text.
     void Compute();
 
-    // Fills m_Coefficients or sets m_FitMessage.
-    virtual void Fit() = 0;
-    // Called only with coefficients present.
+    // Fits the kind's centred model and derives m_Coefficients from it; false
+    // (with m_FitMessage set) when the data give no finite model.
+    virtual bool Fit() = 0;
+    // Called only for a fitted model.
     virtual std::string BuildEquation() const = 0;
     virtual size_t CoefficientCount() const = 0;
 
@@ -91,9 +101,22 @@ protected:
     static double Mean(const std::vector<double>& values);
     // Checks the point count against the coefficient count; sets the message.
     bool HasEnoughPoints();
-    // The least-squares line y = slope·u + intercept through m_YData; false when
-    // u does not vary.
-    bool FitLine(const std::vector<double>& u, double& slope, double& intercept) const;
+    // Adds a sentence to the fit message.
+    void AddMessage(const std::string& text);
+
+    // A straight line through the middle of its data: y = value + slope·(u − centre).
+    struct CentredLine
+    {
+        double centre = 0;
+        double value = 0;
+        double slope = 0;
+
+        double At(double u) const { return value + slope * (u - centre); }
+        double Intercept() const { return value - slope * centre; }
+    };
+    // The least-squares line through (u, m_YData); false when u does not vary
+    // or the line is not finite.
+    bool FitLine(const std::vector<double>& u, CentredLine& line) const;
 
     std::vector<double> m_XData;
     std::vector<double> m_YData;
@@ -116,6 +139,7 @@ private:
     double m_InitialGuess1 = -1;
     double m_InitialGuess2 = -1;
     std::string m_Equation;
+    bool m_Fitted = false;
 };
 
 } // namespace quenmark

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -144,6 +145,99 @@ TEST(CurveFitTest, ExponentialIsTheYWeightedLogLinearEstimator)
     const ExponentialCurveFit twoPoints({0, 1}, {2, 2 * std::exp(1.0)});
     EXPECT_NEAR(twoPoints.GetCoefficients()[0], 2.0, 1e-12);
     EXPECT_NEAR(twoPoints.GetCoefficients()[1], 1.0, 1e-12);
+}
+
+// The weighted log-linear estimator and its R², worked out here on their own:
+// closed-form normal equations in long double around the middle of x.
+long double IndependentExponentialRSquared(const std::vector<double>& x, const std::vector<double>& y)
+{
+    long double meanX = 0;
+    for (double v : x)
+        meanX += v;
+    meanX /= static_cast<long double>(x.size());
+    long double sw = 0, swu = 0, swuu = 0, swl = 0, swul = 0, meanY = 0;
+    for (size_t i = 0; i < x.size(); ++i) {
+        const long double u = x[i] - meanX;
+        const long double l = std::log(static_cast<long double>(y[i]));
+        sw += y[i];
+        swu += y[i] * u;
+        swuu += y[i] * u * u;
+        swl += y[i] * l;
+        swul += y[i] * u * l;
+        meanY += y[i];
+    }
+    meanY /= static_cast<long double>(y.size());
+    const long double s1 = (sw * swul - swu * swl) / (sw * swuu - swu * swu);
+    const long double s0 = (swl - s1 * swu) / sw;
+    long double ssRes = 0, ssTot = 0;
+    for (size_t i = 0; i < x.size(); ++i) {
+        const long double fitted = std::exp(s0 + s1 * (x[i] - meanX));
+        ssRes += (y[i] - fitted) * (y[i] - fitted);
+        ssTot += (y[i] - meanY) * (y[i] - meanY);
+    }
+    return 1 - ssRes / ssTot;
+}
+
+// A millisecond time axis an hour into a test: a = c·e^(−b·x̄) leaves the range of
+// numbers (e^±3600), yet the fit's values and R² stay exact.
+TEST(CurveFitTest, ExponentialOverALongMillisecondAxis)
+{
+    // a in exponent form, though no double holds it.
+    const struct
+    {
+        double rate;
+        const char* equation;
+    } cases[] = {{-1e-3, R"(y = \d\.\d\de\+156\d\(exp\^-\d\.\d\de-0[34]x\))"},
+                 {1e-3, R"(y = \d\.\d\de-156\d\(exp\^\d\.\d\de-0[34]x\))"}};
+    for (const auto& c : cases) {
+        std::vector<double> x, y;
+        for (int i = 0; i <= 100; ++i) {
+            x.push_back(3.6e6 + i * 100.0);
+            y.push_back(5.0 * std::exp(c.rate * i * 100.0) * (1 + 0.02 * std::sin(i)));
+        }
+        const ExponentialCurveFit fit(x, y);
+        EXPECT_TRUE(fit.IsFitted()) << c.rate;
+        EXPECT_FALSE(fit.HasCoefficients()) << c.rate;
+        EXPECT_NE(fit.GetFitMessage().find("beyond the range of numbers"), std::string::npos);
+        for (double v : fit.GetFittedValues())
+            ASSERT_TRUE(std::isfinite(v) && v > 0) << c.rate;
+        EXPECT_NEAR(fit.GetRSquared(), static_cast<double>(IndependentExponentialRSquared(x, y)), 1e-9);
+        EXPECT_GT(fit.GetRSquared(), 0.99);
+        EXPECT_TRUE(std::regex_match(fit.GetEquation(), std::regex(c.equation))) << fit.GetEquation();
+        const double middle = 5.0 * std::exp(c.rate * 5000);
+        EXPECT_NEAR(fit.Evaluate(3.6e6 + 5000), middle, 0.02 * middle) << c.rate;
+    }
+    // Close to x = 0 the same curve keeps its coefficients, a in exponent form when tiny.
+    std::vector<double> x, y;
+    for (int i = 0; i <= 100; ++i) {
+        x.push_back(6.9e5 + i * 100.0);
+        y.push_back(std::exp(1e-3 * (i * 100.0)));
+    }
+    const ExponentialCurveFit near(x, y);
+    ASSERT_TRUE(near.HasCoefficients());
+    EXPECT_NEAR(std::log(near.GetCoefficients()[0]), -690.0, 1e-6);
+    EXPECT_NE(near.GetEquation().find("e-300(exp^1.00e-03x)"), std::string::npos) << near.GetEquation();
+}
+
+// The other kinds deep into a long axis: their values come from the centred
+// model, not from expanded powers of x whose terms cancel.
+TEST(CurveFitTest, PolynomialAndLineValuesStayExactFarFromZero)
+{
+    std::vector<double> x, cubic, line;
+    for (int i = 0; i <= 100; ++i) {
+        const double u = i * 100.0;
+        x.push_back(3.6e7 + u);
+        cubic.push_back(1 + 1e-3 * u + 1e-6 * u * u + 1e-9 * u * u * u);
+        line.push_back(2 + 0.25 * u);
+    }
+    const PolynomialCurveFit polynomial(x, cubic, 3);
+    const LinearCurveFit linear(x, line);
+    for (size_t i = 0; i < x.size(); ++i) {
+        EXPECT_NEAR(polynomial.GetFittedValues()[i], cubic[i], 1e-9 * cubic[i]) << i;
+        EXPECT_NEAR(linear.GetFittedValues()[i], line[i], 1e-12 * line[i]) << i;
+    }
+    EXPECT_NEAR(polynomial.GetRSquared(), 1.0, 1e-12);
+    EXPECT_EQ(polynomial.GetCoefficients().size(), 4u);
 }
 
 TEST(CurveFitTest, UnfittableDataGivesNoCoefficientsAndAMessage)

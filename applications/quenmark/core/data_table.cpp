@@ -1,10 +1,12 @@
 #include "quenmark/core/data_table.h"
 
 #include "platform/number_text.h"
+#include "platform/text_encoding.h"
 #include "quenmark/core/text_helpers.h"
+#include "review/folder_files.h"
 #include "review/phase_timing_record.h"
-#include "review/text_file_lines.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <fstream>
@@ -29,21 +31,96 @@ struct HeaderColumn
     int rowIndex = -1;
 };
 
+// The lines of a text as either platform ends them (LF or CRLF; the last line
+// may lack its end), without copying.
+class LineCursor
+{
+public:
+    explicit LineCursor(std::string_view text) : m_Rest(text) {}
+
+    bool Next(std::string_view& line)
+    {
+        if (m_Rest.empty())
+            return false;
+        const size_t end = m_Rest.find('\n');
+        line = m_Rest.substr(0, end);
+        m_Rest.remove_prefix(end == std::string_view::npos ? m_Rest.size() : end + 1);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        return true;
+    }
+    size_t CountRemaining() const
+    {
+        return static_cast<size_t>(std::count(m_Rest.begin(), m_Rest.end(), '\n')) + 1;
+    }
+
+private:
+    std::string_view m_Rest;
+};
+
+// The fields of one line, left to right; a line has one more field than separators.
+class FieldCursor
+{
+public:
+    FieldCursor(std::string_view line, char separator) : m_Rest(line), m_Separator(separator) {}
+
+    // False (and an empty field) once the line has no more fields.
+    bool Next(std::string_view& field)
+    {
+        if (m_Done) {
+            field = {};
+            return false;
+        }
+        // Fields are short: a plain loop beats a library search here.
+        size_t end = 0;
+        while (end < m_Rest.size() && m_Rest[end] != m_Separator)
+            ++end;
+        field = m_Rest.substr(0, end);
+        if (end == m_Rest.size())
+            m_Done = true;
+        else
+            m_Rest.remove_prefix(end + 1);
+        return true;
+    }
+
+private:
+    std::string_view m_Rest;
+    char m_Separator;
+    bool m_Done = false;
+};
+
 } // namespace
+
+char DataTable::SeparatorOf(const std::filesystem::path& path)
+{
+    return review::EqualsNoCase(path.extension().string(), ".xls") ? '\t' : ',';
+}
 
 bool DataTable::Read(const std::filesystem::path& path, const std::vector<std::string>& axisNames)
 {
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return false;
+    file.seekg(0, std::ios::end);
+    std::string text(static_cast<size_t>(std::max<std::streamoff>(file.tellg(), 0)), '\0');
+    file.seekg(0);
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(file.gcount()));
+    ReadText(text, SeparatorOf(path), axisNames);
+    return true;
+}
+
+void DataTable::ReadText(std::string_view text, char separator, const std::vector<std::string>& axisNames)
+{
     DataTable table;
-    std::string line;
-    review::ReadTextLine(file, line);
+    LineCursor lines(text);
+    std::string_view line;
+    lines.Next(line);
 
     std::vector<HeaderColumn> header;
     int numericCount = 0;
     bool hasCycle = false;
-    for (const std::string& name : SplitString(line, ',')) {
+    for (const std::string& name : SplitString(orbisk::ToUtf8(line), separator)) {
         DataColumnInfo info;
         info.ParseColumnName(name, axisNames);
         HeaderColumn column{ChannelNameToLabel(name), info.kind, -1};
@@ -61,25 +138,35 @@ bool DataTable::Read(const std::filesystem::path& path, const std::vector<std::s
         header.push_back(column);
     }
 
+    const size_t expectedRows = lines.CountRemaining();
+    table.m_Rows.reserve(expectedRows);
+    table.m_RowSet.reserve(expectedRows);
+    if (hasCycle) {
+        table.m_RowCycle.reserve(expectedRows);
+        table.m_RowPhase.reserve(expectedRows);
+    }
+
     int setCounter = 1;
     std::map<int, std::string> setNames;
     std::set<int> phases;
     bool laterRepeat = false;
-    auto nameOf = [&](int set) {
+    static const std::string kNoName;
+    auto nameOf = [&](int set) -> const std::string& {
         const auto it = setNames.find(set);
-        return it == setNames.end() ? std::string() : it->second;
+        return it == setNames.end() ? kNoName : it->second;
     };
 
-    while (review::ReadTextLine(file, line)) {
+    std::string setName;
+    while (lines.Next(line)) {
         if (line.empty())
             continue;
-        const std::vector<std::string> fields = SplitString(line, ',');
         std::vector<double> row(static_cast<size_t>(numericCount), kNoValue);
-        std::string setName;
-        for (size_t c = 0; c < header.size(); ++c) {
-            const bool present = c < fields.size();
-            const std::string field = present ? fields[c] : std::string();
-            switch (header[c].kind) {
+        setName.clear();
+        FieldCursor fields(line, separator);
+        for (const HeaderColumn& column : header) {
+            std::string_view field;
+            const bool present = fields.Next(field);
+            switch (column.kind) {
             case ChannelRepeat: {
                 const int repeat = orbisk::LeadingInt(field);
                 table.m_RowRepeat.push_back(repeat);
@@ -87,24 +174,25 @@ bool DataTable::Read(const std::filesystem::path& path, const std::vector<std::s
                 break;
             }
             case ChannelSetName:
-                setName = field;
+                if (orbisk::IsValidUtf8(field))
+                    setName.assign(field);
+                else
+                    setName = orbisk::ToUtf8(field);
                 break;
             case ChannelCycle: {
                 const size_t dash = field.find('-');
                 table.m_RowCycle.push_back(orbisk::LeadingInt(field));
-                table.m_RowPhase.push_back(
-                    dash == std::string::npos
-                        ? review::kPhaseUnknown
-                        : review::PhaseCodeFromWord(std::string_view(field).substr(dash + 1)));
+                table.m_RowPhase.push_back(dash == std::string_view::npos
+                                               ? review::kPhaseUnknown
+                                               : review::PhaseCodeFromWord(field.substr(dash + 1)));
                 break;
             }
             default:
-                if (present && header[c].rowIndex >= 0)
-                    row[static_cast<size_t>(header[c].rowIndex)] = orbisk::LeadingDouble(field);
+                if (present && column.rowIndex >= 0)
+                    row[static_cast<size_t>(column.rowIndex)] = orbisk::LeadingDouble(field);
                 break;
             }
         }
-
         // Set numbering: a phase that goes back within the same or an earlier
         // cycle, or a new set name, starts a set; a rise of the repeat starts the
         // numbering again.
@@ -139,7 +227,8 @@ bool DataTable::Read(const std::filesystem::path& path, const std::vector<std::s
             }
             phases.insert(table.m_RowPhase.back());
         }
-        setNames.emplace(setCounter, setName);
+        if (setNames.find(setCounter) == setNames.end())
+            setNames.emplace(setCounter, setName);
         table.m_RowSet.push_back(setCounter);
         table.m_Rows.push_back(std::move(row));
     }
@@ -148,7 +237,6 @@ bool DataTable::Read(const std::filesystem::path& path, const std::vector<std::s
         table.m_SetSummaries.push_back(SetSummary{lastCycle, phases, nameOf(setCounter), setCounter});
     }
     *this = std::move(table);
-    return true;
 }
 
 DataColumnInfo DataTable::FindChannelByKind(int kind) const

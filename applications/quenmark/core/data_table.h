@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quenmark {
@@ -29,16 +30,22 @@ struct FitData
     std::string error; // a message for the user; empty when the names were found
 };
 
-// The data table of a stored test ("<test>Data.csv"): a descriptor per column,
-// the numeric values of each line, and per line its repeat, cycle, phase and set.
-// Every row has one value per numeric column: values a short line lacks are NaN,
-// surplus fields are ignored.
+// The data table of a stored test ("<test>Data.csv", comma-separated, or
+// "<test>Data.xls", tab-separated): a descriptor per column, the numeric values
+// of each line, and per line its repeat, cycle, phase and set. Every row has one
+// value per numeric column: values a short line lacks are NaN, surplus fields
+// are ignored. Texts (labels, set names) are UTF-8 whichever platform wrote the file.
 class DataTable
 {
 public:
     // Replaces the table; false (table unchanged) when the file cannot be opened.
     // `axisNames` are the controller's axis names (empty without an axis table).
+    // The separator follows the file's extension (SeparatorOf).
     bool Read(const std::filesystem::path& path, const std::vector<std::string>& axisNames);
+    // Replaces the table with the one `text` holds.
+    void ReadText(std::string_view text, char separator, const std::vector<std::string>& axisNames);
+    // Tab for a ".xls" data file (any case), else comma.
+    static char SeparatorOf(const std::filesystem::path& path);
 
     // Display label -> descriptor, in label order.
     const std::map<std::string, DataColumnInfo>& GetChannels() const { return m_Channels; }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 
 namespace quenmark {
 namespace {
@@ -149,6 +150,39 @@ TEST(DataTableReadTest, OtherPlatformFileWithShortAndLongLines)
     EXPECT_EQ(table.GetRowCycles(), (std::vector<int>{1, 0, 1}));
     EXPECT_EQ(table.GetRowPhases(), (std::vector<int>{1, 255, 3}));
     EXPECT_TRUE(table.GetRowRepeats().empty());
+}
+
+// The same table written tab-separated (".xls") as the other platform writes
+// it: CRLF and a set name in Windows-1252. Its set name reads as UTF-8.
+TEST(DataTableReadTest, TabSeparatedFileReadsLikeTheCommaSeparatedOne)
+{
+    std::ifstream in(TESTDATA_DIR "/SetsData.csv", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string tabs;
+    for (char c : text) {
+        if (c == '\n')
+            tabs += "\r\n";
+        else
+            tabs += c == ',' ? '\t' : c;
+    }
+    for (size_t at = tabs.find("Main"); at != std::string::npos; at = tabs.find("Main", at))
+        tabs.replace(at, 4, "M\xE4in");
+    const std::filesystem::path path =
+        std::filesystem::path(::testing::TempDir()) / "quenmark_core_TabData.XLS";
+    std::ofstream(path, std::ios::binary) << tabs;
+
+    DataTable csv;
+    ASSERT_TRUE(csv.Read(TESTDATA_DIR "/SetsData.csv", {}));
+    DataTable xls;
+    ASSERT_TRUE(xls.Read(path, {}));
+    EXPECT_EQ(xls.GetColumnLabels(), csv.GetColumnLabels());
+    EXPECT_EQ(xls.GetRows(), csv.GetRows());
+    EXPECT_EQ(xls.GetRowSets(), csv.GetRowSets());
+    EXPECT_EQ(xls.GetRowPhases(), csv.GetRowPhases());
+    EXPECT_EQ(xls.GetRowRepeats(), csv.GetRowRepeats());
+    ASSERT_EQ(xls.GetSetSummaries().size(), 3u);
+    EXPECT_EQ(xls.GetSetSummaries()[1].setName, "Mäin");
+    std::filesystem::remove(path);
 }
 
 TEST(DataTableReadTest, MissingFileLeavesTheTable)

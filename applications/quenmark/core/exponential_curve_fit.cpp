@@ -1,5 +1,7 @@
 #include "quenmark/core/exponential_curve_fit.h"
 
+#include "platform/number_text.h"
+
 #include <cmath>
 #include <vector>
 
@@ -13,22 +15,22 @@ ExponentialCurveFit::ExponentialCurveFit(std::vector<double> xData, std::vector<
 
 double ExponentialCurveFit::Evaluate(double x) const
 {
-    if (m_Coefficients.size() < 2)
+    if (!IsFitted())
         return -1.0;
-    return m_Coefficients[0] * std::exp(m_Coefficients[1] * x);
+    return m_ValueAtCentre * std::exp(m_Rate * (x - m_Centre));
 }
 
-void ExponentialCurveFit::Fit()
+bool ExponentialCurveFit::Fit()
 {
     if (!HasEnoughPoints())
-        return;
+        return false;
     for (double y : m_YData) {
         if (!(y > 0.0)) {
             m_FitMessage = "An exponential cannot be fitted to y values of 0 or below.";
-            return;
+            return false;
         }
     }
-    // Minimises Σ y·(ln y − s0 − s1·x)²: each row of [1, x] and ln y weighted by √y.
+    // Minimises Σ y·(ln y − s0 − s1·(x − x̄))²: each row of [1, x − x̄] and ln y weighted by √y.
     const size_t n = m_XData.size();
     const double meanX = Mean(m_XData);
     std::vector<double> weight(n), weightedX(n), rhs(n);
@@ -41,15 +43,43 @@ void ExponentialCurveFit::Fit()
     std::vector<double> solution;
     if (!SolveLeastSquares({weight, weightedX}, rhs, solution)) {
         m_FitMessage = "An exponential cannot be fitted: the x values do not vary.";
-        return;
+        return false;
     }
-    m_Coefficients = {std::exp(solution[0] - solution[1] * meanX), solution[1]};
+    m_Centre = meanX;
+    m_ValueAtCentre = std::exp(solution[0]);
+    m_Rate = solution[1];
+    m_LogA = solution[0] - solution[1] * meanX;
+    if (!std::isfinite(m_Centre) || !std::isfinite(m_ValueAtCentre) || !std::isfinite(m_Rate)) {
+        m_FitMessage = "An exponential cannot be fitted to these values.";
+        return false;
+    }
+    const double a = std::exp(m_LogA);
+    if (std::isnormal(a)) {
+        m_Coefficients = {a, m_Rate};
+    } else {
+        AddMessage("The coefficient a (" + ScientificFromLog(m_LogA) +
+                   ") is beyond the range of numbers: the fit has no coefficients to store.");
+    }
+    return true;
+}
+
+std::string ExponentialCurveFit::ScientificFromLog(double logValue)
+{
+    const double decimal = logValue / std::log(10.0);
+    double exponent = std::floor(decimal);
+    double mantissa = std::pow(10.0, decimal - exponent);
+    if (mantissa >= 9.995) {
+        mantissa /= 10.0;
+        exponent += 1.0;
+    }
+    return orbisk::FormatC("%.2fe%+03.0f", mantissa, exponent);
 }
 
 std::string ExponentialCurveFit::BuildEquation() const
 {
-    return "y = " + FormatCoefficient(m_Coefficients[0]) + "(exp^" + FormatCoefficient(m_Coefficients[1]) +
-           "x)";
+    const std::string a =
+        m_Coefficients.empty() ? ScientificFromLog(m_LogA) : FormatCoefficient(m_Coefficients[0]);
+    return "y = " + a + "(exp^" + FormatCoefficient(m_Rate) + "x)";
 }
 
 } // namespace quenmark

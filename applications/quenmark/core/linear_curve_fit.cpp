@@ -12,26 +12,25 @@ LinearCurveFit::LinearCurveFit(std::vector<double> xData, std::vector<double> yD
 
 double LinearCurveFit::Evaluate(double x) const
 {
-    if (m_Coefficients.size() < 2)
-        return 0.0;
-    return m_Coefficients[0] * x + m_Coefficients[1];
+    return IsFitted() ? m_Line.At(x) : 0.0;
 }
 
-void LinearCurveFit::Fit()
+bool LinearCurveFit::Fit()
 {
     if (!HasEnoughPoints())
-        return;
-    double slope = 0.0;
-    double intercept = 0.0;
-    if (!FitLine(m_XData, slope, intercept)) {
+        return false;
+    if (!FitLine(m_XData, m_Line)) {
         m_FitMessage = "A line cannot be fitted: the x values do not vary.";
-        return;
+        return false;
     }
-    m_Coefficients = {slope, intercept};
+    m_Coefficients = {m_Line.slope, m_Line.Intercept()};
+    return true;
 }
 
 std::string LinearCurveFit::BuildEquation() const
 {
+    if (m_Coefficients.size() < 2)
+        return {};
     return "y = " + FormatCoefficient(m_Coefficients[0]) + "x + " + FormatCoefficient(m_Coefficients[1]);
 }
 

@@ -13,35 +13,34 @@ LogarithmicCurveFit::LogarithmicCurveFit(std::vector<double> xData, std::vector<
 
 double LogarithmicCurveFit::Evaluate(double x) const
 {
-    if (m_Coefficients.size() < 2)
-        return 0.0;
-    return m_Coefficients[0] + m_Coefficients[1] * std::log(x);
+    return IsFitted() ? m_Line.At(std::log(x)) : 0.0;
 }
 
-void LogarithmicCurveFit::Fit()
+bool LogarithmicCurveFit::Fit()
 {
     if (!HasEnoughPoints())
-        return;
+        return false;
     std::vector<double> logX;
     logX.reserve(m_XData.size());
     for (double x : m_XData) {
         if (!(x > 0.0)) {
             m_FitMessage = "A logarithmic curve cannot be fitted to x values of 0 or below.";
-            return;
+            return false;
         }
         logX.push_back(std::log(x));
     }
-    double slope = 0.0;
-    double intercept = 0.0;
-    if (!FitLine(logX, slope, intercept)) {
+    if (!FitLine(logX, m_Line)) {
         m_FitMessage = "A logarithmic curve cannot be fitted: the x values do not vary.";
-        return;
+        return false;
     }
-    m_Coefficients = {intercept, slope};
+    m_Coefficients = {m_Line.Intercept(), m_Line.slope};
+    return true;
 }
 
 std::string LogarithmicCurveFit::BuildEquation() const
 {
+    if (m_Coefficients.size() < 2)
+        return {};
     return "y = " + FormatCoefficient(m_Coefficients[0]) + " + " + FormatCoefficient(m_Coefficients[1]) +
            "* lnx";
 }

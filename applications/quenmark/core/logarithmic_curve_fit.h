@@ -13,9 +13,11 @@ public:
     double Evaluate(double x) const override;
 
 private:
-    void Fit() override;
+    bool Fit() override;
     std::string BuildEquation() const override;
     size_t CoefficientCount() const override { return 2; }
+
+    CentredLine m_Line; // over ln x
 };
 
 } // namespace quenmark

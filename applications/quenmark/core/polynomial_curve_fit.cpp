@@ -24,20 +24,23 @@ PolynomialCurveFit::PolynomialCurveFit(std::vector<double> xData, std::vector<do
 
 double PolynomialCurveFit::Evaluate(double x) const
 {
+    if (!IsFitted())
+        return 0.0;
+    const double t = (x - m_Centre) / m_Scale;
     double value = 0.0;
-    for (double c : m_Coefficients)
-        value = value * x + c;
+    for (auto d = m_Centred.rbegin(); d != m_Centred.rend(); ++d)
+        value = value * t + *d;
     return value;
 }
 
-void PolynomialCurveFit::Fit()
+bool PolynomialCurveFit::Fit()
 {
     if (m_Degree != 2 && m_Degree != 3) {
         m_FitMessage = "Only polynomials of degree 2 and 3 are fitted.";
-        return;
+        return false;
     }
     if (!HasEnoughPoints())
-        return;
+        return false;
     // Vandermonde columns 1, t, t², t³ of t = (x - m) / h, solved by QR, then
     // expanded back into powers of x.
     const double m = Mean(m_XData);
@@ -57,8 +60,17 @@ void PolynomialCurveFit::Fit()
     std::vector<double> solution;
     if (!SolveLeastSquares(columns, m_YData, solution)) {
         m_FitMessage = "A polynomial cannot be fitted: too few distinct x values.";
-        return;
+        return false;
     }
+    for (double d : solution) {
+        if (!std::isfinite(d)) {
+            m_FitMessage = "A polynomial cannot be fitted to these values.";
+            return false;
+        }
+    }
+    m_Centre = m;
+    m_Scale = h;
+    m_Centred = solution;
     // Σ d_j·((x - m)/h)^j, with (x - m)^j expanded binomially; ascending powers.
     std::vector<double> ascending(count, 0.0);
     for (size_t j = 0; j < count; ++j) {
@@ -70,10 +82,13 @@ void PolynomialCurveFit::Fit()
         }
     }
     m_Coefficients.assign(ascending.rbegin(), ascending.rend());
+    return true;
 }
 
 std::string PolynomialCurveFit::BuildEquation() const
 {
+    if (m_Coefficients.size() != CoefficientCount())
+        return {};
     std::string text = "y = ";
     for (int i = 0; i <= m_Degree - 2; ++i)
         text +=

@@ -14,11 +14,15 @@ public:
     int GetDegree() const { return m_Degree; }
 
 private:
-    void Fit() override;
+    bool Fit() override;
     std::string BuildEquation() const override;
     size_t CoefficientCount() const override { return static_cast<size_t>(m_Degree) + 1; }
 
     int m_Degree;
+    // The centred model: Σ d_j·t^j with t = (x − m_Centre) / m_Scale.
+    double m_Centre = 0;
+    double m_Scale = 1;
+    std::vector<double> m_Centred;
 };
 
 } // namespace quenmark

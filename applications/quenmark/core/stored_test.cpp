@@ -34,6 +34,27 @@ std::filesystem::path Subfolder(const std::filesystem::path& testFolder, const s
 
 } // namespace
 
+std::filesystem::path TestFileOf(const std::filesystem::path& fileOrFolder)
+{
+    std::error_code error;
+    if (!std::filesystem::is_directory(fileOrFolder, error))
+        return fileOrFolder;
+    const std::filesystem::path folder =
+        fileOrFolder.has_filename() ? fileOrFolder : fileOrFolder.parent_path();
+    const std::filesystem::path named = folder / (folder.filename().string() + ".tst");
+    if (std::filesystem::is_regular_file(named, error))
+        return named;
+    std::filesystem::path only;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (!review::EqualsNoCase(entry.path().extension().string(), ".tst") || !entry.is_regular_file(error))
+            continue;
+        if (!only.empty())
+            return {};
+        only = entry.path();
+    }
+    return only;
+}
+
 StoredTest::StoredTest() = default;
 StoredTest::~StoredTest() = default;
 
@@ -94,9 +115,7 @@ int StoredTest::ReadTestFolder(const StoredTestLocation& location, orbisk::UiSer
     std::vector<std::string> tableAxisNames;
     for (const orbisk::ControllerAxis& axis : m_Location.axes)
         tableAxisNames.push_back(axis.name);
-    const std::filesystem::path dataFile =
-        review::FindFileNoCase(m_Location.testFolder, m_Location.testName + "Data.csv");
-    if (!m_DataTable.Read(dataFile, tableAxisNames)) {
+    if (!m_DataTable.Read(FindDataFile(), tableAxisNames)) {
         ui.MessageBox("Error no data file to load", "", orbisk::MB_OK);
         return kOpenNoDataFile;
     }
@@ -105,6 +124,21 @@ int StoredTest::ReadTestFolder(const StoredTestLocation& location, orbisk::UiSer
     ReadTrackingSetNames();
     ReadSpecimenLogs();
     return kOpenOk;
+}
+
+std::filesystem::path StoredTest::FindDataFile() const
+{
+    const std::filesystem::path csv =
+        review::FindFileNoCase(m_Location.testFolder, m_Location.testName + "Data.csv");
+    const std::filesystem::path xls =
+        review::FindFileNoCase(m_Location.testFolder, m_Location.testName + "Data.xls");
+    std::error_code csvError;
+    std::error_code xlsError;
+    const auto csvTime = std::filesystem::last_write_time(csv, csvError);
+    const auto xlsTime = std::filesystem::last_write_time(xls, xlsError);
+    if (xlsError)
+        return csv;
+    return csvError || xlsTime > csvTime ? xls : csv;
 }
 
 void StoredTest::ReadAxisInfo()

@@ -37,6 +37,11 @@ struct StoredTestLocation
     std::vector<orbisk::ControllerAxis> axes; // the controller's axis table
 };
 
+// The test file a user names: a ".tst" as it is, or the test file inside a test
+// folder ("<folder>/<folder name>.tst", else the folder's only ".tst"). Empty
+// when a folder holds none or several.
+std::filesystem::path TestFileOf(const std::filesystem::path& fileOrFolder);
+
 // Results of opening a stored test.
 constexpr int kOpenOk = 1;
 constexpr int kOpenCollectionFailed = 0;
@@ -97,6 +102,11 @@ public:
     // Index of the first image at or after `time` (in the unit of the time channel); -1 when none.
     int FindImageAtTime(double time) const;
 
+    // The data table: "<test>Data.csv", or the tab-separated "<test>Data.xls"
+    // that the control program writes when its data format option says so. A
+    // folder holding both (a test recorded again in the other format) is read
+    // from the one written last.
+    std::filesystem::path FindDataFile() const;
     std::filesystem::path LogsFolder() const { return m_Location.testFolder / "Logs"; }
     std::filesystem::path LogFile(const std::string& suffix) const;
 

@@ -1,13 +1,19 @@
 #include "quenmark/core/stored_test.h"
 
+#include "collections/collection.h"
 #include "collections/multi_set_protocol.h"
 #include "devices/axis_info_log.h"
 #include "devices/device_type.h"
 #include "platform/headless_ui_service.h"
+#include "platform/text_encoding.h"
 #include "review/text_file_lines.h"
+
+#include "testing/test_files.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -250,6 +256,124 @@ TEST(StoredTestOpenTest, OpensTheFolderOfARecordedRun)
     // Not in the table: the protocol's nominal time (one set of 20 s).
     EXPECT_DOUBLE_EQ(test.GetTiming().GetSetEndTime(1, 0), 0.0);
     EXPECT_DOUBLE_EQ(test.GetTiming().GetPhaseStartTime(0, 0, 3, 1), 10.0);
+}
+
+// The other platform's folder with its test file (CRLF, Windows-1252 set name,
+// unit and comments), with the data table as it is and tab-separated: every
+// text comes out in UTF-8.
+TEST(StoredTestOpenTest, OtherPlatformFolderOpensInUtf8WithEitherDataFile)
+{
+    const fs::path tabs = fs::path(::testing::TempDir()) / "quenmark_core_OtherPlatformTabs";
+    fs::remove_all(tabs);
+    fs::copy(TESTDATA_DIR "/OtherPlatformTest", tabs, fs::copy_options::recursive);
+    std::string data = orbisk::test::ReadFileBytes(tabs / "Run1Data.csv");
+    std::replace(data.begin(), data.end(), ',', '\t');
+    fs::remove(tabs / "Run1Data.csv");
+    std::ofstream(tabs / "Run1Data.xls", std::ios::binary) << data;
+
+    for (const fs::path& folder : {fs::path(TESTDATA_DIR "/OtherPlatformTest"), tabs}) {
+        orbisk::HeadlessUiService ui;
+        StoredTest test;
+        ASSERT_EQ(test.Open(folder / "Run1.tst", ui), kOpenOk) << folder;
+        EXPECT_TRUE(ui.Questions().empty());
+        const DataTable& table = test.GetDataTable();
+        EXPECT_EQ(table.GetRowCount(), 5u);
+        EXPECT_EQ(table.GetRows()[4][static_cast<size_t>(table.GetChannels().at("Temperature (°C)").column)],
+                  37.2);
+        EXPECT_EQ(test.GetCollection()->m_Protocol.GetSetName(0), "Dehnung 37°C");
+        ASSERT_EQ(table.GetSetSummaries().size(), 1u);
+        EXPECT_EQ(table.GetSetSummaries()[0].setName, "Dehnung 37°C");
+        EXPECT_EQ(test.GetComments(), "Specimen 250 µm thick\nsecond line\n");
+        for (const std::string& label : table.GetColumnLabels())
+            EXPECT_TRUE(orbisk::IsValidUtf8(label)) << label;
+    }
+    fs::remove_all(tabs);
+}
+
+// The headless driver's recordings of one blank test, written as csv and as
+// xls (CTest fixture): both open, with the same values. The simulated loads
+// carry up to 10 mN of noise; everything else is exact.
+TEST(RecordedStoredTest, CsvAndXlsRecordingsOpenWithTheSameValues)
+{
+    orbisk::HeadlessUiService ui;
+    StoredTest csv;
+    StoredTest xls;
+    ASSERT_EQ(csv.Open(fs::path(RECORDINGS_DIR) / "csv" / "Run1" / "Run1.tst", ui), kOpenOk);
+    ASSERT_EQ(xls.Open(fs::path(RECORDINGS_DIR) / "xls" / "Run1" / "Run1.tst", ui), kOpenOk);
+    EXPECT_TRUE(ui.Questions().empty());
+    EXPECT_EQ(xls.FindDataFile().filename(), "Run1Data.xls");
+
+    const DataTable& a = csv.GetDataTable();
+    const DataTable& b = xls.GetDataTable();
+    EXPECT_EQ(a.GetColumnLabels(), b.GetColumnLabels());
+    EXPECT_EQ(a.GetColumnLabels().size(), 11u);
+    ASSERT_EQ(a.GetRowCount(), 21u);
+    ASSERT_EQ(b.GetRowCount(), 21u);
+    EXPECT_EQ(a.GetRowPhases(), b.GetRowPhases());
+    EXPECT_EQ(a.GetRowCycles(), b.GetRowCycles());
+    EXPECT_EQ(a.GetRowSets(), b.GetRowSets());
+    for (const auto& [label, channel] : a.GetChannels()) {
+        if (channel.column < 0)
+            continue;
+        const auto column = static_cast<size_t>(channel.column);
+        for (size_t row = 0; row < a.GetRowCount(); ++row) {
+            const double x = a.GetRows()[row][column];
+            const double y = b.GetRows()[row][column];
+            ASSERT_TRUE(std::isfinite(x) && std::isfinite(y)) << label << " row " << row;
+            if (channel.kind == ChannelForce)
+                EXPECT_NEAR(x, y, 10.0) << label << " row " << row;
+            else
+                EXPECT_EQ(x, y) << label << " row " << row;
+        }
+    }
+    // The 10-s row: recovering from 500 µm, 5500 µm long.
+    const auto value = [&](const char* label) {
+        return a.GetRows()[10][static_cast<size_t>(a.GetChannels().at(label).column)];
+    };
+    EXPECT_EQ(a.GetRowPhases()[10], 3);
+    EXPECT_EQ(value("X Displacement (µm)"), 500);
+    EXPECT_EQ(value("X Size (µm)"), 5500);
+}
+
+// A folder holding both data files is read from the one written last.
+TEST(StoredTestTest, TheDataFileWrittenLastIsRead)
+{
+    const fs::path folder = LinuxCopyOfFixture("BothDataFiles");
+    std::string data = orbisk::test::ReadFileBytes(folder / "Run1Data.csv");
+    std::replace(data.begin(), data.end(), ',', '\t');
+    data += "1\tDehnung 37°C\t1-Recover\t5\t4000\t6000\t0\t0\t0\t0\t37.2\n";
+    std::ofstream(folder / "Run1Data.xls", std::ios::binary) << data;
+    const auto now = fs::file_time_type::clock::now();
+    const struct
+    {
+        fs::file_time_type csvTime;
+        size_t rows;
+    } cases[] = {{now - std::chrono::hours(1), 6}, {now + std::chrono::hours(1), 5}};
+    for (const auto& c : cases) {
+        fs::last_write_time(folder / "Run1Data.csv", c.csvTime);
+        fs::last_write_time(folder / "Run1Data.xls", now);
+        orbisk::HeadlessUiService ui;
+        StoredTest test;
+        ASSERT_EQ(test.ReadTestFolder(Location(folder), ui), kOpenOk);
+        EXPECT_EQ(test.GetDataTable().GetRowCount(), c.rows);
+    }
+}
+
+TEST(StoredTestOpenTest, TestFileOfAFileOrAFolder)
+{
+    const fs::path root = fs::path(::testing::TempDir()) / "quenmark_core_TestFileOf";
+    fs::remove_all(root);
+    for (const char* folder : {"Run1", "Other", "Two", "None"})
+        fs::create_directories(root / folder);
+    for (const char* file : {"Run1/Run1.tst", "Run1/Older.tst", "Other/Run7.TST", "Two/A.tst", "Two/B.tst"})
+        std::ofstream(root / file) << "";
+    EXPECT_EQ(TestFileOf(root / "Two" / "A.tst"), root / "Two" / "A.tst");
+    EXPECT_EQ(TestFileOf(root / "Run1"), root / "Run1" / "Run1.tst");
+    EXPECT_EQ(TestFileOf(root / "Run1" / ""), root / "Run1" / "Run1.tst");
+    EXPECT_EQ(TestFileOf(root / "Other"), root / "Other" / "Run7.TST");
+    EXPECT_EQ(TestFileOf(root / "Two"), fs::path());
+    EXPECT_EQ(TestFileOf(root / "None"), fs::path());
+    fs::remove_all(root);
 }
 
 TEST(StoredTestOpenTest, MissingHardwareFile)

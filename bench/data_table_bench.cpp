@@ -1,0 +1,103 @@
+// Opening a long test reads its whole data table: the reader should cost little
+// more than converting every number of the file once (the plain scan below).
+#include "quenmark/core/data_table.h"
+
+#include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRows = 100000;
+
+// 100,000 rows of 20 columns as a long biaxial test writes them: repeat, set
+// name, cycle and phase, time, and four axes of displacement, size, strain and
+// force. Removed when the benchmark ends.
+class BenchDataFile
+{
+public:
+    BenchDataFile()
+        : m_Path(fs::temp_directory_path() / ("data_table_bench_" + std::to_string(::getpid()) + "Data.csv"))
+    {
+        std::ofstream out(m_Path, std::ios::binary);
+        out << "Repeat,Set Name,Cycle,Time_S";
+        for (const char* axis : {"X", "Y", "Z", "4"})
+            out << ',' << axis << "_Displacement_um," << axis << "_Size_um," << axis << "_NominalStrain_%,"
+                << axis << "_Force_mN";
+        out << '\n';
+        char line[512];
+        for (int r = 0; r < kRows; ++r) {
+            const int cycle = r / 1000 + 1;
+            int n = std::snprintf(line, sizeof line, "1,Data1,%d-%s,%.3f", cycle,
+                                  (r / 500) % 2 == 0 ? "Stretch" : "Recover", r * 0.01);
+            for (int a = 0; a < 4; ++a) {
+                const int displacement = (r % 500) * (a + 1);
+                n += std::snprintf(line + n, sizeof line - static_cast<size_t>(n), ",%d,%d,%.2f,%.1f",
+                                   displacement, 5000 + displacement, displacement / 50.0,
+                                   displacement * 1.013 + 0.1 * (r % 7));
+            }
+            out.write(line, n);
+            out.put('\n');
+        }
+    }
+    ~BenchDataFile() { fs::remove(m_Path); }
+    const fs::path& Path() const { return m_Path; }
+
+private:
+    fs::path m_Path;
+};
+
+const fs::path& DataFile()
+{
+    static const BenchDataFile file;
+    return file.Path();
+}
+
+void DataTableRead(benchmark::State& state)
+{
+    const fs::path& file = DataFile();
+    for (auto _ : state) {
+        quenmark::DataTable table;
+        benchmark::DoNotOptimize(table.Read(file, {}));
+        benchmark::DoNotOptimize(table.GetRowCount());
+    }
+}
+BENCHMARK(DataTableRead)->Unit(benchmark::kMillisecond);
+
+// The yardstick: read the file and convert every field with from_chars.
+void FromCharsScan(benchmark::State& state)
+{
+    const fs::path& file = DataFile();
+    for (auto _ : state) {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream whole;
+        whole << in.rdbuf();
+        const std::string text = whole.str();
+        double sum = 0;
+        const char* p = text.data();
+        const char* end = p + text.size();
+        while (p < end) {
+            double value = 0;
+            const auto result = std::from_chars(p, end, value);
+            if (result.ec == std::errc())
+                sum += value;
+            p = result.ptr;
+            while (p < end && *p != ',' && *p != '\n')
+                ++p;
+            ++p;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(FromCharsScan)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
