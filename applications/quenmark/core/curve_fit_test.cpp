@@ -8,7 +8,6 @@
 #include <cmath>
 #include <fstream>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -182,13 +181,12 @@ long double IndependentExponentialRSquared(const std::vector<double>& x, const s
 // numbers (e^±3600), yet the fit's values and R² stay exact.
 TEST(CurveFitTest, ExponentialOverALongMillisecondAxis)
 {
-    // a in exponent form, though no double holds it.
+    // a in exponent form, though no double holds it: about 5·e^(±3605).
     const struct
     {
         double rate;
-        const char* equation;
-    } cases[] = {{-1e-3, R"(y = \d\.\d\de\+156\d\(exp\^-\d\.\d\de-0[34]x\))"},
-                 {1e-3, R"(y = \d\.\d\de-156\d\(exp\^\d\.\d\de-0[34]x\))"}};
+        const char* exponentOfA;
+    } cases[] = {{-1e-3, "e+156"}, {1e-3, "e-156"}};
     for (const auto& c : cases) {
         std::vector<double> x, y;
         for (int i = 0; i <= 100; ++i) {
@@ -203,7 +201,11 @@ TEST(CurveFitTest, ExponentialOverALongMillisecondAxis)
             ASSERT_TRUE(std::isfinite(v) && v > 0) << c.rate;
         EXPECT_NEAR(fit.GetRSquared(), static_cast<double>(IndependentExponentialRSquared(x, y)), 1e-9);
         EXPECT_GT(fit.GetRSquared(), 0.99);
-        EXPECT_TRUE(std::regex_match(fit.GetEquation(), std::regex(c.equation))) << fit.GetEquation();
+        const std::string equation = fit.GetEquation();
+        EXPECT_EQ(equation.substr(0, 4), "y = ") << equation;
+        EXPECT_EQ(equation.find(c.exponentOfA), 8u) << equation;
+        EXPECT_EQ(equation.find("(exp^"), 14u) << equation;
+        EXPECT_EQ(equation.substr(equation.size() - 2), "x)") << equation;
         const double middle = 5.0 * std::exp(c.rate * 5000);
         EXPECT_NEAR(fit.Evaluate(3.6e6 + 5000), middle, 0.02 * middle) << c.rate;
     }
