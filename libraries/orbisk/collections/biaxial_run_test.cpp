@@ -117,6 +117,7 @@ TEST_F(BiaxialRunTest, SetNamesAreWrittenInTheFilesCodePage)
     ProtocolSet set;
     set.name = "Dehnung 37°C";
     collection.m_Protocol.InsertSet(0, set);
+    ASSERT_TRUE(collection.OpenOutputFiles());
     collection.WritePhaseTimingRow(0, 0, 1, 0, 0, 1);
     EXPECT_EQ(ReadFileBytes(folder / "Logs" / "Run1_PhaseTiming.csv"),
               "Set,SetName,Cycle,Phase,StartTime(s),DataTime(s),Repeat\n1,Dehnung 37\xB0"
