@@ -216,7 +216,8 @@ bool ReadPolygons(Words& words, StructureText& read)
                 return false;
             poly.m_Corners.push_back(static_cast<uint32_t>(corner));
         }
-        if (!words.Skip(1))
+        // The first corner comes again at the end; a polygon without corners has none to repeat.
+        if (corners > 0 && !words.Skip(1))
             return false;
         read.polygons.emplace(poly.m_Id, std::move(poly));
     }

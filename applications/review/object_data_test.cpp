@@ -77,6 +77,20 @@ TEST(ObjectData, ReadsBackWhatItWrote)
     EXPECT_EQ(copy.m_Lines.size(), 3u);
 }
 
+TEST(ObjectData, PolygonWithoutCornersReadsBack)
+{
+    objectdata s = SmallStructure();
+    s.m_Polygons[5].m_Id = 5; // no corners: nothing to repeat at the end of its line
+    std::stringstream text;
+    s.WriteStructureList(text);
+    objectdata back;
+    ASSERT_EQ(back.ReadStructureList(text), 1) << text.str();
+    EXPECT_EQ(back.m_Polygons.size(), 2u);
+    EXPECT_TRUE(back.m_Polygons[5].m_Corners.empty());
+    EXPECT_EQ(back.m_Polygons[7].m_Corners, s.m_Polygons[7].m_Corners);
+    EXPECT_EQ(back.m_Grid, s.m_Grid);
+}
+
 TEST(ObjectData, EmptyStructureWritesHeadingsOnlyAndReadsBackEmpty)
 {
     std::stringstream text;
