@@ -1,6 +1,8 @@
-// TrackPoint (template 31x31, search +-25 px, 1024x1024 image) beside OpenCV's
-// matchTemplate + minMaxLoc on the same sizes. Each TrackPoint run reports
-// "vs_matchTemplate": its time divided by the time of one matchTemplate.
+// The correlation tracker beside OpenCV's matchTemplate + minMaxLoc on the
+// same sizes (template 31x31, search +-25 px, 1024x1024 image): the
+// coarse-to-fine TrackPoint and the full search, serial and on threads. Each
+// tracker run reports "vs_matchTemplate": its time divided by the time of one
+// matchTemplate + minMaxLoc measured in the same process.
 
 #include "tracking/ncc_tracker.h"
 #include "tracking/speckle_fixture.h"
@@ -54,19 +56,65 @@ double MatchTemplateOnce()
     return best + peak.x;
 }
 
-// Seconds per matchTemplate, measured once.
+// Seconds per matchTemplate, the median of several measurements.
 double MatchTemplateSeconds()
 {
     static const double seconds = [] {
-        constexpr int runs = 200;
-        const auto start = std::chrono::steady_clock::now();
+        constexpr int rounds = 7;
+        constexpr int runs = 100;
+        std::vector<double> times;
         double sink = 0;
-        for (int i = 0; i < runs; ++i)
-            sink += MatchTemplateOnce();
+        for (int r = 0; r < rounds; ++r) {
+            const auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < runs; ++i)
+                sink += MatchTemplateOnce();
+            times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                            runs);
+        }
         benchmark::DoNotOptimize(sink);
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / runs;
+        std::nth_element(times.begin(), times.begin() + rounds / 2, times.end());
+        return times[rounds / 2];
     }();
     return seconds;
+}
+
+CSearchParam BenchParam()
+{
+    CSearchParam param;
+    param.templ.centre = {kCentre, kCentre};
+    param.templ.axis1 = {kTemplateHalf, 0};
+    param.templ.axis2 = {0, kTemplateHalf};
+    param.searchRegion = param.templ;
+    param.searchRegion.axis1 = {kSearchHalf, 0};
+    param.searchRegion.axis2 = {0, kSearchHalf};
+    param.transform.setIdentity();
+    param.minStep = 0.125;
+    return param;
+}
+
+// Runs `search` as the benchmark's body and reports its ratio to matchTemplate.
+template <class Search> void Measure(benchmark::State& state, Search&& search)
+{
+    MatchTemplateSeconds();
+    const Images& d = Data();
+    const TrackingImage source = TrackingImage::Wrap8(d.source.data(), kSize, kSize, LinearMapping{});
+    const TrackingImage target = TrackingImage::Wrap8(d.target.data(), kSize, kSize, LinearMapping{});
+    CNCCTracker tracker;
+    Point point;
+    point.x = kCentre;
+    point.y = kCentre;
+    Point result;
+    int runs = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        CSearchParam param = BenchParam();
+        search(tracker, source, target, param, point, result);
+        benchmark::DoNotOptimize(result);
+        ++runs;
+    }
+    const double perRun =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / runs;
+    state.counters["vs_matchTemplate"] = perRun / MatchTemplateSeconds();
 }
 
 void BM_MatchTemplate(benchmark::State& state)
@@ -79,36 +127,43 @@ BENCHMARK(BM_MatchTemplate)->Unit(benchmark::kMicrosecond);
 
 void BM_TrackPoint(benchmark::State& state)
 {
-    const Images& d = Data();
-    const TrackingImage source = TrackingImage::Wrap8(d.source.data(), kSize, kSize, LinearMapping{});
-    const TrackingImage target = TrackingImage::Wrap8(d.target.data(), kSize, kSize, LinearMapping{});
     const int threads = static_cast<int>(state.range(0));
-    CNCCTracker tracker;
-    Point point;
-    point.x = kCentre;
-    point.y = kCentre;
-    Point result;
-    int runs = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        CSearchParam param;
-        param.templ.centre = {kCentre, kCentre};
-        param.templ.axis1 = {kTemplateHalf, 0};
-        param.templ.axis2 = {0, kTemplateHalf};
-        param.searchRegion = param.templ;
-        param.searchRegion.axis1 = {kSearchHalf, 0};
-        param.searchRegion.axis2 = {0, kSearchHalf};
-        param.transform.setIdentity();
-        param.minStep = 0.125;
+    Measure(state, [threads](CNCCTracker& tracker, const TrackingImage& source, const TrackingImage& target,
+                             CSearchParam& param, const Point& point, Point& result) {
         tracker.TrackPoint(source, target, param, point, result, false, 1.0, 5, threads);
-        benchmark::DoNotOptimize(result);
-        ++runs;
-    }
-    const double perRun =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / runs;
-    state.counters["vs_matchTemplate"] = perRun / MatchTemplateSeconds();
+    });
 }
-BENCHMARK(BM_TrackPoint)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_TrackPoint)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_SearchSerial(benchmark::State& state)
+{
+    Measure(state, [](CNCCTracker& tracker, const TrackingImage& source, const TrackingImage& target,
+                      CSearchParam& param, const Point& point, Point& result) {
+        tracker.SearchSerial(source, target, param, point, result, false, 0.8, false);
+    });
+}
+BENCHMARK(BM_SearchSerial)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_SearchParallel(benchmark::State& state)
+{
+    const int threads = static_cast<int>(state.range(0));
+    Measure(state, [threads](CNCCTracker& tracker, const TrackingImage& source, const TrackingImage& target,
+                             CSearchParam& param, const Point& point, Point& result) {
+        tracker.SearchParallel(source, target, param, point, result, threads, false);
+    });
+}
+BENCHMARK(BM_SearchParallel)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The general path: the same search with the template turned by 3 degrees.
+void BM_SearchSerialRotated(benchmark::State& state)
+{
+    Measure(state, [](CNCCTracker& tracker, const TrackingImage& source, const TrackingImage& target,
+                      CSearchParam& param, const Point& point, Point& result) {
+        param.SetRotation(3.0);
+        tracker.SearchSerial(source, target, param, point, result, false, 0.8, false);
+    });
+}
+BENCHMARK(BM_SearchSerialRotated)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 

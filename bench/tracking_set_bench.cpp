@@ -1,0 +1,127 @@
+// A tracking set of 100 points over 20 images of 1024x1024 run through the
+// tracking runner (images from memory, result files to a temporary folder),
+// with the set's thread count from 1 to 8: the plain full search per point
+// and the coarse-to-fine search. Reports points per second.
+
+#include "review/object_data.h"
+#include "review/tracking_runner.h"
+
+#include "images/image_mono.h"
+#include "platform/message_log.h"
+#include "tracking/speckle_fixture.h"
+
+#include <benchmark/benchmark.h>
+#include <opencv2/imgproc.hpp>
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace review;
+
+constexpr int kSize = 1024;
+constexpr int kTargets = 20;
+constexpr int kGrid = 10;
+
+// The source and its targets: each target stretched by 0.2 % and moved by a
+// fraction of a pixel more than the one before.
+const std::map<std::string, std::vector<uint8_t>>& Images()
+{
+    static const auto images = [] {
+        const orbisk::testing::SpeckleField field(kSize, kSize, kSize * kSize / 16, 42);
+        const std::vector<uint8_t> source = field.Render(kSize, kSize);
+        const cv::Mat sourceMat(kSize, kSize, CV_8UC1, const_cast<uint8_t*>(source.data()));
+        std::map<std::string, std::vector<uint8_t>> files;
+        files["/images/img0.tif"] = source;
+        for (int k = 1; k <= kTargets; ++k) {
+            const double s = 1.0 + 0.002 * k;
+            const double c = kSize / 2.0;
+            const cv::Mat m = (cv::Mat_<double>(2, 3) << s, 0, c - s * c + 0.37 * k, 0, 1, -0.21 * k);
+            cv::Mat warped;
+            cv::warpAffine(sourceMat, warped, m, sourceMat.size(), cv::INTER_LINEAR, cv::BORDER_REFLECT);
+            files["/images/img" + std::to_string(k) + ".tif"].assign(warped.data,
+                                                                     warped.data + warped.total());
+        }
+        return files;
+    }();
+    return images;
+}
+
+int32_t LoadFromMemory(std::unique_ptr<orbisk::Image>& image, const std::string& path)
+{
+    const auto it = Images().find(path);
+    if (it == Images().end())
+        return 4;
+    auto mono = std::make_unique<orbisk::ImageMono8>();
+    mono->Allocate(kSize, kSize);
+    std::memcpy(mono->GetBuffer(), it->second.data(), it->second.size());
+    mono->UpdateDistortion();
+    image = std::move(mono);
+    return 0;
+}
+
+void BM_TrackingSet(benchmark::State& state)
+{
+    const bool pyramid = state.range(0) != 0;
+    const int threads = static_cast<int>(state.range(1));
+    Images();
+    const fs::path dir = fs::temp_directory_path() / ("tracking_set_bench_" + std::to_string(::getpid()));
+    std::ostringstream log;
+    orbisk::MessageLog::SetConsole(&log);
+
+    objectdata structure;
+    for (int row = 0; row < kGrid; ++row) {
+        for (int column = 0; column < kGrid; ++column) {
+            ZPoint p;
+            p.m_Id = static_cast<uint32_t>(row * kGrid + column + 1);
+            p.m_X = static_cast<float>(-320 + 71.3 * column);
+            p.m_Y = static_cast<float>(-320 + 69.7 * row);
+            structure.m_Points[p.m_Id] = p;
+        }
+    }
+    TrackingSet set;
+    set.testFolder = dir.string();
+    set.imageDir = "/images";
+    set.name = "Bench";
+    set.plainImageNames = true;
+    set.templateX = set.templateY = 31;
+    set.searchX = set.searchY = 31;
+    set.usePyramidTracking = pyramid;
+    set.useMultiThreadTracking = threads > 1;
+    set.threadCount = threads;
+    set.structure = &structure;
+    set.sourceImage = "img0.tif";
+    for (int k = 1; k <= kTargets; ++k)
+        set.targetImages.push_back("img" + std::to_string(k) + ".tif");
+    TrackingEnvironment env;
+    env.loadImage = LoadFromMemory;
+
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(dir);
+        structure.SaveToFile(TrackingResultPath(set, set.sourceImage), nullptr);
+        log.str({});
+        state.ResumeTiming();
+        if (RunTrackingSet(false, set, env) != 1)
+            state.SkipWithError("the run failed");
+    }
+    state.counters["points_per_s"] = benchmark::Counter(static_cast<double>(kGrid * kGrid * kTargets),
+                                                        benchmark::Counter::kIsIterationInvariantRate);
+    orbisk::MessageLog::SetConsole(nullptr);
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_TrackingSet)
+    ->ArgNames({"pyramid", "threads"})
+    ->ArgsProduct({{0, 1}, {1, 2, 4, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+} // namespace
+
+BENCHMARK_MAIN();
