@@ -1,9 +1,11 @@
 #include "review/tracking_modes.h"
 
 #include "platform/number_text.h"
+#include "platform/worker_pool.h"
 #include "tracking/ncc_tracker.h"
 #include "tracking/strain2.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace review {
@@ -103,6 +105,37 @@ bool EstimateGroup(const TrackingStep& step, size_t g, size_t m, CSearchParam& p
     return true;
 }
 
+// The threads a mode searches on.
+int SearchThreads(const TrackingOptions& options)
+{
+    return options.useMultiThreadTracking && options.threadCount > 1 ? options.threadCount : 1;
+}
+
+// Jobs handed out per thread in one batch: enough to keep the threads busy,
+// few enough that the progress moves and a cancel is seen soon.
+constexpr size_t kJobsPerThread = 16;
+
+// Runs jobs 0 .. count - 1: each is prepared and finished in order on the
+// calling thread, and searched in between on up to `threads` threads, a
+// batch at a time. With one thread each job is prepared, searched and
+// finished before the next. False when a finish asks to stop.
+template <class Prepare, class Search, class Finish>
+bool RunJobs(size_t count, int threads, Prepare&& prepare, Search&& search, Finish&& finish)
+{
+    const size_t batch = threads > 1 ? static_cast<size_t>(threads) * kJobsPerThread : 1;
+    for (size_t begin = 0; begin < count; begin += batch) {
+        const size_t end = std::min(count, begin + batch);
+        for (size_t k = begin; k < end; ++k)
+            prepare(k);
+        orbisk::WorkerPool::Shared().ParallelFor(end - begin, threads, [&](size_t i) { search(begin + i); });
+        for (size_t k = begin; k < end; ++k) {
+            if (!finish(k))
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 CSearchParam MakeRunSearchParam(const TrackingSet& set)
@@ -136,34 +169,68 @@ void ApplyDeformation(CSearchParam& param, const TrackingSet& set, size_t k)
 
 int TrackPoints(TrackingStep& step)
 {
-    CNCCTracker tracker;
-    Point found;
     const TrackingOptions& o = step.options;
-    for (uint32_t id : step.ids) {
-        if (const ZPoint* r = step.reference.FindPoint(id)) {
-            const Point input = MakePoint(ToUnits(step.referenceImage, *r), id);
-            step.param.templ.centre = {input.x, input.y};
-            const ZPoint& start = Expected(step, id, *r, step.searchCenterAt == 1);
-            step.param.searchRegion.centre = ToUnits(step.currentImage, start);
-            const bool threads = o.useMultiThreadTracking && o.threadCount > 1;
-            if (o.usePyramidTracking)
-                tracker.TrackPoint(step.referenceImage, step.currentImage, step.param, input, found,
-                                   o.nearestFirstMode, o.acceptThreshold, o.localWindow,
-                                   threads ? o.threadCount : 1);
-            else if (o.nearestFirstMode)
-                tracker.SearchNearestFirst(step.referenceImage, step.currentImage, step.param, input, found,
-                                           o.acceptThreshold, o.localWindow);
-            else if (threads)
-                tracker.SearchParallel(step.referenceImage, step.currentImage, step.param, input, found,
-                                       o.threadCount, true);
-            else
-                tracker.SearchSerial(step.referenceImage, step.currentImage, step.param, input, found, false,
-                                     0.8, true);
-            Store(step.current, step.currentImage, found, id);
+    const int threads = SearchThreads(o);
+    struct Job
+    {
+        const ZPoint* reference = nullptr;
+        Point input;
+        CSearchParam param;
+        Point found;
+    };
+    std::vector<Job> jobs(step.ids.size());
+    CSearchParam running = step.param;
+    const auto prepare = [&](size_t k) {
+        Job& job = jobs[k];
+        const uint32_t id = step.ids[k];
+        job.reference = step.reference.FindPoint(id);
+        if (!job.reference)
+            return;
+        job.input = MakePoint(ToUnits(step.referenceImage, *job.reference), id);
+        job.param = running;
+        job.param.templ.centre = {job.input.x, job.input.y};
+        job.param.searchRegion.centre =
+            ToUnits(step.currentImage, Expected(step, id, *job.reference, step.searchCenterAt == 1));
+        if (o.usePyramidTracking)
+            CNCCTracker::ApplyPyramidTemplateRounding(running);
+    };
+    const auto search = [&](size_t k) {
+        Job& job = jobs[k];
+        if (!job.reference)
+            return;
+        CNCCTracker tracker;
+        if (o.usePyramidTracking)
+            tracker.TrackPoint(step.referenceImage, step.currentImage, job.param, job.input, job.found,
+                               o.nearestFirstMode, o.acceptThreshold, o.localWindow, threads);
+        else if (o.nearestFirstMode)
+            tracker.SearchNearestFirst(step.referenceImage, step.currentImage, job.param, job.input,
+                                       job.found, o.acceptThreshold, o.localWindow);
+        else if (threads > 1)
+            tracker.SearchParallel(step.referenceImage, step.currentImage, job.param, job.input, job.found,
+                                   threads, false);
+        else
+            tracker.SearchSerial(step.referenceImage, step.currentImage, job.param, job.input, job.found,
+                                 false, 0.8, false);
+    };
+    const auto finish = [&](size_t k) {
+        Job& job = jobs[k];
+        if (job.reference) {
+            // The plain searches log here, in point order; the nearest-first one logs as it goes.
+            if (!o.usePyramidTracking && !o.nearestFirstMode)
+                CNCCTracker::LogSearch(step.referenceImage, step.currentImage, job.input, job.found,
+                                       job.param.searchRegion.centre);
+            Store(step.current, step.currentImage, job.found, step.ids[k]);
+            running = job.param;
         }
-        if (!Step(step))
-            return -1;
-    }
+        return Step(step);
+    };
+    // The nearest-first search leaves the parameters changed for the next
+    // point: one point after the other.
+    const bool together = o.usePyramidTracking || !o.nearestFirstMode;
+    const bool done = RunJobs(jobs.size(), together ? threads : 1, prepare, search, finish);
+    step.param = running;
+    if (!done)
+        return -1;
     step.current.m_Polygons = step.reference.m_Polygons;
     step.current.UpdateGeometry();
     step.current.m_Grid = step.reference.m_Grid;
@@ -173,56 +240,82 @@ int TrackPoints(TrackingStep& step)
 int TrackRigidGroups(TrackingStep& step, double degreeRange, double angleIncrement,
                      const std::string& csvPath, const std::string& targetName)
 {
-    CNCCTracker tracker;
-    CSearchParam param = step.param;
     const size_t m = static_cast<size_t>(step.options.rigidGroupSize);
     const int angles = RotationTrialAngles(degreeRange, angleIncrement);
     if (angles == 0)
         return -1;
-    Group group;
-    for (size_t g = 0; m > 0 && (g + 1) * m <= step.ids.size(); ++g) {
-        if (EstimateGroup(step, g, m, param, group)) {
-            double bestScore = -100000000.0;
-            double bestAngle = group.angle;
-            Eigen::Matrix2d bestTransform = Eigen::Matrix2d::Identity();
-            Point best = MakePoint(group.expectedCentre, group.ids.front());
-            for (int k = 0; k < angles; ++k) {
-                const double angle = group.angle - degreeRange + k * angleIncrement;
-                param.SetRotation(angle);
-                param.templ.centre = group.referenceCentre;
-                param.searchRegion.centre = group.expectedCentre;
-                Point found;
-                tracker.SearchSerial(step.referenceImage, step.currentImage, param,
-                                     MakePoint(group.referenceCentre, group.ids.front()), found, false, 0.8,
-                                     true);
-                if (found.value > bestScore) {
-                    bestScore = found.value;
-                    best = found;
-                    bestTransform = param.transform;
-                    bestAngle = angle;
-                }
+    const int threads = SearchThreads(step.options);
+    struct Job
+    {
+        bool estimated = false;
+        Group group;
+        CSearchParam param;
+        std::vector<Point> found;
+        std::vector<Eigen::Matrix2d> transforms;
+    };
+    std::vector<Job> jobs(m > 0 ? step.ids.size() / m : 0);
+    const auto prepare = [&](size_t g) {
+        Job& job = jobs[g];
+        job.param = step.param;
+        job.estimated = EstimateGroup(step, g, m, job.param, job.group);
+        job.found.assign(static_cast<size_t>(angles), Point{});
+        job.transforms.assign(static_cast<size_t>(angles), Eigen::Matrix2d::Identity());
+    };
+    const auto search = [&](size_t g) {
+        Job& job = jobs[g];
+        if (!job.estimated)
+            return;
+        orbisk::WorkerPool::Shared().ParallelFor(static_cast<size_t>(angles), threads, [&](size_t k) {
+            CSearchParam param = job.param;
+            param.SetRotation(job.group.angle - degreeRange + static_cast<double>(k) * angleIncrement);
+            param.templ.centre = job.group.referenceCentre;
+            param.searchRegion.centre = job.group.expectedCentre;
+            CNCCTracker tracker;
+            tracker.SearchSerial(step.referenceImage, step.currentImage, param,
+                                 MakePoint(job.group.referenceCentre, job.group.ids.front()), job.found[k],
+                                 false, 0.8, false);
+            job.transforms[k] = param.transform;
+        });
+    };
+    const auto finish = [&](size_t g) {
+        const Job& job = jobs[g];
+        if (!job.estimated)
+            return Step(step);
+        const Group& group = job.group;
+        const Point input = MakePoint(group.referenceCentre, group.ids.front());
+        double bestScore = -100000000.0;
+        double bestAngle = group.angle;
+        Eigen::Matrix2d bestTransform = Eigen::Matrix2d::Identity();
+        Point best = MakePoint(group.expectedCentre, group.ids.front());
+        for (int k = 0; k < angles; ++k) {
+            const Point& found = job.found[static_cast<size_t>(k)];
+            CNCCTracker::LogSearch(step.referenceImage, step.currentImage, input, found,
+                                   group.expectedCentre);
+            if (found.value > bestScore) {
+                bestScore = found.value;
+                best = found;
+                bestTransform = job.transforms[static_cast<size_t>(k)];
+                bestAngle = group.angle - degreeRange + k * angleIncrement;
             }
-            const Eigen::Vector2d centre(step.currentImage.PhysicalToPixelX(best.x),
-                                         step.currentImage.PhysicalToPixelY(best.y));
-            for (size_t j = 0; j < m; ++j) {
-                const Eigen::Vector2d at =
-                    centre + bestTransform * (group.reference[j] - group.referenceCentre);
-                Point p = MakePoint(at, group.ids[j]);
-                p.value = bestScore;
-                step.current.SetTrackedPoint(p);
-            }
-            orbisk::AppendTextLine(
-                csvPath,
-                orbisk::FormatC("%s,%d,%f,%f,%f,%f,%f,%f", targetName.c_str(), static_cast<int>(g + 1),
-                                bestAngle, bestAngle - group.angle, best.x - group.referenceCentre.x(),
-                                best.y - group.referenceCentre.y(), best.x - group.expectedCentre.x(),
-                                best.y - group.expectedCentre.y()),
-                true);
         }
-        if (!Step(step))
-            return -1;
-    }
-    return 1;
+        const Eigen::Vector2d centre(step.currentImage.PhysicalToPixelX(best.x),
+                                     step.currentImage.PhysicalToPixelY(best.y));
+        for (size_t j = 0; j < m; ++j) {
+            const Eigen::Vector2d at = centre + bestTransform * (group.reference[j] - group.referenceCentre);
+            Point p = MakePoint(at, group.ids[j]);
+            p.value = bestScore;
+            step.current.SetTrackedPoint(p);
+        }
+        orbisk::AppendTextLine(
+            csvPath,
+            orbisk::FormatC("%s,%d,%f,%f,%f,%f,%f,%f", targetName.c_str(), static_cast<int>(g + 1), bestAngle,
+                            bestAngle - group.angle, best.x - group.referenceCentre.x(),
+                            best.y - group.referenceCentre.y(), best.x - group.expectedCentre.x(),
+                            best.y - group.expectedCentre.y()),
+            true);
+        return Step(step);
+    };
+    return RunJobs(jobs.size(), threads, prepare, search, finish) ? 1 : -1;
 }
 
 GroupPointTemplate MakeGroupPointTemplate(const std::vector<Eigen::Vector2d>& group, size_t j, double a,
@@ -245,37 +338,62 @@ GroupPointTemplate MakeGroupPointTemplate(const std::vector<Eigen::Vector2d>& gr
 
 int TrackGroupPointsIndependently(TrackingStep& step)
 {
-    CNCCTracker tracker;
-    CSearchParam param = step.param;
     const double a = step.param.templ.axis1.x();
     const double b = step.param.templ.axis2.y();
     const size_t m = static_cast<size_t>(step.options.rigidGroupSize);
-    Group group;
-    for (size_t g = 0; m > 0 && (g + 1) * m <= step.ids.size(); ++g) {
-        if (EstimateGroup(step, g, m, param, group)) {
-            for (size_t j = 0; j < m; ++j) {
-                const GroupPointTemplate t = MakeGroupPointTemplate(
-                    group.reference, j, a, b, step.set.expandPixels, step.set.fixedNeighbourOrder);
-                param.templ.axis1 = t.axis1;
-                param.templ.axis2 = t.axis2;
-                // The point's earlier result in this image, else where it is expected.
-                const ZPoint* earlier = step.current.FindPoint(group.ids[j]);
-                param.searchRegion.centre =
-                    earlier ? ToUnits(step.currentImage, *earlier) : group.expected[j];
-                param.SetRotation(group.angle);
-                param.templ.centre = group.reference[j] + t.offset;
-                param.searchRegion.centre += param.transform * t.offset;
-                param.usePolygon = false;
-                Point found;
-                tracker.SearchSerial(step.referenceImage, step.currentImage, param,
-                                     MakePoint(group.reference[j], group.ids[j]), found, false, 0.8, true);
-                Store(step.current, step.currentImage, found, group.ids[j]);
-            }
+    const int threads = SearchThreads(step.options);
+    struct Job
+    {
+        bool estimated = false;
+        Group group;
+        CSearchParam param;
+        std::vector<Point> found;
+        std::vector<Eigen::Vector2d> searchCentres;
+    };
+    std::vector<Job> jobs(m > 0 ? step.ids.size() / m : 0);
+    const auto prepare = [&](size_t g) {
+        Job& job = jobs[g];
+        job.param = step.param;
+        job.estimated = EstimateGroup(step, g, m, job.param, job.group);
+        job.found.assign(m, Point{});
+        job.searchCentres.assign(m, Eigen::Vector2d::Zero());
+    };
+    const auto search = [&](size_t g) {
+        Job& job = jobs[g];
+        if (!job.estimated)
+            return;
+        orbisk::WorkerPool::Shared().ParallelFor(m, threads, [&](size_t j) {
+            const Group& group = job.group;
+            CSearchParam param = job.param;
+            const GroupPointTemplate t = MakeGroupPointTemplate(
+                group.reference, j, a, b, step.set.expandPixels, step.set.fixedNeighbourOrder);
+            param.templ.axis1 = t.axis1;
+            param.templ.axis2 = t.axis2;
+            // The point's earlier result in this image, else where it is expected.
+            const ZPoint* earlier = step.current.FindPoint(group.ids[j]);
+            param.searchRegion.centre = earlier ? ToUnits(step.currentImage, *earlier) : group.expected[j];
+            param.SetRotation(group.angle);
+            param.templ.centre = group.reference[j] + t.offset;
+            param.searchRegion.centre += param.transform * t.offset;
+            param.usePolygon = false;
+            CNCCTracker tracker;
+            tracker.SearchSerial(step.referenceImage, step.currentImage, param,
+                                 MakePoint(group.reference[j], group.ids[j]), job.found[j], false, 0.8,
+                                 false);
+            job.searchCentres[j] = param.searchRegion.centre;
+        });
+    };
+    const auto finish = [&](size_t g) {
+        const Job& job = jobs[g];
+        for (size_t j = 0; job.estimated && j < m; ++j) {
+            const uint32_t id = job.group.ids[j];
+            CNCCTracker::LogSearch(step.referenceImage, step.currentImage,
+                                   MakePoint(job.group.reference[j], id), job.found[j], job.searchCentres[j]);
+            Store(step.current, step.currentImage, job.found[j], id);
         }
-        if (!Step(step))
-            return -1;
-    }
-    return 1;
+        return Step(step);
+    };
+    return RunJobs(jobs.size(), threads, prepare, search, finish) ? 1 : -1;
 }
 
 } // namespace review

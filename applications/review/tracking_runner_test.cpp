@@ -350,6 +350,76 @@ TEST_F(TrackingRunnerTest, CancelStopsAfterTheCurrentStep)
     EXPECT_FALSE(fs::exists(TrackingResultPath(m_Set, "img1.tif")));
 }
 
+// Every file of the set folder by name, with its bytes.
+std::map<std::string, std::string> FolderFiles(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        files[entry.path().filename().string()] = bytes.str();
+    }
+    return files;
+}
+
+// Points, groups and angles tracked on threads give the files and the log
+// lines, in order, of the run on one thread; a cancel still stops at its step.
+TEST_F(TrackingRunnerTest, ThreadsChangeNoResult)
+{
+    MakeSequence(3, [](int k) -> Eigen::Matrix2d { return Rotation(0.5 * k) * Stretch(1.0 + 0.01 * k); });
+    AddGridPoints({48, 78.5, 108, 137.25, 168, 198});
+    struct Mode
+    {
+        const char* name;
+        bool pyramid, rotation, independent;
+        int templateFrom;
+    };
+    for (const Mode mode :
+         {Mode{"plain", false, false, false, 1}, Mode{"pyramid", true, false, false, 0},
+          Mode{"rigid", false, true, false, 0}, Mode{"independent", false, true, true, 1}}) {
+        m_Set.usePyramidTracking = mode.pyramid;
+        m_Set.includeRotation = mode.rotation;
+        m_Set.trackGroupPointsIndependently = mode.independent;
+        m_Set.templateFrom = mode.templateFrom;
+        m_Set.degreeRange = 1.0;
+        m_Set.angleIncrement = 0.5;
+        m_Set.subPixel = true;
+        std::map<std::string, std::string> serialFiles;
+        std::string serialLog;
+        for (int threads : {1, 2, 5}) {
+            m_Set.useMultiThreadTracking = threads > 1;
+            m_Set.threadCount = threads;
+            fs::remove_all(m_Dir);
+            m_Log.str({});
+            m_Progress.steps = 0;
+            ASSERT_EQ(Run(), 1) << mode.name << threads;
+            const auto files = FolderFiles(m_Dir / "Tracking" / "Run");
+            if (threads == 1) {
+                serialFiles = files;
+                serialLog = m_Log.str();
+                continue;
+            }
+            // The set file records the thread count; everything else is equal.
+            for (const auto& [name, bytes] : files) {
+                if (name != "Run.trk") {
+                    EXPECT_EQ(bytes, serialFiles[name]) << mode.name << threads << name;
+                }
+            }
+            EXPECT_EQ(files.size(), serialFiles.size()) << mode.name << threads;
+            EXPECT_EQ(m_Log.str(), serialLog) << mode.name << threads;
+            EXPECT_EQ(m_Progress.steps, m_Progress.total) << mode.name << threads;
+        }
+    }
+    m_Set.includeRotation = false;
+    m_Progress.steps = 0;
+    m_Progress.cancelAfter = 5;
+    fs::remove_all(m_Dir);
+    EXPECT_EQ(Run(), -1);
+    EXPECT_EQ(m_Progress.steps, 5);
+    EXPECT_FALSE(fs::exists(TrackingResultPath(m_Set, "img1.tif")));
+}
+
 TEST_F(TrackingRunnerTest, MissingReferencePointsAreNeitherTrackedNorInvented)
 {
     MakeSequence(1, [](int) { return Rotation(0); });

@@ -1,12 +1,12 @@
 #include "tracking/ncc_tracker.h"
 
 #include "platform/message_log.h"
+#include "platform/worker_pool.h"
+#include "tracking/correlation_scorer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <system_error>
-#include <thread>
 
 namespace orbisk {
 
@@ -14,70 +14,11 @@ namespace {
 
 // The first pass enlarges the template by this single-precision factor.
 constexpr double kEnlarge = 1.6f;
-
-struct Sums
-{
-    int64_t n = 0, s = 0, ss = 0, ts = 0, t = 0, tt = 0;
-};
-
-// The sums of one placement over the valid samples, read from `data`
-// (8-bit, or 16-bit shifted right by `shift`).
-template <class Sample>
-Sums Accumulate(const Sample* data, int shift, int width, int height, const std::vector<CfPixel>& pixels,
-                const std::vector<Eigen::Vector2d>& offsets, int templateMean, double u0, double v0)
-{
-    Sums sum;
-    for (size_t i = 0; i < pixels.size(); ++i) {
-        const double u = offsets[i].x() + u0;
-        const double v = offsets[i].y() + v0;
-        // The outermost rows and columns never serve as a cell's upper-left
-        // corner (u >= 1 also refuses NaN).
-        if (!(u >= 1.0 && v >= 1.0))
-            continue;
-        const int gx = static_cast<int>(u);
-        const int gy = static_cast<int>(v);
-        if (gx + 1 >= width || gy + 1 >= height)
-            continue;
-        const double fx = u - gx;
-        const double fy = v - gy;
-        const Sample* cell = data + static_cast<int64_t>(gy) * width + gx;
-        const double blend = (cell[0] >> shift) * (1 - fx) * (1 - fy) + (cell[1] >> shift) * fx * (1 - fy) +
-                             (cell[width] >> shift) * (1 - fx) * fy + (cell[width + 1] >> shift) * fx * fy;
-        const int64_t s = static_cast<int64_t>(blend + 0.5);
-        const int64_t t = static_cast<int64_t>(pixels[i].value) - templateMean;
-        ++sum.n;
-        sum.s += s;
-        sum.ss += s * s;
-        sum.ts += t * s;
-        sum.t += t;
-        sum.tt += t * t;
-    }
-    return sum;
-}
-
-// NCC of the template at the target pixel position (u0, v0) of its centre.
-// `offsets` are the template pixels' offsets from the centre in target pixels,
-// already carried through the transform.
-double ScoreAtPixel(const TrackingImage& target, const std::vector<CfPixel>& pixels,
-                    const std::vector<Eigen::Vector2d>& offsets, int templateMean, double u0, double v0)
-{
-    const Sums sum = target.Data8() ? Accumulate(target.Data8(), 0, target.Width(), target.Height(), pixels,
-                                                 offsets, templateMean, u0, v0)
-                                    : Accumulate(target.Data16(), target.Shift(), target.Width(),
-                                                 target.Height(), pixels, offsets, templateMean, u0, v0);
-    if (sum.n == 0)
-        return -2.0;
-    const int64_t mean = static_cast<int64_t>(static_cast<float>(sum.s) / static_cast<float>(sum.n) + 0.5f);
-    // The sums over D = s - mean, exactly as if the mean had been subtracted first.
-    const int64_t td = sum.ts - mean * sum.t;
-    const int64_t dd = sum.ss - 2 * mean * sum.s + sum.n * mean * mean;
-    if (sum.tt <= 0 || dd <= 0)
-        return -2.0;
-    const double score =
-        static_cast<double>(td) / std::sqrt(static_cast<double>(sum.tt) * static_cast<double>(dd));
-    // Above 1 only by rounding: a perfect match.
-    return std::min(score, 1.0);
-}
+// Lattice samples one thread should have to score before another is worth
+// waking (some tens of microseconds).
+constexpr double kWorkPerThread = 200000;
+// Candidates a thread takes at a time.
+constexpr size_t kChunk = 16;
 
 std::vector<Eigen::Vector2d> CarriedOffsets(const TrackingImage& target, const std::vector<CfPixel>& pixels,
                                             const Eigen::Vector2d& centre, const Eigen::Matrix2d& transform)
@@ -93,6 +34,16 @@ std::vector<Eigen::Vector2d> CarriedOffsets(const TrackingImage& target, const s
     return offsets;
 }
 
+CorrelationScorer MakeScorer(const TrackingImage& source, const TrackingImage& target,
+                             const CSearchParam& param)
+{
+    std::vector<CfPixel> pixels;
+    const int mean = param.usePolygon ? param.polygon.ExtractPixels(source, pixels, param.templateStep)
+                                      : param.templ.ExtractPixels(source, pixels, param.templateStep);
+    return CorrelationScorer(target, pixels,
+                             CarriedOffsets(target, pixels, param.templ.centre, param.transform), mean);
+}
+
 CfPixelF At(double x, double y, double score)
 {
     return {static_cast<float>(x), static_cast<float>(y), score};
@@ -103,37 +54,42 @@ CfPixelF At(double x, double y, double score)
 struct CNCCTracker::Search
 {
     const TrackingImage& target;
-    std::vector<CfPixel> pixels;
-    int mean = 0;
-    Eigen::Vector2d centre;
-    Eigen::Matrix2d transform;
-    std::vector<Eigen::Vector2d> offsets;
+    CorrelationScorer scorer;
     std::vector<CnPixelLoc> candidates;
+    std::vector<double> scores; // per candidate, once scored
 
     Search(const TrackingImage& source, const TrackingImage& targetImage, const CSearchParam& param,
            bool nearestFirst)
-        : target(targetImage), centre(param.templ.centre), transform(param.transform)
+        : target(targetImage), scorer(MakeScorer(source, targetImage, param))
     {
-        mean = param.usePolygon ? param.polygon.ExtractPixels(source, pixels, param.templateStep)
-                                : param.templ.ExtractPixels(source, pixels, param.templateStep);
-        offsets = CarriedOffsets(target, pixels, centre, transform);
         param.searchRegion.GetCandidatePositions(target, candidates, param.searchStep, nearestFirst);
+        scorer.SetCandidates(candidates);
+        scores.resize(candidates.size());
     }
 
     double ScoreAt(double x, double y) const
     {
-        return ScoreAtPixel(target, pixels, offsets, mean, target.PhysicalToPixelX(x),
-                            target.PhysicalToPixelY(y));
+        return scorer.ScoreAtPixel(target.PhysicalToPixelX(x), target.PhysicalToPixelY(y));
     }
     int64_t Key(int x, int y) const { return target.PhysicalToPixelIndex(x, y); }
+
+    // The first candidate strictly better than `best`, in candidate order.
+    void PickBest(CfPixelF& best) const
+    {
+        for (size_t k = 0; k < candidates.size(); ++k) {
+            if (scores[k] > best.score)
+                best = At(candidates[k].x, candidates[k].y, scores[k]);
+        }
+    }
 };
 
 double CNCCTracker::Score(const TrackingImage& target, const std::vector<CfPixel>& pixels,
                           const Eigen::Vector2d& templateCentre, const Eigen::Matrix2d& transform,
                           int templateMean, double x, double y)
 {
-    return ScoreAtPixel(target, pixels, CarriedOffsets(target, pixels, templateCentre, transform),
-                        templateMean, target.PhysicalToPixelX(x), target.PhysicalToPixelY(y));
+    const CorrelationScorer scorer(target, pixels, CarriedOffsets(target, pixels, templateCentre, transform),
+                                   templateMean);
+    return scorer.ScoreAtPixel(target.PhysicalToPixelX(x), target.PhysicalToPixelY(y));
 }
 
 int CNCCTracker::Track(const TrackingImage& source, const TrackingImage& target, CSearchParam& param,
@@ -142,31 +98,34 @@ int CNCCTracker::Track(const TrackingImage& source, const TrackingImage& target,
     return SearchSerial(source, target, param, point, result, false, 0.8, true);
 }
 
-void CNCCTracker::ScoreSlice(const Search& search, size_t begin, size_t end, ScoreCache& cache,
-                             CfPixelF& best)
+void CNCCTracker::ScoreAll(Search& search, int threads) const
 {
-    for (size_t i = begin; i < end; ++i) {
-        const CnPixelLoc& c = search.candidates[i];
-        const double s = search.ScoreAt(c.x, c.y);
-        cache.emplace(search.Key(c.x, c.y), s);
-        if (s > best.score)
-            best = At(c.x, c.y, s);
-    }
+    const size_t total = search.candidates.size();
+    const double work = static_cast<double>(total) * search.scorer.CandidateCost();
+    const int worth = static_cast<int>(std::min(work / kWorkPerThread, static_cast<double>(kMaxThreads))) + 1;
+    const int useful = std::clamp(threads, 1, std::min(worth, kMaxThreads));
+    const size_t chunks = (total + kChunk - 1) / kChunk;
+    WorkerPool& pool = m_Pool ? *m_Pool : WorkerPool::Shared();
+    pool.ParallelFor(chunks, useful, [&search, total](size_t chunk) {
+        const size_t end = std::min(total, (chunk + 1) * kChunk);
+        for (size_t k = chunk * kChunk; k < end; ++k)
+            search.scores[k] = search.scorer.ScoreCandidate(k);
+    });
 }
 
 int CNCCTracker::SearchSerial(const TrackingImage& source, const TrackingImage& target,
                               const CSearchParam& param, Point point, Point& result, bool nearestFirst,
                               double acceptThreshold, bool writeLog)
 {
-    const Search search(source, target, param, nearestFirst);
+    Search search(source, target, param, nearestFirst);
     CfPixelF best = At(param.searchRegion.centre.x(), param.searchRegion.centre.y(), -1.0);
-    ScoreCache cache;
     if (!nearestFirst) {
-        ScoreSlice(search, 0, search.candidates.size(), cache, best);
+        ScoreAll(search, 1);
+        search.PickBest(best);
     } else {
-        for (const CnPixelLoc& c : search.candidates) {
-            const double s = search.ScoreAt(c.x, c.y);
-            cache.emplace(search.Key(c.x, c.y), s);
+        for (size_t k = 0; k < search.candidates.size(); ++k) {
+            const CnPixelLoc& c = search.candidates[k];
+            const double s = search.scores[k] = search.scorer.ScoreCandidate(k);
             if (s > best.score) {
                 best = At(c.x, c.y, s);
                 if (s > acceptThreshold) {
@@ -176,7 +135,7 @@ int CNCCTracker::SearchSerial(const TrackingImage& source, const TrackingImage& 
             }
         }
     }
-    Finish(search, source, param, point, result, best, cache, writeLog);
+    Finish(search, source, param, point, result, best, writeLog);
     return 1;
 }
 
@@ -184,76 +143,56 @@ int CNCCTracker::SearchParallel(const TrackingImage& source, const TrackingImage
                                 const CSearchParam& param, Point point, Point& result, int threadCount,
                                 bool writeLog)
 {
-    const Search search(source, target, param, false);
-    const size_t n = static_cast<size_t>(std::clamp(threadCount, 1, kMaxThreads));
-    const size_t total = search.candidates.size();
-    const size_t k = total / n;
-    const CfPixelF start = At(param.searchRegion.centre.x(), param.searchRegion.centre.y(), -1.0);
-    std::vector<ScoreCache> caches(n);
-    std::vector<CfPixelF> bests(n, start);
-    {
-        // Joined on leaving the block, also when scoring here throws.
-        std::vector<std::jthread> workers;
-        workers.reserve(n);
-        for (size_t i = 0; i < n; ++i) {
-            const size_t begin = i * k;
-            const size_t end = (i + 1 == n) ? total : begin + k;
-            if (begin >= end)
-                continue;
-            auto score = [&search, begin, end, &cache = caches[i], &best = bests[i]] {
-                ScoreSlice(search, begin, end, cache, best);
-            };
-            try {
-                workers.push_back(m_StartThread(score));
-            } catch (const std::system_error&) {
-                // Out of threads: this slice is scored here, the result stays the same.
-                score();
-            }
-        }
-    }
-
-    // Slices are in scan order and a later slice wins only when strictly
-    // better, so the outcome equals the serial search.
-    ScoreCache cache = std::move(caches[0]);
-    CfPixelF best = bests[0];
-    for (size_t i = 1; i < n; ++i) {
-        cache.merge(caches[i]);
-        if (bests[i].score > best.score)
-            best = bests[i];
-    }
-    Finish(search, source, param, point, result, best, cache, writeLog);
+    // Every candidate gets the score the serial search gives it, and the best
+    // is then picked in the same order, so the outcome is the serial one.
+    Search search(source, target, param, false);
+    ScoreAll(search, threadCount);
+    CfPixelF best = At(param.searchRegion.centre.x(), param.searchRegion.centre.y(), -1.0);
+    search.PickBest(best);
+    Finish(search, source, param, point, result, best, writeLog);
     return 1;
 }
 
 void CNCCTracker::Finish(const Search& search, const TrackingImage& source, const CSearchParam& param,
-                         const Point& point, Point& result, CfPixelF best, const ScoreCache& cache,
-                         bool writeLog)
+                         const Point& point, Point& result, CfPixelF best, bool writeLog)
 {
     if (param.minStep < 1.0 && param.searchStep == 1) {
-        // Second best among the eight cached neighbours; no new scores.
+        // Second best among the eight scored neighbours; no new scores. A
+        // neighbour's score is that of the first candidate with its pixel.
         CfPixelF second = At(0, 0, -1.0);
         static const int kNeighbours[8][2] = {{1, 0},  {1, 1},   {1, -1}, {-1, 0},
                                               {-1, 1}, {-1, -1}, {0, 1},  {0, -1}};
         const int bx = static_cast<int>(best.x);
         const int by = static_cast<int>(best.y);
+        std::vector<int64_t> keys;
+        keys.reserve(search.candidates.size());
+        for (const CnPixelLoc& c : search.candidates)
+            keys.push_back(search.Key(c.x, c.y));
         for (const auto& d : kNeighbours) {
-            const auto it = cache.find(search.Key(bx + d[0], by + d[1]));
-            if (it != cache.end() && it->second > second.score)
-                second = At(bx + d[0], by + d[1], it->second);
+            const auto it = std::find(keys.begin(), keys.end(), search.Key(bx + d[0], by + d[1]));
+            if (it == keys.end())
+                continue;
+            const double score = search.scores[static_cast<size_t>(it - keys.begin())];
+            if (score > second.score)
+                second = At(bx + d[0], by + d[1], score);
         }
         // Without a scored neighbour there is nothing to bisect toward.
         if (second.score > -1.0)
             RefineSubPixel(search, param.minStep, best, second);
     }
     WriteResult(search, source, param, point, result, best);
-    if (writeLog) {
-        const auto& t = search.target;
-        MessageLog::GetInstance()->Printf(
-            "Point %d  (%.3f,%.3f) to (%.3f,%.3f)\n\tvalue = %f\tsearchCenter = (%.3f,%.3f)\n", point.id,
-            source.PhysicalToPixelX(point.x), source.PhysicalToPixelY(point.y), t.PhysicalToPixelX(result.x),
-            t.PhysicalToPixelY(result.y), result.value, t.PhysicalToPixelX(param.searchRegion.centre.x()),
-            t.PhysicalToPixelY(param.searchRegion.centre.y()));
-    }
+    if (writeLog)
+        LogSearch(source, search.target, point, result, param.searchRegion.centre);
+}
+
+void CNCCTracker::LogSearch(const TrackingImage& source, const TrackingImage& target, const Point& point,
+                            const Point& result, const Eigen::Vector2d& searchCentre)
+{
+    MessageLog::GetInstance()->Printf(
+        "Point %d  (%.3f,%.3f) to (%.3f,%.3f)\n\tvalue = %f\tsearchCenter = (%.3f,%.3f)\n", point.id,
+        source.PhysicalToPixelX(point.x), source.PhysicalToPixelY(point.y), target.PhysicalToPixelX(result.x),
+        target.PhysicalToPixelY(result.y), result.value, target.PhysicalToPixelX(searchCentre.x()),
+        target.PhysicalToPixelY(searchCentre.y()));
 }
 
 void CNCCTracker::WriteResult(const Search& search, const TrackingImage& source, const CSearchParam& param,
@@ -319,6 +258,18 @@ void CNCCTracker::RefineSubPixel(const Search& search, double minStep, CfPixelF&
     }
 }
 
+void CNCCTracker::ScaleTemplate(CSearchParam& param, double factor)
+{
+    param.templ.axis1 *= factor;
+    param.templ.axis2 *= factor;
+}
+
+void CNCCTracker::ApplyPyramidTemplateRounding(CSearchParam& param)
+{
+    ScaleTemplate(param, kEnlarge);
+    ScaleTemplate(param, 1.0 / kEnlarge);
+}
+
 std::vector<PyramidPass> CNCCTracker::PyramidSchedule(const CTemplate& searchRegion)
 {
     std::vector<PyramidPass> passes;
@@ -341,8 +292,7 @@ int CNCCTracker::TrackPoint(const TrackingImage& source, const TrackingImage& ta
     const Eigen::Vector2d savedAxis1 = param.searchRegion.axis1;
     const Eigen::Vector2d savedAxis2 = param.searchRegion.axis2;
     const std::vector<PyramidPass> passes = PyramidSchedule(param.searchRegion);
-    param.templ.axis1 *= kEnlarge;
-    param.templ.axis2 *= kEnlarge;
+    ScaleTemplate(param, kEnlarge);
     for (size_t i = 0; i < passes.size(); ++i) {
         param.templateStep = param.searchStep = passes[i].step;
         param.searchRegion.axis1 = passes[i].axis1;
@@ -356,10 +306,8 @@ int CNCCTracker::TrackPoint(const TrackingImage& source, const TrackingImage& ta
             SearchNearestFirst(source, target, param, point, result, std::max(result.value, acceptThreshold),
                                localWindow);
         }
-        if (i == 0) {
-            param.templ.axis1 *= 1.0 / kEnlarge;
-            param.templ.axis2 *= 1.0 / kEnlarge;
-        }
+        if (i == 0)
+            ScaleTemplate(param, 1.0 / kEnlarge);
         param.searchRegion.centre = Eigen::Vector2d(result.x, result.y);
     }
     param.templateStep = param.searchStep = 0;

@@ -7,14 +7,12 @@
 
 #include <Eigen/Core>
 
-#include <cstdint>
-#include <functional>
 #include <string>
-#include <thread>
-#include <unordered_map>
 #include <vector>
 
 namespace orbisk {
+
+class WorkerPool;
 
 // The polymorphic entry for callers that hold a tracker by its base.
 class CTracker
@@ -55,8 +53,8 @@ public:
                    int threadCount);
     int SearchSerial(const TrackingImage& source, const TrackingImage& target, const CSearchParam& param,
                      Point point, Point& result, bool nearestFirst, double acceptThreshold, bool writeLog);
-    // The serial exhaustive search split over up to 32 threads; same result.
-    // A slice whose thread cannot be started is scored on the calling thread.
+    // The serial exhaustive search on up to 32 threads of the worker pool;
+    // same result. A search too small to gain from more threads uses fewer.
     int SearchParallel(const TrackingImage& source, const TrackingImage& target, const CSearchParam& param,
                        Point point, Point& result, int threadCount, bool writeLog);
     int SearchNearestFirst(const TrackingImage& source, const TrackingImage& target, CSearchParam& param,
@@ -64,12 +62,21 @@ public:
     int SearchLocal(const TrackingImage& source, const TrackingImage& target, CSearchParam& param,
                     Point point, Point& result, int localWindow);
 
-    // How SearchParallel starts a worker; std::system_error when it cannot.
-    using ThreadStarter = std::function<std::jthread(std::function<void()>)>;
-    void SetThreadStarter(ThreadStarter start) { m_StartThread = std::move(start); }
+    // The pool SearchParallel runs on; the process's shared pool unless set.
+    void SetWorkerPool(WorkerPool& pool) { m_Pool = &pool; }
 
     // The passes TrackPoint makes for a search region.
     static std::vector<PyramidPass> PyramidSchedule(const CTemplate& searchRegion);
+    // What TrackPoint leaves in the template's axes: the rounding of
+    // enlarging them for the first pass and shrinking them back. Lets a
+    // caller that runs several TrackPoints at once give each the parameters
+    // it would have had one after the other.
+    static void ApplyPyramidTemplateRounding(CSearchParam& param);
+
+    // The log line of a search: the point in source pixels, the result and
+    // the search centre in target pixels.
+    static void LogSearch(const TrackingImage& source, const TrackingImage& target, const Point& point,
+                          const Point& result, const Eigen::Vector2d& searchCentre);
 
     // Score of the template placed with its centre at (x, y) in the target.
     static double Score(const TrackingImage& target, const std::vector<CfPixel>& pixels,
@@ -78,17 +85,18 @@ public:
 
 private:
     struct Search;
-    using ScoreCache = std::unordered_map<int64_t, double>;
 
+    static void ScaleTemplate(CSearchParam& param, double factor);
+    // Scores every candidate, on as many of `threads` as the work is worth.
+    void ScoreAll(Search& search, int threads) const;
     // Bisects between best and second until they lie within minStep.
     static void RefineSubPixel(const Search& search, double minStep, CfPixelF& best, CfPixelF& second);
-    static void ScoreSlice(const Search& search, size_t begin, size_t end, ScoreCache& cache, CfPixelF& best);
-    void Finish(const Search& search, const TrackingImage& source, const CSearchParam& param,
-                const Point& point, Point& result, CfPixelF best, const ScoreCache& cache, bool writeLog);
+    static void Finish(const Search& search, const TrackingImage& source, const CSearchParam& param,
+                       const Point& point, Point& result, CfPixelF best, bool writeLog);
     static void WriteResult(const Search& search, const TrackingImage& source, const CSearchParam& param,
                             const Point& point, Point& result, const CfPixelF& best);
 
-    ThreadStarter m_StartThread = [](std::function<void()> work) { return std::jthread(std::move(work)); };
+    WorkerPool* m_Pool = nullptr;
 };
 
 // Appends text (and a line feed when `newline`) to a file, creating the file

@@ -2,6 +2,7 @@
 #include "tracking/speckle_fixture.h"
 
 #include "platform/message_log.h"
+#include "platform/worker_pool.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
@@ -129,24 +130,25 @@ TEST_F(NccTrackerTest, SerialAndParallelSearchesAgree)
             EXPECT_EQ(parallel.value, serial.value) << threads;
         }
     }
-    // Threads that cannot be started leave their slices to the calling thread.
+    // A pool whose threads could not all be started leaves their share to the calling thread.
     const CSearchParam param = Param(80.4, 75.7, 9, 6, 0.125);
     Point serial6;
     tracker.SearchSerial(source, target, param, At(80.4, 75.7), serial6, false, 0.8, false);
     for (int failEvery : {1, 2, 3}) {
         int starts = 0;
-        tracker.SetThreadStarter([&starts, failEvery](std::function<void()> work) {
+        WorkerPool pool(7, [&starts, failEvery](std::function<void()> work) {
             if (++starts % failEvery == 0)
                 throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-            return std::jthread(std::move(work));
+            return std::thread(std::move(work));
         });
+        tracker.SetWorkerPool(pool);
         Point parallel;
         EXPECT_EQ(tracker.SearchParallel(source, target, param, At(80.4, 75.7), parallel, 8, false), 1);
         EXPECT_EQ(parallel.x, serial6.x) << failEvery;
         EXPECT_EQ(parallel.y, serial6.y) << failEvery;
         EXPECT_EQ(parallel.value, serial6.value) << failEvery;
+        tracker.SetWorkerPool(WorkerPool::Shared());
     }
-    tracker.SetThreadStarter([](std::function<void()> work) { return std::jthread(std::move(work)); });
 
     // Three candidates on eight threads: one worker takes them all.
     CSearchParam line = Param(80, 75, 9, 1, 1.0);

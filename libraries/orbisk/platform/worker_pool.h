@@ -1,0 +1,54 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace orbisk {
+
+// Threads started once and kept for data-parallel loops, so a loop of a few
+// hundred microseconds can use them without paying for starting threads.
+// The calling thread always takes part in its own loop: a loop finishes even
+// when every worker is busy elsewhere, or when no worker could be started,
+// and loops may be nested or run from several threads at once.
+class WorkerPool
+{
+public:
+    // How a worker is started; std::system_error when it cannot be.
+    using ThreadStarter = std::function<std::thread(std::function<void()>)>;
+
+    // Starts up to `workers` threads; those that cannot be started are left out.
+    explicit WorkerPool(int workers, const ThreadStarter& start = {});
+    ~WorkerPool();
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    // One worker per processor beside the calling thread, for the whole process.
+    static WorkerPool& Shared();
+
+    int Workers() const { return static_cast<int>(m_Threads.size()); }
+
+    // Calls body(i) for every i in [0, count) on the calling thread and on at
+    // most threads - 1 workers, and returns when every call has returned. The
+    // first exception a call throws is rethrown here once the others ended;
+    // indices not yet begun are then skipped.
+    void ParallelFor(size_t count, int threads, const std::function<void(size_t)>& body);
+
+private:
+    struct Loop;
+
+    void Serve();
+
+    std::mutex m_Mutex;
+    std::condition_variable m_Wake;
+    std::deque<std::shared_ptr<Loop>> m_Queue;
+    bool m_Stopping = false;
+    std::vector<std::thread> m_Threads;
+};
+
+} // namespace orbisk
