@@ -78,10 +78,10 @@ double MatchTemplateSeconds()
     return seconds;
 }
 
-CSearchParam BenchParam()
+CSearchParam BenchParam(double centre = kCentre)
 {
     CSearchParam param;
-    param.templ.centre = {kCentre, kCentre};
+    param.templ.centre = {centre, centre};
     param.templ.axis1 = {kTemplateHalf, 0};
     param.templ.axis2 = {0, kTemplateHalf};
     param.searchRegion = param.templ;
@@ -93,7 +93,7 @@ CSearchParam BenchParam()
 }
 
 // Runs `search` as the benchmark's body and reports its ratio to matchTemplate.
-template <class Search> void Measure(benchmark::State& state, Search&& search)
+template <class Search> void Measure(benchmark::State& state, Search&& search, double centre = kCentre)
 {
     MatchTemplateSeconds();
     const Images& d = Data();
@@ -101,13 +101,13 @@ template <class Search> void Measure(benchmark::State& state, Search&& search)
     const TrackingImage target = TrackingImage::Wrap8(d.target.data(), kSize, kSize, LinearMapping{});
     CNCCTracker tracker;
     Point point;
-    point.x = kCentre;
-    point.y = kCentre;
+    point.x = centre;
+    point.y = centre;
     Point result;
     int runs = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        CSearchParam param = BenchParam();
+        CSearchParam param = BenchParam(centre);
         search(tracker, source, target, param, point, result);
         benchmark::DoNotOptimize(result);
         ++runs;
@@ -154,16 +154,20 @@ void BM_SearchParallel(benchmark::State& state)
 }
 BENCHMARK(BM_SearchParallel)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// The general path: the same search with the template turned by 3 degrees.
+// The same search with the template turned by 3 degrees, centred where its
+// samples cross a power of two (512: mostly scored sample by sample) or not (400).
 void BM_SearchSerialRotated(benchmark::State& state)
 {
-    Measure(state, [](CNCCTracker& tracker, const TrackingImage& source, const TrackingImage& target,
-                      CSearchParam& param, const Point& point, Point& result) {
-        param.SetRotation(3.0);
-        tracker.SearchSerial(source, target, param, point, result, false, 0.8, false);
-    });
+    Measure(
+        state,
+        [](CNCCTracker& tracker, const TrackingImage& source, const TrackingImage& target, CSearchParam& param,
+           const Point& point, Point& result) {
+            param.SetRotation(3.0);
+            tracker.SearchSerial(source, target, param, point, result, false, 0.8, false);
+        },
+        static_cast<double>(state.range(0)));
 }
-BENCHMARK(BM_SearchSerialRotated)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SearchSerialRotated)->Arg(512)->Arg(400)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 

@@ -6,27 +6,33 @@
 #include <limits>
 #include <numeric>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
-
 namespace orbisk {
 
 namespace {
 
-constexpr int kLanes = 16;      // 16-bit values per vector of the widest kernel
-constexpr int kRowPadding = 16; // a padded run never reads past its lattice row
-constexpr int kMaxRun = 1024;   // 1024 products of 10-bit values fit a 32-bit sum
 constexpr int kMaxValue = 1023; // the integer route takes 10-bit values only
 constexpr int kOutside = std::numeric_limits<int>::min();
 
-// One interpolated sample, written once so that every route rounds alike.
+// One interpolated sample from its cell and the weights 1 - fx, fx, 1 - fy,
+// fy; written once so that every route rounds alike.
 template <class Sample>
-[[gnu::always_inline]] inline int64_t Blend(const Sample* cell, int width, int shift, double fx, double fy)
+[[gnu::always_inline]] inline int64_t Blend(const Sample* cell, int width, int shift, double fx0, double fx1,
+                                            double fy0, double fy1)
 {
-    const double blend = (cell[0] >> shift) * (1 - fx) * (1 - fy) + (cell[1] >> shift) * fx * (1 - fy) +
-                         (cell[width] >> shift) * (1 - fx) * fy + (cell[width + 1] >> shift) * fx * fy;
+    const double blend = (cell[0] >> shift) * fx0 * fy0 + (cell[1] >> shift) * fx1 * fy0 +
+                         (cell[width] >> shift) * fx0 * fy1 + (cell[width + 1] >> shift) * fx1 * fy1;
     return static_cast<int64_t>(blend + 0.5);
+}
+
+// The sample at pixel position (u, v).
+template <class Sample>
+[[gnu::always_inline]] inline int64_t BlendAt(const Sample* data, int width, int shift, double u, double v)
+{
+    const int gx = static_cast<int>(u);
+    const int gy = static_cast<int>(v);
+    const double fx = u - gx;
+    const double fy = v - gy;
+    return Blend(data + static_cast<int64_t>(gy) * width + gx, width, shift, 1 - fx, fx, 1 - fy, fy);
 }
 
 // The cell at u is usable when it and its right (lower) neighbour lie inside
@@ -34,107 +40,6 @@ template <class Sample>
 bool Usable(double u, int size)
 {
     return u >= 1.0 && u < size - 1;
-}
-
-// Up to 4096 products of two 10-bit values per pair of lanes stay below
-// 2^31; the 32-bit lanes are emptied into a 64-bit total before that.
-constexpr int kMaxPending = 4096;
-
-int64_t CorrelateRunsPlain(const std::vector<LatticeRun>& runs, const int16_t* values, const int16_t* samples,
-                           size_t stride)
-{
-    int64_t total = 0;
-    for (const LatticeRun& run : runs) {
-        const int16_t* t = values + run.values;
-        const int16_t* s = samples + static_cast<size_t>(run.row) * stride + static_cast<size_t>(run.column);
-        int32_t sum = 0;
-        for (int i = 0; i < run.length; ++i)
-            sum += int32_t{t[i]} * s[i];
-        total += sum;
-    }
-    return total;
-}
-
-#if defined(__x86_64__) || defined(__i386__)
-__attribute__((target("sse2"))) int64_t SumLanes(__m128i lanes)
-{
-    alignas(16) int32_t part[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(part), lanes);
-    return int64_t{part[0]} + part[1] + part[2] + part[3];
-}
-
-__attribute__((target("avx2"))) int64_t SumLanes(__m256i lanes)
-{
-    alignas(32) int32_t part[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(part), lanes);
-    int64_t total = 0;
-    for (int32_t p : part)
-        total += p;
-    return total;
-}
-
-__attribute__((target("sse2"))) int64_t CorrelateRunsSse2(const std::vector<LatticeRun>& runs,
-                                                          const int16_t* values, const int16_t* samples,
-                                                          size_t stride)
-{
-    int64_t total = 0;
-    __m128i lanes = _mm_setzero_si128();
-    int pending = 0;
-    for (const LatticeRun& run : runs) {
-        if (pending + run.padded > kMaxPending) {
-            total += SumLanes(lanes);
-            lanes = _mm_setzero_si128();
-            pending = 0;
-        }
-        pending += run.padded;
-        const int16_t* t = values + run.values;
-        const int16_t* s = samples + static_cast<size_t>(run.row) * stride + static_cast<size_t>(run.column);
-        for (int i = 0; i < run.padded; i += 8) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-            lanes = _mm_add_epi32(lanes, _mm_madd_epi16(a, b));
-        }
-    }
-    return total + SumLanes(lanes);
-}
-
-__attribute__((target("avx2"))) int64_t CorrelateRunsAvx2(const std::vector<LatticeRun>& runs,
-                                                          const int16_t* values, const int16_t* samples,
-                                                          size_t stride)
-{
-    int64_t total = 0;
-    __m256i lanes = _mm256_setzero_si256();
-    int pending = 0;
-    for (const LatticeRun& run : runs) {
-        if (pending + run.padded > kMaxPending) {
-            total += SumLanes(lanes);
-            lanes = _mm256_setzero_si256();
-            pending = 0;
-        }
-        pending += run.padded;
-        const int16_t* t = values + run.values;
-        const int16_t* s = samples + static_cast<size_t>(run.row) * stride + static_cast<size_t>(run.column);
-        for (int i = 0; i < run.padded; i += 16) {
-            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + i));
-            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-            lanes = _mm256_add_epi32(lanes, _mm256_madd_epi16(a, b));
-        }
-    }
-    return total + SumLanes(lanes);
-}
-#endif
-
-// The widest kernel the processor runs.
-auto ChooseCorrelateRuns()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2"))
-        return &CorrelateRunsAvx2;
-    if (__builtin_cpu_supports("sse2"))
-        return &CorrelateRunsSse2;
-#endif
-    return &CorrelateRunsPlain;
 }
 
 // The distinct values of a list in ascending order, and each element's
@@ -207,45 +112,72 @@ struct CandidateAxis
     }
 };
 
-// How the template's offsets along one axis meet the candidates' positions.
-struct AxisLattice
+// The cells of every distinct offset at a position, relative to the first
+// offset's, with their fractions.
+struct AxisPattern
 {
-    bool usable = false;
-    double fraction = 0;
-    std::vector<int> delta; // per offset: its cell less the first offset's cell
-    std::vector<int> base;  // per position: the first offset's cell; kOutside when a cell is not usable
+    std::vector<int> delta;
+    std::vector<double> fraction;
+    std::vector<size_t> positions; // where it holds
+
+    bool operator==(const AxisPattern& other) const
+    {
+        return delta == other.delta && fraction == other.fraction;
+    }
 };
 
-// One fraction and fixed cell distances for every position at which all
-// cells are usable; otherwise the axis is not usable.
-AxisLattice AnalyseAxis(const std::vector<double>& offsets, const std::vector<double>& positions, int size)
+// The pattern that holds at the most positions where every cell is usable.
+// Within one binary order of magnitude of the sums an offset's cell moves
+// with the position and keeps its fraction exactly; a window across a power
+// of two has a few patterns, and the positions of the others are left to
+// the per-sample route (base kOutside).
+CorrelationScorer::AxisCells AnalyseAxis(const std::vector<double>& pixelOffsets, const CandidateAxis& candidates,
+                                        int size)
 {
-    AxisLattice axis;
-    axis.base.assign(positions.size(), kOutside);
-    bool first = true;
-    for (size_t p = 0; p < positions.size(); ++p) {
-        const double at = positions[p];
-        if (!std::all_of(offsets.begin(), offsets.end(), [&](double o) { return Usable(o + at, size); }))
+    // Patterns kept apart; positions with a further one are scored per sample.
+    constexpr size_t kMaxPatterns = 4;
+    const DistinctValues offsets(pixelOffsets);
+    std::vector<AxisPattern> patterns;
+    AxisPattern pattern;
+    for (size_t p = 0; p < candidates.positions.size(); ++p) {
+        const double at = candidates.positions[p];
+        // The offsets ascend, so the first and the last bound every cell.
+        if (!Usable(offsets.values.front() + at, size) || !Usable(offsets.values.back() + at, size))
             continue;
-        const int cell0 = static_cast<int>(offsets[0] + at);
-        for (size_t j = 0; j < offsets.size(); ++j) {
-            const double u = offsets[j] + at;
+        const int cell0 = static_cast<int>(offsets.values[0] + at);
+        pattern.delta.clear();
+        pattern.fraction.clear();
+        for (double offset : offsets.values) {
+            const double u = offset + at;
             const int cell = static_cast<int>(u);
-            const double fraction = u - cell;
-            if (first) {
-                if (j == 0)
-                    axis.fraction = fraction;
-                else if (fraction != axis.fraction)
-                    return {};
-                axis.delta.push_back(cell - cell0);
-            } else if (fraction != axis.fraction || cell - cell0 != axis.delta[j]) {
-                return {};
-            }
+            pattern.delta.push_back(cell - cell0);
+            pattern.fraction.push_back(u - cell);
         }
-        first = false;
-        axis.base[p] = cell0;
+        auto known = std::find(patterns.begin(), patterns.end(), pattern);
+        if (known == patterns.end()) {
+            if (patterns.size() == kMaxPatterns)
+                continue;
+            patterns.push_back(pattern);
+            known = patterns.end() - 1;
+        }
+        known->positions.push_back(p);
     }
-    axis.usable = !first;
+    CorrelationScorer::AxisCells axis;
+    axis.base.assign(candidates.positions.size(), kOutside);
+    const auto most = std::max_element(patterns.begin(), patterns.end(), [](const auto& a, const auto& b) {
+        return a.positions.size() < b.positions.size();
+    });
+    if (most == patterns.end())
+        return axis;
+    for (size_t p : most->positions)
+        axis.base[p] = static_cast<int>(offsets.values[0] + candidates.positions[p]);
+    axis.usable = true;
+    axis.delta = std::move(most->delta);
+    axis.fraction = std::move(most->fraction);
+    axis.oneFraction = std::all_of(axis.fraction.begin(), axis.fraction.end(),
+                                   [&](double f) { return f == axis.fraction.front(); });
+    axis.offsetIndex = offsets.index;
+    axis.positionIndex = candidates.index;
     return axis;
 }
 
@@ -284,7 +216,7 @@ CorrelationScorer::CorrelationScorer(const TrackingImage& target, const std::vec
                                      std::vector<Eigen::Vector2d> offsets, int templateMean)
     : m_Target(target)
 {
-    static const auto correlate = ChooseCorrelateRuns();
+    static const auto correlate = WidestCorrelateRuns();
     m_Correlate = correlate;
     const size_t n = pixels.size();
     m_OffsetX.resize(n);
@@ -310,8 +242,7 @@ CorrelationScorer::CorrelationScorer(const TrackingImage& target, const std::vec
 }
 
 template <class Sample>
-CorrelationSums CorrelationScorer::AccumulateChecked(const Sample* data, int shift, double u0,
-                                                     double v0) const
+CorrelationSums CorrelationScorer::AccumulateChecked(const Sample* data, int shift, double u0, double v0) const
 {
     const int width = m_Target.Width();
     const int height = m_Target.Height();
@@ -321,9 +252,7 @@ CorrelationSums CorrelationScorer::AccumulateChecked(const Sample* data, int shi
         const double v = m_OffsetY[i] + v0;
         if (!Usable(u, width) || !Usable(v, height))
             continue;
-        const int gx = static_cast<int>(u);
-        const int gy = static_cast<int>(v);
-        const int64_t s = Blend(data + static_cast<int64_t>(gy) * width + gx, width, shift, u - gx, v - gy);
+        const int64_t s = BlendAt(data, width, shift, u, v);
         const int64_t t = m_Values[i];
         ++sum.n;
         sum.s += s;
@@ -345,11 +274,27 @@ CorrelationSums CorrelationScorer::AccumulateInside(const Sample* data, int shif
     sum.t = m_SumT;
     sum.tt = m_SumTT;
     for (size_t i = 0; i < m_Values.size(); ++i) {
-        const double u = m_OffsetX[i] + u0;
-        const double v = m_OffsetY[i] + v0;
-        const int gx = static_cast<int>(u);
-        const int gy = static_cast<int>(v);
-        const int64_t s = Blend(data + static_cast<int64_t>(gy) * width + gx, width, shift, u - gx, v - gy);
+        const int64_t s = BlendAt(data, width, shift, m_OffsetX[i] + u0, m_OffsetY[i] + v0);
+        sum.s += s;
+        sum.ss += s * s;
+        sum.ts += m_Values[i] * s;
+    }
+    return sum;
+}
+
+// The same sums from the cells and weights worked out once per search.
+template <class Sample>
+CorrelationSums CorrelationScorer::AccumulateCells(const Sample* data, int shift, const Place& place) const
+{
+    const int width = m_Target.Width();
+    const Sample* first = data + static_cast<int64_t>(place.row) * width + place.column;
+    CorrelationSums sum;
+    sum.n = static_cast<int64_t>(m_Values.size());
+    sum.t = m_SumT;
+    sum.tt = m_SumTT;
+    for (size_t i = 0; i < m_Values.size(); ++i) {
+        const std::array<double, 4>& w = m_Weights[i];
+        const int64_t s = Blend(first + m_CellOffsets[i], width, shift, w[0], w[1], w[2], w[3]);
         sum.s += s;
         sum.ss += s * s;
         sum.ts += m_Values[i] * s;
@@ -379,32 +324,54 @@ void CorrelationScorer::SetCandidates(const std::vector<CnPixelLoc>& candidates)
     m_Candidates.clear();
     for (const CnPixelLoc& c : candidates)
         m_Candidates.emplace_back(m_Target.PhysicalToPixelX(c.x), m_Target.PhysicalToPixelY(c.y));
+    m_Places.assign(m_Candidates.size(), {});
+    m_CellOffsets.clear();
+    m_Weights.clear();
     m_Runs.clear();
     m_RunValues.clear();
     m_Lattices.clear();
+    if (!m_Finite || m_Values.empty() || m_Candidates.empty())
+        return;
+    const CandidateAxis us(m_Locations, &CnPixelLoc::x, [this](int x) { return m_Target.PhysicalToPixelX(x); });
+    const AxisCells ax = AnalyseAxis(m_OffsetX, us, m_Target.Width());
+    if (!ax.usable)
+        return;
+    const CandidateAxis vs(m_Locations, &CnPixelLoc::y, [this](int y) { return m_Target.PhysicalToPixelY(y); });
+    const AxisCells ay = AnalyseAxis(m_OffsetY, vs, m_Target.Height());
+    if (!ay.usable)
+        return;
+    if (m_NarrowValues && ax.oneFraction && ay.oneFraction && BuildLattices(ax, ay))
+        return;
     m_Places.assign(m_Candidates.size(), {});
-    if (!m_Finite || m_Values.empty() || m_Candidates.empty() || !BuildLattices()) {
-        m_Lattices.clear();
-        m_Places.assign(m_Candidates.size(), {});
+    m_Runs.clear();
+    m_RunValues.clear();
+    m_Lattices.clear();
+    BuildCells(ax, ay);
+}
+
+void CorrelationScorer::BuildCells(const AxisCells& ax, const AxisCells& ay)
+{
+    const int64_t width = m_Target.Width();
+    for (size_t i = 0; i < m_Values.size(); ++i) {
+        const uint32_t jx = ax.offsetIndex[i];
+        const uint32_t jy = ay.offsetIndex[i];
+        m_CellOffsets.push_back(ay.delta[jy] * width + ax.delta[jx]);
+        const double fx = ax.fraction[jx];
+        const double fy = ay.fraction[jy];
+        m_Weights.push_back({1 - fx, fx, 1 - fy, fy});
+    }
+    for (size_t k = 0; k < m_Places.size(); ++k) {
+        const int bx = ax.base[ax.positionIndex[k]];
+        const int by = ay.base[ay.positionIndex[k]];
+        if (bx != kOutside && by != kOutside)
+            m_Places[k] = {Route::Cells, 0, bx, by};
     }
 }
 
-bool CorrelationScorer::BuildLattices()
+bool CorrelationScorer::BuildLattices(const AxisCells& ax, const AxisCells& ay)
 {
-    if (!m_NarrowValues)
-        return false;
-    const DistinctValues xs(m_OffsetX);
-    const DistinctValues ys(m_OffsetY);
-    const CandidateAxis us(m_Locations, &CnPixelLoc::x,
-                           [this](int x) { return m_Target.PhysicalToPixelX(x); });
-    const CandidateAxis vs(m_Locations, &CnPixelLoc::y,
-                           [this](int y) { return m_Target.PhysicalToPixelY(y); });
-    const AxisLattice ax = AnalyseAxis(xs.values, us.positions, m_Target.Width());
-    const AxisLattice ay = AnalyseAxis(ys.values, vs.positions, m_Target.Height());
-    if (!ax.usable || !ay.usable)
-        return false;
-    m_FractionX = ax.fraction;
-    m_FractionY = ay.fraction;
+    m_FractionX = ax.fraction.front();
+    m_FractionY = ay.fraction.front();
     m_StepX = LatticeStep(ax.delta);
     m_StepY = LatticeStep(ay.delta);
 
@@ -418,13 +385,13 @@ bool CorrelationScorer::BuildLattices()
     std::vector<Cell> cells;
     cells.reserve(m_Values.size());
     for (size_t i = 0; i < m_Values.size(); ++i)
-        cells.push_back({ay.delta[ys.index[i]] / m_StepY, ax.delta[xs.index[i]] / m_StepX, m_Values[i]});
+        cells.push_back({ay.delta[ay.offsetIndex[i]] / m_StepY, ax.delta[ax.offsetIndex[i]] / m_StepX, m_Values[i]});
     std::stable_sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) {
         return a.row != b.row ? a.row < b.row : a.column < b.column;
     });
     for (const Cell& c : cells) {
         if (m_Runs.empty() || m_Runs.back().row != c.row ||
-            m_Runs.back().column + m_Runs.back().length != c.column || m_Runs.back().length == kMaxRun)
+            m_Runs.back().column + m_Runs.back().length != c.column || m_Runs.back().length == kMaxLatticeRun)
             m_Runs.push_back({c.row, c.column, 0, 0, 0});
         ++m_Runs.back().length;
     }
@@ -434,7 +401,7 @@ bool CorrelationScorer::BuildLattices()
     auto cell = cells.begin();
     for (LatticeRun& run : m_Runs) {
         run.values = m_RunValues.size();
-        run.padded = (run.length + kLanes - 1) / kLanes * kLanes;
+        run.padded = (run.length + kLatticeLanes - 1) / kLatticeLanes * kLatticeLanes;
         for (int j = 0; j < run.length; ++j)
             m_RunValues.push_back(static_cast<int16_t>((cell++)->value));
         m_RunValues.resize(run.values + static_cast<size_t>(run.padded), 0);
@@ -447,7 +414,7 @@ bool CorrelationScorer::BuildLattices()
 
     // One lattice per phase of the candidates' first cells. Phases and
     // lattice coordinates are worked out per position, not per candidate.
-    const auto lattice = [](const AxisLattice& axis, int step) {
+    const auto lattice = [](const AxisCells& axis, int step) {
         std::vector<std::pair<int, int>> phaseAndIndex;
         for (int base : axis.base)
             phaseAndIndex.emplace_back(base == kOutside ? -1 : Modulo(base, step),
@@ -463,8 +430,8 @@ bool CorrelationScorer::BuildLattices()
     };
     std::vector<Phase> phases;
     for (size_t k = 0; k < m_Locations.size(); ++k) {
-        const auto [px, column] = latticeX[us.index[k]];
-        const auto [py, row] = latticeY[vs.index[k]];
+        const auto [px, column] = latticeX[ax.positionIndex[k]];
+        const auto [py, row] = latticeY[ay.positionIndex[k]];
         if (px < 0 || py < 0)
             continue;
         auto phase = std::find_if(phases.begin(), phases.end(),
@@ -477,7 +444,7 @@ bool CorrelationScorer::BuildLattices()
         phase->maxColumn = std::max(phase->maxColumn, column);
         phase->minRow = std::min(phase->minRow, row);
         phase->maxRow = std::max(phase->maxRow, row);
-        m_Places[k] = {static_cast<int>(phase - phases.begin()), column, row};
+        m_Places[k] = {Route::Lattice, static_cast<int>(phase - phases.begin()), column, row};
     }
     m_Lattices.resize(phases.size());
     for (size_t g = 0; g < phases.size(); ++g) {
@@ -492,8 +459,8 @@ bool CorrelationScorer::BuildLattices()
         if (!filled)
             return false;
     }
-    for (LatticePlace& place : m_Places) {
-        if (place.lattice < 0)
+    for (Place& place : m_Places) {
+        if (place.route != Route::Lattice)
             continue;
         const Phase& p = phases[static_cast<size_t>(place.lattice)];
         place.column -= p.minColumn;
@@ -509,7 +476,7 @@ bool CorrelationScorer::FillLattice(const Sample* data, int shift, Lattice& latt
     // With no fraction the blend is the cell's own value.
     const bool whole = m_FractionX == 0 && m_FractionY == 0;
     const size_t sumStride = static_cast<size_t>(lattice.columns) + 1;
-    lattice.stride = lattice.columns + kRowPadding;
+    lattice.stride = lattice.columns + kLatticeLanes;
     lattice.samples.assign(static_cast<size_t>(lattice.rows) * static_cast<size_t>(lattice.stride), 0);
     lattice.sums.assign((static_cast<size_t>(lattice.rows) + 1) * sumStride, 0);
     lattice.squares.assign((static_cast<size_t>(lattice.rows) + 1) * sumStride, 0);
@@ -526,7 +493,7 @@ bool CorrelationScorer::FillLattice(const Sample* data, int shift, Lattice& latt
         for (int c = 0; c < lattice.columns; ++c) {
             const Sample* cell = data + y * width + lattice.x0 + static_cast<int64_t>(c) * m_StepX;
             const int64_t s =
-                whole ? int64_t{cell[0] >> shift} : Blend(cell, width, shift, m_FractionX, m_FractionY);
+                whole ? int64_t{cell[0] >> shift} : Blend(cell, width, shift, 1 - m_FractionX, m_FractionX, 1 - m_FractionY, m_FractionY);
             if (s > kMaxValue)
                 return false;
             samples[c] = static_cast<int16_t>(s);
@@ -541,9 +508,22 @@ bool CorrelationScorer::FillLattice(const Sample* data, int shift, Lattice& latt
 
 double CorrelationScorer::ScoreCandidate(size_t k) const
 {
-    const LatticePlace& place = m_Places[k];
-    if (place.lattice < 0)
-        return ScoreAtPixel(m_Candidates[k].x(), m_Candidates[k].y());
+    const Place& place = m_Places[k];
+    const TrackingImage& t = m_Target;
+    switch (place.route) {
+    case Route::Lattice:
+        return ScoreOnLattice(place);
+    case Route::Cells:
+        return ScoreFromSums(t.Data8() ? AccumulateCells(t.Data8(), 0, place)
+                                       : AccumulateCells(t.Data16(), t.Shift(), place));
+    case Route::PerSample:
+        break;
+    }
+    return ScoreAtPixel(m_Candidates[k].x(), m_Candidates[k].y());
+}
+
+double CorrelationScorer::ScoreOnLattice(const Place& place) const
+{
     const Lattice& lattice = m_Lattices[static_cast<size_t>(place.lattice)];
     const size_t sumStride = static_cast<size_t>(lattice.columns) + 1;
     // Sums of samples and squares over a block of the lattice.
@@ -562,7 +542,13 @@ double CorrelationScorer::ScoreCandidate(size_t k) const
                          lattice.samples.data() + static_cast<size_t>(place.row) * stride +
                              static_cast<size_t>(place.column),
                          stride);
-    if (!m_Rectangle) {
+    if (m_Rectangle) {
+        const LatticeRun& first = m_Runs.front();
+        const size_t row = static_cast<size_t>(place.row + first.row);
+        const size_t column = static_cast<size_t>(place.column + first.column);
+        sum.s = block(lattice.sums, row, column, m_Runs.size(), static_cast<size_t>(first.length));
+        sum.ss = block(lattice.squares, row, column, m_Runs.size(), static_cast<size_t>(first.length));
+    } else {
         for (const LatticeRun& run : m_Runs) {
             const size_t row = static_cast<size_t>(place.row + run.row);
             const size_t column = static_cast<size_t>(place.column + run.column);
@@ -571,19 +557,14 @@ double CorrelationScorer::ScoreCandidate(size_t k) const
             sum.ss += block(lattice.squares, row, column, 1, length);
         }
     }
-    if (m_Rectangle) {
-        const LatticeRun& first = m_Runs.front();
-        const size_t row = static_cast<size_t>(place.row + first.row);
-        const size_t column = static_cast<size_t>(place.column + first.column);
-        sum.s = block(lattice.sums, row, column, m_Runs.size(), static_cast<size_t>(first.length));
-        sum.ss = block(lattice.squares, row, column, m_Runs.size(), static_cast<size_t>(first.length));
-    }
     return ScoreFromSums(sum);
 }
 
 double CorrelationScorer::CandidateCost() const
 {
-    return static_cast<double>(m_Values.size()) * (m_Lattices.empty() ? 8.0 : 1.0);
+    if (!m_Lattices.empty())
+        return static_cast<double>(m_Values.size());
+    return static_cast<double>(m_Values.size()) * (m_Weights.empty() ? 8.0 : 6.0);
 }
 
 } // namespace orbisk

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "images/pixel_location.h"
+#include "tracking/lattice_correlation.h"
 #include "tracking/pixel_types.h"
 #include "tracking/tracking_image.h"
 
 #include <Eigen/Core>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -18,16 +20,6 @@ struct CorrelationSums
     int64_t n = 0, s = 0, ss = 0, ts = 0, t = 0, tt = 0;
 };
 
-// Template pixels on consecutive columns of one row of a sampling lattice.
-struct LatticeRun
-{
-    int row = 0;
-    int column = 0;
-    int length = 0;
-    int padded = 0;    // length rounded up to whole vectors
-    size_t values = 0; // index of the first value among the runs' values
-};
-
 // The normalised cross-correlation of the sums; -2 for a flat template, a
 // flat target or no valid sample.
 double ScoreFromSums(const CorrelationSums& sum);
@@ -36,14 +28,17 @@ double ScoreFromSums(const CorrelationSums& sum);
 // target bilinearly interpolated at a template pixel's offset from the
 // placement and rounded; samples whose cell leaves the usable image are left
 // out. The score depends only on the integer sums, so it does not matter in
-// which order or by which route the samples are gathered.
-//
-// When every candidate placement sees the template pixels on one integer
-// lattice of the target with one interpolation fraction (an unturned template
-// placed at whole positions), the samples are read from an interpolated copy
-// of the target on that lattice and correlated with integer vector
-// instructions; the copy holds exactly the values the per-sample route
-// computes, so the scores are the same to the last bit.
+// which order or by which route the samples are gathered, and every route
+// below gives the per-sample result to the last bit:
+// - per sample: offsets, cells and fractions worked out at every sample;
+// - cells: when the candidates lie on whole pixel steps, every template pixel
+//   keeps its cell distance and fraction from one candidate to the next
+//   (checked per distinct offset and candidate position along each axis);
+//   these are then worked out once per search;
+// - lattice: when, in addition, every pixel has the same fraction (an
+//   unturned template), the samples are read from an interpolated copy of
+//   the target on the template's sampling lattice and correlated with
+//   integer vector instructions.
 class CorrelationScorer
 {
 public:
@@ -61,7 +56,33 @@ public:
     // The rough cost of one candidate, in units of one lattice sample.
     double CandidateCost() const;
 
+    // How the template's offsets along one axis meet the candidates'
+    // positions along it.
+    struct AxisCells
+    {
+        bool usable = false;     // the distances and fractions hold at some positions
+        bool oneFraction = true; // all fractions are the same
+        std::vector<int> delta;  // per distinct offset: its cell less the first offset's cell
+        std::vector<double> fraction;        // per distinct offset
+        std::vector<int> base;               // per distinct position: the first offset's cell, or kOutside
+        std::vector<uint32_t> offsetIndex;   // per template pixel: its distinct offset
+        std::vector<uint32_t> positionIndex; // per candidate: its distinct position
+    };
+
 private:
+    enum class Route
+    {
+        PerSample,
+        Cells,
+        Lattice
+    };
+    struct Place
+    {
+        Route route = Route::PerSample;
+        int lattice = 0;
+        int column = 0; // lattice column, or the first offset's cell in the target
+        int row = 0;
+    };
     // The interpolated target at x0 + column * stepX, y0 + row * stepY, with
     // the sums of samples and of squares over every block from its corner.
     struct Lattice
@@ -72,20 +93,17 @@ private:
         std::vector<int64_t> sums;    // (rows + 1) x (columns + 1)
         std::vector<int64_t> squares; // (rows + 1) x (columns + 1)
     };
-    struct LatticePlace
-    {
-        int lattice = -1; // none: scored per sample
-        int column = 0;
-        int row = 0;
-    };
 
     template <class Sample>
     CorrelationSums AccumulateChecked(const Sample* data, int shift, double u0, double v0) const;
     template <class Sample>
     CorrelationSums AccumulateInside(const Sample* data, int shift, double u0, double v0) const;
-    // Builds the runs and lattices for the candidates; false when they do not
-    // share one lattice and fraction, or a value is too wide for the integer path.
-    bool BuildLattices();
+    template <class Sample> CorrelationSums AccumulateCells(const Sample* data, int shift, const Place& place) const;
+    double ScoreOnLattice(const Place& place) const;
+
+    void BuildCells(const AxisCells& ax, const AxisCells& ay);
+    // False when a value is too wide for the integer route.
+    bool BuildLattices(const AxisCells& ax, const AxisCells& ay);
     template <class Sample> bool FillLattice(const Sample* data, int shift, Lattice& lattice) const;
 
     const TrackingImage& m_Target;
@@ -100,13 +118,18 @@ private:
 
     std::vector<CnPixelLoc> m_Locations;       // image units
     std::vector<Eigen::Vector2d> m_Candidates; // target pixels
-    std::vector<LatticePlace> m_Places;
+    std::vector<Place> m_Places;
+
+    // Cells route, per template pixel: its cell relative to the placement's
+    // first cell, and the weights 1 - fx, fx, 1 - fy, fy.
+    std::vector<int64_t> m_CellOffsets;
+    std::vector<std::array<double, 4>> m_Weights;
+
+    // Lattice route.
     std::vector<LatticeRun> m_Runs;
     std::vector<int16_t> m_RunValues; // each run padded to whole vectors with zeros
     std::vector<Lattice> m_Lattices;
-    // The sum of the products of the runs' values with the samples at a placement.
-    int64_t (*m_Correlate)(const std::vector<LatticeRun>& runs, const int16_t* values, const int16_t* samples,
-                           size_t stride) = nullptr;
+    CorrelateRuns m_Correlate = nullptr;
     bool m_Rectangle = false; // the runs are the rows of one block
     double m_FractionX = 0, m_FractionY = 0;
     int m_StepX = 1, m_StepY = 1;
