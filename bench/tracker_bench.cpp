@@ -1,8 +1,6 @@
 // The correlation tracker beside OpenCV's matchTemplate + minMaxLoc on the
 // same sizes (template 31x31, search +-25 px, 1024x1024 image): the
-// coarse-to-fine TrackPoint and the full search, serial and on threads. Each
-// tracker run reports "vs_matchTemplate": its time divided by the time of one
-// matchTemplate + minMaxLoc measured in the same process.
+// coarse-to-fine TrackPoint and the full search, serial and on threads.
 
 #include "tracking/ncc_tracker.h"
 #include "tracking/speckle_fixture.h"
@@ -10,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -56,28 +55,6 @@ double MatchTemplateOnce()
     return best + peak.x;
 }
 
-// Seconds per matchTemplate, the median of several measurements.
-double MatchTemplateSeconds()
-{
-    static const double seconds = [] {
-        constexpr int rounds = 7;
-        constexpr int runs = 100;
-        std::vector<double> times;
-        double sink = 0;
-        for (int r = 0; r < rounds; ++r) {
-            const auto start = std::chrono::steady_clock::now();
-            for (int i = 0; i < runs; ++i)
-                sink += MatchTemplateOnce();
-            times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                            runs);
-        }
-        benchmark::DoNotOptimize(sink);
-        std::nth_element(times.begin(), times.begin() + rounds / 2, times.end());
-        return times[rounds / 2];
-    }();
-    return seconds;
-}
-
 CSearchParam BenchParam(double centre = kCentre)
 {
     CSearchParam param;
@@ -92,10 +69,11 @@ CSearchParam BenchParam(double centre = kCentre)
     return param;
 }
 
-// Runs `search` as the benchmark's body and reports its ratio to matchTemplate.
+// Runs `search` as the benchmark's body. Each run is paired with one
+// matchTemplate right after it, and "vs_matchTemplate" is the median of the
+// pairs' ratios, so a machine whose speed drifts still gives a fair ratio.
 template <class Search> void Measure(benchmark::State& state, Search&& search, double centre = kCentre)
 {
-    MatchTemplateSeconds();
     const Images& d = Data();
     const TrackingImage source = TrackingImage::Wrap8(d.source.data(), kSize, kSize, LinearMapping{});
     const TrackingImage target = TrackingImage::Wrap8(d.target.data(), kSize, kSize, LinearMapping{});
@@ -104,17 +82,25 @@ template <class Search> void Measure(benchmark::State& state, Search&& search, d
     point.x = centre;
     point.y = centre;
     Point result;
-    int runs = 0;
-    const auto start = std::chrono::steady_clock::now();
+    std::vector<double> ratios;
+    double sink = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         CSearchParam param = BenchParam(centre);
         search(tracker, source, target, param, point, result);
         benchmark::DoNotOptimize(result);
-        ++runs;
+        state.PauseTiming();
+        const auto middle = std::chrono::steady_clock::now();
+        sink += MatchTemplateOnce();
+        const auto end = std::chrono::steady_clock::now();
+        ratios.push_back(std::chrono::duration<double>(middle - start).count() /
+                         std::chrono::duration<double>(end - middle).count());
+        state.ResumeTiming();
     }
-    const double perRun =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / runs;
-    state.counters["vs_matchTemplate"] = perRun / MatchTemplateSeconds();
+    benchmark::DoNotOptimize(sink);
+    std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2),
+                     ratios.end());
+    state.counters["vs_matchTemplate"] = ratios[ratios.size() / 2];
 }
 
 void BM_MatchTemplate(benchmark::State& state)
@@ -160,8 +146,8 @@ void BM_SearchSerialRotated(benchmark::State& state)
 {
     Measure(
         state,
-        [](CNCCTracker& tracker, const TrackingImage& source, const TrackingImage& target, CSearchParam& param,
-           const Point& point, Point& result) {
+        [](CNCCTracker& tracker, const TrackingImage& source, const TrackingImage& target,
+           CSearchParam& param, const Point& point, Point& result) {
             param.SetRotation(3.0);
             tracker.SearchSerial(source, target, param, point, result, false, 0.8, false);
         },

@@ -28,14 +28,18 @@ constexpr int kSize = 1024;
 constexpr int kTargets = 20;
 constexpr int kGrid = 10;
 
-// The source and its targets: each target stretched by 0.2 % and moved by a
-// fraction of a pixel more than the one before.
+// The source, a smooth speckle made quickly (blurred noise, so that the
+// process time is the run's), and its targets: each target stretched by
+// 0.2 % and moved by a fraction of a pixel more than the one before.
 const std::map<std::string, std::vector<uint8_t>>& Images()
 {
     static const auto images = [] {
-        const orbisk::testing::SpeckleField field(kSize, kSize, kSize * kSize / 16, 42);
-        const std::vector<uint8_t> source = field.Render(kSize, kSize);
-        const cv::Mat sourceMat(kSize, kSize, CV_8UC1, const_cast<uint8_t*>(source.data()));
+        const std::vector<uint8_t> noise = orbisk::testing::RandomImage(kSize, kSize, 42);
+        cv::Mat sourceMat;
+        cv::GaussianBlur(cv::Mat(kSize, kSize, CV_8UC1, const_cast<uint8_t*>(noise.data())), sourceMat,
+                         cv::Size(), 2.0);
+        cv::normalize(sourceMat, sourceMat, 20, 230, cv::NORM_MINMAX);
+        const std::vector<uint8_t> source(sourceMat.data, sourceMat.data + sourceMat.total());
         std::map<std::string, std::vector<uint8_t>> files;
         files["/images/img0.tif"] = source;
         for (int k = 1; k <= kTargets; ++k) {

@@ -136,6 +136,31 @@ bool RunJobs(size_t count, int threads, Prepare&& prepare, Search&& search, Fini
     return true;
 }
 
+// One search of a group mode: its result, and the transform and search
+// centre it ran with.
+struct GroupSearch
+{
+    Point found;
+    Eigen::Matrix2d transform = Eigen::Matrix2d::Identity();
+    Eigen::Vector2d centre = Eigen::Vector2d::Zero();
+};
+
+// A group of a group mode with its estimate and its searches.
+struct GroupJob
+{
+    bool estimated = false;
+    Group group;
+    CSearchParam param;
+    std::vector<GroupSearch> searches;
+
+    void Prepare(const TrackingStep& step, size_t g, size_t m, size_t searchCount)
+    {
+        param = step.param;
+        estimated = EstimateGroup(step, g, m, param, group);
+        searches.assign(searchCount, {});
+    }
+};
+
 } // namespace
 
 CSearchParam MakeRunSearchParam(const TrackingSet& set)
@@ -245,24 +270,10 @@ int TrackRigidGroups(TrackingStep& step, double degreeRange, double angleIncreme
     if (angles == 0)
         return -1;
     const int threads = SearchThreads(step.options);
-    struct Job
-    {
-        bool estimated = false;
-        Group group;
-        CSearchParam param;
-        std::vector<Point> found;
-        std::vector<Eigen::Matrix2d> transforms;
-    };
-    std::vector<Job> jobs(m > 0 ? step.ids.size() / m : 0);
-    const auto prepare = [&](size_t g) {
-        Job& job = jobs[g];
-        job.param = step.param;
-        job.estimated = EstimateGroup(step, g, m, job.param, job.group);
-        job.found.assign(static_cast<size_t>(angles), Point{});
-        job.transforms.assign(static_cast<size_t>(angles), Eigen::Matrix2d::Identity());
-    };
+    std::vector<GroupJob> jobs(m > 0 ? step.ids.size() / m : 0);
+    const auto prepare = [&](size_t g) { jobs[g].Prepare(step, g, m, static_cast<size_t>(angles)); };
     const auto search = [&](size_t g) {
-        Job& job = jobs[g];
+        GroupJob& job = jobs[g];
         if (!job.estimated)
             return;
         orbisk::WorkerPool::Shared().ParallelFor(static_cast<size_t>(angles), threads, [&](size_t k) {
@@ -270,15 +281,17 @@ int TrackRigidGroups(TrackingStep& step, double degreeRange, double angleIncreme
             param.SetRotation(job.group.angle - degreeRange + static_cast<double>(k) * angleIncrement);
             param.templ.centre = job.group.referenceCentre;
             param.searchRegion.centre = job.group.expectedCentre;
+            GroupSearch& result = job.searches[k];
             CNCCTracker tracker;
             tracker.SearchSerial(step.referenceImage, step.currentImage, param,
-                                 MakePoint(job.group.referenceCentre, job.group.ids.front()), job.found[k],
+                                 MakePoint(job.group.referenceCentre, job.group.ids.front()), result.found,
                                  false, 0.8, false);
-            job.transforms[k] = param.transform;
+            result.transform = param.transform;
+            result.centre = param.searchRegion.centre;
         });
     };
     const auto finish = [&](size_t g) {
-        const Job& job = jobs[g];
+        const GroupJob& job = jobs[g];
         if (!job.estimated)
             return Step(step);
         const Group& group = job.group;
@@ -288,13 +301,13 @@ int TrackRigidGroups(TrackingStep& step, double degreeRange, double angleIncreme
         Eigen::Matrix2d bestTransform = Eigen::Matrix2d::Identity();
         Point best = MakePoint(group.expectedCentre, group.ids.front());
         for (int k = 0; k < angles; ++k) {
-            const Point& found = job.found[static_cast<size_t>(k)];
-            CNCCTracker::LogSearch(step.referenceImage, step.currentImage, input, found,
-                                   group.expectedCentre);
+            const GroupSearch& search = job.searches[static_cast<size_t>(k)];
+            const Point& found = search.found;
+            CNCCTracker::LogSearch(step.referenceImage, step.currentImage, input, found, search.centre);
             if (found.value > bestScore) {
                 bestScore = found.value;
                 best = found;
-                bestTransform = job.transforms[static_cast<size_t>(k)];
+                bestTransform = search.transform;
                 bestAngle = group.angle - degreeRange + k * angleIncrement;
             }
         }
@@ -342,24 +355,10 @@ int TrackGroupPointsIndependently(TrackingStep& step)
     const double b = step.param.templ.axis2.y();
     const size_t m = static_cast<size_t>(step.options.rigidGroupSize);
     const int threads = SearchThreads(step.options);
-    struct Job
-    {
-        bool estimated = false;
-        Group group;
-        CSearchParam param;
-        std::vector<Point> found;
-        std::vector<Eigen::Vector2d> searchCentres;
-    };
-    std::vector<Job> jobs(m > 0 ? step.ids.size() / m : 0);
-    const auto prepare = [&](size_t g) {
-        Job& job = jobs[g];
-        job.param = step.param;
-        job.estimated = EstimateGroup(step, g, m, job.param, job.group);
-        job.found.assign(m, Point{});
-        job.searchCentres.assign(m, Eigen::Vector2d::Zero());
-    };
+    std::vector<GroupJob> jobs(m > 0 ? step.ids.size() / m : 0);
+    const auto prepare = [&](size_t g) { jobs[g].Prepare(step, g, m, m); };
     const auto search = [&](size_t g) {
-        Job& job = jobs[g];
+        GroupJob& job = jobs[g];
         if (!job.estimated)
             return;
         orbisk::WorkerPool::Shared().ParallelFor(m, threads, [&](size_t j) {
@@ -378,18 +377,19 @@ int TrackGroupPointsIndependently(TrackingStep& step)
             param.usePolygon = false;
             CNCCTracker tracker;
             tracker.SearchSerial(step.referenceImage, step.currentImage, param,
-                                 MakePoint(group.reference[j], group.ids[j]), job.found[j], false, 0.8,
-                                 false);
-            job.searchCentres[j] = param.searchRegion.centre;
+                                 MakePoint(group.reference[j], group.ids[j]), job.searches[j].found, false,
+                                 0.8, false);
+            job.searches[j].centre = param.searchRegion.centre;
         });
     };
     const auto finish = [&](size_t g) {
-        const Job& job = jobs[g];
+        const GroupJob& job = jobs[g];
         for (size_t j = 0; job.estimated && j < m; ++j) {
             const uint32_t id = job.group.ids[j];
+            const GroupSearch& search = job.searches[j];
             CNCCTracker::LogSearch(step.referenceImage, step.currentImage,
-                                   MakePoint(job.group.reference[j], id), job.found[j], job.searchCentres[j]);
-            Store(step.current, step.currentImage, job.found[j], id);
+                                   MakePoint(job.group.reference[j], id), search.found, search.centre);
+            Store(step.current, step.currentImage, search.found, id);
         }
         return Step(step);
     };

@@ -131,8 +131,8 @@ struct AxisPattern
 // with the position and keeps its fraction exactly; a window across a power
 // of two has a few patterns, and the positions of the others are left to
 // the per-sample route (base kOutside).
-CorrelationScorer::AxisCells AnalyseAxis(const std::vector<double>& pixelOffsets, const CandidateAxis& candidates,
-                                        int size)
+CorrelationScorer::AxisCells AnalyseAxis(const std::vector<double>& pixelOffsets,
+                                         const CandidateAxis& candidates, int size)
 {
     // Patterns kept apart; positions with a further one are scored per sample.
     constexpr size_t kMaxPatterns = 4;
@@ -242,7 +242,8 @@ CorrelationScorer::CorrelationScorer(const TrackingImage& target, const std::vec
 }
 
 template <class Sample>
-CorrelationSums CorrelationScorer::AccumulateChecked(const Sample* data, int shift, double u0, double v0) const
+CorrelationSums CorrelationScorer::AccumulateChecked(const Sample* data, int shift, double u0,
+                                                     double v0) const
 {
     const int width = m_Target.Width();
     const int height = m_Target.Height();
@@ -332,11 +333,13 @@ void CorrelationScorer::SetCandidates(const std::vector<CnPixelLoc>& candidates)
     m_Lattices.clear();
     if (!m_Finite || m_Values.empty() || m_Candidates.empty())
         return;
-    const CandidateAxis us(m_Locations, &CnPixelLoc::x, [this](int x) { return m_Target.PhysicalToPixelX(x); });
+    const CandidateAxis us(m_Locations, &CnPixelLoc::x,
+                           [this](int x) { return m_Target.PhysicalToPixelX(x); });
     const AxisCells ax = AnalyseAxis(m_OffsetX, us, m_Target.Width());
     if (!ax.usable)
         return;
-    const CandidateAxis vs(m_Locations, &CnPixelLoc::y, [this](int y) { return m_Target.PhysicalToPixelY(y); });
+    const CandidateAxis vs(m_Locations, &CnPixelLoc::y,
+                           [this](int y) { return m_Target.PhysicalToPixelY(y); });
     const AxisCells ay = AnalyseAxis(m_OffsetY, vs, m_Target.Height());
     if (!ay.usable)
         return;
@@ -385,7 +388,8 @@ bool CorrelationScorer::BuildLattices(const AxisCells& ax, const AxisCells& ay)
     std::vector<Cell> cells;
     cells.reserve(m_Values.size());
     for (size_t i = 0; i < m_Values.size(); ++i)
-        cells.push_back({ay.delta[ay.offsetIndex[i]] / m_StepY, ax.delta[ax.offsetIndex[i]] / m_StepX, m_Values[i]});
+        cells.push_back(
+            {ay.delta[ay.offsetIndex[i]] / m_StepY, ax.delta[ax.offsetIndex[i]] / m_StepX, m_Values[i]});
     std::stable_sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) {
         return a.row != b.row ? a.row < b.row : a.column < b.column;
     });
@@ -493,7 +497,8 @@ bool CorrelationScorer::FillLattice(const Sample* data, int shift, Lattice& latt
         for (int c = 0; c < lattice.columns; ++c) {
             const Sample* cell = data + y * width + lattice.x0 + static_cast<int64_t>(c) * m_StepX;
             const int64_t s =
-                whole ? int64_t{cell[0] >> shift} : Blend(cell, width, shift, 1 - m_FractionX, m_FractionX, 1 - m_FractionY, m_FractionY);
+                whole ? int64_t{cell[0] >> shift}
+                      : Blend(cell, width, shift, 1 - m_FractionX, m_FractionX, 1 - m_FractionY, m_FractionY);
             if (s > kMaxValue)
                 return false;
             samples[c] = static_cast<int16_t>(s);

@@ -60,9 +60,9 @@ public:
     // positions along it.
     struct AxisCells
     {
-        bool usable = false;     // the distances and fractions hold at some positions
-        bool oneFraction = true; // all fractions are the same
-        std::vector<int> delta;  // per distinct offset: its cell less the first offset's cell
+        bool usable = false;                 // the distances and fractions hold at some positions
+        bool oneFraction = true;             // all fractions are the same
+        std::vector<int> delta;              // per distinct offset: its cell less the first offset's cell
         std::vector<double> fraction;        // per distinct offset
         std::vector<int> base;               // per distinct position: the first offset's cell, or kOutside
         std::vector<uint32_t> offsetIndex;   // per template pixel: its distinct offset
@@ -98,7 +98,8 @@ private:
     CorrelationSums AccumulateChecked(const Sample* data, int shift, double u0, double v0) const;
     template <class Sample>
     CorrelationSums AccumulateInside(const Sample* data, int shift, double u0, double v0) const;
-    template <class Sample> CorrelationSums AccumulateCells(const Sample* data, int shift, const Place& place) const;
+    template <class Sample>
+    CorrelationSums AccumulateCells(const Sample* data, int shift, const Place& place) const;
     double ScoreOnLattice(const Place& place) const;
 
     void BuildCells(const AxisCells& ax, const AxisCells& ay);

@@ -8,10 +8,6 @@ namespace orbisk {
 
 namespace {
 
-// Up to 4096 products of two 10-bit values per pair of lanes stay below
-// 2^31; the 32-bit lanes are emptied into a 64-bit total before that.
-constexpr int kMaxPending = 4096;
-
 int64_t CorrelateRunsPlain(const std::vector<LatticeRun>& runs, const int16_t* values, const int16_t* samples,
                            size_t stride)
 {
@@ -28,12 +24,9 @@ int64_t CorrelateRunsPlain(const std::vector<LatticeRun>& runs, const int16_t* v
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-__attribute__((target("sse2"))) int64_t SumLanes(__m128i lanes)
-{
-    alignas(16) int32_t part[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(part), lanes);
-    return int64_t{part[0]} + part[1] + part[2] + part[3];
-}
+// Up to 4096 products of two 10-bit values per pair of lanes stay below
+// 2^31; the 32-bit lanes are emptied into a 64-bit total before that.
+constexpr int kMaxPending = 4096;
 
 __attribute__((target("avx2"))) int64_t SumLanes(__m256i lanes)
 {
@@ -43,31 +36,6 @@ __attribute__((target("avx2"))) int64_t SumLanes(__m256i lanes)
     for (int32_t p : part)
         total += p;
     return total;
-}
-
-__attribute__((target("sse2"))) int64_t CorrelateRunsSse2(const std::vector<LatticeRun>& runs,
-                                                          const int16_t* values, const int16_t* samples,
-                                                          size_t stride)
-{
-    int64_t total = 0;
-    __m128i lanes = _mm_setzero_si128();
-    int pending = 0;
-    for (const LatticeRun& run : runs) {
-        if (pending + run.padded > kMaxPending) {
-            total += SumLanes(lanes);
-            lanes = _mm_setzero_si128();
-            pending = 0;
-        }
-        pending += run.padded;
-        const int16_t* t = values + run.values;
-        const int16_t* s = samples + static_cast<size_t>(run.row) * stride + static_cast<size_t>(run.column);
-        for (int i = 0; i < run.padded; i += 8) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-            lanes = _mm_add_epi32(lanes, _mm_madd_epi16(a, b));
-        }
-    }
-    return total + SumLanes(lanes);
 }
 
 __attribute__((target("avx2"))) int64_t CorrelateRunsAvx2(const std::vector<LatticeRun>& runs,
@@ -104,11 +72,8 @@ CorrelateRuns WidestCorrelateRuns()
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2"))
         return &CorrelateRunsAvx2;
-    if (__builtin_cpu_supports("sse2"))
-        return &CorrelateRunsSse2;
 #endif
     return &CorrelateRunsPlain;
 }
-
 
 } // namespace orbisk
