@@ -1,0 +1,324 @@
+#include "review/ui/structure_drawing.h"
+
+#include "display/image_view_settings.h"
+#include "orbisk-qt/image_painter.h"
+#include "review/strain_overlay.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace review {
+
+namespace {
+
+// Half-up rounding to a whole view pixel.
+int Round(double v)
+{
+    return static_cast<int>(std::floor(v + 0.5));
+}
+
+QPen Pen(orbisk::ColorRef colour, int width)
+{
+    QPen pen(orbisk::ToQColor(colour));
+    pen.setWidth(width);
+    return pen;
+}
+
+QFont TextFont(int pointSize)
+{
+    QFont font("Segoe UI");
+    font.setPointSize(std::max(1, pointSize));
+    return font;
+}
+
+// Text with its top-left corner at (x, y).
+void DrawTextAt(QPainter& painter, int x, int y, const QString& text, orbisk::ColorRef colour, int pointSize)
+{
+    painter.setFont(TextFont(pointSize));
+    painter.setPen(orbisk::ToQColor(colour));
+    painter.drawText(QPoint(x, y + painter.fontMetrics().ascent()), text);
+}
+
+// Restores the pen, brush and font a drawing operation changed.
+class PainterState
+{
+public:
+    explicit PainterState(QPainter& painter) : m_Painter(painter) { m_Painter.save(); }
+    ~PainterState() { m_Painter.restore(); }
+
+private:
+    QPainter& m_Painter;
+};
+
+} // namespace
+
+int DrawSegment(QPainter& painter, const objectdata& structure, double x1, double y1, double x2, double y2,
+                orbisk::ColorRef colour, int width)
+{
+    const orbisk::CImageViewSettings* s = structure.m_Settings;
+    if (!s)
+        return 0;
+    PainterState state(painter);
+    painter.setPen(Pen(colour, width));
+    painter.drawLine(Round(x1 * s->m_ZoomX), Round(y1 * s->m_ZoomY), Round(x2 * s->m_ZoomX),
+                     Round(y2 * s->m_ZoomY));
+    return 1;
+}
+
+int DrawArrow(QPainter& painter, const objectdata& structure, double x1, double y1, double x2, double y2,
+              orbisk::ColorRef colour, int width, orbisk::ColorRef headColour, int headRadius)
+{
+    const orbisk::CImageViewSettings* s = structure.m_Settings;
+    if (!s)
+        return 0;
+    DrawSegment(painter, structure, x1, y1, x2, y2, colour, width);
+    if (headRadius >= 1) {
+        PainterState state(painter);
+        painter.setPen(Pen(colour, width));
+        painter.setBrush(orbisk::ToQColor(headColour));
+        painter.drawEllipse(QPoint(Round(x2 * s->m_ZoomX), Round(y2 * s->m_ZoomY)), headRadius, headRadius);
+    }
+    return 1;
+}
+
+int DrawEdge(QPainter& painter, const objectdata& structure, const ZPoint& a, const ZPoint& b)
+{
+    const orbisk::CImageViewSettings* s = structure.m_Settings;
+    if (!s)
+        return 0;
+    const double ax = a.m_X * s->m_ZoomX, ay = a.m_Y * s->m_ZoomY;
+    const double bx = b.m_X * s->m_ZoomX, by = b.m_Y * s->m_ZoomY;
+    const double length = std::hypot(bx - ax, by - ay);
+    // Two points at one place have no edge to shorten.
+    if (length == 0)
+        return 1;
+    const QPoint start(Round(ax), Round(ay));
+    const QPoint end(Round(bx), Round(by));
+    const int r = s->m_nVertexRadius;
+    const QPoint offset(Round((end.x() - start.x()) * r / length), Round((end.y() - start.y()) * r / length));
+    PainterState state(painter);
+    painter.setPen(Pen(static_cast<orbisk::ColorRef>(s->m_LineColor), s->m_nLineWidth));
+    painter.drawLine(start + offset, end - offset);
+    return 1;
+}
+
+int DrawPolygonEdges(QPainter& painter, const objectdata& structure)
+{
+    const orbisk::CImageViewSettings* s = structure.m_Settings;
+    if (!s)
+        return 0;
+    if (!s->m_ShowEdges || s->m_nLineWidth < 1)
+        return 1;
+    for (const auto& [id, poly] : structure.m_Polygons) {
+        const size_t n = poly.m_Corners.size();
+        for (size_t i = 0; i < n; ++i) {
+            const ZPoint* a = structure.FindPoint(poly.m_Corners[i]);
+            const ZPoint* b = structure.FindPoint(poly.m_Corners[(i + 1) % n]);
+            if (a && b)
+                DrawEdge(painter, structure, *a, *b);
+        }
+    }
+    return 1;
+}
+
+int DrawVertices(QPainter& painter, const objectdata& structure)
+{
+    const orbisk::CImageViewSettings* s = structure.m_Settings;
+    if (!s)
+        return 0;
+    if (!s->m_ShowVertices)
+        return 1;
+    PainterState state(painter);
+    painter.setBrush(Qt::NoBrush);
+    const int r = s->m_nVertexRadius;
+    for (const auto& [id, p] : structure.m_Points) {
+        const int colour = p.m_Selected ? s->m_SelectedVertexColor : s->m_VertexColor;
+        painter.setPen(Pen(static_cast<orbisk::ColorRef>(colour), s->m_nLineWidth));
+        painter.drawEllipse(QPoint(Round(p.m_X * s->m_ZoomX), Round(p.m_Y * s->m_ZoomY)), r, r);
+    }
+    return 1;
+}
+
+int DrawPointIds(QPainter& painter, const objectdata& structure)
+{
+    const orbisk::CImageViewSettings* s = structure.m_Settings;
+    if (!s)
+        return 0;
+    if (!s->m_displayNodeIDs)
+        return 1;
+    PainterState state(painter);
+    const int r = s->m_nVertexRadius;
+    for (const auto& [id, p] : structure.m_Points) {
+        DrawTextAt(painter, static_cast<int>(p.m_X * s->m_ZoomX + r + 2),
+                   static_cast<int>(p.m_Y * s->m_ZoomY - 2 * r), QString::number(id),
+                   static_cast<orbisk::ColorRef>(s->m_NodeTextColor), s->m_NodeTextPointSize);
+    }
+    return 1;
+}
+
+int DrawPolygonIds(QPainter& painter, const objectdata& structure)
+{
+    const orbisk::CImageViewSettings* s = structure.m_Settings;
+    if (!s)
+        return 0;
+    if (!s->m_displayPolygonIDs)
+        return 1;
+    PainterState state(painter);
+    const double half = s->m_PolygonTextPointSize / 2.0;
+    for (const auto& [id, poly] : structure.m_Polygons) {
+        const int x = static_cast<int>(static_cast<int>(poly.m_CentroidX * s->m_ZoomX) - half);
+        const int y = static_cast<int>(static_cast<int>(poly.m_CentroidY * s->m_ZoomY) - half);
+        DrawTextAt(painter, x, y, QString::number(id), static_cast<orbisk::ColorRef>(s->m_PolygonTextColor),
+                   s->m_PolygonTextPointSize);
+    }
+    return 1;
+}
+
+namespace {
+
+// Edges, vertex circles, point and polygon numbers, each as its settings say.
+void DrawStructure(QPainter& painter, const objectdata& structure)
+{
+    DrawPolygonEdges(painter, structure);
+    DrawVertices(painter, structure);
+    DrawPointIds(painter, structure);
+    DrawPolygonIds(painter, structure);
+}
+
+} // namespace
+
+int DrawDisplacements(QPainter& painter, const objectdata& structure)
+{
+    const orbisk::CImageViewSettings* s = structure.m_Settings;
+    if (!s)
+        return 0;
+    if (s->m_OverlayKind != 1)
+        return 1;
+    if (s->m_displacementShowGrid)
+        DrawStructure(painter, structure);
+    const auto line = static_cast<orbisk::ColorRef>(s->m_ArrowLineColour);
+    const auto head = static_cast<orbisk::ColorRef>(s->m_ArrowHeadColour);
+    const int width = s->m_vectorLineThickness;
+    for (const auto& [id, p] : structure.m_Points) {
+        const size_t n = std::min(p.m_PathX.size(), p.m_PathY.size());
+        if (n == 0)
+            continue;
+        if (s->m_displacementAsFlow) {
+            const double k = s->m_vectorScaleFactor;
+            DrawArrow(painter, structure, p.m_X, p.m_Y, p.m_X + (p.m_X - p.m_PathX[0]) * k,
+                      p.m_Y + (p.m_Y - p.m_PathY[0]) * k, line, width, head, s->m_vectorArrowRadius);
+            continue;
+        }
+        for (size_t i = 1; i < n; ++i)
+            DrawSegment(painter, structure, p.m_PathX[i - 1], p.m_PathY[i - 1], p.m_PathX[i], p.m_PathY[i],
+                        line, width);
+        DrawArrow(painter, structure, p.m_PathX[n - 1], p.m_PathY[n - 1], p.m_X, p.m_Y, line, width, head,
+                  s->m_vectorArrowRadius);
+    }
+    return 1;
+}
+
+int FillPolygon(QPainter& painter, const objectdata& structure, const std::vector<uint32_t>& corners,
+                orbisk::ColorRef colour)
+{
+    const orbisk::CImageViewSettings* s = structure.m_Settings;
+    if (!s)
+        return 0;
+    QPolygon polygon;
+    for (uint32_t corner : corners) {
+        if (const ZPoint* p = structure.FindPoint(corner))
+            polygon << QPoint(static_cast<int>(p->m_X * s->m_ZoomX), static_cast<int>(p->m_Y * s->m_ZoomY));
+    }
+    PainterState state(painter);
+    painter.setPen(Pen(colour, 1));
+    painter.setBrush(orbisk::ToQColor(colour));
+    painter.drawPolygon(polygon);
+    return 1;
+}
+
+int DrawStrainEllipse(QPainter& painter, const objectdata& structure, double cx, double cy, double halfAlong,
+                      double halfAcross, double c, double s, orbisk::ColorRef colour, int width)
+{
+    if (!structure.m_Settings)
+        return 0;
+    if (width == 0)
+        return 1;
+    PainterState state(painter); // the rotation ends with the ellipse
+    painter.setPen(Pen(colour, width));
+    painter.setBrush(Qt::NoBrush);
+    if (c != 1)
+        painter.setTransform(QTransform(c, s, -s, c, cx - cx * c + cy * s, cy - cy * c - cx * s), true);
+    const int x = static_cast<int>(std::floor(cx + 0.5));
+    const int y = static_cast<int>(std::floor(cy + 0.5));
+    const double ax = std::abs(halfAlong), ay = std::abs(halfAcross);
+    const QRect box(QPoint(static_cast<int>(x - ax), static_cast<int>(y - ay)),
+                    QPoint(static_cast<int>(x + ax), static_cast<int>(y + ay)));
+    painter.drawEllipse(box);
+    return 1;
+}
+
+int DrawPolygonData(QPainter& painter, const objectdata& structure)
+{
+    orbisk::CImageViewSettings* s = structure.m_Settings;
+    if (!s)
+        return 0;
+    if (s->m_OverlayKind != 2)
+        return 1;
+    const int quantity = s->m_polyDataTextType;
+    if (s->m_polyDataShowContour) {
+        for (const auto& [id, poly] : structure.m_Polygons) {
+            const auto value = StrainContourValue(poly, quantity);
+            if (!value)
+                continue;
+            ApplyAutomaticContourRange(structure, *s);
+            FillPolygon(painter, structure, poly.m_Corners, WavelengthToColour(*value, *s));
+        }
+    }
+    if (s->m_polyDataShowGrid)
+        DrawStructure(painter, structure);
+    const double k = s->m_polyDataScaleFactor * 100;
+    for (const auto& [id, poly] : structure.m_Polygons) {
+        const double cx = poly.m_CentroidX * s->m_ZoomX, cy = poly.m_CentroidY * s->m_ZoomY;
+        if (s->m_polyDataShowCircles) {
+            double c = poly.m_Results[4], sn = poly.m_Results[5];
+            const double norm = std::hypot(c, sn);
+            if (norm > 0) {
+                c /= norm;
+                sn /= norm;
+            }
+            // Both half-axes follow the x zoom.
+            DrawStrainEllipse(painter, structure, cx, cy, s->m_ZoomX * k * poly.m_Results[0],
+                              s->m_ZoomX * k * poly.m_Results[1], c, sn,
+                              static_cast<orbisk::ColorRef>(s->m_polyDataLineColor), s->m_polyDataLineWidth);
+        }
+        const auto text = StrainQuantityText(poly, quantity);
+        if (s->m_polyDataShowText && text) {
+            PainterState state(painter);
+            painter.setFont(TextFont(s->m_polyDataTextPointSize));
+            const QString shown = QString::fromStdString(*text);
+            const QSize size = painter.fontMetrics().size(Qt::TextSingleLine, shown);
+            DrawTextAt(painter, static_cast<int>(static_cast<int>(cx) - size.width() / 2.0 + 0.5),
+                       static_cast<int>(cy - size.height() / 2.0 + 0.5), shown,
+                       static_cast<orbisk::ColorRef>(s->m_polyDataTextColor), s->m_polyDataTextPointSize);
+        }
+    }
+    return 1;
+}
+
+int DrawRectangle(QPainter& painter, const objectdata& structure, int x1, int y1, int x2, int y2, int width)
+{
+    const orbisk::CImageViewSettings* s = structure.m_Settings;
+    if (!s)
+        return 0;
+    if (!s->m_ShowRectangle)
+        return 1;
+    const auto colour = static_cast<orbisk::ColorRef>(s->m_RectangleColor);
+    DrawSegment(painter, structure, x1, y1, x2, y1, colour, width);
+    DrawSegment(painter, structure, x2, y1, x2, y2, colour, width);
+    DrawSegment(painter, structure, x2, y2, x1, y2, colour, width);
+    DrawSegment(painter, structure, x1, y2, x1, y1, colour, width);
+    return 1;
+}
+
+} // namespace review
