@@ -21,6 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool newTest = !fs::exists(test, ignored);
 
     orbisk::CollectionFile file;
+    // "AutoDetectCamera" finds no camera, or one of the three kinds, by the input.
+    file.SetCameraDetection([size] { return static_cast<int32_t>(size % 4); });
     std::unique_ptr<orbisk::Collection> collection;
     std::string token;
     if (file.Load(collection, hardware, test, token, newTest) != 1)

@@ -2,10 +2,12 @@
 // file reader hands it over after the entry's id and name. The first byte
 // chooses whose line it is; the line is written back afterwards.
 
+#include "cameras/industrial/dmk_models.h"
 #include "cameras/virtual_camera.h"
 #include "collections/display.h"
 #include "collections/not_present_camera.h"
 #include "collections/not_present_device.h"
+#include "devices/gen1/vt_gen1.h"
 #include "devices/gen2/vt_gen2.h"
 #include "devices/vt_virtual.h"
 #include "fuzz/fuzz_input.h"
@@ -54,6 +56,8 @@ const std::vector<Reader>& Readers()
             settings.Read(in, 1, token);
             settings.Write(out);
         },
+        EntryReader<Device>([] { return std::make_unique<vtGen1>(); }),
+        EntryReader<Camera>([] { return std::make_unique<DMK33UXCamera>(); }),
     };
     return readers;
 }
