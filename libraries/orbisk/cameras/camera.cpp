@@ -30,8 +30,7 @@ int32_t Camera::GrabToRing()
         CreateImage(image, 0);
         m_Spare = std::move(image);
     }
-    const double shutter = ReadShutter();
-    const int64_t stamp = m_Clock->NowMs() + static_cast<int64_t>(shutter * 0.5);
+    const int64_t stamp = m_Clock->NowMs() + GrabStampDelayMs();
     if (!m_Spare || Capture(*m_Spare) < 1) {
         MessageLog::GetInstance()->Write("Camera Capture Error\n");
         return 1;
@@ -202,6 +201,17 @@ void Camera::Report(int code, std::string text) const
 {
     if (m_UiCallback != nullptr)
         m_UiCallback(std::move(text), code, m_UiUserData);
+}
+
+void Camera::SetUpFrame(Image& image, int32_t width, int32_t height, int32_t fileFormat) const
+{
+    image.m_SignificantBits = 8;
+    image.m_FileFormat = fileFormat;
+    image.m_Info.m_Camera = m_CameraType;
+    image.m_Info.m_Shutter = static_cast<int32_t>(m_Shutter);
+    image.m_Info.m_Gain = static_cast<int32_t>(m_Gain);
+    image.Allocate(static_cast<uint32_t>(std::max(width, 0)), static_cast<uint32_t>(std::max(height, 0)));
+    image.UpdateDistortion();
 }
 
 void Camera::ShowError(const std::string& text) const

@@ -64,9 +64,9 @@ public:
     virtual int32_t Close() = 0;
     // The newest frame into `target`; >= 1 success.
     virtual int32_t Capture(Image& target) = 0;
-    // One grab into the ring, stamped half an exposure after the grab; a failed
-    // capture is logged and changes nothing. 1.
-    virtual int32_t GrabToRing();
+    // One grab into the ring, stamped GrabStampDelayMs after the grab starts; a
+    // failed capture is logged and changes nothing. 1.
+    int32_t GrabToRing();
     // Allocates the ring and starts the grab thread (nothing when it runs).
     virtual void StartGrabbing();
     // Stops and joins the grab thread; the ring and its frames stay.
@@ -150,6 +150,8 @@ protected:
     Camera(int32_t cameraType, double shutter, double gain, double focus, double pixPerUmPerZoom);
     // Time between two grabs of the grab thread, and the ring it fills.
     virtual int32_t GrabPeriodMs() const = 0;
+    // From the start of a grab to the moment its frame shows: half an exposure.
+    virtual int64_t GrabStampDelayMs() { return static_cast<int64_t>(ReadShutter() * 0.5); }
     virtual int32_t RingSize() const = 0;
     // Sends a text to the UI callback; nothing without one.
     void Report(int code, std::string text) const;
@@ -158,6 +160,10 @@ protected:
     void ShowError(const std::string& text) const;
     // Reads the token after a settings line; empty at the end of the input.
     static void ReadKey(std::istream& in, std::string& key);
+    // Makes `image` a frame of this camera: 8 significant bits, the file format
+    // it is saved in, a record with the camera code, shutter and gain, pixels
+    // of the size and its pixel mapping.
+    void SetUpFrame(Image& image, int32_t width, int32_t height, int32_t fileFormat) const;
     // Now on the clock of the stamps.
     int64_t ClockNowMs() const { return m_Clock->NowMs(); }
 

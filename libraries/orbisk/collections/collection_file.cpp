@@ -2,6 +2,7 @@
 
 #include "cameras/camera_detection.h"
 #include "cameras/industrial/dmk_models.h"
+#include "cameras/uvc/uvc_models.h"
 #include "cameras/virtual_camera.h"
 #include "collections/collect_veltrane_biaxial.h"
 #include "collections/collection.h"
@@ -170,6 +171,12 @@ int32_t CollectionFile::CreateCamera(int32_t code, int32_t id, Collection& colle
         camera = std::make_unique<DMK33UXCamera>();
     else if (code == CAMERA_DMK27AU)
         camera = std::make_unique<DMK27AUCamera>();
+    else if (code == CAMERA_LOGITECH_WEBCAM)
+        camera = std::make_unique<LogitechWebCam>();
+    else if (code == CAMERA_SEE3CAM)
+        camera = std::make_unique<CSee3Cam>();
+    else if (code == CAMERA_ARDUCAM_OV9281)
+        camera = std::make_unique<ArducamOV9281>();
     else
         camera = std::make_unique<NotPresentCamera>(code, detected ? CameraTypeName(code) : name);
     camera->SetId(id);

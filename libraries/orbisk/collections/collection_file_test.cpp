@@ -365,7 +365,7 @@ TEST_F(CollectionFileTest, CamerasAndTheirOptions)
 {
     WriteFile(folder / "hw.ini", "BEGIN_FILE\nCollection VeltraneBiaxial\nBEGIN_DEVICES\n1\tvtVirtual\n"
                                  "BEGIN_CAMERAS\n2\tVirtualCamera\n3\tDMKCamera\tUSB\t5\tAuto\tCameraIndex 0"
-                                 "\tPixPerUmPerZoom\t0.3\tMaxfps\t15\tResolution 2048x2048\n4\tSee3Cam\t1\t2\n");
+                                 "\tPixPerUmPerZoom\t0.3\tMaxfps\t15\tResolution 2048x2048\n4\tSensiCamEMCamera\t1\t2\n");
     WriteFile(folder / "t.tmt",
               "BEGIN_HARDWAREOPTS\nCameraType\tVirtualCamera\nCameraShutter\tauto\n"
               "CameraResolution\t3\nCameraShutter2 AUTO\nCameraROI2 1 2 3 4\nBEGIN_CONTROLS\n");
@@ -378,14 +378,14 @@ TEST_F(CollectionFileTest, CamerasAndTheirOptions)
     CameraRoi roi;
     ASSERT_TRUE(industrial.GetRoi(roi));
     EXPECT_EQ(roi, (CameraRoi{true, 1, 2, 3, 4}));
-    EXPECT_EQ(collection->m_Cameras.at(4)->Open(), -1); // no driver for this kind yet
+    EXPECT_EQ(collection->m_Cameras.at(4)->Open(), -1); // a kind this program has no driver for
     ASSERT_EQ(file.Save(folder / "out.tst", *collection), 1);
     const std::string text = ReadFileBytes(folder / "out.tst");
     EXPECT_NE(text.find("\nBEGIN_CAMERAS\n2\tVirtualCamera"), std::string::npos);
     EXPECT_NE(text.find("\n3\tDMK33UXCamera\tUSB\t0\tAuto\tCameraIndex 0\tPixPerUmPerZoom\t0.3\tMaxfps\t15"
                         "\tResolution 2048x2048 ROI 1 2 3 4\n"),
               std::string::npos);
-    EXPECT_NE(text.find("\n4\tSee3Cam\t1\t2\n"), std::string::npos);
+    EXPECT_NE(text.find("\n4\tSensiCamEMCamera\t1\t2\n"), std::string::npos);
     EXPECT_NE(text.find("CameraType\tVirtualCamera\n"), std::string::npos);
     EXPECT_NE(text.find("CameraResolution\t3\n"), std::string::npos);
     EXPECT_NE(text.find("CameraType2\tDMK33UXCamera\nCameraShutter2\t0\nCameraGain2\t10\nCameraResolution2\t0\n"

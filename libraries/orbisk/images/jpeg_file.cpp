@@ -131,4 +131,32 @@ bool JpegWrite(const std::filesystem::path& path, const Image& image, int32_t qu
     return JpegEncode(image, quality, bytes) && WriteWholeFile(path, bytes);
 }
 
+JpegDecoder::JpegDecoder() : m_Handle(tjInitDecompress()) {}
+
+JpegDecoder::~JpegDecoder()
+{
+    if (m_Handle != nullptr)
+        tjDestroy(m_Handle);
+}
+
+bool JpegDecoder::DecodeColour(const unsigned char* data, size_t length, bool blueFirst, uint8_t* destination,
+                               size_t size, int32_t& width, int32_t& height)
+{
+    int subsampling = 0;
+    int colourSpace = 0;
+    int w = 0;
+    int h = 0;
+    if (m_Handle == nullptr || data == nullptr || length == 0 ||
+        tjDecompressHeader3(m_Handle, data, static_cast<unsigned long>(length), &w, &h, &subsampling,
+                            &colourSpace) != 0)
+        return false;
+    if (w <= 0 || h <= 0 || static_cast<size_t>(w) * static_cast<size_t>(h) * 3 > size)
+        return false;
+    width = w;
+    height = h;
+    // Warnings (a truncated frame) count as failures too.
+    return tjDecompress2(m_Handle, data, static_cast<unsigned long>(length), destination, w, w * 3, h,
+                         blueFirst ? TJPF_BGR : TJPF_RGB, 0) == 0;
+}
+
 } // namespace orbisk

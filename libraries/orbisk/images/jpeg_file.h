@@ -23,4 +23,25 @@ bool JpegEncode(const Image& image, int32_t quality, std::string& bytes);
 // The same as a file; a file that could not be written completely is removed.
 bool JpegWrite(const std::filesystem::path& path, const Image& image, int32_t quality);
 
+// Decodes JPEG data in memory into colour rows; one decoder serves a stream of
+// frames (a camera's Motion-JPEG).
+class JpegDecoder
+{
+public:
+    JpegDecoder();
+    ~JpegDecoder();
+    JpegDecoder(const JpegDecoder&) = delete;
+    JpegDecoder& operator=(const JpegDecoder&) = delete;
+
+    bool IsReady() const { return m_Handle != nullptr; }
+    // Into `destination` of `size` bytes, 3 per pixel (B, G, R when
+    // `blueFirst`); the frame's size comes back. False for damaged data, a
+    // frame larger than the destination, or a warning of the codec.
+    bool DecodeColour(const unsigned char* data, size_t length, bool blueFirst, uint8_t* destination,
+                      size_t size, int32_t& width, int32_t& height);
+
+private:
+    void* m_Handle;
+};
+
 } // namespace orbisk

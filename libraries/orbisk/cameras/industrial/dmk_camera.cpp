@@ -318,14 +318,8 @@ std::unique_ptr<Image> DMKCamera::MakeImage() const
         colour->m_BGR = m_BlueFirst;
         image = std::move(colour);
     }
-    image->m_SignificantBits = 8;
     // Lossless and with the acquisition text; without a format the test's images would not be saved.
-    image->m_FileFormat = FILE_FORMAT_TIFF;
-    image->m_Info.m_Camera = m_CameraType;
-    image->m_Info.m_Shutter = static_cast<int32_t>(m_Shutter);
-    image->m_Info.m_Gain = static_cast<int32_t>(m_Gain);
-    image->Allocate(static_cast<uint32_t>(m_Width), static_cast<uint32_t>(m_Height));
-    image->UpdateDistortion();
+    SetUpFrame(*image, m_Width, m_Height, FILE_FORMAT_TIFF);
     return image;
 }
 
