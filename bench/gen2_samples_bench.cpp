@@ -1,6 +1,7 @@
 // How fast second-generation sample records are parsed, and whether draining
-// the controller's queue once per 10 ms tick keeps up with 2000 samples per
-// second over a minute of emulated production.
+// the controller's queue on the run's tick keeps up at every sample rate over
+// ten minutes of emulated production.
+#include "collections/collect_veltrane_biaxial.h"
 #include "devices/gen2/vt_gen2.h"
 #include "emulators/core/emulator.h"
 #include "emulators/gen2/gen2_model.h"
@@ -56,16 +57,19 @@ void BM_ParseRecords(benchmark::State& state)
 }
 BENCHMARK(BM_ParseRecords);
 
-// The emulator runs `timeScale` emulated milliseconds per real one; the
-// drain ticks shrink by the same factor, so the load on the link is that of
-// a real run compressed in time.
-void BM_DrainEmulatedMinute(benchmark::State& state)
+// Ten minutes of a run at each sample rate the controller offers, drained on
+// the run's own tick (50 ms). The emulator runs `timeScale` emulated
+// milliseconds per real one and the ticks shrink by the same factor, so the
+// link carries a real run's load compressed in time. Keeping up means the
+// backlog stays within a few ticks' records and ends near zero.
+void BM_DrainTenMinutes(benchmark::State& state)
 {
-    const double timeScale = static_cast<double>(state.range(0));
+    const int rateCode = static_cast<int>(state.range(0));
+    const double timeScale = static_cast<double>(state.range(1));
     for (auto _ : state) {
         auto model = std::make_unique<emulators::Gen2Model>();
         emulators::Gen2Model* machine = model.get();
-        machine->State().config[8] = 4; // 2000 samples per second
+        machine->State().config[8] = rateCode;
         machine->State().machine.timeScale = timeScale;
         emulators::Emulator emulator(std::move(model));
         if (!emulator.Start()) {
@@ -80,14 +84,16 @@ void BM_DrainEmulatedMinute(benchmark::State& state)
             return;
         }
         controller.RestartSampling();
-        std::vector<ControllerSample> ring(20000);
+        controller.SetRunLink(true);
+        std::vector<ControllerSample> ring(kSampleRingSize);
         int index = 0;
         int unused = 0;
         size_t maxBacklog = 0;
         size_t drained = 0;
-        const auto tick = std::chrono::duration<double, std::milli>(10.0 / timeScale);
+        const auto tick =
+            std::chrono::duration<double, std::milli>(CollectVeltraneBiaxial::kTimerPeriodMs / timeScale);
         const auto start = std::chrono::steady_clock::now();
-        const auto end = start + std::chrono::duration<double>(60.0 / timeScale);
+        const auto end = start + std::chrono::duration<double>(600.0 / timeScale);
         auto next = start;
         while (next < end) {
             next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(tick);
@@ -105,12 +111,14 @@ void BM_DrainEmulatedMinute(benchmark::State& state)
             backlog = machine->State().machine.Pending();
         }
         controller.Disconnect();
+        state.counters["rate_hz"] = controller.GetSampleRate();
         state.counters["records_drained"] = static_cast<double>(drained);
         state.counters["max_backlog"] = static_cast<double>(maxBacklog);
         state.counters["final_backlog"] = static_cast<double>(backlog);
     }
 }
-BENCHMARK(BM_DrainEmulatedMinute)->Arg(5)->Iterations(1)->Unit(benchmark::kSecond);
+// Rate codes 0 (100 Hz) to 4 (2000 Hz), ten emulated minutes in one real.
+BENCHMARK(BM_DrainTenMinutes)->ArgsProduct({{0, 1, 2, 3, 4}, {10}})->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -248,6 +248,9 @@ int main(int argc, char** argv)
             AppendAxisOutputColumns(controller->m_Axes, collection->m_Parameters);
         collection->m_Protocol.InsertSet(0, ProtocolSet{});
     }
+    // Devices set to find their port ("AutoDetectCOM") are offered the
+    // machine's ports, as the control program does before it opens a test.
+    collection->DetectDevicePorts();
     collection->m_DataFileFormat = format == "csv" ? 1 : 0;
     collection->m_ImageSaveQuality = 90;
     collection->m_ImagesInSubFolder = 1;

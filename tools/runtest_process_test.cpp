@@ -14,8 +14,10 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <mutex>
 #include <spawn.h>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -33,8 +35,16 @@ using Clock = std::chrono::steady_clock;
 class Runtest
 {
 public:
-    explicit Runtest(const std::vector<std::string>& args)
+    explicit Runtest(const std::vector<std::string>& args,
+                     const std::vector<std::string>& extraEnvironment = {})
     {
+        std::vector<std::string> environment = extraEnvironment;
+        for (char** entry = environ; *entry != nullptr; ++entry)
+            environment.emplace_back(*entry);
+        std::vector<char*> envp;
+        for (std::string& entry : environment)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
         int out[2];
         if (::pipe(out) != 0)
             return;
@@ -49,7 +59,7 @@ public:
         for (std::string& arg : all)
             argv.push_back(arg.data());
         argv.push_back(nullptr);
-        if (posix_spawn(&m_Pid, RUNTEST_PATH, &actions, nullptr, argv.data(), environ) != 0)
+        if (posix_spawn(&m_Pid, RUNTEST_PATH, &actions, nullptr, argv.data(), envp.data()) != 0)
             m_Pid = -1;
         posix_spawn_file_actions_destroy(&actions);
         ::close(out[1]);
@@ -214,6 +224,111 @@ TEST_F(RuntestProcessTest, SignalsAtEachStageStopTheControllersProgram)
         EXPECT_LT(Clock::now() - sent, std::chrono::seconds(5)) << run.Output();
         EXPECT_FALSE(running()) << run.Output();
         fs::remove_all(folder / "Run1");
+    }
+}
+
+// The column of a comma-separated header.
+size_t Column(const std::string& header, const std::string& name)
+{
+    size_t column = 0;
+    std::istringstream cells(header);
+    for (std::string cell; std::getline(cells, cell, ','); ++column)
+        if (cell == name)
+            return column;
+    return std::string::npos;
+}
+
+double Cell(const std::string& row, size_t column)
+{
+    std::istringstream cells(row);
+    std::string cell;
+    for (size_t c = 0; c <= column; ++c)
+        std::getline(cells, cell, ',');
+    return std::stod(cell);
+}
+
+// The default blank test on the emulated second generation at three of its
+// sample rates, the port found by auto-detection: it ends after its 20 s, its
+// X axis follows the ramp to 10 % of the specimen and back, and every image
+// comes from within a frame period of its sample. The three run at once.
+TEST_F(RuntestProcessTest, BlankTestOnTheSecondGenerationAtEachRate)
+{
+    struct Rate
+    {
+        int code;
+        int hz;
+    };
+    const Rate rates[] = {{2, 500}, {3, 1000}, {4, 2000}};
+    std::vector<std::unique_ptr<emulators::Emulator>> machines;
+    std::vector<std::unique_ptr<Runtest>> runs;
+    for (const Rate& rate : rates) {
+        auto machine = std::make_unique<emulators::Emulator>(std::make_unique<emulators::Gen2Model>());
+        ASSERT_TRUE(machine->Start());
+        {
+            auto lock = machine->LockModel();
+            static_cast<emulators::Gen2Model&>(machine->Model()).State().config[8] = rate.code;
+        }
+        const fs::path hardware = folder / ("Hardware" + std::to_string(rate.hz) + ".ini");
+        std::ofstream(hardware)
+            << "BEGIN_FILE\n\tVersion 1.0\n\tCollection VeltraneBiaxial\n\nBEGIN_BLOCK\n\n"
+               "BEGIN_DEVICES\n1\tvtGen2\tAutoDetectCOM\n\nBEGIN_CAMERAS\n1\tVirtualCamera\n";
+        runs.push_back(
+            std::make_unique<Runtest>(Args(hardware, "Gen2At" + std::to_string(rate.hz)),
+                                      std::vector<std::string>{"ORBISK_SERIAL_PORTS=" + machine->PortPath() +
+                                                               "|USB\\VID_03EB&PID_2404"}));
+        machines.push_back(std::move(machine));
+    }
+    for (size_t r = 0; r < runs.size(); ++r) {
+        Runtest& run = *runs[r];
+        const std::string name = "Gen2At" + std::to_string(rates[r].hz);
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(run.WaitForLine("Running the test.")) << run.Output();
+        EXPECT_EQ(run.Wait(std::chrono::seconds(60)), 0) << run.Output();
+        const fs::path test = folder / name;
+
+        // The end: the program's 20 s and the tick that saw it stopped (a few
+        // ticks' leeway for a loaded machine; a quiet one shows under one).
+        const std::string phases = orbisk::test::ReadFileBytes(test / "Logs" / (name + "_PhaseTiming.csv"));
+        const size_t end = phases.find("0,Unknown,0,End,");
+        ASSERT_NE(end, std::string::npos) << phases;
+        const double endTime = std::stod(phases.substr(end + 16));
+        EXPECT_GE(endTime, 20.0) << phases;
+        EXPECT_LE(endTime, 20.25) << phases;
+        std::cout << name << ": the test ended at " << endTime << " s\n";
+
+        std::istringstream data(orbisk::test::ReadFileBytes(test / (name + "Data.csv")));
+        std::string header;
+        std::getline(data, header);
+        const size_t displacement = Column(header, "X_Displacement_um");
+        const size_t size = Column(header, "X_Size_um");
+        ASSERT_NE(displacement, std::string::npos) << header;
+        std::vector<std::pair<double, double>> rows; // displacement, size
+        for (std::string row; std::getline(data, row);)
+            rows.emplace_back(Cell(row, displacement), Cell(row, size));
+        // One a second of the program, 0 to 19 s (the stopped program's samples are not the test's).
+        ASSERT_EQ(rows.size(), 20u);
+        const double specimen = rows.front().second;
+        EXPECT_NEAR(rows.front().first, 0.0, 0.01 * specimen);
+        for (size_t s = 0; s < rows.size(); ++s) {
+            // 1 % of the specimen a second up to 10 %, then back.
+            const double expected = 0.01 * specimen * static_cast<double>(s <= 10 ? s : 20 - s);
+            EXPECT_NEAR(rows[s].first, expected, 0.005 * specimen) << "row " << s;
+        }
+
+        std::istringstream log(orbisk::test::ReadFileBytes(test / "Logs" / (name + "_ImageCapture.log")));
+        std::string line;
+        std::getline(log, line);
+        int images = 0;
+        int worst = 0;
+        for (; std::getline(log, line); ++images) {
+            const size_t tab = line.find('\t');
+            const int requested = std::stoi(line.substr(0, tab));
+            const int taken = std::stoi(line.substr(tab + 1));
+            EXPECT_LE(std::abs(taken - requested), 67) << line;
+            worst = std::max(worst, std::abs(taken - requested));
+        }
+        EXPECT_GE(images, 19);
+        std::cout << name << ": " << images << " images, at most " << worst << " ms from their samples\n";
     }
 }
 

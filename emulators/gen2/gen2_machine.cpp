@@ -220,6 +220,7 @@ void Gen2Machine::StopAll()
         motors[i].moving = false;
         ramps[i].active = false;
         m_Segments[i].clear();
+        m_Motions[i].active = false;
     }
     // A stop ends a running program as well.
     m_Running = false;
@@ -245,6 +246,10 @@ void Gen2Machine::StartProgram()
     m_Pass = 1;
     for (auto& segments : m_Segments)
         segments.clear();
+    for (size_t i = 0; i < kMotors; ++i) {
+        m_Motions[i].active = false;
+        m_BaseCounts[i] = motors[i].counter;
+    }
     RunSteps();
 }
 
@@ -256,6 +261,7 @@ void Gen2Machine::StepProgram(double elapsedMs)
             if (!segments.empty())
                 next = std::min(next, segments.front().leftMs);
         }
+        MoveProgramAxes(next);
         for (size_t axis = 0; axis < m_Segments.size(); ++axis) {
             auto& segments = m_Segments[axis];
             if (segments.empty())
@@ -272,23 +278,66 @@ void Gen2Machine::StepProgram(double elapsedMs)
     }
 }
 
-void Gen2Machine::QueueSegment(int axis, double durationMs, uint8_t phase)
+void Gen2Machine::QueueSegment(int axis, const Segment& segment)
 {
-    if (durationMs <= 0.0)
+    if (segment.leftMs <= 0.0)
         return;
     auto& segments = m_Segments[static_cast<size_t>(axis) % kMotors];
-    segments.push_back({durationMs, phase});
+    segments.push_back(segment);
     if (segments.size() == 1)
         SegmentStarted(axis);
 }
 
+void Gen2Machine::MoveProgramAxes(double elapsedMs)
+{
+    for (size_t i = 0; i < kMotors; ++i) {
+        Motion& motion = m_Motions[i];
+        if (!motion.active)
+            continue;
+        motion.elapsedMs = std::min(motion.elapsedMs + elapsedMs, motion.durationMs);
+        const double f = motion.durationMs > 0.0 ? motion.elapsedMs / motion.durationMs : 1.0;
+        double shape = f; // ramp
+        if (motion.function == 4)
+            shape = 0.5 - 0.5 * std::cos(f * M_PI); // sinusoid
+        else if (motion.function == 1 && std::fabs(motion.strain) > 1e-9)
+            shape = std::expm1(motion.strain * f) / std::expm1(motion.strain); // true strain
+        motors[i].counter =
+            static_cast<int32_t>(std::lround(motion.from + (motion.to - motion.from) * shape));
+        if (motion.elapsedMs >= motion.durationMs)
+            motion.active = false;
+    }
+}
+
 // Axis 0 tells the phase; a preload, or a stretch that no preload led into,
-// begins the next cycle of the set.
+// begins the next cycle of the set. A stretch or recovery in displacement
+// control starts the axis moving.
 void Gen2Machine::SegmentStarted(int axis)
 {
+    const auto i = static_cast<size_t>(axis) % kMotors;
+    const Segment& segment = m_Segments[i].front();
+    if (segment.mode == 0 && (segment.phase == 1 || segment.phase == 3)) {
+        const double start = m_StartUm[i];
+        double displacement = 0.0; // um
+        if (segment.units == 0)
+            displacement = start * segment.magnitude / 100.0;
+        else if (segment.units == 1)
+            displacement = segment.magnitude;
+        else if (segment.units == 4)
+            displacement = segment.magnitude * 1000.0;
+        Motion& motion = m_Motions[i];
+        motion.active = true;
+        motion.from = motors[i].counter;
+        motion.to = m_BaseCounts[i] +
+                    (segment.phase == 1 && umPerCount[i] > 0.0 ? displacement / umPerCount[i] : 0.0);
+        motion.function = segment.function;
+        const double strain = start != 0.0 ? std::log1p(displacement / start) : 0.0;
+        motion.strain = segment.phase == 1 ? strain : -strain;
+        motion.durationMs = segment.leftMs;
+        motion.elapsedMs = 0.0;
+    }
     if (axis != 0)
         return;
-    const uint8_t phase = m_Segments[0].front().phase;
+    const uint8_t phase = segment.phase;
     const bool newCycle = phase == 0 || (phase == 1 && m_Phase != 0);
     if (newCycle) {
         if (m_CycleSeen)
@@ -322,19 +371,37 @@ void Gen2Machine::RunSteps()
             m_Cycle = 0;
             m_CycleSeen = false;
             break;
-        case '4':
-            QueueSegment(axis, registers[static_cast<int>(arg(step, 5))], static_cast<uint8_t>(arg(step, 6)));
+        case '3':
+            m_StartUm[static_cast<size_t>(axis) % kMotors] = arg(step, 1);
             break;
+        case '4': {
+            Segment segment;
+            segment.leftMs = registers[static_cast<int>(arg(step, 5))];
+            segment.phase = static_cast<uint8_t>(arg(step, 6));
+            segment.mode = static_cast<int>(arg(step, 1));
+            segment.function = static_cast<int>(arg(step, 2));
+            segment.units = static_cast<int>(registers[static_cast<int>(arg(step, 3))]);
+            segment.magnitude = registers[static_cast<int>(arg(step, 4))];
+            QueueSegment(axis, segment);
+            break;
+        }
         case '5':
             if (!m_Segments[static_cast<size_t>(axis) % kMotors].empty())
                 return;
             break;
-        case '6':
-            QueueSegment(axis, registers[static_cast<int>(arg(step, 2))], static_cast<uint8_t>(arg(step, 3)));
+        case '6': {
+            Segment segment;
+            segment.leftMs = registers[static_cast<int>(arg(step, 2))];
+            segment.phase = static_cast<uint8_t>(arg(step, 3));
+            QueueSegment(axis, segment);
             break;
-        case '7':
-            QueueSegment(axis, 1.0, 0);
+        }
+        case '7': {
+            Segment segment;
+            segment.leftMs = 1.0;
+            QueueSegment(axis, segment);
             break;
+        }
         case '9': {
             const int reg = static_cast<int>(arg(step, 0));
             double& counter = registers[reg];

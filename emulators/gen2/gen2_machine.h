@@ -75,6 +75,10 @@ public:
     size_t queueLimit = 65535;
     size_t RecordSize() const;
 
+    // Micrometres per motor count (the motor scale over 256): how the program's
+    // displacements become counts.
+    std::array<double, kMotors> umPerCount{2.5 / 256, 2.5 / 256, 2.5 / 256, 2.5 / 256, 2.5 / 256, 2.5 / 256};
+
     // Program.
     std::vector<Gen2ProgramStep> program;
     std::map<int, double> registers;
@@ -106,8 +110,11 @@ private:
     void StepProgram(double elapsedMs);
     void StartProgram();
     void RunSteps();
-    void QueueSegment(int axis, double durationMs, uint8_t phase);
+    struct Segment;
+    void QueueSegment(int axis, const Segment& segment);
     void SegmentStarted(int axis);
+    // Moves the displacement-controlled axes along their present segments.
+    void MoveProgramAxes(double elapsedMs);
 
     std::deque<std::string> m_Queue;
     size_t m_MaxPending = 0;
@@ -118,11 +125,31 @@ private:
     // A timed part of the program on one axis; an axis runs its segments in
     // order, all axes at once, and a wait step holds the program until the
     // axis has none left.
+    // A stretch or recovery of an axis in displacement control moves it from
+    // where the segment begins: to the cycle's start plus the set's
+    // displacement, or back to the start.
     struct Segment
     {
         double leftMs = 0.0;
         uint8_t phase = 0;
+        int mode = -1; // 0 displacement; -1 a hold, rest or preload
+        int function = 0;
+        int units = 0;
+        double magnitude = 0.0;
     };
+    struct Motion
+    {
+        bool active = false;
+        double from = 0.0; // counts
+        double to = 0.0;
+        int function = 0;
+        double strain = 0.0; // the true-strain exponent of the move
+        double durationMs = 0.0;
+        double elapsedMs = 0.0;
+    };
+    std::array<Motion, kMotors> m_Motions{};
+    std::array<double, kMotors> m_StartUm{};     // the program's start positions ('3' steps)
+    std::array<int32_t, kMotors> m_BaseCounts{}; // the counters where the program started
     std::array<std::deque<Segment>, kMotors> m_Segments;
     bool m_Running = false;
     bool m_StartPending = false;

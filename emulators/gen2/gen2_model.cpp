@@ -107,6 +107,8 @@ void Gen2Model::Tick(int64_t nowMs, ReplySink& /*out*/)
     m_State.machine.temperatureWord = m_State.indexedConfig[{60, 0}] >= 1;
     static constexpr double kRates[] = {100.0, 400.0, 500.0, 1000.0, 2000.0};
     m_State.machine.sampleRateHz = kRates[std::clamp(m_State.config[8], 0, 4)];
+    for (size_t i = 0; i < m_State.motors.size(); ++i)
+        m_State.machine.umPerCount[i] = m_State.motors[i].scale / 256.0;
     m_State.machine.Advance(nowMs);
 }
 

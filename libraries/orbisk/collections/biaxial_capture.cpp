@@ -110,6 +110,8 @@ void CollectVeltraneBiaxial::CaptureImages()
         return;
     BiaxialRunContext& context = *m_RunContext;
     const int rate = GetSampleRate();
+    const double fps = m_Camera->GetFrameRate();
+    const auto period = static_cast<int64_t>(std::ceil(1000.0 / (fps > 0.0 ? fps : 15.0)));
     {
         std::lock_guard<std::mutex> lock(context.captureMutex);
         if (context.captureQueue.size() > 10)
@@ -149,9 +151,23 @@ void CollectVeltraneBiaxial::CaptureImages()
             static_cast<int64_t>(std::floor(static_cast<double>(q - m_SampleIndexBase) * 1000 / rate + 0.5));
         std::shared_ptr<const Image> frame;
         int64_t stamp = 0;
-        const int32_t rc = m_Camera->GetBufferedImage(
-            m_TestStartClock + t + context.latencyMs + kFrameDelayMs, frame, stamp);
-        const bool got = rc >= 0 && frame;
+        const int64_t target = m_TestStartClock + t + context.latencyMs + kFrameDelayMs;
+        const int32_t rc = m_Camera->GetBufferedImage(target, frame, stamp);
+        bool got = rc >= 0 && frame;
+        // Only a frame from the sample's own time is its image: a frame still
+        // to come is waited for; one that will not come is a miss, not a
+        // stand-in saved under the sample's name.
+        if (got && std::llabs(stamp - target) > period) {
+            if (stamp < target && m_Clock.NowMs() < target + period) {
+                joinSavers();
+                return;
+            }
+            ++context.missedImages;
+            MessageLog::GetInstance()->Printf(
+                "Image at %lld ms missed: the nearest frame is %lld ms from it.\n", static_cast<long long>(t),
+                static_cast<long long>(stamp - target));
+            got = false;
+        }
         if (got && taken.size() == kImagesPerPass)
             break; // the rest wait for the next pass
         // Once a file could not be written no more are tried: the test stops.

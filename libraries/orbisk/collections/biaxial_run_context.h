@@ -90,6 +90,9 @@ struct BiaxialRunContext
     std::vector<int64_t> captureQueue;
     std::vector<CaptureRecord> captures; // append-only, for the capture log
     int32_t missedFrames = 0;
+    // Requests whose nearest frame lay more than a frame period from their time:
+    // no image was saved for them.
+    int32_t missedImages = 0;
 
     ControllerSample GetSample(int32_t position) const
     {

@@ -6,6 +6,7 @@
 #include "platform/message_log.h"
 #include "platform/number_text.h"
 
+#include <chrono>
 #include <cmath>
 #include <system_error>
 #include <thread>
@@ -263,8 +264,17 @@ bool CollectVeltraneBiaxial::Tick()
     const ControllerSample lastSample = context.GetSample(last);
     if (last != 0 && GetSetFrequency(GetSampleSet(lastSample), true) != 0.0) {
         // Bounded: each pass takes what the camera can give; requests it cannot are dropped.
-        for (int pass = 0; pass < 100 && ScheduleImageCaptures(0, 10) >= 1; ++pass)
+        for (int pass = 0; pass < 100 && ScheduleImageCaptures(0, 10) >= 1; ++pass) {
             CaptureImages();
+            std::lock_guard<std::mutex> lock(context.captureMutex);
+            if (!context.captureQueue.empty())
+                std::this_thread::sleep_for(
+                    std::chrono::milliseconds(10)); // the last frames are still to come
+        }
+        if (context.missedImages > 0)
+            MessageLog::GetInstance()->Printf("%d images were missed: no frame came within a frame period of "
+                                              "their time.\n",
+                                              context.missedImages);
     }
     WriteDataRows(context.rowRingIndex, context.ringIndex);
     context.rowRingIndex = context.ringIndex;
