@@ -4,6 +4,7 @@
 #include "emulators/core/emulator.h"
 #include "emulators/gen2/gen2_model.h"
 #include "images/test_scratch_folder.h"
+#include "platform/number_text.h"
 
 #include "testing/test_files.h"
 
@@ -244,7 +245,7 @@ double Cell(const std::string& row, size_t column)
     std::string cell;
     for (size_t c = 0; c <= column; ++c)
         std::getline(cells, cell, ',');
-    return std::stod(cell);
+    return orbisk::LeadingDouble(cell);
 }
 
 // The default blank test on the emulated second generation at three of its
@@ -286,14 +287,13 @@ TEST_F(RuntestProcessTest, BlankTestOnTheSecondGenerationAtEachRate)
         EXPECT_EQ(run.Wait(std::chrono::seconds(60)), 0) << run.Output();
         const fs::path test = folder / name;
 
-        // The end: the program's 20 s and the tick that saw it stopped (a few
-        // ticks' leeway for a loaded machine; a quiet one shows under one).
+        // The end: the program's 20 s, seen by the next tick.
         const std::string phases = orbisk::test::ReadFileBytes(test / "Logs" / (name + "_PhaseTiming.csv"));
         const size_t end = phases.find("0,Unknown,0,End,");
         ASSERT_NE(end, std::string::npos) << phases;
-        const double endTime = std::stod(phases.substr(end + 16));
+        const double endTime = orbisk::LeadingDouble(phases.substr(end + 16));
         EXPECT_GE(endTime, 20.0) << phases;
-        EXPECT_LE(endTime, 20.25) << phases;
+        EXPECT_LE(endTime, 20.05) << phases;
         std::cout << name << ": the test ended at " << endTime << " s\n";
 
         std::istringstream data(orbisk::test::ReadFileBytes(test / (name + "Data.csv")));
