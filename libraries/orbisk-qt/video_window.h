@@ -54,7 +54,7 @@ public:
     void AttachCamera(Camera* camera) override;
     void ShowLastCaptured();
     void ResumeLive();
-    void SetWindowRect(int left, int top, int right, int bottom);
+    void SetWindowRect(int left, int top, int right, int bottom) override;
     void ToggleMarkers();
     // Measurements go to this callback (marker distance, profile mean width).
     void SetUiCallback(UiCallback callback, void* userData);

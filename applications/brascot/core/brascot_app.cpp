@@ -6,6 +6,8 @@
 #include "brascot/core/deferred_calls.h"
 #include "brascot/core/doc_templates.h"
 #include "brascot/core/document_views.h"
+#include "brascot/core/video_displays.h"
+#include "collections/collection.h"
 #include "platform/message_log.h"
 #include "platform/program_folder.h"
 #include "platform/settings_store.h"
@@ -274,8 +276,7 @@ void CBrascotApp::LayoutViews()
 {
     if (m_Windows != nullptr) {
         if (CBrascotDoc* active = m_Windows->ActiveDocument()) {
-            if (active->GetCollection() != nullptr)
-                m_Windows->Views().ApplyLayout(*active, m_Layout);
+            ApplyLayout(*active);
             return;
         }
     }
@@ -293,6 +294,26 @@ void CBrascotApp::LayoutViews()
     m_Layout = ComputeViewLayout(metrics);
     m_nLargeToolbarSize = m_Layout.largeToolbarSize;
     m_nSmallToolbarSize = m_Layout.smallToolbarSize;
+}
+
+void CBrascotApp::ApplyLayout(CBrascotDoc& document)
+{
+    const orbisk::Collection* collection = document.GetCollection();
+    if (collection == nullptr)
+        return;
+    DocumentViews& views = m_Windows->Views();
+    if (views.HasView(document, kImageView)) {
+        const double zoom = ReviewZoomFor(m_Layout.image, m_LastCameraWidth, m_LastCameraHeight);
+        document.m_dPrevZoom = document.m_dZoom;
+        document.m_dZoom = {zoom, zoom};
+    }
+    views.ApplyLayout(document, m_Layout);
+    const std::array<orbisk::Display*, 2> videos = VideoDisplaysOf(*collection);
+    const Rect* places[] = {&m_Layout.video1, &m_Layout.video2};
+    for (size_t i = 0; i < videos.size(); ++i) {
+        if (videos[i] != nullptr)
+            videos[i]->SetWindowRect(places[i]->left, places[i]->top, places[i]->right, places[i]->bottom);
+    }
 }
 
 void CBrascotApp::LockCallbackMutexes(bool lock)

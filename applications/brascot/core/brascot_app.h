@@ -148,6 +148,8 @@ public:
 
 private:
     void FinishStartup(std::function<void(bool)> done);
+    // Moves the document's windows to the stored rectangles and fits the review zoom.
+    void ApplyLayout(CBrascotDoc& document);
     void DetectDisplayDpi();
     std::filesystem::path FolderOrRoot(const char* key, const char* rootChild) const;
 

@@ -5,6 +5,7 @@
 #include "brascot/core/command_ids.h"
 #include "brascot/core/doc_templates.h"
 #include "brascot/core/document_views.h"
+#include "brascot/core/graph_settings_model.h"
 #include "collections/axis_output_columns.h"
 #include "collections/collection.h"
 #include "collections/collection_file.h"
@@ -271,10 +272,11 @@ void CBrascotDoc::OnGraphs(GraphSettingsPrompt* prompt)
     if (count < charts.size() || prompt == nullptr)
         return;
     const orbisk::vtController* controller = GetController();
-    const std::vector<orbisk::ControllerAxis> axes =
-        controller ? controller->m_Axes : std::vector<orbisk::ControllerAxis>{};
+    GraphSettingsModel model(charts, controller ? controller->m_Axes : std::vector<orbisk::ControllerAxis>{},
+                             controller ? controller->GetHeaterValue() : 0,
+                             orbisk::ControllerSystemType.load());
     bool changed = false;
-    if (!prompt->Ask(charts, axes, changed))
+    if (!prompt->Ask(model, changed))
         return;
     if (changed)
         m_pCollection->m_DefinitionModified = true;

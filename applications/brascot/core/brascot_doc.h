@@ -13,7 +13,6 @@
 namespace orbisk {
 class ChartSettings;
 class Collection;
-struct ControllerAxis;
 class vtController;
 } // namespace orbisk
 
@@ -22,6 +21,7 @@ namespace brascot {
 class BusyRunner;
 class CBrascotApp;
 class DocumentViews;
+class GraphSettingsModel;
 
 // Where "Save As Template" writes: the dialog "Save Test As Template" answers
 // it; nothing when the user cancels.
@@ -38,13 +38,13 @@ public:
 };
 
 // The "Graph Settings" dialog over the first three charts of a test: true on
-// OK, with `changed` telling whether anything differs from the charts' values.
+// OK, when it has written its choices into the charts (GraphSettingsModel::Apply)
+// with `changed` telling whether anything differs from their values at opening.
 class GraphSettingsPrompt
 {
 public:
     virtual ~GraphSettingsPrompt() = default;
-    virtual bool Ask(const std::array<orbisk::ChartSettings*, 3>& charts,
-                     const std::vector<orbisk::ControllerAxis>& axes, bool& changed) = 0;
+    virtual bool Ask(GraphSettingsModel& model, bool& changed) = 0;
 };
 
 // The control panel template of a machine: the generic panel on a planar

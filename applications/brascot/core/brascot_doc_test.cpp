@@ -1,19 +1,15 @@
 #include "brascot/core/brascot_doc.h"
 
-#include "brascot/core/brascot_app.h"
 #include "brascot/core/command_ids.h"
-#include "brascot/core/deferred_calls.h"
 #include "brascot/core/doc_templates.h"
-#include "brascot/core/recording_windows.h"
+#include "brascot/core/document_test_fixture.h"
+#include "brascot/core/graph_settings_model.h"
 #include "collections/collection.h"
 #include "collections/collection_file.h"
+#include "collections/display.h"
 #include "devices/controller_system.h"
-#include "images/test_scratch_folder.h"
-#include "platform/headless_ui_service.h"
 #include "platform/message_log.h"
 #include "platform/program_folder.h"
-#include "platform/serial_port_list.h"
-#include "platform/settings_store.h"
 #include "testing/test_files.h"
 
 #include <gtest/gtest.h>
@@ -40,60 +36,18 @@ public:
     mutable std::atomic<int> m_Calls{0};
 };
 
-class BrascotDocTest : public orbisk::ScratchFolder
+class BrascotDocTest : public DocumentTest
 {
 protected:
     void SetUp() override
     {
-        orbisk::ScratchFolder::SetUp();
+        DocumentTest::SetUp();
         m_Ports = std::make_shared<CountingPortList>();
         orbisk::SetSerialPortList(m_Ports);
-        m_App.InitInstance(m_Windows, {0}, [](bool) {});
-        m_Timers.Advance(0);
-        m_Windows.m_Calls.clear();
-    }
-    void TearDown() override
-    {
-        m_App.CloseAllDocuments();
-        m_Timers.Advance(0);
-        orbisk::SetSerialPortList(nullptr);
-        orbisk::SetProgramFolder({});
-        orbisk::ScratchFolder::TearDown();
     }
 
-    // A test folder as the headless driver writes it: the test file of a new
-    // test on the hardware file beside the programs, and its Logs folder.
-    fs::path WriteTest(const std::string& name)
-    {
-        const fs::path folder = m_Folder / name;
-        fs::create_directories(folder / "Logs");
-        std::unique_ptr<orbisk::Collection> collection;
-        std::string token;
-        orbisk::CollectionFile file;
-        EXPECT_EQ(file.Load(collection, orbisk::ProgramFolder() / "Hardware.ini", "", token, true), 1);
-        const fs::path test = folder / (name + ".tst");
-        EXPECT_EQ(file.Save(test, *collection), 1);
-        m_App.m_LogStem = (folder / "Logs" / name).string();
-        return test;
-    }
+    fs::path WriteTest(const std::string& name) { return SaveTest(name, *NewTest()); }
 
-    CBrascotDoc* Open(const fs::path& test)
-    {
-        CBrascotDoc* opened = nullptr;
-        bool answered = false;
-        m_App.OpenDocumentFile(test, [&](CBrascotDoc* document) {
-            opened = document;
-            answered = true;
-        });
-        EXPECT_TRUE(answered);
-        return opened;
-    }
-
-    orbisk::InMemorySettingsStore m_Profile;
-    orbisk::HeadlessUiService m_Ui;
-    ManualDeferredCalls m_Timers;
-    CBrascotApp m_App{m_Profile, m_Ui, m_Timers};
-    RecordingWindows m_Windows;
     std::shared_ptr<CountingPortList> m_Ports;
 };
 
@@ -271,16 +225,15 @@ TEST_F(BrascotDocTest, SaveAsTemplateAppliesTheStageSequenceWithoutTheRunChecks)
 class AnsweringGraphs final : public GraphSettingsPrompt
 {
 public:
-    bool Ask(const std::array<orbisk::ChartSettings*, 3>& charts, const std::vector<orbisk::ControllerAxis>&,
-             bool& changed) override
+    bool Ask(GraphSettingsModel& model, bool& changed) override
     {
-        m_Charts = charts;
-        changed = m_Changed;
-        return m_Ok;
+        m_Asked = true;
+        // OK after choosing a fixed X scale on graph 3.
+        model.Graph(2).x.scaling = kScalingFixed;
+        changed = model.Apply();
+        return true;
     }
-    std::array<orbisk::ChartSettings*, 3> m_Charts{};
-    bool m_Changed = true;
-    bool m_Ok = true;
+    bool m_Asked = false;
 };
 
 TEST_F(BrascotDocTest, GraphsFitTheTimeAxesAndAskOnlyWithThreeCharts)
@@ -289,19 +242,105 @@ TEST_F(BrascotDocTest, GraphsFitTheTimeAxesAndAskOnlyWithThreeCharts)
     ASSERT_NE(document, nullptr);
     orbisk::Collection& collection = *document->GetCollection();
     ASSERT_EQ(collection.m_Charts.size(), 3u);
+    collection.m_Protocol.InsertSet(0, orbisk::ProtocolSet{});
+    orbisk::ChartSettings& third = *collection.m_Charts.rbegin()->second;
+    third.m_HorizontalAuto = true;
     AnsweringGraphs graphs;
     document->OnGraphs(&graphs);
-    EXPECT_EQ(graphs.m_Charts[2], collection.m_Charts.rbegin()->second.get());
+    ASSERT_TRUE(graphs.m_Asked);
+    EXPECT_FALSE(third.m_HorizontalAuto);
+    EXPECT_FALSE(third.m_HorizontalScroll);
     EXPECT_TRUE(collection.m_DefinitionModified);
     EXPECT_EQ(m_Windows.m_Views.m_ChartUpdates, (std::vector<int>{1, 2, 3}));
 
-    // Fewer than three charts: only the time axes are fitted, no dialog.
+    // OK without a change leaves the test unchanged, the views are updated all the same.
     collection.m_DefinitionModified = false;
+    document->OnGraphs(&graphs);
+    EXPECT_FALSE(collection.m_DefinitionModified);
+    EXPECT_EQ(m_Windows.m_Views.m_ChartUpdates.size(), 6u);
+
+    // Fewer than three charts: only the auto-scaled time axes are fitted, to
+    // 1.2 x the total duration within a window of 10 x the longest cycle; no dialog.
     collection.m_Charts.erase(collection.m_Charts.begin());
+    orbisk::ChartSettings& first = *collection.m_Charts.begin()->second;
+    first.m_HorizontalUnit = orbisk::DataUnitTime_S;
+    first.m_HorizontalAuto = true;
+    first.m_TimeSpan = 0;
     AnsweringGraphs unused;
     document->OnGraphs(&unused);
-    EXPECT_EQ(unused.m_Charts[0], nullptr);
+    EXPECT_FALSE(unused.m_Asked);
+    const double total = collection.m_Protocol.GetTotalDuration();
+    const double cycle = collection.m_Protocol.GetLongestCycleDuration();
+    ASSERT_GT(total, 0);
+    EXPECT_DOUBLE_EQ(first.m_TimeSpan, std::min(1.2 * total, 10.0 * cycle));
     EXPECT_FALSE(collection.m_DefinitionModified);
+}
+
+// A display that remembers where it was put.
+class PlacedDisplay final : public orbisk::Display
+{
+public:
+    explicit PlacedDisplay(int32_t kind) : m_Inner(kind) { m_Kind = kind; }
+    void ReadSettings(std::istream& in, int32_t id, std::string& token) override
+    {
+        m_Inner.ReadSettings(in, id, token);
+        m_Id = id;
+        m_Key = m_Inner.m_Key;
+    }
+    void WriteSettings(std::ostream& out) const override { m_Inner.WriteSettings(out); }
+    void SetWindowRect(int left, int top, int right, int bottom) override
+    {
+        m_Place = {left, top, right, bottom};
+    }
+
+    orbisk::HeadlessDisplay m_Inner;
+    Rect m_Place;
+};
+
+TEST_F(BrascotDocTest, TheActiveTestGetsTheStoredLayoutAgain)
+{
+    // Two cameras, each with its live window.
+    const fs::path software = m_Folder / "Software";
+    fs::create_directories(software);
+    std::ofstream(software / "Hardware.ini")
+        << "BEGIN_FILE\n\tVersion 1.0\n\tCollection VeltraneBiaxial\n\nBEGIN_BLOCK\n\n"
+           "BEGIN_DEVICES\n1\tvtVirtual\n\nBEGIN_CAMERAS\n1\tVirtualCamera\n4\tVirtualCamera\n\n"
+           "BEGIN_DISPLAYS\n1\tVideo\t1\tLiveVideo\t640\t480\t0\t0\n2\tVideo\t4\tLiveVideo\t640\t480\t0\t0\n";
+    orbisk::SetProgramFolder(software);
+    orbisk::SetDisplayFactory([](int32_t kind) { return std::make_unique<PlacedDisplay>(kind); });
+    m_App.m_MainClientRect = {0, 0, 1920, 1040};
+    CBrascotDoc* document = Open(WriteTest("Run9"));
+    orbisk::SetDisplayFactory({});
+    ASSERT_NE(document, nullptr);
+    const ViewRects stored = m_App.Layout();
+    EXPECT_EQ(stored.chart[0].right, 1920);
+
+    // The main window changes its size with the test's windows open: the
+    // stored rectangles are applied again, not computed anew.
+    m_Windows.m_Active = document;
+    document->OpenViewFromTemplate(kImageView);
+    m_App.m_MainClientRect = {0, 0, 1280, 700};
+    m_App.LayoutViews();
+    EXPECT_EQ(m_App.Layout().chart[0], stored.chart[0]);
+    ASSERT_EQ(m_Windows.m_Views.m_Applied.size(), 1u);
+    EXPECT_EQ(m_Windows.m_Views.m_Applied[0].chart[2], stored.chart[2]);
+    EXPECT_EQ(m_Windows.m_Views.m_Applied[0].panel, stored.panel);
+
+    // The review zoom fits the camera into the image rectangle (height 939 of
+    // 2024 is 47 %, width 1660 of 2448 is 68 %); the earlier zoom is kept.
+    EXPECT_EQ(stored.image, (Rect{260, 0, 1920, 939}));
+    EXPECT_EQ(document->m_dZoom, (std::array<double, 2>{0.47, 0.47}));
+    EXPECT_EQ(document->m_dPrevZoom, (std::array<double, 2>{1.0, 1.0}));
+
+    // The live windows of camera 1 and of the second camera go to their rectangles.
+    const orbisk::Collection& collection = *document->GetCollection();
+    const auto* first = dynamic_cast<const PlacedDisplay*>(collection.GetDisplay(1));
+    const auto* second = dynamic_cast<const PlacedDisplay*>(collection.GetDisplay(2));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->m_Place, stored.video1);
+    EXPECT_EQ(second->m_Place, stored.video2);
+    m_Windows.m_Active = nullptr;
 }
 
 TEST_F(BrascotDocTest, ALiveTestHoldsBackTheApplicationsCommandsWhileItSaysSo)

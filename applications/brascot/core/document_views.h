@@ -39,7 +39,10 @@ public:
                           int chartNumber) = 0;
     // Closes every view of the document.
     virtual void CloseViews(CBrascotDoc& document) = 0;
-    // Moves the document's frames to their rectangles.
+    // Whether the document has a view of template `index` open.
+    virtual bool HasView(CBrascotDoc& document, int index) = 0;
+    // Moves the document's frames to their rectangles (the two-axis, three-axis
+    // and artery panels keep their place) and lets its views repaint.
     virtual void ApplyLayout(CBrascotDoc& document, const ViewRects& rects) = 0;
     // The chart view of a chart number applies its chart definition to its axes.
     virtual void UpdateChartAxes(CBrascotDoc& document, int chartNumber,

@@ -3,6 +3,7 @@
 #include "brascot/core/app_windows.h"
 #include "brascot/core/document_views.h"
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -27,6 +28,14 @@ public:
         return true;
     }
     void CloseViews(CBrascotDoc& document) override { m_Closed.push_back(&document); }
+    bool HasView(CBrascotDoc& document, int index) override
+    {
+        if (std::find(m_Closed.begin(), m_Closed.end(), &document) != m_Closed.end())
+            return false;
+        return std::any_of(m_Opened.begin(), m_Opened.end(), [&](const Opened& opened) {
+            return opened.document == &document && opened.index == index;
+        });
+    }
     void ApplyLayout(CBrascotDoc&, const ViewRects& rects) override { m_Applied.push_back(rects); }
     void UpdateChartAxes(CBrascotDoc&, int chartNumber, const orbisk::ChartSettings&) override
     {

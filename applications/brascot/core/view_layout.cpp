@@ -19,6 +19,15 @@ void ToolbarSizesFor(int screenHeight, int& largeSize, int& smallSize)
     smallSize = tall ? 32 : 24;
 }
 
+double ReviewZoomFor(const Rect& imageRect, int cameraWidth, int cameraHeight)
+{
+    if (cameraWidth <= 0 || cameraHeight <= 0)
+        return 1.0;
+    const double byHeight = std::ceil(100.0 * imageRect.Height() / cameraHeight) / 100.0;
+    const double byWidth = std::ceil(100.0 * imageRect.Width() / cameraWidth) / 100.0;
+    return std::clamp(std::min(byHeight, byWidth), 0.25, 1.0);
+}
+
 ViewRects ComputeViewLayout(const LayoutMetrics& m)
 {
     ViewRects r;

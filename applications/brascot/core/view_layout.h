@@ -46,6 +46,11 @@ struct ViewRects
 // The toolbar button sizes of a screen: 48 and 32 above 1400 pixels, else 32 and 24.
 void ToolbarSizesFor(int screenHeight, int& largeSize, int& smallSize);
 
+// The zoom of the review image view in the image rectangle: the camera's
+// picture fitted by height or width, whichever is smaller, in whole percent
+// rounded up, never above 100 % nor below 25 %.
+double ReviewZoomFor(const Rect& imageRect, int cameraWidth, int cameraHeight);
+
 // The fixed layout of a test's windows: the stage view across the top left, the
 // control panel below it beside the live video, a column of three charts on the
 // right; the review browser and image view side by side.

@@ -68,5 +68,16 @@ TEST(ViewLayout, ChartColumnNeverLeftOfItsMinimumWidth)
     EXPECT_EQ(ComputeViewLayout(wide).chart[0].left, 3000 - 900);
 }
 
+TEST(ViewLayout, ReviewZoomFitsTheCameraWithinAQuarterAndFull)
+{
+    const std::tuple<Rect, double> cases[] = {{{0, 0, 1224, 1012}, 0.5},  // half the default camera both ways
+                                              {{0, 0, 1225, 1013}, 0.51}, // rounded up to the next percent
+                                              {{0, 0, 3000, 1012}, 0.5},  // the tighter fit wins
+                                              {{0, 0, 4000, 4000}, 1.0},  // never above 100 %
+                                              {{10, 10, 110, 110}, 0.25}}; // nor below 25 %
+    for (const auto& [image, zoom] : cases)
+        EXPECT_DOUBLE_EQ(ReviewZoomFor(image, 2448, 2024), zoom) << image.right;
+}
+
 } // namespace
 } // namespace brascot

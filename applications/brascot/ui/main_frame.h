@@ -42,6 +42,7 @@ public:
     explicit CMainFrame(CBrascotApp& app, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
+    CBrascotApp& App() const { return m_App; }
     QMdiArea* MdiArea() const { return m_MdiArea; }
     CChildFrame* ActiveChild() const;
     DocTemplateRegistry& Views() { return m_Views; }

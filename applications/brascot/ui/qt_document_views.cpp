@@ -65,6 +65,13 @@ void QtDocumentViews::CloseViews(CBrascotDoc& document)
     }
 }
 
+bool QtDocumentViews::HasView(CBrascotDoc& document, int index)
+{
+    const std::vector<CChildFrame*> frames = Frames(document);
+    return std::any_of(frames.begin(), frames.end(),
+                       [index](const CChildFrame* child) { return child->TemplateIndex() == index; });
+}
+
 void QtDocumentViews::ApplyLayout(CBrascotDoc& document, const ViewRects& rects)
 {
     for (CChildFrame* child : Frames(document)) {
@@ -92,6 +99,9 @@ void QtDocumentViews::ApplyLayout(CBrascotDoc& document, const ViewRects& rects)
         }
         if (place != nullptr)
             child->Place(place->left, place->top, place->right, place->bottom);
+        // The review zoom may have changed with the layout.
+        if (QWidget* view = child->widget())
+            view->update();
     }
 }
 

@@ -22,6 +22,7 @@ public:
     bool OpenView(CBrascotDoc& document, int index, const orbisk::ChartSettings* chart,
                   int chartNumber) override;
     void CloseViews(CBrascotDoc& document) override;
+    bool HasView(CBrascotDoc& document, int index) override;
     void ApplyLayout(CBrascotDoc& document, const ViewRects& rects) override;
     void UpdateChartAxes(CBrascotDoc& document, int chartNumber, const orbisk::ChartSettings& chart) override;
     void ShowStatusText(CBrascotDoc& document, const std::string& text) override;

@@ -1,6 +1,7 @@
 #include "brascot/ui/window_registry.h"
 
 #include "brascot/core/doc_templates.h"
+#include "brascot/ui/graph_settings_dlg.h"
 #include "brascot/ui/main_frame.h"
 
 namespace brascot {
@@ -10,6 +11,9 @@ void RegisterBrascotWindows(CMainFrame& frame)
     // The blank view: the first view of every document, empty by design.
     frame.Views().Register(kBlankView,
                            [](CBrascotDoc&, const orbisk::ChartSettings*) { return new QWidget; });
+
+    // The dialogs of the documents' commands, offered while the frame lives.
+    new QtGraphSettingsPrompt(frame.App(), &frame);
 }
 
 } // namespace brascot

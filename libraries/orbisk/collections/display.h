@@ -39,6 +39,9 @@ public:
     virtual void ShowImage(const Image&) {}
     // A video window shows this camera from then on.
     virtual void AttachCamera(Camera*) {}
+    // Moves the display's window to this place (left, top, right, bottom);
+    // displays without a window ignore it.
+    virtual void SetWindowRect(int /*left*/, int /*top*/, int /*right*/, int /*bottom*/) {}
 
     static std::string KindName(int32_t kind);
 

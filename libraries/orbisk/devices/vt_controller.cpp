@@ -7,6 +7,7 @@
 #include "devices/device_type.h"
 #include "platform/number_text.h"
 
+#include <atomic>
 #include <cmath>
 
 namespace orbisk {
@@ -18,9 +19,17 @@ bool AxisIndexOk(int index)
     return index >= 0 && index < vtController::kMaxAxes;
 }
 
+constexpr int kMachineByteTimeoutMs = 20000;
+std::atomic<int> defaultByteTimeoutMs{kMachineByteTimeoutMs};
+
 } // namespace
 
-vtController::vtController()
+void vtController::SetDefaultByteTimeoutMs(int ms)
+{
+    defaultByteTimeoutMs = ms > 0 ? ms : kMachineByteTimeoutMs;
+}
+
+vtController::vtController() : m_ByteTimeoutMs(defaultByteTimeoutMs.load())
 {
     ClearJogState();
 }

@@ -108,9 +108,15 @@ public:
     virtual int ReportPositions();
     // False only for a second-generation axis whose motor is a stepper the controller drives.
     virtual bool IsNonStepperAxis(int axis) const;
+    // Above 0 when a heater with its temperature channel is fitted (read when
+    // the controller is initialised); 0 for machines without one.
+    virtual int GetHeaterValue() const { return 0; }
 
     // The wait for each reply byte (20 s on a machine; tests use less).
     void SetByteTimeoutMs(int ms) { m_ByteTimeoutMs = ms; }
+    // The wait that controllers made from now on start with: tests whose
+    // controller the collection loader makes shorten it (0 restores 20 s).
+    static void SetDefaultByteTimeoutMs(int ms);
     // Bounds of the loops that wait on the controller or drive an actuator.
     void SetMotionTimeoutMs(int ms) { m_MotionTimeoutMs = ms; }
 
@@ -234,7 +240,7 @@ protected:
     };
     void WriteControllerSettings(std::ostream& out, const SettingsItemsWritten& items) const;
 
-    int m_ByteTimeoutMs = 20000;
+    int m_ByteTimeoutMs;
     int m_MotionTimeoutMs = 120000;
 
 private:

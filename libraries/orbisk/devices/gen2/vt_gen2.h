@@ -156,6 +156,7 @@ public:
     double GetMotorPosition(int motor);
     int GetTemperature(float& temperature) override;
     int ReadTemperature(bool notify);
+    int GetHeaterValue() const override { return m_TemperatureWords; }
     int RestartSampling();
     void ReportLoad(int axis, double load);
     void ReportPosition(int axis);

@@ -1,0 +1,147 @@
+#include "brascot/core/brascot_doc.h"
+
+#include "brascot/core/doc_templates.h"
+#include "brascot/core/document_test_fixture.h"
+#include "collections/collection.h"
+#include "collections/collection_file.h"
+#include "devices/controller_system.h"
+#include "devices/vt_controller.h"
+#include "emulators/core/emulator.h"
+#include "emulators/gen2/gen2_model.h"
+#include "platform/program_folder.h"
+#include "platform/serial_port_list.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace brascot {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A test opened on the emulated second-generation controller, found on the
+// port list as the machine's USB port.
+class BrascotDocGen2Test : public DocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        DocumentTest::SetUp();
+        ASSERT_TRUE(m_Emulator.Start());
+        orbisk::SetSerialPortList(
+            std::make_shared<orbisk::FixedSerialPortList>(std::vector<orbisk::SerialPortInfo>{
+                {"", "", "", "USB\\VID_03EB&PID_2404", false, "", m_Emulator.PortPath()}}));
+        // The loader makes the controller: it starts with a short wait for replies.
+        orbisk::vtController::SetDefaultByteTimeoutMs(300);
+    }
+    void TearDown() override
+    {
+        DocumentTest::TearDown();
+        orbisk::vtController::SetDefaultByteTimeoutMs(0);
+        // The connection reported the machine process-wide; other tests expect none.
+        orbisk::ControllerSystemType = -1;
+        orbisk::ControllerSubType = 255;
+        orbisk::ControllerThirdCode = 255;
+        orbisk::ControllerTestMode = -1;
+    }
+
+    template <class F> void Machine(F change)
+    {
+        auto lock = m_Emulator.LockModel();
+        change(static_cast<emulators::Gen2Model&>(m_Emulator.Model()).State());
+    }
+
+    // A test made on the simulated machine (two axes), with axis 0 running in
+    // compression when asked and a set that moves both axes; then the hardware
+    // file beside the program names the second-generation controller.
+    fs::path WriteTest(const std::string& name, bool compression, const std::string& controllerSettings = "")
+    {
+        std::unique_ptr<orbisk::Collection> collection = NewTest();
+        collection->GetController()->SetAxisDirection(0, compression ? -1.0 : 1.0);
+        orbisk::ProtocolSet set;
+        set.magnitude[0] = 10;
+        set.magnitude[1] = 15;
+        collection->m_Protocol.InsertSet(0, set);
+        collection->m_Protocol.InsertSet(1, set);
+        const fs::path test = SaveTest(name, *collection);
+
+        const fs::path software = m_Folder / "Software";
+        fs::create_directories(software);
+        std::ofstream(software / "Hardware.ini")
+            << "BEGIN_FILE\n\tVersion 1.0\n\tCollection VeltraneBiaxial\n\nBEGIN_BLOCK\n\n"
+               "BEGIN_DEVICES\n1\tvtGen2\tAutoDetectCOM\t"
+            << controllerSettings << "\n";
+        orbisk::SetProgramFolder(software);
+        return test;
+    }
+
+    emulators::Emulator m_Emulator{std::make_unique<emulators::Gen2Model>()};
+};
+
+TEST_F(BrascotDocGen2Test, CompressionNeedsTheControllersPermission)
+{
+    const std::string refused =
+        "ERROR\nTest Modes contained in this template\nAre not supported by your system\n\n";
+    {
+        SCOPED_TRACE("not allowed");
+        EXPECT_EQ(Open(WriteTest("Run1", true)), nullptr);
+        ASSERT_EQ(m_Ui.Questions().size(), 1u);
+        EXPECT_EQ(m_Ui.Questions()[0].text.rfind(refused, 0), 0u);
+        EXPECT_NE(m_Ui.Questions()[0].text.find("Veltrane technical support"), std::string::npos);
+        EXPECT_EQ(m_Ui.Questions()[0].flags, orbisk::MB_ICONERROR);
+        // The open connection was closed again.
+        Machine([](emulators::Gen2State& s) { EXPECT_EQ(s.disconnectCode, 0); });
+    }
+    {
+        SCOPED_TRACE("allowed");
+        CBrascotDoc* document = Open(WriteTest("Run2", true, "AllowCompressionTestModes"));
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(m_Ui.Questions().size(), 1u);
+        EXPECT_TRUE(document->m_bSignConventionAllowed);
+        EXPECT_EQ(document->GetController()->GetAxisDirection(0), -1.0);
+    }
+}
+
+TEST_F(BrascotDocGen2Test, ASilentControllerFailsTheOpenWithoutAMessage)
+{
+    const fs::path test = WriteTest("Run3", false);
+    m_Emulator.InjectFault(emulators::EmulatorFault::Silence, -1);
+    EXPECT_EQ(Open(test), nullptr);
+    EXPECT_TRUE(m_Ui.Questions().empty());
+    EXPECT_EQ(m_Windows.m_Views.m_Closed.size(), 1u);
+    EXPECT_EQ(m_Windows.m_Calls, std::vector<std::string>{});
+    m_Timers.Advance(0);
+    EXPECT_TRUE(m_App.Documents().empty());
+}
+
+TEST_F(BrascotDocGen2Test, AFailedInitialisationEndsTheProgram)
+{
+    Machine([](emulators::Gen2State& s) { s.loadCells[1].programmed = 0; });
+    EXPECT_EQ(Open(WriteTest("Run4", false)), nullptr);
+    ASSERT_EQ(m_Ui.Questions().size(), 1u);
+    EXPECT_EQ(m_Ui.Questions()[0].text, "Exiting...");
+    EXPECT_EQ(m_Ui.Questions()[0].flags, orbisk::MB_OK);
+    EXPECT_EQ(m_Windows.m_Calls, std::vector<std::string>{"Quit"});
+}
+
+TEST_F(BrascotDocGen2Test, ATorvanelBiaxialTestLosesItsYAxisInEverySet)
+{
+    Machine([](emulators::Gen2State& s) { s.config[4] = orbisk::kSystemTorvanel; });
+    CBrascotDoc* document = Open(WriteTest("Run5", false));
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(m_Ui.Questions().empty());
+    EXPECT_EQ(m_Windows.m_Views.OpenedIndices(),
+              (std::vector<int>{kBlankView, kMessageView2Axis, kStageView}));
+    const orbisk::MultiSetProtocol& protocol = document->GetCollection()->m_Protocol;
+    ASSERT_EQ(protocol.GetSetCount(), 2);
+    for (int i = 0; i < protocol.GetSetCount(); ++i) {
+        const orbisk::ProtocolSet& set = protocol.m_Sets[static_cast<size_t>(i)];
+        EXPECT_EQ(set.magnitude[0], 10) << i;
+        EXPECT_EQ(set.magnitude[1], 0) << i;
+        EXPECT_EQ(set.mode[1], orbisk::ModeDisp) << i;
+    }
+}
+
+} // namespace
+} // namespace brascot
