@@ -2,11 +2,14 @@
 
 // Synthetic images for the tracking tests and benchmarks (not part of the library).
 
+#include "images/image_mono.h"
 #include "tracking/tracking_image.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -83,6 +86,15 @@ inline std::vector<uint8_t> RandomImage(int width, int height, unsigned seed)
 inline TrackingImage View(const std::vector<uint8_t>& pixels, int width, int height)
 {
     return TrackingImage::Wrap8(pixels.data(), width, height, LinearMapping{});
+}
+
+// A grey image holding a copy of the pixels, with the identity mapping.
+inline std::unique_ptr<ImageMono8> MonoImage(const std::vector<uint8_t>& pixels, int width, int height)
+{
+    auto image = std::make_unique<ImageMono8>();
+    image->Allocate(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+    std::memcpy(image->GetBuffer(), pixels.data(), pixels.size());
+    return image;
 }
 
 } // namespace orbisk::testing
