@@ -4,14 +4,12 @@
 // of the same sizes. "vs_matchTemplate" is the median ratio of a step to the
 // matchTemplate run right after it.
 
+#include "paired_ratio.h"
 #include "tracking/live_marker_tracker.h"
 #include "tracking/speckle_fixture.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/imgproc.hpp>
-
-#include <algorithm>
-#include <chrono>
 
 namespace {
 
@@ -71,24 +69,15 @@ void BM_LiveTrackingStep(benchmark::State& state)
     tracker.SetSets({set});
     tracker.PlaceMarkerPairs(340, 940, 180, 780, 640, 480, 0);
     const std::vector<MarkerPairSet> placed = tracker.Sets();
-    std::vector<double> ratios;
     double sink = 0;
-    for (auto _ : state) {
-        tracker.SetSets(placed);
-        const auto start = std::chrono::steady_clock::now();
-        tracker.TrackFrame();
-        state.PauseTiming();
-        const auto middle = std::chrono::steady_clock::now();
-        sink += MatchTemplateOnce();
-        const auto end = std::chrono::steady_clock::now();
-        ratios.push_back(std::chrono::duration<double>(middle - start).count() /
-                         std::chrono::duration<double>(end - middle).count());
-        state.ResumeTiming();
-    }
+    bench::MeasurePaired(
+        state, "vs_matchTemplate",
+        [&] {
+            tracker.SetSets(placed);
+            tracker.TrackFrame();
+        },
+        [&sink] { sink += MatchTemplateOnce(); });
     benchmark::DoNotOptimize(sink);
-    std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2),
-                     ratios.end());
-    state.counters["vs_matchTemplate"] = ratios[ratios.size() / 2];
 }
 BENCHMARK(BM_LiveTrackingStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 

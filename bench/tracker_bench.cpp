@@ -2,14 +2,12 @@
 // same sizes (template 31x31, search +-25 px, 1024x1024 image): the
 // coarse-to-fine TrackPoint and the full search, serial and on threads.
 
+#include "paired_ratio.h"
 #include "tracking/ncc_tracker.h"
 #include "tracking/speckle_fixture.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/imgproc.hpp>
-
-#include <algorithm>
-#include <chrono>
 
 namespace {
 
@@ -69,9 +67,7 @@ CSearchParam BenchParam(double centre = kCentre)
     return param;
 }
 
-// Runs `search` as the benchmark's body. Each run is paired with one
-// matchTemplate right after it, and "vs_matchTemplate" is the median of the
-// pairs' ratios, so a machine whose speed drifts still gives a fair ratio.
+// Runs `search` as the benchmark's body, each run paired with one matchTemplate.
 template <class Search> void Measure(benchmark::State& state, Search&& search, double centre = kCentre)
 {
     const Images& d = Data();
@@ -82,25 +78,16 @@ template <class Search> void Measure(benchmark::State& state, Search&& search, d
     point.x = centre;
     point.y = centre;
     Point result;
-    std::vector<double> ratios;
     double sink = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        CSearchParam param = BenchParam(centre);
-        search(tracker, source, target, param, point, result);
-        benchmark::DoNotOptimize(result);
-        state.PauseTiming();
-        const auto middle = std::chrono::steady_clock::now();
-        sink += MatchTemplateOnce();
-        const auto end = std::chrono::steady_clock::now();
-        ratios.push_back(std::chrono::duration<double>(middle - start).count() /
-                         std::chrono::duration<double>(end - middle).count());
-        state.ResumeTiming();
-    }
+    bench::MeasurePaired(
+        state, "vs_matchTemplate",
+        [&] {
+            CSearchParam param = BenchParam(centre);
+            search(tracker, source, target, param, point, result);
+            benchmark::DoNotOptimize(result);
+        },
+        [&sink] { sink += MatchTemplateOnce(); });
     benchmark::DoNotOptimize(sink);
-    std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2),
-                     ratios.end());
-    state.counters["vs_matchTemplate"] = ratios[ratios.size() / 2];
 }
 
 void BM_MatchTemplate(benchmark::State& state)

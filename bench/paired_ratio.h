@@ -1,0 +1,39 @@
+#pragma once
+
+// Times a benchmark's body beside a reference run right after each run, so
+// that a machine whose speed drifts still gives a fair ratio.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// Runs `body` as the benchmark's timed body and `reference` after each run
+// (untimed), and reports the median of the pairs' time ratios as `counter`.
+template <class Body, class Reference>
+void MeasurePaired(benchmark::State& state, const std::string& counter, Body&& body, Reference&& reference)
+{
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        body();
+        state.PauseTiming();
+        const auto middle = std::chrono::steady_clock::now();
+        reference();
+        const auto end = std::chrono::steady_clock::now();
+        ratios.push_back(std::chrono::duration<double>(middle - start).count() /
+                         std::chrono::duration<double>(end - middle).count());
+        state.ResumeTiming();
+    }
+    if (ratios.empty())
+        return;
+    std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2),
+                     ratios.end());
+    state.counters[counter] = ratios[ratios.size() / 2];
+}
+
+} // namespace bench
