@@ -287,13 +287,14 @@ TEST_F(RuntestProcessTest, BlankTestOnTheSecondGenerationAtEachRate)
         EXPECT_EQ(run.Wait(std::chrono::seconds(60)), 0) << run.Output();
         const fs::path test = folder / name;
 
-        // The end: the program's 20 s, seen by the next tick.
+        // The end: the program's 20 s, seen by the next tick (a quiet machine
+        // shows 20.000 to 20.002 s; the bound leaves room for a loaded one).
         const std::string phases = orbisk::test::ReadFileBytes(test / "Logs" / (name + "_PhaseTiming.csv"));
         const size_t end = phases.find("0,Unknown,0,End,");
         ASSERT_NE(end, std::string::npos) << phases;
         const double endTime = orbisk::LeadingDouble(phases.substr(end + 16));
         EXPECT_GE(endTime, 20.0) << phases;
-        EXPECT_LE(endTime, 20.05) << phases;
+        EXPECT_LE(endTime, 20.25) << phases;
         std::cout << name << ": the test ended at " << endTime << " s\n";
 
         std::istringstream data(orbisk::test::ReadFileBytes(test / (name + "Data.csv")));

@@ -17,6 +17,8 @@ namespace {
 // The fixed delay between a sample and the frame that shows it.
 constexpr int64_t kFrameDelayMs = 67;
 constexpr size_t kSaveThreads = 9;
+// How long a frame still to come is waited for: a loaded camera thread grabs late.
+constexpr int64_t kFrameWaitMs = 1000;
 // Images saved and logged together in one pass of the capture worker.
 constexpr size_t kImagesPerPass = 10;
 
@@ -158,7 +160,7 @@ void CollectVeltraneBiaxial::CaptureImages()
         // to come is waited for; one that will not come is a miss, not a
         // stand-in saved under the sample's name.
         if (got && std::llabs(stamp - target) > period) {
-            if (stamp < target && m_Clock.NowMs() < target + period) {
+            if (stamp < target && m_Clock.NowMs() < target + kFrameWaitMs) {
                 joinSavers();
                 return;
             }

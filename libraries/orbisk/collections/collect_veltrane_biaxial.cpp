@@ -332,12 +332,12 @@ bool CollectVeltraneBiaxial::WaitForEnd(int timeoutMs)
     return m_EventSignal.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_EventSet; });
 }
 
-void CollectVeltraneBiaxial::StopMotion()
+void CollectVeltraneBiaxial::StopMotion(bool fromTick)
 {
     vtController* controller = m_StoppableController.load();
-    // The motors first, whatever a tick in progress is doing; the tick sees the
-    // stop and streams nothing more.
-    if (controller)
+    // From another thread the motors stop first, whatever a tick in progress
+    // is doing; the tick sees the stop and streams nothing more.
+    if (controller && !fromTick)
         controller->StopAllMotors();
     StopSamplingTimer();
     if (!controller)
@@ -358,7 +358,7 @@ void CollectVeltraneBiaxial::StopTest(int32_t reason, const std::string& message
         m_EndCode = reason;
         m_StopReason = message;
     }
-    StopMotion();
+    StopMotion(true);
     SetEvent();
 }
 
@@ -398,7 +398,7 @@ void CollectVeltraneBiaxial::Stop(int32_t endCode, const std::string& reason)
         if (m_JoyControl)
             m_JoyControl->RequestStop();
     }
-    StopMotion();
+    StopMotion(false);
     // A waiting run that has not ended otherwise returns now.
     {
         std::lock_guard<std::mutex> lock(m_EventLock);

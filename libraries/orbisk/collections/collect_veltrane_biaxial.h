@@ -181,7 +181,8 @@ private:
     void ReportGen2ProtocolNotAchieved(vtGen2& gen2);
     // A second-generation sample belongs to the test while its program runs.
     static bool IsGen2TestSample(const ControllerSample& sample);
-    void StopMotion();
+    // Stops the timer and the motors; `fromTick` when the tick itself stops.
+    void StopMotion(bool fromTick);
     void SetEvent();
     // Records a file that could not be written (errno `error`): the test stops
     // at the next tick. Any thread.

@@ -135,6 +135,7 @@ int vtGen2::OpenConnection()
         return -1;
     }
     m_Link.SetError(0);
+    m_StopSentAfterFailure = false;
     m_Connected = true;
     if (!Identify()) {
         ShowError("Device Communication Error\nCheck USB cables and ports\n");

@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -336,6 +337,7 @@ private:
     int32_t m_RecordSize = 0;
     int32_t m_MaxRecords = 0;
     int m_BadReplies = 0;
+    std::atomic<bool> m_StopSentAfterFailure{false}; // since the link last opened
     int64_t m_LastRecordIndex = -1;
     std::array<double, kMotors> m_AnalogueScales{-1, -1, -1, -1, -1, -1};
     Gen2SampleParser m_Parser;

@@ -440,8 +440,12 @@ int vtGen2::StopAllMotors()
 {
     // A link that has failed still gets the stop once, briefly: the
     // controller may hear it even when its replies cannot be read.
-    const int result =
-        m_Link.Error() == 0 ? Send('@') : m_Link.SendAfterFailure(Gen2Command('@'), kRunReplyTimeoutMs);
+    if (m_Link.Error() != 0) {
+        if (m_StopSentAfterFailure.exchange(true))
+            return -1;
+        return m_Link.SendAfterFailure(Gen2Command('@'), kRunReplyTimeoutMs);
+    }
+    const int result = Send('@');
     Sleep(200);
     return result;
 }

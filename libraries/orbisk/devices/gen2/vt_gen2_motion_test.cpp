@@ -306,7 +306,9 @@ TEST_F(Gen2Motion, SamplesDrainOldestFirst)
     Machine([](Gen2State& s) { s.config[8] = 4; });
     Connect();
     m_Controller.RestartSampling();
-    std::vector<ControllerSample> ring(100);
+    // A query drains all that is pending: room for a loaded machine's backlog.
+    constexpr int kRing = 20000;
+    std::vector<ControllerSample> ring(kRing);
     int index = 0;
     int unused = 0;
     int32_t expected = 0;
@@ -315,7 +317,7 @@ TEST_F(Gen2Motion, SamplesDrainOldestFirst)
         const int start = index;
         if (m_Controller.QuerySamples(ring, index, unused, false) != 0)
             continue;
-        for (int i = start; i != index; i = (i + 1) % 100)
+        for (int i = start; i != index; i = (i + 1) % kRing)
             EXPECT_EQ(ring[static_cast<size_t>(i)].sampleIndex, expected++);
     }
     EXPECT_GT(expected, 0);
