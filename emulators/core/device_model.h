@@ -26,6 +26,9 @@ public:
     virtual void QuietGap(ReplySink& /*out*/) {}
     // Called every tick with the emulator's milliseconds, for time behaviour.
     virtual void Tick(int64_t /*nowMs*/, ReplySink& /*out*/) {}
+    // The baud rate the driver has set on its side of the line, told before
+    // each batch of received bytes (0 when unknown).
+    virtual void LineBaudRate(int /*baud*/) {}
 };
 
 // The trivial device: answers every CR-ended line with the same line.

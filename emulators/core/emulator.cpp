@@ -135,6 +135,7 @@ void Emulator::Run()
             const ssize_t n = ::read(m_Pty.MasterFd(), block, sizeof block);
             if (n > 0) {
                 std::lock_guard lock(m_ModelMutex);
+                m_Model->LineBaudRate(m_Pty.LineBaudRate());
                 m_Model->Receive(std::string_view(block, static_cast<size_t>(n)), sink);
                 lastByteMs = now;
                 awaitingGap = true;

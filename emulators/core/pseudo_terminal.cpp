@@ -49,6 +49,26 @@ bool PseudoTerminal::Open(const std::string& linkPath)
     return true;
 }
 
+int PseudoTerminal::LineBaudRate() const
+{
+    termios tio{};
+    if (m_MasterFd < 0 || ::tcgetattr(m_MasterFd, &tio) != 0)
+        return 0;
+    static constexpr struct
+    {
+        speed_t speed;
+        int baud;
+    } kRates[] = {{B1200, 1200},     {B2400, 2400},     {B4800, 4800},    {B9600, 9600},
+                  {B19200, 19200},   {B38400, 38400},   {B57600, 57600},  {B115200, 115200},
+                  {B230400, 230400}, {B460800, 460800}, {B921600, 921600}};
+    const speed_t speed = ::cfgetospeed(&tio);
+    for (const auto& rate : kRates) {
+        if (rate.speed == speed)
+            return rate.baud;
+    }
+    return 0;
+}
+
 void PseudoTerminal::CloseMaster()
 {
     if (m_MasterFd >= 0)

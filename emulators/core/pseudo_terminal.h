@@ -22,6 +22,8 @@ public:
     void Close();
 
     int MasterFd() const { return m_MasterFd; }
+    // The baud rate the driver set on its side; 0 when it cannot be read.
+    int LineBaudRate() const;
     const std::string& SlavePath() const { return m_SlavePath; }
     // The link when one was asked for, else the slave path.
     const std::string& PortPath() const { return m_LinkPath.empty() ? m_SlavePath : m_LinkPath; }

@@ -9,6 +9,10 @@
 #include "collections/keyword_section.h"
 #include "collections/not_present_camera.h"
 #include "collections/not_present_device.h"
+#include "devices/accessories/keyence_gt.h"
+#include "devices/accessories/labview_device.h"
+#include "devices/accessories/piezo_xyz.h"
+#include "devices/accessories/thor_temp_control_tc200.h"
 #include "devices/controller_system.h"
 #include "devices/device_type.h"
 #include "devices/gen1/vt_gen1.h"
@@ -139,6 +143,14 @@ int32_t CollectionFile::CreateDevice(int32_t code, int32_t id, Collection& colle
         device = std::make_unique<vtVirtual>();
     else if (code == kDeviceVtGen2)
         device = std::make_unique<vtGen2>();
+    else if (code == kDeviceThorTempControlTC200)
+        device = std::make_unique<ThorTempControlTC200>();
+    else if (code == kDevicePiezoXYZ)
+        device = std::make_unique<PiezoXYZ>();
+    else if (code == kDeviceKeyenceGT)
+        device = std::make_unique<KeyenceGT>();
+    else if (code == kDeviceLabviewDevice)
+        device = std::make_unique<CLabviewDevice>();
     else if (code == kDeviceVtGen1)
         device = std::make_unique<vtGen1>();
     else

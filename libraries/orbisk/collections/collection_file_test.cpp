@@ -197,11 +197,11 @@ TEST_F(CollectionFileTest, OnlyRegularFilesOfASaneSizeAreRead)
 TEST_F(CollectionFileTest, KindsWithoutDriverLoadAsNotPresent)
 {
     WriteFile(folder / "hw.ini", "BEGIN_FILE\nCollection VeltraneBiaxial\nBEGIN_DEVICES\n1\tvtVirtual\n"
-                                 "4\tKeyenceGT\tCOM9\t1\n");
+                                 "4\tBKMultimeter\tCOM9\t1\n");
     ASSERT_EQ(Load(folder / "hw.ini", folder / "a.tst", true), 1);
     std::ostringstream out;
     collection->m_Devices.at(4)->WriteSettings(out);
-    EXPECT_EQ(out.str(), "4\tKeyenceGT\tCOM9\t1\n");
+    EXPECT_EQ(out.str(), "4\tBKMultimeter\tCOM9\t1\n");
     EXPECT_EQ(collection->m_Devices.at(4)->Connect(), -1);
     CollectionRemoveDevice(4, *collection);
     CollectionRemoveDevice(4, *collection);

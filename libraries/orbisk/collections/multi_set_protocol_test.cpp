@@ -271,6 +271,14 @@ TEST(MultiSetProtocolSectionTest, RefusesNamesThatWouldNotReadBack)
     std::ostringstream out;
     EXPECT_FALSE(p.Write(out, kBiaxialCollectionType, 2));
     EXPECT_TRUE(MultiSetProtocol::IsValidSendComText(std::string(79, 'x')));
+
+    // Read from a file, a text the data link could not send is not used.
+    const MultiSetProtocol read = ReadBody("Name SendCOM\nA 1 _" + std::string(80, 'x') + "\nB 1 _" +
+                                           std::string(79, 'y') + "\nBEGIN_NEXT\n");
+    EXPECT_FALSE(read.GetSendCom(0));
+    EXPECT_EQ(read.GetSendComCommand(0), "");
+    EXPECT_TRUE(read.GetSendCom(1));
+    EXPECT_EQ(read.GetSendComCommand(1), std::string(79, 'y'));
 }
 
 TEST(MultiSetProtocolSectionTest, HeaderLongerThanOldLineLimitReadsWhole)

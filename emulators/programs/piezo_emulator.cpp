@@ -1,0 +1,11 @@
+#include "emulators/accessories/piezo_model.h"
+#include "emulators/core/emulator_main.h"
+
+// The AG-UC8 piezo motor controller on a pseudo-terminal, for trying the
+// control program by hand (set the port in the hardware file, or add it to
+// ORBISK_SERIAL_PORTS).
+int main(int argc, char** argv)
+{
+    return emulators::RunEmulatorProgram(argc, argv, std::make_unique<emulators::PiezoModel>(),
+                                         "piezo_emulator");
+}

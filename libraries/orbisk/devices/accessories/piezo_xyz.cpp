@@ -1,0 +1,357 @@
+#include "devices/accessories/piezo_xyz.h"
+
+#include "devices/device_type.h"
+#include "platform/clock.h"
+#include "platform/message_log.h"
+#include "platform/number_text.h"
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <ostream>
+#include <thread>
+
+namespace orbisk {
+
+namespace {
+
+// Every motion command addresses axis 1 of the selected channel.
+constexpr int kAxis = 1;
+// The controller needs a moment between a command and its error check.
+constexpr auto kCommandPause = std::chrono::milliseconds(2);
+
+const char* const kNotDetected = "Piezo AG-UC8 Controller Not Detected\nPlease ensure that the device is "
+                                 "connected\n\nPlease exit and restart this software\n";
+const char* const kNotCommunicating =
+    "Piezo AG-UC8 Controller Not Communicating\nPlease ensure that the device is "
+    "powered on\nand all cables are properly connected\n\nPlease exit and "
+    "restart this software\n";
+
+// The number in a reply after `skip` characters, the line end left out.
+bool ReplyNumber(const std::string& reply, size_t skip, int& value)
+{
+    if (reply.size() < skip)
+        return false;
+    std::string text = reply.substr(skip);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return ParseInt(text, value);
+}
+
+void ReadPair(std::istream& in, double& first, double& second)
+{
+    std::string word;
+    double value = 0;
+    if (in >> word && ParseDouble(word, value))
+        first = value;
+    if (in >> word && ParseDouble(word, value))
+        second = value;
+}
+
+void WritePairs(std::ostream& out, const std::array<double, 4>& positive,
+                const std::array<double, 4>& negative)
+{
+    for (size_t i = 0; i < positive.size(); ++i)
+        out << ' ' << FormatGeneral(positive[i]) << ' ' << FormatGeneral(negative[i]);
+}
+
+} // namespace
+
+PiezoXYZ::PiezoXYZ()
+{
+    m_Id = 0;
+    m_DeviceType = kDevicePiezoXYZ;
+}
+
+// ---------------------------------------------------------------- settings
+
+void PiezoXYZ::ReadSettings(std::istream& in, int32_t id, std::string& token)
+{
+    m_Id = id;
+    std::string word;
+    ReadWord(in, word);
+    if (word == "Zumperstep") {
+        for (size_t i = 0; i < 4; ++i)
+            ReadPair(in, m_ZStepPositive[i], m_ZStepNegative[i]);
+    } else {
+        ParseDouble(word, m_LegacyFirst[0]);
+        ReadWord(in, word);
+        ParseDouble(word, m_LegacyFirst[1]);
+    }
+    ReadWord(in, word);
+    if (word == "Xumperstep") {
+        ReadPair(in, m_LegacyX[0], m_LegacyX[1]);
+        ReadWord(in, word);
+    } else if (word == "Xumperstep2") {
+        for (size_t i = 0; i < 4; ++i)
+            ReadPair(in, m_XStepPositive[i], m_XStepNegative[i]);
+        m_SecondXTable = true;
+        ReadWord(in, word);
+    }
+    m_PortName = word;
+    const std::vector<std::string> words = RestOfLine(in);
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (words[i] == "AutoDetectCOM")
+            m_AutoDetect = true;
+        else if (words[i] == "StepAmplitude" && i + 1 < words.size())
+            ParseInt(words[++i], m_StepAmplitude);
+        else if (words[i] == "RS232")
+            m_RS232 = true;
+    }
+    ReadLookAhead(in, token);
+}
+
+void PiezoXYZ::WriteSettings(std::ostream& out)
+{
+    out << FormatInt(m_Id) << '\t' << GetTypeName() << "\tZumperstep";
+    WritePairs(out, m_ZStepPositive, m_ZStepNegative);
+    if (m_SecondXTable) {
+        out << "\tXumperstep2";
+        WritePairs(out, m_XStepPositive, m_XStepNegative);
+    }
+    out << '\t' << m_PortName << (m_AutoDetect ? "\tAutoDetectCOM" : "") << "\tStepAmplitude  "
+        << m_StepAmplitude << (m_RS232 ? "\tRS232" : "") << '\n';
+}
+
+bool PiezoXYZ::AutoDetect(const std::vector<SerialPortInfo>& ports)
+{
+    return DetectPort(ports, SerialPortField::HardwareId, {"FTDIBUS", "VID_104D", "PID_3000"},
+                      "Piezo AG-UC8 Controller");
+}
+
+// ---------------------------------------------------------------- link
+
+int PiezoXYZ::Connect()
+{
+    m_Channel = -1;
+    if (OpenLink(m_RS232 ? 115200 : 921600) != SERIAL_OK)
+        return ConnectFailed(kNotDetected);
+    // Remote mode; a status answer shows the controller is there.
+    Command("MR", true, true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (GetAxisStatus() < 0) {
+        m_Serial.CloseSerialPort();
+        return ConnectFailed(kNotCommunicating);
+    }
+    SendChecked(FormatC("0%dJA3", kAxis));
+    SendChecked(FormatC("0%dJA0", kAxis));
+    return 1;
+}
+
+void PiezoXYZ::Disconnect()
+{
+    m_Serial.CloseSerialPort();
+    m_Channel = -1;
+}
+
+int PiezoXYZ::ReadErrorCode()
+{
+    std::string reply;
+    int code = 0;
+    if (!Command("TE", true, true) || !Reply('\n', 10, reply) || reply.size() < 3 ||
+        !ReplyNumber(reply, 2, code))
+        return kNoReply;
+    return code;
+}
+
+int PiezoXYZ::SendChecked(const std::string& command)
+{
+    Command(command, true, true);
+    std::this_thread::sleep_for(kCommandPause);
+    const int first = ReadErrorCode();
+    if (first == 0)
+        return 0;
+    if (first != kNoReply) {
+        std::this_thread::sleep_for(kCommandPause);
+        Command(command, true, true);
+    }
+    std::this_thread::sleep_for(kCommandPause);
+    return ReadErrorCode();
+}
+
+int PiezoXYZ::Query(const std::string& command, int& value)
+{
+    std::string reply;
+    if (!Command(command, true, true) || !Reply('\n', 30, reply) || reply.size() <= 2) {
+        m_Serial.ClearBuffers();
+        if (!Command(command, false, false) || !Reply('\n', 60, reply) || reply.size() <= 2)
+            return kNoReply;
+    }
+    if (reply.compare(0, command.size(), command) != 0 || !ReplyNumber(reply, command.size(), value))
+        return kNoReply;
+    return ReadErrorCode();
+}
+
+int PiezoXYZ::Failed(const char* what, int error)
+{
+    MessageLog::GetInstance()->Printf("PiezoXYZ Error: %s\n", what);
+    return error < 0 ? error : -1;
+}
+
+// ---------------------------------------------------------------- channels and amplitudes
+
+int PiezoXYZ::SetChannel(int channel)
+{
+    if (channel < 1 || channel > 3)
+        return -1;
+    if (channel == m_Channel)
+        return 0;
+    if (const int error = SendChecked(FormatC("CC%d", channel)); error != 0)
+        return Failed("SetChannel", error);
+    m_Channel = channel;
+    return 1;
+}
+
+int PiezoXYZ::SetStepAmplitude(int amplitude)
+{
+    if (amplitude < -50 || amplitude > 50)
+        return -1;
+    if (const int error = SendChecked(FormatC("0%dSU%d", kAxis, amplitude)); error != 0)
+        return Failed("SetStepAmplitude+", error);
+    if (const int error = SendChecked(FormatC("0%dSU%d", kAxis, -amplitude)); error != 0)
+        return Failed("SetStepAmplitude-", error);
+    return 1;
+}
+
+void PiezoXYZ::ApplySettings()
+{
+    for (int channel = 1; channel <= 3; ++channel) {
+        if (SetChannel(channel) >= 0)
+            SetStepAmplitude(m_StepAmplitude);
+    }
+}
+
+int PiezoXYZ::SetJogAmplitude(int channel, int speed)
+{
+    if (const int selected = SetChannel(channel); selected < 0)
+        return selected;
+    return SetStepAmplitude(speed <= 5 ? (speed + 5) * 5 : 5 * speed);
+}
+
+// ---------------------------------------------------------------- motion
+
+int PiezoXYZ::MotorJog(int channel, int speedCode, bool reverse)
+{
+    if (speedCode < 1 || speedCode > 4)
+        return -1;
+    if (const int selected = SetChannel(channel); selected < 0)
+        return selected;
+    const int code = speedCode == 4 ? 3 : speedCode == 3 ? 4 : speedCode;
+    const std::string command = FormatC(reverse ? "0%dJA-%d" : "0%dJA%d", kAxis, code);
+    if (const int error = SendChecked(command); error != 0)
+        return Failed("MotorJog", error);
+    return 1;
+}
+
+int PiezoXYZ::MotorStopJog(int channel)
+{
+    SetChannel(channel);
+    if (const int error = SendChecked(FormatC("0%dJA0", kAxis)); error != 0)
+        return Failed("MotorStopJog", error);
+    return 1;
+}
+
+std::optional<PiezoXYZ::Step> PiezoXYZ::ChooseStep(int channel, double micrometres, int level) const
+{
+    const bool positive = micrometres > 0;
+    Step step;
+    if (channel == 2) {
+        step = {positive ? m_Channel2Positive : m_Channel2Negative, m_StepAmplitude};
+    } else {
+        const auto& lengths = channel == 3 ? (positive ? m_ZStepPositive : m_ZStepNegative)
+                                           : (positive ? m_XStepPositive : m_XStepNegative);
+        const auto& amplitudes = channel == 3 ? (positive ? m_ZAmplitudePositive : m_ZAmplitudeNegative)
+                                              : (positive ? m_XAmplitudePositive : m_XAmplitudeNegative);
+        if (level == -1) {
+            // From the smallest step toward the largest while a move needs more than 20 steps.
+            level = 3;
+            while (level > 0 && std::fabs(micrometres / lengths[static_cast<size_t>(level)]) > 20)
+                --level;
+        }
+        if (level < 0 || level > 3)
+            return std::nullopt;
+        step = {lengths[static_cast<size_t>(level)], amplitudes[static_cast<size_t>(level)]};
+    }
+    if (!(step.length > 0) || !std::isfinite(step.length))
+        return std::nullopt;
+    return step;
+}
+
+std::optional<double> PiezoXYZ::RelativeMove(int channel, double micrometres, int level)
+{
+    if (channel < 1 || channel > 3)
+        return 0.0;
+    const std::optional<Step> step = ChooseStep(channel, micrometres, level);
+    const double steps = step ? std::trunc(micrometres / step->length) : NAN;
+    if (!std::isfinite(steps) || std::fabs(steps) > std::numeric_limits<int32_t>::max()) {
+        MessageLog::GetInstance()->Printf("PiezoXYZ: a move of %g um on channel %d (level %d) was refused\n",
+                                          micrometres, channel, level);
+        return std::nullopt;
+    }
+    if (SetChannel(channel) < 0 || SetStepAmplitude(step->amplitude) < 0) {
+        Failed("RelativeMove", -1);
+        return std::nullopt;
+    }
+    const auto n = static_cast<int32_t>(steps);
+    if (n == 0)
+        return 0.0;
+    if (const int error = SendChecked(FormatC("0%dPR%d", kAxis, n)); error != 0) {
+        Failed("RelativeMove", error);
+        return std::nullopt;
+    }
+    return n * step->length;
+}
+
+std::optional<double> PiezoXYZ::MoveAndWait(int channel, double micrometres, int level)
+{
+    const std::optional<Step> step = ChooseStep(channel, micrometres, level);
+    const double steps = step ? std::fabs(std::trunc(micrometres / step->length)) : 0.0;
+    const std::optional<double> moved = RelativeMove(channel, micrometres, level);
+    if (!moved || *moved == 0.0)
+        return moved;
+    const int64_t limitMs = m_MoveTimeBaseMs + static_cast<int64_t>(steps) * kMoveMsPerStep;
+    const int64_t start = ProcessMs();
+    for (;;) {
+        const int status = GetAxisStatus();
+        if (status == 0)
+            return moved;
+        if (status < 0 || ProcessMs() - start > limitMs) {
+            // The axis must not go on unwatched.
+            SendChecked(FormatC("0%dST", kAxis));
+            MessageLog::GetInstance()->Printf("PiezoXYZ Error: MoveAndWait on channel %d %s\n", channel,
+                                              status < 0 ? "lost the controller" : "did not end in time");
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(m_PollMs));
+    }
+}
+
+int PiezoXYZ::GetAxisStatus()
+{
+    int status = 0;
+    if (Query(FormatC("%dTS", kAxis), status) != 0) {
+        MessageLog::GetInstance()->Write("PiezoXYZ Error: GetAxisStatus\n");
+        return -1;
+    }
+    return status;
+}
+
+int PiezoXYZ::MicronsToSteps(int channel, double micrometres) const
+{
+    const bool positive = micrometres > 0;
+    double length = 0;
+    if (channel == 1)
+        length = positive ? m_XStepPositive[0] : m_XStepNegative[0];
+    else if (channel == 2)
+        length = positive ? m_Channel2Positive : m_Channel2Negative;
+    else if (channel == 3)
+        length = positive ? m_ZStepPositive[0] : m_ZStepNegative[0];
+    else
+        return channel;
+    const double steps = std::trunc(micrometres / length);
+    return std::isfinite(steps) && std::fabs(steps) <= std::numeric_limits<int32_t>::max()
+               ? static_cast<int>(steps)
+               : 0;
+}
+
+} // namespace orbisk
