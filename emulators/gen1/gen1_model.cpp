@@ -96,6 +96,9 @@ void Gen1Model::Receive(std::string_view bytes, ReplySink& out)
 void Gen1Model::Handle(const std::string& line, ReplySink& out)
 {
     m_State.lines.push_back(line);
+    const int index = static_cast<int>(m_State.lines.size()) - 1;
+    if (m_State.silentFromLine >= 0 && index >= m_State.silentFromLine)
+        return;
     if (m_State.busyReplies > 0) {
         --m_State.busyReplies;
         out.Send("Error 97\r");
@@ -136,7 +139,10 @@ void Gen1Model::Handle(const std::string& line, ReplySink& out)
         reply = Motor(unit - 4, query, letter, args);
     else
         reply = kUnknown;
-    out.Send(reply + "\r");
+    reply += "\r";
+    if (m_State.shortFromLine >= 0 && index >= m_State.shortFromLine)
+        reply.resize(reply.size() / 2);
+    out.Send(reply);
 }
 
 std::string Gen1Model::Controller(bool query, char letter, const std::vector<std::string>& args)

@@ -42,6 +42,9 @@ struct Gen1State
     int errorReplies = 0;
     // The line received with this index in `lines` is answered with "Error <errorNumber>".
     int errorAtLine = -1;
+    // From the line with this index on, no reply, or only the first half of one.
+    int silentFromLine = -1;
+    int shortFromLine = -1;
 
     // Every line received, in order, without its CR.
     std::vector<std::string> lines;

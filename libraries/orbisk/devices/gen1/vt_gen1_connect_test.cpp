@@ -1,6 +1,5 @@
 #include "devices/gen1/gen1_fixture.h"
 
-#include <atomic>
 #include <bit>
 #include <functional>
 #include <unistd.h>
@@ -182,31 +181,40 @@ TEST_F(Gen1Connect, EveryLinkFaultEndsTheConnectionWithOneBoxAndNoHang)
 {
     struct Case
     {
-        EmulatorFault fault;
-        int replies; // replies before the fault
+        std::function<void(Gen1State&)> fault;
+        const char* what;
+        int32_t status; // 0: any failed read
     };
-    for (const Case c : {Case{EmulatorFault::Silence, 0}, Case{EmulatorFault::Short, 2},
-                         Case{EmulatorFault::Silence, 12}, Case{EmulatorFault::DropLink, 30}}) {
+    const Case cases[] = {
+        {[](Gen1State& s) { s.silentFromLine = 0; }, "silent", SERIAL_READ_TIMEOUT},
+        {[](Gen1State& s) { s.shortFromLine = 2; }, "short replies from the third", SERIAL_READ_TIMEOUT},
+        {[](Gen1State& s) { s.silentFromLine = 12; }, "silent while reading the memory", SERIAL_READ_TIMEOUT},
+        {[](Gen1State& s) { s.silentFromLine = 40; }, "silent while reading a chip", SERIAL_READ_TIMEOUT},
+        {[](Gen1State& s) {
+             s.errorNumber = 5;
+             s.errorAtLine = 1;
+         },
+         "an error reply to a revision line", 1024},
+        {{}, "link dropped", 0},
+    };
+    for (const Case& c : cases) {
         StartEmulator();
+        if (c.fault)
+            Machine(c.fault);
+        else
+            m_Emulator->InjectFault(EmulatorFault::DropLink, 1);
         HeadlessUiService ui;
         auto controller = MakeController();
         controller->SetUiService(&ui);
         controller->SetPortName(m_Emulator->PortPath());
-        // Let `replies` replies through, then the fault for good.
-        std::atomic<bool> done{false};
-        std::thread arm([&] {
-            while (!done && LineCount() < static_cast<size_t>(c.replies))
-                std::this_thread::yield();
-            m_Emulator->InjectFault(c.fault, -1);
-        });
-        if (c.replies == 0)
-            m_Emulator->InjectFault(c.fault, -1);
-        const int result = controller->Connect();
-        done = true;
-        arm.join();
-        EXPECT_EQ(result, -1) << static_cast<int>(c.fault) << " after " << c.replies;
+        EXPECT_EQ(controller->Connect(), -1) << c.what;
+        if (c.status != 0)
+            EXPECT_EQ(controller->m_LinkStatus, c.status) << c.what;
+        else
+            EXPECT_NE(controller->m_LinkStatus, 0) << c.what;
         EXPECT_FALSE(controller->IsConnected());
-        ASSERT_EQ(ui.Questions().size(), 1u);
+        EXPECT_FALSE(controller->Link().IsOpen());
+        ASSERT_EQ(ui.Questions().size(), 1u) << c.what;
         EXPECT_EQ(ui.Questions()[0].text.rfind("Torvanel Communication Error", 0), 0u);
         controller->Disconnect();
     }
