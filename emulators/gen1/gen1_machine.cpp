@@ -99,38 +99,29 @@ void Gen1Machine::SetZero(int32_t sizeX, int32_t sizeY)
     zeroSteps = {AxisSteps(0), AxisSteps(1)};
 }
 
-bool Gen1Machine::AxisAtLimit(int axis) const
-{
-    const int count = axisCount == 1 ? 1 : 2;
-    for (int which = 0; which < count; ++which) {
-        const Motor& m = motors[static_cast<size_t>(MotorOfAxis(axis, which))];
-        if (m.position <= kTravelLow || m.position >= kTravelHigh)
-            return true;
-        if (m.window.enabled && (m.Counter() <= m.window.low || m.Counter() >= m.window.high))
-            return true;
-    }
-    return false;
-}
-
 // Both motors of the axis take half the change; a window or the travel stops them.
-void Gen1Machine::SetAxisSize(int axis, double size)
+bool Gen1Machine::SetAxisSize(int axis, double size)
 {
     if (axis >= axisCount)
-        return;
+        return true;
     const double steps =
         zeroSteps[static_cast<size_t>(axis)] + (size - zeroSize[static_cast<size_t>(axis)]) / scale;
     const double delta = (steps - AxisSteps(axis)) / 2.0;
     const int count = axisCount == 1 ? 1 : 2;
+    bool free = true;
     for (int which = 0; which < count; ++which) {
         Motor& m = motors[static_cast<size_t>(MotorOfAxis(axis, which))];
-        double next = std::clamp(m.position + delta, kTravelLow, kTravelHigh);
+        const double wanted = m.position + delta;
+        double next = std::clamp(wanted, kTravelLow, kTravelHigh);
         if (m.window.enabled)
             next = std::clamp(next, static_cast<double>(m.window.low - m.offset),
                               static_cast<double>(m.window.high - m.offset));
+        free = free && next == wanted;
         m.position = next;
         m.target = next;
         m.moving = false;
     }
+    return free;
 }
 
 void Gen1Machine::MoveMotors(double elapsedMs)
@@ -199,9 +190,10 @@ bool Gen1Machine::TableRunning() const
     return forceActive || (m_Armed && (m_EntryActive || !m_Table.empty() || m_AwaitingMore));
 }
 
+// One entry's room stays in reserve, as the driver's capacity expects.
 int Gen1Machine::FreeBytes() const
 {
-    return capacityBytes - kEntryBytes * static_cast<int>(m_Table.size());
+    return capacityBytes - kEntryBytes * (static_cast<int>(m_Table.size()) + 1);
 }
 
 void Gen1Machine::RunTable(double elapsedMs)
@@ -266,15 +258,11 @@ void Gen1Machine::RunForceControl(double elapsedMs)
         if (std::fabs(error) <= forceTolerance)
             continue;
         within = false;
-        if (!specimenAttached || stiffness == 0.0) {
-            SetAxisSize(axis, Size(axis) + (error > 0 ? 1 : -1) * forceSpeed * elapsedMs);
-        } else {
-            // Step toward the size the spring needs, at most forceSpeed um/ms.
-            const double needed = error / stiffness * scale;
-            const double limit = forceSpeed * elapsedMs;
-            SetAxisSize(axis, Size(axis) + std::clamp(needed, -limit, limit));
-        }
-        if (AxisAtLimit(axis)) {
+        // Step toward the size the spring needs, at most forceSpeed um/ms.
+        const double limit = forceSpeed * elapsedMs;
+        const double needed =
+            specimenAttached && stiffness != 0.0 ? error / stiffness * scale : (error > 0 ? limit : -limit);
+        if (!SetAxisSize(axis, Size(axis) + std::clamp(needed, -limit, limit))) {
             m_Status |= 0x0800;
             forceActive = false;
             return;

@@ -126,8 +126,8 @@ private:
     void MoveMotors(double elapsedMs);
     void RunTable(double elapsedMs);
     void RunForceControl(double elapsedMs);
-    void SetAxisSize(int axis, double size);
-    bool AxisAtLimit(int axis) const;
+    // False when a window or the travel kept a motor from its share.
+    bool SetAxisSize(int axis, double size);
     void ProduceSample();
     int MotorOfAxis(int axis, int which) const { return axis * 2 + which; }
 

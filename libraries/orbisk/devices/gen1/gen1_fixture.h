@@ -64,7 +64,7 @@ protected:
         controller->SetPollMs(1);
         controller->SetSleep([this](int ms) {
             m_Sleeps.push_back(ms);
-            std::this_thread::sleep_for(std::chrono::milliseconds(std::max(1, ms / kTimeScale)));
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms / kTimeScale + 1));
         });
         controller->BuildDefaultAxisTable(0);
         return controller;

@@ -39,6 +39,12 @@ void Gen1SampleParser::ResetImages()
     m_LastImage = -1;
 }
 
+void Gen1SampleParser::ResetRenumbering()
+{
+    m_ImageCounter = -1;
+    m_LastKey = -1;
+}
+
 int Gen1SampleParser::Parse(std::string_view reply, int32_t firmware, bool renumber, Gen1SampleBlock& block)
 {
     block.records.clear();

@@ -40,8 +40,10 @@ public:
 
     // A new move table starts its sample counter again.
     void ResetCounter();
-    // Cleared move table: the image counter starts again.
+    // Cleared move table: the image wrap starts again.
     void ResetImages();
+    // Renumbered image indices count the move-table entries of a run from 0.
+    void ResetRenumbering();
 
     // 0, or kShortReply for a reply shorter than the header or one whose
     // header is not hexadecimal (the state is then left alone). A record with
@@ -53,7 +55,7 @@ private:
     int32_t m_LastCounter = -1;
     int32_t m_ImageWrap = 0;
     int32_t m_LastImage = -1;
-    int32_t m_ImageCounter = 0;
+    int32_t m_ImageCounter = -1;
     int32_t m_LastKey = -1;
 };
 

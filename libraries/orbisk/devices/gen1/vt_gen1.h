@@ -95,6 +95,8 @@ public:
     int ClearMoveTable();
     int StartMoveTable(int entries);
     int StopMoveTable();
+    // The entry indices of the samples count a run's entries from 0 again.
+    void ResetEntryNumbering() { m_Parser.ResetRenumbering(); }
     int ReadMoveTableCapacity();
     int GetMoveTableCount(int& count) override;
     int32_t MoveTableCapacity() const { return m_MoveTableCapacity; }
