@@ -176,6 +176,13 @@ void Gen1Machine::StartTable()
     m_Armed = true;
 }
 
+void Gen1Machine::RestartSamples()
+{
+    m_Samples.clear();
+    m_Counter = 0;
+    m_SampleDebt = 0.0;
+}
+
 void Gen1Machine::StopTable()
 {
     m_Armed = false;
@@ -196,37 +203,46 @@ int Gen1Machine::FreeBytes() const
     return capacityBytes - kEntryBytes * (static_cast<int>(m_Table.size()) + 1);
 }
 
+// Entries follow each other without a gap: time left over when one ends
+// goes to the next.
 void Gen1Machine::RunTable(double elapsedMs)
 {
     if (!m_Armed || forceActive)
         return;
-    if (!m_EntryActive) {
-        if (m_Table.empty()) {
-            if (m_AwaitingMore)
-                m_Status |= 0x0020;
-            return;
+    double left = elapsedMs;
+    for (;;) {
+        if (!m_EntryActive) {
+            if (m_Table.empty()) {
+                if (m_AwaitingMore)
+                    m_Status |= 0x0020;
+                return;
+            }
+            m_Entry = m_Table.front();
+            m_Table.pop_front();
+            m_EntryActive = true;
+            m_EntryElapsed = 0.0;
+            m_EntryStart = {Size(0), Size(1)};
+            m_Image = static_cast<uint8_t>(m_EntriesStarted % 127 + 1);
+            ++m_EntriesStarted;
         }
-        m_Entry = m_Table.front();
-        m_Table.pop_front();
-        m_EntryActive = true;
-        m_EntryElapsed = 0.0;
-        m_EntryStart = {Size(0), Size(1)};
-        m_Image = static_cast<uint8_t>(m_EntriesStarted % 127 + 1);
-        ++m_EntriesStarted;
-        elapsedMs = 0.0;
-    }
-    m_EntryElapsed += elapsedMs;
-    const double fraction =
-        m_Entry.durationMs == 0 ? 1.0 : std::min(1.0, m_EntryElapsed / m_Entry.durationMs);
-    const int32_t targets[2] = {m_Entry.targetX, m_Entry.targetY};
-    for (int axis = 0; axis < axisCount && axis < 2; ++axis) {
-        const auto a = static_cast<size_t>(axis);
-        if ((m_Entry.flags & (1 << axis)) != 0)
-            SetAxisSize(axis, m_EntryStart[a] + (targets[a] - m_EntryStart[a]) * fraction);
-    }
-    if (fraction >= 1.0) {
+        const double step = std::min(left, m_Entry.durationMs - m_EntryElapsed);
+        m_EntryElapsed += std::max(step, 0.0);
+        left -= std::max(step, 0.0);
+        const double fraction =
+            m_Entry.durationMs == 0 ? 1.0 : std::min(1.0, m_EntryElapsed / m_Entry.durationMs);
+        const int32_t targets[2] = {m_Entry.targetX, m_Entry.targetY};
+        for (int axis = 0; axis < axisCount && axis < 2; ++axis) {
+            const auto a = static_cast<size_t>(axis);
+            if ((m_Entry.flags & (1 << axis)) != 0)
+                SetAxisSize(axis, m_EntryStart[a] + (targets[a] - m_EntryStart[a]) * fraction);
+        }
+        if (fraction < 1.0)
+            return;
         m_EntryActive = false;
         m_AwaitingMore = (m_Entry.flags & 0x40) == 0;
+        // At the boundary the next entry already runs: the sample there is its first.
+        if (!m_AwaitingMore)
+            return;
     }
 }
 
@@ -281,7 +297,6 @@ void Gen1Machine::Capture(int count)
 
 void Gen1Machine::ProduceSample()
 {
-    ++m_Counter;
     Sample sample;
     const auto count = [this](int axis) { return static_cast<int32_t>(std::lround(Size(axis) / scale)); };
     sample.x = count(0);
@@ -289,39 +304,61 @@ void Gen1Machine::ProduceSample()
     sample.rawX = static_cast<int16_t>(std::lround(RawLoad(0)));
     sample.rawY = static_cast<int16_t>(axisCount > 1 ? std::lround(RawLoad(1)) : 0);
     sample.image = m_Image;
+    sample.counter = m_Counter++;
     m_Samples.push_back(sample);
     // The controller keeps about a minute; older samples are lost.
     while (m_Samples.size() > 6000)
         m_Samples.pop_front();
 }
 
+// In steps that end on the sample times, so that each sample shows the
+// machine at its own time.
 void Gen1Machine::Advance(int64_t nowMs)
 {
     if (m_LastMs < 0)
         m_LastMs = nowMs;
-    const double elapsed = static_cast<double>(nowMs - m_LastMs) * timeScale;
+    double elapsed = static_cast<double>(nowMs - m_LastMs) * timeScale;
     m_LastMs = nowMs;
-    if (elapsed <= 0.0)
-        return;
-    MoveMotors(elapsed);
-    const bool wasRunning = TableRunning();
-    RunTable(elapsed);
-    RunForceControl(elapsed);
-    if (TableRunning())
-        m_Status |= 0x0080;
-    else
-        m_Status = static_cast<uint16_t>(m_Status & ~0x0080);
-    const bool sampling = wasRunning || TableRunning() || m_CapturesLeft > 0;
-    if (!sampling) {
-        m_SampleDebt = 0.0;
-        return;
-    }
-    m_SampleDebt += elapsed;
-    while (m_SampleDebt >= kSamplePeriodMs) {
-        m_SampleDebt -= kSamplePeriodMs;
-        ProduceSample();
-        if (m_CapturesLeft > 0)
-            --m_CapturesLeft;
+    while (elapsed > 0.0) {
+        const bool wasRunning = TableRunning();
+        const bool sampling = wasRunning || m_CapturesLeft > 0;
+        if (sampling && !m_Sampling) {
+            // The first sample is taken as the run starts, in its first entry.
+            RunTable(0.0);
+            ProduceSample();
+            if (m_CapturesLeft > 0)
+                --m_CapturesLeft;
+            m_SampleDebt = 0.0;
+        }
+        m_Sampling = sampling;
+        const double step = sampling ? std::min(elapsed, kSamplePeriodMs - m_SampleDebt) : elapsed;
+        elapsed -= step;
+        MoveMotors(step);
+        RunTable(step);
+        RunForceControl(step);
+        if (TableRunning())
+            m_Status |= 0x0080;
+        else
+            m_Status = static_cast<uint16_t>(m_Status & ~0x0080);
+        bool produced = false;
+        if (sampling) {
+            m_SampleDebt += step;
+            if (m_SampleDebt >= kSamplePeriodMs - 1e-9) {
+                m_SampleDebt = 0.0;
+                ProduceSample();
+                produced = true;
+                if (m_CapturesLeft > 0)
+                    --m_CapturesLeft;
+            }
+        } else {
+            m_SampleDebt = 0.0;
+        }
+        // The run ended: one more sample tells it (its reply shows bit 7 clear).
+        if (wasRunning && !TableRunning() && !produced) {
+            ProduceSample();
+            m_SampleDebt = 0.0;
+        }
+        m_Sampling = m_Sampling && (TableRunning() || m_CapturesLeft > 0);
     }
 }
 
@@ -331,7 +368,7 @@ std::string Gen1Machine::Drain(bool longRecords)
     const size_t room = (4096 - 1 - 12) / recordSize;
     const size_t count = std::min(room, m_Samples.size());
     // The header's counter is that of the first record in the reply.
-    const uint16_t first = static_cast<uint16_t>(m_Counter - m_Samples.size() + 1);
+    const uint16_t first = m_Samples.empty() ? m_Counter : m_Samples.front().counter;
     std::string reply =
         orbisk::FormatC("%04X%04X%04X", first, m_Status, static_cast<unsigned>(std::max(FreeBytes(), 0)));
     for (size_t i = 0; i < count; ++i) {

@@ -97,6 +97,8 @@ public:
     // last (0x40) ends a run, and a run that finds no entry waits (underflow).
     bool AddEntry(const Entry& entry);
     void StartTable();
+    // "0N": a new run's samples count from 0; older ones are dropped.
+    void RestartSamples();
     // Drops the entries and ends the run and force control ("0Q").
     void StopTable();
     int FreeBytes() const;
@@ -122,6 +124,7 @@ private:
         int16_t rawX = 0;
         int16_t rawY = 0;
         uint8_t image = 0;
+        uint16_t counter = 0;
     };
     void MoveMotors(double elapsedMs);
     void RunTable(double elapsedMs);
@@ -133,6 +136,7 @@ private:
 
     int64_t m_LastMs = -1;
     double m_SampleDebt = 0.0;
+    bool m_Sampling = false;
     int m_CapturesLeft = 0;
     std::deque<Sample> m_Samples;
     uint16_t m_Counter = 0;

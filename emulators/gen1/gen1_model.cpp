@@ -65,6 +65,34 @@ uint8_t& Gen1Model::Memory(int unit, int address)
     return m_State.memory[unit == 2 ? 1 : 0][static_cast<size_t>(address) % 4096];
 }
 
+void Gen1Model::StoreWord(int unit, int block, int word, uint32_t value)
+{
+    const int at = (block * 16 + word) * 4;
+    for (int i = 0; i < 4; ++i)
+        Memory(unit, at + i) = static_cast<uint8_t>(value >> (8 * i));
+}
+
+void Gen1Model::StandAt(double sizeX, double sizeY)
+{
+    const Gen1Machine& machine = m_State.machine;
+    const double sizes[2] = {sizeX, sizeY};
+    StoreWord(1, 2, 0, 1);
+    for (int m = 0; m < Gen1Machine::kMotors; ++m) {
+        const int32_t counter = machine.motors[static_cast<size_t>(m)].Counter();
+        const auto half = static_cast<int32_t>(std::lround(sizes[m / 2] * 0.5 / machine.scale));
+        StoreWord(1, 0, m, static_cast<uint32_t>(counter - half));
+        StoreWord(1, 2, 1 + m, static_cast<uint32_t>(counter));
+    }
+    // Block 3 stays clear: only a uniaxial machine's homing stores its home end there.
+    for (int cell = 0; cell < 2; ++cell) {
+        const Gen1Chip& chip = m_State.chips[static_cast<size_t>(cell)];
+        for (int word = 0; word < 2; ++word)
+            for (int i = 0; i < 4; ++i)
+                Memory(1, 5 * 64 + cell * 8 + word * 4 + i) = chip.memory[static_cast<size_t>(word * 4 + i)];
+    }
+    SaveMemory();
+}
+
 void Gen1Model::SaveMemory() const
 {
     if (m_MemoryFile.empty())
@@ -187,6 +215,9 @@ std::string Gen1Model::Controller(bool query, char letter, const std::vector<std
         machine.forceActive = false;
         return kOk;
     case 'N':
+        machine.RestartSamples();
+        machine.StartTable();
+        return kOk;
     case 'K':
         machine.StartTable();
         return kOk;

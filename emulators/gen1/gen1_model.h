@@ -63,6 +63,10 @@ public:
     Gen1State& State() { return m_State; }
     // The byte of unit 1 or 2's parameter memory.
     uint8_t& Memory(int unit, int address);
+    void StoreWord(int unit, int block, int word, uint32_t value);
+    // A calibrated machine last left standing at these sizes (um): origins,
+    // stored positions and the load cells' calibration in parameter memory.
+    void StandAt(double sizeX, double sizeY);
 
 private:
     void Handle(const std::string& line, ReplySink& out);

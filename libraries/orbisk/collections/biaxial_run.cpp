@@ -4,7 +4,6 @@
 #include "devices/device_type.h"
 #include "devices/gen2/vt_gen2.h"
 #include "devices/vt_controller.h"
-#include "devices/vt_virtual.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
 
@@ -134,8 +133,15 @@ int32_t CollectVeltraneBiaxial::PrepareRun()
                                 static_cast<int32_t>(std::lround(axes > 1 ? starts[1] : 0.0))};
     } else {
         int freeEntries = 0;
-        m_Controller->GetMoveTableCount(freeEntries);
+        m_Controller->GetMoveTableRoom(freeEntries);
         StreamEntries(std::min({std::max(freeEntries, 0), 3, static_cast<int>(context.moveTable.size())}));
+        if (context.moveRefused || m_Controller->ArmMoveTable() != 0) {
+            m_Controller->StopMoveTable();
+            m_Controller->StopAllMotors();
+            return RefuseStart("The controller did not accept the moves of the test.",
+                               "The controller did not accept the moves of the test.\n\nThe test was not "
+                               "started.");
+        }
     }
 
     float temperature = 0;
@@ -162,6 +168,7 @@ int32_t CollectVeltraneBiaxial::PrepareRun()
 int32_t CollectVeltraneBiaxial::FinishRun()
 {
     BiaxialRunContext& context = *m_RunContext;
+    m_Controller->StopMoveTable();
     int moveTableCount = 0;
     m_Controller->QuerySamples(context.samples, context.ringIndex, moveTableCount, true);
     // A run that was stopped keeps its rows up to the stop and says where it ended.
@@ -205,17 +212,19 @@ void CollectVeltraneBiaxial::WriteRemainingRows()
 }
 
 // Sends a step to the controller; false for a force step that the controller
-// takes only once its running moves are done.
+// takes only once its running moves are done, or for a move it refused.
 bool CollectVeltraneBiaxial::SendStep(MoveTableStep& step)
 {
-    auto* simulated = dynamic_cast<vtVirtual*>(m_Controller);
     if (step.IsForceEntry()) {
-        if (simulated)
-            simulated->WriteForceMoveTableEntry(step.entry);
+        m_Controller->OfferForceEntry(step.entry);
         return false;
     }
-    if (simulated)
-        simulated->WriteMoveTableEntry(step.entry);
+    MoveTableEntry entry = step.entry;
+    entry.forceControlX = entry.forceControlY = 0;
+    if (m_Controller->WriteMoveTableEntry(entry) != 0) {
+        m_RunContext->moveRefused = true;
+        return false;
+    }
     return true;
 }
 
@@ -225,7 +234,7 @@ void CollectVeltraneBiaxial::StreamEntries(int count)
     for (int i = 0; i < count && static_cast<size_t>(context.nextEntry) < context.moveTable.size(); ++i) {
         MoveTableStep& step = context.moveTable[static_cast<size_t>(context.nextEntry)];
         if (!SendStep(step)) {
-            context.forceEntryPending = true;
+            context.forceEntryPending = !context.moveRefused;
             return;
         }
         ++context.nextEntry;

@@ -70,6 +70,7 @@ struct BiaxialRunContext
     int32_t nextEntry = 0;
     int32_t nextUiSample = 0;
     bool forceEntryPending = false;
+    bool moveRefused = false; // the controller did not take a move: the run cannot go on
     bool forceStepActive = false;
     bool movesStreamed = false;
     int64_t firstTickMs = -1;

@@ -81,7 +81,7 @@ bool CollectVeltraneBiaxial::Tick()
     // simulated controller was handed the step by the run's preparation).
     if (!gen2 && context.nextEntry == 0 && !context.moveTable.empty() &&
         context.moveTable[0].IsForceEntry()) {
-        controller.ApplyMotionSettings(0);
+        controller.StartForceStep(context.moveTable[0].entry);
         ++context.nextEntry;
         context.forceStepActive = true;
         context.forceEntryPending = false;
@@ -89,7 +89,10 @@ bool CollectVeltraneBiaxial::Tick()
     // 2. New samples.
     const int32_t before = context.ringIndex;
     int moveTableCount = 0;
-    controller.QuerySamples(context.samples, context.ringIndex, moveTableCount, true);
+    const int queried = controller.QuerySamples(context.samples, context.ringIndex, moveTableCount, true);
+    // The first generation's link status tells only of its last exchange: a
+    // failed sample query is held here for the link check below.
+    const int32_t queryStatus = queried != 0 && queried != kShortSampleReply ? controller.m_LinkStatus : 0;
     const int32_t received = (context.ringIndex - before + ringSize) % ringSize;
     // 3.
     if (gen2) {
@@ -158,7 +161,7 @@ bool CollectVeltraneBiaxial::Tick()
 
     // 6. Force steps.
     if (!running && context.forceEntryPending) {
-        controller.ApplyMotionSettings(0);
+        controller.StartForceStep(context.moveTable[static_cast<size_t>(context.nextEntry)].entry);
         ++context.nextEntry;
         context.forceStepActive = true;
         context.forceEntryPending = false;
@@ -170,6 +173,7 @@ bool CollectVeltraneBiaxial::Tick()
             StopTest(6, "\nERROR - Generating Instruction Set\nExiting Test...\n\n");
         StreamEntries(
             std::min(std::min(received, 3), static_cast<int>(context.moveTable.size()) - context.nextEntry));
+        controller.EndForceStep();
         context.movesStreamed = true;
     }
     // 8. Stream the next steps.
@@ -250,9 +254,12 @@ bool CollectVeltraneBiaxial::Tick()
     }
     // 18. A failed link ends the run on every controller: the second
     // generation's samples would otherwise show its program running forever.
-    if (controller.m_LinkStatus != 0) {
-        StopTest(6, controller.m_LinkStatus == 1024 ? "\nERROR - Torvanel Device\nExiting Test...\n\n"
-                                                    : "\nERROR - Serial Communication\nExiting Test...\n\n");
+    const int32_t linkStatus = queryStatus != 0 ? queryStatus : controller.m_LinkStatus;
+    if (linkStatus != 0) {
+        StopTest(6, linkStatus == 1024 ? "\nERROR - Torvanel Device\nExiting Test...\n\n"
+                                       : "\nERROR - Serial Communication\nExiting Test...\n\n");
+    } else if (context.moveRefused) {
+        StopTest(6, "\nERROR - The controller refused a move of the test\nExiting Test...\n\n");
     }
     // 19.
     if (running || context.forceEntryPending || context.forceStepActive || context.movesStreamed)

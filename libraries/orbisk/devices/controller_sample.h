@@ -47,4 +47,7 @@ struct MoveTableEntry
 
 constexpr uint8_t kMoveTableLastEntry = 0x40;
 
+// What a sample query returns for a reply too short to hold a sample header.
+constexpr int kShortSampleReply = 500;
+
 } // namespace orbisk

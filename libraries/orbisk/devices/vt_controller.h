@@ -98,6 +98,24 @@ public:
     virtual double GetStiffnessCompensation(int axis, double load) = 0;
     virtual int ApplyFactoryStiffnessCompensation() = 0;
 
+    // --- Move table: the run feeds the controllers without a program of their
+    // own entry by entry (the second generation runs a downloaded program and
+    // takes none of these). 0 success; -1 where the controller has no move table.
+    virtual int WriteMoveTableEntry(MoveTableEntry) { return -1; }
+    // How many more entries the table takes now.
+    virtual int GetMoveTableRoom(int& entries) { return GetMoveTableCount(entries); }
+    // A force-controlled entry as it is streamed: true when the controller
+    // took it at once; false when it starts it only once its moves are done
+    // (StartForceStep, then).
+    virtual bool OfferForceEntry(const MoveTableEntry&) { return false; }
+    // Starts the force-controlled step of the entry.
+    virtual int StartForceStep(const MoveTableEntry&) { return ApplyMotionSettings(0); }
+    // The step reached its target and the entries after it are streamed.
+    virtual int EndForceStep() { return 0; }
+    // The first entries are streamed: the table is made ready to run.
+    virtual int ArmMoveTable() { return 0; }
+    virtual int StopMoveTable() { return 0; }
+
     // Request 2: zero the pressure sensor. Only the second generation can; the
     // others return false and the request stays pending.
     virtual bool ZeroPressureSensorRequest() { return false; }

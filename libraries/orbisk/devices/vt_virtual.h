@@ -72,8 +72,13 @@ public:
     int ApplyFactoryStiffnessCompensation() override { return 0; }
 
     // The collection feeds the move table through these in place of hardware.
-    int WriteMoveTableEntry(MoveTableEntry entry);
+    int WriteMoveTableEntry(MoveTableEntry entry) override;
     int WriteForceMoveTableEntry(MoveTableEntry entry);
+    bool OfferForceEntry(const MoveTableEntry& entry) override
+    {
+        WriteForceMoveTableEntry(entry);
+        return true;
+    }
     // Sets the reference and set point of both axes and reports the positions.
     // Non-finite sizes are refused (-1).
     int SetSimulatedPositions(double x, double y);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "devices/controller_sample.h"
+
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -36,7 +38,7 @@ constexpr uint16_t kGen1StatusLimit = 0x0800;
 class Gen1SampleParser
 {
 public:
-    static constexpr int kShortReply = 500;
+    static constexpr int kShortReply = kShortSampleReply;
 
     // A new move table starts its sample counter again.
     void ResetCounter();
@@ -44,6 +46,8 @@ public:
     void ResetImages();
     // Renumbered image indices count the move-table entries of a run from 0.
     void ResetRenumbering();
+    // An entry the controller runs outside its table (a force step) counts too.
+    void CountEntry() { ++m_ImageCounter; }
 
     // 0, or kShortReply for a reply shorter than the header or one whose
     // header is not hexadecimal (the state is then left alone). A record with

@@ -91,14 +91,19 @@ public:
     void CheckLoadCellCalibration() override;
 
     // --- Move table and motion.
-    int WriteMoveTableEntry(MoveTableEntry entry);
+    int WriteMoveTableEntry(MoveTableEntry entry) override;
+    int StartForceStep(const MoveTableEntry& entry) override;
+    int EndForceStep() override { return ClearMoveTable(); }
+    int ArmMoveTable() override;
     int ClearMoveTable();
     int StartMoveTable(int entries);
-    int StopMoveTable();
+    int StopMoveTable() override;
     // The entry indices of the samples count a run's entries from 0 again.
     void ResetEntryNumbering() { m_Parser.ResetRenumbering(); }
     int ReadMoveTableCapacity();
     int GetMoveTableCount(int& count) override;
+    // The count above is what the table holds; the run needs what it can still take.
+    int GetMoveTableRoom(int& entries) override;
     int32_t MoveTableCapacity() const { return m_MoveTableCapacity; }
     int MoveToSize(double sizeX, double sizeY, int ignored, int verify, int option) override;
     // MoveToSize with the mismatch count of a verified move.

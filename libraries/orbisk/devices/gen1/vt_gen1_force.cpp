@@ -70,6 +70,18 @@ int vtGen1::SetForceTargets(double targetX, double targetY)
     return SendCommand(FormatC("0P %d %d\r", static_cast<int>(rawX), static_cast<int>(rawY)));
 }
 
+// The force step of a run: its targets (mN) and the axes it controls. It is
+// an entry of the run's table though the controller's table does not hold it.
+int vtGen1::StartForceStep(const MoveTableEntry& entry)
+{
+    ApplyMotionSettings(0);
+    int result = SetForceTargets(entry.targetX, entry.targetY);
+    if (result == 0)
+        result = SetForceControlAxes(entry.forceControlX, entry.forceControlY);
+    m_Parser.CountEntry();
+    return result;
+}
+
 int vtGen1::HaltAxes(bool x, bool y)
 {
     int result = 0;

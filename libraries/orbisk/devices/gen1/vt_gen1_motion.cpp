@@ -91,6 +91,15 @@ int vtGen1::WriteMoveTableEntry(MoveTableEntry entry)
                                static_cast<uint16_t>(entry.targetY), entry.durationMs));
 }
 
+// The run's first entries are in: the table runs from its start, and the
+// samples count its entries from 0.
+int vtGen1::ArmMoveTable()
+{
+    const int result = StartMoveTable(0);
+    ResetEntryNumbering();
+    return result;
+}
+
 int vtGen1::ClearMoveTable()
 {
     m_Parser.ResetImages();
@@ -139,6 +148,15 @@ int vtGen1::GetMoveTableCount(int& count)
         return -1;
     count = m_MoveTableCapacity - static_cast<int>(freeMemory / 11);
     return 0;
+}
+
+int vtGen1::GetMoveTableRoom(int& entries)
+{
+    int held = 0;
+    const int result = GetMoveTableCount(held);
+    if (result == 0)
+        entries = std::max(m_MoveTableCapacity - held, 0);
+    return result;
 }
 
 // ---------------------------------------------------------------- scale, sizes, positions
