@@ -1,63 +1,20 @@
-#include "collections/collect_veltrane_biaxial.h"
+#include "collections/biaxial_emulated_test.h"
 
-#include "devices/controller_system.h"
 #include "devices/gen1/vt_gen1.h"
-#include "emulators/core/emulator.h"
 #include "emulators/gen1/gen1_model.h"
-#include "platform/headless_ui_service.h"
-
-#include "testing/test_files.h"
-
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <sstream>
-#include <thread>
-#include <unistd.h>
 
 namespace orbisk {
 namespace {
 
-namespace fs = std::filesystem;
-
-using test::ReadFileBytes;
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-// The default set, shortened: 1 s stretch and 1 s recovery, data at 10 Hz.
-ProtocolSet ShortSet()
-{
-    ProtocolSet set;
-    set.stretchDuration = 1.0;
-    set.recoveryDuration = 1.0;
-    set.dataFrequencyIndex = 9;
-    return set;
-}
-
 // A biaxial collection on the emulated first-generation machine, standing
 // calibrated at 5 mm, whose time runs four times as fast as the test's.
-class BiaxialGen1Test : public ::testing::Test
+class BiaxialGen1Test : public BiaxialEmulatedTest
 {
 protected:
+    BiaxialGen1Test() : BiaxialEmulatedTest(std::make_unique<emulators::Gen1Model>(), "Run1") {}
     void SetUp() override
     {
-        folder = fs::temp_directory_path() / ("biaxial_gen1_" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder / "Logs");
-        collection.m_TestFilePath = folder / "Run1.tst";
-        collection.m_TestFolder = folder;
-        collection.m_TestName = "Run1";
-        collection.m_DataFileFormat = 1;
-        collection.SetUiService(&ui);
-
-        ASSERT_TRUE(emulator.Start());
+        BiaxialEmulatedTest::SetUp();
         Machine([this](emulators::Gen1State& s) {
             s.machine.timeScale = 4.0;
             s.machine.speedScale = 10.0;
@@ -70,14 +27,7 @@ protected:
         device->BuildDefaultAxisTable(0);
         ASSERT_TRUE(
             device->AutoDetect({{"", "", "", "FTDIBUS\\VID_0403+PID_6001", true, "", emulator.PortPath()}}));
-        device->SetId(1);
-        collection.m_Devices.emplace(1, std::move(device));
-    }
-    void TearDown() override
-    {
-        collection.Finish();
-        fs::remove_all(folder);
-        ControllerSystemType = -1;
+        AddController(std::move(device));
     }
 
     emulators::Gen1Model& Model() { return static_cast<emulators::Gen1Model&>(emulator.Model()); }
@@ -92,17 +42,6 @@ protected:
         Machine([&](emulators::Gen1State& s) { running = s.machine.TableRunning(); });
         return running;
     }
-    void InitializeAndSetup()
-    {
-        ASSERT_EQ(collection.Initialize(), 1);
-        collection.RequestTestStart();
-        ASSERT_EQ(collection.Setup(), 1);
-    }
-
-    fs::path folder;
-    HeadlessUiService ui;
-    emulators::Emulator emulator{std::make_unique<emulators::Gen1Model>()};
-    CollectVeltraneBiaxial collection;
 };
 
 TEST_F(BiaxialGen1Test, ShortProtocolRunsFromTheMoveTable)
@@ -111,16 +50,16 @@ TEST_F(BiaxialGen1Test, ShortProtocolRunsFromTheMoveTable)
     InitializeAndSetup();
     EXPECT_EQ(collection.Run(nullptr), 1);
     EXPECT_EQ(collection.m_EndCode, 0) << collection.GetStopReason();
-    EXPECT_EQ(ReadFileBytes(folder / "Logs" / "Run1_MoveTable.log"),
+    EXPECT_EQ(test::ReadFileBytes(folder / "Logs" / "Run1_MoveTable.log"),
               "15\t5500\t5000\t1000\n79\t5000\t5000\t1000\n");
 
     // Rows every 0.1 s: X out by 10 % of 5000 um and back, Y standing.
-    const std::vector<std::string> rows = Lines(ReadFileBytes(folder / "Run1Data.csv"));
+    const std::vector<std::string> rows = DataRows();
     ASSERT_EQ(rows.size(), 22u);
     EXPECT_EQ(rows[1], "1,1-Stretch,0.000");
     EXPECT_EQ(rows[11], "1,1-Recover,1.000");
     EXPECT_EQ(rows[21], "1,1-Recover,2.000"); // the sample the last move ends on
-    const std::vector<std::string> phases = Lines(ReadFileBytes(folder / "Logs" / "Run1_PhaseTiming.csv"));
+    const std::vector<std::string> phases = FileLines(folder / "Logs" / "Run1_PhaseTiming.csv");
     ASSERT_EQ(phases.size(), 4u);
     EXPECT_EQ(phases[1], "1,Data1,1,Stretch,0,0,1");
     EXPECT_EQ(phases[2], "1,Data1,1,Recover,1,1,1");
@@ -141,14 +80,14 @@ TEST_F(BiaxialGen1Test, APreloadStepRunsUnderForceControlThenTheMoves)
     InitializeAndSetup();
     EXPECT_EQ(collection.Run(nullptr), 1);
     EXPECT_EQ(collection.m_EndCode, 0) << collection.GetStopReason();
-    const std::vector<std::string> rows = Lines(ReadFileBytes(folder / "Run1Data.csv"));
+    const std::vector<std::string> rows = DataRows();
     ASSERT_GT(rows.size(), 20u);
     EXPECT_EQ(rows[1].rfind("1,1-Preload,", 0), 0u) << rows[1];
     size_t stretch = 0;
     for (const std::string& row : rows)
         stretch += row.find("1-Stretch") != std::string::npos;
     EXPECT_GE(stretch, 10u);
-    const std::string table = ReadFileBytes(folder / "Logs" / "Run1_MoveTable.log");
+    const std::string table = test::ReadFileBytes(folder / "Logs" / "Run1_MoveTable.log");
     EXPECT_EQ(table.rfind("Preload\t100\t0\n", 0), 0u) << table;
 }
 
@@ -158,18 +97,11 @@ TEST_F(BiaxialGen1Test, DroppedLinkStopsTheRunAndKeepsItsRows)
     set.stretchDuration = 60.0;
     collection.m_Protocol.InsertSet(0, set);
     InitializeAndSetup();
-    std::thread dropper([&] {
-        for (int i = 0; i < 400 && !TableRunning(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        emulator.DropLink();
-    });
-    EXPECT_EQ(collection.Run(nullptr), 1);
-    dropper.join();
+    RunInterrupted([this] { return TableRunning(); }, [this] { emulator.DropLink(); });
     EXPECT_EQ(collection.m_EndCode, 6);
     EXPECT_NE(collection.GetStopReason().find("Serial Communication"), std::string::npos)
         << collection.GetStopReason();
-    EXPECT_GT(Lines(ReadFileBytes(folder / "Run1Data.csv")).size(), 2u);
+    EXPECT_GT(DataRows().size(), 2u);
 }
 
 TEST_F(BiaxialGen1Test, OperatorStopStopsTheMoveTable)
@@ -178,14 +110,7 @@ TEST_F(BiaxialGen1Test, OperatorStopStopsTheMoveTable)
     set.stretchDuration = 60.0;
     collection.m_Protocol.InsertSet(0, set);
     InitializeAndSetup();
-    std::thread stopper([&] {
-        for (int i = 0; i < 400 && !TableRunning(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        collection.Stop();
-    });
-    EXPECT_EQ(collection.Run(nullptr), 1);
-    stopper.join();
+    RunInterrupted([this] { return TableRunning(); }, [this] { collection.Stop(); });
     EXPECT_EQ(collection.m_EndCode, CollectVeltraneBiaxial::kEndStoppedByOperator);
     EXPECT_FALSE(TableRunning());
     Machine([](emulators::Gen1State& s) {

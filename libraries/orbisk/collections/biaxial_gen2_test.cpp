@@ -1,66 +1,25 @@
-#include "collections/collect_veltrane_biaxial.h"
+#include "collections/biaxial_emulated_test.h"
 
-#include "devices/controller_system.h"
 #include "devices/gen2/vt_gen2.h"
-#include "emulators/core/emulator.h"
 #include "emulators/gen2/gen2_model.h"
-#include "platform/headless_ui_service.h"
-
-#include "testing/test_files.h"
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <fstream>
-#include <sstream>
-#include <thread>
-#include <unistd.h>
 
 namespace orbisk {
 namespace {
 
 namespace fs = std::filesystem;
 
-using test::ReadFileBytes;
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-// The default set, shortened: 1 s stretch and 1 s recovery, data at 10 Hz.
-ProtocolSet ShortSet()
-{
-    ProtocolSet set;
-    set.stretchDuration = 1.0;
-    set.recoveryDuration = 1.0;
-    set.dataFrequencyIndex = 9;
-    return set;
-}
-
 // A biaxial collection on the emulated second-generation machine, whose time
 // runs four times as fast as the test's: a 2 s protocol takes half a second.
-class BiaxialGen2Test : public ::testing::Test
+class BiaxialGen2Test : public BiaxialEmulatedTest
 {
 protected:
+    BiaxialGen2Test() : BiaxialEmulatedTest(std::make_unique<emulators::Gen2Model>(), "Run2") {}
     void SetUp() override
     {
-        folder = fs::temp_directory_path() / ("biaxial_gen2_" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder / "Logs");
-        collection.m_TestFilePath = folder / "Run2.tst";
-        collection.m_TestFolder = folder;
-        collection.m_TestName = "Run2";
-        collection.m_DataFileFormat = 1;
-        collection.SetUiService(&ui);
-
-        ASSERT_TRUE(emulator.Start());
+        BiaxialEmulatedTest::SetUp();
         Machine([](emulators::Gen2State& s) {
             s.machine.timeScale = 4.0;
             s.config[8] = 0; // 100 samples per second
@@ -72,19 +31,7 @@ protected:
         device->SetUiService(&ui);
         ASSERT_TRUE(
             device->AutoDetect({{"", "", "", "USB\\VID_03EB&PID_2404", false, "", emulator.PortPath()}}));
-        device->SetId(1);
-        collection.m_Devices.emplace(1, std::move(device));
-    }
-    void TearDown() override
-    {
-        collection.Finish();
-        fs::remove_all(folder);
-        // The connection reported the machine process-wide; other tests expect none.
-        ControllerSystemType = -1;
-        ControllerSubType = 255;
-        ControllerThirdCode = 255;
-        ControllerTestMode = -1;
-        controllerOptionCode = 0;
+        AddController(std::move(device));
     }
 
     template <class F> void Machine(F change)
@@ -118,17 +65,6 @@ protected:
         Machine([&](emulators::Gen2State& s) { running = s.machine.ProgramRunning(); });
         return running;
     }
-    void InitializeAndSetup()
-    {
-        ASSERT_EQ(collection.Initialize(), 1);
-        collection.RequestTestStart();
-        ASSERT_EQ(collection.Setup(), 1);
-    }
-
-    fs::path folder;
-    HeadlessUiService ui;
-    emulators::Emulator emulator{std::make_unique<emulators::Gen2Model>()};
-    CollectVeltraneBiaxial collection;
 };
 
 TEST_F(BiaxialGen2Test, ShortProtocolRunsToAFinishedTestFolder)
@@ -145,7 +81,7 @@ TEST_F(BiaxialGen2Test, ShortProtocolRunsToAFinishedTestFolder)
     EXPECT_FALSE(fs::exists(folder / "Logs" / "Run2_MoveTable.log"));
 
     // Rows every 0.1 s of the program: 1 s of stretch, 1 s of recovery.
-    const std::vector<std::string> rows = Lines(ReadFileBytes(folder / "Run2Data.csv"));
+    const std::vector<std::string> rows = DataRows();
     ASSERT_EQ(rows.size(), 21u);
     EXPECT_EQ(rows[0], "Repeat,Cycle,Time_S");
     EXPECT_EQ(rows[1], "1,1-Stretch,0.000");
@@ -153,7 +89,7 @@ TEST_F(BiaxialGen2Test, ShortProtocolRunsToAFinishedTestFolder)
     EXPECT_EQ(rows[11], "1,1-Recover,1.000");
     EXPECT_EQ(rows[20], "1,1-Recover,1.900");
 
-    const std::vector<std::string> phases = Lines(ReadFileBytes(folder / "Logs" / "Run2_PhaseTiming.csv"));
+    const std::vector<std::string> phases = FileLines(folder / "Logs" / "Run2_PhaseTiming.csv");
     ASSERT_EQ(phases.size(), 4u);
     EXPECT_EQ(phases[0], "Set,SetName,Cycle,Phase,StartTime(s),DataTime(s),Repeat");
     EXPECT_EQ(phases[1], "1,Data1,1,Stretch,0,0,1");
@@ -214,14 +150,7 @@ TEST_F(BiaxialGen2Test, DroppedLinkStopsTheRunWithAReason)
     set.stretchDuration = 60.0;
     collection.m_Protocol.InsertSet(0, set);
     InitializeAndSetup();
-    std::thread dropper([&] {
-        for (int i = 0; i < 200 && !ProgramRunning(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        emulator.DropLink();
-    });
-    EXPECT_EQ(collection.Run(nullptr), 1);
-    dropper.join();
+    RunInterrupted([this] { return ProgramRunning(); }, [this] { emulator.DropLink(); });
     EXPECT_EQ(collection.m_EndCode, 6);
     EXPECT_NE(collection.GetStopReason().find("Serial Communication"), std::string::npos);
 }
@@ -232,18 +161,11 @@ TEST_F(BiaxialGen2Test, OperatorStopStopsTheProgram)
     set.stretchDuration = 60.0;
     collection.m_Protocol.InsertSet(0, set);
     InitializeAndSetup();
-    std::thread stopper([&] {
-        for (int i = 0; i < 200 && !ProgramRunning(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        collection.Stop();
-    });
-    EXPECT_EQ(collection.Run(nullptr), 1);
-    stopper.join();
+    RunInterrupted([this] { return ProgramRunning(); }, [this] { collection.Stop(); });
     EXPECT_EQ(collection.m_EndCode, CollectVeltraneBiaxial::kEndStoppedByOperator);
     EXPECT_FALSE(ProgramRunning());
     // Rows up to the stop were kept.
-    EXPECT_GT(Lines(ReadFileBytes(folder / "Run2Data.csv")).size(), 1u);
+    EXPECT_GT(DataRows().size(), 1u);
 }
 
 // Each fault of the link ends the run promptly with the link's reason, keeps

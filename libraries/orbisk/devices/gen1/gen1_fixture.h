@@ -120,4 +120,16 @@ protected:
     std::vector<int> m_Sleeps;
 };
 
+// The same driver connected and initialised.
+class Gen1Connected : public Gen1Fixture
+{
+protected:
+    void SetUp() override
+    {
+        Gen1Fixture::SetUp();
+        ASSERT_EQ(m_Controller->Connect(), 1);
+        ASSERT_EQ(m_Controller->Initialize(), 1);
+    }
+};
+
 } // namespace orbisk

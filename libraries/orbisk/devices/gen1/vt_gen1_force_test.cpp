@@ -10,14 +10,12 @@ namespace {
 
 using emulators::Gen1State;
 
-class Gen1Force : public Gen1Fixture
+class Gen1Force : public Gen1Connected
 {
 protected:
     void SetUp() override
     {
-        Gen1Fixture::SetUp();
-        ASSERT_EQ(m_Controller->Connect(), 1);
-        ASSERT_EQ(m_Controller->Initialize(), 1);
+        Gen1Connected::SetUp();
         // Zero size where the motors stand: the spring is at rest there.
         ASSERT_EQ(m_Controller->SetPositionOrigins(), 0);
     }

@@ -8,16 +8,7 @@ namespace {
 
 using emulators::Gen1State;
 
-class Gen1Motion : public Gen1Fixture
-{
-protected:
-    void SetUp() override
-    {
-        Gen1Fixture::SetUp();
-        ASSERT_EQ(m_Controller->Connect(), 1);
-        ASSERT_EQ(m_Controller->Initialize(), 1);
-    }
-};
+using Gen1Motion = Gen1Connected;
 
 TEST_F(Gen1Motion, SizesBecomeHalfTheStepsOnEachMotorOfTheAxis)
 {

@@ -7,16 +7,7 @@ namespace {
 
 using emulators::Gen1State;
 
-class Gen1Samples : public Gen1Fixture
-{
-protected:
-    void SetUp() override
-    {
-        Gen1Fixture::SetUp();
-        ASSERT_EQ(m_Controller->Connect(), 1);
-        ASSERT_EQ(m_Controller->Initialize(), 1);
-    }
-};
+using Gen1Samples = Gen1Connected;
 
 TEST(Gen1Loads, RawCountsConvertBothWays)
 {
