@@ -281,9 +281,6 @@ int main(int argc, char** argv)
                       "Test stopped before it began.");
 
     std::cout << "Connecting the machine." << std::endl;
-    // Devices that look for their port take it from the port list, as the
-    // control program's document has them do.
-    collection->DetectDevicePorts();
     int32_t result = collection->Initialize();
     if (result >= 0) {
         std::cout << "Setting up." << std::endl;
