@@ -222,7 +222,7 @@ TEST_F(BiaxialGen2Test, LinkFaultsEndTheRunWithinTwoSeconds)
         EXPECT_LT(ended - faulted, std::chrono::seconds(2));
         EXPECT_EQ(run.m_EndCode, 6);
         EXPECT_NE(run.GetStopReason().find("Serial Communication"), std::string::npos) << run.GetStopReason();
-        EXPECT_GT(Lines(ReadFileBytes(folder / "Run2Data.csv")).size(), 2u);
+        EXPECT_GT(FileLines(folder / "Run2Data.csv").size(), 2u);
         if (fault != emulators::EmulatorFault::DropLink) {
             EXPECT_FALSE(running());
         }
