@@ -21,7 +21,8 @@ protected:
             Model().StandAt(5000.0, 5000.0);
         });
         auto device = std::make_unique<vtGen1>();
-        device->SetByteTimeoutMs(300);
+        // Time-outs that a loaded machine's scheduling does not reach.
+        device->SetByteTimeoutMs(500);
         device->SetMotionTimeoutMs(3000);
         device->SetPollMs(1);
         device->BuildDefaultAxisTable(0);

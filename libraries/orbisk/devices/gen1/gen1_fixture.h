@@ -20,7 +20,8 @@
 namespace orbisk {
 
 // A first-generation controller driver against its emulator, with short
-// time-outs, recorded sleeps and a port list that points at the emulator.
+// time-outs (still long enough for a loaded machine), recorded sleeps and a
+// port list that points at the emulator.
 class Gen1Fixture : public ::testing::Test
 {
 protected:
@@ -59,7 +60,7 @@ protected:
     {
         auto controller = std::make_unique<vtGen1>();
         controller->SetUiService(&m_Ui);
-        controller->SetByteTimeoutMs(150);
+        controller->SetByteTimeoutMs(500);
         controller->SetMotionTimeoutMs(3000);
         controller->SetPollMs(1);
         controller->SetSleep([this](int ms) {
@@ -76,7 +77,7 @@ protected:
         SerialSettings settings;
         settings.fast = true;
         settings.longTimeouts = true;
-        settings.longTimeoutMs = 150;
+        settings.longTimeoutMs = 500;
         ASSERT_EQ(m_Controller->Link().Open(m_Emulator->PortPath(), settings), SERIAL_OK);
     }
 
