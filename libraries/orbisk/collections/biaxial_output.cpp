@@ -1,8 +1,10 @@
 // The files a biaxial test writes: data file, phase timing, image capture log.
 // Their texts are Windows-1252 where the code page has the characters, as the
 // other platform writes them.
+#include "collections/accessory_readings.h"
 #include "collections/collect_veltrane_biaxial.h"
 #include "collections/keyword_section.h"
+#include "devices/controller_system.h"
 #include "devices/vt_controller.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
@@ -115,10 +117,11 @@ void CollectVeltraneBiaxial::WriteDataRows(int32_t from, int32_t end)
             AverageLoads(position, halfWidth, loads[0], loads[1], loads[2]);
             for (size_t a = 0; a < 3; ++a)
                 loads[a] *= GetAxisDirection(static_cast<int>(a));
+            const RowCompensation compensation = ComputeCompensation(loads);
             for (size_t i = 0; i < m_Parameters.m_OutputColumns.size(); ++i) {
                 if (i > 0)
                     rows += separator;
-                WriteColumnValue(rows, s, loads, m_Parameters.m_OutputColumns[i], separator);
+                WriteColumnValue(rows, s, loads, compensation, m_Parameters.m_OutputColumns[i]);
             }
             rows += '\n';
         }
@@ -142,9 +145,39 @@ void CollectVeltraneBiaxial::WriteDataRows(int32_t from, int32_t end)
         ReportOutputFailure(DataFilePath().filename().string(), m_DataFile.file.Error());
 }
 
+CollectVeltraneBiaxial::RowCompensation
+CollectVeltraneBiaxial::ComputeCompensation(const std::array<double, 3>& loads) const
+{
+    RowCompensation result;
+    if (m_Parameters.m_SystemCompensation == 0 || !m_Controller)
+        return result;
+    vtController& controller = *m_Controller;
+    const bool table = controller.HasStiffnessCompensationTable();
+    // A Torvanel's controller corrects with its own table: the row only shows it.
+    result.apply = !(table && vtController::IsAnyTorvanel());
+    if (IsPlanarBiaxialProduct()) {
+        const double c0 = controller.m_LoadCells[0].capacity * 10;
+        const double c1 = controller.m_LoadCells[1].capacity * 10;
+        const double k = HasGen2Controller() && ControllerSubType.load() == 4 ? 0.00275 : 0.0;
+        if ((m_Parameters.m_SystemCompensation == 1 ||
+             (m_Parameters.m_SystemCompensation == 2 && c0 > 24000)) &&
+            c0 > 0 && c1 > 0) {
+            result.um[0] = loads[0] * k + loads[0] * 30 / c0;
+            result.um[1] = loads[1] * k + loads[1] * 30 / c1;
+        }
+    } else if (table) {
+        // Relative to the unloaded machine.
+        result.um[0] =
+            controller.GetStiffnessCompensation(0, loads[0]) - controller.GetStiffnessCompensation(0, 0);
+    } else {
+        result.um[0] = controller.GetSystemStiffnessCompensation() * loads[0];
+    }
+    return result;
+}
+
 void CollectVeltraneBiaxial::WriteColumnValue(std::string& row, const ControllerSample& s,
-                                              const std::array<double, 3>& loads, const OutputColumn& column,
-                                              char separator)
+                                              const std::array<double, 3>& loads,
+                                              const RowCompensation& compensation, const OutputColumn& column)
 {
     const size_t a = std::min<size_t>(column.axis, 5);
     const double dir = GetAxisDirection(static_cast<int>(a));
@@ -156,6 +189,9 @@ void CollectVeltraneBiaxial::WriteColumnValue(std::string& row, const Controller
     const bool smallCell = m_Controller && m_Controller->m_LoadCells[a].capacity < 300;
     const double t = m_NextRowIndex;
     const int rate = GetSampleRate();
+    const double comp = a < 2 ? compensation.um[a] : 0.0;
+    // What the machine's own stiffness moved, taken off sizes and displacements.
+    const double correction = compensation.apply ? comp : 0.0;
     switch (column.code) {
     case ColumnCycle:
         row += FormatC("%llu-", static_cast<unsigned long long>(GetSampleCycle(s) + 1)) +
@@ -165,24 +201,24 @@ void CollectVeltraneBiaxial::WriteColumnValue(std::string& row, const Controller
         row += t < m_SampleIndexBase ? "0.00" : FormatC("%.3f", (t - m_SampleIndexBase) / rate);
         break;
     case ColumnSize_um:
-        row += FormatInt(s.positions[a]);
+        row += compensation.apply ? NumberText(p - dir * comp) : FormatInt(s.positions[a]);
         break;
     case ColumnSize_mm:
-        row += NumberText(p / 1000);
+        row += NumberText(p / 1000 - dir * correction / 1000);
         break;
     case ColumnSize_mL:
         row += NumberText(dir * p / 1000);
         break;
     case ColumnDisplacement_um:
         if (channels & kAxisPositionChannel)
-            row += NumberText(dir * (p - start));
+            row += NumberText(dir * (p - start) - correction);
         else if (channels & kAxisStrainFromImage)
             row += FormatC("%.1f", m_ImageStrain[a]);
         else
             row += "-";
         break;
     case ColumnDisplacement_mm:
-        row += NumberText(dir * (p - start) / 1000);
+        row += NumberText(dir * (p - start) / 1000 - correction / 1000);
         break;
     case ColumnDisplacement_mL:
         row += NumberText(dir * (p - start) / 1000);
@@ -225,8 +261,10 @@ void CollectVeltraneBiaxial::WriteColumnValue(std::string& row, const Controller
         row += NumberText(start != 0 ? dir * std::log((p - start) / start + 1) : 0.0);
         break;
     case ColumnCompensation_mm:
+        row += NumberText(comp / 1000);
+        break;
     case ColumnCompensation_um:
-        row += "0";
+        row += NumberText(comp);
         break;
     case ColumnDilation_um:
         break;
@@ -240,7 +278,9 @@ void CollectVeltraneBiaxial::WriteColumnValue(std::string& row, const Controller
         row += FormatInt(s.status);
         break;
     case ColumnTemperature_C:
-        row += FormatC("%.1f", static_cast<double>(s.temperature));
+        // No reading is an empty cell, never a plausible number.
+        if (std::isfinite(s.temperature))
+            row += FormatC("%.1f", static_cast<double>(s.temperature));
         break;
     case ColumnElapsedMs:
         row += FormatInt(m_Clock.NowMs() - m_TestStartClock);
@@ -255,12 +295,15 @@ void CollectVeltraneBiaxial::WriteColumnValue(std::string& row, const Controller
         row += FormatC("%.2f", m_ImageStrain[a]);
         break;
     case ColumnNominalStrain:
-        row += FormatC("%.2f", start != 0 ? dir * (p - start) / start * 100 : 0.0);
+        row += FormatC("%.2f", start != 0 ? (dir * (p - start) - correction) / start * 100 : 0.0);
+        break;
+    case ColumnKeyence_um:
+        if (m_Readings && m_Readings->HasSensor() && std::isfinite(m_Readings->Displacement()))
+            row += NumberText(m_Readings->Displacement());
         break;
     default:
         break; // columns without a value here leave their cell empty
     }
-    (void)separator;
 }
 
 void CollectVeltraneBiaxial::WritePhaseTimingRow(int set, int64_t cycle, int32_t phase, double startTime,

@@ -1,6 +1,10 @@
 // Initialize and Setup of the biaxial collection.
 #include "cameras/virtual_camera.h"
+#include "collections/accessory_readings.h"
 #include "collections/collect_veltrane_biaxial.h"
+#include "devices/accessories/keyence_gt.h"
+#include "devices/accessories/labview_device.h"
+#include "devices/accessories/thor_temp_control_tc200.h"
 #include "devices/device_type.h"
 #include "devices/gen2/vt_gen2.h"
 #include "devices/joy_control_veltrane.h"
@@ -35,6 +39,16 @@ int32_t CollectVeltraneBiaxial::Initialize()
     }
     if (FindControllerId(true) != kNotPresentId)
         m_Controller = GetController();
+    // Accessories: a temperature controller and the normal contact sensor are
+    // read for the data file, the data link gets the sets' lines.
+    auto* temperature =
+        dynamic_cast<ThorTempControlTC200*>(GetDevice(FindDevice(kDeviceThorTempControlTC200, false)));
+    auto* sensor = dynamic_cast<KeyenceGT*>(GetDevice(FindKeyenceDevice(1, false)));
+    m_DataLink = dynamic_cast<CLabviewDevice*>(GetDevice(FindDevice(kDeviceLabviewDevice, false)));
+    if (temperature || sensor) {
+        m_Readings = std::make_unique<AccessoryReadings>(temperature, sensor);
+        m_Readings->Start();
+    }
     m_StoppableController = m_Controller;
     if (m_Controller)
         m_Controller->SetUiService(&Ui());

@@ -1,6 +1,8 @@
 // One tick of the biaxial run: samples in, moves out, limits, rows, chart points.
+#include "collections/accessory_readings.h"
 #include "collections/biaxial_timer_callback.h"
 #include "collections/collect_veltrane_biaxial.h"
+#include "devices/accessories/labview_device.h"
 #include "devices/gen2/vt_gen2.h"
 #include "devices/vt_controller.h"
 #include "platform/message_log.h"
@@ -57,7 +59,7 @@ void CollectVeltraneBiaxial::SendReadouts(const ControllerSample& n)
     }
     Report(50, FormatC("%d", n.positions[0]));
     Report(51, FormatC("%d", n.positions[1]));
-    Report(44, FormatC("%.1f", static_cast<double>(n.temperature)));
+    Report(44, std::isfinite(n.temperature) ? FormatC("%.1f", static_cast<double>(n.temperature)) : "NC");
     if (HasGen2Controller() ||
         (n.entry >= 0 && static_cast<size_t>(n.entry) < m_RunContext->moveTable.size())) {
         Report(49, FormatC("%d %llu %d %u", GetSamplePhase(n) & 0xFFFF,
@@ -94,6 +96,14 @@ bool CollectVeltraneBiaxial::Tick()
     // failed sample query is held here for the link check below.
     const int32_t queryStatus = queried != 0 && queried != kShortSampleReply ? controller.m_LinkStatus : 0;
     const int32_t received = (context.ringIndex - before + ringSize) % ringSize;
+    // A temperature controller of the test gives the samples their temperature
+    // (the record before the new ones may still be completed by the controller).
+    if (m_Readings && m_Readings->HasTemperature() && received > 0) {
+        const auto temperature = static_cast<float>(m_Readings->Temperature());
+        for (int32_t p = context.WrapRingIndex(before - 1); p != context.ringIndex;
+             p = context.WrapRingIndex(p + 1))
+            context.samples[static_cast<size_t>(p)].temperature = temperature;
+    }
     // 3.
     if (gen2) {
         // Test time counts from the first sample of the program.
@@ -181,11 +191,14 @@ bool CollectVeltraneBiaxial::Tick()
         StreamEntries(
             std::min(std::min(received, 3), static_cast<int>(context.moveTable.size()) - context.nextEntry));
 
-    // 9, 10. Workers: image capture and chart points.
+    // 7. The data link's line as a set's cycle begins.
     bool workersStarted = true;
-    TickWorker captureWorker, sampleWorker;
+    TickWorker captureWorker, sampleWorker, linkWorker;
+    if (std::string line = NextLinkLine(n); !line.empty())
+        workersStarted = linkWorker.Start([this, line] { m_DataLink->SendLine(line); });
+    // 9, 10. Workers: image capture and chart points.
     if (ScheduleImageCaptures(8, 4) >= 1)
-        workersStarted = captureWorker.Start([this] { CaptureImages(); });
+        workersStarted = captureWorker.Start([this] { CaptureImages(); }) && workersStarted;
     workersStarted = sampleWorker.Start([this] { ProduceChartPoints(); }) && workersStarted;
 
     // 14. Readouts twice per second of samples.
@@ -203,6 +216,7 @@ bool CollectVeltraneBiaxial::Tick()
     context.rowRingIndex = end;
     // 16.
     captureWorker.Join();
+    linkWorker.Join();
     sampleWorker.Join();
     if (!workersStarted) {
         StopTest(6, "\nERROR - A worker thread could not be started\nExiting Test...\n\n");
@@ -313,6 +327,21 @@ bool CollectVeltraneBiaxial::Tick()
     }
     m_EventSignal.notify_all();
     return false;
+}
+
+std::string CollectVeltraneBiaxial::NextLinkLine(const ControllerSample& sample)
+{
+    if (!m_DataLink || !GetSampleSendCom(sample))
+        return {};
+    const int64_t cycle = GetSampleCycle(sample);
+    const int set = GetSampleSet(sample);
+    const int repeat = GetSampleRepeat(sample);
+    if (cycle == m_LinkCycle && set == m_LinkSet && repeat == m_LinkRepeat)
+        return {};
+    m_LinkCycle = cycle;
+    m_LinkSet = set;
+    m_LinkRepeat = repeat;
+    return GetSampleSendComText(sample);
 }
 
 // ---------------------------------------------------------------- chart points

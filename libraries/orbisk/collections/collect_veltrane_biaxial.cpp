@@ -1,5 +1,6 @@
 #include "collections/collect_veltrane_biaxial.h"
 
+#include "collections/accessory_readings.h"
 #include "collections/biaxial_timer_callback.h"
 #include "devices/controller_system.h"
 #include "devices/device_type.h"
@@ -428,6 +429,7 @@ int32_t CollectVeltraneBiaxial::Finish()
         return -1;
     EndTest();
     StopDisplays();
+    m_Readings.reset(); // before the devices it reads go
     DisconnectDevices();
     CloseCameras();
     m_Finished = true;

@@ -17,7 +17,9 @@
 
 namespace orbisk {
 
+class AccessoryReadings;
 class CJoyControlVeltrane;
+class CLabviewDevice;
 struct Gen2Program;
 class vtGen2;
 
@@ -198,8 +200,20 @@ private:
     void ProduceChartPoints();
     int32_t AddChartPoint(int32_t position, int32_t halfWidth);
     void SendChartValues(const std::array<double, 15>& values);
+    // The machine's stiffness compensation of a row (um, axes 0 and 1) and
+    // whether the row's sizes and displacements are corrected by it.
+    struct RowCompensation
+    {
+        std::array<double, 2> um{};
+        bool apply = false;
+    };
+    RowCompensation ComputeCompensation(const std::array<double, 3>& loads) const;
     void WriteColumnValue(std::string& row, const ControllerSample& sample,
-                          const std::array<double, 3>& loads, const OutputColumn& column, char separator);
+                          const std::array<double, 3>& loads, const RowCompensation& compensation,
+                          const OutputColumn& column);
+    // The data link's line when a sample begins a new cycle, set or pass of a
+    // set that sends one; empty otherwise.
+    std::string NextLinkLine(const ControllerSample& sample);
 
     const Clock& m_Clock;
     Camera* m_Camera = nullptr;
@@ -214,6 +228,12 @@ private:
     std::unique_ptr<CMultimediaTimer> m_Timer;
     std::unique_ptr<BiaxialRunContext> m_RunContext;
     std::unique_ptr<CJoyControlVeltrane> m_JoyControl;
+    // The accessories' readings while the hardware is up; null without any.
+    std::unique_ptr<AccessoryReadings> m_Readings;
+    CLabviewDevice* m_DataLink = nullptr;
+    int64_t m_LinkCycle = -1;
+    int m_LinkSet = -1;
+    int m_LinkRepeat = -1;
     std::mutex m_JoyControlLock;
     std::array<double, 6> m_StartPositions{};
     int m_TimerPeriodMs = 0;

@@ -1,6 +1,7 @@
 #include "collections/collection.h"
 
 #include "collections/collection_file.h"
+#include "devices/accessories/keyence_gt.h"
 #include "devices/device_type.h"
 #include "devices/vt_controller.h"
 #include "platform/message_log.h"
@@ -166,9 +167,13 @@ int32_t Collection::FindDisplay(int32_t kind, int32_t key) const
     return kNotPresentId;
 }
 
-int32_t Collection::FindKeyenceDevice(int32_t /*axis*/, bool log) const
+int32_t Collection::FindKeyenceDevice(int32_t axis, bool log) const
 {
-    // No contact-sensor driver is built yet, so no device of the kind can carry an axis.
+    for (const auto& [id, device] : m_Devices) {
+        const auto* sensor = dynamic_cast<const KeyenceGT*>(device.get());
+        if (sensor && sensor->GetAxis() == axis)
+            return id;
+    }
     if (log)
         MessageLog::GetInstance()->Write("keyence device not found\n");
     return kNotPresentId;

@@ -173,8 +173,8 @@ int32_t CollectionFile::CreateCamera(int32_t code, int32_t id, Collection& colle
             return -1;
         }
         code = kDetectedTypes[kind - 1];
-        MessageLog::GetInstance()->Printf("AutoDetectCamera: %s detected for camera %d\n", CameraTypeName(code),
-                                          id);
+        MessageLog::GetInstance()->Printf("AutoDetectCamera: %s detected for camera %d\n",
+                                          CameraTypeName(code), id);
     }
     std::unique_ptr<Camera> camera;
     if (code == CAMERA_VIRTUAL)

@@ -2,6 +2,7 @@
 
 #include "collections/collect_veltrane_biaxial.h"
 #include "collections/not_present_device.h"
+#include "devices/accessories/keyence_gt.h"
 #include "devices/gen2/vt_gen2.h"
 #include "devices/vt_controller.h"
 #include "platform/message_log.h"
@@ -363,9 +364,10 @@ TEST_F(CollectionFileTest, NewTestGetsDefaultChartsFromTheController)
 
 TEST_F(CollectionFileTest, CamerasAndTheirOptions)
 {
-    WriteFile(folder / "hw.ini", "BEGIN_FILE\nCollection VeltraneBiaxial\nBEGIN_DEVICES\n1\tvtVirtual\n"
-                                 "BEGIN_CAMERAS\n2\tVirtualCamera\n3\tDMKCamera\tUSB\t5\tAuto\tCameraIndex 0"
-                                 "\tPixPerUmPerZoom\t0.3\tMaxfps\t15\tResolution 2048x2048\n4\tSensiCamEMCamera\t1\t2\n");
+    WriteFile(folder / "hw.ini",
+              "BEGIN_FILE\nCollection VeltraneBiaxial\nBEGIN_DEVICES\n1\tvtVirtual\n"
+              "BEGIN_CAMERAS\n2\tVirtualCamera\n3\tDMKCamera\tUSB\t5\tAuto\tCameraIndex 0"
+              "\tPixPerUmPerZoom\t0.3\tMaxfps\t15\tResolution 2048x2048\n4\tSensiCamEMCamera\t1\t2\n");
     WriteFile(folder / "t.tmt",
               "BEGIN_HARDWAREOPTS\nCameraType\tVirtualCamera\nCameraShutter\tauto\n"
               "CameraResolution\t3\nCameraShutter2 AUTO\nCameraROI2 1 2 3 4\nBEGIN_CONTROLS\n");
@@ -388,9 +390,10 @@ TEST_F(CollectionFileTest, CamerasAndTheirOptions)
     EXPECT_NE(text.find("\n4\tSensiCamEMCamera\t1\t2\n"), std::string::npos);
     EXPECT_NE(text.find("CameraType\tVirtualCamera\n"), std::string::npos);
     EXPECT_NE(text.find("CameraResolution\t3\n"), std::string::npos);
-    EXPECT_NE(text.find("CameraType2\tDMK33UXCamera\nCameraShutter2\t0\nCameraGain2\t10\nCameraResolution2\t0\n"
-                        "CameraROI2 1 2 3 4\n"),
-              std::string::npos);
+    EXPECT_NE(
+        text.find("CameraType2\tDMK33UXCamera\nCameraShutter2\t0\nCameraGain2\t10\nCameraResolution2\t0\n"
+                  "CameraROI2 1 2 3 4\n"),
+        std::string::npos);
     ASSERT_EQ(file.SaveTemplate(folder / "out.tmt", *collection), 1);
     EXPECT_EQ(ReadFileBytes(folder / "out.tmt").find("BEGIN_CAMERAS"), std::string::npos);
 }
@@ -460,6 +463,18 @@ TEST(CollectionTest, LookupsAndTimeStamps)
     collection.m_Devices.emplace(5, std::make_unique<NotPresentDevice>(40, "KeyenceGT"));
     collection.m_Devices.emplace(3, std::make_unique<NotPresentDevice>(40, "KeyenceGT"));
     EXPECT_EQ(collection.FindDevice(40, false), 3);
+    // Contact sensors are told apart by their axis.
+    EXPECT_EQ(collection.FindKeyenceDevice(1, true), kNotPresentId);
+    EXPECT_EQ(log.Count("keyence device not found\n"), 1u);
+    for (const auto& [id, block] : {std::pair{7, "COM1\tAxis 2\n"}, std::pair{8, "COM2\n"}}) {
+        auto sensor = std::make_unique<KeyenceGT>();
+        std::istringstream in(block);
+        std::string token;
+        sensor->ReadSettings(in, id, token);
+        collection.m_Devices.emplace(id, std::move(sensor));
+    }
+    EXPECT_EQ(collection.FindKeyenceDevice(1, false), 8);
+    EXPECT_EQ(collection.FindKeyenceDevice(2, false), 7);
     EXPECT_GE(collection.GetWorkerCount(), 1);
 
     // The first stamp fixes the start; offsets count from it, in the C locale.

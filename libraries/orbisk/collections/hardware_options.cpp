@@ -319,8 +319,8 @@ void CollectionFile::WriteHardwareOptions(std::ostream& out, Collection& collect
             out << "CameraResolution" << suffix << '\t'
                 << static_cast<int>(collection.m_CameraResolutionModes[index - 1]) << '\n';
         if (CameraRoi roi; camera->GetRoi(roi) && roi.enabled)
-            out << "CameraROI" << suffix << ' ' << roi.x << ' ' << roi.y << ' ' << roi.width << ' ' << roi.height
-                << '\n';
+            out << "CameraROI" << suffix << ' ' << roi.x << ' ' << roi.y << ' ' << roi.width << ' '
+                << roi.height << '\n';
     }
     out << '\n';
 }

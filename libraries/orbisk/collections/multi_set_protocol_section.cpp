@@ -297,9 +297,10 @@ void MultiSetProtocol::ReadSetRow(std::istream& in, std::string& token)
                     set.sendComText.erase(0, 1);
                 if (!IsValidSendComText(set.sendComText)) {
                     // The data link takes lines of at most 79 characters: a longer one is not used.
-                    MessageLog::GetInstance()->Printf("SendCOM text of set \"%s\" is longer than %zu characters "
-                                                      "and is not used\n",
-                                                      set.name.c_str(), kMaxSendComText);
+                    MessageLog::GetInstance()->Printf(
+                        "SendCOM text of set \"%s\" is longer than %zu characters "
+                        "and is not used\n",
+                        set.name.c_str(), kMaxSendComText);
                     set.sendCom = false;
                     set.sendComText.clear();
                 }

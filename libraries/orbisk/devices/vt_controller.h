@@ -96,6 +96,9 @@ public:
     virtual void CheckLoadCellCalibration() = 0;
     virtual bool HasStiffnessCompensation() = 0;
     virtual double GetStiffnessCompensation(int axis, double load) = 0;
+    // True when the controller corrects its displacements with a factory
+    // stiffness-compensation table of its own.
+    virtual bool HasStiffnessCompensationTable() const { return false; }
     virtual int ApplyFactoryStiffnessCompensation() = 0;
 
     // --- Move table: the run feeds the controllers without a program of their

@@ -246,6 +246,7 @@ public:
     double MeasureAxisStiffness(int axis);
     bool HasStiffnessCompensation() override;
     double GetStiffnessCompensation(int axis, double load) override;
+    bool HasStiffnessCompensationTable() const override;
     double GetFactoryStiffnessCompensation();
     int ApplyFactoryStiffnessCompensation() override;
     bool ReadFactoryCompensationTable();

@@ -261,6 +261,11 @@ double vtGen2::GetStiffnessCompensation(int axis, double load)
         static_cast<uint16_t>(static_cast<int64_t>(ForceToRaw(axis, load))));
 }
 
+bool vtGen2::HasStiffnessCompensationTable() const
+{
+    return m_FactoryCompensation && m_CompensationTable.IsValid();
+}
+
 double vtGen2::GetFactoryStiffnessCompensation()
 {
     const LoadCellRecord& cell = m_LoadCells[0];

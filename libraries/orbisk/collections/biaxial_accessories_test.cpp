@@ -1,0 +1,246 @@
+// A biaxial test on the simulated controller with a temperature controller, a
+// contact sensor and a data link, each an emulator on a pseudo-terminal.
+#include "collections/collect_veltrane_biaxial.h"
+
+#include "collections/collection_file.h"
+
+#include "devices/accessories/keyence_gt.h"
+#include "devices/accessories/labview_device.h"
+#include "devices/accessories/thor_temp_control_tc200.h"
+#include "devices/vt_virtual.h"
+#include "emulators/accessories/keyence_model.h"
+#include "emulators/accessories/line_recorder_model.h"
+#include "emulators/accessories/tc200_model.h"
+#include "emulators/core/emulator.h"
+#include "platform/number_text.h"
+
+#include "testing/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+namespace orbisk {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The cells of one column of a comma-separated data file, header left out.
+std::vector<std::string> Column(const std::string& data, size_t column)
+{
+    std::vector<std::string> cells;
+    std::istringstream in(data);
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string cell;
+        for (size_t i = 0; i <= column; ++i)
+            if (!std::getline(fields, cell, ','))
+                cell.clear();
+        cells.push_back(cell);
+    }
+    return cells;
+}
+
+class BiaxialAccessoriesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = fs::temp_directory_path() / ("biaxial_accessories_" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder / "Logs");
+        collection.m_TestFilePath = folder / "Run1.tst";
+        collection.m_TestFolder = folder;
+        collection.m_TestName = "Run1";
+        collection.m_DataFileFormat = 1;
+        collection.SetUiService(&ui);
+        auto controller = std::make_unique<vtVirtual>(deviceClock);
+        controller->SetId(1);
+        collection.m_Devices.emplace(1, std::move(controller));
+        for (emulators::Emulator* emulator : {&temperatureEmulator, &sensorEmulator, &linkEnd})
+            ASSERT_TRUE(emulator->Start());
+        // The accessories as a hardware file names them, read by the collection file.
+        const fs::path hardware = folder / "Hardware.ini";
+        std::ofstream(hardware)
+            << "BEGIN_FILE\n\tVersion 1.0\n\tCollection VeltraneBiaxial\n\nBEGIN_DEVICES\n"
+            << "2\tThorTempControlTC200\t" << temperatureEmulator.PortPath()
+            << "\tAutoDetectCOM\tTemperature\t37\n"
+            << "3\tKeyenceGT\t" << sensorEmulator.PortPath() << "\n"
+            << "4\tLabviewDevice\t" << linkEnd.PortPath() << "\t9600\n";
+        std::unique_ptr<Collection> loaded;
+        std::string token;
+        ASSERT_EQ(CollectionFile().Load(loaded, hardware, folder / "none.tst", token, true), 1);
+        for (int32_t id : {2, 3, 4}) {
+            ASSERT_EQ(loaded->m_Devices.count(id), 1u);
+            collection.m_Devices.insert(loaded->m_Devices.extract(id));
+        }
+        {
+            auto lock = sensorEmulator.LockModel();
+            static_cast<emulators::KeyenceModel&>(sensorEmulator.Model()).State().displacementMm = -0.0125;
+        }
+        collection.SetUiCallback(&Readout, this);
+        auto& columns = collection.m_Parameters.m_OutputColumns;
+        columns = {OutputColumn::MakeColumn(ColumnCycle),
+                   OutputColumn::MakeColumn(ColumnTime_S),
+                   OutputColumn::MakeColumn(ColumnTemperature_C),
+                   OutputColumn::MakeColumn(ColumnKeyence_um),
+                   OutputColumn::MakeAxisColumn(0, ColumnForce_mN),
+                   OutputColumn::MakeAxisColumn(0, ColumnCompensation_um),
+                   OutputColumn::MakeAxisColumn(0, ColumnSize_um)};
+    }
+    void TearDown() override
+    {
+        collection.Finish();
+        fs::remove_all(folder);
+    }
+
+    // Initialize, Setup and the run's preparation, then ticks of 50 ms of the
+    // test clock until the run ends. `connected` runs once the devices are up.
+    void Run(const std::function<void()>& connected = {})
+    {
+        ASSERT_EQ(collection.Initialize(), 1);
+        if (connected)
+            connected();
+        collection.RequestTestStart();
+        ASSERT_EQ(collection.Setup(), 1);
+        ASSERT_EQ(collection.PrepareRun(), 1);
+        int ticks = 0;
+        do {
+            clock.Advance(CollectVeltraneBiaxial::kTimerPeriodMs);
+            deviceClock.Advance(CollectVeltraneBiaxial::kTimerPeriodMs);
+        } while (collection.Tick() && !collection.WaitForEnd(0) && ++ticks < 2000);
+        collection.FinishRun();
+        EXPECT_EQ(collection.m_EndCode, 0);
+    }
+
+    std::string LinkBytes()
+    {
+        // The link's last line is sent by the tick that joined its worker; the
+        // pty may still be carrying it.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (;;) {
+            std::string bytes;
+            {
+                auto lock = linkEnd.LockModel();
+                bytes = static_cast<emulators::LineRecorderModel&>(linkEnd.Model()).Bytes();
+            }
+            if (bytes.size() >= expectedLinkBytes || std::chrono::steady_clock::now() > limit)
+                return bytes;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    // The readouts, from whichever thread sends them.
+    static void Readout(std::string text, int code, void* self)
+    {
+        auto* test = static_cast<BiaxialAccessoriesTest*>(self);
+        std::lock_guard lock(test->readoutLock);
+        if (code == kUiTemperature)
+            test->lastTemperature = text;
+    }
+    bool NoTemperatureShown()
+    {
+        std::lock_guard lock(readoutLock);
+        return lastTemperature == "NC";
+    }
+
+    fs::path folder;
+    ManualClock clock{1000};
+    ManualClock deviceClock{1000};
+    HeadlessUiService ui;
+    emulators::Emulator temperatureEmulator{std::make_unique<emulators::Tc200Model>()};
+    emulators::Emulator sensorEmulator{std::make_unique<emulators::KeyenceModel>()};
+    emulators::Emulator linkEnd{std::make_unique<emulators::LineRecorderModel>()};
+    size_t expectedLinkBytes = 0;
+    std::mutex readoutLock;
+    std::string lastTemperature;
+    CollectVeltraneBiaxial collection{clock};
+};
+
+TEST_F(BiaxialAccessoriesTest, DeviceValuesInTheDataAndSetLinesOnTheLink)
+{
+    ProtocolSet first;
+    first.stretchDuration = 1;
+    first.recoveryDuration = 1;
+    first.repetitions = 2;
+    first.sendCom = true;
+    first.sendComText = "FIRST";
+    ProtocolSet second = first;
+    second.repetitions = 1;
+    second.sendComText = "SECOND";
+    collection.m_Protocol.InsertSet(0, first);
+    collection.m_Protocol.InsertSet(1, second);
+    Run();
+
+    const std::string data = test::ReadFileBytes(folder / "Run1Data.csv");
+    EXPECT_EQ(data.substr(0, data.find('\n')), "Cycle,Time_S,Temperature_\xB0"
+                                               "C,X_Keyence_um,X_Force_mN,X_Compensation_um,X_Size_um");
+    const std::vector<std::string> temperatures = Column(data, 2);
+    ASSERT_GE(temperatures.size(), 6u);
+    for (const std::string& cell : temperatures)
+        EXPECT_EQ(cell, "24.5");
+    for (const std::string& cell : Column(data, 3))
+        EXPECT_EQ(cell, "-12.5");
+
+    // One line at the start of each cycle of each set.
+    expectedLinkBytes = std::string("FIRSTFIRSTSECOND").size();
+    EXPECT_EQ(LinkBytes(), "FIRSTFIRSTSECOND");
+}
+
+// Failed readings leave their cells empty; the machine's stiffness shows in
+// its own column and is taken off the sizes.
+TEST_F(BiaxialAccessoriesTest, FailedReadingsAreEmptyAndCompensationIsApplied)
+{
+    collection.m_Parameters.m_SystemCompensation = 1;
+    ProtocolSet set;
+    set.stretchDuration = 1;
+    set.recoveryDuration = 1;
+    collection.m_Protocol.InsertSet(0, set);
+    // The controller stops giving its value after the connection.
+    Run([this] {
+        {
+            auto lock = temperatureEmulator.LockModel();
+            static_cast<emulators::Tc200Model&>(temperatureEmulator.Model()).State().failValueLine = true;
+        }
+        // Until the readings have seen it.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < limit && !NoTemperatureShown())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+
+    const std::string data = test::ReadFileBytes(folder / "Run1Data.csv");
+    const std::vector<std::string> temperatures = Column(data, 2);
+    ASSERT_FALSE(temperatures.empty());
+    for (const std::string& cell : temperatures)
+        EXPECT_EQ(cell, "");
+    // The simulated machine is a planar biaxial one: 30 um at ten times the
+    // load cell's capacity, taken off the size.
+    const double c0 = collection.Controller()->m_LoadCells[0].capacity * 10;
+    const std::vector<std::string> forces = Column(data, 4);
+    const std::vector<std::string> compensations = Column(data, 5);
+    const std::vector<std::string> sizes = Column(data, 6);
+    ASSERT_EQ(forces.size(), compensations.size());
+    bool loaded = false;
+    for (size_t i = 0; i < forces.size(); ++i) {
+        double force = 0, compensation = 0, size = 0;
+        ASSERT_TRUE(ParseDouble(forces[i], force) && ParseDouble(compensations[i], compensation) &&
+                    ParseDouble(sizes[i], size))
+            << data;
+        EXPECT_NEAR(compensation, force * 30 / c0, 0.06 * 30 / c0);
+        loaded |= compensation != 0;
+        EXPECT_NEAR(size - std::round(size + compensation), -compensation, 0.01);
+    }
+    EXPECT_TRUE(loaded) << data;
+}
+
+} // namespace
+} // namespace orbisk
