@@ -1,0 +1,122 @@
+#include "quenmark/controls/core/chart_model.h"
+
+#include <array>
+
+namespace quenmark {
+
+namespace {
+
+constexpr std::array<ColorRef, 10> kPalette{
+    Rgb(255, 0, 0),   Rgb(0, 150, 0),   Rgb(0, 0, 255),   Rgb(255, 255, 0), Rgb(0, 255, 255),
+    Rgb(255, 128, 0), Rgb(128, 0, 128), Rgb(128, 128, 0), Rgb(255, 0, 255), Rgb(64, 128, 128),
+};
+
+} // namespace
+
+ChartModelV2::ChartModelV2() = default;
+
+ChartModelV2::~ChartModelV2()
+{
+    // Series first: they leave their axes' lists as they go.
+    m_Series.clear();
+}
+
+CChartStandardAxisV2* ChartModelV2::CreateStandardAxis(int position)
+{
+    if (position < kLeftAxis || position > kTopAxis)
+        return nullptr;
+    auto axis = std::make_unique<CChartStandardAxisV2>();
+    axis->Attach(this, position);
+    CChartStandardAxisV2* created = axis.get();
+    m_Axes[static_cast<size_t>(position)] = std::move(axis);
+    return created;
+}
+
+CChartAxisV2* ChartModelV2::GetAxis(int position) const
+{
+    return position >= kLeftAxis && position <= kTopAxis ? m_Axes[static_cast<size_t>(position)].get()
+                                                         : nullptr;
+}
+
+ColorRef ChartModelV2::PaletteColour(size_t index)
+{
+    return kPalette[index % kPalette.size()];
+}
+
+CChartLineSerieV2* ChartModelV2::CreateLineSerie(bool secondaryHorizontal, bool secondaryVertical)
+{
+    CChartAxisV2* horizontal = GetAxis(secondaryHorizontal ? kTopAxis : kBottomAxis);
+    CChartAxisV2* vertical = GetAxis(secondaryVertical ? kRightAxis : kLeftAxis);
+    if (!horizontal || !vertical)
+        return nullptr;
+    auto series = std::make_unique<CChartLineSerieV2>(this);
+    series->SetColor(PaletteColour(m_Series.size()));
+    series->SetPlottingRect(m_PlottingRect);
+    series->SetAxes(horizontal, vertical);
+    CChartLineSerieV2* created = series.get();
+    m_Series[created->GetSerieId()] = std::move(series);
+    EnableRefresh(false);
+    vertical->AddSeries(created);
+    vertical->RefreshAutoAxis();
+    horizontal->AddSeries(created);
+    horizontal->RefreshAutoAxis();
+    RefreshCtrl();
+    EnableRefresh(true);
+    return created;
+}
+
+void ChartModelV2::RemoveAllSeries()
+{
+    m_Series.clear();
+    RefreshCtrl();
+}
+
+void ChartModelV2::EnableRefresh(bool enable)
+{
+    m_RefreshCounter += enable ? 1 : -1;
+    if (m_RefreshCounter > 0 && m_RefreshPending) {
+        m_RefreshPending = false;
+        RefreshCtrl();
+    }
+}
+
+void ChartModelV2::RefreshCtrl()
+{
+    if (!HasWindow())
+        return;
+    if (m_RefreshCounter <= 0) {
+        m_RefreshPending = true;
+        return;
+    }
+    Redraw();
+}
+
+void ChartModelV2::RefreshScreenAutoAxes()
+{
+    for (const auto& axis : m_Axes)
+        if (axis && axis->GetAutomaticMode() == 2)
+            axis->RefreshAutoAxis();
+}
+
+void ChartModelV2::LayoutChart(const ChartRect& rect, const ChartTextMeasure& measure)
+{
+    ChartRect plotting = rect;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int position = kLeftAxis; position <= kTopAxis; ++position) {
+            CChartAxisV2* axis = m_Axes[static_cast<size_t>(position)].get();
+            if (!axis)
+                continue;
+            axis->Place(rect, plotting, position);
+            axis->RefreshTickIncrement();
+            axis->RefreshFirstTick();
+            if (pass == 0)
+                axis->ReserveSpace(rect, plotting, measure);
+        }
+    }
+    m_PlottingRect = plotting;
+    const ChartRect seriesRect{plotting.left, plotting.top, plotting.right + 1, plotting.bottom + 1};
+    for (auto& [id, series] : m_Series)
+        series->SetPlottingRect(seriesRect);
+}
+
+} // namespace quenmark

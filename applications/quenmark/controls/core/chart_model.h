@@ -1,0 +1,84 @@
+#pragma once
+
+#include "quenmark/controls/core/chart_axis.h"
+#include "quenmark/controls/core/chart_series.h"
+#include "quenmark/controls/core/chart_types.h"
+#include "quenmark/controls/core/colour.h"
+
+#include <array>
+#include <map>
+#include <memory>
+
+namespace quenmark {
+
+// The chart without its window: up to four axes, the series, the appearance,
+// the marker, the layout of one drawing and the counted refresh lock. The
+// window (CChartCtrlV2) derives from it, draws what the layout gives and redraws
+// when RefreshCtrl asks.
+class ChartModelV2
+{
+public:
+    ChartModelV2();
+    virtual ~ChartModelV2();
+    ChartModelV2(const ChartModelV2&) = delete;
+    ChartModelV2& operator=(const ChartModelV2&) = delete;
+
+    // A numeric axis at a position (kLeftAxis ... kTopAxis); an axis already
+    // there goes, so each is made once, before the series that use it.
+    CChartStandardAxisV2* CreateStandardAxis(int position);
+    CChartAxisV2* GetAxis(int position) const;
+    CChartAxisV2* GetLeftAxis() const { return GetAxis(kLeftAxis); }
+    CChartAxisV2* GetBottomAxis() const { return GetAxis(kBottomAxis); }
+
+    // A line series on the bottom and left axes (top and right with the flags),
+    // coloured from the palette by the number of series.
+    CChartLineSerieV2* CreateLineSerie(bool secondaryHorizontal = false, bool secondaryVertical = false);
+    void RemoveAllSeries();
+    const std::map<unsigned, std::unique_ptr<CChartSerieV2>>& GetSeries() const { return m_Series; }
+    // The palette colour a chart's n-th series gets (n counted modulo 10).
+    static ColorRef PaletteColour(size_t index);
+
+    // Refreshing is allowed while the counter (1 at the start) is above 0; a
+    // refresh asked for meanwhile happens once, when the counter rises above 0.
+    void EnableRefresh(bool enable);
+    int GetRefreshCounter() const { return m_RefreshCounter; }
+    // Redraws the chart, or marks it pending while refreshing is locked.
+    void RefreshCtrl();
+    // Recomputes the axes that follow the visible points.
+    void RefreshScreenAutoAxes();
+
+    // Lays out one drawing in `rect`: the axes take their room, the rest is the
+    // plotting rectangle, which every series gets (one pixel wider and higher).
+    void LayoutChart(const ChartRect& rect, const ChartTextMeasure& measure);
+    const ChartRect& GetPlottingRect() const { return m_PlottingRect; }
+
+    // Appearance.
+    bool m_GradientBackground = false;
+    ColorRef m_GradientColour1 = Rgb(240, 240, 240);
+    ColorRef m_GradientColour2 = Rgb(240, 240, 240);
+    int m_GradientKind = 1; // 0 horizontal, 1 vertical, 2 split side by side, else split stacked
+    ColorRef m_BackgroundColour = Rgb(240, 240, 240);
+    ColorRef m_BorderColour = Rgb(0, 0, 0);
+    bool m_RaisedEdge = true; // the edge drawn around the whole chart
+
+    // The current-point marker: drawn only when shown and neither coordinate is -1.
+    int m_MarkerX = 0;
+    int m_MarkerY = 0;
+    int m_MarkerRadius = 7;
+    bool m_ShowMarker = false;
+
+protected:
+    // The window exists: without one nothing is drawn and nothing is pending.
+    virtual bool HasWindow() const { return false; }
+    // Draws the chart again and shows it.
+    virtual void Redraw() {}
+
+private:
+    std::array<std::unique_ptr<CChartAxisV2>, 4> m_Axes;
+    std::map<unsigned, std::unique_ptr<CChartSerieV2>> m_Series;
+    int m_RefreshCounter = 1;
+    bool m_RefreshPending = false;
+    ChartRect m_PlottingRect;
+};
+
+} // namespace quenmark

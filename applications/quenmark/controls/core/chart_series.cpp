@@ -1,0 +1,286 @@
+#include "quenmark/controls/core/chart_series.h"
+
+#include "quenmark/controls/core/chart_axis.h"
+#include "quenmark/controls/core/chart_model.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+
+namespace quenmark {
+
+namespace {
+
+std::atomic<unsigned> g_NextSerieId{0};
+
+} // namespace
+
+CChartSerieV2::CChartSerieV2(ChartModelV2* parent) : m_Parent(parent), m_Id(g_NextSerieId++) {}
+
+CChartSerieV2::~CChartSerieV2()
+{
+    if (m_HorizontalAxis)
+        m_HorizontalAxis->RemoveSeries(this);
+    if (m_VerticalAxis)
+        m_VerticalAxis->RemoveSeries(this);
+}
+
+void CChartSerieV2::Refresh() const
+{
+    if (m_Parent)
+        m_Parent->RefreshCtrl();
+}
+
+void CChartSerieV2::SetName(const std::string& name)
+{
+    m_Name = name;
+    Refresh();
+}
+
+void CChartSerieV2::SetColor(ColorRef colour)
+{
+    m_Colour = colour;
+    Refresh();
+}
+
+void CChartSerieV2::SetVisible(bool visible)
+{
+    m_Visible = visible;
+    Refresh();
+}
+
+void CChartSerieV2::SetAxes(CChartAxisV2* horizontal, CChartAxisV2* vertical)
+{
+    m_HorizontalAxis = horizontal;
+    m_VerticalAxis = vertical;
+}
+
+void CChartSerieV2::RefreshAutoAxes(bool refresh)
+{
+    if (!m_Parent)
+        return;
+    m_Parent->EnableRefresh(false);
+    if (m_HorizontalAxis)
+        m_HorizontalAxis->RefreshAutoAxis();
+    if (m_VerticalAxis)
+        m_VerticalAxis->RefreshAutoAxis();
+    if (refresh)
+        m_Parent->RefreshCtrl();
+    m_Parent->EnableRefresh(true);
+}
+
+ChartPoint CChartSerieV2::ValueToScreen(double x, double y) const
+{
+    return {m_HorizontalAxis ? m_HorizontalAxis->ValueToScreen(x) : 0,
+            m_VerticalAxis ? m_VerticalAxis->ValueToScreen(y) : 0};
+}
+
+// ---- x/y points ---------------------------------------------------------------------
+
+void CChartXYSerieV2::SetPoints(const double* x, const double* y, size_t count)
+{
+    m_Points.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        m_Points[i] = SChartXYPointV2{x[i], y[i], 0};
+    Sort();
+    if (!m_Points.empty()) {
+        m_XMin = m_XMax = m_Points.front().x;
+        m_YMin = m_YMax = m_Points.front().y;
+        for (const SChartXYPointV2& point : m_Points) {
+            m_XMin = std::min(m_XMin, point.x);
+            m_XMax = std::max(m_XMax, point.x);
+            m_YMin = std::min(m_YMin, point.y);
+            m_YMax = std::max(m_YMax, point.y);
+        }
+    }
+    RefreshAutoAxes(true);
+}
+
+void CChartXYSerieV2::SetPoints(const std::vector<double>& x, const std::vector<double>& y)
+{
+    SetPoints(x.data(), y.data(), std::min(x.size(), y.size()));
+}
+
+void CChartXYSerieV2::Sort()
+{
+    if (m_Ordering == kOrderByX)
+        std::sort(m_Points.begin(), m_Points.end(),
+                  [](const SChartXYPointV2& a, const SChartXYPointV2& b) { return a.x < b.x; });
+    else if (m_Ordering == kOrderByY)
+        std::sort(m_Points.begin(), m_Points.end(),
+                  [](const SChartXYPointV2& a, const SChartXYPointV2& b) { return a.y < b.y; });
+}
+
+void CChartXYSerieV2::SetSeriesOrdering(int ordering)
+{
+    m_Ordering = ordering;
+    Sort();
+}
+
+double CChartXYSerieV2::Key(size_t index) const
+{
+    if (m_Ordering == kOrderByX)
+        return m_Points[index].x;
+    return m_Ordering == kOrderByY ? m_Points[index].y : 0;
+}
+
+ChartPoint CChartXYSerieV2::GetPointScreenCoord(size_t index) const
+{
+    return index < m_Points.size() ? ValueToScreen(m_Points[index].x, m_Points[index].y) : ChartPoint{};
+}
+
+bool CChartXYSerieV2::GetSerieXMinMax(double& minimum, double& maximum) const
+{
+    if (!m_Visible || m_Points.empty())
+        return false;
+    minimum = m_XMin;
+    maximum = m_XMax;
+    return true;
+}
+
+bool CChartXYSerieV2::GetSerieYMinMax(double& minimum, double& maximum) const
+{
+    if (!m_Visible || m_Points.empty())
+        return false;
+    minimum = m_YMin;
+    maximum = m_YMax;
+    return true;
+}
+
+size_t CChartXYSerieV2::BinarySearch(double value, size_t low, size_t high) const
+{
+    while (true) {
+        const size_t middle = low + (high - low) / 2;
+        if (Key(middle) > value) {
+            if (low >= middle)
+                return low;
+            high = middle - 1;
+        } else {
+            if (middle >= high)
+                return high;
+            low = middle + 1;
+        }
+    }
+}
+
+bool CChartXYSerieV2::GetVisiblePoints(size_t& first, size_t& last) const
+{
+    if (m_Points.empty())
+        return false;
+    const size_t count = m_Points.size();
+    if (m_Ordering == kNoOrdering) {
+        first = 0;
+        last = count - 1;
+        return true;
+    }
+    const CChartAxisV2* axis = m_Ordering == kOrderByX ? m_HorizontalAxis : m_VerticalAxis;
+    if (m_Ordering != kOrderByX && m_Ordering != kOrderByY)
+        return false;
+    if (!axis)
+        return false;
+    first = BinarySearch(axis->GetMin(), 0, count - 1);
+    last = BinarySearch(axis->GetMax(), first, count - 1);
+    return true;
+}
+
+bool CChartXYSerieV2::GetVisibleXMinMax(double& minimum, double& maximum) const
+{
+    size_t first = 0;
+    size_t last = 0;
+    if (!m_Visible || m_Ordering != kOrderByY || !GetVisiblePoints(first, last))
+        return false;
+    minimum = maximum = m_Points[first].x;
+    for (size_t i = first; i < last; ++i) {
+        minimum = std::min(minimum, m_Points[i].x);
+        maximum = std::max(maximum, m_Points[i].x);
+    }
+    return true;
+}
+
+bool CChartXYSerieV2::GetVisibleYMinMax(double& minimum, double& maximum) const
+{
+    size_t first = 0;
+    size_t last = 0;
+    if (!m_Visible || m_Ordering != kOrderByX || !GetVisiblePoints(first, last))
+        return false;
+    minimum = maximum = m_Points[first].y;
+    for (size_t i = first; i < last; ++i) {
+        minimum = std::min(minimum, m_Points[i].y);
+        maximum = std::max(maximum, m_Points[i].y);
+    }
+    return true;
+}
+
+bool CChartXYSerieV2::GetDrawRange(size_t& first, size_t& last) const
+{
+    if (!m_Visible || !GetVisiblePoints(first, last))
+        return false;
+    if (first > 0)
+        --first;
+    if (last + 1 < m_Points.size())
+        ++last;
+    return first != last;
+}
+
+// ---- line series ----------------------------------------------------------------------
+
+void CChartLineSerieV2::SetWidth(int width)
+{
+    m_PenWidth = width;
+    Refresh();
+}
+
+void CChartLineSerieV2::SetPenStyle(int style)
+{
+    m_PenStyle = style;
+    Refresh();
+}
+
+std::vector<ChartPoint> CChartLineSerieV2::GetPolyline() const
+{
+    std::vector<ChartPoint> line;
+    size_t first = 0;
+    size_t last = 0;
+    if (!GetDrawRange(first, last))
+        return line;
+    ChartPoint previous;
+    for (size_t i = first; i <= last; ++i) {
+        const ChartPoint point = GetPointScreenCoord(i);
+        if (point == previous)
+            continue;
+        line.push_back(point);
+        previous = point;
+    }
+    return line;
+}
+
+bool CChartLineSerieV2::IsPointOnSerie(ChartPoint point, int& index) const
+{
+    index = -1;
+    size_t first = 0;
+    size_t last = 0;
+    if (!GetDrawRange(first, last))
+        return false;
+    for (size_t i = first; i < last; ++i) {
+        const ChartPoint a = GetPointScreenCoord(i);
+        const ChartPoint b = GetPointScreenCoord(i + 1);
+        const double dx = b.x - a.x;
+        const double dy = b.y - a.y;
+        const double length = dx * dx + dy * dy;
+        if (length == 0)
+            continue;
+        const double t = ((point.x - a.x) * dx + (point.y - a.y) * dy) / length;
+        if (t < 0 || t > 1 || std::abs(point.x - (a.x + t * dx)) > 3 ||
+            std::abs(point.y - (a.y + t * dy)) > 3)
+            continue;
+        if (std::abs(point.x - a.x) <= 5 && std::abs(point.y - a.y) <= 5)
+            index = static_cast<int>(i);
+        if (std::abs(point.x - b.x) <= 5 && std::abs(point.y - b.y) <= 5)
+            index = static_cast<int>(i + 1);
+        return true;
+    }
+    return false;
+}
+
+} // namespace quenmark

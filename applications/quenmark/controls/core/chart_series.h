@@ -1,0 +1,148 @@
+#pragma once
+
+#include "quenmark/controls/core/chart_types.h"
+#include "quenmark/controls/core/colour.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quenmark {
+
+class ChartModelV2;
+class CChartAxisV2;
+
+// One point of a series; `data` has no use here and stays 0.
+struct SChartXYPointV2
+{
+    double x = 0;
+    double y = 0;
+    int32_t data = 0;
+};
+
+// Point orderings of a series.
+constexpr int kNoOrdering = 0;
+constexpr int kOrderByX = 1;
+constexpr int kOrderByY = 2;
+
+// A series of a chart: its name, colour and axes, and what the axes ask of it
+// (its extremes, the extremes of its visible points). Only the chart creates
+// and destroys series; a series leaves its axes' lists when it goes.
+class CChartSerieV2
+{
+public:
+    explicit CChartSerieV2(ChartModelV2* parent);
+    virtual ~CChartSerieV2();
+    CChartSerieV2(const CChartSerieV2&) = delete;
+    CChartSerieV2& operator=(const CChartSerieV2&) = delete;
+
+    unsigned GetSerieId() const { return m_Id; }
+    void SetName(const std::string& name);
+    const std::string& GetName() const { return m_Name; }
+    void SetColor(ColorRef colour);
+    ColorRef GetColor() const { return m_Colour; }
+    void SetVisible(bool visible);
+    bool IsVisible() const { return m_Visible; }
+
+    // The chart gives every series its axes and plotting rectangle.
+    void SetAxes(CChartAxisV2* horizontal, CChartAxisV2* vertical);
+    CChartAxisV2* GetHorizontalAxis() const { return m_HorizontalAxis; }
+    CChartAxisV2* GetVerticalAxis() const { return m_VerticalAxis; }
+    void SetPlottingRect(const ChartRect& rect) { m_PlottingRect = rect; }
+    const ChartRect& GetPlottingRect() const { return m_PlottingRect; }
+
+    virtual size_t GetPointsCount() const = 0;
+    virtual ChartPoint GetPointScreenCoord(size_t index) const = 0;
+    // False for a hidden or empty series.
+    virtual bool GetSerieXMinMax(double& minimum, double& maximum) const = 0;
+    virtual bool GetSerieYMinMax(double& minimum, double& maximum) const = 0;
+    // The extremes of the points visible along the other axis.
+    virtual bool GetVisibleXMinMax(double& minimum, double& maximum) const = 0;
+    virtual bool GetVisibleYMinMax(double& minimum, double& maximum) const = 0;
+    // Recomputes the automatic ranges of both axes; redraws when `refresh`.
+    void RefreshAutoAxes(bool refresh);
+    ChartPoint ValueToScreen(double x, double y) const;
+
+protected:
+    void Refresh() const;
+
+    ChartModelV2* m_Parent;
+    CChartAxisV2* m_HorizontalAxis = nullptr;
+    CChartAxisV2* m_VerticalAxis = nullptr;
+    std::string m_Name;
+    bool m_Visible = true;
+    ColorRef m_Colour = 0;
+    ChartRect m_PlottingRect;
+    unsigned m_Id;
+};
+
+// A series of x/y points kept in order along one coordinate, so the part that is
+// visible is found by binary search.
+class CChartXYSerieV2 : public CChartSerieV2
+{
+public:
+    explicit CChartXYSerieV2(ChartModelV2* parent) : CChartSerieV2(parent) {}
+
+    // Replaces every point and fits the automatic axes.
+    void SetPoints(const double* x, const double* y, size_t count);
+    void SetPoints(const std::vector<double>& x, const std::vector<double>& y);
+    const std::vector<SChartXYPointV2>& GetPoints() const { return m_Points; }
+    void SetSeriesOrdering(int ordering);
+    int GetSeriesOrdering() const { return m_Ordering; }
+
+    size_t GetPointsCount() const override { return m_Points.size(); }
+    ChartPoint GetPointScreenCoord(size_t index) const override;
+    bool GetSerieXMinMax(double& minimum, double& maximum) const override;
+    bool GetSerieYMinMax(double& minimum, double& maximum) const override;
+    bool GetVisibleXMinMax(double& minimum, double& maximum) const override;
+    bool GetVisibleYMinMax(double& minimum, double& maximum) const override;
+    // The points within the ordered axis's range; false without points.
+    bool GetVisiblePoints(size_t& first, size_t& last) const;
+    // An index next to `value` on the ordered coordinate.
+    size_t BinarySearch(double value, size_t low, size_t high) const;
+
+protected:
+    // The visible points widened by one on each side, so a line reaches the
+    // edge of the plotting rectangle; false when that leaves fewer than two.
+    bool GetDrawRange(size_t& first, size_t& last) const;
+
+private:
+    double Key(size_t index) const;
+    void Sort();
+
+    std::vector<SChartXYPointV2> m_Points;
+    int m_Ordering = kOrderByX;
+    double m_XMin = 0;
+    double m_XMax = 0;
+    double m_YMin = 0;
+    double m_YMax = 0;
+};
+
+// A series drawn as a line through its points.
+class CChartLineSerieV2 final : public CChartXYSerieV2
+{
+public:
+    explicit CChartLineSerieV2(ChartModelV2* parent) : CChartXYSerieV2(parent) {}
+
+    void SetWidth(int width);
+    int GetWidth() const { return m_PenWidth; }
+    // 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot.
+    void SetPenStyle(int style);
+    int GetPenStyle() const { return m_PenStyle; }
+
+    // The screen points the line is drawn through (consecutive points on the
+    // same pixel once).
+    std::vector<ChartPoint> GetPolyline() const;
+    // Whether a screen point lies within 3 pixels of the line; the index of a
+    // point within 5 pixels (the later one of a segment), else -1.
+    bool IsPointOnSerie(ChartPoint point, int& index) const;
+    // The indexes of the first and last point drawn.
+    bool GetDrawnPoints(size_t& first, size_t& last) const { return GetDrawRange(first, last); }
+
+private:
+    int m_PenWidth = 1;
+    int m_PenStyle = 0;
+};
+
+} // namespace quenmark

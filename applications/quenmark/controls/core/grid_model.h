@@ -1,0 +1,272 @@
+#pragma once
+
+#include "quenmark/controls/core/grid_cell.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quenmark {
+
+// Notification codes the grid sends its owner (with the row and column).
+constexpr int GVN_SELCHANGING = -100;
+constexpr int GVN_SELCHANGED = -101;
+constexpr int GVN_BEGINLABELEDIT = -105;
+constexpr int GVN_ENDLABELEDIT = -106;
+constexpr int GVN_BEGINDRAG = -109;
+constexpr int NM_CLICK = -2;
+constexpr int NM_DBLCLK = -3;
+constexpr int NM_RCLICK = -5;
+
+// FindNextCell: the state bits searched for (low bits) and the direction (high bits).
+constexpr int GVNI_FOCUSED = 0x01;
+constexpr int GVNI_SELECTED = 0x02;
+constexpr int GVNI_DROPHILITED = 0x04;
+constexpr int GVNI_READONLY = 0x08;
+constexpr int GVNI_FIXED = 0x10;
+constexpr int GVNI_MODIFIED = 0x20;
+constexpr int GVNI_ABOVE = 0x100;
+constexpr int GVNI_BELOW = 0x200;
+constexpr int GVNI_TOLEFT = 0x400;
+constexpr int GVNI_TORIGHT = 0x800;
+constexpr int GVNI_ALL = GVNI_BELOW | GVNI_TOLEFT | GVNI_TORIGHT;
+constexpr int GVNI_AREA = GVNI_BELOW | GVNI_TORIGHT;
+
+// Grid lines drawn.
+constexpr int GVL_NONE = 0;
+constexpr int GVL_HORZ = 1;
+constexpr int GVL_VERT = 2;
+constexpr int GVL_BOTH = 3;
+
+// Auto-size style bits: which rows count when a column is sized to its content.
+constexpr int GVS_HEADER = 1;
+constexpr int GVS_DATA = 2;
+constexpr int GVS_BOTH = 3;
+
+// The settings of a grid; the owner sets them directly and redraws with Refresh.
+struct GridSettings
+{
+    bool editable = true;
+    bool enableSelection = true;
+    bool fixedColumnSelection = true; // a click in a fixed column selects the row
+    bool fixedRowSelection = true;    // a click in a fixed row selects the column
+    bool headerSort = false;          // a click in a fixed row sorts by that column
+    bool listMode = false;
+    bool singleRowSelection = false;
+    bool singleColSelection = false;
+    bool fixedColumnsInRowSelection = false;
+    bool allowDraw = true;
+    bool doubleBuffer = true;
+    bool titleTips = true;
+    int gridLines = GVL_BOTH;
+    bool handleTabKey = true;
+    bool tabMovesToNextControl = false;
+    bool frameFocusCell = true;
+    bool trackFocusCell = true;
+    bool allowRowResize = true;
+    bool allowColumnResize = true;
+    bool allowRowHide = true;
+    bool allowColumnHide = true;
+    bool unhideRowsByResize = true;
+    bool unhideColumnsByResize = true;
+    int resizeCaptureRange = 3;
+    int autoSizeStyle = GVS_BOTH;
+    bool enableDragAndDrop = false;
+    bool dragMovesRows = true;
+    bool columnReorder = false;
+    bool shadedPrintout = true;
+    bool printToPhysicalScale = false;
+    int autoScrollPeriodMs = 25;
+    int wheelScrollLines = 3; // -1: a page per notch
+    ColorRef gridLineColour = 0xC0C0C0;
+    ColorRef gridBackground = Rgb(160, 160, 160);
+    ColorRef titleTipBackground = CLR_DEFAULT;
+    ColorRef titleTipText = CLR_DEFAULT;
+};
+
+// Compares two cells for sorting: negative, 0 or positive (first before, equal, after).
+using GridCompareFunction = std::function<int(const CGridCellBase*, const CGridCellBase*, intptr_t param)>;
+
+// The grid's cells and every rule that does not need a window: the counts and
+// fixed (heading) rows and columns, the cells and their state, the selected-cell
+// map and the focus cell, row heights and column widths, insertion, deletion,
+// sizing and sorting, searching and the notifications. Coordinates are the
+// displayed ones, fixed rows and columns included (row 0 is the first heading).
+// Invalid coordinates give a neutral result (false, -1, 0, empty, null, (-1, -1)).
+// The window (CGridCtrl) derives from it and follows its changes through the
+// protected hooks.
+class GridModel
+{
+public:
+    explicit GridModel(int rows = 0, int cols = 0, int fixedRows = 0, int fixedCols = 0);
+    virtual ~GridModel();
+    GridModel(const GridModel&) = delete;
+    GridModel& operator=(const GridModel&) = delete;
+
+    // ---- cells ----------------------------------------------------------
+    CGridCellBase* GetCell(int row, int col) const;
+    // Puts `cell` at (row, col) and hands back the cell that was there in `cell`.
+    bool SetCell(int row, int col, std::unique_ptr<CGridCellBase>& cell);
+    virtual std::unique_ptr<CGridCellBase> CreateCell(int row, int col);
+    virtual void DestroyCell(int row, int col);
+    bool SetDefaultCellType(const std::string& kind);
+    const std::string& GetDefaultCellType() const { return m_DefaultCellType; }
+    // Replaces one cell by a cell of another kind with the same contents.
+    bool SetCellType(int row, int col, const std::string& kind);
+    // The template of ordinary cells, of cells in a fixed row or column, or of the corner cells.
+    CGridDefaultCell& GetDefaultCell(bool fixedRow, bool fixedCol);
+    const CGridDefaultCell& GetDefaultCell(bool fixedRow, bool fixedCol) const;
+
+    // ---- items ----------------------------------------------------------
+    std::string GetItemText(int row, int col) const;
+    bool SetItemText(int row, int col, const std::string& text);
+    uint64_t GetItemData(int row, int col) const;
+    bool SetItemData(int row, int col, uint64_t data);
+    uint32_t GetItemState(int row, int col) const;
+    bool SetItemState(int row, int col, uint32_t state);
+    uint32_t GetItemFormat(int row, int col) const;
+    bool SetItemFormat(int row, int col, uint32_t format);
+    ColorRef GetItemBkColour(int row, int col) const;
+    bool SetItemBkColour(int row, int col, ColorRef colour);
+    ColorRef GetItemFgColour(int row, int col) const;
+    bool SetItemFgColour(int row, int col, ColorRef colour);
+    // Marks a cell (or, with row or col -1, the whole grid) modified or not;
+    // a change in the sort column forgets the sort.
+    bool SetModified(bool modified = true, int row = -1, int col = -1);
+    bool GetModified(int row = -1, int col = -1) const;
+    // 0, 1 or 2 (left, centre, right) ORed into every cell's format; other values do nothing.
+    void SetAllCellsAlignment(int alignment);
+    CCellID FindNextCell(CCellID start, int flags) const;
+    bool IsCellEditable(int row, int col) const;
+    bool IsCellSelected(int row, int col) const;
+    bool IsCellFixed(int row, int col) const;
+    bool IsValid(int row, int col) const;
+    bool IsValid(const CCellID& cell) const { return IsValid(cell.row, cell.col); }
+    bool IsValid(const CCellRange& range) const;
+
+    // ---- focus and selection ------------------------------------------
+    CCellID GetFocusCell() const { return m_FocusCell; }
+    void SetFocusCell(CCellID cell);
+    void SetFocusCell(int row, int col) { SetFocusCell(CCellID(row, col)); }
+    // Clears the selection (the selected-cell map and every cell's selected bit).
+    void ResetSelectedRange();
+    size_t GetSelectedCount() const { return m_SelectedCellMap.size(); }
+    // The key of a cell in the selected-cell map.
+    static uint32_t CellKey(int row, int col);
+    bool IsInSelectedMap(uint32_t key) const { return m_SelectedCellMap.count(key) != 0; }
+
+    // ---- notifications --------------------------------------------------
+    // The owner's answer to a notification; a negative answer vetoes what the
+    // notification announces. Without a handler the answer is 0.
+    using NotifyHandler = std::function<long(int code, int row, int col)>;
+    void SetNotifyHandler(NotifyHandler handler) { m_NotifyHandler = std::move(handler); }
+    long SendMessageToParent(int row, int col, int code) const;
+    // The command the owner gets for every left-button release on a cell.
+    void SetCommandHandler(std::function<void()> handler) { m_CommandHandler = std::move(handler); }
+    void SendCommandToParent() const;
+
+    // ---- settings -----------------------------------------------------------
+    GridSettings& Settings() { return m_Settings; }
+    const GridSettings& Settings() const { return m_Settings; }
+    void SetCompareFunction(GridCompareFunction compare) { m_Compare = std::move(compare); }
+    // Redraws the whole grid when drawing is allowed.
+    void Refresh();
+
+    // ---- rows and columns ---------------------------------------------
+    int GetRowCount() const { return m_Rows; }
+    int GetColumnCount() const { return m_Cols; }
+    int GetFixedRowCount() const { return m_FixedRows; }
+    int GetFixedColumnCount() const { return m_FixedCols; }
+    bool SetRowCount(int count);
+    bool SetColumnCount(int count);
+    bool SetFixedRowCount(int count);
+    bool SetFixedColumnCount(int count);
+    // The new row's index; -1 for an index inside the fixed rows or past the end.
+    int InsertRow(const std::string& heading, int index = -1);
+    bool DeleteRow(int row);
+    bool DeleteNonFixedRows();
+    bool DeleteAllItems();
+    // Displayed column -> physical column.
+    const std::vector<int>& GetColumnOrder() const { return m_ColumnOrder; }
+
+    // ---- sizes -----------------------------------------------------------------
+    int GetRowHeight(int row) const;
+    int GetColumnWidth(int col) const;
+    bool SetRowHeight(int row, int height);
+    bool SetColumnWidth(int col, int width);
+    void SetAllRowHeights(int height);
+    bool AutoSizeColumn(int col, int style = 0, bool resetScroll = true);
+    void AutoSizeColumns(int style = 0);
+    bool AutoSizeRow(int row, bool resetScroll = true);
+    void ExpandColumnsToFit(bool includeFixed = true);
+    void ExpandRowsToFit(bool includeFixed = true);
+    int GetVirtualWidth() const;
+    int GetVirtualHeight() const;
+
+    // ---- sorting -------------------------------------------------------------
+    // A stable sort of the non-fixed rows by one column, with the grid's compare
+    // function or CompareText. False for a column out of range or fewer than two rows.
+    bool SortTextItems(int col, bool ascending, intptr_t param = 0);
+    bool SortItems(const GridCompareFunction& compare, int col, bool ascending, intptr_t param = 0);
+    int GetSortColumn() const { return m_SortColumn; }
+    bool GetSortAscending() const { return m_SortAscending; }
+    // Byte-wise comparison of the two texts; 0 when either cell is missing.
+    static int CompareText(const CGridCellBase* a, const CGridCellBase* b, intptr_t param);
+
+    // The text size of a cell and its room with margins (width, height).
+    struct Extent
+    {
+        int width = 0;
+        int height = 0;
+    };
+    Extent GetCellExtent(int row, int col) const;
+
+protected:
+    // What the window needs to follow: cell contents, the shape (counts, rows,
+    // order), sizes, and a whole redraw.
+    virtual void CellsChanged(const CCellRange& /*range*/) {}
+    virtual void ShapeChanged() {}
+    virtual void SizesChanged() {}
+    virtual void Invalidate() {}
+    // The room the grid has on screen; 0 without a window.
+    virtual int ClientWidth() const { return 0; }
+    virtual int ClientHeight() const { return 0; }
+    // The size of a text in a font; without a window an estimate.
+    virtual Extent MeasureText(const std::string& text, const GridFont& font) const;
+
+private:
+    using Row = std::vector<std::unique_ptr<CGridCellBase>>;
+
+    CGridCellBase* CellAt(int row, int col) const;
+    int TemplateIndex(bool fixedRow, bool fixedCol) const;
+    void SetFixedBits(int row, int col, uint32_t add, uint32_t remove);
+    void RedrawCell(int row, int col);
+    void ForgetSortColumn();
+    void ExpandToFit(std::vector<int>& sizes, int first, int client);
+
+    int m_Rows = 0;
+    int m_Cols = 0;
+    int m_FixedRows = 0;
+    int m_FixedCols = 0;
+    std::vector<int> m_RowHeights;
+    std::vector<int> m_ColWidths;
+    std::vector<int> m_ColumnOrder;
+    std::vector<Row> m_RowData;
+    std::array<CGridDefaultCell, 4> m_DefaultCells;
+    std::string m_DefaultCellType = "CGridCell";
+    CCellID m_FocusCell;
+    std::map<uint32_t, CCellID> m_SelectedCellMap;
+    bool m_Modified = false;
+    int m_SortColumn = -1;
+    bool m_SortAscending = true;
+    GridCompareFunction m_Compare;
+    GridSettings m_Settings;
+    NotifyHandler m_NotifyHandler;
+    std::function<void()> m_CommandHandler;
+};
+
+} // namespace quenmark
