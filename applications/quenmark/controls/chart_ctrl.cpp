@@ -1,0 +1,116 @@
+#include "quenmark/controls/chart_ctrl.h"
+
+#include "quenmark/controls/chart_painter.h"
+
+#include <QImage>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include <memory>
+
+namespace quenmark {
+
+CChartCtrlV2::CChartCtrlV2(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+CChartCtrlV2::~CChartCtrlV2() = default;
+
+void CChartCtrlV2::Redraw()
+{
+    const QSize pixels = size() * devicePixelRatioF();
+    if (pixels.isEmpty())
+        return;
+    m_Picture = QPixmap(pixels);
+    m_Picture.setDevicePixelRatio(devicePixelRatioF());
+    QPainter painter(&m_Picture);
+    const QRect client = rect();
+    DrawChartBackground(painter, client, *this);
+    DrawChart(painter, client.adjusted(3, 3, -3, -3), *this, QtChartMeasure(&m_Picture));
+    painter.end();
+    update();
+}
+
+void CChartCtrlV2::paintEvent(QPaintEvent*)
+{
+    if (!m_InitialRefresh) {
+        m_InitialRefresh = true;
+        RefreshCtrl();
+    }
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_Picture);
+    if (m_ShowMarker && m_MarkerX != -1 && m_MarkerY != -1) {
+        painter.setPen(Qt::black);
+        painter.setBrush(Qt::white);
+        const int r = m_MarkerRadius;
+        painter.drawEllipse(
+            QRect(QPoint(m_MarkerX - r, m_MarkerY - r), QPoint(m_MarkerX + r, m_MarkerY + r)));
+    }
+}
+
+void CChartCtrlV2::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_Picture = QPixmap();
+    RefreshCtrl();
+}
+
+bool CChartCtrlV2::Print(const std::string& documentName, QPrintDialog* dialog)
+{
+    std::unique_ptr<QPrinter> ownPrinter;
+    QPrinter* printer = nullptr;
+    if (dialog) {
+        printer = dialog->printer();
+    } else {
+        ownPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        QPrintDialog ask(ownPrinter.get(), this);
+        ask.setOption(QAbstractPrintDialog::PrintSelection, false);
+        ask.setOption(QAbstractPrintDialog::PrintPageRange, false);
+        ask.setOption(QAbstractPrintDialog::PrintToFile, false);
+        if (ask.exec() != QDialog::Accepted)
+            return false;
+        printer = ownPrinter.get();
+    }
+    // A dialog that ends without a printer counts as cancelled.
+    if (!printer || !printer->isValid())
+        return false;
+    printer->setDocName(QString::fromStdString(documentName));
+    QPainter painter;
+    if (!painter.begin(printer))
+        return false;
+    // The chart in screen pixels on three quarters of the page width: text and
+    // lines a third larger, relative to the page, than on the screen.
+    const QRect device = printer->pageLayout().paintRectPixels(printer->resolution());
+    const int screenDpi = logicalDpiX();
+    const int printerDpi = printer->resolution();
+    const int width = device.width() * screenDpi / printerDpi * 3 / 4;
+    const int height = device.height() * screenDpi / printerDpi * 3 / 4;
+    painter.setWindow(0, 0, width, height);
+    painter.setViewport(0, 0, device.width(), device.height());
+    painter.setFont(QFont(QStringLiteral("Arial"), 10));
+    DrawChart(painter, QRect(0, 0, width, height), *this, QtChartMeasure(this));
+    const bool printed = painter.end();
+    RefreshCtrl();
+    return printed;
+}
+
+bool CChartCtrlV2::SaveAsImage(const std::string& fileName, QRect area, int bitsPerPixel)
+{
+    if (area.isEmpty())
+        area = rect();
+    QImage image(area.size(), bitsPerPixel == 32 ? QImage::Format_ARGB32 : QImage::Format_RGB888);
+    QPainter painter(&image);
+    const QRect whole(QPoint(0, 0), area.size());
+    DrawChartBackground(painter, whole, *this);
+    DrawChart(painter, whole.adjusted(3, 3, -3, -3), *this, QtChartMeasure(&image));
+    painter.end();
+    const bool saved = image.save(QString::fromStdString(fileName));
+    // The window's own layout again.
+    RefreshCtrl();
+    return saved;
+}
+
+} // namespace quenmark

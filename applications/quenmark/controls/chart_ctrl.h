@@ -1,0 +1,48 @@
+#pragma once
+
+#include "quenmark/controls/core/chart_model.h"
+
+#include <QPixmap>
+#include <QRect>
+#include <QWidget>
+
+#include <string>
+
+class QPrintDialog;
+
+namespace quenmark {
+
+// The analysis program's chart window: it draws the chart into a picture on
+// every refresh (ChartModelV2 decides when) and paints only that picture and
+// the current-point marker, so repainting costs little. It prints the chart and
+// saves it as an image file.
+class CChartCtrlV2 : public QWidget, public ChartModelV2
+{
+    Q_OBJECT
+public:
+    explicit CChartCtrlV2(QWidget* parent = nullptr);
+    ~CChartCtrlV2() override;
+
+    // Prints on the printer of a print dialog that has been run, or asks with
+    // a dialog of its own. False when the dialog is cancelled or gives no printer.
+    bool Print(const std::string& documentName, QPrintDialog* dialog);
+    // The chart as an image file (the format by the file's extension) of the
+    // rectangle's size, the whole window when it is empty.
+    bool SaveAsImage(const std::string& fileName, QRect rect = QRect(), int bitsPerPixel = 32);
+    // What the window shows, as last drawn.
+    const QPixmap& Picture() const { return m_Picture; }
+
+    QSize sizeHint() const override { return QSize(400, 300); }
+
+protected:
+    bool HasWindow() const override { return true; }
+    void Redraw() override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QPixmap m_Picture;
+    bool m_InitialRefresh = false;
+};
+
+} // namespace quenmark

@@ -1,0 +1,95 @@
+#include "quenmark/controls/chart_ctrl.h"
+
+#include <QImage>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace quenmark {
+namespace {
+
+// A chart of y = x over 0..10 in red on automatic axes.
+void FillLine(CChartCtrlV2& chart)
+{
+    chart.CreateStandardAxis(kBottomAxis)->SetAutomaticMode(1);
+    chart.CreateStandardAxis(kLeftAxis)->SetAutomaticMode(1);
+    chart.GetBottomAxis()->SetLabelText("Time (S)");
+    chart.GetLeftAxis()->SetLabelText("X Force (mN)");
+    chart.CreateLineSerie()->SetPoints(std::vector<double>{0, 5, 10}, std::vector<double>{0, 5, 10});
+}
+
+bool IsRed(QRgb pixel)
+{
+    return qRed(pixel) > 200 && qGreen(pixel) < 60 && qBlue(pixel) < 60;
+}
+
+TEST(ChartCtrlTest, DrawsTheSeriesWhereTheAxesMapIt)
+{
+    CChartCtrlV2 chart;
+    chart.resize(400, 300);
+    FillLine(chart);
+    chart.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
+    const QImage picture = chart.Picture().toImage();
+    ASSERT_EQ(picture.size(), QSize(400, 300) * chart.devicePixelRatioF());
+    const int x = chart.GetBottomAxis()->ValueToScreen(5);
+    const int y = chart.GetLeftAxis()->ValueToScreen(5);
+    EXPECT_TRUE(IsRed(picture.pixel(x, y))) << x << "," << y;
+    const ChartRect& plotting = chart.GetPlottingRect();
+    EXPECT_GT(plotting.left, 20);         // room for the left axis
+    EXPECT_LT(plotting.bottom, 300 - 20); // and the bottom one
+    EXPECT_FALSE(IsRed(picture.pixel(plotting.left + 5, plotting.top + 5)));
+}
+
+TEST(ChartCtrlTest, SavesItselfAsAnImage)
+{
+    CChartCtrlV2 chart;
+    chart.resize(320, 240);
+    FillLine(chart);
+    QTemporaryDir folder;
+    const std::string file = (folder.path() + "/chart.png").toStdString();
+    ASSERT_TRUE(chart.SaveAsImage(file));
+    const QImage image(QString::fromStdString(file));
+    EXPECT_EQ(image.size(), QSize(320, 240));
+}
+
+TEST(ChartCtrlTest, PrintsOnTheDialogsPrinterAndNotWithoutOne)
+{
+    CChartCtrlV2 chart;
+    chart.resize(320, 240);
+    FillLine(chart);
+    QTemporaryDir folder;
+    QPrinter pdf(QPrinter::HighResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    pdf.setOutputFileName(folder.path() + "/chart.pdf");
+    QPrintDialog dialog(&pdf);
+    EXPECT_TRUE(chart.Print("Chart", &dialog));
+    EXPECT_GT(QFileInfo(folder.path() + "/chart.pdf").size(), 0);
+
+    QPrinter none;
+    none.setPrinterName(QStringLiteral("no such printer"));
+    QPrintDialog nothing(&none);
+    EXPECT_FALSE(chart.Print("Chart", &nothing));
+}
+
+TEST(ChartCtrlTest, MarkerIsPaintedOnlyWhenShown)
+{
+    CChartCtrlV2 chart;
+    chart.resize(200, 200);
+    chart.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
+    chart.m_MarkerX = 100;
+    chart.m_MarkerY = 100;
+    const auto edge = [&] { return chart.grab().toImage().pixel(100 - 7, 100); };
+    EXPECT_NE(qGray(edge()), 0);
+    chart.m_ShowMarker = true;
+    EXPECT_EQ(qGray(edge()), 0);
+    chart.m_MarkerX = -1;
+    EXPECT_NE(qGray(edge()), 0);
+}
+
+} // namespace
+} // namespace quenmark

@@ -1,0 +1,201 @@
+#include "quenmark/controls/chart_painter.h"
+
+#include "orbisk-qt/image_painter.h"
+
+#include <QFontMetrics>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygon>
+
+namespace quenmark {
+
+namespace {
+
+QPoint ToQPoint(const ChartPoint& point)
+{
+    return QPoint(point.x, point.y);
+}
+
+QRect ToQRect(const ChartRect& rect)
+{
+    return QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
+}
+
+Qt::PenStyle PenStyle(int style)
+{
+    switch (style) {
+    case 1:
+        return Qt::DashLine;
+    case 2:
+        return Qt::DotLine;
+    case 3:
+        return Qt::DashDotLine;
+    case 4:
+        return Qt::DashDotDotLine;
+    default:
+        return Qt::SolidLine;
+    }
+}
+
+void FillGradient(QPainter& painter, const QRect& rect, const QColor& first, const QColor& second,
+                  bool horizontal)
+{
+    QLinearGradient gradient(rect.topLeft(), horizontal ? rect.topRight() : rect.bottomLeft());
+    gradient.setColorAt(0, first);
+    gradient.setColorAt(1, second);
+    painter.fillRect(rect, gradient);
+}
+
+void DrawAxis(QPainter& painter, const CChartAxisV2& axis, const ChartRect& plotting,
+              const ChartTextMeasure& measure)
+{
+    const AxisDrawing drawing = axis.Plan(measure);
+    if (!drawing.visible)
+        return;
+    painter.save();
+    painter.setPen(QPen(orbisk::ToQColor(axis.m_AxisColour), 0));
+    painter.drawLine(ToQPoint(drawing.lineFrom), ToQPoint(drawing.lineTo));
+
+    // The axis label: vertical text runs upwards.
+    if (!drawing.labelText.empty()) {
+        const CChartAxisLabelV2& label = axis.GetLabel();
+        ChartFontV2 font = label.font;
+        font.vertical = false;
+        painter.setFont(ToQFont(font));
+        painter.setPen(orbisk::ToQColor(label.textColour));
+        const QRect box = ToQRect(drawing.labelRect);
+        const QString text = QString::fromStdString(drawing.labelText);
+        if (drawing.labelVertical) {
+            painter.save();
+            painter.translate(box.center());
+            painter.rotate(-90);
+            painter.drawText(QRect(-box.height() / 2, -box.width() / 2, box.height(), box.width()),
+                             Qt::AlignCenter, text);
+            painter.restore();
+        } else {
+            painter.drawText(box, Qt::AlignCenter, text);
+        }
+    }
+
+    painter.setFont(ToQFont(axis.TickFont()));
+    for (const AxisTickDrawing& tick : drawing.ticks) {
+        if (tick.markVisible) {
+            painter.setPen(QPen(orbisk::ToQColor(axis.m_AxisColour), 0));
+            painter.drawLine(ToQPoint(tick.markFrom), ToQPoint(tick.markTo));
+        }
+        if (tick.labelVisible) {
+            painter.setPen(orbisk::ToQColor(axis.m_TextColour));
+            const ChartRect& r = tick.labelRect;
+            painter.drawText(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top),
+                             Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
+                             QString::fromStdString(tick.label));
+        }
+    }
+
+    // Dashed grid lines across the plotting rectangle: 3 pixels drawn, 3 left out.
+    const CChartGridV2& grid = axis.GetGrid();
+    if (grid.visible) {
+        painter.setClipRect(ToQRect(plotting));
+        painter.setPen(QPen(orbisk::ToQColor(grid.colour), 0));
+        for (int p : drawing.gridPositions) {
+            if (grid.horizontal) {
+                for (int y = plotting.bottom; y > plotting.top; y -= 6)
+                    painter.drawLine(p, y, p, y - 3);
+            } else {
+                for (int x = plotting.left; x < plotting.right; x += 6)
+                    painter.drawLine(x, p, x + 3, p);
+            }
+        }
+        painter.setClipping(false);
+    }
+    painter.restore();
+}
+
+void DrawSeries(QPainter& painter, const CChartSerieV2& serie)
+{
+    const auto* line = dynamic_cast<const CChartLineSerieV2*>(&serie);
+    if (!line)
+        return;
+    const std::vector<ChartPoint> points = line->GetPolyline();
+    if (points.size() < 2)
+        return;
+    QPolygon polygon;
+    polygon.reserve(static_cast<int>(points.size()));
+    for (const ChartPoint& point : points)
+        polygon << ToQPoint(point);
+    painter.save();
+    painter.setClipRect(ToQRect(line->GetPlottingRect()));
+    QPen pen(orbisk::ToQColor(line->GetColor()), line->GetWidth(), PenStyle(line->GetPenStyle()));
+    painter.setPen(pen);
+    painter.drawPolyline(polygon);
+    painter.restore();
+}
+
+} // namespace
+
+QFont ToQFont(const ChartFontV2& font)
+{
+    QFont qfont(QString::fromStdString(font.face));
+    qfont.setPointSizeF(font.size / 10.0);
+    qfont.setBold(font.bold);
+    qfont.setItalic(font.italic);
+    qfont.setUnderline(font.underline);
+    return qfont;
+}
+
+ChartSize QtChartMeasure::TextExtent(const std::string& text, const ChartFontV2& font) const
+{
+    const QFontMetrics metrics(ToQFont(font), m_Device);
+    return ChartSize{metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height()};
+}
+
+void DrawChartBackground(QPainter& painter, const QRect& rect, const ChartModelV2& chart)
+{
+    const QColor first = orbisk::ToQColor(chart.m_GradientColour1);
+    const QColor second = orbisk::ToQColor(chart.m_GradientColour2);
+    if (!chart.m_GradientBackground) {
+        painter.fillRect(rect, orbisk::ToQColor(chart.m_BackgroundColour));
+    } else if (chart.m_GradientKind == 0 || chart.m_GradientKind == 1) {
+        FillGradient(painter, rect, first, second, chart.m_GradientKind == 0);
+    } else if (chart.m_GradientKind == 2) {
+        const int split = rect.left() + rect.width() / 2;
+        FillGradient(painter, QRect(QPoint(rect.left(), rect.top()), QPoint(split - 1, rect.bottom())), first,
+                     second, true);
+        FillGradient(painter, QRect(QPoint(split, rect.top()), rect.bottomRight()), second, first, true);
+    } else {
+        const int split = rect.top() + rect.height() / 2;
+        FillGradient(painter, QRect(rect.topLeft(), QPoint(rect.right(), split - 1)), first, second, false);
+        FillGradient(painter, QRect(QPoint(rect.left(), split), rect.bottomRight()), second, first, false);
+    }
+    if (chart.m_RaisedEdge) {
+        // A raised edge: light above and left, dark below and right.
+        painter.save();
+        painter.setPen(QColor(255, 255, 255));
+        painter.drawLine(rect.topLeft(), rect.topRight());
+        painter.drawLine(rect.topLeft(), rect.bottomLeft());
+        painter.setPen(QColor(105, 105, 105));
+        painter.drawLine(rect.bottomLeft(), rect.bottomRight());
+        painter.drawLine(rect.topRight(), rect.bottomRight());
+        painter.restore();
+    }
+}
+
+void DrawChart(QPainter& painter, const QRect& rect, ChartModelV2& chart, const ChartTextMeasure& measure)
+{
+    const ChartRect area{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1};
+    chart.LayoutChart(area, measure);
+    const ChartRect& plotting = chart.GetPlottingRect();
+    for (int position = kLeftAxis; position <= kTopAxis; ++position)
+        if (const CChartAxisV2* axis = chart.GetAxis(position))
+            DrawAxis(painter, *axis, plotting, measure);
+    painter.save();
+    painter.setPen(QPen(orbisk::ToQColor(chart.m_BorderColour), 0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRect(QPoint(plotting.left, plotting.top), QPoint(plotting.right, plotting.bottom)));
+    painter.restore();
+    for (const auto& [id, series] : chart.GetSeries())
+        DrawSeries(painter, *series);
+}
+
+} // namespace quenmark

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "quenmark/controls/core/chart_model.h"
+
+#include <QFont>
+#include <QRect>
+
+class QPaintDevice;
+class QPainter;
+
+namespace quenmark {
+
+QFont ToQFont(const ChartFontV2& font);
+
+// Text sizes as a paint device (screen, image, printer) draws them.
+class QtChartMeasure final : public ChartTextMeasure
+{
+public:
+    explicit QtChartMeasure(QPaintDevice* device) : m_Device(device) {}
+    ChartSize TextExtent(const std::string& text, const ChartFontV2& font) const override;
+
+private:
+    QPaintDevice* m_Device;
+};
+
+// The background of a chart (solid or gradient) with its raised edge.
+void DrawChartBackground(QPainter& painter, const QRect& rect, const ChartModelV2& chart);
+// Lays the chart out in `rect` and draws its axes, frame and series.
+void DrawChart(QPainter& painter, const QRect& rect, ChartModelV2& chart, const ChartTextMeasure& measure);
+
+} // namespace quenmark

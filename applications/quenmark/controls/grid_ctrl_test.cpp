@@ -1,0 +1,96 @@
+#include "quenmark/controls/grid_ctrl.h"
+
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace quenmark {
+namespace {
+
+TEST(GridCtrlTest, FirstFixedRowAndColumnAreTheViewsHeaders)
+{
+    CGridCtrl grid(nullptr, 3, 3, 1, 1);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            grid.SetItemText(r, c, std::to_string(r) + "," + std::to_string(c));
+    const QAbstractItemModel* model = grid.View()->model();
+    EXPECT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(model->columnCount(), 2);
+    EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), "0,1");
+    EXPECT_EQ(model->headerData(1, Qt::Vertical).toString(), "2,0");
+    EXPECT_EQ(model->data(model->index(1, 1)).toString(), "2,2");
+    grid.SetItemText(2, 2, "new");
+    EXPECT_EQ(model->data(model->index(1, 1)).toString(), "new");
+    grid.SetItemFormat(2, 2, DT_RIGHT | DT_VCENTER);
+    EXPECT_EQ(model->data(model->index(1, 1), Qt::TextAlignmentRole).value<Qt::Alignment>(),
+              Qt::AlignRight | Qt::AlignVCenter);
+}
+
+TEST(GridCtrlTest, ChangesWhileDrawingIsOffShowOnRefresh)
+{
+    CGridCtrl grid(nullptr, 1, 2, 1, 0);
+    grid.Settings().allowDraw = false;
+    for (int i = 0; i < 50; ++i)
+        grid.SetItemText(grid.InsertRow(""), 1, std::to_string(i));
+    EXPECT_EQ(grid.View()->model()->rowCount(), 0);
+    grid.Settings().allowDraw = true;
+    grid.Refresh();
+    EXPECT_EQ(grid.View()->model()->rowCount(), 50);
+    EXPECT_EQ(grid.View()->model()->data(grid.View()->model()->index(49, 1)).toString(), "49");
+}
+
+TEST(GridCtrlTest, ColumnsFillTheWindow)
+{
+    CGridCtrl grid(nullptr, 2, 3, 1, 0);
+    grid.resize(400, 200);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.ExpandColumnsToFit(true);
+    const int total = grid.GetColumnWidth(0) + grid.GetColumnWidth(1) + grid.GetColumnWidth(2);
+    EXPECT_EQ(total, grid.View()->viewport()->width());
+    EXPECT_EQ(grid.View()->columnWidth(2), grid.GetColumnWidth(2));
+}
+
+TEST(GridCtrlTest, ClicksBecomeNotificationsAndTheCommand)
+{
+    CGridCtrl grid(nullptr, 3, 3, 1, 0);
+    grid.resize(300, 200);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    std::vector<std::tuple<int, int, int>> seen;
+    grid.SetNotifyHandler([&](int code, int row, int col) {
+        seen.emplace_back(code, row, col);
+        return 0L;
+    });
+    QSignalSpy command(&grid, &CGridCtrl::Command);
+    const QRect cell = grid.View()->visualRect(grid.View()->model()->index(1, 2));
+    QTest::mouseClick(grid.View()->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], std::make_tuple(NM_CLICK, 2, 2));
+    EXPECT_EQ(command.count(), 1);
+}
+
+TEST(GridCtrlTest, HeaderClickSortsWhenAsked)
+{
+    CGridCtrl grid(nullptr, 4, 1, 1, 0);
+    grid.SetItemText(1, 0, "b");
+    grid.SetItemText(2, 0, "c");
+    grid.SetItemText(3, 0, "a");
+    grid.Settings().headerSort = true;
+    grid.resize(300, 200);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QHeaderView* header = grid.View()->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(0) + 5, 5));
+    EXPECT_EQ(grid.GetItemText(1, 0), "a");
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(0) + 5, 5));
+    EXPECT_EQ(grid.GetItemText(1, 0), "c");
+}
+
+} // namespace
+} // namespace quenmark
