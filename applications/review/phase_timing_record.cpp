@@ -30,6 +30,26 @@ double RoundToHundredths(double seconds)
 
 } // namespace
 
+std::string_view PhaseWord(int code, bool compression)
+{
+    switch (code) {
+    case kPhasePreload:
+        return "Preload";
+    case kPhaseStretch:
+        return compression ? "Compress" : "Stretch";
+    case kPhaseHold:
+        return "Hold";
+    case kPhaseRecover:
+        return "Recover";
+    case kPhaseRest:
+        return "Rest";
+    case kPhaseEnd:
+        return "End";
+    default:
+        return {};
+    }
+}
+
 int PhaseCodeFromWord(std::string_view word)
 {
     if (word == "Preload")

@@ -18,6 +18,9 @@ constexpr int kPhaseUnknown = 255;
 // "Preload" 0, "Stretch" or "Compress" 1, "Hold" 2, "Recover" 3, "Rest" 4,
 // "End" 5 (whole word, case-sensitive); kPhaseUnknown for any other text.
 int PhaseCodeFromWord(std::string_view word);
+// The word of a phase code ("Compress" for code 1 of a compression test); empty
+// for a code outside the table.
+std::string_view PhaseWord(int code, bool compression = false);
 
 // One row of a test's phase timing table.
 struct PhaseTimingRecord

@@ -31,6 +31,10 @@ TEST(PhaseTimingTest, PhaseWords)
     EXPECT_EQ(PhaseCodeFromWord("End"), 5);
     EXPECT_EQ(PhaseCodeFromWord("hold"), kPhaseUnknown);
     EXPECT_EQ(PhaseCodeFromWord("Hold "), kPhaseUnknown);
+    for (int code = kPhasePreload; code <= kPhaseEnd; ++code)
+        EXPECT_EQ(PhaseCodeFromWord(PhaseWord(code)), code);
+    EXPECT_EQ(PhaseWord(kPhaseStretch, true), "Compress");
+    EXPECT_EQ(PhaseWord(kPhaseUnknown), "");
 }
 
 // Written as the other platform writes it: CRLF, no line end after the last row.

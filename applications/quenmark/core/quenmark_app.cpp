@@ -1,0 +1,226 @@
+#include "quenmark/core/quenmark_app.h"
+
+#include "platform/program_folder.h"
+#include "platform/settings_store.h"
+#include "platform/ui_service.h"
+#include "quenmark/core/quenmark_doc.h"
+#include "quenmark/core/text_helpers.h"
+
+#include <algorithm>
+
+namespace quenmark {
+
+CQuenmarkApp::CQuenmarkApp(orbisk::SettingsStore& profile, orbisk::UiService& ui, QuenmarkWindows& windows,
+                           FileDialogService& files, OpenRunner& runner)
+    : m_Profile(profile), m_Ui(ui), m_Windows(windows), m_Files(files), m_Runner(runner),
+      m_RecentFiles(profile, 4)
+{
+}
+
+CQuenmarkApp::~CQuenmarkApp() = default;
+
+bool CQuenmarkApp::AsksForOpen(const std::vector<std::string>& arguments)
+{
+    return std::find(arguments.begin(), arguments.end(), "-open") != arguments.end();
+}
+
+void CQuenmarkApp::InitInstance(const std::vector<std::string>& arguments)
+{
+    if (AsksForOpen(arguments))
+        OnFileOpen();
+}
+
+// ---- documents -------------------------------------------------------------------
+
+void CQuenmarkApp::OnFileOpen()
+{
+    OpenFileRequest request;
+    request.folder = GetDataFolder();
+    if (const std::optional<std::filesystem::path> file = m_Files.AskOpenFile(request))
+        OpenTestFile(*file);
+}
+
+void CQuenmarkApp::OpenTestFile(const std::filesystem::path& testFile,
+                                std::function<void(CQuenmarkDoc*)> done)
+{
+    auto document = std::make_shared<CQuenmarkDoc>();
+    const std::filesystem::path hardware = GetHardwareFilePath();
+    m_Runner.Run(
+        "Opening " + TestNameFromPath(testFile.string()),
+        [this, document, testFile, hardware](const std::atomic<bool>&) {
+            return document->OnOpenDocument(testFile, m_Ui, hardware, [this] { m_Windows.Beep(); });
+        },
+        [this, document, testFile, done = std::move(done)](bool ok, bool cancelled) {
+            if (!ok || cancelled) {
+                if (done)
+                    done(nullptr);
+                return;
+            }
+            document->SetPathName(testFile);
+            m_Documents.push_back(document);
+            m_HasSecondImageSet = document->Test().HasSecondImageSet();
+            UpdateMaxAxisCount();
+            m_RecentFiles.Add(testFile);
+            m_Windows.RecentFilesChanged();
+            m_Windows.CreateTestWindow(*document);
+            if (done)
+                done(document.get());
+        });
+}
+
+void CQuenmarkApp::OpenRecentFile(size_t index)
+{
+    if (index >= m_RecentFiles.Files().size())
+        return;
+    const std::filesystem::path file = m_RecentFiles.Files()[index];
+    if (CQuenmarkDoc* open = FindDocument(file)) {
+        m_Windows.ActivateTestWindow(*open);
+        return;
+    }
+    OpenTestFile(file, [this, file](CQuenmarkDoc* document) {
+        if (document)
+            return;
+        const auto& files = m_RecentFiles.Files();
+        const auto it = std::find(files.begin(), files.end(), file.lexically_normal());
+        if (it != files.end()) {
+            m_RecentFiles.Remove(static_cast<size_t>(it - files.begin()));
+            m_Windows.RecentFilesChanged();
+        }
+    });
+}
+
+CQuenmarkDoc* CQuenmarkApp::FindDocument(const std::filesystem::path& path) const
+{
+    for (const auto& document : m_Documents)
+        if (document->GetPathName().lexically_normal() == path.lexically_normal())
+            return document.get();
+    return nullptr;
+}
+
+void CQuenmarkApp::CloseDocument(CQuenmarkDoc* document)
+{
+    m_Documents.erase(std::remove_if(m_Documents.begin(), m_Documents.end(),
+                                     [document](const auto& open) { return open.get() == document; }),
+                      m_Documents.end());
+}
+
+std::vector<CQuenmarkDoc*> CQuenmarkApp::Documents() const
+{
+    std::vector<CQuenmarkDoc*> documents;
+    for (const auto& document : m_Documents)
+        documents.push_back(document.get());
+    return documents;
+}
+
+// ---- program-wide values ---------------------------------------------------------
+
+void CQuenmarkApp::UpdateMaxAxisCount()
+{
+    int largest = INT_MIN;
+    for (const auto& document : m_Documents)
+        largest = std::max(largest, document->GetAxisCount());
+    m_MaxAxisCount = largest;
+}
+
+int CQuenmarkApp::DisplayDpi()
+{
+    if (!m_DisplayDpi)
+        m_DisplayDpi = m_Windows.DisplayDpi();
+    return *m_DisplayDpi;
+}
+
+double CQuenmarkApp::GetDpiScale()
+{
+    return DisplayDpi() / 96.0;
+}
+
+bool CQuenmarkApp::IsHighDpi()
+{
+    return DisplayDpi() >= 120;
+}
+
+// ---- commands -----------------------------------------------------------------------
+
+std::map<std::string, TestResults> CQuenmarkApp::GatherResults() const
+{
+    std::map<std::string, TestResults> results;
+    for (const auto& document : m_Documents) {
+        const IResultsTab* view = document->GetResultsView();
+        if (!view)
+            continue;
+        TestResults list = view->GetResults();
+        // The first of two tests of the same name keeps it.
+        if (!list.empty())
+            results.emplace(TestNameFromPath(document->GetPathName().string()), std::move(list));
+    }
+    return results;
+}
+
+void CQuenmarkApp::CompareTests()
+{
+    ComparisonRequest request;
+    request.results = GatherResults();
+    if (request.results.empty()) {
+        m_Ui.MessageBox("Can't compare tests if none of them have a results tab. Please click material "
+                        "modelling on each tab you want to include in the comparison.",
+                        "", orbisk::MB_OK);
+        return;
+    }
+    if (!m_Documents.empty())
+        request.testFolder = m_Documents.front()->Test().GetLocation().testFolder;
+    request.maxAxisCount = &m_MaxAxisCount;
+    if (m_CompareHook)
+        m_CompareHook(request);
+}
+
+void CQuenmarkApp::RefreshAllViews()
+{
+    for (const auto& document : m_Documents) {
+        if (IImageTab* image = document->GetImageView())
+            image->RequestFullRedraw();
+        if (IDataTab* data = document->GetDataView())
+            data->RequestFullRedraw();
+        if (IResultsTab* results = document->GetResultsView())
+            results->RequestFullRedraw();
+    }
+}
+
+void CQuenmarkApp::OnAppAbout()
+{
+    m_Windows.ShowAbout(AboutText());
+}
+
+// ---- folders and profile ---------------------------------------------------------
+
+std::filesystem::path CQuenmarkApp::GetRootFolder() const
+{
+    return orbisk::ProgramFolder().parent_path();
+}
+
+std::filesystem::path CQuenmarkApp::GetDataFolder() const
+{
+    return GetRootFolder() / "Data";
+}
+
+std::filesystem::path CQuenmarkApp::GetTemplateDir() const
+{
+    const std::string folder = m_Profile.GetString("Settings", "TemplateDir", "");
+    return folder.empty() ? GetRootFolder() / "Templates" : std::filesystem::path(folder);
+}
+
+std::filesystem::path CQuenmarkApp::GetAnalysisTemplateDir() const
+{
+    return GetRootFolder() / "Analysis" / "Templates";
+}
+
+std::filesystem::path CQuenmarkApp::GetAnalysisPreferencesDir() const
+{
+    return GetRootFolder() / "Analysis" / "Preferences";
+}
+
+std::filesystem::path CQuenmarkApp::GetHardwareFilePath() const
+{
+    return orbisk::ProgramFolder() / "Hardware.ini";
+}
+
+} // namespace quenmark

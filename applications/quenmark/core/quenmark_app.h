@@ -1,0 +1,169 @@
+#pragma once
+
+#include "quenmark/core/recent_file_list.h"
+#include "quenmark/core/tab_interfaces.h"
+
+#include <atomic>
+#include <climits>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orbisk {
+class SettingsStore;
+class UiService;
+} // namespace orbisk
+
+namespace quenmark {
+
+class CQuenmarkDoc;
+
+// The open-file dialog's question.
+struct OpenFileRequest
+{
+    std::filesystem::path folder;
+    std::string defaultExtension = "tst";
+    std::string filter = "Test Files (*.tst)";
+};
+
+// The file dialogs the program shows; tests script them.
+class FileDialogService
+{
+public:
+    virtual ~FileDialogService() = default;
+    // The chosen file; none when the user cancels.
+    virtual std::optional<std::filesystem::path> AskOpenFile(const OpenFileRequest& request) = 0;
+};
+
+// Long work on a worker behind a progress window with Cancel; `done` runs on
+// the GUI thread with the work's result and whether Cancel was pressed.
+class OpenRunner
+{
+public:
+    virtual ~OpenRunner() = default;
+    virtual void Run(const std::string& text, std::function<bool(const std::atomic<bool>& cancel)> work,
+                     std::function<void(bool ok, bool cancelled)> done) = 0;
+};
+
+// Runs the work on the calling thread (tests, headless use).
+class InlineOpenRunner final : public OpenRunner
+{
+public:
+    void Run(const std::string&, std::function<bool(const std::atomic<bool>& cancel)> work,
+             std::function<void(bool ok, bool cancelled)> done) override
+    {
+        const std::atomic<bool> cancel = false;
+        const bool ok = work(cancel);
+        done(ok, false);
+    }
+};
+
+// The About box's texts.
+struct AboutText
+{
+    std::string caption = "About Quenmark";
+    std::string version = "Software Version 2.53";
+    std::string notice = "Analysis of stored mechanical tests of small biological specimens.";
+};
+
+// What a comparison starts from: the tests with results, by test name.
+struct ComparisonRequest
+{
+    std::filesystem::path testFolder; // of the first open test
+    std::map<std::string, TestResults> results;
+    const int* maxAxisCount = nullptr; // the program's, read as it changes
+};
+
+// What the application asks of its windows; every call comes on the GUI thread
+// but Beep, which any thread may call.
+class QuenmarkWindows
+{
+public:
+    virtual ~QuenmarkWindows() = default;
+    // The test's child frame with its tab view, shown.
+    virtual void CreateTestWindow(CQuenmarkDoc& document) = 0;
+    virtual void ActivateTestWindow(CQuenmarkDoc& document) = 0;
+    virtual void ShowAbout(const AboutText& text) = 0;
+    virtual void RecentFilesChanged() = 0;
+    virtual void Beep() = 0;
+    // Horizontal pixels per logical inch of the display.
+    virtual int DisplayDpi() = 0;
+};
+
+// The analysis program's application object: start-up, opening tests (File
+// Open, "-open", the recent files, OpenTestFile), the open test documents and
+// the program-wide values (largest axis count, the second-camera flag, DPI),
+// Compare Tests, the About box, the profile and the folders under the
+// installation root. GUI-free: it reaches its windows, dialogs and the user
+// through interfaces.
+class CQuenmarkApp
+{
+public:
+    CQuenmarkApp(orbisk::SettingsStore& profile, orbisk::UiService& ui, QuenmarkWindows& windows,
+                 FileDialogService& files, OpenRunner& runner);
+    ~CQuenmarkApp();
+
+    // With the main window up: runs File Open when an argument is "-open". A
+    // file named on the command line is not opened.
+    void InitInstance(const std::vector<std::string>& arguments);
+    static bool AsksForOpen(const std::vector<std::string>& arguments);
+
+    // ---- documents ------------------------------------------------------
+    void OnFileOpen();
+    // Opens a test file without asking, always as a new document; `done` gets
+    // it, or null when the open failed or was cancelled (no window, no recent entry).
+    void OpenTestFile(const std::filesystem::path& testFile, std::function<void(CQuenmarkDoc*)> done = {});
+    // A recent entry: a test already open only comes to the front; one that
+    // fails to open leaves the list.
+    void OpenRecentFile(size_t index);
+    void CloseDocument(CQuenmarkDoc* document);
+    std::vector<CQuenmarkDoc*> Documents() const;
+    RecentFileList& RecentFiles() { return m_RecentFiles; }
+
+    // ---- program-wide values --------------------------------------------
+    void UpdateMaxAxisCount();
+    int m_MaxAxisCount = INT_MIN;
+    bool m_HasSecondImageSet = false;
+    double GetDpiScale();
+    bool IsHighDpi();
+
+    // ---- commands -------------------------------------------------------------
+    // Gathers the tests with results; without any says so, else hands them to
+    // the comparison (the selection dialog and the comparison window).
+    void CompareTests();
+    std::map<std::string, TestResults> GatherResults() const;
+    std::function<void(const ComparisonRequest&)> m_CompareHook;
+    // Every view lays itself out afresh (the main window changed size).
+    void RefreshAllViews();
+    void OnAppAbout();
+
+    // ---- folders and profile --------------------------------------------
+    // The installation root: the folder above the program's folder.
+    std::filesystem::path GetRootFolder() const;
+    std::filesystem::path GetDataFolder() const;
+    std::filesystem::path GetTemplateDir() const; // "TemplateDir", else <root>/Templates
+    std::filesystem::path GetAnalysisTemplateDir() const;
+    std::filesystem::path GetAnalysisPreferencesDir() const;
+    std::filesystem::path GetHardwareFilePath() const;
+    orbisk::SettingsStore& Profile() const { return m_Profile; }
+    orbisk::UiService& Ui() const { return m_Ui; }
+
+private:
+    CQuenmarkDoc* FindDocument(const std::filesystem::path& path) const;
+    int DisplayDpi();
+
+    orbisk::SettingsStore& m_Profile;
+    orbisk::UiService& m_Ui;
+    QuenmarkWindows& m_Windows;
+    FileDialogService& m_Files;
+    OpenRunner& m_Runner;
+    RecentFileList m_RecentFiles;
+    std::vector<std::shared_ptr<CQuenmarkDoc>> m_Documents;
+    std::optional<int> m_DisplayDpi;
+};
+
+} // namespace quenmark

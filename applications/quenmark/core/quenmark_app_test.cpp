@@ -1,0 +1,245 @@
+#include "quenmark/core/quenmark_app.h"
+
+#include "platform/headless_ui_service.h"
+#include "platform/program_folder.h"
+#include "platform/settings_store.h"
+#include "quenmark/core/quenmark_doc.h"
+#include "quenmark/core/quenmark_view_core.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace quenmark {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The windows as a recorder.
+struct RecordingWindows final : QuenmarkWindows
+{
+    std::vector<CQuenmarkDoc*> created;
+    std::vector<CQuenmarkDoc*> activated;
+    std::vector<AboutText> abouts;
+    int recentChanges = 0;
+    int beeps = 0;
+    int dpi = 96;
+
+    void CreateTestWindow(CQuenmarkDoc& document) override { created.push_back(&document); }
+    void ActivateTestWindow(CQuenmarkDoc& document) override { activated.push_back(&document); }
+    void ShowAbout(const AboutText& text) override { abouts.push_back(text); }
+    void RecentFilesChanged() override { ++recentChanges; }
+    void Beep() override { ++beeps; }
+    int DisplayDpi() override { return dpi; }
+};
+
+// Answers the open-file dialog from a script; records the questions.
+struct ScriptedFiles final : FileDialogService
+{
+    std::deque<std::optional<fs::path>> answers;
+    std::vector<OpenFileRequest> asked;
+
+    std::optional<fs::path> AskOpenFile(const OpenFileRequest& request) override
+    {
+        asked.push_back(request);
+        if (answers.empty())
+            return std::nullopt;
+        auto answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
+
+struct StubResults final : IResultsTab
+{
+    TestResults results;
+    TestResults GetResults() const override { return results; }
+    void SetResults(const TestResults& value) override { results = value; }
+    void RequestFullRedraw() override {}
+};
+
+// A test window whose only tab is a Results tab.
+struct ResultsOnlyView final : CQuenmarkViewCore
+{
+    StubResults tab;
+    IDataTab* GetDataView() const override { return nullptr; }
+    IImageTab* GetImageView() const override { return nullptr; }
+    IResultsTab* GetResultsView() const override { return const_cast<StubResults*>(&tab); }
+
+protected:
+    int CreateResultsTab() override { return 2; }
+    void ActivateTab(int) override {}
+};
+
+// The program in a folder of its own under a root of its own, with the
+// simulated machine's hardware file beside it; two copies of the other
+// platform's test under <root>/Data.
+class QuenmarkAppTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        previousFolder = orbisk::ProgramFolder();
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        root = fs::path(::testing::TempDir()) / ("quenmark_app_" + name);
+        fs::remove_all(root);
+        fs::create_directories(root / "bin");
+        fs::copy_file(previousFolder / "Hardware.ini", root / "bin" / "Hardware.ini");
+        for (const char* copy : {"A", "B"}) {
+            fs::create_directories(root / "Data" / copy);
+            fs::copy(TESTDATA_DIR "/OtherPlatformTest", root / "Data" / copy / "Run1",
+                     fs::copy_options::recursive);
+        }
+        orbisk::SetProgramFolder(root / "bin");
+    }
+    void TearDown() override
+    {
+        orbisk::SetProgramFolder(previousFolder);
+        fs::remove_all(root);
+    }
+    fs::path TestFile(const char* copy) const { return root / "Data" / copy / "Run1" / "Run1.tst"; }
+
+    fs::path previousFolder;
+    fs::path root;
+    orbisk::InMemorySettingsStore profile;
+    orbisk::HeadlessUiService ui;
+    RecordingWindows windows;
+    ScriptedFiles files;
+    InlineOpenRunner runner;
+    CQuenmarkApp app{profile, ui, windows, files, runner};
+};
+
+TEST_F(QuenmarkAppTest, OpenArgumentShowsTheOpenDialogInTheDataFolder)
+{
+    app.InitInstance({"quenmark", "-OPEN", "Run1.tst", "x-open"});
+    EXPECT_TRUE(files.asked.empty());
+    EXPECT_TRUE(windows.created.empty()); // a file on the command line is not opened
+
+    files.answers.push_back(TestFile("A"));
+    app.InitInstance({"quenmark", "-open"});
+    ASSERT_EQ(files.asked.size(), 1u);
+    EXPECT_EQ(files.asked[0].folder, root / "Data");
+    EXPECT_EQ(files.asked[0].defaultExtension, "tst");
+    EXPECT_EQ(files.asked[0].filter, "Test Files (*.tst)");
+    ASSERT_EQ(windows.created.size(), 1u);
+    // A cancelled dialog opens nothing.
+    app.OnFileOpen();
+    EXPECT_EQ(windows.created.size(), 1u);
+}
+
+TEST_F(QuenmarkAppTest, ATestOpenedTwiceIsTwoDocumentsAndItsRecentEntryActivatesOne)
+{
+    app.OpenTestFile(TestFile("A"));
+    app.OpenTestFile(TestFile("A"));
+    ASSERT_EQ(app.Documents().size(), 2u);
+    EXPECT_EQ(windows.created.size(), 2u);
+    EXPECT_EQ(app.Documents()[0]->GetTitle(), "Run1");
+    ASSERT_EQ(app.RecentFiles().Files().size(), 1u);
+    EXPECT_EQ(profile.GetString("Recent File List", "File1", ""), TestFile("A").string());
+
+    app.OpenRecentFile(0);
+    EXPECT_EQ(app.Documents().size(), 2u);
+    ASSERT_EQ(windows.activated.size(), 1u);
+    EXPECT_EQ(windows.activated[0], app.Documents()[0]);
+
+    // The other platform's test has two axes from its data channels.
+    EXPECT_EQ(app.m_MaxAxisCount, 2);
+    EXPECT_TRUE(app.m_HasSecondImageSet);
+    app.CloseDocument(app.Documents()[0]);
+    app.CloseDocument(app.Documents()[0]);
+    app.UpdateMaxAxisCount();
+    EXPECT_EQ(app.m_MaxAxisCount, INT_MIN);
+}
+
+TEST_F(QuenmarkAppTest, ATestThatFailsToOpenLeavesNothing)
+{
+    fs::remove(root / "bin" / "Hardware.ini");
+    CQuenmarkDoc* opened = reinterpret_cast<CQuenmarkDoc*>(1);
+    app.OpenTestFile(TestFile("A"), [&](CQuenmarkDoc* document) { opened = document; });
+    EXPECT_EQ(opened, nullptr);
+    EXPECT_TRUE(app.Documents().empty());
+    EXPECT_TRUE(windows.created.empty());
+    EXPECT_TRUE(app.RecentFiles().Files().empty());
+    EXPECT_EQ(windows.beeps, 1);
+    ASSERT_EQ(ui.Questions().size(), 1u);
+    EXPECT_EQ(ui.Questions()[0].text, "ERROR\nCannot load or find file: Hardware.ini\n\nHardware.ini must be "
+                                      "located in the same\nDirectory as this Brascot executable\n");
+}
+
+TEST_F(QuenmarkAppTest, ARecentEntryThatFailsLeavesTheList)
+{
+    app.OpenTestFile(TestFile("B"));
+    app.OpenTestFile(TestFile("A"));
+    app.CloseDocument(app.Documents()[0]);
+    app.CloseDocument(app.Documents()[0]);
+    fs::remove(root / "Data" / "B" / "Run1" / "Run1Data.csv");
+    ASSERT_EQ(app.RecentFiles().Files().size(), 2u);
+    app.OpenRecentFile(1);
+    EXPECT_EQ(app.RecentFiles().Files(), std::vector<fs::path>{TestFile("A")});
+    EXPECT_EQ(profile.GetString("Recent File List", "File2", "gone"), "gone");
+    EXPECT_EQ(windows.beeps, 0); // "Error no data file to load" is a plain box
+}
+
+TEST_F(QuenmarkAppTest, RecentListKeepsFourNewestFirst)
+{
+    RecentFileList list(profile, 4);
+    for (const char* file : {"/a.tst", "/b.tst", "/c.tst", "/d.tst", "/e.tst", "/c.tst"})
+        list.Add(file);
+    EXPECT_EQ(list.Files(), (std::vector<fs::path>{"/c.tst", "/e.tst", "/d.tst", "/b.tst"}));
+    EXPECT_EQ(RecentFileList(profile, 4).Files(), list.Files());
+}
+
+TEST_F(QuenmarkAppTest, CompareTestsWantsResults)
+{
+    std::vector<ComparisonRequest> compared;
+    app.m_CompareHook = [&](const ComparisonRequest& request) { compared.push_back(request); };
+    app.CompareTests();
+    ASSERT_EQ(ui.Questions().size(), 1u);
+    EXPECT_EQ(ui.Questions()[0].text,
+              "Can't compare tests if none of them have a results tab. Please click "
+              "material modelling on each tab you want to include in the comparison.");
+    EXPECT_TRUE(compared.empty());
+
+    // Two tests of the same name with results, one with an empty Results tab.
+    app.OpenTestFile(TestFile("A"));
+    app.OpenTestFile(TestFile("B"));
+    app.OpenTestFile(TestFile("A"));
+    ResultsOnlyView views[3];
+    views[0].tab.results = {TestResult{"Linear Elastic", 0, {"Fit1"}}};
+    views[1].tab.results = {TestResult{"Linear Elastic", 1, {"Fit2"}}};
+    for (size_t i = 0; i < 3; ++i)
+        app.Documents()[i]->SetView(&views[i]);
+    app.CompareTests();
+    EXPECT_EQ(ui.Questions().size(), 1u);
+    ASSERT_EQ(compared.size(), 1u);
+    ASSERT_EQ(compared[0].results.size(), 1u);
+    EXPECT_EQ(compared[0].results.at("Run1")[0].axis, 0); // the first in document order
+    EXPECT_EQ(compared[0].testFolder, TestFile("A").parent_path());
+    EXPECT_EQ(compared[0].maxAxisCount, &app.m_MaxAxisCount);
+}
+
+TEST_F(QuenmarkAppTest, AboutDpiAndFolders)
+{
+    app.OnAppAbout();
+    ASSERT_EQ(windows.abouts.size(), 1u);
+    EXPECT_EQ(windows.abouts[0].version, "Software Version 2.53");
+    EXPECT_EQ(app.GetDpiScale(), 1.0);
+    EXPECT_FALSE(app.IsHighDpi());
+    for (const auto& [dpi, high] : {std::pair{119, false}, std::pair{120, true}, std::pair{144, true}}) {
+        RecordingWindows other;
+        other.dpi = dpi;
+        CQuenmarkApp scaled(profile, ui, other, files, runner);
+        EXPECT_EQ(scaled.IsHighDpi(), high) << dpi;
+        EXPECT_DOUBLE_EQ(scaled.GetDpiScale(), dpi / 96.0);
+    }
+    EXPECT_EQ(app.GetRootFolder(), root);
+    EXPECT_EQ(app.GetHardwareFilePath(), root / "bin" / "Hardware.ini");
+    EXPECT_EQ(app.GetTemplateDir(), root / "Templates");
+    profile.SetString("Settings", "TemplateDir", "/templates");
+    EXPECT_EQ(app.GetTemplateDir(), fs::path("/templates"));
+    EXPECT_EQ(app.GetAnalysisTemplateDir(), root / "Analysis" / "Templates");
+    EXPECT_EQ(app.GetAnalysisPreferencesDir(), root / "Analysis" / "Preferences");
+}
+
+} // namespace
+} // namespace quenmark

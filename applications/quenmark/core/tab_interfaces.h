@@ -1,0 +1,80 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the test window's tabs offer the tab view, the document and the
+// application: the Data and Image tabs (subsystems 12 and 13) and the Results
+// tab. The application and the tab view reach them only through these.
+namespace quenmark {
+
+// One row of a tab's data selection table (row 0 holds the titles).
+struct DataSelection
+{
+    bool visible = false;
+    std::string set;
+    std::string cycle;
+    std::string phase;
+    std::string repeat;
+    int setIndex = -1;
+    std::vector<double> key;
+};
+
+// One result of the material modelling, as a comparison gathers it.
+struct TestResult
+{
+    std::string model;
+    int axis = -1;
+    std::vector<std::string> curveFits;
+};
+using TestResults = std::vector<TestResult>;
+
+class IDataTab
+{
+public:
+    virtual ~IDataTab() = default;
+    // The channel a graph shows on its x axis.
+    virtual std::string GetGraphChannelName(int graph) const = 0;
+    // Selects a channel by name in the first graph's choice.
+    virtual void SelectGraphChannel(const std::string& name) = 0;
+    // Plots every graph again with its selected channels.
+    virtual void OnAxisSelChange() = 0;
+    // The time of the current-point marker; -1 without one.
+    virtual double GetCurrentTime() const = 0;
+    virtual void SetCurrentTime(double time) = 0;
+    // A row of its data selection table; none while the tab has no such table.
+    virtual std::optional<DataSelection> GetSelectionRow(int row) const = 0;
+    virtual void SetSelectionRow(const DataSelection& selection, int row) = 0;
+    // Lays itself out afresh and repaints.
+    virtual void RequestFullRedraw() = 0;
+};
+
+class IImageTab
+{
+public:
+    virtual ~IImageTab() = default;
+    // The time of its current image; -1 without one.
+    virtual double GetCurrentTime() const = 0;
+    virtual std::string GetGraphChannelName() const = 0;
+    virtual void SelectGraphChannel(const std::string& name) = 0;
+    virtual void OnAxisSelChange() = 0;
+    virtual void SetGraphMarkerTime(double time) = 0;
+    // Selects the image taken nearest to the time.
+    virtual void SelectImageAtTime(double time) = 0;
+    virtual std::optional<DataSelection> GetSelectionRow(int row) const = 0;
+    virtual void SetSelectionRow(const DataSelection& selection, int row) = 0;
+    virtual void SetRowVisible(int row, bool visible) = 0;
+    virtual void RequestFullRedraw() = 0;
+};
+
+class IResultsTab
+{
+public:
+    virtual ~IResultsTab() = default;
+    virtual TestResults GetResults() const = 0;
+    virtual void SetResults(const TestResults& results) = 0;
+    virtual void RequestFullRedraw() = 0;
+};
+
+} // namespace quenmark
