@@ -4,6 +4,7 @@
 #include "platform/settings_store.h"
 #include "platform/ui_service.h"
 #include "quenmark/core/quenmark_doc.h"
+#include "quenmark/core/stored_test.h"
 #include "quenmark/core/text_helpers.h"
 
 #include <algorithm>
@@ -26,6 +27,15 @@ bool CQuenmarkApp::AsksForOpen(const std::vector<std::string>& arguments)
 
 void CQuenmarkApp::InitInstance(const std::vector<std::string>& arguments)
 {
+    for (size_t i = 1; i + 1 < arguments.size(); ++i) {
+        if (arguments[i] != "--test")
+            continue;
+        const std::filesystem::path file = TestFileOf(arguments[i + 1]);
+        if (file.empty())
+            m_Ui.MessageBox("No test file (.tst) to open in " + arguments[i + 1], "", orbisk::MB_ICONSTOP);
+        else
+            OpenTestFile(file);
+    }
     if (AsksForOpen(arguments))
         OnFileOpen();
 }

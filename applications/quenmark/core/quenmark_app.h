@@ -107,8 +107,9 @@ public:
                  FileDialogService& files, OpenRunner& runner);
     ~CQuenmarkApp();
 
-    // With the main window up: runs File Open when an argument is "-open". A
-    // file named on the command line is not opened.
+    // With the main window up: "--test PATH" opens that test (a test file, or
+    // a test folder holding one); an argument "-open" runs File Open. A file
+    // named on its own is not opened.
     void InitInstance(const std::vector<std::string>& arguments);
     static bool AsksForOpen(const std::vector<std::string>& arguments);
 

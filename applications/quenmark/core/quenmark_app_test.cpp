@@ -125,6 +125,15 @@ TEST_F(QuenmarkAppTest, OpenArgumentShowsTheOpenDialogInTheDataFolder)
     // A cancelled dialog opens nothing.
     app.OnFileOpen();
     EXPECT_EQ(windows.created.size(), 1u);
+
+    // "--test" opens a test file or the test in a folder.
+    app.InitInstance({"quenmark", "--test", (root / "Data" / "B" / "Run1").string()});
+    EXPECT_EQ(windows.created.size(), 2u);
+    EXPECT_EQ(app.Documents().back()->GetPathName(), TestFile("B"));
+    app.InitInstance({"quenmark", "--test", root.string()});
+    EXPECT_EQ(windows.created.size(), 2u);
+    ASSERT_EQ(ui.Questions().size(), 1u);
+    EXPECT_EQ(ui.Questions()[0].text, "No test file (.tst) to open in " + root.string());
 }
 
 TEST_F(QuenmarkAppTest, ATestOpenedTwiceIsTwoDocumentsAndItsRecentEntryActivatesOne)

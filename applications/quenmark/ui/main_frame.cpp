@@ -1,0 +1,179 @@
+#include "quenmark/ui/main_frame.h"
+
+#include "orbisk-qt/gui_thread.h"
+#include "quenmark/core/quenmark_doc.h"
+#include "quenmark/ui/about_dialog.h"
+#include "quenmark/ui/child_frame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
+
+namespace quenmark {
+
+CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), m_MdiArea(new QMdiArea(this))
+{
+    setWindowTitle(QStringLiteral("Quenmark"));
+    m_MdiArea->setViewMode(QMdiArea::TabbedView);
+    m_MdiArea->setTabsClosable(true);
+    m_MdiArea->setTabsMovable(true);
+    m_MdiArea->setDocumentMode(true);
+    setCentralWidget(m_MdiArea);
+    connect(m_MdiArea, &QMdiArea::subWindowActivated, this, [this] { ScheduleMenus(); });
+    resize(1200, 800);
+    BuildMenus();
+}
+
+CMainFrame::~CMainFrame() = default;
+
+void CMainFrame::SetApp(CQuenmarkApp* app)
+{
+    m_App = app;
+    BuildMenus();
+}
+
+std::vector<CChildFrame*> CMainFrame::Children() const
+{
+    std::vector<CChildFrame*> children;
+    for (QMdiSubWindow* window : m_MdiArea->subWindowList())
+        if (auto* child = qobject_cast<CChildFrame*>(window))
+            children.push_back(child);
+    return children;
+}
+
+CChildFrame* CMainFrame::ActiveChild() const
+{
+    return qobject_cast<CChildFrame*>(m_MdiArea->activeSubWindow());
+}
+
+void CMainFrame::CloseAllWindows()
+{
+    for (CChildFrame* child : Children())
+        child->close();
+}
+
+QAction* CMainFrame::Action(int id) const
+{
+    const auto it = m_Actions.find(id);
+    return it == m_Actions.end() ? nullptr : it->second;
+}
+
+QAction* CMainFrame::AddCommand(QMenu* menu, int id, const QString& text, bool enabled)
+{
+    QAction* action = menu->addAction(text);
+    action->setEnabled(enabled && m_App != nullptr);
+    m_Actions[id] = action;
+    return action;
+}
+
+void CMainFrame::ScheduleMenus()
+{
+    if (m_MenusPending)
+        return;
+    m_MenusPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_MenusPending = false;
+        BuildMenus();
+    });
+}
+
+void CMainFrame::BuildMenus()
+{
+    // Menu 130 while a test window is active, 128 otherwise.
+    const bool test = ActiveChild() != nullptr;
+    m_ShownMenuId = test ? 130 : 128;
+    m_Actions.clear();
+    QMenuBar* bar = menuBar();
+    bar->clear();
+
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    QAction* open = AddCommand(file, ID_FILE_OPEN, QStringLiteral("&Open...\tCtrl+O"), true);
+    open->setShortcut(QKeySequence::Open);
+    connect(open, &QAction::triggered, this, [this] { m_App->OnFileOpen(); });
+    if (test) {
+        file->addSeparator();
+        // The analysis templates come with the data view.
+        AddCommand(file, ID_SAVE_ANALYSIS_TEMPLATE, QStringLiteral("Save Analysis Template"), false);
+        AddCommand(file, ID_LOAD_ANALYSIS_TEMPLATE, QStringLiteral("Load Analysis Template"), false);
+        file->addSeparator();
+    }
+    if (m_App) {
+        const auto& recent = m_App->RecentFiles().Files();
+        for (size_t i = 0; i < recent.size(); ++i) {
+            QAction* entry = AddCommand(
+                file, ID_FILE_MRU_FIRST + static_cast<int>(i),
+                QStringLiteral("&%1 %2").arg(i + 1).arg(QString::fromStdString(recent[i].string())), true);
+            connect(entry, &QAction::triggered, this, [this, i] { m_App->OpenRecentFile(i); });
+        }
+    }
+    file->addSeparator();
+    QAction* exit = AddCommand(file, ID_APP_EXIT, QStringLiteral("E&xit"), true);
+    exit->setEnabled(true);
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+
+    if (test) {
+        QMenu* tools = bar->addMenu(QStringLiteral("Tools"));
+        // The test renamer comes with the data-side dialogs.
+        AddCommand(tools, ID_TEST_RENAMER, QStringLiteral("Test Renamer"), false);
+    }
+    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    QAction* about = AddCommand(help, ID_APP_ABOUT, QStringLiteral("&About Quenmark..."), true);
+    connect(about, &QAction::triggered, this, [this] { m_App->OnAppAbout(); });
+}
+
+void CMainFrame::CreateTestWindow(CQuenmarkDoc& document)
+{
+    auto* child = new CChildFrame(document, [this](CQuenmarkDoc* closed) {
+        if (m_App)
+            m_App->CloseDocument(closed);
+    });
+    m_MdiArea->addSubWindow(child);
+    child->showMaximized();
+    m_MdiArea->setActiveSubWindow(child);
+    ScheduleMenus();
+}
+
+void CMainFrame::ActivateTestWindow(CQuenmarkDoc& document)
+{
+    for (CChildFrame* child : Children()) {
+        if (&child->Document() == &document) {
+            m_MdiArea->setActiveSubWindow(child);
+            return;
+        }
+    }
+}
+
+void CMainFrame::ShowAbout(const AboutText& text)
+{
+    auto* dialog = new CAboutDlg(text, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
+void CMainFrame::RecentFilesChanged()
+{
+    ScheduleMenus();
+}
+
+void CMainFrame::Beep()
+{
+    orbisk::RunOnGuiThread([] { QApplication::beep(); });
+}
+
+int CMainFrame::DisplayDpi()
+{
+    const QScreen* display = screen() ? screen() : QGuiApplication::primaryScreen();
+    return display ? static_cast<int>(display->logicalDotsPerInchX()) : 96;
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (m_App)
+        m_App->RefreshAllViews();
+}
+
+} // namespace quenmark

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "quenmark/core/quenmark_app.h"
+
+#include <QMainWindow>
+
+#include <map>
+#include <vector>
+
+class QAction;
+class QMdiArea;
+class QMenu;
+
+namespace quenmark {
+
+class CChildFrame;
+
+// Command ids of the menus.
+constexpr int ID_FILE_OPEN = 57601;
+constexpr int ID_FILE_MRU_FIRST = 57616;
+constexpr int ID_APP_ABOUT = 57664;
+constexpr int ID_APP_EXIT = 57665;
+constexpr int ID_LOAD_ANALYSIS_TEMPLATE = 32778;
+constexpr int ID_SAVE_ANALYSIS_TEMPLATE = 32779;
+constexpr int ID_TEST_RENAMER = 32786;
+
+// The analysis program's main window: the tabbed area of the test windows and
+// the menus (128 without a test, 130 with one). Commands go to the application.
+// It is the application's QuenmarkWindows.
+class CMainFrame final : public QMainWindow, public QuenmarkWindows
+{
+    Q_OBJECT
+public:
+    explicit CMainFrame(QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    // The application the commands go to; null detaches it.
+    void SetApp(CQuenmarkApp* app);
+    QMdiArea* MdiArea() const { return m_MdiArea; }
+    std::vector<CChildFrame*> Children() const;
+    CChildFrame* ActiveChild() const;
+    // Closes every test window (their documents go with them).
+    void CloseAllWindows();
+
+    // The menu bar shown: 128 or 130.
+    int ShownMenuId() const { return m_ShownMenuId; }
+    // The action of a command in the menu bar shown; null when it has none.
+    QAction* Action(int id) const;
+
+    // QuenmarkWindows
+    void CreateTestWindow(CQuenmarkDoc& document) override;
+    void ActivateTestWindow(CQuenmarkDoc& document) override;
+    void ShowAbout(const AboutText& text) override;
+    void RecentFilesChanged() override;
+    void Beep() override;
+    int DisplayDpi() override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // The menus are built again once the event loop runs: a menu's own command
+    // may be what changed them.
+    void ScheduleMenus();
+    void BuildMenus();
+    QAction* AddCommand(QMenu* menu, int id, const QString& text, bool enabled);
+
+    CQuenmarkApp* m_App = nullptr;
+    QMdiArea* m_MdiArea;
+    int m_ShownMenuId = 0;
+    bool m_MenusPending = false;
+    std::map<int, QAction*> m_Actions;
+};
+
+} // namespace quenmark

@@ -1,0 +1,52 @@
+#include "quenmark/ui/quenmark_view.h"
+
+#include "quenmark/core/quenmark_doc.h"
+#include "quenmark/ui/data_tab.h"
+#include "quenmark/ui/image_tab.h"
+#include "quenmark/ui/results_tab.h"
+
+namespace quenmark {
+
+CQuenmarkView::CQuenmarkView(CQuenmarkDoc& document, QWidget* parent)
+    : QTabWidget(parent), m_Document(document), m_Data(new DataTab(document, this)),
+      m_Image(new ImageTab(document, this))
+{
+    setTabPosition(QTabWidget::South);
+    m_DataTab = addTab(m_Data, QStringLiteral("Data"));
+    m_ImageTab = addTab(m_Image, QStringLiteral("Image"));
+    connect(this, &QTabWidget::currentChanged, this, [this](int index) { OnActivateView(index); });
+    m_Document.SetView(this);
+}
+
+CQuenmarkView::~CQuenmarkView()
+{
+    m_Document.SetView(nullptr);
+}
+
+IDataTab* CQuenmarkView::GetDataView() const
+{
+    return m_Data;
+}
+
+IImageTab* CQuenmarkView::GetImageView() const
+{
+    return m_Image;
+}
+
+IResultsTab* CQuenmarkView::GetResultsView() const
+{
+    return m_Results;
+}
+
+int CQuenmarkView::CreateResultsTab()
+{
+    m_Results = new ResultsTab(this);
+    return addTab(m_Results, QStringLiteral("Results"));
+}
+
+void CQuenmarkView::ActivateTab(int index)
+{
+    setCurrentIndex(index);
+}
+
+} // namespace quenmark
