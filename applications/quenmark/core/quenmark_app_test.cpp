@@ -5,10 +5,9 @@
 #include "platform/settings_store.h"
 #include "quenmark/core/quenmark_doc.h"
 #include "quenmark/core/quenmark_view_core.h"
+#include "quenmark/core/scripted_file_dialog.h"
 
 #include <gtest/gtest.h>
-
-#include <deque>
 
 namespace quenmark {
 namespace {
@@ -34,21 +33,6 @@ struct RecordingWindows final : QuenmarkWindows
 };
 
 // Answers the open-file dialog from a script; records the questions.
-struct ScriptedFiles final : FileDialogService
-{
-    std::deque<std::optional<fs::path>> answers;
-    std::vector<OpenFileRequest> asked;
-
-    std::optional<fs::path> AskOpenFile(const OpenFileRequest& request) override
-    {
-        asked.push_back(request);
-        if (answers.empty())
-            return std::nullopt;
-        auto answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-};
 
 struct StubResults final : IResultsTab
 {
@@ -104,7 +88,7 @@ protected:
     orbisk::InMemorySettingsStore profile;
     orbisk::HeadlessUiService ui;
     RecordingWindows windows;
-    ScriptedFiles files;
+    test::ScriptedFileDialog files;
     InlineOpenRunner runner;
     CQuenmarkApp app{profile, ui, windows, files, runner};
 };

@@ -6,6 +6,7 @@
 #include "quenmark/controls/chart_ctrl.h"
 #include "quenmark/controls/grid_ctrl.h"
 #include "quenmark/core/quenmark_doc.h"
+#include "quenmark/core/scripted_file_dialog.h"
 #include "quenmark/ui/about_dialog.h"
 #include "quenmark/ui/child_frame.h"
 #include "quenmark/ui/data_tab.h"
@@ -26,7 +27,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 
 namespace quenmark {
 namespace {
@@ -34,22 +34,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kWaitMs = 30000;
-
-struct ScriptedFiles final : FileDialogService
-{
-    std::deque<std::optional<fs::path>> answers;
-    std::vector<OpenFileRequest> asked;
-
-    std::optional<fs::path> AskOpenFile(const OpenFileRequest& request) override
-    {
-        asked.push_back(request);
-        if (answers.empty())
-            return std::nullopt;
-        auto answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-};
 
 // The program's real windows offscreen, installed in a root of their own with
 // the simulated machine's hardware file beside the program; messages go to a
@@ -96,7 +80,7 @@ protected:
     fs::path root;
     orbisk::InMemorySettingsStore profile;
     orbisk::HeadlessUiService ui;
-    ScriptedFiles files;
+    test::ScriptedFileDialog files;
     CMainFrame frame;
     QtOpenRunner runner{&frame};
     CQuenmarkApp app{profile, ui, frame, files, runner};

@@ -185,12 +185,14 @@ void CChartAxisV2::RemoveSeries(CChartSerieV2* series)
         m_Series.erase(it);
 }
 
-bool CChartAxisV2::GetSeriesMinMax(double& minimum, double& maximum) const
+bool CChartAxisV2::WidenOverSeries(bool visibleOnly, double& minimum, double& maximum) const
 {
     minimum = maximum = 0;
     if (m_Series.empty())
         return false;
-    const auto report = [this](const CChartSerieV2* series, double& low, double& high) {
+    const auto report = [this, visibleOnly](const CChartSerieV2* series, double& low, double& high) {
+        if (visibleOnly)
+            return m_Horizontal ? series->GetVisibleXMinMax(low, high) : series->GetVisibleYMinMax(low, high);
         return m_Horizontal ? series->GetSerieXMinMax(low, high) : series->GetSerieYMinMax(low, high);
     };
     report(m_Series.front(), minimum, maximum);
@@ -206,27 +208,18 @@ bool CChartAxisV2::GetSeriesMinMax(double& minimum, double& maximum) const
     return true;
 }
 
+bool CChartAxisV2::GetSeriesMinMax(double& minimum, double& maximum) const
+{
+    return WidenOverSeries(false, minimum, maximum);
+}
+
 void CChartAxisV2::RefreshAutoAxis()
 {
     if (m_AutoMode == 0)
         return;
     double minimum = 0;
     double maximum = 0;
-    if (m_AutoMode == 1) {
-        GetSeriesMinMax(minimum, maximum);
-    } else if (!m_Series.empty()) {
-        const auto report = [this](const CChartSerieV2* series, double& low, double& high) {
-            return m_Horizontal ? series->GetVisibleXMinMax(low, high) : series->GetVisibleYMinMax(low, high);
-        };
-        report(m_Series.front(), minimum, maximum);
-        double low = 0;
-        double high = 0;
-        for (const CChartSerieV2* series : m_Series) {
-            report(series, low, high);
-            minimum = std::min(minimum, low);
-            maximum = std::max(maximum, high);
-        }
-    }
+    WidenOverSeries(m_AutoMode == 2, minimum, maximum);
     if (maximum == m_Max && minimum == m_Min)
         return;
     m_Max = m_UnzoomMax = maximum;

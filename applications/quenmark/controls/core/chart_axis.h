@@ -157,6 +157,8 @@ public:
 
 protected:
     void Refresh() const;
+    // The range over the series' points (all, or those visible along the other axis).
+    bool WidenOverSeries(bool visibleOnly, double& minimum, double& maximum) const;
 
     ChartModelV2* m_Parent = nullptr;
     bool m_Horizontal = true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "images/image_rect.h"
+
 #include <string>
 
 namespace quenmark {
@@ -19,19 +21,8 @@ struct ChartSize
     bool operator==(const ChartSize&) const = default;
 };
 
-struct ChartRect
-{
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-    bool IsEmpty() const { return right <= left || bottom <= top; }
-    ChartRect Deflated(int by) const { return {left + by, top + by, right - by, bottom - by}; }
-    bool operator==(const ChartRect&) const = default;
-};
+// Exclusive right and bottom edges.
+using ChartRect = orbisk::ImageRect;
 
 // A font of the chart: face, size in tenths of a point, style; vertical text
 // runs upwards.
