@@ -3,6 +3,11 @@
 //
 //   orbisk-runtest --hardware FILE [--template FILE.tmt] --folder DIR --name NAME
 //                  [--answer yes|no] [--format csv|xls] [--overwrite]
+//                  [--markers LEFT,TOP,RIGHT,BOTTOM]
+//
+// --markers places strain-control marker pairs over that rectangle of the
+// first camera's frame (as the set-up dialog does from the live window's
+// selection), so that the run tracks them and writes the tracking points.
 //
 // Exit codes: 0 the test ran to its end and every file was written; 1 it
 // ended early (a limit, an error, a stop) or data could not be written;
@@ -17,8 +22,10 @@
 #include "devices/vt_controller.h"
 #include "platform/headless_ui_service.h"
 #include "platform/message_log.h"
+#include "platform/number_text.h"
 #include "platform/program_folder.h"
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -51,7 +58,8 @@ int Usage(const std::string& problem)
 {
     std::cerr << "orbisk-runtest: " << problem << "\n"
               << "usage: orbisk-runtest --hardware FILE [--template FILE.tmt] --folder DIR --name NAME\n"
-              << "                      [--answer yes|no] [--format csv|xls] [--overwrite]\n";
+              << "                      [--answer yes|no] [--format csv|xls] [--overwrite]\n"
+              << "                      [--markers LEFT,TOP,RIGHT,BOTTOM]\n";
     return kExitUsage;
 }
 
@@ -145,6 +153,20 @@ private:
     std::thread m_Thread;
 };
 
+// "LEFT,TOP,RIGHT,BOTTOM": four whole numbers, the rectangle not empty.
+bool ParseRectangle(const std::string& text, std::array<int, 4>& edges)
+{
+    size_t start = 0;
+    for (size_t i = 0; i < edges.size(); ++i) {
+        const size_t comma = i + 1 < edges.size() ? text.find(',', start) : text.size();
+        if (comma == std::string::npos ||
+            !ParseInt(std::string_view(text).substr(start, comma - start), edges[i]))
+            return false;
+        start = comma + 1;
+    }
+    return edges[0] < edges[2] && edges[1] < edges[3];
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -159,7 +181,7 @@ int main(int argc, char** argv)
         if (arg == "--overwrite") {
             overwrite = true;
         } else if ((arg == "--hardware" || arg == "--template" || arg == "--folder" || arg == "--name" ||
-                    arg == "--answer" || arg == "--format") &&
+                    arg == "--answer" || arg == "--format" || arg == "--markers") &&
                    i + 1 < argc) {
             options[arg] = argv[++i];
         } else {
@@ -180,6 +202,10 @@ int main(int argc, char** argv)
     const std::string format = options.count("--format") ? options["--format"] : "csv";
     if (format != "csv" && format != "xls")
         return Usage("--format takes csv or xls");
+    std::array<int, 4> markers{};
+    if (options.count("--markers") && !ParseRectangle(options["--markers"], markers))
+        return Usage(
+            "--markers takes LEFT,TOP,RIGHT,BOTTOM in pixels, left below right and top below bottom");
 
     SignalStopper stopper;
 
@@ -282,6 +308,16 @@ int main(int argc, char** argv)
 
     std::cout << "Connecting the machine." << std::endl;
     int32_t result = collection->Initialize();
+    if (result >= 0 && options.count("--markers")) {
+        std::cout << "Placing the strain markers." << std::endl;
+        if (Display* window = biaxial->FirstLiveWindow()) {
+            window->ChangeOverlay([&markers](DisplayOverlay& overlay) {
+                overlay.m_ResizeRect.SetEdges(markers[0], markers[2], markers[1], markers[3]);
+            });
+        }
+        if (biaxial->DetectTrackingPoints() != 1)
+            result = -1;
+    }
     if (result >= 0) {
         std::cout << "Setting up." << std::endl;
         biaxial->RequestTestStart();

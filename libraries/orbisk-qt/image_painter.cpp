@@ -199,11 +199,9 @@ void ImagePainter::DrawResizeRect(QPainter& painter, const ResizeRect& rect, dou
 {
     const int hs = rect.m_HandleSize;
     if (rect.m_ShowMarkerPairs) {
-        if (!rect.m_MarkerPairSets)
-            return;
         int set = 0;
-        for (const std::vector<MarkerPair>& pairs : *rect.m_MarkerPairSets) {
-            for (const MarkerPair& pair : pairs) {
+        for (const std::vector<DrawnMarkerPair>& pairs : rect.m_MarkerPairSets) {
+            for (const DrawnMarkerPair& pair : pairs) {
                 for (auto [x, y] : {std::pair{pair.lowX, pair.lowY}, {pair.highX, pair.highY}})
                     DrawRectangle(painter, std::round(x / xRatio), std::round(y / yRatio), hs / xRatio,
                                   hs / yRatio, rect.GetHandleColor(set), rect.m_HandleLineWidth);

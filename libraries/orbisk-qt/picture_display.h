@@ -30,9 +30,9 @@ public:
     void SetBoxCenter(int32_t x, int32_t y);
     void SetBoxHalfSize(int32_t halfWidth, int32_t halfHeight);
     // A copy of the overlay, for the threads that read what the user set.
-    DisplayOverlay Overlay() const;
+    DisplayOverlay Overlay() const override;
     // Changes the overlay under its lock and repaints.
-    void ChangeOverlay(const std::function<void(DisplayOverlay&)>& change);
+    void ChangeOverlay(const std::function<void(DisplayOverlay&)>& change) override;
 
     // The window, once Start has made it (GUI thread only; null before).
     QWidget* Widget() const;

@@ -90,6 +90,16 @@ int32_t CollectVeltraneBiaxial::ScheduleImageCaptures(int64_t lag, size_t limit)
     return static_cast<int32_t>(queued);
 }
 
+int64_t CollectVeltraneBiaxial::LastQueuedCaptureMs() const
+{
+    BiaxialRunContext& context = *m_RunContext;
+    std::lock_guard<std::mutex> lock(context.captureMutex);
+    if (context.captureQueue.empty())
+        return -1;
+    // As the request's time is worked out for the image log: in single precision.
+    return static_cast<uint32_t>(static_cast<float>(context.captureQueue.back()) * 1000 / GetSampleRate());
+}
+
 bool CollectVeltraneBiaxial::SaveImage(std::shared_ptr<const Image> frame, const std::filesystem::path& name)
 {
     const std::filesystem::path path = CImageLoader::SaveFileName(name.string(), *frame);

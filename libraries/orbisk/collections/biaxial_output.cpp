@@ -213,7 +213,7 @@ void CollectVeltraneBiaxial::WriteColumnValue(std::string& row, const Controller
         if (channels & kAxisPositionChannel)
             row += NumberText(dir * (p - start) - correction);
         else if (channels & kAxisStrainFromImage)
-            row += FormatC("%.1f", m_ImageStrain[a]);
+            row += FormatC("%.1f", m_ImageStrain[a].load());
         else
             row += "-";
         break;
@@ -227,7 +227,7 @@ void CollectVeltraneBiaxial::WriteColumnValue(std::string& row, const Controller
         if (channels & kAxisPositionChannel)
             row += NumberText(p - start);
         else if (channels & kAxisStrainFromImage)
-            row += FormatC("%.1f", m_ImageStrain[a]);
+            row += FormatC("%.1f", m_ImageStrain[a].load());
         else
             row += "-";
         break;
@@ -292,7 +292,7 @@ void CollectVeltraneBiaxial::WriteColumnValue(std::string& row, const Controller
         row += GetTimeStampText(static_cast<int32_t>((t - m_SampleIndexBase) * 1000 / rate));
         break;
     case ColumnMeasuredStrain:
-        row += FormatC("%.2f", m_ImageStrain[a]);
+        row += FormatC("%.2f", m_ImageStrain[a].load());
         break;
     case ColumnNominalStrain:
         row += FormatC("%.2f", start != 0 ? (dir * (p - start) - correction) / start * 100 : 0.0);

@@ -461,6 +461,123 @@ TEST_F(BiaxialRunTest, FullDiskStopsTheTestAndKeepsWhatWasWrittenWhole)
     EXPECT_FALSE(saved.empty());
 }
 
+// Strain from image tracking on the simulated machine: the simulated
+// camera's specimen stretches with the controller's displacement.
+class BiaxialStrainControlTest : public BiaxialRunTest
+{
+protected:
+    void AddCameraAndWindow()
+    {
+        auto camera = std::make_unique<VirtualCamera>();
+        m_Camera = camera.get();
+        camera->SetClock(clock);
+        camera->SetId(1);
+        collection.m_Cameras.emplace(1, std::move(camera));
+        auto window = std::make_unique<HeadlessDisplay>(DisplayVideo);
+        window->m_Id = 1;
+        window->m_Key = 1;
+        m_Window = window.get();
+        collection.m_Displays.emplace(1, std::move(window));
+    }
+
+    VirtualCamera* m_Camera = nullptr;
+    Display* m_Window = nullptr;
+};
+
+TEST_F(BiaxialStrainControlTest, MarkersNeedTheFirstCameraAndItsWindow)
+{
+    collection.m_Protocol.InsertSet(0, ProtocolSet{});
+    ASSERT_EQ(collection.Initialize(), 1);
+    EXPECT_EQ(collection.DetectTrackingPoints(), -1);
+    EXPECT_FALSE(collection.MarkerTracker().IsActive());
+    ASSERT_EQ(ui.Questions().size(), 1u);
+    EXPECT_NE(ui.Questions()[0].text.find("needs the first camera"), std::string::npos);
+    EXPECT_EQ(collection.OptimizeTrackingPoints(), -1);
+}
+
+// Markers placed from the window's rectangle follow a 10 % ramp: the measured
+// strain column follows the nominal one within 0.5 %, and the tracking-points
+// file has its header and a row for each image, at the image's time.
+TEST_F(BiaxialStrainControlTest, TrackedStrainFollowsTheRamp)
+{
+    AddCameraAndWindow();
+    ProtocolSet set;
+    set.stretchDuration = 4;
+    set.recoveryDuration = 4;
+    collection.m_Protocol.InsertSet(0, set);
+    collection.m_Parameters.m_OutputColumns = {OutputColumn::MakeColumn(ColumnTime_S),
+                                               OutputColumn::MakeAxisColumn(0, ColumnNominalStrain),
+                                               OutputColumn::MakeAxisColumn(0, ColumnMeasuredStrain),
+                                               OutputColumn::MakeAxisColumn(1, ColumnMeasuredStrain)};
+    ASSERT_EQ(collection.Initialize(), 1);
+    m_Window->ChangeOverlay(
+        [](DisplayOverlay& overlay) { overlay.m_ResizeRect.SetEdges(440, 840, 330, 630); });
+    ASSERT_EQ(collection.DetectTrackingPoints(), 1);
+    EXPECT_TRUE(collection.MarkerTracker().IsActive());
+    const std::vector<MarkerPairSet> sets = collection.MarkerTracker().Sets();
+    ASSERT_EQ(sets.size(), 2u); // the planar biaxial product: both axes
+    EXPECT_EQ(sets[0].orientation, 0);
+    EXPECT_EQ(sets[1].orientation, 1);
+    EXPECT_DOUBLE_EQ(sets[0].referenceGauge, 400);
+    EXPECT_TRUE(m_Window->Overlay().m_ResizeRect.m_ShowMarkerPairs);
+    EXPECT_EQ(m_Window->Overlay().m_ResizeRect.m_MarkerPairSets.size(), 2u);
+
+    collection.RequestTestStart();
+    ASSERT_EQ(collection.Setup(), 1);
+    ASSERT_EQ(collection.PrepareRun(), 1);
+    m_Camera->StopGrabbing(); // frames are taken as the test's clock moves
+    bool running = true;
+    for (int ticks = 0; running && ticks < 400; ++ticks) {
+        clock.Advance(CollectVeltraneBiaxial::kTimerPeriodMs);
+        deviceClock.Advance(CollectVeltraneBiaxial::kTimerPeriodMs);
+        m_Camera->GrabToRing();
+        running = collection.Tick() && !collection.WaitForEnd(0);
+        // One step a tick: the test's clock waits for the tracking.
+        collection.FinishStrainControlStep();
+    }
+    collection.FinishRun();
+    ASSERT_EQ(collection.m_EndCode, 0);
+
+    std::istringstream data(ReadFileBytes(folder / "Run1Data.csv"));
+    std::string row;
+    std::getline(data, row);
+    EXPECT_EQ(row, "Time_S,X_NominalStrain_%,X_MeasuredStrain_%,Y_MeasuredStrain_%");
+    int rows = 0;
+    double largest = 0;
+    for (; std::getline(data, row); ++rows) {
+        const std::vector<std::string> cells = [&row] {
+            std::vector<std::string> parts;
+            std::istringstream in(row);
+            for (std::string cell; std::getline(in, cell, ',');)
+                parts.push_back(cell);
+            return parts;
+        }();
+        ASSERT_EQ(cells.size(), 4u) << row;
+        EXPECT_NEAR(LeadingDouble(cells[2]), LeadingDouble(cells[1]), 0.5) << row;
+        EXPECT_NEAR(LeadingDouble(cells[3]), 0, 0.5) << row;
+        largest = std::max(largest, LeadingDouble(cells[2]));
+    }
+    EXPECT_EQ(rows, 9);
+    EXPECT_GT(largest, 9.5);
+
+    const std::string points = ReadFileBytes(folder / "Logs" / "Run1_TrackingPoints.csv");
+    std::istringstream lines(points);
+    std::string header;
+    std::getline(lines, header);
+    EXPECT_EQ(header.rfind("Time (mS),0_0_LowX,0_0_LowY,0_0_LowV,0_0_HighX", 0), 0u);
+    EXPECT_EQ(std::count(header.begin(), header.end(), ','), 36);
+    std::string times;
+    for (std::string line; std::getline(lines, line);)
+        times += line.substr(0, line.find(',')) + " ";
+    std::istringstream log(ReadFileBytes(folder / "Logs" / "Run1_ImageCapture.log"));
+    std::string captured;
+    std::getline(log, row);
+    for (; std::getline(log, row);)
+        captured += row.substr(0, row.find('\t')) + " ";
+    EXPECT_EQ(times, captured);
+    EXPECT_EQ(captured, "0 1000 2000 3000 4000 5000 6000 7000 ");
+}
+
 TEST(MoveTableTest, StepCounts)
 {
     CollectVeltraneBiaxial collection;

@@ -197,9 +197,16 @@ bool CollectVeltraneBiaxial::Tick()
     if (std::string line = NextLinkLine(n); !line.empty())
         workersStarted = linkWorker.Start([this, line] { m_DataLink->SendLine(line); });
     // 9, 10. Workers: image capture and chart points.
-    if (ScheduleImageCaptures(8, 4) >= 1)
+    int64_t captureTimeMs = -1;
+    if (ScheduleImageCaptures(8, 4) >= 1) {
+        captureTimeMs = LastQueuedCaptureMs();
         workersStarted = captureWorker.Start([this] { CaptureImages(); }) && workersStarted;
+    }
     workersStarted = sampleWorker.Start([this] { ProduceChartPoints(); }) && workersStarted;
+    // 12. Strain from image tracking, on a thread of its own that no tick waits for.
+    if (m_MarkerTracker.IsActive())
+        StartStrainControlStep(n, static_cast<uint32_t>(static_cast<int64_t>(n.sampleIndex) * 1000 / rate),
+                               captureTimeMs);
 
     // 14. Readouts twice per second of samples.
     if (n.sampleIndex >= context.nextUiSample) {
@@ -286,6 +293,8 @@ bool CollectVeltraneBiaxial::Tick()
     if (last != 0 && GetSetFrequency(GetSampleSet(lastSample), true) != 0.0) {
         // Bounded: each pass takes what the camera can give; requests it cannot are dropped.
         for (int pass = 0; pass < 100 && ScheduleImageCaptures(0, 10) >= 1; ++pass) {
+            if (m_MarkerTracker.IsActive())
+                WriteTrackingPointsRow(LastQueuedCaptureMs());
             CaptureImages();
             std::lock_guard<std::mutex> lock(context.captureMutex);
             if (!context.captureQueue.empty())
@@ -438,7 +447,7 @@ void CollectVeltraneBiaxial::SendChartValues(const std::array<double, 15>& v)
         case DataUnitDeformation_um:
             return i < 2 ? v[11] : previous;
         case DataUnitMeasuredStrain_percent:
-            return i < 2 ? m_ImageStrain[i] : previous;
+            return i < 2 ? m_ImageStrain[i].load() : previous;
         case DataUnitNominalStrain_percent:
             return i < 2 ? v[13 + i] : previous;
         default:

@@ -413,10 +413,16 @@ void CollectVeltraneBiaxial::Stop(int32_t endCode, const std::string& reason)
 void CollectVeltraneBiaxial::EndTest()
 {
     StopSamplingTimer();
+    // A strain-control step may still be writing its row.
+    JoinStrainControl();
     if (!m_RunContext || m_TestEnded.exchange(true))
         return;
     MessageLog::GetInstance()->Write("FINISHED TEST\n");
-    for (RunOutputFile* output : {&m_DataFile, &m_PhaseTimingFile, &m_CaptureLogFile, &m_MoveTableLogFile}) {
+    if (m_MarkerTracker.IsActive())
+        MessageLog::GetInstance()->Printf("Strain control steps skipped while one was running: %lld\n",
+                                          static_cast<long long>(m_SkippedStrainSteps.load()));
+    for (RunOutputFile* output :
+         {&m_DataFile, &m_PhaseTimingFile, &m_CaptureLogFile, &m_MoveTableLogFile, &m_TrackingPointsFile}) {
         std::lock_guard<std::mutex> lock(output->lock);
         if (output->file.IsOpen() && !output->file.Close())
             ReportOutputFailure(output->file.Path().filename().string(), output->file.Error());

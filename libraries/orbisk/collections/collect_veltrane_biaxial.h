@@ -7,6 +7,7 @@
 #include "images/image_loader.h"
 #include "platform/clock.h"
 #include "platform/output_file.h"
+#include "tracking/live_marker_tracker.h"
 
 #include <array>
 #include <atomic>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace orbisk {
 
@@ -152,9 +154,35 @@ public:
     void WritePhaseTimingRow(int set, int64_t cycle, int32_t phase, double startTime, double dataTime,
                              uint32_t repeat);
 
+    // --- strain from image tracking
+    // Places marker pairs on every image-controlled axis from the first live
+    // window's selection rectangle in a frame of the first camera; -1 (with a
+    // message) without that camera or window.
+    int32_t DetectTrackingPoints();
+    // Re-centres every marker on its image feature and takes the reference. 1;
+    // -1 without markers.
+    int32_t OptimizeTrackingPoints();
+    // Starts a step of the marker tracking on its own thread, unless the
+    // previous one still runs (then the request is dropped and counted).
+    // `t` is the sample's time in ms, `captureTimeMs` the time of the image
+    // queued in this tick or -1.
+    void StartStrainControlStep(const ControllerSample& sample, uint32_t t, int64_t captureTimeMs);
+    // Waits for a strain-control step in progress to end.
+    void FinishStrainControlStep() { JoinStrainControl(); }
+    // Writes the tracking-points row of an image (the header first); false
+    // when the file could not be written.
+    bool WriteTrackingPointsRow(int64_t timeMs);
+    LiveMarkerTracker& MarkerTracker() { return m_MarkerTracker; }
+    // The live window of the first camera; null without either.
+    Display* FirstLiveWindow() const;
+    // The latest image strain of an axis, %.
+    double GetImageStrain(int axis) const { return m_ImageStrain[static_cast<size_t>(axis)].load(); }
+
     // The simulated camera draws the specimen at this size.
     bool GetSpecimenSizeUm(double& sizeX, double& sizeY) const override;
     int32_t ScheduleImageCaptures(int64_t lag, size_t limit);
+    // The time in ms of the newest image request in the capture queue; -1 when none.
+    int64_t LastQueuedCaptureMs() const;
     void CaptureImages();
 
     // Days since the tip was last shown, across the turn of the year.
@@ -208,6 +236,11 @@ private:
         bool apply = false;
     };
     RowCompensation ComputeCompensation(const std::array<double, 3>& loads) const;
+    void StrainControlStep(uint32_t t, int64_t captureTimeMs, ControllerSample sample);
+    // The marker bounds into the first live window's selection rectangle and
+    // the markers for it to draw.
+    void ShowMarkerBox();
+    void JoinStrainControl();
     void WriteColumnValue(std::string& row, const ControllerSample& sample,
                           const std::array<double, 3>& loads, const RowCompensation& compensation,
                           const OutputColumn& column);
@@ -265,7 +298,14 @@ private:
     // The controller as Stop may use it from another thread.
     std::atomic<vtController*> m_StoppableController{nullptr};
     std::atomic<bool> m_TestEnded{false};
-    std::array<double, 6> m_ImageStrain{};
+    // Written by the strain-control thread, read by the tick.
+    std::array<std::atomic<double>, 6> m_ImageStrain{};
+    LiveMarkerTracker m_MarkerTracker;
+    RunOutputFile m_TrackingPointsFile;
+    std::thread m_StrainControlThread;
+    std::atomic<bool> m_StrainControlBusy{false};
+    std::atomic<bool> m_StrainControlStarted{false};
+    std::atomic<int64_t> m_SkippedStrainSteps{0};
     double m_ProfileWidth = 0;
     double m_ProfileReferenceWidth = 0;
     double m_NextRowIndex = 0;

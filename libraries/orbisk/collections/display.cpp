@@ -36,6 +36,18 @@ std::string Display::KindName(int32_t kind)
     }
 }
 
+DisplayOverlay Display::Overlay() const
+{
+    std::lock_guard lock(m_OverlayLock);
+    return m_Overlay;
+}
+
+void Display::ChangeOverlay(const std::function<void(DisplayOverlay&)>& change)
+{
+    std::lock_guard lock(m_OverlayLock);
+    change(m_Overlay);
+}
+
 void HeadlessDisplay::ReadSettings(std::istream& in, int32_t id, std::string& token)
 {
     m_Id = id;

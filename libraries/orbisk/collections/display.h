@@ -1,11 +1,13 @@
 #pragma once
 
 #include "collections/keyword_section.h"
+#include "display/display_overlay.h"
 
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,11 @@ public:
     virtual void ShowImage(const Image&) {}
     // A video window shows this camera from then on.
     virtual void AttachCamera(Camera*) {}
+    // What the window draws over its picture: a copy, and a change made under
+    // the window's lock (any thread). A display without a window keeps the
+    // record too, so a run without windows can be given a selection rectangle.
+    virtual DisplayOverlay Overlay() const;
+    virtual void ChangeOverlay(const std::function<void(DisplayOverlay&)>& change);
     // Moves the display's window to this place (left, top, right, bottom);
     // displays without a window ignore it.
     virtual void SetWindowRect(int /*left*/, int /*top*/, int /*right*/, int /*bottom*/) {}
@@ -50,6 +57,10 @@ public:
     void* m_OwnerWindow = nullptr;
     // An image window's first settings number; a video window's camera id.
     int32_t m_Key = 0;
+
+private:
+    mutable std::mutex m_OverlayLock;
+    DisplayOverlay m_Overlay;
 };
 
 // A display without a window: keeps its settings words and writes them back

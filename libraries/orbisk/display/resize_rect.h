@@ -9,14 +9,14 @@ namespace orbisk {
 using ColorRef = uint32_t;
 
 // One marker pair of the strain-control set-up, as the painter draws it.
-struct MarkerPair
+struct DrawnMarkerPair
 {
     float lowX = 0;
     float lowY = 0;
     float highX = 0;
     float highY = 0;
 };
-using MarkerPairSets = std::vector<std::vector<MarkerPair>>;
+using DrawnMarkerPairSets = std::vector<std::vector<DrawnMarkerPair>>;
 
 constexpr uint8_t kNoHandle = 255;
 
@@ -57,10 +57,10 @@ public:
     int32_t m_HandleSize = 20;
     int32_t m_HandleLineWidth = 2;
     uint8_t m_SelectedHandle = kNoHandle;
-    // Draw the marker-pair sets instead of the rectangle. The sets belong to
-    // whoever sets the flag and stay alive while it is set.
+    // Draw these marker-pair sets instead of the rectangle: a copy of where
+    // the markers stand, renewed by whoever tracks them.
     bool m_ShowMarkerPairs = false;
-    const MarkerPairSets* m_MarkerPairSets = nullptr;
+    DrawnMarkerPairSets m_MarkerPairSets;
 };
 
 } // namespace orbisk
