@@ -3,10 +3,15 @@
 // chooses whose line it is; the line is written back afterwards.
 
 #include "cameras/industrial/dmk_models.h"
+#include "cameras/uvc/uvc_models.h"
 #include "cameras/virtual_camera.h"
 #include "collections/display.h"
 #include "collections/not_present_camera.h"
 #include "collections/not_present_device.h"
+#include "devices/accessories/keyence_gt.h"
+#include "devices/accessories/labview_device.h"
+#include "devices/accessories/piezo_xyz.h"
+#include "devices/accessories/thor_temp_control_tc200.h"
 #include "devices/gen1/vt_gen1.h"
 #include "devices/gen2/vt_gen2.h"
 #include "devices/vt_virtual.h"
@@ -58,6 +63,13 @@ const std::vector<Reader>& Readers()
         },
         EntryReader<Device>([] { return std::make_unique<vtGen1>(); }),
         EntryReader<Camera>([] { return std::make_unique<DMK33UXCamera>(); }),
+        EntryReader<Device>([] { return std::make_unique<PiezoXYZ>(); }),
+        EntryReader<Device>([] { return std::make_unique<KeyenceGT>(); }),
+        EntryReader<Device>([] { return std::make_unique<ThorTempControlTC200>(); }),
+        EntryReader<Device>([] { return std::make_unique<CLabviewDevice>(); }),
+        EntryReader<Camera>([] { return std::make_unique<LogitechWebCam>(); }),
+        EntryReader<Camera>([] { return std::make_unique<CSee3Cam>(); }),
+        EntryReader<Camera>([] { return std::make_unique<ArducamOV9281>(); }),
     };
     return readers;
 }
