@@ -18,9 +18,9 @@ QPen ToPen(const ChartPen& pen)
     const Qt::PenStyle style =
         pen.style >= 0 && pen.style <= kPenDashDotDot ? kStyles[pen.style] : Qt::SolidLine;
     const int width = std::max(pen.width, 1);
-    // Wide lines join and end round, as wide pens did on the other platform.
-    return QPen(QtChartCanvas::Color(pen.color), width, style, width > 1 ? Qt::RoundCap : Qt::FlatCap,
-                Qt::RoundJoin);
+    // Bevelled joins: round ones make a wide line of 3600 points several
+    // times slower to paint, and at these sizes they look the same.
+    return QPen(QtChartCanvas::Color(pen.color), width, style, Qt::FlatCap, Qt::BevelJoin);
 }
 
 QRect ToRect(const ChartRect& rect)

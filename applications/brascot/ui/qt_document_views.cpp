@@ -6,6 +6,8 @@
 #include "brascot/ui/brascot_art.h"
 #include "brascot/ui/child_frame.h"
 #include "brascot/ui/main_frame.h"
+#include "controls/chart_view.h"
+#include "devices/vt_controller.h"
 #include "orbisk-qt/gui_thread.h"
 
 #include <QMdiArea>
@@ -17,6 +19,17 @@
 #include <memory>
 
 namespace brascot {
+
+controls::ChartTitleSource ChartTitleSourceOf(const CBrascotDoc& document)
+{
+    controls::ChartTitleSource source;
+    if (const orbisk::vtController* controller = document.GetController()) {
+        for (const orbisk::ControllerAxis& axis : controller->m_Axes)
+            source.axisNames.push_back(axis.name);
+    }
+    source.pryllox = orbisk::vtController::IsPryllox();
+    return source;
+}
 
 bool QtDocumentViews::OpenView(CBrascotDoc& document, int index, const orbisk::ChartSettings* chart,
                                int chartNumber)
@@ -111,8 +124,8 @@ void QtDocumentViews::UpdateChartAxes(CBrascotDoc& document, int chartNumber,
     for (CChildFrame* child : Frames(document)) {
         if (child->TemplateIndex() != kChartView || child->ChartNumber() != chartNumber)
             continue;
-        if (auto* view = dynamic_cast<ChartAxesView*>(child->widget()))
-            view->UpdateChartAxes(chart);
+        if (auto* view = dynamic_cast<controls::CChartView*>(child->widget()))
+            view->UpdateChartAxes(chart, ChartTitleSourceOf(document));
     }
 }
 

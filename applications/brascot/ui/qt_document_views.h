@@ -1,6 +1,7 @@
 #pragma once
 
 #include "brascot/core/document_views.h"
+#include "controls/core/live_chart.h"
 
 #include <QObject>
 
@@ -35,14 +36,9 @@ private:
     CMainFrame& m_Frame;
 };
 
-// A chart view's answer to a changed chart definition (the chart view's issue
-// implements it on its widget).
-class ChartAxesView
-{
-public:
-    virtual ~ChartAxesView() = default;
-    virtual void UpdateChartAxes(const orbisk::ChartSettings& chart) = 0;
-};
+// What a document's chart titles are made of: its controller's axis names and
+// whether the machine is planar biaxial.
+controls::ChartTitleSource ChartTitleSourceOf(const CBrascotDoc& document);
 
 // Long work on a worker thread behind a busy indicator with Cancel; `done` runs
 // on the GUI thread. The GUI thread never waits for the worker: the destructor

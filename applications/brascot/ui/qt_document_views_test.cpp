@@ -7,6 +7,7 @@
 #include "brascot/ui/child_frame.h"
 #include "brascot/ui/main_frame.h"
 #include "collections/chart_settings.h"
+#include "controls/chart_view.h"
 #include "platform/headless_ui_service.h"
 #include "platform/settings_store.h"
 
@@ -27,10 +28,6 @@ class QtDocumentViewsTest : public ::testing::Test
 protected:
     QtDocumentViewsTest()
     {
-        m_Frame.Views().Register(kChartView, [this](CBrascotDoc&, const orbisk::ChartSettings* chart) {
-            m_Charts.push_back(chart);
-            return new QWidget;
-        });
         m_App.m_MainClientRect = {0, 0, 1920, 1040};
         m_App.LayoutViews();
         m_Frame.resize(1920, 1100);
@@ -45,16 +42,20 @@ protected:
     QtDocumentViews m_Views{m_App, m_Frame};
     InlineBusyRunner m_Busy;
     CBrascotDoc m_Document{m_App, m_Views, m_Busy};
-    std::vector<const orbisk::ChartSettings*> m_Charts;
 };
 
 TEST_F(QtDocumentViewsTest, ChartViewsTakeTheirRectanglesWithoutCaption)
 {
+    std::vector<const orbisk::ChartSettings*> charts;
+    m_Frame.Views().Register(kChartView, [&charts](CBrascotDoc&, const orbisk::ChartSettings* chart) {
+        charts.push_back(chart);
+        return new QWidget;
+    });
     orbisk::ChartSettings chart;
     for (int i = 0; i < 4; ++i)
         ASSERT_TRUE(m_Document.OpenViewFromTemplate(kChartView, &chart));
     EXPECT_EQ(m_Document.m_nNextChartNumber, 5);
-    EXPECT_EQ(m_Charts, std::vector<const orbisk::ChartSettings*>(4, &chart));
+    EXPECT_EQ(charts, std::vector<const orbisk::ChartSettings*>(4, &chart));
 
     const std::vector<CChildFrame*> frames = m_Views.Frames(m_Document);
     ASSERT_EQ(frames.size(), 4u);
@@ -79,6 +80,32 @@ TEST_F(QtDocumentViewsTest, ChartViewsTakeTheirRectanglesWithoutCaption)
 
     m_Views.CloseViews(m_Document);
     EXPECT_TRUE(m_Views.Frames(m_Document).empty());
+}
+
+TEST_F(QtDocumentViewsTest, AChartViewIsBuiltFromItsDefinitionAndFollowsItsChanges)
+{
+    orbisk::ChartSettings chart;
+    chart.m_HorizontalMax = 60.0;
+    chart.m_VerticalMax = 100.0;
+    chart.m_Series = {{1, "X", 255, 0, 0, 2}, {2, "Y", 0, 0, 255, 1}};
+    ASSERT_TRUE(m_Document.OpenViewFromTemplate(kChartView, &chart));
+    const std::vector<CChildFrame*> frames = m_Views.Frames(m_Document);
+    ASSERT_EQ(frames.size(), 1u);
+    auto* view = dynamic_cast<controls::CChartView*>(frames[0]->widget());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->SeriesCount(), 2);
+    // No controller: one empty title line.
+    EXPECT_EQ(view->Chart().Title().m_Lines, std::vector<std::string>{""});
+    // The chart fills its frame but for the view's margins.
+    EXPECT_EQ(view->Chart().geometry(), QRect(2, 2, frames[0]->width() - 6, frames[0]->height() - 6));
+
+    chart.m_VerticalMax = 250.0;
+    m_Views.UpdateChartAxes(m_Document, 2, chart); // another chart's number
+    EXPECT_EQ(view->Chart().GetLeftAxis()->m_Max, 100.0);
+    m_Views.UpdateChartAxes(m_Document, 1, chart);
+    EXPECT_EQ(view->Chart().GetLeftAxis()->m_Max, 250.0);
+    EXPECT_EQ(view->SeriesCount(), 2);
+    m_Views.CloseViews(m_Document);
 }
 
 } // namespace

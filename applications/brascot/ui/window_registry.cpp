@@ -3,6 +3,8 @@
 #include "brascot/core/doc_templates.h"
 #include "brascot/ui/graph_settings_dlg.h"
 #include "brascot/ui/main_frame.h"
+#include "brascot/ui/qt_document_views.h"
+#include "controls/chart_view.h"
 
 namespace brascot {
 
@@ -11,6 +13,13 @@ void RegisterBrascotWindows(CMainFrame& frame)
     // The blank view: the first view of every document, empty by design.
     frame.Views().Register(kBlankView,
                            [](CBrascotDoc&, const orbisk::ChartSettings*) { return new QWidget; });
+    // One live chart of a test, built from its chart definition.
+    frame.Views().Register(kChartView, [](CBrascotDoc& document, const orbisk::ChartSettings* chart) {
+        auto* view = new controls::CChartView;
+        if (chart != nullptr)
+            view->BuildChart(*chart, ChartTitleSourceOf(document));
+        return view;
+    });
 
     // The dialogs of the documents' commands, offered while the frame lives.
     new QtGraphSettingsPrompt(frame.App(), &frame);

@@ -159,10 +159,14 @@ void CChartAxis::Draw(ChartCanvas& canvas, const ChartRect& plot)
         canvas.DrawLine({x, m_StartPixel}, {x, m_EndPixel}, pen);
     }
     int ticks = 0;
-    if (m_Min == m_Max)
-        DrawMiddleTick(canvas, pen, s);
-    else
+    if (m_Min == m_Max) {
+        // An empty range: one tick in the middle of the axis.
+        const int middle = std::abs(m_EndPixel - m_StartPixel) / 2;
+        DrawTick(canvas, pen, m_Horizontal ? m_StartPixel + middle : m_StartPixel - middle, TickLabel(m_Min),
+                 true);
+    } else {
         ticks = DrawTicks(canvas, pen);
+    }
 
     m_Grid.m_Rect = plot;
     m_Grid.m_TickCount = ticks;
@@ -171,55 +175,43 @@ void CChartAxis::Draw(ChartCanvas& canvas, const ChartRect& plot)
 
 int CChartAxis::DrawTicks(ChartCanvas& canvas, const ChartPen& pen)
 {
-    const ChartSize label = m_Label.GetSize(canvas.Scale());
-    const ChartRect& r = m_Rect;
     // More ticks than pixels cannot be told apart; a step kept from a much
     // smaller range would otherwise draw without end.
     const int limit = std::abs(m_EndPixel - m_StartPixel) + 1;
     int count = 0;
     for (double v = m_FirstTick; v <= m_Max && count < limit; v += m_TickStep, ++count) {
-        const int p = ValueToScreen(v);
-        const std::string text = TickLabel(v);
-        const int len = CharacterCount(text);
-        if (m_Horizontal && !m_Secondary) {
-            canvas.DrawLine({p, r.top + 1}, {p, r.top + 4}, pen);
-            canvas.DrawText({p - 3 * len, r.top + 5}, text, m_TickFont, false);
-        } else if (m_Horizontal) {
-            canvas.DrawLine({p, r.bottom - 1}, {p, r.bottom - 4}, pen);
-            canvas.DrawText({p - 3 * len, r.bottom - 18}, text, m_TickFont, false);
-        } else if (!m_Secondary) {
-            canvas.DrawLine({r.right - 1, p}, {r.right - 4, p}, pen);
-            canvas.DrawText({r.left + label.width + 4, p - 6}, text, m_TickFont, false);
-        } else {
-            canvas.DrawLine({r.left + 1, p}, {r.left + 4, p}, pen);
-            canvas.DrawText({r.left + 6, p - 6}, text, m_TickFont, false);
-        }
+        DrawTick(canvas, pen, ValueToScreen(v), TickLabel(v), false);
         if (v + m_TickStep <= v)
             break;
     }
     return count;
 }
 
-void CChartAxis::DrawMiddleTick(ChartCanvas& canvas, const ChartPen& pen, double s)
+void CChartAxis::DrawTick(ChartCanvas& canvas, const ChartPen& pen, int p, const std::string& text,
+                          bool middle) const
 {
-    const ChartSize label = m_Label.GetSize(s);
+    const double s = canvas.Scale();
     const ChartRect& r = m_Rect;
-    const int p = m_StartPixel + (m_Horizontal ? 1 : -1) * (std::abs(m_EndPixel - m_StartPixel) / 2);
-    const std::string text = TickLabel(m_Min);
-    const int half = ScaledPixels(6.0 * CharacterCount(text), s) / 2;
+    const int labelWidth = m_Label.GetSize(s).width;
+    // A regular tick label is centred at 3 pixels a character, the middle
+    // tick's at the estimated width.
+    const int len = CharacterCount(text);
+    const int half = middle ? ScaledPixels(6.0 * len, s) / 2 : 3 * len;
+    ChartPoint at;
     if (m_Horizontal && !m_Secondary) {
         canvas.DrawLine({p, r.top + 1}, {p, r.top + 4}, pen);
-        canvas.DrawText({p - half, r.top + 5}, text, m_TickFont, false);
+        at = {p - half, r.top + 5};
     } else if (m_Horizontal) {
         canvas.DrawLine({p, r.bottom - 1}, {p, r.bottom - 4}, pen);
-        canvas.DrawText({p - half, r.bottom - 5}, text, m_TickFont, false);
+        at = {p - half, middle ? r.bottom - 5 : r.bottom - 18};
     } else if (!m_Secondary) {
         canvas.DrawLine({r.right - 1, p}, {r.right - 4, p}, pen);
-        canvas.DrawText({r.left + label.width + 2, p - 6}, text, m_TickFont, false);
+        at = {r.left + labelWidth + (middle ? 2 : 4), p - 6};
     } else {
         canvas.DrawLine({r.left + 1, p}, {r.left + 4, p}, pen);
-        canvas.DrawText({r.left + 6, p - 6}, text, m_TickFont, false);
+        at = {r.left + 6, p - 6};
     }
+    canvas.DrawText(at, text, m_TickFont, false);
 }
 
 } // namespace controls

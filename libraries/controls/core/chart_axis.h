@@ -52,7 +52,10 @@ public:
 private:
     // The ticks from the first tick up to the maximum, at most one per pixel.
     int DrawTicks(ChartCanvas& canvas, const ChartPen& pen);
-    void DrawMiddleTick(ChartCanvas& canvas, const ChartPen& pen, double s);
+    // A tick mark at pixel p and its label; `middle` for the one tick of an
+    // empty range.
+    void DrawTick(ChartCanvas& canvas, const ChartPen& pen, int p, const std::string& text,
+                  bool middle) const;
 };
 
 } // namespace controls
