@@ -2,6 +2,10 @@
 
 #include "brascot/core/view_layout.h"
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 namespace brascot {
 
 class BusyRunner;
@@ -30,6 +34,12 @@ public:
     virtual void QuitLater() = 0;
     // The short warning sound of a failed opening.
     virtual void Beep() = 0;
+    // Starts another program on its own (no shell, the arguments as given);
+    // false when it could not be started.
+    virtual bool StartProgram(const std::filesystem::path& program,
+                              const std::vector<std::string>& arguments) = 0;
+    // The main frame's queued tracking jobs tool.
+    virtual void ShowProcessQueueTool() = 0;
 
     // The machine toolbar of a live test, and the review toolbar with its zoom
     // box; showing one removes the other.

@@ -2,6 +2,7 @@
 
 #include "brascot/core/app_windows.h"
 #include "brascot/core/brascot_doc.h"
+#include "brascot/core/collect_new_flow.h"
 #include "brascot/core/command_ids.h"
 #include "brascot/core/deferred_calls.h"
 #include "brascot/core/doc_templates.h"
@@ -102,6 +103,26 @@ std::filesystem::path CBrascotApp::GetLastUsedDir() const
 void CBrascotApp::SetLastUsedDir(const std::string& folder)
 {
     m_Profile.SetString(kSettings, "LastUsedDir", folder);
+}
+
+void CBrascotApp::SetTemplateDir(const std::string& folder)
+{
+    m_Profile.SetString(kSettings, "TemplateDir", folder);
+}
+
+void CBrascotApp::SetTestWorkingDir(const std::string& folder)
+{
+    m_Profile.SetString(kSettings, "TestWorkingDir", folder);
+}
+
+void CBrascotApp::SetTestFilename(const std::string& name)
+{
+    m_Profile.SetString(kSettings, "TestFilename", name);
+}
+
+void CBrascotApp::SetTestTemplate(const std::string& name)
+{
+    m_Profile.SetString(kSettings, "TestTemplate", name);
 }
 
 std::string CBrascotApp::GetTestFilename() const
@@ -213,7 +234,8 @@ bool CBrascotApp::IsLargeFonts()
     return m_nDpi >= 120;
 }
 
-void CBrascotApp::OpenDocumentFile(const std::filesystem::path& path, std::function<void(CBrascotDoc*)> done)
+void CBrascotApp::OpenDocumentFile(const std::filesystem::path& path, std::function<void(CBrascotDoc*)> done,
+                                   const std::string& title)
 {
     if (m_Windows == nullptr) {
         done(nullptr);
@@ -221,7 +243,7 @@ void CBrascotApp::OpenDocumentFile(const std::filesystem::path& path, std::funct
     }
     m_Documents.push_back(std::make_unique<CBrascotDoc>(*this, m_Windows->Views(), m_Windows->Busy()));
     CBrascotDoc* document = m_Documents.back().get();
-    document->SetTitle(path.filename().string());
+    document->SetTitle(title.empty() ? path.filename().string() : title);
     document->OpenViewFromTemplate(kBlankView);
     document->OnOpenDocument(path, [this, document, done = std::move(done)](bool opened) {
         if (opened) {
@@ -326,20 +348,6 @@ void CBrascotApp::LockCallbackMutexes(bool lock)
         else
             mutex->unlock();
     }
-}
-
-void CBrascotApp::UpdateCommands(CommandState& state)
-{
-    state.Enable(ID_APP_EXIT, true);
-}
-
-bool CBrascotApp::OnCommand(int id)
-{
-    if (id == ID_APP_EXIT && m_Windows != nullptr) {
-        m_Windows->QuitLater();
-        return true;
-    }
-    return false;
 }
 
 void RaiseProcessPriority()

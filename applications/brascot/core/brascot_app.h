@@ -19,11 +19,15 @@ class UiService;
 
 namespace brascot {
 
+class AppDialogs;
 class AppWindows;
 class CBrascotDoc;
+class CollectNewFlow;
 class DeferredCalls;
 class GraphSettingsPrompt;
+class ReviewOpenings;
 class TemplateNamePrompt;
+struct ProbedIdentity;
 
 // The control program's application object: the program-wide state that more
 // than one test document needs (camera sizes, toolbar sizes, dpi, the layout of
@@ -58,9 +62,13 @@ public:
     std::filesystem::path GetTestWorkingDir() const; // "TestWorkingDir", else <root>/Data
     std::filesystem::path GetLastUsedDir() const;    // "LastUsedDir", else <root>/Data
     void SetLastUsedDir(const std::string& folder);
+    void SetTemplateDir(const std::string& folder);
+    void SetTestWorkingDir(const std::string& folder);
     std::string GetTestFilename() const; // "TestFilename", else "Test001"
+    void SetTestFilename(const std::string& name);
     // "TestTemplate", "Demo" when absent, "NotSpecified" when stored empty.
     std::string GetTestTemplate() const;
+    void SetTestTemplate(const std::string& name);
     int GetFactoryAccess() const;
     void SetFactoryAccess(int value);
     void SetLastCameraWidth(int value);
@@ -89,8 +97,10 @@ public:
     // ---- documents ------------------------------------------------------------
     // Opens a test file as a live test: a new document, its blank view first,
     // then the test's own views. `done` gets the open document, or null (the
-    // failed document and its views are gone).
-    void OpenDocumentFile(const std::filesystem::path& path, std::function<void(CBrascotDoc*)> done);
+    // failed document and its views are gone). The title is the file's name
+    // unless given.
+    void OpenDocumentFile(const std::filesystem::path& path, std::function<void(CBrascotDoc*)> done,
+                          const std::string& title = {});
     // A test file named on the command line: it logs into its own folder's Logs.
     void OpenCommandLineFile(const std::filesystem::path& path, std::function<void(CBrascotDoc*)> done);
     // Closes every document without asking.
@@ -114,6 +124,21 @@ public:
     // ---- commands -------------------------------------------------------------
     void UpdateCommands(CommandState& state) override;
     bool OnCommand(int id) override;
+    // "Collect New"; `done` gets the opened test, or null. A second one while
+    // the first runs is ignored.
+    void OnCollectNew(std::function<void(CBrascotDoc*)> done = {});
+    void OnReviewProtocol();
+    void OnAnalyzeAndReviewImages();
+    void OnImportImages();
+    void OnAppAbout();
+    // Probes for the controller on a worker under a busy indicator and keeps
+    // what it found in the members below; `done` gets -1 when nothing was
+    // found, else 0, and whether Cancel was pressed.
+    void ProbeController(std::function<void(int found, bool cancelled)> done);
+    // The last probe as the new-test dialog sees it.
+    ProbedIdentity ProbedIdentityOf() const;
+    // The analysis program beside this one.
+    std::filesystem::path GetAnalysisProgram() const;
 
     // ---- program-wide state -----------------------------------------------
     bool m_bDpiKnown = false;
@@ -145,6 +170,10 @@ public:
     // built; null while a command's dialog is not there (the command is off).
     TemplateNamePrompt* m_TemplateNamePrompt = nullptr;
     GraphSettingsPrompt* m_GraphSettingsPrompt = nullptr;
+    // The dialogs of the application's commands, and the openings of stored
+    // tests for review; null while not built (their commands are off).
+    AppDialogs* m_Dialogs = nullptr;
+    ReviewOpenings* m_ReviewOpenings = nullptr;
 
 private:
     void FinishStartup(std::function<void(bool)> done);
@@ -160,6 +189,7 @@ private:
     ViewRects m_Layout;
     std::vector<std::unique_ptr<CBrascotDoc>> m_Documents;
     std::vector<std::unique_ptr<CBrascotDoc>> m_LeavingDocuments;
+    std::unique_ptr<CollectNewFlow> m_CollectNew;
 };
 
 // Raises the process to an above-normal scheduling priority; best effort, a

@@ -94,7 +94,8 @@ void CBrascotDoc::OnOpenDocument(const std::filesystem::path& path, std::functio
 {
     m_nOpenMode = 1;
     m_PathName = path;
-    m_Title = path.filename().string();
+    if (m_Title.empty())
+        m_Title = path.filename().string();
     if (!std::ifstream(path)) {
         done(false);
         return;

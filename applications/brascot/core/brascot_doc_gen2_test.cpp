@@ -35,16 +35,6 @@ protected:
         // The loader makes the controller: it starts with a short wait for replies.
         orbisk::vtController::SetDefaultByteTimeoutMs(300);
     }
-    void TearDown() override
-    {
-        DocumentTest::TearDown();
-        orbisk::vtController::SetDefaultByteTimeoutMs(0);
-        // The connection reported the machine process-wide; other tests expect none.
-        orbisk::ControllerSystemType = -1;
-        orbisk::ControllerSubType = 255;
-        orbisk::ControllerThirdCode = 255;
-        orbisk::ControllerTestMode = -1;
-    }
 
     template <class F> void Machine(F change)
     {

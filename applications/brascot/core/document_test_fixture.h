@@ -6,6 +6,8 @@
 #include "brascot/core/recording_windows.h"
 #include "collections/collection.h"
 #include "collections/collection_file.h"
+#include "devices/controller_system.h"
+#include "devices/vt_controller.h"
 #include "images/test_scratch_folder.h"
 #include "platform/headless_ui_service.h"
 #include "platform/program_folder.h"
@@ -39,6 +41,12 @@ protected:
         m_Timers.Advance(0);
         orbisk::SetSerialPortList(nullptr);
         orbisk::SetProgramFolder({});
+        orbisk::vtController::SetDefaultByteTimeoutMs(0);
+        // A connection reports the machine process-wide; other tests expect none.
+        orbisk::ControllerSystemType = -1;
+        orbisk::ControllerSubType = 255;
+        orbisk::ControllerThirdCode = 255;
+        orbisk::ControllerTestMode = -1;
         orbisk::ScratchFolder::TearDown();
     }
 

@@ -82,6 +82,15 @@ public:
     void ShowMainFrameMaximized() override { Record("ShowMaximized"); }
     void QuitLater() override { Record("Quit"); }
     void Beep() override { Record("Beep"); }
+    bool StartProgram(const std::filesystem::path& program,
+                      const std::vector<std::string>& arguments) override
+    {
+        std::string call = "Start " + program.string();
+        for (const std::string& argument : arguments)
+            call += " " + argument;
+        return Record(call);
+    }
+    void ShowProcessQueueTool() override { Record("ProcessQueue"); }
     void ShowMachineToolbar(bool show) override { Record(show ? "MachineToolbar" : "NoMachineToolbar"); }
     void ShowReviewToolbar(bool show) override { Record(show ? "ReviewToolbar" : "NoReviewToolbar"); }
     void ShowReviewMenu() override { Record("ReviewMenu"); }

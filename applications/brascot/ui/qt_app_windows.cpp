@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QProcess>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -99,6 +100,21 @@ LayoutMetrics QtAppWindows::ScreenMetrics() const
 void QtAppWindows::Beep()
 {
     QApplication::beep();
+}
+
+bool QtAppWindows::StartProgram(const std::filesystem::path& program,
+                                const std::vector<std::string>& arguments)
+{
+    QStringList list;
+    for (const std::string& argument : arguments)
+        list << QString::fromStdString(argument);
+    return QProcess::startDetached(QString::fromStdString(program.string()), list);
+}
+
+void QtAppWindows::ShowProcessQueueTool()
+{
+    if (m_Frame)
+        m_Frame->ShowProcessQueueDlg();
 }
 
 DocumentViews& QtAppWindows::Views()

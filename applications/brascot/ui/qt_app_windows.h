@@ -33,6 +33,9 @@ public:
     void ShowReviewMenu() override;
     LayoutMetrics ScreenMetrics() const override;
     void Beep() override;
+    bool StartProgram(const std::filesystem::path& program,
+                      const std::vector<std::string>& arguments) override;
+    void ShowProcessQueueTool() override;
     // Valid once the main frame exists.
     DocumentViews& Views() override;
     BusyRunner& Busy() override;

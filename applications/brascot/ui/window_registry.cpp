@@ -3,6 +3,7 @@
 #include "brascot/core/doc_templates.h"
 #include "brascot/ui/graph_settings_dlg.h"
 #include "brascot/ui/main_frame.h"
+#include "brascot/ui/qt_app_dialogs.h"
 #include "brascot/ui/qt_document_views.h"
 #include "controls/chart_view.h"
 
@@ -21,7 +22,9 @@ void RegisterBrascotWindows(CMainFrame& frame)
         return view;
     });
 
-    // The dialogs of the documents' commands, offered while the frame lives.
+    // The dialogs of the application's and the documents' commands, offered
+    // while the frame lives.
+    new QtAppDialogs(frame.App(), &frame);
     new QtGraphSettingsPrompt(frame.App(), &frame);
 }
 

@@ -112,6 +112,8 @@ struct TemplateHeader
     bool operator==(const TemplateHeader&) const = default;
 };
 
+// The header of one template file; the defaults when it cannot be read.
+TemplateHeader ReadTemplateHeader(const std::filesystem::path& file);
 int32_t TestTemplatesReadHeaders(const std::filesystem::path& folder, const std::vector<std::string>& names,
                                  std::vector<TemplateHeader>& headers);
 

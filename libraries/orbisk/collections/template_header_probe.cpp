@@ -5,38 +5,42 @@
 
 namespace orbisk {
 
+TemplateHeader ReadTemplateHeader(const std::filesystem::path& file)
+{
+    TemplateHeader header;
+    std::ifstream in(file, std::ios::in | std::ios::binary);
+    std::string word;
+    if (in.is_open() && NextToken(in, word)) {
+        if (word == "BEGIN_HEADER") {
+            header.systemType = ReadIntWord(in);
+            header.subType = ReadIntWord(in);
+            header.thirdCode = ReadIntWord(in);
+            header.testMode = ReadIntWord(in);
+        } else {
+            while (word != "TestMode" && NextToken(in, word)) {
+            }
+            if (word == "TestMode") {
+                const std::string mode = ReadWord(in);
+                if (mode == "TENSION")
+                    header.testMode = 0;
+                else if (mode == "COMPRESSION")
+                    header.testMode = 1;
+                else if (mode == "BENDING")
+                    header.testMode = 2;
+                else if (mode == "CUSTOM")
+                    header.testMode = 3;
+            }
+        }
+    }
+    return header;
+}
+
 int32_t TestTemplatesReadHeaders(const std::filesystem::path& folder, const std::vector<std::string>& names,
                                  std::vector<TemplateHeader>& headers)
 {
     headers.clear();
-    for (const std::string& name : names) {
-        TemplateHeader header;
-        std::ifstream in(folder / (name + ".tmt"), std::ios::in | std::ios::binary);
-        std::string word;
-        if (in.is_open() && NextToken(in, word)) {
-            if (word == "BEGIN_HEADER") {
-                header.systemType = ReadIntWord(in);
-                header.subType = ReadIntWord(in);
-                header.thirdCode = ReadIntWord(in);
-                header.testMode = ReadIntWord(in);
-            } else {
-                while (word != "TestMode" && NextToken(in, word)) {
-                }
-                if (word == "TestMode") {
-                    const std::string mode = ReadWord(in);
-                    if (mode == "TENSION")
-                        header.testMode = 0;
-                    else if (mode == "COMPRESSION")
-                        header.testMode = 1;
-                    else if (mode == "BENDING")
-                        header.testMode = 2;
-                    else if (mode == "CUSTOM")
-                        header.testMode = 3;
-                }
-            }
-        }
-        headers.push_back(header);
-    }
+    for (const std::string& name : names)
+        headers.push_back(ReadTemplateHeader(folder / (name + ".tmt")));
     return 1;
 }
 

@@ -1,0 +1,190 @@
+// The commands of the application object: those that exist with or without a
+// document.
+#include "brascot/core/app_dialogs.h"
+#include "brascot/core/app_windows.h"
+#include "brascot/core/brascot_app.h"
+#include "brascot/core/collect_new_flow.h"
+#include "brascot/core/command_ids.h"
+#include "brascot/core/controller_probe.h"
+#include "brascot/core/deferred_calls.h"
+#include "brascot/core/document_views.h"
+#include "brascot/core/review_openings.h"
+#include "images/numeric_helpers.h"
+#include "platform/program_folder.h"
+#include "platform/ui_service.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace brascot {
+
+namespace fs = std::filesystem;
+
+void CBrascotApp::UpdateCommands(CommandState& state)
+{
+    const bool dialogs = m_Dialogs != nullptr && m_Windows != nullptr;
+    const bool review = dialogs && m_ReviewOpenings != nullptr;
+    std::error_code error;
+    state.Enable(ID_COLLECT_NEW, dialogs && !m_CollectNew);
+    state.Enable(ID_REVIEW_PROTOCOL, review);
+    state.Enable(ID_ANALYZE_AND_REVIEW_IMAGES,
+                 m_Windows != nullptr && (fs::is_regular_file(GetAnalysisProgram(), error) || review));
+    state.Enable(ID_IMPORT_IMAGES, review);
+    state.Enable(ID_PROCESS_QUEUED_TRACKING_JOBS, m_Windows != nullptr);
+    state.Enable(ID_APP_ABOUT, dialogs);
+    state.Enable(ID_APP_EXIT, true);
+}
+
+bool CBrascotApp::OnCommand(int id)
+{
+    switch (id) {
+    case ID_COLLECT_NEW:
+        OnCollectNew();
+        return true;
+    case ID_REVIEW_PROTOCOL:
+        OnReviewProtocol();
+        return true;
+    case ID_ANALYZE_AND_REVIEW_IMAGES:
+        OnAnalyzeAndReviewImages();
+        return true;
+    case ID_IMPORT_IMAGES:
+        OnImportImages();
+        return true;
+    case ID_PROCESS_QUEUED_TRACKING_JOBS:
+        if (m_Windows != nullptr)
+            m_Windows->ShowProcessQueueTool();
+        return true;
+    case ID_APP_ABOUT:
+        OnAppAbout();
+        return true;
+    case ID_APP_EXIT:
+        if (m_Windows != nullptr)
+            m_Windows->QuitLater();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CBrascotApp::OnCollectNew(std::function<void(CBrascotDoc*)> done)
+{
+    if (m_CollectNew)
+        return;
+    m_CollectNew = std::make_unique<CollectNewFlow>(*this);
+    m_CollectNew->Run([this, done = std::move(done)](CBrascotDoc* document) {
+        // The flow goes once it has returned.
+        m_Timers.CallAfter(0, [this] { m_CollectNew.reset(); });
+        if (done)
+            done(document);
+    });
+}
+
+void CBrascotApp::ProbeController(std::function<void(int found, bool cancelled)> done)
+{
+    auto probed = std::make_shared<ProbedController>();
+    auto found = std::make_shared<int>(-1);
+    const fs::path hardware = GetHardwareFilePath();
+    m_Windows->Busy().Run(
+        "Looking for the controller...",
+        [probed, found, hardware](const std::atomic<bool>&) {
+            *found = brascot::ProbeController(hardware, *probed);
+            return true;
+        },
+        [this, probed, found, done = std::move(done)](bool, bool cancelled) {
+            m_ControllerType = probed->identity.controllerType;
+            m_bControllerConnected = probed->connected;
+            m_SystemType = static_cast<uint8_t>(probed->identity.systemType);
+            m_SystemSubType = static_cast<uint8_t>(probed->identity.subType);
+            m_SystemVariant = static_cast<uint8_t>(probed->identity.thirdCode);
+            m_ProbedAxes = probed->axes;
+            done(*found, cancelled);
+        });
+}
+
+ProbedIdentity CBrascotApp::ProbedIdentityOf() const
+{
+    return {m_ControllerType, m_SystemType, m_SystemSubType, m_SystemVariant};
+}
+
+fs::path CBrascotApp::GetAnalysisProgram() const
+{
+    return orbisk::ProgramFolder() / "quenmark";
+}
+
+void CBrascotApp::OnReviewProtocol()
+{
+    if (m_Dialogs == nullptr || m_ReviewOpenings == nullptr)
+        return;
+    CloseAllDocuments();
+    const fs::path test = m_Dialogs->AskTestFile(m_bReviewOpened ? GetLastUsedDir() : GetTestWorkingDir());
+    if (test.empty())
+        return;
+    m_bReviewOpened = true;
+    m_ReviewOpenings->OpenForProtocolReview(test);
+}
+
+void CBrascotApp::OnAnalyzeAndReviewImages()
+{
+    // The analysis program opens its own file dialog; the programs share files only.
+    if (const fs::path program = GetAnalysisProgram(); fs::is_regular_file(program)) {
+        if (m_Windows != nullptr && !m_Windows->StartProgram(program, {"-open"}))
+            m_Ui.MessageBox("The analysis program could not be started:\n" + program.string(), "",
+                            orbisk::MB_ICONERROR);
+        return;
+    }
+    if (m_Dialogs == nullptr || m_ReviewOpenings == nullptr)
+        return;
+    CloseAllDocuments();
+    const fs::path test = m_Dialogs->AskTestFile(GetLastUsedDir());
+    if (test.empty())
+        return;
+    // The folder that holds the test folders.
+    SetLastUsedDir(test.parent_path().parent_path().string());
+    m_ReviewOpenings->OpenForImageReview(test);
+}
+
+void CBrascotApp::OnImportImages()
+{
+    if (m_Dialogs == nullptr || m_ReviewOpenings == nullptr)
+        return;
+    CloseAllDocuments();
+    const std::optional<std::vector<std::string>> selection = m_Dialogs->AskImportSelection(GetLastUsedDir());
+    if (!selection)
+        return;
+    const std::vector<std::string> images = ImportImageList(*selection);
+    if (images.empty()) {
+        m_Ui.MessageBox("No Images Selected", "", orbisk::MB_OK);
+        return;
+    }
+    const fs::path folder = fs::path(images.front()).parent_path();
+    SetLastUsedDir(folder.parent_path().string());
+    m_ReviewOpenings->OpenImportedImages(images, folder);
+}
+
+void CBrascotApp::OnAppAbout()
+{
+    if (m_Dialogs != nullptr)
+        m_Dialogs->ShowAbout();
+}
+
+std::vector<std::string> ImportImageList(const std::vector<std::string>& selection)
+{
+    std::vector<std::string> images;
+    for (const std::string& entry : selection) {
+        std::error_code error;
+        if (!fs::is_directory(entry, error)) {
+            images.push_back(entry);
+            continue;
+        }
+        std::vector<std::string> found;
+        for (const fs::directory_entry& file : fs::directory_iterator(entry, error)) {
+            if (!file.is_directory(error) && orbisk::UpperAscii(file.path().extension().string()) == ".JPG")
+                found.push_back(file.path().string());
+        }
+        std::sort(found.begin(), found.end());
+        images.insert(images.end(), found.begin(), found.end());
+    }
+    return images;
+}
+
+} // namespace brascot

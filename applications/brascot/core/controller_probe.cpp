@@ -1,0 +1,78 @@
+#include "brascot/core/controller_probe.h"
+
+#include "collections/collection.h"
+#include "collections/collection_file.h"
+#include "devices/controller_system.h"
+#include "devices/device_type.h"
+#include "devices/gen1/vt_gen1.h"
+#include "devices/gen2/vt_gen2.h"
+#include "platform/serial_port_list.h"
+
+#include <memory>
+#include <string>
+
+namespace brascot {
+namespace {
+
+// The simulated controller of the hardware file, when that is its controller.
+bool ProbeSimulated(const std::filesystem::path& hardwareFile, ProbedController& result)
+{
+    std::unique_ptr<orbisk::Collection> collection;
+    std::string token;
+    orbisk::CollectionFile file;
+    if (file.Load(collection, hardwareFile, "", token, true) != 1 || !collection)
+        return false;
+    const orbisk::vtController* controller = collection->GetController();
+    if (controller == nullptr || controller->GetDeviceType() != orbisk::kDeviceVtVirtual)
+        return false;
+    // It stands for a planar biaxial machine.
+    result.identity = {orbisk::kDeviceVtVirtual, orbisk::kSystemPryllox, 0, 0};
+    result.connected = true;
+    result.axes = controller->m_Axes;
+    return true;
+}
+
+} // namespace
+
+int ProbeController(const std::filesystem::path& hardwareFile, ProbedController& result)
+{
+    result = ProbedController{};
+    if (ProbeSimulated(hardwareFile, result))
+        return 0;
+    std::vector<orbisk::SerialPortInfo> ports;
+    orbisk::SerialPortsEnumerate(ports);
+
+    orbisk::vtGen2 second;
+    if (second.AutoDetect(ports)) {
+        result.identity.controllerType = orbisk::kDeviceVtGen2;
+        if (second.OpenConnection() == 1) {
+            result.connected = true;
+            result.identity.systemType = orbisk::ControllerSystemType.load();
+            result.identity.subType = orbisk::ControllerSubType.load();
+            result.identity.thirdCode = orbisk::ControllerThirdCode.load();
+            result.axes = second.m_Axes;
+            // Only the port closes: the controller keeps its state for the
+            // test that connects next.
+            static_cast<orbisk::Device&>(second).Link().CloseSerialPort();
+        }
+        return 0;
+    }
+
+    orbisk::vtGen1 first;
+    if (first.AutoDetect(ports)) {
+        result.identity.controllerType = orbisk::kDeviceVtGen1;
+        result.identity.systemType = orbisk::kSystemTorvanel;
+        first.BuildDefaultAxisTable(2);
+        result.axes = first.m_Axes;
+        orbisk::SerialSettings settings;
+        settings.fast = true;
+        if (first.Link().Open(first.GetPortName(), settings) == orbisk::SERIAL_OK) {
+            result.connected = true;
+            first.Link().CloseSerialPort();
+        }
+        return 0;
+    }
+    return -1;
+}
+
+} // namespace brascot

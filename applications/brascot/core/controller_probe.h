@@ -1,0 +1,27 @@
+#pragma once
+
+#include "brascot/core/new_test_model.h"
+#include "devices/controller_axis.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace brascot {
+
+// What a probe found: the controller's kind, whether it answered, the three
+// system codes it reported and its axis table.
+struct ProbedController
+{
+    ProbedIdentity identity;
+    bool connected = false;
+    std::vector<orbisk::ControllerAxis> axes;
+};
+
+// Looks for the machine's controller and leaves nothing connected. When the
+// hardware file names the simulated controller that is the machine (no port
+// is opened); else a second-generation controller on the port list, else a
+// first-generation one. -1 when none was found, else 0 (also when it did not
+// answer). Talks to serial ports: off the GUI thread.
+int ProbeController(const std::filesystem::path& hardwareFile, ProbedController& result);
+
+} // namespace brascot

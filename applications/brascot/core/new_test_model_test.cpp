@@ -1,0 +1,200 @@
+#include "brascot/core/new_test_model.h"
+
+#include "devices/controller_system.h"
+#include "devices/device_type.h"
+#include "images/test_scratch_folder.h"
+#include "platform/headless_ui_service.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace brascot {
+namespace {
+
+namespace fs = std::filesystem;
+using orbisk::TemplateHeader;
+
+class NewTestModelTest : public orbisk::ScratchFolder
+{
+protected:
+    NewTestModel Model(const std::string& testName,
+                       ProbedIdentity controller = {orbisk::kDeviceVtVirtual, 0, 0, 0})
+    {
+        return NewTestModel(m_Remembered, testName, m_Folder.string(), (m_Folder / "Templates").string(),
+                            controller, m_Ui);
+    }
+    void WriteTemplate(const std::string& file, int systemType = 255, int thirdCode = 255)
+    {
+        fs::create_directories(m_Folder / "Templates");
+        std::ofstream(m_Folder / "Templates" / file)
+            << "\nBEGIN_HEADER\t" << systemType << " 0 " << thirdCode << " 0\n\nBEGIN_CHARTS\n";
+    }
+    static std::vector<std::string> Names(const NewTestModel& model)
+    {
+        std::vector<std::string> names;
+        for (const TemplateEntry& entry : model.Templates())
+            names.push_back(entry.name);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::string m_Remembered = "Demo";
+    orbisk::HeadlessUiService m_Ui;
+};
+
+TEST_F(NewTestModelTest, AnExistingFolderMovesTheNameOn)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Test001", "Test002"},  {"Run7", "Run008"},
+        {"Sample", "Sample002"}, {"2024", "2024002"},
+        {"Test009", "Test010"},  {"Test099", "Test100"},
+        {"Test5", "Test006"},    {"T999", "T1000"},
+        {"A-0", "A-001"},        {"X99999999999999999999", "X99999999999999999999002"}};
+    for (const auto& [name, next] : cases) {
+        fs::create_directories(m_Folder / name);
+        EXPECT_EQ(Model(name).m_TestName, next) << name;
+    }
+    // No folder of that name: proposed as it is, digits and all; the new name
+    // is not tested again.
+    EXPECT_EQ(Model("Fresh12").m_TestName, "Fresh12");
+    fs::create_directories(m_Folder / "Test002");
+    EXPECT_EQ(Model("Test001").m_TestName, "Test002");
+}
+
+TEST(NewTestTemplateFilter, FollowsTheControllersSystemType)
+{
+    struct Case
+    {
+        int system;
+        int third;
+        int headerSystem;
+        int headerThird;
+        bool listed;
+    };
+    const Case cases[] = {
+        {1, 0, 1, 255, true},  {1, 0, 255, 255, true}, {1, 0, 6, 0, true},  {1, 0, 6, 3, false},
+        {1, 0, 0, 255, false}, {6, 2, 0, 2, true},     {6, 2, 6, 3, false}, {6, 2, 6, 255, false},
+        {6, 0, 6, 255, true},  {6, 0, 1, 0, true},     {7, 0, 7, 0, true},  {7, 0, 255, 255, false},
+        {7, 0, 6, 0, false},   {0, 0, 5, 9, true},     {5, 0, 1, 0, true},  {255, 255, 0, 0, true}};
+    for (const Case& c : cases) {
+        TemplateHeader header;
+        header.systemType = c.headerSystem;
+        header.thirdCode = c.headerThird;
+        EXPECT_EQ(NewTestModel::TemplateSuits(c.system, c.third, header), c.listed)
+            << c.system << "/" << c.third << " H=" << c.headerSystem << " C=" << c.headerThird;
+    }
+}
+
+TEST_F(NewTestModelTest, ListsSuitingTemplatesOfAnyCaseAndPreselectsTheLastMatch)
+{
+    WriteTemplate("Demo.tmt", 1);
+    WriteTemplate("demo.TMT", 255);
+    WriteTemplate("Planar.tmt", 0);
+    WriteTemplate("Notes.txt");
+    fs::create_directories(m_Folder / "Templates" / "Old.tmt.d" / "Inner.tmt");
+    NewTestModel model = Model("Run1", {orbisk::kDeviceVtGen1, orbisk::kSystemTorvanel, 255, 255});
+    model.FillTemplateList();
+    EXPECT_EQ(Names(model), (std::vector<std::string>{"Demo", "demo"}));
+    // The later of the two that match the remembered name ignoring case.
+    int demo = -1;
+    for (size_t i = 0; i < model.Templates().size(); ++i) {
+        if (model.Templates()[i].name == "Demo" || model.Templates()[i].name == "demo")
+            demo = static_cast<int>(i);
+    }
+    EXPECT_EQ(model.m_Selected, demo);
+    EXPECT_EQ(model.TemplateFile(), model.Templates()[static_cast<size_t>(demo)].file);
+    EXPECT_FALSE(model.OffersStartWithoutTemplate());
+    EXPECT_EQ(model.HardwareType(), "Torvanel");
+
+    m_Remembered = "NotSpecified";
+    NewTestModel unspecified = Model("Run1");
+    unspecified.FillTemplateList();
+    EXPECT_EQ(unspecified.m_Selected, 0);
+    m_Remembered = "Gone";
+    NewTestModel gone = Model("Run1");
+    gone.FillTemplateList();
+    EXPECT_EQ(gone.m_Selected, -1);
+    EXPECT_TRUE(gone.OffersStartWithoutTemplate());
+
+    // OK with nothing chosen says so and keeps the dialog open.
+    EXPECT_FALSE(gone.Accept());
+    ASSERT_EQ(m_Ui.Questions().size(), 1u);
+    EXPECT_EQ(m_Ui.Questions()[0].text, "Please Select a Template");
+    gone.m_Selected = 1;
+    EXPECT_TRUE(gone.Accept());
+    EXPECT_EQ(gone.m_TemplateName, gone.Templates()[1].name);
+}
+
+TEST_F(NewTestModelTest, OnlyANameForAFolderDirectlyInTheDataFolderIsTaken)
+{
+    WriteTemplate("Demo.tmt");
+    const std::string refused[] = {"",
+                                   ".",
+                                   "..",
+                                   "a/b",
+                                   "../Up",
+                                   "/abs",
+                                   "back\\slash",
+                                   std::string("nul\0x", 5),
+                                   "tab\tname",
+                                   "line\nname",
+                                   std::string(300, 'n')};
+    for (const std::string& name : refused) {
+        NewTestModel model = Model(name);
+        model.FillTemplateList();
+        model.m_TestName = name;
+        const size_t asked = m_Ui.Questions().size();
+        EXPECT_FALSE(model.Accept()) << name;
+        EXPECT_FALSE(model.StartWithoutTemplate()) << name;
+        ASSERT_EQ(m_Ui.Questions().size(), asked + 2) << name;
+        EXPECT_EQ(m_Ui.Questions()[asked].text, "Please enter a valid test name.");
+        EXPECT_FALSE(model.m_WithoutTemplate);
+    }
+    EXPECT_TRUE(fs::exists(m_Folder / "Templates" / "Demo.tmt"));
+    NewTestModel fine = Model("Muscle 3 (left)");
+    fine.FillTemplateList();
+    EXPECT_TRUE(fine.Accept());
+    EXPECT_EQ(fine.TestFolder(), m_Folder / "Muscle 3 (left)");
+}
+
+TEST_F(NewTestModelTest, OverwritingTakesTheWholeEarlierTest)
+{
+    WriteTemplate("Demo.tmt");
+    const fs::path old = m_Folder / "Run1";
+    for (const char* part : {"Logs", "Images", "Tracking/Set1"})
+        fs::create_directories(old / part);
+    std::ofstream(old / "Logs" / "Run1.log") << "old";
+    // A link inside points out of the test: only the link goes.
+    fs::create_directories(m_Folder / "Elsewhere");
+    std::ofstream(m_Folder / "Elsewhere" / "keep.txt") << "keep";
+    fs::create_directory_symlink(m_Folder / "Elsewhere", old / "Images" / "Link");
+
+    NewTestModel model = Model("Run2");
+    model.FillTemplateList();
+    model.m_TestName = "Run1";
+    m_Ui.QueueAnswer(orbisk::IDNO);
+    EXPECT_FALSE(model.Accept());
+    EXPECT_TRUE(fs::exists(old / "Logs" / "Run1.log"));
+    ASSERT_EQ(m_Ui.Questions().size(), 1u);
+    EXPECT_EQ(m_Ui.Questions()[0].text, "Selected Test Directory Exists.  Overwrite?");
+    EXPECT_EQ(m_Ui.Questions()[0].flags, orbisk::MB_YESNO | orbisk::MB_ICONEXCLAMATION);
+
+    // A removal that fails says why and keeps the dialog open.
+    model.m_RemoveFolder = [](const fs::path&) { return std::make_error_code(std::errc::permission_denied); };
+    m_Ui.QueueAnswer(orbisk::IDYES);
+    EXPECT_FALSE(model.StartWithoutTemplate());
+    EXPECT_FALSE(model.m_WithoutTemplate);
+    ASSERT_EQ(m_Ui.Questions().size(), 3u);
+    EXPECT_NE(m_Ui.Questions()[2].text.find(old.string()), std::string::npos);
+
+    model.m_RemoveFolder = NewTestModel(m_Remembered, "", "", "", {}, m_Ui).m_RemoveFolder;
+    m_Ui.QueueAnswer(orbisk::IDYES);
+    EXPECT_TRUE(model.StartWithoutTemplate());
+    EXPECT_TRUE(model.m_WithoutTemplate);
+    EXPECT_FALSE(fs::exists(old));
+    EXPECT_TRUE(fs::exists(m_Folder / "Elsewhere" / "keep.txt"));
+}
+
+} // namespace
+} // namespace brascot
