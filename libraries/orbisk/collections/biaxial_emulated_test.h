@@ -1,10 +1,10 @@
 #pragma once
 
 #include "collections/collect_veltrane_biaxial.h"
-#include "devices/controller_system.h"
 #include "emulators/core/emulator.h"
 #include "platform/headless_ui_service.h"
 
+#include "testing/machine_codes_guard.h"
 #include "testing/test_files.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +44,9 @@ inline ProtocolSet ShortSet()
 // controller behind an emulator that the test starts.
 class BiaxialEmulatedTest : public ::testing::Test
 {
+    // Connecting reports the machine process-wide: start from none and put back what was there.
+    test::MachineCodesGuard m_MachineCodes;
+
 protected:
     BiaxialEmulatedTest(std::unique_ptr<emulators::DeviceModel> model, std::string name)
         : emulator(std::move(model)), name(std::move(name))
@@ -66,12 +69,6 @@ protected:
     {
         collection.Finish();
         std::filesystem::remove_all(folder);
-        // The connection reported the machine process-wide; other tests expect none.
-        ControllerSystemType = -1;
-        ControllerSubType = 255;
-        ControllerThirdCode = 255;
-        ControllerTestMode = -1;
-        controllerOptionCode = 0;
     }
     void AddController(std::unique_ptr<Device> device)
     {

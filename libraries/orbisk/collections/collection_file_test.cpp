@@ -8,6 +8,7 @@
 #include "platform/message_log.h"
 #include "platform/serial_port_list.h"
 
+#include "testing/machine_codes_guard.h"
 #include "testing/test_files.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,9 @@ struct LogCapture
 
 class CollectionFileTest : public ::testing::Test
 {
+    // Connecting reports the machine process-wide: start from none and put back what was there.
+    orbisk::test::MachineCodesGuard m_MachineCodes;
+
 protected:
     void SetUp() override
     {
