@@ -27,7 +27,7 @@ CNewTestDlg::CNewTestDlg(NewTestModel& model, QWidget* parent)
     m_Templates->setMaxVisibleItems(12);
     m_WithoutTemplate->setVisible(m_Model.OffersStartWithoutTemplate());
 
-    const auto row = [this](QLineEdit* field, QPushButton* button) {
+    const auto row = [](QLineEdit* field, QPushButton* button) {
         auto* layout = new QHBoxLayout;
         layout->addWidget(field, 1);
         layout->addWidget(button);
