@@ -16,6 +16,7 @@
 #include "devices/controller_system.h"
 #include "devices/device_type.h"
 #include "devices/gen1/vt_gen1.h"
+#include "devices/radds/radds_controller.h"
 #include "devices/gen2/vt_gen2.h"
 #include "devices/vt_controller.h"
 #include "devices/vt_virtual.h"
@@ -153,6 +154,12 @@ int32_t CollectionFile::CreateDevice(int32_t code, int32_t id, Collection& colle
         device = std::make_unique<CLabviewDevice>();
     else if (code == kDeviceVtGen1)
         device = std::make_unique<vtGen1>();
+    else if (code == kDeviceRaddsController) {
+        auto stage = std::make_unique<CRaddsController>();
+        // Its hardware information names cameras, optics and devices as this file does.
+        stage->Calibration().SetNameMaps({m_CameraTypes, m_Optics, m_DeviceTypes});
+        device = std::move(stage);
+    }
     else
         device = std::make_unique<NotPresentDevice>(code, name.empty() ? DeviceTypeName(code) : name);
     device->SetId(id);

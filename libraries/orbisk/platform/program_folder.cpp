@@ -8,6 +8,7 @@ namespace orbisk {
 namespace {
 std::mutex g_Mutex;
 std::filesystem::path g_Override;
+std::filesystem::path g_UserData;
 } // namespace
 
 std::filesystem::path ProgramFolder()
@@ -28,6 +29,22 @@ void SetProgramFolder(const std::filesystem::path& folder)
 {
     std::lock_guard lock(g_Mutex);
     g_Override = folder;
+}
+
+std::filesystem::path UserDataFolder()
+{
+    {
+        std::lock_guard lock(g_Mutex);
+        if (!g_UserData.empty())
+            return g_UserData;
+    }
+    return ProgramFolder();
+}
+
+void SetUserDataFolder(const std::filesystem::path& folder)
+{
+    std::lock_guard lock(g_Mutex);
+    g_UserData = folder;
 }
 
 } // namespace orbisk

@@ -9,4 +9,10 @@ namespace orbisk {
 std::filesystem::path ProgramFolder();
 void SetProgramFolder(const std::filesystem::path& folder);
 
+// Where the program may write files that the program folder holds as shipped
+// (the program sets its per-user data folder here); the program folder
+// until set.
+std::filesystem::path UserDataFolder();
+void SetUserDataFolder(const std::filesystem::path& folder);
+
 } // namespace orbisk
