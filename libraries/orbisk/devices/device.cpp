@@ -5,7 +5,9 @@
 #include "platform/number_text.h"
 #include "platform/ui_service.h"
 
+#include <chrono>
 #include <istream>
+#include <thread>
 
 namespace orbisk {
 
@@ -109,6 +111,16 @@ bool Device::DetectPort(const std::vector<SerialPortInfo>& ports, SerialPortFiel
         MessageLog::GetInstance()->Write(name + "\n\tDetected on " + m_PortName + "\n");
     }
     return true;
+}
+
+void Device::Sleep(int ms) const
+{
+    if (ms <= 0)
+        return;
+    if (m_Sleep)
+        m_Sleep(ms);
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 void Device::ShowError(const std::string& text, const std::string& caption)

@@ -79,6 +79,10 @@ public:
 
     Serial& Link() { return m_Serial; }
 
+    // The pauses a driver makes (connect waits, polling); tests record them.
+    using SleepFunction = std::function<void(int ms)>;
+    void SetSleep(SleepFunction sleep) { m_Sleep = std::move(sleep); }
+
 protected:
     // Reads one whitespace-delimited word of a settings block into `word`; false at the end.
     static bool ReadWord(std::istream& in, std::string& word);
@@ -98,6 +102,7 @@ protected:
     // A match announces "<name>\n\tDetected on <port>\n" when `name` is not empty.
     bool DetectPort(const std::vector<SerialPortInfo>& ports, SerialPortField field,
                     const std::vector<std::string>& substrings, const std::string& name);
+    void Sleep(int ms) const;
     // An error box (OK, error icon); logged instead when there is no UI service.
     void ShowError(const std::string& text, const std::string& caption = "Error");
     // A question with optional custom buttons ("First\nSecond"); 0 without a UI service.
@@ -115,6 +120,7 @@ protected:
     void* m_UiUserData = nullptr;
     UiCallback m_UiCallback = nullptr;
     UiService* m_Ui = nullptr;
+    SleepFunction m_Sleep;
 };
 
 } // namespace orbisk

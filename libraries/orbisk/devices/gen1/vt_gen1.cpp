@@ -57,16 +57,6 @@ vtGen1::vtGen1(const Clock& clock) : m_Clock(clock)
     ControllerSystemType = kSystemTorvanel;
 }
 
-void vtGen1::Sleep(int ms) const
-{
-    if (ms <= 0)
-        return;
-    if (m_Sleep)
-        m_Sleep(ms);
-    else
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
 // ---------------------------------------------------------------- link
 
 int vtGen1::SendCommand(const std::string& line)

@@ -51,9 +51,6 @@ public:
     explicit vtGen1(const Clock& clock = SteadyClock::Instance());
     ~vtGen1() override = default;
 
-    // The sleeps of the procedures (chunked load reads, polling); tests record them.
-    using SleepFunction = std::function<void(int ms)>;
-    void SetSleep(SleepFunction sleep) { m_Sleep = std::move(sleep); }
     // The pause between two polls of a running motion (10 ms on a machine).
     void SetPollMs(int ms) { m_PollMs = ms; }
 
@@ -182,7 +179,6 @@ private:
     bool LinkLost() const;
     bool IsUniaxial() const { return GetAxisCount() == 1; }
     static bool IsMotor(int motor) { return motor >= kFirstMotor && motor < kFirstMotor + kMotors; }
-    void Sleep(int ms) const;
     int64_t Now() const { return m_Clock.NowMs(); }
     void FailConnection();
     int IdentifyLoadCell(int bus);
@@ -200,7 +196,6 @@ private:
     int ForceControlledLoop(int64_t limitMs, const std::function<bool(const ControllerSample&)>& pass);
 
     const Clock& m_Clock;
-    SleepFunction m_Sleep;
     int m_PollMs = 10;
     Gen1Link m_Link{m_Serial, m_LinkStatus};
     bool m_Connected = false;

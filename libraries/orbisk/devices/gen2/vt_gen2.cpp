@@ -40,12 +40,6 @@ void vtGen2::SetPollIntervals(int recordMs, int busyMs)
     m_BusyPollMs = busyMs;
 }
 
-void vtGen2::Sleep(int ms) const
-{
-    if (ms > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
 int vtGen2::Send(char code, const std::string& arguments)
 {
     return m_Link.SendCommand(Gen2Command(code, arguments));

@@ -297,7 +297,6 @@ private:
     };
     // `each` runs once a pass while the controller is busy (load readouts).
     BusyWait WaitNotBusyUntil(int64_t deadline, int pollMs, const std::function<void()>& each = {});
-    void Sleep(int ms) const;
 
     Gen2Link m_Link{m_Serial, m_LinkStatus};
     int m_RecordSleepMs = 10;

@@ -156,9 +156,10 @@ int RaddsCalibrationFiles::ReadOpticsScale(double& scale) const
     return 1;
 }
 
-int RaddsCalibrationFiles::ReadTemperaturePid(std::array<double, 6>& values) const
+template <size_t N>
+int RaddsCalibrationFiles::ReadValues(const char* name, std::array<double, N>& values) const
 {
-    std::ifstream in(Find(kTemperaturePid));
+    std::ifstream in(Find(name));
     if (!in)
         return -1;
     Items items(in);
@@ -167,15 +168,14 @@ int RaddsCalibrationFiles::ReadTemperaturePid(std::array<double, 6>& values) con
     return 1;
 }
 
+int RaddsCalibrationFiles::ReadTemperaturePid(std::array<double, 6>& values) const
+{
+    return ReadValues(kTemperaturePid, values);
+}
+
 int RaddsCalibrationFiles::ReadPiezoCalibration(std::array<double, 16>& values) const
 {
-    std::ifstream in(Find(kPiezoCalibration));
-    if (!in)
-        return -1;
-    Items items(in);
-    for (double& value : values)
-        items.Real(value);
-    return 1;
+    return ReadValues(kPiezoCalibration, values);
 }
 
 int RaddsCalibrationFiles::Write(const char* name, const std::string& text) const

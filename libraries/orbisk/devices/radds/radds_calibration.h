@@ -68,6 +68,7 @@ public:
 private:
     std::filesystem::path Find(const char* name) const;
     int Write(const char* name, const std::string& text) const;
+    template <size_t N> int ReadValues(const char* name, std::array<double, N>& values) const;
 
     std::filesystem::path m_Shipped;
     std::filesystem::path m_User;

@@ -60,16 +60,6 @@ void CRaddsController::SetFlashMemoryFolders(std::filesystem::path shipped, std:
     m_Files = std::move(files);
 }
 
-void CRaddsController::Sleep(int ms) const
-{
-    if (ms <= 0)
-        return;
-    if (m_Sleep)
-        m_Sleep(ms);
-    else
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
 // ---------------------------------------------------------------- settings
 
 // The block has no port field: the board is always looked for.
@@ -290,40 +280,22 @@ void CRaddsController::Driven(int axis)
         m_LastDrive[static_cast<size_t>(axis - 1)] = m_Clock.NowMs();
 }
 
-int CRaddsController::StepAxisC(int axis, int32_t microsteps)
+int CRaddsController::StepAxis(char letter, int axis, int32_t microsteps)
 {
     EnableFirst(axis);
-    const int result = SendCommand(FormatC("0C %d %d\r", axis, microsteps));
+    const int result = SendCommand(FormatC("0%c %d %d\r", letter, axis, microsteps));
     m_LastDirectionNegative = microsteps < 0;
     Driven(axis);
     return result == 0 ? 1 : -1;
 }
 
-int CRaddsController::StepAxisD(int axis, int32_t microsteps)
-{
-    EnableFirst(axis);
-    const int result = SendCommand(FormatC("0D %d %d\r", axis, microsteps));
-    m_LastDirectionNegative = microsteps < 0;
-    Driven(axis);
-    return result == 0 ? 1 : -1;
-}
-
-int CRaddsController::MoveAxisC(int axis, double micrometres)
+int CRaddsController::MoveAxis(char letter, int axis, double micrometres)
 {
     int32_t steps = 0;
     if (!IsAxis(axis) || !ToMicrosteps(micrometres, steps))
         return -1;
     m_Positions[static_cast<size_t>(axis - 1)] += micrometres;
-    return StepAxisC(axis, steps);
-}
-
-int CRaddsController::MoveAxisD(int axis, double micrometres)
-{
-    int32_t steps = 0;
-    if (!IsAxis(axis) || !ToMicrosteps(micrometres, steps))
-        return -1;
-    m_Positions[static_cast<size_t>(axis - 1)] += micrometres;
-    return StepAxisD(axis, steps);
+    return StepAxis(letter, axis, steps);
 }
 
 double CRaddsController::MoveRelative(int axis, double micrometres)

@@ -27,9 +27,6 @@ public:
     explicit CRaddsController(const Clock& clock = SteadyClock::Instance());
     ~CRaddsController() override;
 
-    // The sleeps of connect, disconnect and the waits; tests record them.
-    using SleepFunction = std::function<void(int ms)>;
-    void SetSleep(SleepFunction sleep) { m_Sleep = std::move(sleep); }
     void SetReplyTimeoutMs(int ms) { m_ReplyTimeoutMs = ms; }
     // The longest wait for an axis to come to rest.
     void SetMotionTimeoutMs(int ms) { m_MotionTimeoutMs = ms; }
@@ -58,10 +55,10 @@ public:
     int CommandH(uint8_t value);
     int SetSpeedV(int axis, int32_t value);
     int SetSpeedA(int axis, int32_t value);
-    int StepAxisC(int axis, int32_t microsteps);
-    int StepAxisD(int axis, int32_t microsteps);
-    int MoveAxisC(int axis, double micrometres);
-    int MoveAxisD(int axis, double micrometres);
+    int StepAxisC(int axis, int32_t microsteps) { return StepAxis('C', axis, microsteps); }
+    int StepAxisD(int axis, int32_t microsteps) { return StepAxis('D', axis, microsteps); }
+    int MoveAxisC(int axis, double micrometres) { return MoveAxis('C', axis, micrometres); }
+    int MoveAxisD(int axis, double micrometres) { return MoveAxis('D', axis, micrometres); }
     double MoveRelative(int axis, double micrometres);
     int JogAxis(int axis, int32_t value, uint8_t direction);
     void StopAxis(int axis);
@@ -103,16 +100,17 @@ public:
 
 private:
     static bool IsAxis(int axis) { return axis >= 1 && axis <= kAxes; }
-    void Sleep(int ms) const;
     int Exchange(const std::string& text, std::string& reply);
     int ExchangeWithRetries(const std::string& text, std::string& reply, bool report);
     int ReadRevision(int n, std::string& text);
     int ReadRevisions();
     void EnableFirst(int axis);
+    // The two step commands differ only in their letter.
+    int StepAxis(char letter, int axis, int32_t microsteps);
+    int MoveAxis(char letter, int axis, double micrometres);
     void Driven(int axis);
 
     const Clock& m_Clock;
-    SleepFunction m_Sleep;
     int m_ReplyTimeoutMs = 500;
     int m_MotionTimeoutMs = 60000;
     RaddsCalibrationFiles m_Files;
