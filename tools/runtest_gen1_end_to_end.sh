@@ -68,18 +68,33 @@ done < <(tail -n +2 "$data")
     fail "phase timing: $(cat "$test_dir/Logs/G1_PhaseTiming.csv")"
 kill "$emulator_pid"; wait "$emulator_pid" 2>/dev/null || true; emulator_pid=
 
-# The link drops half way: the run stops with its reason, keeps its rows and
-# ends non-zero.
+# The link drops half way through a long stretch, once rows are written: the
+# run stops with its reason, keeps its rows and ends non-zero.
+cat >"$work/long.tmt" <<'TEMPLATE'
+BEGIN_CONTROLS
+SampleSizeX_um	5000
+SampleSizeY_um	5000
+BEGIN_MULTISET
+Name	XMode	XFunction	XUnits	XMagnitude	XPreloadType	XPreloadMag	YMode	YFunction	YUnits	YMagnitude	YPreloadType	YPreloadMag	StretchDurationSec	RecoveryDurationSec	HoldTimeSec	RestTimeSec	NumReps	DataFreqHz	ImageFreqHz
+Long	Disp	Ramp	%	10	None	0	Disp	Ramp	%	0	None	0	200	10	0	0	1	1	0
+TEMPLATE
 start_emulator
-( sleep 2.5; kill -9 "$emulator_pid" ) &
+(
+    for _ in $(seq 1 600); do
+        [[ -f "$work/Drop/DropData.csv" ]] && (($(wc -l <"$work/Drop/DropData.csv") >= 4)) && break
+        sleep 0.05
+    done
+    kill -9 "$emulator_pid"
+) 2>/dev/null &
 killer=$!
 code=0
-output=$("$runtest" --hardware "$work/Hardware.ini" --folder "$work" --name Drop --answer no) || code=$?
+output=$("$runtest" --hardware "$work/Hardware.ini" --template "$work/long.tmt" --folder "$work" --name Drop \
+    --answer no) || code=$?
 wait "$killer" || true
 emulator_pid=
 [[ $code -eq 1 ]] || fail "a dropped link ended with $code: $output"
 grep -qx "End code: 6" <<<"$output" || fail "no link error: $output"
 grep -qx "ERROR - Serial Communication" <<<"$output" || fail "no reason for the drop: $output"
 rows=$(($(wc -l <"$work/Drop/DropData.csv") - 1))
-((rows >= 3 && rows < 21)) || fail "rows kept after the drop: $rows"
+((rows >= 3 && rows < 200)) || fail "rows kept after the drop: $rows"
 echo "first-generation end-to-end run passed"

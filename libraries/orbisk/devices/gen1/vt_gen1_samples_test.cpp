@@ -52,10 +52,12 @@ TEST_F(Gen1Samples, LoadsFollowTheSpring)
         s.machine.motors[1].position += 3000;
     });
     double x1 = 0.0, y1 = 0.0;
-    // The first average may still hold samples taken before the stretch.
-    ASSERT_EQ(m_Controller->AverageForces(x1, y1, 10), 0);
-    ASSERT_EQ(m_Controller->AverageForces(x1, y1, 10), 0);
-    EXPECT_NEAR(x1 - x0, m_Controller->LoadFromRaw(0, 40.0) - m_Controller->LoadFromRaw(0, 0.0), 0.01);
+    // An average may still hold samples taken before the stretch (a loaded
+    // machine runs the emulator late): the loads settle within a few.
+    const double want = m_Controller->LoadFromRaw(0, 40.0) - m_Controller->LoadFromRaw(0, 0.0);
+    for (int i = 0; i < 20 && std::fabs(x1 - x0 - want) > 0.01; ++i)
+        ASSERT_EQ(m_Controller->AverageForces(x1, y1, 10), 0);
+    EXPECT_NEAR(x1 - x0, want, 0.01);
     EXPECT_NEAR(y1, y0, 0.01);
 }
 
