@@ -44,6 +44,9 @@ CMainFrame::CMainFrame(CBrascotApp& app, QWidget* parent)
 
 CMainFrame::~CMainFrame()
 {
+    // The area activates the remaining children while Qt tears it down, after this
+    // frame's own members are gone: it must not reach the frame any more.
+    disconnect(m_MdiArea, nullptr, this, nullptr);
     m_Tools.CloseAll();
 }
 

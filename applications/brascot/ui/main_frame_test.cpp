@@ -250,5 +250,26 @@ TEST_F(MainFrameTest, AScreenOfAnotherSizeLaysOutAgainAMoveOnTheSameScreenDoesNo
     EXPECT_EQ(m_App.Layout().chart[0].right, 2560);
 }
 
+TEST(MainFrameLifetime, AFrameDestroyedWithChildWindowsOpenGoesQuietly)
+{
+    orbisk::InMemorySettingsStore profile;
+    orbisk::HeadlessUiService ui;
+    ManualDeferredCalls timers;
+    CBrascotApp app{profile, ui, timers};
+    RecordingViews views;
+    InlineBusyRunner busy;
+    ZoomDocument document(app, views, busy);
+    auto frame = std::make_unique<CMainFrame>(app);
+    frame->show();
+    for (int i = 0; i < 2; ++i) {
+        auto* child = new CChildFrame(kImageView, &document, new QWidget);
+        frame->MdiArea()->addSubWindow(child);
+        child->show();
+    }
+    // The area activates the remaining children while it is torn down; the frame
+    // being destroyed must not hear of it.
+    frame.reset();
+}
+
 } // namespace
 } // namespace brascot
