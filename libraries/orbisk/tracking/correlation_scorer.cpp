@@ -438,8 +438,9 @@ bool CorrelationScorer::BuildLattices(const AxisCells& ax, const AxisCells& ay)
         const auto [py, row] = latticeY[ay.positionIndex[k]];
         if (px < 0 || py < 0)
             continue;
+        // Copies: clang 14 cannot capture structured bindings.
         auto phase = std::find_if(phases.begin(), phases.end(),
-                                  [&](const Phase& p) { return p.x == px && p.y == py; });
+                                  [x = px, y = py](const Phase& p) { return p.x == x && p.y == y; });
         if (phase == phases.end()) {
             phases.push_back({px, py, column, column, row, row});
             phase = phases.end() - 1;
