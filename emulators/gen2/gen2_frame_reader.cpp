@@ -71,7 +71,8 @@ bool Gen2FrameReader::Next(Gen2Frame& frame, bool quiet)
         if (frame.code == 0x01) {
             if (m_Buffer.size() < 8)
                 return false;
-            length = 8 + LittleEndian32(m_Buffer, 4);
+            // In size_t: a count near 2^32 must not wrap round to an empty frame.
+            length = 8 + static_cast<size_t>(LittleEndian32(m_Buffer, 4));
             if (m_Buffer.size() < length)
                 return false;
         } else {

@@ -63,5 +63,15 @@ TEST(Gen2FrameReader, SplitFrameCompletesWhenTheRestArrives)
     EXPECT_DOUBLE_EQ(frames[0].RealArg(3), 0.5);
 }
 
+TEST(Gen2FrameReader, MemoryWriteWithAHugeCountWaitsForItsBytes)
+{
+    Gen2FrameReader reader;
+    // 8 header bytes and a count of 2^32 - 8: the frame is not complete, not empty.
+    reader.Append(std::string("\x1E\x01\x0E\x40\xF8\xFF\xFF\xFF\x01\x80", 10));
+    Gen2Frame frame;
+    EXPECT_FALSE(reader.Next(frame, true));
+    EXPECT_FALSE(reader.Empty());
+}
+
 } // namespace
 } // namespace emulators
