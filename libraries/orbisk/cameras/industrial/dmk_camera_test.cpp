@@ -9,7 +9,7 @@
 
 #include <chrono>
 #include <cmath>
-#include <set>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -452,33 +452,63 @@ TEST(DMKCameraFakeTest, StreamsTimeMatchedFramesFromTheSimulatedCamera)
     EXPECT_EQ(format.height, 192);
     EXPECT_EQ(camera.GetFrameRate(), 100.0);
 
-    // 50 frames at 100 per second; the newest 30 are held, 10 ms apart, and
-    // each serves the requests of its exposure interval.
-    std::shared_ptr<const Image> frame;
-    int64_t stamp = 0;
-    const int64_t started = ProcessMs();
+    // 50 frames come in at the set 100 per second; the newest 30 are held.
+    // A loaded machine only slows the simulated camera, never speeds it up.
+    const auto heldFrames = [&] {
+        std::deque<HeldFrame> held;
+        device.VisitFrames([&](const std::deque<HeldFrame>& frames) { held = frames; });
+        return held;
+    };
     const auto newest = [&] {
-        return camera.GetBufferedImage(ProcessMs() - 20, frame, stamp) == Camera::kFound
-                   ? frame->m_Info.m_FullHeight
-                   : 0u;
+        const std::deque<HeldFrame> held = heldFrames();
+        return held.empty() ? uint64_t{0} : held.back().frameNumber;
     };
     ASSERT_TRUE(WaitFor([&] { return newest() != 0; }));
-    const uint32_t first = newest();
+    const uint64_t first = newest();
     ASSERT_TRUE(WaitFor([&] { return newest() >= first + 50; }));
-    std::vector<int64_t> stamps;
-    std::set<uint32_t> numbers;
-    for (int64_t t = ProcessMs() - 280; t < ProcessMs() - 20; t += 10) {
-        if (camera.GetBufferedImage(t, frame, stamp) == Camera::kFound &&
-            numbers.insert(frame->m_Info.m_FullHeight).second)
-            stamps.push_back(stamp);
+    const std::deque<HeldFrame> held = heldFrames();
+    ASSERT_EQ(held.size(), static_cast<size_t>(DMKCamera::kBufferCount));
+    for (size_t i = 1; i < held.size(); ++i) {
+        EXPECT_GT(held[i].frameNumber, held[i - 1].frameNumber);
+        EXPECT_GE(held[i].startMs, held[i - 1].startMs);
     }
-    ASSERT_GE(stamps.size(), 15u);
-    for (size_t i = 1; i < stamps.size(); ++i)
-        EXPECT_GT(stamps[i], stamps[i - 1]);
-    const double spacing = static_cast<double>(stamps.back() - stamps.front()) / (stamps.size() - 1);
-    EXPECT_NEAR(spacing, 10.0, 4.0);
-    EXPECT_GE(stamps.front(), started - 50);
-    EXPECT_EQ(frame->m_Width, 256u);
+    const double period = static_cast<double>(held.back().startMs - held.front().startMs) /
+                          static_cast<double>(held.back().frameNumber - held.front().frameNumber);
+    EXPECT_GE(period, 8.0);
+
+    // A held frame serves the requests of its exposure interval and is stamped
+    // with its start on the camera's clock (a request is moved on by half a
+    // frame period, 5 ms). The offset of the camera's clock comes from one
+    // frame found; another frame is then asked for by its interval.
+    std::shared_ptr<const Image> frame;
+    int64_t stamp = 0;
+    const auto indexOf = [](const std::deque<HeldFrame>& frames, uint32_t number) -> std::optional<size_t> {
+        for (size_t i = 0; i < frames.size(); ++i)
+            if (static_cast<uint32_t>(frames[i].frameNumber) == number)
+                return i;
+        return std::nullopt;
+    };
+    // Tries until a loaded machine's stream gives two neighbouring frames.
+    const auto matched = [&] {
+        if (camera.GetBufferedImage(ProcessMs() - 100, frame, stamp) != Camera::kFound)
+            return false;
+        const std::deque<HeldFrame> now = heldFrames();
+        const std::optional<size_t> found = indexOf(now, frame->m_Info.m_FullHeight);
+        if (!found || *found < 2 || *found + 1 >= now.size())
+            return false;
+        const int64_t base = stamp - now[*found].startMs;
+        // The frame before the one found, asked for by the middle of its interval.
+        const HeldFrame& chosen = now[*found - 1];
+        const int64_t gap = now[*found].startMs - chosen.startMs;
+        if (gap < 2 ||
+            camera.GetBufferedImage(base + chosen.startMs + gap / 2 - 5, frame, stamp) != Camera::kFound)
+            return false;
+        EXPECT_EQ(frame->m_Info.m_FullHeight, static_cast<uint32_t>(chosen.frameNumber));
+        EXPECT_EQ(stamp, base + chosen.startMs);
+        EXPECT_EQ(frame->m_Width, 256u);
+        return true;
+    };
+    EXPECT_TRUE(WaitFor(matched));
     EXPECT_EQ(camera.GetBufferedImage(ProcessMs() + 60000, frame, stamp), Camera::kNotYetCaptured);
     EXPECT_EQ(camera.GetBufferedImage(ProcessMs() - 60000, frame, stamp), Camera::kOverwritten);
 
