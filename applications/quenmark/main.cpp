@@ -2,12 +2,12 @@
 //   quenmark [--test TEST] [-open]
 // TEST is a test file (.tst) or a test folder holding one; "-open" shows the
 // open dialog at start.
+#include "controls/busy_runner_window.h"
 #include "orbisk-qt/qt_settings_store.h"
 #include "orbisk-qt/qt_ui_service.h"
 #include "quenmark/core/quenmark_app.h"
 #include "quenmark/ui/main_frame.h"
 #include "quenmark/ui/qt_file_dialog.h"
-#include "quenmark/ui/qt_open_runner.h"
 
 #include <QApplication>
 
@@ -24,7 +24,8 @@ int main(int argc, char** argv)
     quenmark::CMainFrame frame;
     orbisk::QtUiService ui(&frame);
     quenmark::QtFileDialogService files(&frame);
-    quenmark::QtOpenRunner runner(&frame);
+    controls::QtBusyRunner runner(&frame, QStringLiteral("Quenmark"),
+                                  controls::QtBusyRunner::CancelAnswers::AtOnce);
     quenmark::CQuenmarkApp app(profile, ui, frame, files, runner);
     frame.SetApp(&app);
     frame.show();

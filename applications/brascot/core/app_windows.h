@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+namespace orbisk {
+class BusyRunner;
+}
+
 namespace brascot {
 
-class BusyRunner;
 class CBrascotDoc;
 class DocumentViews;
 
@@ -55,7 +58,7 @@ public:
     // The documents' windows, long work under a busy indicator, and the
     // document of the active child window (null without one).
     virtual DocumentViews& Views() = 0;
-    virtual BusyRunner& Busy() = 0;
+    virtual orbisk::BusyRunner& Busy() = 0;
     virtual CBrascotDoc* ActiveDocument() const = 0;
 };
 

@@ -10,6 +10,7 @@
 #include "brascot/core/document_views.h"
 #include "brascot/core/review_openings.h"
 #include "images/numeric_helpers.h"
+#include "platform/busy_runner.h"
 #include "platform/program_folder.h"
 #include "platform/ui_service.h"
 

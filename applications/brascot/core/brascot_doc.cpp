@@ -13,6 +13,7 @@
 #include "devices/device_type.h"
 #include "devices/gen2/vt_gen2.h"
 #include "devices/vt_controller.h"
+#include "platform/busy_runner.h"
 #include "platform/message_log.h"
 #include "platform/ui_service.h"
 
@@ -56,7 +57,7 @@ struct CBrascotDoc::OpenResult
     bool exitProgram = false;
 };
 
-CBrascotDoc::CBrascotDoc(CBrascotApp& app, DocumentViews& views, BusyRunner& busy)
+CBrascotDoc::CBrascotDoc(CBrascotApp& app, DocumentViews& views, orbisk::BusyRunner& busy)
     : m_App(app), m_Views(views), m_Busy(busy)
 {
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 namespace orbisk {
+class BusyRunner;
 class ChartSettings;
 class Collection;
 class vtController;
@@ -18,7 +19,6 @@ class vtController;
 
 namespace brascot {
 
-class BusyRunner;
 class CBrascotApp;
 class DocumentViews;
 class GraphSettingsModel;
@@ -59,7 +59,7 @@ int ControlPanelTemplate(int systemType, int axisCount);
 class CBrascotDoc : public CommandTarget
 {
 public:
-    CBrascotDoc(CBrascotApp& app, DocumentViews& views, BusyRunner& busy);
+    CBrascotDoc(CBrascotApp& app, DocumentViews& views, orbisk::BusyRunner& busy);
     ~CBrascotDoc() override;
     CBrascotDoc(const CBrascotDoc&) = delete;
     CBrascotDoc& operator=(const CBrascotDoc&) = delete;
@@ -120,7 +120,7 @@ private:
 
     CBrascotApp& m_App;
     DocumentViews& m_Views;
-    BusyRunner& m_Busy;
+    orbisk::BusyRunner& m_Busy;
     std::unique_ptr<orbisk::Collection> m_pCollection;
     std::filesystem::path m_PathName;
     std::string m_Title;

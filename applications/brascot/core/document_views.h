@@ -53,30 +53,4 @@ public:
     virtual StageSequence* FindStageView(CBrascotDoc& document) = 0;
 };
 
-// Long work off the GUI thread: the Qt side shows a busy indicator with Cancel
-// and calls `done` on the GUI thread; tests run it at once.
-class BusyRunner
-{
-public:
-    virtual ~BusyRunner() = default;
-    // `work` runs on a worker and may look at `cancel`; `done` gets its result
-    // and whether Cancel was pressed.
-    virtual void Run(const std::string& text, std::function<bool(const std::atomic<bool>& cancel)> work,
-                     std::function<void(bool ok, bool cancelled)> done) = 0;
-};
-
-// Runs the work on the calling thread (tests, headless use).
-class InlineBusyRunner final : public BusyRunner
-{
-public:
-    void Run(const std::string&, std::function<bool(const std::atomic<bool>& cancel)> work,
-             std::function<void(bool ok, bool cancelled)> done) override
-    {
-        const std::atomic<bool> cancel{m_Cancel};
-        const bool ok = work(cancel);
-        done(ok, m_Cancel);
-    }
-    bool m_Cancel = false; // pretend Cancel was pressed
-};
-
 } // namespace brascot

@@ -2,6 +2,7 @@
 
 #include "brascot/core/app_windows.h"
 #include "brascot/core/document_views.h"
+#include "platform/busy_runner.h"
 
 #include <algorithm>
 #include <mutex>
@@ -96,7 +97,7 @@ public:
     void ShowReviewMenu() override { Record("ReviewMenu"); }
     LayoutMetrics ScreenMetrics() const override { return m_Metrics; }
     DocumentViews& Views() override { return m_Views; }
-    BusyRunner& Busy() override { return m_Busy; }
+    orbisk::BusyRunner& Busy() override { return m_Busy; }
     CBrascotDoc* ActiveDocument() const override { return m_Active; }
 
     bool Record(const std::string& call, bool result = true)
@@ -110,7 +111,7 @@ public:
     bool m_FrameWorks = true;
     LayoutMetrics m_Metrics;
     RecordingViews m_Views;
-    InlineBusyRunner m_Busy;
+    orbisk::InlineBusyRunner m_Busy;
     CBrascotDoc* m_Active = nullptr;
 };
 

@@ -12,6 +12,7 @@
 #include "controls/smart_combo_box.h"
 #include "controls/splash_wnd.h"
 #include "display/image_view_settings.h"
+#include "platform/busy_runner.h"
 #include "platform/headless_ui_service.h"
 #include "platform/settings_store.h"
 
@@ -183,7 +184,7 @@ TEST_F(MainFrameTest, EnterInTheZoomBoxReachesTheActiveDocumentAndTheMenuFollows
 {
     m_Frame.show();
     RecordingViews views;
-    InlineBusyRunner busy;
+    orbisk::InlineBusyRunner busy;
     ZoomDocument document(m_App, views, busy);
     auto* child = new CChildFrame(kImageView, &document, new QWidget);
     m_Frame.MdiArea()->addSubWindow(child);
@@ -257,7 +258,7 @@ TEST(MainFrameLifetime, AFrameDestroyedWithChildWindowsOpenGoesQuietly)
     ManualDeferredCalls timers;
     CBrascotApp app{profile, ui, timers};
     RecordingViews views;
-    InlineBusyRunner busy;
+    orbisk::InlineBusyRunner busy;
     ZoomDocument document(app, views, busy);
     auto frame = std::make_unique<CMainFrame>(app);
     frame->show();

@@ -42,7 +42,8 @@ bool QtAppWindows::CreateMainFrame()
 {
     m_Frame = std::make_unique<CMainFrame>(m_App);
     m_Views = std::make_unique<QtDocumentViews>(m_App, *m_Frame);
-    m_Busy = std::make_unique<QtBusyRunner>(m_Frame.get());
+    m_Busy = std::make_unique<controls::QtBusyRunner>(m_Frame.get(), QStringLiteral("Torvanel"),
+                                                      controls::QtBusyRunner::CancelAnswers::WhenTheWorkEnds);
     return true;
 }
 
@@ -122,7 +123,7 @@ DocumentViews& QtAppWindows::Views()
     return *m_Views;
 }
 
-BusyRunner& QtAppWindows::Busy()
+orbisk::BusyRunner& QtAppWindows::Busy()
 {
     return *m_Busy;
 }

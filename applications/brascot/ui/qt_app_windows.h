@@ -1,6 +1,7 @@
 #pragma once
 
 #include "brascot/core/app_windows.h"
+#include "controls/busy_runner_window.h"
 
 #include <memory>
 
@@ -12,7 +13,6 @@ namespace brascot {
 
 class CBrascotApp;
 class CMainFrame;
-class QtBusyRunner;
 class QtDocumentViews;
 
 // The application's windows on Qt: the splash window and the main frame.
@@ -38,7 +38,7 @@ public:
     void ShowProcessQueueTool() override;
     // Valid once the main frame exists.
     DocumentViews& Views() override;
-    BusyRunner& Busy() override;
+    orbisk::BusyRunner& Busy() override;
     CBrascotDoc* ActiveDocument() const override;
 
     CMainFrame* Frame() const { return m_Frame.get(); }
@@ -49,7 +49,7 @@ private:
     std::unique_ptr<controls::CSplashWnd> m_Splash;
     std::unique_ptr<CMainFrame> m_Frame;
     std::unique_ptr<QtDocumentViews> m_Views;
-    std::unique_ptr<QtBusyRunner> m_Busy;
+    std::unique_ptr<controls::QtBusyRunner> m_Busy;
 };
 
 // Every window of the program uses "Segoe UI" at 8 points (fontconfig picks the

@@ -147,30 +147,4 @@ StageSequence* QtDocumentViews::FindStageView(CBrascotDoc& document)
     return nullptr;
 }
 
-QtBusyRunner::~QtBusyRunner()
-{
-    for (std::thread& thread : m_Threads)
-        thread.join();
-}
-
-void QtBusyRunner::Run(const std::string& text, std::function<bool(const std::atomic<bool>& cancel)> work,
-                       std::function<void(bool ok, bool cancelled)> done)
-{
-    auto cancel = std::make_shared<std::atomic<bool>>(false);
-    QPointer<QProgressDialog> busy =
-        new QProgressDialog(QString::fromStdString(text), QStringLiteral("Cancel"), 0, 0, m_Parent);
-    busy->setWindowModality(Qt::ApplicationModal);
-    busy->setMinimumDuration(300);
-    busy->setAutoClose(false);
-    QObject::connect(busy, &QProgressDialog::canceled, busy, [cancel] { *cancel = true; });
-    m_Threads.emplace_back([cancel, busy, work = std::move(work), done = std::move(done)]() mutable {
-        const bool ok = work(*cancel);
-        orbisk::RunOnGuiThread([cancel, busy, ok, done = std::move(done)] {
-            if (busy)
-                busy->deleteLater();
-            done(ok, *cancel);
-        });
-    });
-}
-
 } // namespace brascot

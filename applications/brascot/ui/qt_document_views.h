@@ -40,20 +40,4 @@ private:
 // whether the machine is planar biaxial.
 controls::ChartTitleSource ChartTitleSourceOf(const CBrascotDoc& document);
 
-// Long work on a worker thread behind a busy indicator with Cancel; `done` runs
-// on the GUI thread. The GUI thread never waits for the worker: the destructor
-// joins what is left once the user interface has shut down its questions.
-class QtBusyRunner final : public BusyRunner
-{
-public:
-    explicit QtBusyRunner(QWidget* parent) : m_Parent(parent) {}
-    ~QtBusyRunner() override;
-    void Run(const std::string& text, std::function<bool(const std::atomic<bool>& cancel)> work,
-             std::function<void(bool ok, bool cancelled)> done) override;
-
-private:
-    QWidget* m_Parent;
-    std::vector<std::thread> m_Threads;
-};
-
 } // namespace brascot

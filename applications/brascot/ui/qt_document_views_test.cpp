@@ -8,6 +8,7 @@
 #include "brascot/ui/main_frame.h"
 #include "collections/chart_settings.h"
 #include "controls/chart_view.h"
+#include "platform/busy_runner.h"
 #include "platform/headless_ui_service.h"
 #include "platform/settings_store.h"
 
@@ -40,7 +41,7 @@ protected:
     CBrascotApp m_App{m_Profile, m_Ui, m_Timers};
     CMainFrame m_Frame{m_App};
     QtDocumentViews m_Views{m_App, m_Frame};
-    InlineBusyRunner m_Busy;
+    orbisk::InlineBusyRunner m_Busy;
     CBrascotDoc m_Document{m_App, m_Views, m_Busy};
 };
 

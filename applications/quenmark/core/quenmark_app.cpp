@@ -12,7 +12,7 @@
 namespace quenmark {
 
 CQuenmarkApp::CQuenmarkApp(orbisk::SettingsStore& profile, orbisk::UiService& ui, QuenmarkWindows& windows,
-                           FileDialogService& files, OpenRunner& runner)
+                           FileDialogService& files, orbisk::BusyRunner& runner)
     : m_Profile(profile), m_Ui(ui), m_Windows(windows), m_Files(files), m_Runner(runner),
       m_RecentFiles(profile, 4)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/busy_runner.h"
 #include "quenmark/core/recent_file_list.h"
 #include "quenmark/core/tab_interfaces.h"
 
@@ -37,29 +38,6 @@ public:
     virtual ~FileDialogService() = default;
     // The chosen file; none when the user cancels.
     virtual std::optional<std::filesystem::path> AskOpenFile(const OpenFileRequest& request) = 0;
-};
-
-// Long work on a worker behind a progress window with Cancel; `done` runs on
-// the GUI thread with the work's result and whether Cancel was pressed.
-class OpenRunner
-{
-public:
-    virtual ~OpenRunner() = default;
-    virtual void Run(const std::string& text, std::function<bool(const std::atomic<bool>& cancel)> work,
-                     std::function<void(bool ok, bool cancelled)> done) = 0;
-};
-
-// Runs the work on the calling thread (tests, headless use).
-class InlineOpenRunner final : public OpenRunner
-{
-public:
-    void Run(const std::string&, std::function<bool(const std::atomic<bool>& cancel)> work,
-             std::function<void(bool ok, bool cancelled)> done) override
-    {
-        const std::atomic<bool> cancel = false;
-        const bool ok = work(cancel);
-        done(ok, false);
-    }
 };
 
 // The About box's texts.
@@ -104,7 +82,7 @@ class CQuenmarkApp
 {
 public:
     CQuenmarkApp(orbisk::SettingsStore& profile, orbisk::UiService& ui, QuenmarkWindows& windows,
-                 FileDialogService& files, OpenRunner& runner);
+                 FileDialogService& files, orbisk::BusyRunner& runner);
     ~CQuenmarkApp();
 
     // With the main window up: "--test PATH" opens that test (a test file, or
@@ -161,7 +139,7 @@ private:
     orbisk::UiService& m_Ui;
     QuenmarkWindows& m_Windows;
     FileDialogService& m_Files;
-    OpenRunner& m_Runner;
+    orbisk::BusyRunner& m_Runner;
     RecentFileList m_RecentFiles;
     std::vector<std::shared_ptr<CQuenmarkDoc>> m_Documents;
     std::optional<int> m_DisplayDpi;

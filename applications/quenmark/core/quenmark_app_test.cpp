@@ -89,7 +89,7 @@ protected:
     orbisk::HeadlessUiService ui;
     RecordingWindows windows;
     test::ScriptedFileDialog files;
-    InlineOpenRunner runner;
+    orbisk::InlineBusyRunner runner;
     CQuenmarkApp app{profile, ui, windows, files, runner};
 };
 

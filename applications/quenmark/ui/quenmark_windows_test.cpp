@@ -1,3 +1,4 @@
+#include "controls/busy_runner_window.h"
 #include "controls/progress_wnd.h"
 #include "platform/headless_ui_service.h"
 #include "platform/number_text.h"
@@ -11,7 +12,6 @@
 #include "quenmark/ui/child_frame.h"
 #include "quenmark/ui/data_tab.h"
 #include "quenmark/ui/main_frame.h"
-#include "quenmark/ui/qt_open_runner.h"
 #include "quenmark/ui/quenmark_view.h"
 #include "quenmark/ui/results_tab.h"
 
@@ -82,7 +82,8 @@ protected:
     orbisk::HeadlessUiService ui;
     test::ScriptedFileDialog files;
     CMainFrame frame;
-    QtOpenRunner runner{&frame};
+    controls::QtBusyRunner runner{&frame, QStringLiteral("Quenmark"),
+                                  controls::QtBusyRunner::CancelAnswers::AtOnce};
     CQuenmarkApp app{profile, ui, frame, files, runner};
 };
 
@@ -228,33 +229,6 @@ TEST_F(QuenmarkWindowsTest, ResultsTabIsAddedOnceAndReplaced)
     EXPECT_TRUE(view->m_FromResults);
     view->setCurrentIndex(0);
     EXPECT_FALSE(view->m_FromResults);
-}
-
-TEST(QtOpenRunnerTest, CancelHandsControlBackAtOnce)
-{
-    QWidget owner;
-    QtOpenRunner runner(&owner);
-    std::optional<std::pair<bool, bool>> result;
-    runner.Run(
-        "Opening Slow",
-        [](const std::atomic<bool>& cancel) {
-            for (int i = 0; i < 3000 && !cancel; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            return true;
-        },
-        [&](bool ok, bool cancelled) { result = std::make_pair(ok, cancelled); });
-    controls::CProgressWnd* progress = nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* candidate = qobject_cast<controls::CProgressWnd*>(widget);
-            candidate && !candidate->IsDestroyed())
-            progress = candidate;
-    ASSERT_NE(progress, nullptr);
-    QTest::mouseClick(progress->CancelButton(), Qt::LeftButton);
-    ASSERT_TRUE(result.has_value());
-    EXPECT_EQ(*result, std::make_pair(false, true));
-    runner.JoinAll();
-    QApplication::processEvents();
-    EXPECT_EQ(*result, std::make_pair(false, true)); // the late result is thrown away
 }
 
 } // namespace

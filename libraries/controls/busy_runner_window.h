@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/busy_runner.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace controls {
+
+// Runs long work on a worker behind the progress window, which keeps the
+// program's windows disabled meanwhile. What Cancel does is the owner's choice:
+// connecting a machine waits for the work to see the flag and end, opening a
+// file hands control back at once and throws the late result away.
+class QtBusyRunner final : public orbisk::BusyRunner
+{
+public:
+    enum class CancelAnswers
+    {
+        WhenTheWorkEnds,
+        AtOnce
+    };
+
+    QtBusyRunner(QWidget* parent, QString title, CancelAnswers cancelAnswers);
+    ~QtBusyRunner() override;
+
+    void Run(const std::string& text, std::function<bool(const std::atomic<bool>& cancel)> work,
+             std::function<void(bool ok, bool cancelled)> done) override;
+    // Waits for every worker: at the end of the program, once no question can block them.
+    void JoinAll();
+
+private:
+    struct Worker
+    {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> finished;
+    };
+    void JoinFinished();
+
+    QPointer<QWidget> m_Parent;
+    QString m_Title;
+    CancelAnswers m_CancelAnswers;
+    std::vector<Worker> m_Workers;
+};
+
+} // namespace controls

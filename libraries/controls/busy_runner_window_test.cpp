@@ -1,0 +1,120 @@
+#include "controls/busy_runner_window.h"
+
+#include "controls/progress_wnd.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
+#include <utility>
+
+namespace controls {
+namespace {
+
+CProgressWnd* ShownProgressWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* progress = qobject_cast<CProgressWnd*>(widget); progress && !progress->IsDestroyed())
+            return progress;
+    return nullptr;
+}
+
+// Work that runs until it sees Cancel, or until the test lets it end.
+struct SlowWork
+{
+    std::atomic<bool> release = false;
+    std::atomic<bool> sawCancel = false;
+    bool operator()(const std::atomic<bool>& cancel)
+    {
+        for (int i = 0; i < 3000 && !release; ++i) {
+            if (cancel) {
+                sawCancel = true;
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+};
+
+TEST(QtBusyRunner, WorkEndingNormallyAnswersItsResultOnceAndFreesTheWindow)
+{
+    QWidget owner;
+    owner.show();
+    QtBusyRunner runner(&owner, "Test", QtBusyRunner::CancelAnswers::WhenTheWorkEnds);
+    SlowWork work;
+    std::optional<std::pair<bool, bool>> result;
+    int answers = 0;
+    runner.Run(
+        "Connecting", [&](const std::atomic<bool>& cancel) { return work(cancel); },
+        [&](bool ok, bool cancelled) {
+            result = std::make_pair(ok, cancelled);
+            ++answers;
+        });
+    ASSERT_NE(ShownProgressWindow(), nullptr);
+    EXPECT_FALSE(owner.isEnabled());
+    work.release = true;
+    QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 10000);
+    EXPECT_EQ(*result, std::make_pair(true, false));
+    EXPECT_EQ(answers, 1);
+    EXPECT_TRUE(owner.isEnabled());
+    EXPECT_EQ(ShownProgressWindow(), nullptr);
+}
+
+TEST(QtBusyRunner, CancelWaitsForTheWorkWhenTheOwnerSaysSo)
+{
+    QWidget owner;
+    owner.show();
+    QtBusyRunner runner(&owner, "Test", QtBusyRunner::CancelAnswers::WhenTheWorkEnds);
+    SlowWork work;
+    std::optional<std::pair<bool, bool>> result;
+    runner.Run(
+        "Connecting", [&](const std::atomic<bool>& cancel) { return work(cancel); },
+        [&](bool ok, bool cancelled) { result = std::make_pair(ok, cancelled); });
+    CProgressWnd* progress = ShownProgressWindow();
+    ASSERT_NE(progress, nullptr);
+    QTest::mouseClick(progress->CancelButton(), Qt::LeftButton);
+    // Nothing new may start until the work has let the machine go.
+    EXPECT_FALSE(owner.isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 10000);
+    EXPECT_TRUE(work.sawCancel);
+    EXPECT_EQ(*result, std::make_pair(false, true));
+    EXPECT_TRUE(owner.isEnabled());
+}
+
+TEST(QtBusyRunner, CancelHandsControlBackAtOnceWhenTheOwnerSaysSo)
+{
+    QWidget owner;
+    owner.show();
+    QtBusyRunner runner(&owner, "Test", QtBusyRunner::CancelAnswers::AtOnce);
+    SlowWork work;
+    std::optional<std::pair<bool, bool>> result;
+    int answers = 0;
+    runner.Run(
+        "Opening", [&](const std::atomic<bool>&) { return work(std::atomic<bool>{false}); },
+        [&](bool ok, bool cancelled) {
+            result = std::make_pair(ok, cancelled);
+            ++answers;
+        });
+    CProgressWnd* progress = ShownProgressWindow();
+    ASSERT_NE(progress, nullptr);
+    QTest::mouseClick(progress->CancelButton(), Qt::LeftButton);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(*result, std::make_pair(false, true));
+    QTRY_VERIFY(owner.isEnabled());
+    // The work goes on to its end; its late result is thrown away.
+    work.release = true;
+    runner.JoinAll();
+    QApplication::processEvents();
+    EXPECT_EQ(*result, std::make_pair(false, true));
+    EXPECT_EQ(answers, 1);
+}
+
+} // namespace
+} // namespace controls
