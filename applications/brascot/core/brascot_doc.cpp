@@ -6,7 +6,9 @@
 #include "brascot/core/doc_templates.h"
 #include "brascot/core/document_views.h"
 #include "brascot/core/graph_settings_model.h"
+#include "brascot/core/panel_readouts.h"
 #include "collections/axis_output_columns.h"
+#include "collections/collect_veltrane_biaxial.h"
 #include "collections/collection.h"
 #include "collections/collection_file.h"
 #include "devices/controller_system.h"
@@ -17,6 +19,7 @@
 #include "platform/message_log.h"
 #include "platform/ui_service.h"
 
+#include <cmath>
 #include <fstream>
 
 namespace brascot {
@@ -58,16 +61,26 @@ struct CBrascotDoc::OpenResult
 };
 
 CBrascotDoc::CBrascotDoc(CBrascotApp& app, DocumentViews& views, orbisk::BusyRunner& busy)
-    : m_App(app), m_Views(views), m_Busy(busy)
+    : m_App(app), m_Views(views), m_Busy(busy),
+      m_Events(UiEventQueue::Create(
+          [&views](std::function<void()> work) { views.PostToGuiThread(std::move(work)); },
+          [this](const UiEventQueue::Event& event) { ReceiveUiEvent(event); }))
 {
 }
 
 CBrascotDoc::~CBrascotDoc()
 {
+    // Nothing queued for the panels arrives after this.
+    m_Events->Close();
     // The collection's destructor stops and closes the hardware.
     m_pCollection.reset();
     // The next test opens its own log file.
     orbisk::MessageLog::Destroy();
+}
+
+void CBrascotDoc::SetCollection(std::unique_ptr<orbisk::Collection> collection)
+{
+    m_pCollection = std::move(collection);
 }
 
 orbisk::vtController* CBrascotDoc::GetController() const
@@ -77,13 +90,91 @@ orbisk::vtController* CBrascotDoc::GetController() const
 
 int CBrascotDoc::GetAxisCount() const
 {
+    if (!m_pCollection || m_pCollection->m_Type != orbisk::kBiaxialCollectionType)
+        return 2;
+    return m_pCollection->GetAxisCount();
+}
+
+bool CBrascotDoc::AllowsCompressionTestModes() const
+{
     const orbisk::vtController* controller = GetController();
-    return controller != nullptr ? controller->GetAxisCount() : 0;
+    return controller != nullptr && controller->m_AllowCompressionTestModes;
+}
+
+bool CBrascotDoc::ControllerHasNoHeater() const
+{
+    const orbisk::vtController* controller = GetController();
+    return controller != nullptr && controller->m_NoHeater;
+}
+
+bool CBrascotDoc::CheckTemperatureWarning(float temperature)
+{
+    m_bTemperatureOutOfTolerance = false;
+    const orbisk::vtController* controller = GetController();
+    if (controller == nullptr || controller->m_FirmwareRevision < 1300 || controller->m_NoHeater)
+        return false;
+    const orbisk::CollectionParameters& parameters = m_pCollection->m_Parameters;
+    // Single precision, as the tolerance is kept: 37.5 is not outside 37.0 +- 0.5.
+    const float setPoint = static_cast<float>(controller->m_TemperatureSetPoint);
+    if (parameters.m_TemperatureWarnings &&
+        std::fabs(setPoint - temperature) > parameters.m_TemperatureThreshold) {
+        m_bTemperatureOutOfTolerance = true;
+        return true;
+    }
+    return false;
+}
+
+bool CBrascotDoc::Jog(int code, int speed, uint8_t direction, uint8_t independent)
+{
+    auto* biaxial = dynamic_cast<orbisk::CollectVeltraneBiaxial*>(m_pCollection.get());
+    if (biaxial == nullptr || code < 4 || code > 7)
+        return true;
+    return biaxial->RequestJog(code, speed, direction, independent != 0 ? 0 : 1);
+}
+
+bool CBrascotDoc::JogAxis(int motor, int speed, uint8_t direction, uint8_t independent)
+{
+    auto* biaxial = dynamic_cast<orbisk::CollectVeltraneBiaxial*>(m_pCollection.get());
+    if (biaxial == nullptr)
+        return true;
+    return biaxial->RequestJogAxis(motor, speed, direction, independent != 0 ? 0 : 1);
 }
 
 void CBrascotDoc::ShowStatusText(const std::string& text)
 {
-    m_Views.ShowStatusText(*this, text);
+    m_Events->PostLog(text);
+}
+
+void CBrascotDoc::OnCollectionUiEvent(std::string text, int code)
+{
+    if (PanelReadouts::IsCommandFlagCode(code)) {
+        m_Events->PostUpdate([this, code, text = std::move(text)] {
+            PanelReadouts::ApplyCommandFlag(code, text, *this);
+            m_Views.CommandsChanged(*this);
+        });
+        return;
+    }
+    m_Events->PostReadout(code, std::move(text));
+}
+
+void CBrascotDoc::DocUiEventCallback(std::string text, int code, void* userData)
+{
+    static_cast<CBrascotDoc*>(userData)->OnCollectionUiEvent(std::move(text), code);
+}
+
+void CBrascotDoc::ReceiveUiEvent(const UiEventQueue::Event& event)
+{
+    switch (event.kind) {
+    case UiEventQueue::Event::Kind::Readout:
+        m_Views.ShowReadout(*this, event.code, event.text);
+        break;
+    case UiEventQueue::Event::Kind::Log:
+        m_Views.AppendLog(*this, event.text);
+        break;
+    case UiEventQueue::Event::Kind::Update:
+        event.update();
+        break;
+    }
 }
 
 void CBrascotDoc::LogToStatus(std::string message, void* userData)

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "brascot/core/command_state.h"
+#include "brascot/core/ui_event_queue.h"
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -78,12 +80,37 @@ public:
     // Opens a view of template `index` (index < 1 opens nothing); a chart view
     // gets the next chart number. false when nothing opened.
     bool OpenViewFromTemplate(int index, const orbisk::ChartSettings* chart = nullptr);
-    // The control panels' status text; any thread.
+    // The control panels' log; any thread. The lines reach the panels on the
+    // GUI thread, in order, none dropped.
     void ShowStatusText(const std::string& text);
+    // A readout or status code of the collection, its devices or cameras; any
+    // thread. The command flags ('4', '5', '6') are set in order; the readouts
+    // reach the control panels on the GUI thread, the newest of each code.
+    void OnCollectionUiEvent(std::string text, int code);
+    static void DocUiEventCallback(std::string text, int code, void* userData);
 
+    // ---- jog requests and machine queries (GUI thread) ---------------------
+    // Jogs channel `code` (4 to 7) at `speed` (0 stops) in `direction` (1
+    // outward); paired motors move mirrored unless `independent`. False when
+    // the controller refused the request for now (a stop or the test start is
+    // still pending): the caller posts a stop again until it is taken. Other
+    // codes, or no biaxial collection: nothing, true.
+    [[nodiscard]] bool Jog(int code, int speed, uint8_t direction, uint8_t independent);
+    // Jogs axis 1 when `motor` is non-zero, else axis 0; false as for Jog.
+    [[nodiscard]] bool JogAxis(int motor, int speed, uint8_t direction, uint8_t independent);
     orbisk::Collection* GetCollection() const { return m_pCollection.get(); }
+    // Takes the collection of the test (a test opened elsewhere, the tests).
+    void SetCollection(std::unique_ptr<orbisk::Collection> collection);
     orbisk::vtController* GetController() const;
+    // The controller's axes for the biaxial collection (2 without a
+    // controller); 2 for any other collection or none.
     int GetAxisCount() const;
+    bool AllowsCompressionTestModes() const;
+    bool ControllerHasNoHeater() const;
+    // Whether a measured temperature lies outside the tolerance around the
+    // heater's set point (with warnings on, firmware 1300 or later and a
+    // heater); records the answer in m_bTemperatureOutOfTolerance.
+    bool CheckTemperatureWarning(float temperature);
     const std::filesystem::path& GetPathName() const { return m_PathName; }
     const std::string& GetTitle() const { return m_Title; }
     void SetTitle(std::string title) { m_Title = std::move(title); }
@@ -117,6 +144,7 @@ private:
     bool ConnectAndCheck(OpenResult& result);
     void FinishOpen(int loaded, OpenResult& result, bool cancelled, std::function<void(bool)> done);
     static void LogToStatus(std::string message, void* userData);
+    void ReceiveUiEvent(const UiEventQueue::Event& event);
 
     CBrascotApp& m_App;
     DocumentViews& m_Views;
@@ -124,6 +152,7 @@ private:
     std::unique_ptr<orbisk::Collection> m_pCollection;
     std::filesystem::path m_PathName;
     std::string m_Title;
+    std::shared_ptr<UiEventQueue> m_Events;
 };
 
 } // namespace brascot

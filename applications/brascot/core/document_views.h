@@ -47,8 +47,16 @@ public:
     // The chart view of a chart number applies its chart definition to its axes.
     virtual void UpdateChartAxes(CBrascotDoc& document, int chartNumber,
                                  const orbisk::ChartSettings& chart) = 0;
-    // The status text of the document's control panels; any thread.
-    virtual void ShowStatusText(CBrascotDoc& document, const std::string& text) = 0;
+    // Runs `work` on the GUI thread later; any thread may call it.
+    virtual void PostToGuiThread(std::function<void()> work) = 0;
+    // Every control panel of the document appends the text to its log (in the
+    // order one-axis, artery, two-axis, generic, three-axis); the status bar
+    // shows it. GUI thread.
+    virtual void AppendLog(CBrascotDoc& document, const std::string& text) = 0;
+    // Every control panel of the document shows the readout (same order). GUI thread.
+    virtual void ShowReadout(CBrascotDoc& document, int code, const std::string& text) = 0;
+    // The document's command flags changed: menus and toolbars follow. GUI thread.
+    virtual void CommandsChanged(CBrascotDoc& document) = 0;
     // The document's stage view; null when it has none.
     virtual StageSequence* FindStageView(CBrascotDoc& document) = 0;
 };

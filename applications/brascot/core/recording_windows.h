@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace brascot {
@@ -42,11 +43,19 @@ public:
     {
         m_ChartUpdates.push_back(chartNumber);
     }
-    void ShowStatusText(CBrascotDoc&, const std::string& text) override
+    // The work runs at once, as if the caller were the GUI thread.
+    void PostToGuiThread(std::function<void()> work) override { work(); }
+    void AppendLog(CBrascotDoc&, const std::string& text) override
     {
         std::lock_guard lock(m_Mutex);
         m_Status.push_back(text);
     }
+    void ShowReadout(CBrascotDoc&, int code, const std::string& text) override
+    {
+        std::lock_guard lock(m_Mutex);
+        m_Readouts.emplace_back(code, text);
+    }
+    void CommandsChanged(CBrascotDoc&) override { ++m_CommandChanges; }
     StageSequence* FindStageView(CBrascotDoc&) override { return m_Stage; }
 
     std::vector<int> OpenedIndices() const
@@ -61,16 +70,23 @@ public:
         std::lock_guard lock(m_Mutex);
         return m_Status;
     }
+    std::vector<std::pair<int, std::string>> Readouts() const
+    {
+        std::lock_guard lock(m_Mutex);
+        return m_Readouts;
+    }
 
     std::vector<Opened> m_Opened;
     std::vector<const CBrascotDoc*> m_Closed;
     std::vector<ViewRects> m_Applied;
     std::vector<int> m_ChartUpdates;
     StageSequence* m_Stage = nullptr;
+    int m_CommandChanges = 0;
 
 private:
     mutable std::mutex m_Mutex;
     std::vector<std::string> m_Status;
+    std::vector<std::pair<int, std::string>> m_Readouts;
 };
 
 class RecordingWindows final : public AppWindows

@@ -6,10 +6,12 @@
 #include "brascot/ui/brascot_art.h"
 #include "brascot/ui/child_frame.h"
 #include "brascot/ui/main_frame.h"
+#include "brascot/ui/message_views.h"
 #include "controls/chart_view.h"
 #include "devices/vt_controller.h"
 #include "orbisk-qt/gui_thread.h"
 
+#include <QCoreApplication>
 #include <QMdiArea>
 #include <QPointer>
 #include <QProgressDialog>
@@ -45,6 +47,9 @@ bool QtDocumentViews::OpenView(CBrascotDoc& document, int index, const orbisk::C
         const Rect& place = m_App.Layout().ChartRect(chartNumber);
         child->Place(place.left, place.top, place.right, place.bottom);
         ++document.m_nNextChartNumber;
+    } else if (qobject_cast<CControlPanel*>(view) != nullptr) {
+        const Rect& place = m_App.Layout().panel;
+        child->Place(place.left, place.top, place.right, place.bottom);
     }
     // The document goes with its last view.
     CBrascotApp* app = &m_App;
@@ -129,13 +134,36 @@ void QtDocumentViews::UpdateChartAxes(CBrascotDoc& document, int chartNumber,
     }
 }
 
-void QtDocumentViews::ShowStatusText(CBrascotDoc&, const std::string& text)
+void QtDocumentViews::PostToGuiThread(std::function<void()> work)
 {
-    QPointer<CMainFrame> frame = &m_Frame;
-    orbisk::RunOnGuiThread([frame, text = QString::fromStdString(text).trimmed()] {
-        if (frame)
-            frame->statusBar()->showMessage(text);
-    });
+    // Always queued, also from the GUI thread: the caller may hold a lock.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
+}
+
+std::vector<CControlPanel*> QtDocumentViews::Panels(const CBrascotDoc& document) const
+{
+    std::vector<QWidget*> views;
+    for (CChildFrame* child : Frames(document))
+        views.push_back(child->widget());
+    return OrderedPanels(views);
+}
+
+void QtDocumentViews::AppendLog(CBrascotDoc& document, const std::string& text)
+{
+    for (CControlPanel* panel : Panels(document))
+        panel->AppendLog(text);
+    m_Frame.statusBar()->showMessage(QString::fromStdString(text).trimmed());
+}
+
+void QtDocumentViews::ShowReadout(CBrascotDoc& document, int code, const std::string& text)
+{
+    for (CControlPanel* panel : Panels(document))
+        panel->ShowReadout(text, code);
+}
+
+void QtDocumentViews::CommandsChanged(CBrascotDoc&)
+{
+    m_Frame.RefreshCommands();
 }
 
 StageSequence* QtDocumentViews::FindStageView(CBrascotDoc& document)

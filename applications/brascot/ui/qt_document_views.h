@@ -12,6 +12,7 @@ namespace brascot {
 
 class CBrascotApp;
 class CChildFrame;
+class CControlPanel;
 class CMainFrame;
 
 // The documents' views as child frames of the main frame's MDI area.
@@ -26,10 +27,15 @@ public:
     bool HasView(CBrascotDoc& document, int index) override;
     void ApplyLayout(CBrascotDoc& document, const ViewRects& rects) override;
     void UpdateChartAxes(CBrascotDoc& document, int chartNumber, const orbisk::ChartSettings& chart) override;
-    void ShowStatusText(CBrascotDoc& document, const std::string& text) override;
+    void PostToGuiThread(std::function<void()> work) override;
+    void AppendLog(CBrascotDoc& document, const std::string& text) override;
+    void ShowReadout(CBrascotDoc& document, int code, const std::string& text) override;
+    void CommandsChanged(CBrascotDoc& document) override;
     StageSequence* FindStageView(CBrascotDoc& document) override;
 
     std::vector<CChildFrame*> Frames(const CBrascotDoc& document) const;
+    // The document's control panels in the order they receive readouts and log lines.
+    std::vector<CControlPanel*> Panels(const CBrascotDoc& document) const;
 
 private:
     CBrascotApp& m_App;

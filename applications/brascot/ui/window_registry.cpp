@@ -3,6 +3,7 @@
 #include "brascot/core/doc_templates.h"
 #include "brascot/ui/graph_settings_dlg.h"
 #include "brascot/ui/main_frame.h"
+#include "brascot/ui/message_views.h"
 #include "brascot/ui/qt_app_dialogs.h"
 #include "brascot/ui/qt_document_views.h"
 #include "controls/chart_view.h"
@@ -21,6 +22,7 @@ void RegisterBrascotWindows(CMainFrame& frame)
             view->BuildChart(*chart, ChartTitleSourceOf(document));
         return view;
     });
+    RegisterControlPanels(frame.Views());
 
     // The dialogs of the application's and the documents' commands, offered
     // while the frame lives.

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <iterator>
 #include <locale.h>
 #include <thread>
 
@@ -217,6 +218,11 @@ Camera* Collection::GetCamera(int32_t id) const
 {
     const auto it = m_Cameras.find(id);
     return it == m_Cameras.end() ? nullptr : it->second.get();
+}
+
+int32_t Collection::GetSecondCameraId() const
+{
+    return m_Cameras.size() < 2 ? kNotPresentId : std::next(m_Cameras.begin())->first;
 }
 
 vtController* Collection::GetController() const

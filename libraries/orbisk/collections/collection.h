@@ -77,6 +77,8 @@ public:
     Device* GetDevice(int32_t id) const;
     Display* GetDisplay(int32_t id) const;
     Camera* GetCamera(int32_t id) const;
+    // The id of the second camera in id order; kNotPresentId with fewer than two.
+    int32_t GetSecondCameraId() const;
     // The motion controller: second generation, else first, else simulated; null without one.
     vtController* GetController() const;
     int GetAxisCount() const;

@@ -132,6 +132,9 @@ public:
     // Above 0 when a heater with its temperature channel is fitted (read when
     // the controller is initialised); 0 for machines without one.
     virtual int GetHeaterValue() const { return 0; }
+    // Whether the motor moves with a partner (an opposed pair of actuators);
+    // only the second generation tells.
+    virtual bool HasPairedMotor(int /*motor*/) const { return false; }
 
     // The wait for each reply byte (20 s on a machine; tests use less).
     void SetByteTimeoutMs(int ms) { m_ByteTimeoutMs = ms; }

@@ -248,6 +248,12 @@ const Gen2MotorInfo* vtGen2::MotorInfo(int motor) const
                : nullptr;
 }
 
+bool vtGen2::HasPairedMotor(int motor) const
+{
+    const Gen2MotorInfo* info = MotorInfo(motor);
+    return info != nullptr && info->paired;
+}
+
 bool vtGen2::IsStepper(int motor) const
 {
     const Gen2MotorInfo* info = MotorInfo(motor);

@@ -93,6 +93,7 @@ public:
     int SetImageScale(double scale);
     double GetImageScale() const { return m_ImageScale; }
     int GetMotorDriverType(int motor) const;
+    bool HasPairedMotor(int motor) const override;
 
     struct LoopSettings
     {

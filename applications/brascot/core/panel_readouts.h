@@ -1,0 +1,72 @@
+#pragma once
+
+#include "brascot/core/control_panel_layout.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace brascot {
+
+class CBrascotDoc;
+
+// What one readout code does to a panel.
+struct PanelReadout
+{
+    enum class Kind
+    {
+        Text,        // `text` goes into `field`
+        Temperature, // `text` goes into the temperature field; `value` decides the warning dot
+        Focus,       // the camera focus moves to `value`
+    };
+    Kind kind = Kind::Text;
+    PanelField field = PanelField::Load1;
+    std::string text;
+    double value = 0;
+};
+
+// The readout table of one panel kind: which code goes to which field and how
+// its text is turned into what the field shows.
+//   L: integer / 1000 with the decimals of load sensor 1
+//   P: integer / 1000, three decimals
+//   R: integer, / 1000 unless the third system code is 1, three decimals on a
+//      millilitre axis 2, else one
+//   K: decimal / 1000, two decimals
+//   S: gen2: decimal / image scale as "% .1f"; else as received
+// Codes of the command flags ('4', '5', '6') are the document's (ApplyCommandFlag).
+class PanelReadouts
+{
+public:
+    PanelReadouts(PanelKind kind, const PanelMachine& machine) : m_Kind(kind), m_Machine(machine) {}
+
+    // Nothing for a code this panel does not show.
+    std::optional<PanelReadout> Interpret(int code, std::string_view text) const;
+
+    // "NC" (not connected) for a temperature below 1 or above 200 degrees.
+    static std::string TemperatureText(std::string_view text);
+
+    static bool IsCommandFlagCode(int code) { return code == '4' || code == '5' || code == '6'; }
+    // '4' enables the load-cell commands, '5' the five motion commands, '6'
+    // system calibration; a non-zero integer text means on.
+    static void ApplyCommandFlag(int code, std::string_view text, CBrascotDoc& document);
+
+private:
+    PanelKind m_Kind;
+    PanelMachine m_Machine;
+};
+
+// The running log of a panel: each "\n" of an appended text becomes "\r\n",
+// and the number of line breaks appended so far is counted (the box scrolls
+// by it, so the newest line stays in view).
+class PanelLog
+{
+public:
+    // The text to append.
+    std::string Append(std::string_view text);
+    int LineCount() const { return m_Lines; }
+
+private:
+    int m_Lines = 0;
+};
+
+} // namespace brascot
