@@ -1,6 +1,7 @@
 // The control program: the main window on the simulated or the real machine.
 //   brascot [TEST.tst]   a test file given opens as a live test
 #include "brascot/core/brascot_app.h"
+#include "brascot/core/brascot_doc.h"
 #include "brascot/ui/qt_app_windows.h"
 #include "brascot/ui/qt_deferred_calls.h"
 #include "orbisk-qt/qt_displays.h"
@@ -36,6 +37,8 @@ int main(int argc, char** argv)
             app.OpenCommandLineFile(testFile, [](brascot::CBrascotDoc* document) {
                 if (document == nullptr)
                     QCoreApplication::exit(1);
+                else
+                    document->StartTestThread();
             });
     });
     const int result = QApplication::exec();

@@ -72,6 +72,13 @@ CBrascotDoc::~CBrascotDoc()
 {
     // Nothing queued for the panels arrives after this.
     m_Events->Close();
+    if (m_Worker.joinable()) {
+        // The set-up's loop ends within a round; a question it asks has been
+        // answered by then (the box is modal, and closing the program answers
+        // every question with its default).
+        m_pCollection->Stop();
+        m_Worker.join();
+    }
     // The collection's destructor stops and closes the hardware.
     m_pCollection.reset();
     // The next test opens its own log file.
@@ -299,6 +306,47 @@ void CBrascotDoc::FinishOpen(int loaded, OpenResult& result, bool, std::function
     if (m_pCollection->m_Type == orbisk::kBiaxialCollectionType)
         OpenViewFromTemplate(kStageView);
     done(true);
+}
+
+void CBrascotDoc::StartTestThread()
+{
+    if (!m_pCollection || m_Worker.joinable())
+        return;
+    m_bCollectNewEnabled = false;
+    m_nOpenMode = 0;
+    m_pCollection->SetUiCallback(&CBrascotDoc::DocUiEventCallback, this);
+    m_bExecuteEnabled = true;
+    m_Worker = std::thread([this] { RunWorkerThread(); });
+}
+
+void CBrascotDoc::PostRunState(bool execute, bool stop, bool collectNew)
+{
+    m_Events->PostUpdate([this, execute, stop, collectNew] {
+        m_bExecuteEnabled = execute;
+        m_bStopEnabled = stop;
+        m_bCollectNewEnabled = collectNew;
+        m_Views.CommandsChanged(*this);
+    });
+}
+
+void CBrascotDoc::RunWorkerThread()
+{
+    PostRunState(false, false, false);
+    if (!m_bRunFullSequence)
+        return;
+    if (m_pCollection->Initialize() < 0) {
+        m_App.Ui().MessageBox("Exiting...", "Error", orbisk::MB_ICONWARNING);
+        m_pCollection->Stop();
+        m_Events->PostUpdate([this] {
+            if (AppWindows* windows = m_App.Windows())
+                windows->QuitLater();
+        });
+        return;
+    }
+    PostRunState(true, false, true);
+    // Until the test starts, the loop jogs, zeroes and reads the machine; the
+    // run that follows a start comes with Execute.
+    m_pCollection->Setup();
 }
 
 bool CBrascotDoc::OpenViewFromTemplate(int index, const orbisk::ChartSettings* chart)

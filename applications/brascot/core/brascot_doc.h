@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace orbisk {
@@ -76,6 +77,13 @@ public:
     bool OnSaveDocument(const std::filesystem::path& path);
     void OnSaveAsTemplate(TemplateNamePrompt& prompt);
     void OnGraphs(GraphSettingsPrompt* prompt);
+
+    // Starts the live test: the collection reports to the document, and a
+    // worker initialises the hardware and runs the collection's set-up, whose
+    // manual-control loop carries out the panels' jogs and keeps their
+    // readouts fresh until the test starts or the document goes. A failed
+    // initialisation says "Exiting..." and ends the program. GUI thread, once.
+    void StartTestThread();
 
     // Opens a view of template `index` (index < 1 opens nothing); a chart view
     // gets the next chart number. false when nothing opened.
@@ -145,6 +153,9 @@ private:
     void FinishOpen(int loaded, OpenResult& result, bool cancelled, std::function<void(bool)> done);
     static void LogToStatus(std::string message, void* userData);
     void ReceiveUiEvent(const UiEventQueue::Event& event);
+    void RunWorkerThread();
+    // Sets the run-state flags on the GUI thread.
+    void PostRunState(bool execute, bool stop, bool collectNew);
 
     CBrascotApp& m_App;
     DocumentViews& m_Views;
@@ -153,6 +164,7 @@ private:
     std::filesystem::path m_PathName;
     std::string m_Title;
     std::shared_ptr<UiEventQueue> m_Events;
+    std::thread m_Worker;
 };
 
 } // namespace brascot

@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 namespace brascot {
 namespace {
@@ -131,6 +134,54 @@ TEST_F(BrascotDocGen2Test, ATorvanelBiaxialTestLosesItsYAxisInEverySet)
         EXPECT_EQ(set.magnitude[1], 0) << i;
         EXPECT_EQ(set.mode[1], orbisk::ModeDisp) << i;
     }
+}
+
+// On the second-generation machine a panel's jog moves the motor: the
+// worker's manual-control loop sends it, and the loads and the position come
+// back as readouts.
+TEST_F(BrascotDocGen2Test, AJogFromThePanelMovesTheMotor)
+{
+    CBrascotDoc* document = Open(WriteTest("Run6", false));
+    ASSERT_NE(document, nullptr);
+    RecordingViews& views = m_Windows.m_Views;
+    views.m_QueueGuiWork = true;
+    document->StartTestThread();
+    const auto serve = [&](auto done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            views.RunGuiWork();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    };
+    const auto count = [&](int code) {
+        const auto readouts = views.Readouts();
+        return std::count_if(readouts.begin(), readouts.end(),
+                             [code](const auto& r) { return r.first == code; });
+    };
+    ASSERT_TRUE(serve([&] { return document->m_bResetEnabled && count('/') > 0; }));
+
+    int32_t before = 0;
+    Machine([&](emulators::Gen2State& s) { before = s.machine.motors[0].counter; });
+    ASSERT_TRUE(document->Jog(4, 10, 1, 1));
+    const auto moved = [&] {
+        bool result = false;
+        Machine([&](emulators::Gen2State& s) { result = s.machine.motors[0].counter != before; });
+        return result;
+    };
+    EXPECT_TRUE(serve(moved));
+    EXPECT_TRUE(serve([&] { return document->Jog(4, 0, 1, 1); }));
+    EXPECT_TRUE(serve([&] {
+        bool stopped = false;
+        Machine([&](emulators::Gen2State& s) { stopped = !s.machine.motors[0].moving; });
+        return stopped;
+    }));
+    const auto positions = count('2');
+    EXPECT_TRUE(serve([&] { return count('2') > positions + 1; }));
+
+    m_App.CloseAllDocuments();
+    m_Timers.Advance(0);
+    EXPECT_TRUE(m_App.Documents().empty());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "collections/collection_file.h"
 #include "collections/display.h"
 #include "devices/controller_system.h"
+#include "devices/vt_controller.h"
 #include "platform/message_log.h"
 #include "platform/program_folder.h"
 #include "testing/test_files.h"
@@ -15,9 +16,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 namespace brascot {
 namespace {
@@ -359,6 +362,51 @@ TEST_F(BrascotDocTest, ALiveTestHoldsBackTheApplicationsCommandsWhileItSaysSo)
     document->m_bCollectNewEnabled = true;
     document->UpdateCommands(state);
     EXPECT_FALSE(state.Get(ID_SAVE_AS_TEMPLATE).enabled);
+}
+
+// The test's worker initialises the simulated machine and runs its manual-
+// control loop: readouts and the command flags come, jogs are carried out, and
+// closing the document ends and joins the worker.
+TEST_F(BrascotDocTest, ALiveTestRunsTheManualControlLoopUntilItCloses)
+{
+    CBrascotDoc* document = Open(WriteTest("Live1"));
+    ASSERT_NE(document, nullptr);
+    RecordingViews& views = m_Windows.m_Views;
+    views.m_QueueGuiWork = true;
+    document->StartTestThread();
+    EXPECT_EQ(document->m_nOpenMode, 0);
+
+    // The GUI thread's part, until `done` or ten seconds.
+    const auto serve = [&](auto done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            views.RunGuiWork();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    };
+    const auto readout = [&](int code) {
+        const auto readouts = views.Readouts();
+        return std::any_of(readouts.begin(), readouts.end(),
+                           [code](const auto& r) { return r.first == code; });
+    };
+    // The simulated controller reports its positions once the set-up starts;
+    // it reads no loads.
+    ASSERT_TRUE(serve([&] { return document->m_bResetEnabled && readout('2') && readout('3'); }));
+    EXPECT_TRUE(document->m_bZeroLoadEnabled);
+    EXPECT_TRUE(document->m_bExecuteEnabled);
+    EXPECT_TRUE(document->m_bCollectNewEnabled);
+
+    orbisk::vtController* controller = document->GetController();
+    // The loop runs the jog's stop: it is no longer pending.
+    ASSERT_TRUE(document->Jog(7, 5, 1, 0));
+    ASSERT_TRUE(document->Jog(7, 0, 1, 0));
+    EXPECT_TRUE(controller->HasPendingStop());
+    EXPECT_TRUE(serve([&] { return !controller->HasPendingStop(); }));
+
+    m_App.CloseAllDocuments();
+    m_Timers.Advance(0);
+    EXPECT_TRUE(m_App.Documents().empty());
 }
 
 } // namespace

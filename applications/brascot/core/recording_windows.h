@@ -5,6 +5,8 @@
 #include "platform/busy_runner.h"
 
 #include <algorithm>
+#include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -43,8 +45,31 @@ public:
     {
         m_ChartUpdates.push_back(chartNumber);
     }
-    // The work runs at once, as if the caller were the GUI thread.
-    void PostToGuiThread(std::function<void()> work) override { work(); }
+    // The work runs at once, as if the caller were the GUI thread; or, with
+    // m_QueueGuiWork, when the test's thread calls RunGuiWork.
+    void PostToGuiThread(std::function<void()> work) override
+    {
+        if (!m_QueueGuiWork) {
+            work();
+            return;
+        }
+        std::lock_guard lock(m_Mutex);
+        m_GuiWork.push_back(std::move(work));
+    }
+    void RunGuiWork()
+    {
+        for (;;) {
+            std::function<void()> work;
+            {
+                std::lock_guard lock(m_Mutex);
+                if (m_GuiWork.empty())
+                    return;
+                work = std::move(m_GuiWork.front());
+                m_GuiWork.pop_front();
+            }
+            work();
+        }
+    }
     void AppendLog(CBrascotDoc&, const std::string& text) override
     {
         std::lock_guard lock(m_Mutex);
@@ -82,11 +107,13 @@ public:
     std::vector<int> m_ChartUpdates;
     StageSequence* m_Stage = nullptr;
     int m_CommandChanges = 0;
+    bool m_QueueGuiWork = false;
 
 private:
     mutable std::mutex m_Mutex;
     std::vector<std::string> m_Status;
     std::vector<std::pair<int, std::string>> m_Readouts;
+    std::deque<std::function<void()>> m_GuiWork;
 };
 
 class RecordingWindows final : public AppWindows
