@@ -138,6 +138,7 @@ void CollectNewFlow::CreateAndOpen(NewTestModel& model)
                 windows->ShowReviewToolbar(false);
                 windows->ShowMachineToolbar(true);
             }
+            document->StartTestThread();
             Finish(document);
         },
         title);
