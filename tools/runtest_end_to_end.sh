@@ -8,6 +8,7 @@ hardware=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/expected_images.sh"
 
 output=$("$runtest" --hardware "$hardware" --folder "$work" --name E2E --answer yes) || fail "exit code $?: $output"
 grep -qx "End code: 0" <<<"$output" || fail "no normal end: $output"
@@ -43,11 +44,11 @@ done
     fail "phase timing: $(cat "$test_dir/Logs/E2E_PhaseTiming.csv")"
 
 images=$(cd "$test_dir/Images" && ls)
-expected_images=$(for i in $(seq 0 19); do printf 'E2E.%06d.000.tif\n' "$i"; done)
-[[ "$images" == "$expected_images" ]] || fail "images: $images"
+expected_images E2E "$test_dir"
+[[ "$images"$'\n' == "$expected_images" ]] || fail "images: $(tr '\n' ' ' <<<"$images")"
 log=$test_dir/Logs/E2E_ImageCapture.log
 [[ "$(head -1 "$log")" == $'TestTime(mS)\tImageTime\t' ]] || fail "capture log header"
-[[ "$(tail -n +2 "$log" | cut -f1 | tr '\n' ' ')" == "$(seq 0 1000 19000 | tr '\n' ' ')" ]] ||
+[[ "$(tail -n +2 "$log" | cut -f1 | tr '\n' ' ')" == "$expected_times" ]] ||
     fail "capture log: $(cat "$log")"
 
 # A second run into the same test is refused and changes nothing.

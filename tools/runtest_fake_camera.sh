@@ -12,6 +12,7 @@ fail() {
     tail -40 "$work/FAKE/Logs/FAKE.log" >&2 2>/dev/null || true
     exit 1
 }
+source "$(dirname "$0")/expected_images.sh"
 
 hardware=$work/Hardware.ini
 printf 'BEGIN_FILE\n\tVersion 1.0\n\tCollection VeltraneBiaxial\n\nBEGIN_BLOCK\n\nBEGIN_DEVICES\n1\tvtVirtual\n\n' >"$hardware"
@@ -24,8 +25,8 @@ grep -qx "End code: 0" <<<"$output" || fail "no normal end: $output"
 test_dir=$work/FAKE
 
 images=$(cd "$test_dir/Images" && ls)
-expected_images=$(for i in $(seq 0 19); do printf 'FAKE.%06d.000.tif\n' "$i"; done)
-[[ "$images" == "$expected_images" ]] || fail "images: $images"
+expected_images FAKE "$test_dir"
+[[ "$images"$'\n' == "$expected_images" ]] || fail "images: $(tr '\n' ' ' <<<"$images")"
 # TIFF frames that name the camera in their acquisition text.
 for image in "$test_dir"/Images/*.tif; do
     [[ "$(head -c 4 "$image" | od -An -c | tr -d ' ')" == 'II*\0' ]] || fail "not a TIFF file: $image"
@@ -37,12 +38,13 @@ done
 # simulated camera's stream; then the frame before the gap is the right one.
 log=$test_dir/Logs/FAKE_ImageCapture.log
 [[ "$(head -1 "$log")" == $'TestTime(mS)\tImageTime\t' ]] || fail "capture log header"
-[[ $(tail -n +2 "$log" | wc -l) -eq 20 ]] || fail "capture log: $(cat "$log")"
+[[ "$(tail -n +2 "$log" | cut -f1 | tr '\n' ' ')" == "$expected_times" ]] || fail "capture log: $(cat "$log")"
+count=$(tail -n +2 "$log" | wc -l)
 within=0
 while IFS=$'\t' read -r sample image _; do
     difference=$((image - sample))
     ((difference >= -67 && difference <= 67)) && within=$((within + 1))
     ((difference >= -400 && difference <= 400)) || fail "image at $image ms for the sample at $sample ms"
 done < <(tail -n +2 "$log")
-((within >= 18)) || fail "only $within of 20 images within a frame period: $(cat "$log")"
+((within >= count - 2)) || fail "only $within of $count images within a frame period: $(cat "$log")"
 echo "fake camera run passed"

@@ -208,6 +208,10 @@ void CollectVeltraneBiaxial::CaptureImages()
                 joinSavers();
                 return;
             }
+            // Given up on: counted and logged as every other missed image.
+            ++context.missedImages;
+            MessageLog::GetInstance()->Printf("Image at %lld ms missed: the camera has delivered no frame.\n",
+                                              static_cast<long long>(t));
         } else if (rc == Camera::kNotStreaming) {
             MessageLog::GetInstance()->Write("No Camera -- missed capture\n");
         }
