@@ -5,6 +5,7 @@
 #include "cameras/virtual_camera.h"
 #include "display/display_settings_store.h"
 #include "images/image_mono.h"
+#include "images/image_rgb8.h"
 
 #include <QDir>
 #include <QTest>
@@ -174,6 +175,43 @@ TEST_F(DisplayWindowsTest, MouseAndKeysDriveTheOverlayAndReportThroughTheCallbac
     EXPECT_EQ(out.str(), "1\tVideo\t3\tLive_Video\t508\t534\t0\t0\tWithMouseOverlays\n");
     window.ToggleMarkers();
     EXPECT_FALSE(window.Overlay().m_ShowMarker1);
+}
+
+// A box dragged over a colour frame with a dark line: the edge pairs of the
+// sample columns and their mean width, sent with code 77.
+TEST_F(DisplayWindowsTest, ProfileMeasurementFindsTheLineEdges)
+{
+    auto colour = std::make_shared<ImageRGB8>();
+    colour->Allocate(500, 500);
+    for (uint32_t y = 0; y < 500; ++y)
+        for (uint32_t x = 0; x < 500; ++x)
+            for (int32_t c = 0; c < 3; ++c)
+                colour->SetChannel(x, y, c, y >= 200 && y < 236 ? 30 : 210);
+    FakeCamera camera{colour};
+    VideoWindow window;
+    ReadVideo(window, "3\tLive_Video\t508\t534\t0\t0\tWithMouseOverlays"); // 500 x 500 client
+    window.AttachSource(camera.Source());
+    window.SetUiCallback(&CollectReport, nullptr);
+    window.ChangeOverlay([](DisplayOverlay& overlay) {
+        overlay.m_ShowMarker1 = overlay.m_ShowMarker2 = false;
+        overlay.m_ShowCornerBox = overlay.m_ShowScanLines = true;
+        overlay.m_MaxProfileColumns = 4;
+    });
+    window.Start();
+    QWidget* widget = window.Widget();
+    QTest::mousePress(widget, Qt::LeftButton, {}, QPoint(100, 150));
+    QTest::mouseMove(widget, QPoint(300, 300));
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, QPoint(300, 300));
+    const std::vector<EdgePair> pairs = window.Overlay().m_LineProfile.GetEdgePairs();
+    ASSERT_EQ(pairs.size(), 4u);
+    for (const EdgePair& pair : pairs) {
+        EXPECT_EQ(pair.first.y, 200);
+        EXPECT_EQ(pair.second.y, 236);
+    }
+    EXPECT_TRUE(window.Overlay().m_ShowEdgePairs);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(g_Reports.empty());
+    EXPECT_EQ(g_Reports.back(), std::make_pair(kUiProfileMeanWidth, std::string("36.0")));
 }
 
 TEST_F(DisplayWindowsTest, ImageWindowWidthFollowsTheShownImage)

@@ -4,15 +4,27 @@
 #include "images/image.h"
 #include "orbisk-qt/gui_thread.h"
 #include "orbisk-qt/window_sizing.h"
+#include "tracking/image_profile_analyzer.h"
 
 #include <QCoreApplication>
 
 namespace orbisk {
 
+namespace {
+
+// The on-screen profile measurement: edges of the dark line in each sample
+// column of the newest frame, over bands of five columns.
+constexpr int32_t kEdgeBandWidth = 5;
+
+} // namespace
+
 VideoWindow::VideoWindow()
 {
     m_Kind = DisplayVideo;
     m_Key = static_cast<int32_t>(m_Settings.cameraId);
+    SetLineEdgeFinder([](const Image& frame, const std::vector<CnPixelLoc>& columns, int32_t bottom) {
+        return ImageProfileFindLineEdges(frame, columns, bottom, kEdgeBandWidth);
+    });
 }
 
 VideoWindow::~VideoWindow()

@@ -58,6 +58,8 @@ public:
     void ToggleMarkers();
     // Measurements go to this callback (marker distance, profile mean width).
     void SetUiCallback(UiCallback callback, void* userData);
+    // How the profile measurement finds its edge pairs: the line edges of
+    // colour frames unless replaced.
     void SetLineEdgeFinder(LineEdgeFinder finder);
 
     VideoWindowSettings Settings() const;

@@ -56,7 +56,8 @@ int32_t CollectVeltraneBiaxial::DetectTrackingPoints()
             continue;
         MarkerPairSet set;
         set.axis = static_cast<uint8_t>(axis);
-        set.orientation = axis == 0 ? 0 : 1;
+        // The planar product looks along its axes; other machines as the camera is turned.
+        set.orientation = IsPlanarBiaxialProduct() ? (axis == 0 ? 0 : 1) : m_CameraOrientation;
         std::array<CfPixelF, 6> points;
         LiveMarkerPairPositions(rect.m_Mode, set.orientation, rect.m_Left, rect.m_Right, rect.m_Top,
                                 rect.m_Bottom, rect.m_CenterX, rect.m_CenterY, points);

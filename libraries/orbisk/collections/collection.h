@@ -124,6 +124,9 @@ public:
     int32_t m_OpticsCode = -1;
     // Resolution modes of the first two cameras as the test asks for them.
     std::array<uint8_t, 2> m_CameraResolutionModes{0, 0};
+    // The first camera's orientation: the direction along which marker pairs
+    // of the strain control lie (0 along x) off the planar biaxial product.
+    int32_t m_CameraOrientation = 0;
     int64_t m_TestStartClock = 0;
     int32_t m_DataFileFormat = 0;
     int32_t m_ImageSaveQuality = 90;

@@ -374,7 +374,8 @@ TEST_F(CollectionFileTest, CamerasAndTheirOptions)
               "\tPixPerUmPerZoom\t0.3\tMaxfps\t15\tResolution 2048x2048\n4\tSensiCamEMCamera\t1\t2\n");
     WriteFile(folder / "t.tmt",
               "BEGIN_HARDWAREOPTS\nCameraType\tVirtualCamera\nCameraShutter\tauto\n"
-              "CameraResolution\t3\nCameraShutter2 AUTO\nCameraROI2 1 2 3 4\nBEGIN_CONTROLS\n");
+              "CameraResolution\t3\nCameraOrientation\t1\nCameraShutter2 AUTO\nCameraROI2 1 2 3 4\n"
+              "BEGIN_CONTROLS\n");
     ASSERT_EQ(Load(folder / "hw.ini", folder / "t.tmt"), 1);
     ASSERT_EQ(collection->m_Cameras.size(), 3u);
     // "DMKCamera" is the older name of the grey industrial camera, written back
@@ -393,7 +394,9 @@ TEST_F(CollectionFileTest, CamerasAndTheirOptions)
               std::string::npos);
     EXPECT_NE(text.find("\n4\tSensiCamEMCamera\t1\t2\n"), std::string::npos);
     EXPECT_NE(text.find("CameraType\tVirtualCamera\n"), std::string::npos);
-    EXPECT_NE(text.find("CameraResolution\t3\n"), std::string::npos);
+    EXPECT_EQ(collection->m_CameraOrientation, 1);
+    // Off the planar biaxial product (no controller connected here) the orientation is kept.
+    EXPECT_NE(text.find("CameraResolution\t3\nCameraOrientation\t1\n"), std::string::npos);
     EXPECT_NE(
         text.find("CameraType2\tDMK33UXCamera\nCameraShutter2\t0\nCameraGain2\t10\nCameraResolution2\t0\n"
                   "CameraROI2 1 2 3 4\n"),

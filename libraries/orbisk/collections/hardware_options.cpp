@@ -1,5 +1,6 @@
 // The BEGIN_HARDWAREOPTS section: the hardware settings that belong to a test.
 #include "collections/collection.h"
+#include "collections/collect_veltrane_biaxial.h"
 #include "collections/collection_file.h"
 #include "collections/keyword_section.h"
 #include "devices/device_type.h"
@@ -43,6 +44,7 @@ struct HardwareOptions
         std::optional<CameraRoi> roi;
     };
     std::array<CameraOptions, 2> cameras;
+    int32_t cameraOrientation = 0; // the first camera's
     // Per axis, position loop then load loop: mode, first parameter, three gains.
     std::vector<std::array<double, 10>> loops;
     int32_t idleCurrent = 0;
@@ -161,7 +163,7 @@ int32_t CollectionFile::ReadHardwareOptions(std::string& token, Collection& coll
                 camera.focus = TokenDouble(value);
             }
         } else if (key == "CameraOrientation") {
-            ReadWord(m_Stream); // the cameras of this program keep no orientation
+            options.cameraOrientation = ReadIntWord(m_Stream);
         } else if (key == "CameraROI" || key == "CameraROI2") {
             CameraRoi roi;
             roi.enabled = true;
@@ -200,6 +202,8 @@ int32_t CollectionFile::ReadHardwareOptions(std::string& token, Collection& coll
         if (given.roi)
             target.SetRoi(*given.roi); // only the cameras that have a region take it
         collection.m_CameraResolutionModes[i] = static_cast<uint8_t>(given.resolution);
+        if (i == 0)
+            collection.m_CameraOrientation = options.cameraOrientation;
         ++camera;
     }
     vtController* controller = nullptr;
@@ -318,6 +322,11 @@ void CollectionFile::WriteHardwareOptions(std::ostream& out, Collection& collect
         else
             out << "CameraResolution" << suffix << '\t'
                 << static_cast<int>(collection.m_CameraResolutionModes[index - 1]) << '\n';
+        // The planar biaxial product always looks along its axes.
+        const auto* biaxial = dynamic_cast<const CollectVeltraneBiaxial*>(&collection);
+        if (first && camera->GetCameraType() != CAMERA_LOGITECH_WEBCAM && biaxial &&
+            !biaxial->IsPlanarBiaxialProduct())
+            out << "CameraOrientation\t" << collection.m_CameraOrientation << '\n';
         if (CameraRoi roi; camera->GetRoi(roi) && roi.enabled)
             out << "CameraROI" << suffix << ' ' << roi.x << ' ' << roi.y << ' ' << roi.width << ' '
                 << roi.height << '\n';

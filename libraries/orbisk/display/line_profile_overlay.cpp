@@ -1,8 +1,22 @@
 #include "display/line_profile_overlay.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace orbisk {
+
+void ImageProfileLineWidths(const std::vector<EdgePair>& pairs, double scale, std::vector<double>& widths,
+                            double& mean)
+{
+    widths.clear();
+    double sum = 0;
+    for (const EdgePair& pair : pairs) {
+        widths.push_back(std::abs(pair.second.y - pair.first.y) * scale);
+        sum += widths.back();
+    }
+    // No edges found: 0 rather than a mean of nothing.
+    mean = pairs.empty() ? 0.0 : sum / static_cast<double>(pairs.size());
+}
 
 void LineProfileOverlay::Reset()
 {

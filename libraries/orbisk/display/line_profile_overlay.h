@@ -16,6 +16,11 @@ struct EdgePair
     friend bool operator==(const EdgePair&, const EdgePair&) = default;
 };
 
+// The width of each edge pair (|second y - first y| x scale) and their mean
+// (0 without pairs).
+void ImageProfileLineWidths(const std::vector<EdgePair>& pairs, double scale, std::vector<double>& widths,
+                            double& mean);
+
 // The line-profile measurement over live video: a scan box, sample columns
 // along its top edge and the edge pairs found in them.
 class LineProfileOverlay

@@ -165,14 +165,7 @@ void LiveInteraction::MeasureProfile()
     std::vector<EdgePair> pairs;
     if (m_EdgeFinder)
         pairs = m_EdgeFinder(profile.GetSamplePoints(), profile.m_Bottom);
-    m_ProfileWidths.clear();
-    double sum = 0;
-    for (const EdgePair& pair : pairs) {
-        m_ProfileWidths.push_back(std::abs(pair.second.y - pair.first.y));
-        sum += m_ProfileWidths.back();
-    }
-    // No edges found: report 0 rather than a meaningless mean.
-    m_MeanWidth = pairs.empty() ? 0.0 : sum / static_cast<double>(pairs.size());
+    ImageProfileLineWidths(pairs, 1.0, m_ProfileWidths, m_MeanWidth);
     profile.SetEdgePairs(std::move(pairs));
     m_Overlay.m_ShowEdgePairs = true;
 }
