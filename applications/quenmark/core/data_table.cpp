@@ -447,4 +447,74 @@ FitData DataTable::CollectFitData(const std::string& xName, const std::string& y
     return data;
 }
 
+NearestPoint DataTable::FindNearestPoint(const std::string& xName, const std::string& yName, double x,
+                                         double y, const std::vector<ChartFilter>& filters) const
+{
+    const auto xChannel = m_Channels.find(xName);
+    const auto yChannel = m_Channels.find(yName);
+    if (xChannel == m_Channels.end() || yChannel == m_Channels.end())
+        return {};
+    const int xColumn = xChannel->second.column;
+    const int yColumn = yChannel->second.column;
+    const double extent = GetChannelMaximum(xChannel->second.axis, xChannel->second.kind);
+    NearestPoint nearest{0, 0, -1};
+    if (xColumn < 0 || yColumn < 0 || !(extent > 0) || !std::isfinite(extent))
+        return nearest;
+    // The rows that take part, and how far the nearest of them lies from x:
+    // the band only has to widen that far.
+    std::vector<size_t> rows;
+    double closest = std::numeric_limits<double>::infinity();
+    for (size_t i = 0; i < m_Rows.size(); ++i) {
+        const double rowX = m_Rows[i][static_cast<size_t>(xColumn)];
+        const double rowY = m_Rows[i][static_cast<size_t>(yColumn)];
+        if (!std::isfinite(rowX) || !std::isfinite(rowY))
+            continue;
+        if (std::none_of(filters.begin(), filters.end(),
+                         [this, i](const ChartFilter& filter) { return RowPassesFilter(i, filter); }))
+            continue;
+        rows.push_back(i);
+        closest = std::min(closest, std::fabs(rowX - x));
+    }
+    if (rows.empty())
+        return nearest;
+    double band = 0.01 * extent;
+    while (band < closest && std::isfinite(band))
+        band *= 2;
+    double best = std::numeric_limits<double>::max();
+    for (size_t i : rows) {
+        const double rowX = m_Rows[i][static_cast<size_t>(xColumn)];
+        const double rowY = m_Rows[i][static_cast<size_t>(yColumn)];
+        if (rowX < x - band || rowX > x + band)
+            continue;
+        const double distance = std::hypot(x - rowX, y - rowY);
+        if (distance < best) {
+            best = distance;
+            nearest = {rowX, rowY, static_cast<int32_t>(i)};
+        }
+    }
+    return nearest;
+}
+
+int DataTable::FindBreakRow(int axis) const
+{
+    const int forceColumn = FindChannelByAxisKind(axis, ChannelForce).column;
+    if (forceColumn < 0 || FindChannelByAxisKind(axis, ChannelDisplacement).column < 0 || m_Rows.empty())
+        return -1;
+    const auto force = [this, forceColumn](size_t row) {
+        return m_Rows[row][static_cast<size_t>(forceColumn)];
+    };
+    // The real peak: a whole-number peak is 0 below 1 in the channel's unit.
+    double peak = DBL_MIN;
+    for (size_t i = 0; i < m_Rows.size(); ++i)
+        peak = std::max(peak, std::fabs(force(i)));
+    double previous = force(0);
+    for (size_t i = 1; i < m_Rows.size(); ++i) {
+        const double current = force(i);
+        if (std::fabs(current) <= 0.05 * peak && std::fabs(previous) - std::fabs(current) > 0.2 * peak)
+            return static_cast<int>(i) - 1;
+        previous = current;
+    }
+    return -1;
+}
+
 } // namespace quenmark

@@ -4,6 +4,7 @@
 #include "quenmark/core/data_column_info.h"
 #include "quenmark/core/specimen_dimensions.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -28,6 +29,14 @@ struct FitData
     std::vector<double> x;
     std::vector<double> y;
     std::string error; // a message for the user; empty when the names were found
+};
+
+// The row of a graph's data nearest to a click.
+struct NearestPoint
+{
+    double x = 0;
+    double y = 0;
+    int32_t row = 0; // -1 when no row can be found
 };
 
 // The data table of a stored test ("<test>Data.csv", comma-separated, or
@@ -87,6 +96,17 @@ public:
     // Fewer than two rows give empty lists.
     FitData CollectFitData(const std::string& xName, const std::string& yName, double startX, double endX,
                            const std::vector<ChartFilter>& filters) const;
+
+    // The row nearest to (x, y) among the rows that pass a filter and lie
+    // within x ± f × the x channel's largest value, f starting at 0.01 and
+    // doubling until some row does. Unknown names answer row 0; no passing
+    // row, or no positive largest value, answers row -1.
+    NearestPoint FindNearestPoint(const std::string& xName, const std::string& yName, double x, double y,
+                                  const std::vector<ChartFilter>& filters) const;
+    // Where the specimen broke: the row before the first whose force (kind 10)
+    // of the axis lies within 5 % of the peak force after a fall of more than
+    // 20 % of the peak. -1 when none does or the axis has no force or displacement.
+    int FindBreakRow(int axis) const;
 
 private:
     int RowCycle(size_t row) const;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <locale>
+#include <sstream>
 
 namespace quenmark {
 namespace {
@@ -210,6 +212,72 @@ TEST(DataTableReadTest, MoreThan255Sets)
     EXPECT_EQ(table.GetSetSummaries().size(), 300u);
     EXPECT_EQ(table.GetSetSummaries().back().setNumber, 300);
     std::filesystem::remove(path);
+}
+
+// A table of one set and cycle with the given X forces, displacement = row.
+DataTable ForceTable(const std::vector<double>& forces)
+{
+    std::string text = "Repeat,Set Name,Cycle,Time_S,X_Force_N,X_Displacement_um\n";
+    for (size_t i = 0; i < forces.size(); ++i) {
+        std::ostringstream line;
+        line.imbue(std::locale::classic());
+        line << "1,Main,1-Stretch," << i << "," << forces[i] << "," << i << "\n";
+        text += line.str();
+    }
+    DataTable table;
+    table.ReadText(text, ',', {});
+    return table;
+}
+
+TEST(DataTableBreakTest, TheRowBeforeTheFallIsTheBreak)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<double> forces;
+        int row;
+    };
+    const Case cases[] = {
+        {"peak 500", {0, 100, 500, 400, 20, 0}, 3},
+        {"small fall", {0, 100, 500, 450, 420, 400}, -1},
+        {"peak 0.8", {0, 0.5, 0.8, 0.7, 0.01, 0}, 3}, // a whole-number peak would be 0
+        {"negative forces", {0, -100, -500, -400, -20}, 3},
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(ForceTable(test.forces).FindBreakRow(0), test.row) << test.what;
+    EXPECT_EQ(ForceTable({0, 500, 0}).FindBreakRow(1), -1); // no such axis
+    EXPECT_EQ(DataTable().FindBreakRow(0), -1);
+}
+
+TEST_F(DataTableTest, NearestPointWidensItsBandUntilARowFallsInIt)
+{
+    const std::vector<ChartFilter> all = {Filter(0, "All", "All", "All")};
+    // Times 0..11; the click at time 4.5 finds rows 4 and 5 in the first band.
+    NearestPoint p = m_Table.FindNearestPoint("Time (S)", "X Force (mN)", 4.5, 2.0, all);
+    EXPECT_EQ(p.row, 5);
+    EXPECT_EQ(p.x, 5);
+    EXPECT_EQ(p.y, 2.0);
+    // Far beyond every row: the band widens to reach the last one.
+    p = m_Table.FindNearestPoint("Time (S)", "X Force (mN)", 1000, 0, all);
+    EXPECT_EQ(p.row, 11);
+    // Only the rows of set 3 take part.
+    EXPECT_EQ(
+        m_Table.FindNearestPoint("Time (S)", "X Force (mN)", 0, 0, {Filter(3, "All", "All", "All")}).row, 8);
+    // No row passes a filter, or no filter: no point, and the search ends.
+    EXPECT_EQ(m_Table.FindNearestPoint("Time (S)", "X Force (mN)", 1, 1, {}).row, -1);
+    EXPECT_EQ(
+        m_Table.FindNearestPoint("Time (S)", "X Force (mN)", 1, 1, {Filter(9, "All", "All", "All")}).row, -1);
+    EXPECT_EQ(m_Table.FindNearestPoint("Nope", "X Force (mN)", 1, 1, all).row, 0);
+}
+
+TEST(DataTableNearestTest, AnXChannelWithoutPositiveValuesStillFindsItsPoint)
+{
+    // The largest value starts at the smallest positive double: the band starts tiny and widens.
+    ChartFilter all;
+    all.visible = true;
+    const DataTable table = ForceTable({-3, -1, -2});
+    EXPECT_EQ(table.FindNearestPoint("X Force (N)", "X Displacement (µm)", -1.2, 1, {all}).row, 1);
+    EXPECT_EQ(table.FindNearestPoint("X Force (N)", "X Displacement (µm)", 50, 0, {all}).row, 1);
 }
 
 } // namespace

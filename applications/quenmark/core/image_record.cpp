@@ -18,13 +18,8 @@ bool EndsWithNoCase(std::string_view text, std::string_view end)
 
 } // namespace
 
-ImageRecord ImageRecord::FromPath(const std::filesystem::path& path, std::string_view testName)
+std::string ImageDisplayName(std::string_view name)
 {
-    ImageRecord record;
-    record.path = path.string();
-    record.fileName = path.filename().string();
-    const std::string_view name = record.fileName;
-
     size_t third = std::string_view::npos;
     size_t searchEnd = name.size();
     for (int found = 0; found < 3 && searchEnd > 0; ++found) {
@@ -35,8 +30,17 @@ ImageRecord ImageRecord::FromPath(const std::filesystem::path& path, std::string
             third = dot;
         searchEnd = dot;
     }
-    record.displayName =
-        third == std::string_view::npos ? record.fileName : std::string(name.substr(third + 1));
+    return std::string(third == std::string_view::npos ? name : name.substr(third + 1));
+}
+
+ImageRecord ImageRecord::FromPath(const std::filesystem::path& path, std::string_view testName)
+{
+    ImageRecord record;
+    record.path = path.string();
+    record.fileName = path.filename().string();
+    const std::string_view name = record.fileName;
+
+    record.displayName = ImageDisplayName(name);
 
     // The stamp is what follows "<test>." up to the extension.
     const size_t last = name.rfind('.');

@@ -22,6 +22,10 @@ struct ImageRecord
     static ImageRecord FromPath(const std::filesystem::path& path, std::string_view testName);
 };
 
+// The display name of an image file: the text after the third dot from the
+// end ("Run1.000012.345.jpg" gives "000012.345.jpg"); the whole name with fewer dots.
+std::string ImageDisplayName(std::string_view fileName);
+
 // The test's images in `folder`: names "<test>." followed by anything, ending in
 // "jpg", else (none) in "tif", without regard to case; sorted by name.
 std::vector<ImageRecord> BuildImageList(const std::filesystem::path& folder, std::string_view testName);

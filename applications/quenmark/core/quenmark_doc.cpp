@@ -1,8 +1,12 @@
 #include "quenmark/core/quenmark_doc.h"
 
+#include "controls/core/tree_step_model.h"
+#include "images/image.h"
 #include "platform/ui_service.h"
 #include "quenmark/core/quenmark_view_core.h"
 #include "quenmark/core/text_helpers.h"
+
+#include <algorithm>
 
 namespace quenmark {
 
@@ -30,7 +34,11 @@ private:
 
 } // namespace
 
-CQuenmarkDoc::CQuenmarkDoc() = default;
+CQuenmarkDoc::CQuenmarkDoc()
+{
+    m_Structure.m_Settings = &m_DisplaySettings;
+}
+
 CQuenmarkDoc::~CQuenmarkDoc() = default;
 
 bool CQuenmarkDoc::OnOpenDocument(const std::filesystem::path& testFile, orbisk::UiService& ui,
@@ -38,7 +46,11 @@ bool CQuenmarkDoc::OnOpenDocument(const std::filesystem::path& testFile, orbisk:
                                   const std::function<void()>& beep)
 {
     BeepingUi beeping(ui, beep);
-    return m_Test.Open(testFile, beeping, hardwareFile) == kOpenOk;
+    m_Ui = &ui;
+    if (m_Test.Open(testFile, beeping, hardwareFile) != kOpenOk)
+        return false;
+    m_Tracked.SetTestFolder(m_Test.GetLocation().testFolder, m_Test.GetLocation().trackingFolderName);
+    return true;
 }
 
 std::string CQuenmarkDoc::GetTitle() const
@@ -59,6 +71,264 @@ IImageTab* CQuenmarkDoc::GetImageView() const
 IResultsTab* CQuenmarkDoc::GetResultsView() const
 {
     return m_View ? m_View->GetResultsView() : nullptr;
+}
+
+// ---- images ----------------------------------------------------------------
+
+const std::vector<ImageRecord>& CQuenmarkDoc::Images(bool auxiliary) const
+{
+    return auxiliary ? m_Test.GetAuxImages() : m_Test.GetImages();
+}
+
+std::unique_ptr<orbisk::Image> CQuenmarkDoc::LoadImageCopy(int index, bool auxiliary) const
+{
+    const std::vector<ImageRecord>& images = Images(auxiliary);
+    std::unique_ptr<orbisk::Image> image;
+    if (index >= 0 && static_cast<size_t>(index) < images.size())
+        m_ImageLoader.LoadImage(image, images[static_cast<size_t>(index)].path);
+    return image;
+}
+
+void CQuenmarkDoc::SelectImage(int n)
+{
+    const std::vector<ImageRecord>& images = m_Test.GetImages();
+    if (n < 0 || static_cast<size_t>(n) >= images.size())
+        return;
+    m_CurrentImage = n;
+    m_ImageLoader.LoadImage(m_pImage, images[static_cast<size_t>(n)].path);
+    // The second camera may have taken fewer images: those without a twin keep the last one.
+    const std::vector<ImageRecord>& auxiliary = m_Test.GetAuxImages();
+    if (m_Test.HasSecondImageSet() && static_cast<size_t>(n) < auxiliary.size())
+        m_ImageLoader.LoadImage(m_pAuxImage, auxiliary[static_cast<size_t>(n)].path);
+}
+
+void CQuenmarkDoc::SelectImageWithTracking(int n)
+{
+    if (n < 0 || static_cast<size_t>(n) >= m_Test.GetImages().size())
+        return;
+    SelectImage(n);
+    m_Structure.LoadFromFile(GetTrackingResultPathForImage(GetImageFileName(n)));
+}
+
+std::string CQuenmarkDoc::GetImageDisplayName(const std::string& fileName) const
+{
+    return ImageDisplayName(fileName);
+}
+
+int CQuenmarkDoc::FindImageIndex(const std::string& text, bool auxiliary) const
+{
+    const std::vector<ImageRecord>& images = Images(auxiliary);
+    for (size_t i = 0; i < images.size(); ++i) {
+        if (images[i].fileName.find(text) != std::string::npos)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int CQuenmarkDoc::FindImageFileName(const std::string& text, std::string& fileName) const
+{
+    const int index = FindImageIndex(text);
+    if (index < 0)
+        return -1;
+    fileName = GetImageFileName(index);
+    return 1;
+}
+
+int CQuenmarkDoc::GetImageCount() const
+{
+    return static_cast<int>(m_Test.GetImages().size());
+}
+
+std::string CQuenmarkDoc::GetImageFileName(int index) const
+{
+    const std::vector<ImageRecord>& images = m_Test.GetImages();
+    return index >= 0 && static_cast<size_t>(index) < images.size()
+               ? images[static_cast<size_t>(index)].fileName
+               : std::string();
+}
+
+// ---- tracking results --------------------------------------------------------
+
+std::string CQuenmarkDoc::GetSelectedTrackingSetName() const
+{
+    const IImageTab* tab = GetImageView();
+    return tab ? tab->GetSelectedTrackingSetName() : std::string();
+}
+
+std::string CQuenmarkDoc::BuildTrackingResultPath(const std::string& imageFileName,
+                                                  const std::string& setName) const
+{
+    return m_Tracked.BuildTrackingResultPath(imageFileName, setName).string();
+}
+
+std::string CQuenmarkDoc::GetTrackingResultPathForImage(const std::string& imageFileName) const
+{
+    return BuildTrackingResultPath(imageFileName, GetSelectedTrackingSetName());
+}
+
+void CQuenmarkDoc::GetTrackedImageIndices(int k, std::vector<int>& indices) const
+{
+    const std::vector<std::string>& sets = m_Test.GetTrackingSets();
+    if (k < 0 || static_cast<size_t>(k) >= sets.size())
+        return;
+    indices = m_Tracked.GetTrackedImageIndices(sets[static_cast<size_t>(k)]);
+}
+
+int CQuenmarkDoc::LoadTrackingResults(review::TrackingProgress* progress)
+{
+    return m_Tracked.LoadTrackingResults(progress);
+}
+
+void CQuenmarkDoc::LoadCurrentImageTracking()
+{
+    if (m_CurrentImage < 0 || m_CurrentImage >= GetImageCount())
+        return;
+    m_Structure.LoadFromFile(GetTrackingResultPathForImage(GetImageFileName(m_CurrentImage)));
+    RedrawImageView();
+}
+
+std::string CQuenmarkDoc::GetReferenceImageFileName() const
+{
+    return GetImageFileName(m_Tracked.GetReferenceImage());
+}
+
+void CQuenmarkDoc::CalcDisplacements(review::objectdata& structure, int imageIndex)
+{
+    m_Tracked.CalcDisplacements(structure, imageIndex, m_DisplaySettings.m_displacementShowPath);
+}
+
+void CQuenmarkDoc::CalcStrains(review::objectdata& structure)
+{
+    m_Tracked.CalcStrains(structure, m_DisplaySettings.m_polyDataUseNeighAvg);
+}
+
+void CQuenmarkDoc::AddTrackingSetName(const std::string& name)
+{
+    if (!m_Test.AddTrackingSetName(name))
+        return;
+    if (IImageTab* tab = GetImageView())
+        tab->AddTrackingSet(name);
+}
+
+void CQuenmarkDoc::DeleteTrackingSet(int n)
+{
+    const std::vector<std::string>& sets = m_Test.GetTrackingSets();
+    if (n < 0 || static_cast<size_t>(n) >= sets.size())
+        return;
+    m_Tracked.DeleteSetFolder(sets[static_cast<size_t>(n)]);
+    m_Test.RemoveTrackingSetName(n);
+    // The results held may be the deleted set's: the next overlay reads the selected set's.
+    m_Tracked.Unload();
+}
+
+// ---- the Image tab's tree and window ------------------------------------------
+
+std::vector<std::string> CQuenmarkDoc::GetSelectedImageFileNames() const
+{
+    std::vector<std::string> names;
+    std::vector<int> indices;
+    GetSelectedImages(names, indices);
+    return names;
+}
+
+void CQuenmarkDoc::GetSelectedImages(std::vector<std::string>& fileNames, std::vector<int>& indices) const
+{
+    fileNames.clear();
+    indices.clear();
+    const IImageTab* tab = GetImageView();
+    if (!tab)
+        return;
+    for (int index : tab->GetSelectedImageIndices()) {
+        if (index >= 0 && index < GetImageCount()) {
+            indices.push_back(index);
+            fileNames.push_back(GetImageFileName(index));
+        }
+    }
+}
+
+void CQuenmarkDoc::GetSelectedImageItems(std::vector<std::string>& fileNames,
+                                         std::vector<controls::TreeStepItem*>& items) const
+{
+    fileNames.clear();
+    items.clear();
+    const IImageTab* tab = GetImageView();
+    if (!tab)
+        return;
+    for (controls::TreeStepItem* item : tab->GetSelectedImageItems()) {
+        if (item && item->FirstImage() >= 0 && item->FirstImage() < GetImageCount()) {
+            items.push_back(item);
+            fileNames.push_back(GetImageFileName(item->FirstImage()));
+        }
+    }
+}
+
+orbisk::ImageRect CQuenmarkDoc::GetImageSelectionRect() const
+{
+    const IImageTab* tab = GetImageView();
+    return tab ? tab->GetImageSelectionRect() : orbisk::ImageRect();
+}
+
+void CQuenmarkDoc::SelectImageRangeInTree(const std::string& first, const std::string& last)
+{
+    IImageTab* tab = GetImageView();
+    const int a = FindImageIndex(first);
+    const int b = FindImageIndex(last);
+    if (tab && a >= 0 && b >= 0)
+        tab->SelectImageRangeInTree(std::min(a, b), std::max(a, b));
+}
+
+void CQuenmarkDoc::SelectImageInTree(const std::string& name)
+{
+    IImageTab* tab = GetImageView();
+    const int index = FindImageIndex(name);
+    if (tab && index >= 0)
+        tab->SelectImageInTree(index);
+}
+
+void CQuenmarkDoc::SelectTreeItem(controls::TreeStepItem* item)
+{
+    if (IImageTab* tab = GetImageView())
+        tab->SelectTreeItem(item);
+}
+
+void CQuenmarkDoc::RedrawImageView()
+{
+    if (IImageTab* tab = GetImageView())
+        tab->RedrawImageWindow();
+}
+
+void CQuenmarkDoc::OnTrackingDisplaySettings()
+{
+    if (m_Dialogs.trackingDisplaySettings && m_Dialogs.trackingDisplaySettings(m_DisplaySettings))
+        RedrawImageView();
+}
+
+// ---- data queries and commands ------------------------------------------------
+
+FitData CQuenmarkDoc::GetFitData(const std::string& xName, const std::string& yName, double lower,
+                                 double upper, const std::vector<ChartFilter>& filters) const
+{
+    FitData data = m_Test.GetDataTable().CollectFitData(xName, yName, lower, upper, filters);
+    if (!data.error.empty() && m_Ui)
+        m_Ui->MessageBox(data.error, "", orbisk::MB_OK);
+    return data;
+}
+
+NearestPoint CQuenmarkDoc::FindNearestPoint(const std::string& xName, const std::string& yName, double x,
+                                            double y, const std::vector<ChartFilter>& filters) const
+{
+    return m_Test.GetDataTable().FindNearestPoint(xName, yName, x, y, filters);
+}
+
+void CQuenmarkDoc::EditComments()
+{
+    if (!m_Dialogs.editComments)
+        return;
+    const std::string before = m_Test.GetComments();
+    const std::string after = m_Dialogs.editComments(before);
+    if (after != before && !m_Test.SaveComments(after) && m_Ui)
+        m_Ui->MessageBox("Cannot write the comments log: " + m_Test.LogFile("_Comments.log").string(), "",
+                         orbisk::MB_ICONEXCLAMATION);
 }
 
 } // namespace quenmark

@@ -1,13 +1,24 @@
 #pragma once
 
+#include "display/image_view_settings.h"
+#include "images/image_loader.h"
+#include "images/image_rect.h"
 #include "quenmark/core/stored_test.h"
+#include "review/object_data.h"
+#include "review/tracked_structures.h"
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace orbisk {
+class Image;
 class UiService;
+} // namespace orbisk
+namespace controls {
+class TreeStepItem;
 }
 
 namespace quenmark {
@@ -17,21 +28,32 @@ class IDataTab;
 class IImageTab;
 class IResultsTab;
 
+// Dialogs of other windows that the document runs; a command whose dialog is
+// not given does nothing.
+struct DocumentDialogs
+{
+    // The comments dialog on the text; the text it gives back however it closed.
+    std::function<std::string(const std::string& comments)> editComments;
+    // The tracking display settings dialog, modal, on the settings; true on OK.
+    std::function<bool(orbisk::CImageViewSettings& settings)> trackingDisplaySettings;
+};
+
 // The analysis program's test document: one open stored test and the window
 // that shows it. Opening may run on a worker: it touches nothing but the
 // document and asks the user through the UI service. There is no reload:
-// opening a test again makes a new document.
-class CQuenmarkDoc
+// opening a test again makes a new document. Everything else runs on the GUI thread.
+class CQuenmarkDoc : private review::TrackedStructures::Document
 {
 public:
     CQuenmarkDoc();
-    ~CQuenmarkDoc();
+    ~CQuenmarkDoc() override;
     CQuenmarkDoc(const CQuenmarkDoc&) = delete;
     CQuenmarkDoc& operator=(const CQuenmarkDoc&) = delete;
 
     // The open sequence of a stored test (collection, axis information, phase
     // timing, data table, tracked points, images, tracking sets, specimen logs).
     // The two stop messages (hardware file, collection) sound `beep` first.
+    // Later messages of the document go to `ui` too.
     bool OnOpenDocument(const std::filesystem::path& testFile, orbisk::UiService& ui,
                         const std::filesystem::path& hardwareFile, const std::function<void()>& beep);
 
@@ -44,19 +66,103 @@ public:
     int GetAxisCount() const { return m_Test.GetAxisCount(); }
     bool IsModified() const { return m_Modified; }
     void SetModifiedFlag(bool modified) { m_Modified = modified; }
+    DocumentDialogs& Dialogs() { return m_Dialogs; }
 
     // The tab view of its window; null while it has none.
     void SetView(CQuenmarkViewCore* view) { m_View = view; }
     CQuenmarkViewCore* GetView() const { return m_View; }
+    CQuenmarkViewCore* GetMainView() const { return m_View; }
     IDataTab* GetDataView() const;
     IImageTab* GetImageView() const;
     IResultsTab* GetResultsView() const;
 
+    // ---- images -----------------------------------------------------------
+    // Image n of the primary (or auxiliary) list, loaded afresh for the
+    // caller; null out of range or when it cannot be loaded.
+    std::unique_ptr<orbisk::Image> LoadImageCopy(int index, bool auxiliary) const;
+    // Makes image n current and loads it, with the auxiliary image of the
+    // same index where the test has one; nothing for n out of range.
+    void SelectImage(int n);
+    // SelectImage, then the image's result of the Image tab's tracking set.
+    void SelectImageWithTracking(int n);
+    // -1 until an image is selected.
+    int GetCurrentImage() const { return m_CurrentImage; }
+    const orbisk::Image* GetImage() const { return m_pImage.get(); }
+    const orbisk::Image* GetAuxImage() const { return m_pAuxImage.get(); }
+    // The current image's structure, drawn with the display settings.
+    review::TrackingData& GetStructure() { return m_Structure; }
+    orbisk::CImageViewSettings& GetDisplaySettings() { return m_DisplaySettings; }
+
+    std::string GetImageDisplayName(const std::string& fileName) const;
+    // First image of the list whose file name contains the text; -1 when none.
+    int FindImageIndex(const std::string& text, bool auxiliary = false) const;
+    // 1 with the first such primary image's file name; -1 (name untouched) when none.
+    int FindImageFileName(const std::string& text, std::string& fileName) const;
+
+    // ---- tracking results -------------------------------------------------
+    std::string BuildTrackingResultPath(const std::string& imageFileName, const std::string& setName) const;
+    // For the set selected in this test's own Image tab.
+    std::string GetTrackingResultPathForImage(const std::string& imageFileName) const;
+    // The images set k has tracked; `indices` untouched for k out of range.
+    void GetTrackedImageIndices(int k, std::vector<int>& indices) const;
+    // The results of the Image tab's set: 1 when there is a reference image, else -1.
+    int LoadTrackingResults(review::TrackingProgress* progress = nullptr);
+    // The current image's result again, then a redraw.
+    void LoadCurrentImageTracking();
+    review::TrackedStructures& Tracked() { return m_Tracked; }
+    std::string GetReferenceImageFileName() const;
+    // The overlays' displacements and strains of a structure, with the display settings' options.
+    void CalcDisplacements(review::objectdata& structure, int imageIndex);
+    void CalcStrains(review::objectdata& structure);
+    // A name the tracking editor has filled: listed once, and the Image tab shows it.
+    void AddTrackingSetName(const std::string& name);
+    // Deletes set n's folder (a plain name only) and drops the name.
+    void DeleteTrackingSet(int n);
+
+    // ---- the Image tab's tree and window ------------------------------------
+    std::vector<std::string> GetSelectedImageFileNames() const;
+    void GetSelectedImages(std::vector<std::string>& fileNames, std::vector<int>& indices) const;
+    void GetSelectedImageItems(std::vector<std::string>& fileNames,
+                               std::vector<controls::TreeStepItem*>& items) const;
+    orbisk::ImageRect GetImageSelectionRect() const;
+    void SelectImageRangeInTree(const std::string& first, const std::string& last);
+    void SelectImageInTree(const std::string& name);
+    void SelectTreeItem(controls::TreeStepItem* item);
+    void RedrawImageView();
+    void OnTrackingDisplaySettings();
+
+    // ---- data queries and commands ------------------------------------------
+    // The curve-fit points; a missing channel name is told the user.
+    FitData GetFitData(const std::string& xName, const std::string& yName, double lower, double upper,
+                       const std::vector<ChartFilter>& filters) const;
+    NearestPoint FindNearestPoint(const std::string& xName, const std::string& yName, double x, double y,
+                                  const std::vector<ChartFilter>& filters) const;
+    int FindBreakRow(int axis) const { return m_Test.GetDataTable().FindBreakRow(axis); }
+    // The comments dialog; a changed text is saved in the comments log.
+    void EditComments();
+
 private:
+    // What the tracked structures read of the document.
+    int GetImageCount() const override;
+    std::string GetImageFileName(int index) const override;
+    std::string GetSelectedTrackingSetName() const override;
+
+    const std::vector<ImageRecord>& Images(bool auxiliary) const;
+
     StoredTest m_Test;
     std::filesystem::path m_PathName;
     bool m_Modified = false;
     CQuenmarkViewCore* m_View = nullptr;
+    orbisk::UiService* m_Ui = nullptr;
+    DocumentDialogs m_Dialogs;
+
+    orbisk::CImageLoader m_ImageLoader;
+    std::unique_ptr<orbisk::Image> m_pImage;
+    std::unique_ptr<orbisk::Image> m_pAuxImage;
+    int m_CurrentImage = -1;
+    orbisk::CImageViewSettings m_DisplaySettings;
+    review::TrackingData m_Structure;
+    review::TrackedStructures m_Tracked{*this};
 };
 
 } // namespace quenmark

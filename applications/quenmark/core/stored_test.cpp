@@ -226,6 +226,56 @@ void StoredTest::ReadSpecimenLogs()
     }
 }
 
+bool StoredTest::AddTrackingSetName(const std::string& name)
+{
+    if (std::find(m_TrackingSets.begin(), m_TrackingSets.end(), name) != m_TrackingSets.end())
+        return false;
+    m_TrackingSets.push_back(name);
+    return true;
+}
+
+bool StoredTest::RemoveTrackingSetName(int n)
+{
+    if (n < 0 || static_cast<size_t>(n) >= m_TrackingSets.size())
+        return false;
+    m_TrackingSets.erase(m_TrackingSets.begin() + n);
+    return true;
+}
+
+bool StoredTest::SaveComments(const std::string& text)
+{
+    m_Comments = text;
+    std::string bytes;
+    for (char c : text) {
+        if (c == '\n')
+            bytes += "\r\n";
+        else if (c != '\r')
+            bytes += c;
+    }
+    // A new file replaces the old only once it is whole.
+    const std::filesystem::path path = LogFile("_Comments.log");
+    std::filesystem::path partial = path;
+    partial += ".partial";
+    std::error_code made;
+    std::filesystem::create_directories(LogsFolder(), made);
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        out << bytes;
+        out.close();
+        if (!out) {
+            std::error_code ignored;
+            std::filesystem::remove(partial, ignored);
+            return false;
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(partial, path, error);
+    if (!error)
+        return true;
+    std::filesystem::remove(partial, error);
+    return false;
+}
+
 void StoredTest::SetDimensions(const SpecimenDimensions& dimensions)
 {
     m_Dimensions = dimensions;

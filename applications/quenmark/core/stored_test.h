@@ -85,8 +85,15 @@ public:
     const std::map<std::string, int>& GetImageIndexByName() const { return m_ImageIndexByName; }
     const std::filesystem::path& GetImageFolder() const { return m_ImageFolder; }
     const std::vector<std::string>& GetTrackingSets() const { return m_TrackingSets; }
+    // Appends a name not listed yet (exact comparison); false when it is.
+    bool AddTrackingSetName(const std::string& name);
+    // Drops name n; false out of range.
+    bool RemoveTrackingSetName(int n);
     const SpecimenDimensions& GetDimensions() const { return m_Dimensions; }
     const std::string& GetComments() const { return m_Comments; }
+    // Takes the comments and writes the comments log afresh, each line ended
+    // by CR LF; false when the log cannot be written (the old one then stays).
+    bool SaveComments(const std::string& text);
     double GetImageScale() const { return m_ImageScale; }
     // This test's own flag: whether its second image folder exists.
     bool HasSecondImageSet() const { return m_HasSecondImageSet; }

@@ -1,8 +1,14 @@
 #pragma once
 
+#include "images/image_rect.h"
+
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace controls {
+class TreeStepItem;
+}
 
 // What the test window's tabs offer the tab view, the document and the
 // application: the Data and Image tabs (subsystems 12 and 13) and the Results
@@ -66,6 +72,27 @@ public:
     virtual void SetSelectionRow(const DataSelection& selection, int row) = 0;
     virtual void SetRowVisible(int row, bool visible) = 0;
     virtual void RequestFullRedraw() = 0;
+
+    // What the test document asks of the image tree, the tracking-set list
+    // and the image window. A tab without them answers that nothing is
+    // selected and ignores the requests.
+    //
+    // The tracking set selected in its list: name (empty) and index (-1).
+    virtual std::string GetSelectedTrackingSetName() const { return {}; }
+    virtual int GetSelectedTrackingSetIndex() const { return -1; }
+    // Appends a tracking set to its list, selects it and shows the current
+    // image's result of it.
+    virtual void AddTrackingSet(const std::string& /*name*/) {}
+    // The images of the tree's multi-selection, ascending, and their items.
+    virtual std::vector<int> GetSelectedImageIndices() const { return {}; }
+    virtual std::vector<controls::TreeStepItem*> GetSelectedImageItems() const { return {}; }
+    // The rubber-band rectangle over the image, image pixels.
+    virtual orbisk::ImageRect GetImageSelectionRect() const { return {}; }
+    virtual void SelectImageInTree(int /*index*/) {}
+    virtual void SelectImageRangeInTree(int /*first*/, int /*last*/) {}
+    virtual void SelectTreeItem(controls::TreeStepItem* /*item*/) {}
+    // Repaints the image window at once.
+    virtual void RedrawImageWindow() {}
 };
 
 class IResultsTab

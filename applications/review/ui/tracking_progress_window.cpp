@@ -9,9 +9,9 @@ void TrackingProgressWindow::Start(int total)
     controls::CProgressWnd* window = &m_Window;
     QMetaObject::invokeMethod(
         window,
-        [window, total] {
+        [window, total, text = QString::fromStdString(m_Text)] {
             window->SetRange(0, total, 1);
-            window->SetText("Tracking...");
+            window->SetText(text);
         },
         Qt::QueuedConnection);
 }

@@ -2,6 +2,8 @@
 
 #include "review/tracking_runner.h"
 
+#include <string>
+
 namespace controls {
 class CProgressWnd;
 }
@@ -14,13 +16,17 @@ namespace review {
 class TrackingProgressWindow final : public TrackingProgress
 {
 public:
-    explicit TrackingProgressWindow(controls::CProgressWnd& window) : m_Window(window) {}
+    explicit TrackingProgressWindow(controls::CProgressWnd& window, std::string text = "Tracking...")
+        : m_Window(window), m_Text(std::move(text))
+    {
+    }
 
     void Start(int total) override;
     bool Step() override;
 
 private:
     controls::CProgressWnd& m_Window;
+    std::string m_Text;
 };
 
 } // namespace review
