@@ -126,6 +126,60 @@ int32_t CollectVeltraneBiaxial::ShowMaintenanceTip(int today)
     return 0;
 }
 
+bool CollectVeltraneBiaxial::CheckStiffnessCompensation(bool fromSetup)
+{
+    if (!m_Controller || m_Parameters.m_SystemCompensation == 0 || m_Controller->HasStiffnessCompensation())
+        return false;
+    if (Ui().MessageBox("Perform System Stiffness Compensation Calibration?\n\nA system stiffness "
+                        "compensation calibration\nis required when stiffness compensation is enabled.",
+                        "Invalid System Stiffness Compensation Calibration",
+                        MB_YESNO | MB_ICONQUESTION) == IDYES)
+        Report(fromSetup ? kUiCalibrateStiffnessInSetup : kUiCalibrateStiffness, "");
+    return false;
+}
+
+bool CollectVeltraneBiaxial::HasCamera() const
+{
+    return m_Camera != nullptr && m_Camera->IsStreaming();
+}
+
+bool CollectVeltraneBiaxial::HasScientificCamera() const
+{
+    return HasCamera() && m_Camera->GetCameraType() != CAMERA_LOGITECH_WEBCAM;
+}
+
+bool CollectVeltraneBiaxial::UsesStrainFromImageControl(const MultiSetProtocol& protocol) const
+{
+    return m_Controller && (IsPlanarBiaxialProduct() || vtController::IsAnyTorvanel()) &&
+           protocol.UsesDispFromImageOnAnyAxis(m_Controller->GetAxisCount());
+}
+
+int32_t CollectVeltraneBiaxial::CheckStrainFromImageSetup(const MultiSetProtocol& protocol)
+{
+    if (!m_Controller)
+        return 0;
+    if (!UsesStrainFromImageControl(protocol))
+        return 1;
+    if (!HasScientificCamera()) {
+        Ui().MessageBox("This protocol requires a scientific camera to be connected.\n\nScientific camera is "
+                        "not detected.\nPlease check connections and try again or adjust your protocol.\n",
+                        "Protocol is using Strain From Image Control", MB_OK | MB_ICONWARNING);
+        return -1;
+    }
+    DisplaySettingsStore store;
+    if (m_ShowStrainControlHint && store.ReadValue("ShowStrainControlMsg", 1) != 0) {
+        m_ShowStrainControlHint = false;
+        const int answer = Ui().MessageBox(
+            "1. Adjust tracking point locations by\nclicking and dragging point rectangles shown on the live "
+            "video.\nSee user manual for more information.\n",
+            "Protocol is using Strain Control from Image Tracking",
+            MB_OK | MB_ICONINFORMATION | MB_DONOTTELLAGAIN);
+        if ((static_cast<uint32_t>(answer) & MB_DONOTTELLAGAIN) != 0)
+            store.WriteValue("ShowStrainControlMsg", 0);
+    }
+    return 1;
+}
+
 int32_t CollectVeltraneBiaxial::Setup()
 {
     if (m_AbortRequested || m_StopRequested)
@@ -164,12 +218,7 @@ int32_t CollectVeltraneBiaxial::Setup()
     m_Controller->CheckLoadCellCalibration();
     if (gen2)
         gen2->ApplyFactoryStiffnessCompensation();
-    if (m_Parameters.m_SystemCompensation != 0 && !m_Controller->HasStiffnessCompensation() &&
-        Ui().MessageBox(
-            "Perform System Stiffness Compensation Calibration?\n\nA system stiffness compensation "
-            "calibration\nis required when stiffness compensation is enabled.",
-            "Invalid System Stiffness Compensation Calibration", MB_YESNO | MB_ICONQUESTION) == IDYES)
-        Report(80, "");
+    CheckStiffnessCompensation(true);
 
     const time_t now = time(nullptr);
     tm local{};
@@ -178,6 +227,7 @@ int32_t CollectVeltraneBiaxial::Setup()
 
     if (auto* simulated = dynamic_cast<vtVirtual*>(m_Controller))
         simulated->SetSimulatedPositions(m_Parameters.m_SampleSizeX_um, m_Parameters.m_SampleSizeY_um);
+    CheckStrainFromImageSetup(m_Protocol);
 
     for (;;) {
         {

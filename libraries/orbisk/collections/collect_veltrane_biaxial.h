@@ -27,6 +27,10 @@ class vtGen2;
 
 // UI callback code of the notice that test data could not be written.
 constexpr int kUiDataWriteError = 90;
+// UI callback codes that ask the document for the stiffness compensation
+// calibration: from the set-up, and from a later check.
+constexpr int kUiCalibrateStiffnessInSetup = 80;
+constexpr int kUiCalibrateStiffness = 62;
 class CMMVeTimerCallback;
 
 // An output text file of a run, written from more than one thread.
@@ -189,6 +193,23 @@ public:
     static int MaintenanceDaysElapsed(int lastDay, int today);
     int32_t ShowMaintenanceTip(int today);
 
+    // --- checks of the set-up that the stage view repeats
+    // With a compensation mode set and no valid stiffness compensation in the
+    // controller, asks whether to calibrate; Yes reports the calibration request
+    // (kUiCalibrateStiffnessInSetup from the set-up, else kUiCalibrateStiffness).
+    // Always false.
+    bool CheckStiffnessCompensation(bool fromSetup);
+    // For a protocol that controls an axis from image strain: without a
+    // scientific camera the warning and -1, else the placing hint (once, unless
+    // switched off) and 1. 0 without a controller, 1 for other protocols.
+    int32_t CheckStrainFromImageSetup(const MultiSetProtocol& protocol);
+    // A first camera that streams; one that is not a web camera.
+    bool HasCamera() const;
+    bool HasScientificCamera() const;
+    // On a planar biaxial or uniaxial machine: a set controls one of the
+    // controller's axes from image strain.
+    bool UsesStrainFromImageControl(const MultiSetProtocol& protocol) const;
+
     bool HasController() const { return m_Controller != nullptr; }
     bool HasGen2Controller() const;
     bool IsPlanarBiaxialProduct() const;
@@ -288,6 +309,8 @@ private:
     std::mutex m_WriteFailureLock;
     std::string m_WriteFailure; // what could not be written first, and why
     std::atomic<bool> m_AbortRequested{false};
+    // The strain-control placing hint is still to be shown.
+    std::atomic<bool> m_ShowStrainControlHint{true};
     std::mutex m_EventLock;
     std::condition_variable m_EventSignal;
     bool m_EventSet = false;

@@ -44,4 +44,12 @@ int ControllerAxisLoadUnit(const ControllerAxis& axis)
                         kUnitNewtonMillimetre, kUnitNewtonMetre});
 }
 
+int ControllerAxisLoadUnitOrDefault(const ControllerAxis& axis)
+{
+    const int unit = FirstUnitIn(axis.loadUnitMask,
+                                 {kUnitMillinewton, kUnitNewton, kUnitMicronewton, kUnitPsi, kUnitMmHg,
+                                  kUnitKiloPascal, kUnitMegaPascal, kUnitNewtonMillimetre, kUnitNewtonMetre});
+    return unit >= 0 ? unit : kUnitMillinewton;
+}
+
 } // namespace orbisk

@@ -48,4 +48,9 @@ int ControllerAxisPositionUnit(const ControllerAxis& axis);
 // Nmm, Nm in its load-unit mask; -1 without a load channel or without any of them.
 int ControllerAxisLoadUnit(const ControllerAxis& axis);
 
+// The load unit of an axis from its load-unit mask alone, whatever its
+// channels: the first of mN, N, uN, psi, mmHg, kPa, MPa, Nmm, Nm; mN when the
+// mask names none of them.
+int ControllerAxisLoadUnitOrDefault(const ControllerAxis& axis);
+
 } // namespace orbisk

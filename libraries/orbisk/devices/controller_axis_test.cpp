@@ -48,6 +48,11 @@ TEST(ControllerAxisTest, UnitsFollowTheirPreferenceOrder)
     EXPECT_EQ(ControllerAxisPositionUnit(Axis(kAxisPositionChannel, AxisUnitBit(kUnitPercent), 0)), -1);
     EXPECT_EQ(ControllerAxisPositionUnit(Axis(kAxisPositionChannel, AxisUnitBit(kUnitMillilitre), 0)),
               kUnitMillilitre);
+
+    // The default form reads the mask alone, mN first, and never fails.
+    EXPECT_EQ(ControllerAxisLoadUnitOrDefault(both), kUnitMillinewton);
+    EXPECT_EQ(ControllerAxisLoadUnitOrDefault(Axis(0, 0, AxisUnitBit(kUnitMicronewton))), kUnitMicronewton);
+    EXPECT_EQ(ControllerAxisLoadUnitOrDefault(Axis(kAxisLoadChannel, 0, 0)), kUnitMillinewton);
 }
 
 TEST(ControllerAxisTest, NameIsCutToFifteenCharacters)

@@ -171,6 +171,9 @@ public:
 
     // --- Axis table and its labels.
     int GetAxisCount() const { return static_cast<int>(m_Axes.size()); }
+    // True when the axis table came from the controller itself (the set editors
+    // of the second generation need it); a default table is not read.
+    virtual bool IsAxisTableRead() const { return false; }
     // Table kind 2 uniaxial, 3 Sylvaran, anything else biaxial.
     void BuildDefaultAxisTable(int tableKind);
     double GetAxisDirection(int index) const;

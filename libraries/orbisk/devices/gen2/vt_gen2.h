@@ -219,6 +219,8 @@ public:
     int DrivingMotor(int axis) const;
     int64_t Origin(int motor) const { return m_Origins[static_cast<size_t>(motor) % kMotors]; }
 
+    bool IsAxisTableRead() const override { return m_AxisTableFromController && !m_Axes.empty(); }
+
     // --- Test program.
     static int GetMaxSetCount(int axes);
     // The step frames with this controller's load conversion and signs; empty
