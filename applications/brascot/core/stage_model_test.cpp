@@ -1,0 +1,600 @@
+#include "brascot/core/stage_model.h"
+
+#include "cameras/industrial/dmk_models.h"
+#include "collections/collect_veltrane_biaxial.h"
+#include "devices/axis_unit_code.h"
+#include "devices/controller_command.h"
+#include "devices/controller_system.h"
+#include "devices/gen2/vt_gen2.h"
+#include "devices/vt_virtual.h"
+#include "platform/headless_ui_service.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace brascot {
+namespace {
+
+using orbisk::ProtocolSet;
+
+class FakeTimer final : public StageTimer
+{
+public:
+    void Start(int periodMs) override
+    {
+        m_Active = true;
+        m_Period = periodMs;
+        ++m_Starts;
+    }
+    void Stop() override { m_Active = false; }
+    bool IsActive() const override { return m_Active; }
+    bool m_Active = false;
+    int m_Period = 0;
+    int m_Starts = 0;
+};
+
+class FakeEditors final : public SetEditorLauncher
+{
+public:
+    bool CanEdit(SetEditorKind kind) const override { return m_Kinds.count(kind) != 0; }
+    bool Edit(const SetEditorRequest& request) override
+    {
+        m_Requests.push_back(request);
+        request.set->stretchDuration = 42;
+        request.set->name = "Edited";
+        return m_Ok;
+    }
+    std::set<SetEditorKind> m_Kinds{SetEditorKind::Cycle};
+    bool m_Ok = true;
+    std::vector<SetEditorRequest> m_Requests;
+};
+
+// The stage view's rules on a simulated planar biaxial machine (X and Y in
+// % or um, loads in mN), or on a second-generation controller object.
+class StageModelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto controller = std::make_unique<orbisk::vtVirtual>();
+        controller->SetId(1);
+        controller->Connect();
+        m_Collection.m_Devices.emplace(1, std::move(controller));
+        for (const char* name : {"Set", "Set9", "Other"}) {
+            ProtocolSet set;
+            set.name = name;
+            set.repetitions = 4;
+            m_Collection.m_Protocol.m_Sets.push_back(set);
+        }
+    }
+    void TearDown() override { orbisk::ControllerSystemType = -1; }
+
+    orbisk::vtController& Controller() { return *m_Collection.GetController(); }
+    // Replaces the simulated controller by a second-generation one with the
+    // default axis table of `axes` axes.
+    orbisk::vtGen2& UseSecondGeneration(int axes)
+    {
+        m_Collection.m_Devices.clear();
+        auto controller = std::make_unique<orbisk::vtGen2>();
+        controller->SetId(1);
+        controller->BuildDefaultAxisTable(0);
+        controller->m_Axes.resize(static_cast<size_t>(axes), controller->m_Axes[0]);
+        orbisk::vtGen2& gen2 = *controller;
+        m_Collection.m_Devices.emplace(1, std::move(controller));
+        return gen2;
+    }
+    StageModel& Open(SetEditorLauncher* editors = nullptr)
+    {
+        m_Model =
+            std::make_unique<StageModel>(m_Collection, m_Ui, m_Timer, editors, [this] { ++m_Calibrations; });
+        m_Model->SetChangedListener([this] { ++m_Changes; });
+        m_Model->InitialUpdate({815, false, 1.0});
+        return *m_Model;
+    }
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (const ProtocolSet& set : m_Model->Protocol().m_Sets)
+            names.push_back(set.name);
+        return names;
+    }
+    std::vector<std::string> Texts() const
+    {
+        std::vector<std::string> texts;
+        for (const orbisk::MessageBoxRequest& question : m_Ui.Questions())
+            texts.push_back(question.text);
+        return texts;
+    }
+    void Select(std::initializer_list<int> rows)
+    {
+        for (int row : rows)
+            m_Model->List().SetRowState(row, controls::kRowSelected);
+    }
+
+    orbisk::CollectVeltraneBiaxial m_Collection;
+    orbisk::HeadlessUiService m_Ui;
+    FakeTimer m_Timer;
+    std::unique_ptr<StageModel> m_Model;
+    int m_Calibrations = 0;
+    int m_Changes = 0;
+};
+
+TEST_F(StageModelTest, OpensWithAxisNamedColumnsAndTheMachinesControls)
+{
+    StageModel& stage = Open();
+    controls::ReportListModel& list = stage.List();
+    ASSERT_EQ(list.GetColumnCount(), 12);
+    const std::vector<std::string> headings{"Set Name",  "X-Action",   "Y-Action", "Stretch(S)",
+                                            "Hold(S)",   "Recover(S)", "Rest(S)",  "Reps",
+                                            "X-Preload", "Y-Preload",  "Data(Hz)", "Image(Hz)"};
+    for (int column = 0; column < 12; ++column)
+        EXPECT_EQ(list.GetColumn(column).heading, headings[static_cast<size_t>(column)]);
+    // 800 px of base widths fill the 800 px beside the margin.
+    EXPECT_EQ(list.GetColumn(0).width, 92);
+    EXPECT_TRUE(list.HasGridLines());
+    EXPECT_FALSE(list.IsSortable());
+
+    ASSERT_EQ(list.GetRowCount(), 3);
+    EXPECT_EQ(list.GetCellText(1, 0), "Set9");
+    EXPECT_EQ(list.GetCellText(1, 1), "Ramp 10.0 (%)");
+    EXPECT_EQ(list.GetCellText(1, 3), "10");
+    EXPECT_EQ(list.GetCellText(1, 4), "0");
+    EXPECT_EQ(list.GetCellText(1, 7), "4");
+    EXPECT_EQ(list.GetCellText(1, 8), "None");
+    EXPECT_EQ(list.GetCellText(1, 10), "1");
+
+    const StageControls& controls = stage.Controls();
+    EXPECT_EQ(controls.sizeLabel, "Specified Size (um)");
+    EXPECT_TRUE(controls.sizeXVisible);
+    EXPECT_TRUE(controls.sizeYVisible);
+    EXPECT_EQ(controls.sizeXText, "5000");
+    EXPECT_EQ(controls.timeLabel, "Total Time");
+    EXPECT_EQ(controls.timeText, "00:04:00");  // 3 sets x 4 cycles x 20 s
+    EXPECT_FALSE(controls.repeatsVisible);     // second generation only
+    EXPECT_FALSE(controls.stiffnessVisible);   // uniaxial machines only
+    EXPECT_FALSE(controls.primarySignVisible); // no compression test modes
+    EXPECT_EQ(controls.setPointText, "37.0");
+    EXPECT_FALSE(controls.editSetEnabled); // no editor yet
+}
+
+TEST_F(StageModelTest, ColumnsScaleWithTheDisplay)
+{
+    EXPECT_DOUBLE_EQ(StageModel::ColumnScale({600, false, 1.0}), 1.0);
+    EXPECT_DOUBLE_EQ(StageModel::ColumnScale({600, true, 1.25}), 1.35);
+    EXPECT_NEAR(StageModel::ColumnScale({600, true, 1.5}), 1.62, 1e-12);
+    EXPECT_NEAR(StageModel::ColumnScale({1615, false, 1.0}), 2.0, 1e-12);
+    EXPECT_EQ(StageModel::ColumnSpec(1, 1.0).rfind("Set Name, 105;Action, 125;", 0), 0u);
+    EXPECT_NE(StageModel::ColumnSpec(3, 2.0).find("%s-Preload, 160;Data(Hz), 98"), std::string::npos);
+}
+
+TEST_F(StageModelTest, UniqueSetNames)
+{
+    StageModel& stage = Open();
+    EXPECT_EQ(stage.MakeUniqueSetName("Set"), "Set_2");
+    EXPECT_EQ(stage.MakeUniqueSetName("Set9"), "Set10");
+    EXPECT_EQ(stage.MakeUniqueSetName(""), "");
+    std::vector<ProtocolSet> taken(2);
+    taken[0].name = "Set10";
+    taken[1].name = "Set_2";
+    stage.PasteSets(taken);
+    EXPECT_EQ(stage.MakeUniqueSetName("Set9"), "Set11");
+    EXPECT_EQ(stage.MakeUniqueSetName("Set"), "Set_3");
+}
+
+TEST_F(StageModelTest, RepeatsAndTotalTime)
+{
+    StageModel& stage = Open();
+    for (const std::string text : {"3a", "0", ""}) {
+        stage.SetRepeatsText(text);
+        stage.OnRepeatsKillFocus();
+        EXPECT_EQ(stage.Controls().repeatsText, "1") << text;
+        EXPECT_EQ(stage.Protocol().m_RepeatAll, 1u) << text;
+    }
+    stage.SetRepeatsText("12");
+    stage.OnRepeatsKillFocus();
+    EXPECT_EQ(stage.Protocol().m_RepeatAll, 12u);
+    EXPECT_EQ(stage.Controls().timeText, "00:48:00");
+
+    EXPECT_EQ(StageModel::TimeText(3725), "01:02:05");
+    EXPECT_EQ(StageModel::TimeText(100 * 3600), "100:00:00");
+    EXPECT_EQ(StageModel::TimeText(-5), "00:00:00");
+}
+
+TEST_F(StageModelTest, SpecifiedSizesAreDigitsAndPoints)
+{
+    StageModel& stage = Open();
+    stage.SetSizeText(0, "1.5");
+    stage.SetSizeText(1, "");
+    EXPECT_EQ(stage.ReadSpecifiedSize(), 1);
+    EXPECT_DOUBLE_EQ(m_Collection.m_Parameters.m_SampleSizeX_um, 1.5);
+    EXPECT_DOUBLE_EQ(m_Collection.m_Parameters.m_SampleSizeY_um, 0.0);
+
+    for (const std::string text : {"-1", "1e3", " 5"}) {
+        stage.SetSizeText(0, text);
+        stage.SetSizeText(1, "x");
+        EXPECT_EQ(stage.ReadSpecifiedSize(), -1) << text;
+        EXPECT_EQ(Texts().back(), "Error:  Specified Size X Contains Non-Numbers");
+    }
+    stage.SetSizeText(0, "2");
+    EXPECT_EQ(stage.ReadSpecifiedSize(), -1);
+    EXPECT_EQ(Texts().back(), "Error:  Specified Size Y Contains Non-Numbers");
+    EXPECT_DOUBLE_EQ(m_Collection.m_Parameters.m_SampleSizeX_um, 1.5);
+}
+
+TEST_F(StageModelTest, MillimetreAxesShowAndStoreMillimetres)
+{
+    Controller().m_Axes[0].positionUnitMask |= orbisk::AxisUnitBit(orbisk::kUnitMillimetre);
+    m_Collection.m_Parameters.m_SampleSizeX_um = 12500;
+    StageModel& stage = Open();
+    EXPECT_EQ(stage.Controls().sizeLabel, "Specified Size (mm)");
+    EXPECT_EQ(stage.Controls().sizeXText, "12.5");
+    stage.SetSizeText(0, "7.25");
+    EXPECT_EQ(stage.ReadSpecifiedSize(), 1);
+    EXPECT_DOUBLE_EQ(m_Collection.m_Parameters.m_SampleSizeX_um, 7250);
+}
+
+TEST_F(StageModelTest, ProgressColoursTheSetAndCountsDown)
+{
+    StageModel& stage = Open();
+    controls::ReportListModel& list = stage.List();
+    stage.SetRunState(true);
+    stage.ShowProgress("1 0 2");
+    EXPECT_EQ(list.GetCellBackColor(2, 3), kStageHighlight); // Stretch(S)
+    EXPECT_EQ(list.GetCellBackColor(2, 0), kStageHighlight); // the name
+    EXPECT_EQ(list.GetCellBackColor(2, 4), kStagePlain);
+    EXPECT_EQ(list.GetCellText(2, 7), "1 of 4");
+    EXPECT_EQ(stage.Controls().repeatsText, "1");
+    EXPECT_TRUE(m_Timer.m_Active);
+    EXPECT_EQ(m_Timer.m_Period, 1000);
+    EXPECT_EQ(stage.Controls().timeLabel, "Est. Time Remaining");
+    const std::string remaining = stage.Controls().timeText;
+
+    // A phase of the same cycle moves the colour but not the countdown.
+    stage.ShowProgress("0 0 2");
+    EXPECT_EQ(list.GetCellBackColor(2, 3), kStagePlain);
+    EXPECT_EQ(list.GetCellBackColor(2, 8), kStageHighlight); // X-Preload
+    EXPECT_EQ(list.GetCellBackColor(2, 9), kStageHighlight); // Y-Preload
+    EXPECT_EQ(m_Timer.m_Starts, 1);
+    stage.OnTimer();
+    EXPECT_LT(stage.Controls().timeText, remaining);
+
+    // The next set leaves the last one plain.
+    stage.ShowProgress("2 1 0");
+    EXPECT_EQ(list.GetCellBackColor(2, 0), kStagePlain);
+    EXPECT_EQ(list.GetCellBackColor(2, 8), kStagePlain);
+    EXPECT_EQ(list.GetCellBackColor(0, 4), kStageHighlight); // Hold(S)
+    EXPECT_EQ(list.GetCellText(0, 7), "2 of 4");
+    EXPECT_EQ(m_Timer.m_Starts, 2);
+    stage.StopProgressTimer();
+    EXPECT_FALSE(m_Timer.m_Active);
+}
+
+TEST_F(StageModelTest, RepeatsFieldCountsThePasses)
+{
+    m_Collection.m_Protocol.m_RepeatAll = 3;
+    StageModel& stage = Open();
+    stage.SetRunState(true);
+    std::vector<std::string> shown;
+    for (const std::string text : {"1 0 0 0", "1 0 2 0", "1 0 0 1", "1 1 0 1", "1 0 0 2"}) {
+        stage.ShowProgress(text);
+        shown.push_back(stage.Controls().repeatsText);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"3", "3", "1 of 3", "1 of 3", "2 of 3"}));
+    // The field shows the pass: leaving it takes no count.
+    stage.OnRepeatsKillFocus();
+    EXPECT_EQ(stage.Protocol().m_RepeatAll, 3u);
+}
+
+TEST_F(StageModelTest, CountdownStopsAtZero)
+{
+    StageModel& stage = Open();
+    // The run counts its passes from 1: the last cycle of the only pass has 20 s.
+    stage.ShowProgress("1 3 2 1");
+    EXPECT_EQ(stage.Controls().timeText, "00:00:20");
+    for (int second = 0; second < 21; ++second)
+        stage.OnTimer();
+    EXPECT_EQ(stage.Controls().timeText, "00:00:00");
+    EXPECT_FALSE(m_Timer.m_Active);
+}
+
+TEST_F(StageModelTest, InsertCopiesTheSelectedOrFirstSet)
+{
+    StageModel& stage = Open();
+    // Without a selection: a fitted copy of set 1 under its own name.
+    ProtocolSet unfit;
+    unfit.name = "Force";
+    unfit.mode[0] = orbisk::ModeForce;
+    unfit.units[0] = orbisk::kUnitNewton; // the axis takes mN only
+    m_Collection.m_Protocol.m_Sets.insert(m_Collection.m_Protocol.m_Sets.begin(), unfit);
+    // Reloading does not fit the sets (the fit-up at the start did).
+    stage.ReloadSets();
+    m_Collection.m_DefinitionModified = false;
+    stage.OnInsertAbove();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Force", "Force", "Set", "Set9", "Other"}));
+    // N is no unit of the axis: the copy is driven by displacement in um.
+    EXPECT_EQ(stage.Protocol().GetMode(0, 0), orbisk::ModeDisp);
+    EXPECT_EQ(stage.Protocol().GetUnits(0, 0), orbisk::kUnitMicrometre);
+    EXPECT_EQ(stage.Protocol().GetUnits(1, 0), orbisk::kUnitNewton);
+    EXPECT_EQ(stage.List().GetCellText(0, 0), "Force");
+    EXPECT_TRUE(m_Collection.m_DefinitionModified);
+
+    // With a selection: above the first selected row, named uniquely.
+    Select({3, 4});
+    stage.OnInsertAbove();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Force", "Force", "Set", "Set10", "Set9", "Other"}));
+    // Below the last selected row (the selection moved down with its rows).
+    stage.OnInsertBelow();
+    EXPECT_EQ(Names(),
+              (std::vector<std::string>{"Force", "Force", "Set", "Set10", "Set9", "Other", "Other_2"}));
+    EXPECT_EQ(stage.List().GetRowCount(), 7);
+    EXPECT_EQ(stage.Controls().timeText, "00:07:20"); // 2 sets of one cycle, 5 of four
+}
+
+TEST_F(StageModelTest, InsertBelowWithoutSelectionCopiesTheLastSet)
+{
+    StageModel& stage = Open();
+    stage.OnInsertBelow();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Set", "Set9", "Other", "Other_2"}));
+    m_Collection.m_Protocol.m_Sets.clear();
+    stage.ReloadSets();
+    stage.OnInsertBelow();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Data1"}));
+}
+
+TEST_F(StageModelTest, SecondGenerationRefusesMoreSetsThanItTakes)
+{
+    UseSecondGeneration(2);
+    m_Collection.m_Protocol.m_Sets.resize(50);
+    StageModel& stage = Open();
+    EXPECT_TRUE(stage.Controls().repeatsVisible);
+    stage.OnInsertAbove();
+    stage.OnInsertBelow();
+    stage.PasteSets({ProtocolSet{}});
+    EXPECT_EQ(stage.List().GetRowCount(), 50);
+    EXPECT_EQ(stage.Protocol().GetSetCount(), 50);
+    ASSERT_EQ(m_Ui.Questions().size(), 3u);
+    EXPECT_EQ(Texts()[0], "Error: Maximum number of sets = 50\n\tSet not Inserted");
+}
+
+TEST_F(StageModelTest, DeleteTakesEverySelectedRow)
+{
+    StageModel& stage = Open();
+    m_Collection.m_DefinitionModified = false;
+    stage.OnDeleteSet();
+    EXPECT_FALSE(m_Collection.m_DefinitionModified);
+    Select({0, 1, 2});
+    stage.OnRowAction(controls::kRowActionDeleteKey);
+    EXPECT_EQ(stage.List().GetRowCount(), 0);
+    EXPECT_EQ(stage.Protocol().GetSetCount(), 0);
+    EXPECT_TRUE(m_Collection.m_DefinitionModified);
+    EXPECT_EQ(stage.Controls().timeText, "00:00:00");
+}
+
+TEST_F(StageModelTest, ClipboardCopiesInRowOrderAndPastesBelowTheSelection)
+{
+    StageModel& stage = Open();
+    Select({2, 0});
+    std::vector<ProtocolSet> clipboard;
+    stage.CopySelectedSets(clipboard);
+    ASSERT_EQ(clipboard.size(), 2u);
+    EXPECT_EQ(clipboard[0].name, "Set");
+    EXPECT_EQ(clipboard[1].name, "Other");
+    stage.List().SetRowState(-1, controls::kRowNotSelected);
+    Select({1});
+    stage.PasteSets(clipboard);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Set", "Set9", "Set", "Other", "Other"}));
+    EXPECT_EQ(stage.List().GetCellText(3, 0), "Other");
+}
+
+TEST_F(StageModelTest, ApplyRefusesInOrder)
+{
+    StageModel& stage = Open();
+    m_Collection.m_Parameters.m_SystemCompensation = 1; // the simulated machine has no calibration
+    stage.SetSizeText(0, "oops");
+    m_Ui.QueueAnswer(orbisk::IDCUSTOM1);
+    EXPECT_EQ(stage.ApplySequence(true), -1);
+    ASSERT_EQ(m_Ui.Questions().size(), 1u);
+    const orbisk::MessageBoxRequest box = m_Ui.Questions()[0];
+    EXPECT_EQ(
+        box.text.rfind("Error:  System Stiffness Compensation is Enabled but a valid calibration is not "
+                       "available.\n\nEither: \ndisable",
+                       0),
+        0u);
+    EXPECT_EQ(box.buttonList, "Perform Calibration\nCancel");
+    EXPECT_EQ(box.flags & orbisk::MB_ICONEXCLAMATION, orbisk::MB_ICONEXCLAMATION);
+    EXPECT_EQ(m_Calibrations, 1);
+    m_Ui.QueueAnswer(orbisk::IDCUSTOM1 + 1);
+    EXPECT_EQ(stage.ApplySequence(true), -1);
+    EXPECT_EQ(m_Calibrations, 1);
+    EXPECT_TRUE(m_Collection.m_Protocol.m_Sets[0].name == "Set"); // nothing applied yet
+
+    // Without validation the sequence goes over, and the size check refuses last.
+    stage.OnDeleteSet();
+    Select({0});
+    stage.OnDeleteSet();
+    EXPECT_EQ(stage.ApplySequence(false), -1);
+    EXPECT_EQ(m_Collection.m_Protocol.GetSetCount(), 2);
+    EXPECT_EQ(Texts().back(), "Error:  Specified Size X Contains Non-Numbers");
+    EXPECT_DOUBLE_EQ(m_Collection.m_Parameters.m_SampleSizeX_um, 5000);
+
+    Select({0, 1});
+    stage.OnDeleteSet();
+    EXPECT_EQ(stage.ApplySequence(true), -1);
+    EXPECT_EQ(Texts().back(), "Please Specify a Test Sequence Before Executing");
+
+    ProtocolSet still;
+    still.stretchDuration = still.recoveryDuration = 0;
+    stage.PasteSets({still});
+    EXPECT_EQ(stage.ApplySequence(true), -1);
+    EXPECT_EQ(Texts().back(), "Error:  Test Sequence Must Be Greater Than 0 Seconds in Length");
+
+    stage.PasteSets({ProtocolSet{}});
+    m_Collection.m_Parameters.m_SystemCompensation = 0;
+    stage.SetSizeText(0, "6000");
+    stage.SetRepeatsText("2");
+    EXPECT_EQ(stage.ApplySequence(true), 1);
+    EXPECT_EQ(m_Collection.m_Protocol.GetSetCount(), 2);
+    EXPECT_EQ(m_Collection.m_Protocol.m_RepeatAll, 2u);
+    EXPECT_DOUBLE_EQ(m_Collection.m_Parameters.m_SampleSizeX_um, 6000);
+}
+
+TEST_F(StageModelTest, FastImagesAreCheckedAgainstTheIndustrialCamera)
+{
+    auto camera = std::make_unique<orbisk::DMK33UXCamera>();
+    std::istringstream settings("USB 10 1 Maxfps 30");
+    std::string key;
+    camera->ReadSettings(settings, 1, key);
+    m_Collection.m_Cameras.emplace(1, std::move(camera));
+    m_Collection.m_Protocol.m_Sets[1].imageFrequencyIndex = 8; // 25 Hz: above the advice of 15
+    m_Collection.m_Parameters.m_SystemCompensation = 0;
+    StageModel& stage = Open();
+    m_Ui.QueueAnswer(orbisk::IDNO);
+    EXPECT_EQ(stage.ApplySequence(true), -1);
+    m_Ui.QueueAnswer(orbisk::IDYES);
+    EXPECT_EQ(stage.ApplySequence(true), 1);
+    ASSERT_EQ(m_Ui.Questions().size(), 2u);
+    EXPECT_EQ(m_Ui.Questions()[0].caption, "Warning:");
+    EXPECT_EQ(m_Ui.Questions()[0].flags,
+              orbisk::MB_YESNO | orbisk::MB_ICONEXCLAMATION | orbisk::MB_DEFBUTTON2);
+    EXPECT_EQ(
+        m_Ui.Questions()[0].text.rfind("May not be able to capture or save 25 Hz images at\ncurrent camera "
+                                       "resolution (1280x960).",
+                                       0),
+        0u);
+
+    ProtocolSet fast;
+    fast.imageFrequencyIndex = 10; // 50 Hz: above what the camera delivers
+    stage.PasteSets({fast});
+    EXPECT_EQ(stage.ApplySequence(true), -1);
+    EXPECT_EQ(m_Ui.Questions().back().caption, "Error:");
+    EXPECT_EQ(m_Ui.Questions().back().text.rfind("Cannot capture or save 50 Hz images at", 0), 0u);
+}
+
+TEST_F(StageModelTest, EditSetKeepsTheEditorsResultOnlyOnOk)
+{
+    FakeEditors editors;
+    Controller().m_Axes[0].positionUnitMask |= orbisk::AxisUnitBit(orbisk::kUnitMillimetre);
+    StageModel& stage = Open(&editors);
+    EXPECT_TRUE(stage.Controls().editSetEnabled);
+    stage.SetSizeText(0, "10");
+    stage.SetSizeText(1, "8");
+    m_Collection.m_DefinitionModified = false;
+
+    stage.OnEditSet(); // nothing selected
+    EXPECT_TRUE(editors.m_Requests.empty());
+    Select({1});
+    editors.m_Ok = false;
+    stage.OnRowAction(controls::kMouseLeftDoubleClick);
+    ASSERT_EQ(editors.m_Requests.size(), 1u);
+    EXPECT_EQ(Names()[1], "Set9");
+    EXPECT_FALSE(m_Collection.m_DefinitionModified);
+    const SetEditorRequest& request = editors.m_Requests[0];
+    EXPECT_EQ(request.kind, SetEditorKind::Cycle);
+    EXPECT_DOUBLE_EQ(request.sizeXUm, 10000);
+    EXPECT_DOUBLE_EQ(request.sizeYUm, 8000);
+    EXPECT_DOUBLE_EQ(request.sizeZUm, 0);
+    EXPECT_DOUBLE_EQ(request.frameRateBound, 15);
+    EXPECT_EQ(request.trueStrainSegments, m_Collection.m_Parameters.m_NumTrueStrainSegments);
+
+    editors.m_Ok = true;
+    stage.OnEditSet();
+    EXPECT_EQ(Names()[1], "Edited");
+    EXPECT_EQ(stage.List().GetCellText(1, 3), "42");
+    EXPECT_TRUE(m_Collection.m_DefinitionModified);
+
+    // While running a double click does nothing.
+    stage.SetRunState(true);
+    EXPECT_FALSE(stage.Controls().editSetEnabled);
+    EXPECT_FALSE(stage.Controls().editingEnabled);
+    Select({0});
+    stage.OnRowAction(controls::kMouseLeftDoubleClick);
+    stage.OnRowAction(controls::kRowActionDeleteKey);
+    EXPECT_EQ(editors.m_Requests.size(), 2u);
+    EXPECT_EQ(stage.List().GetRowCount(), 3);
+    stage.SetRunState(false);
+    EXPECT_TRUE(stage.Controls().editSetEnabled);
+    EXPECT_EQ(stage.List().CountRows(controls::kRowSelected), 0);
+}
+
+TEST_F(StageModelTest, SecondGenerationEditorsNeedTheAxisTable)
+{
+    FakeEditors editors;
+    editors.m_Kinds = {SetEditorKind::TwoAxis};
+    UseSecondGeneration(2);
+    StageModel& stage = Open(&editors);
+    // A default table is no table read from the controller.
+    EXPECT_FALSE(stage.CanEditSets());
+    EXPECT_FALSE(stage.Controls().editSetEnabled);
+}
+
+TEST_F(StageModelTest, SetsAreFittedToTheAxes)
+{
+    StageModel& stage = Open();
+    orbisk::vtController& controller = Controller();
+    ProtocolSet set;
+    set.mode[0] = orbisk::ModeDispFromImage; // the axes have no image channel
+    set.mode[1] = orbisk::ModeForce;
+    set.units[1] = orbisk::kUnitMillinewton;
+    controller.m_Axes[1].channelMask = orbisk::kAxisLoadChannel;
+    set.mode[2] = orbisk::ModeForce; // no third axis: left alone
+    stage.FitSetToController(set);
+    EXPECT_EQ(set.mode[0], orbisk::ModeDisp);
+    EXPECT_EQ(set.units[0], orbisk::kUnitMicrometre);
+    EXPECT_EQ(set.mode[1], orbisk::ModeForce);
+    EXPECT_EQ(set.units[1], orbisk::kUnitMillinewton);
+    EXPECT_EQ(set.mode[2], orbisk::ModeForce);
+    set.mode[1] = orbisk::ModeDisp;
+    stage.FitSetToController(set);
+    EXPECT_EQ(set.mode[1], orbisk::ModeForce);
+}
+
+TEST_F(StageModelTest, StiffnessSwitchPostsTheFactoryCompensation)
+{
+    StageModel& stage = Open();
+    stage.OnStiffness(true);
+    EXPECT_EQ(m_Collection.m_Parameters.m_SystemCompensation, 1);
+    EXPECT_EQ(Controller().GetCommandWord(), orbisk::kCommandFactoryStiffness);
+    Controller().ClearCommandWord(orbisk::kCommandFactoryStiffness);
+    stage.OnStiffness(false);
+    EXPECT_EQ(m_Collection.m_Parameters.m_SystemCompensation, 0);
+    stage.RefreshStiffnessCheck();
+    EXPECT_FALSE(stage.Controls().stiffnessChecked);
+}
+
+TEST_F(StageModelTest, SignConventionControlsByMachine)
+{
+    Controller().m_AllowCompressionTestModes = true;
+    Controller().SetAxisDirection(0, -1);
+    StageModel& stage = Open();
+    EXPECT_TRUE(stage.Controls().primarySignVisible);
+    EXPECT_TRUE(stage.Controls().rotateSignVisible);
+    EXPECT_TRUE(stage.Controls().signGroupVisible);
+    EXPECT_EQ(stage.Controls().primarySign, "Push +");
+    EXPECT_EQ(stage.Controls().primaryHeading, "Primary");
+
+    Controller().m_LoadCells[1].sensorKind = 7; // a pressure sensor
+    Controller().m_NoHeater = true;
+    StageModel& other = Open();
+    EXPECT_FALSE(other.Controls().rotateSignVisible);
+    EXPECT_TRUE(other.Controls().signGroupVisible);
+    EXPECT_FALSE(other.Controls().setPointVisible);
+}
+
+TEST_F(StageModelTest, ReloadSetsFollowsTheFittedProtocol)
+{
+    StageModel& stage = Open();
+    m_Collection.m_Protocol.m_Sets.pop_back();
+    m_Collection.m_Protocol.m_RepeatAll = 2;
+    stage.ReloadSets();
+    EXPECT_EQ(stage.List().GetRowCount(), 2);
+    EXPECT_EQ(stage.Controls().repeatsText, "2");
+    EXPECT_EQ(stage.Controls().timeText, "00:05:20");
+}
+
+} // namespace
+} // namespace brascot
