@@ -9,6 +9,8 @@
 #include "devices/vt_virtual.h"
 #include "platform/headless_ui_service.h"
 
+#include "testing/machine_codes_guard.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -72,7 +74,6 @@ protected:
             m_Collection.m_Protocol.m_Sets.push_back(set);
         }
     }
-    void TearDown() override { orbisk::ControllerSystemType = -1; }
 
     orbisk::vtController& Controller() { return *m_Collection.GetController(); }
     // Replaces the simulated controller by a second-generation one with the
@@ -116,6 +117,8 @@ protected:
             m_Model->List().SetRowState(row, controls::kRowSelected);
     }
 
+    // Connecting reports the machine process-wide.
+    orbisk::test::MachineCodesGuard m_MachineCodes;
     orbisk::CollectVeltraneBiaxial m_Collection;
     orbisk::HeadlessUiService m_Ui;
     FakeTimer m_Timer;

@@ -6,6 +6,8 @@
 #include "devices/vt_virtual.h"
 #include "platform/headless_ui_service.h"
 
+#include "testing/machine_codes_guard.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,7 +25,6 @@ class TemplateHardwareFitTest : public ::testing::Test
 {
 protected:
     void SetUp() override { orbisk::ControllerSystemType = orbisk::kSystemPryllox; }
-    void TearDown() override { orbisk::ControllerSystemType = -1; }
 
     static orbisk::MultiSetProtocol Protocol(int sets)
     {
@@ -37,6 +38,7 @@ protected:
         protocol.m_Sets[static_cast<size_t>(set)].function[axis] = function;
     }
 
+    orbisk::test::MachineCodesGuard m_MachineCodes;
     orbisk::HeadlessUiService ui;
 };
 

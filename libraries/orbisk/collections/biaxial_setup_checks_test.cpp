@@ -5,6 +5,8 @@
 #include "devices/vt_virtual.h"
 #include "display/display_settings_store.h"
 
+#include "testing/machine_codes_guard.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -33,7 +35,6 @@ protected:
     void TearDown() override
     {
         collection.CloseCameras();
-        ControllerSystemType = -1;
         DisplaySettingsStore().WriteValue("ShowStrainControlMsg", 1);
     }
     void AddCamera()
@@ -51,6 +52,8 @@ protected:
         return protocol;
     }
 
+    // Connecting reports the machine process-wide.
+    test::MachineCodesGuard machineCodes;
     HeadlessUiService ui;
     CollectVeltraneBiaxial collection;
     std::vector<int> codes;
