@@ -25,6 +25,7 @@ class CBrascotDoc;
 class CollectNewFlow;
 class DeferredCalls;
 class GraphSettingsPrompt;
+class SetEditorLauncher;
 class ReviewOpenings;
 class TemplateNamePrompt;
 struct ProbedIdentity;
@@ -170,6 +171,8 @@ public:
     // built; null while a command's dialog is not there (the command is off).
     TemplateNamePrompt* m_TemplateNamePrompt = nullptr;
     GraphSettingsPrompt* m_GraphSettingsPrompt = nullptr;
+    // The set editors behind the stage view's "Edit Set"; null until they are built.
+    SetEditorLauncher* m_SetEditorLauncher = nullptr;
     // The dialogs of the application's commands, and the openings of stored
     // tests for review; null while not built (their commands are off).
     AppDialogs* m_Dialogs = nullptr;

@@ -4,6 +4,7 @@
 #include "brascot/core/doc_templates.h"
 #include "brascot/core/document_test_fixture.h"
 #include "brascot/core/graph_settings_model.h"
+#include "brascot/core/stage_model.h"
 #include "collections/collection.h"
 #include "collections/collection_file.h"
 #include "collections/display.h"
@@ -199,28 +200,32 @@ TEST_F(BrascotDocTest, SaveAsTemplateAsksBeforeOverwriting)
     EXPECT_EQ(std::distance(fs::directory_iterator(templates), fs::directory_iterator()), 2);
 }
 
-// A stage view that refuses its sequence.
-class RefusingStage final : public StageSequence
+// The stage's timer, never started here.
+class IdleTimer final : public StageTimer
 {
 public:
-    int ApplySequence(bool validate) override
-    {
-        m_Validated = validate;
-        return -1;
-    }
-    bool m_Validated = true;
+    void Start(int) override {}
+    void Stop() override {}
+    bool IsActive() const override { return false; }
 };
 
 TEST_F(BrascotDocTest, SaveAsTemplateAppliesTheStageSequenceWithoutTheRunChecks)
 {
     CBrascotDoc* document = Open(WriteTest("Run6"));
     ASSERT_NE(document, nullptr);
-    RefusingStage stage;
+    IdleTimer timer;
+    StageModel stage(*document->GetCollection(), m_Ui, timer, nullptr, {});
+    stage.InitialUpdate({});
+    // No sets (the run checks would refuse that first) and a size that is no number.
+    stage.List().SetRowsState(controls::kRowAny, controls::kRowSelected);
+    stage.OnDeleteSet();
+    stage.SetSizeText(0, "x");
     m_Windows.m_Views.m_Stage = &stage;
     ScriptedPrompt prompt;
     prompt.m_Answers = {{m_Folder, "Refused"}};
     document->OnSaveAsTemplate(prompt);
-    EXPECT_FALSE(stage.m_Validated);
+    ASSERT_FALSE(m_Ui.Questions().empty());
+    EXPECT_EQ(m_Ui.Questions().back().text, "Error:  Specified Size X Contains Non-Numbers");
     EXPECT_FALSE(fs::exists(m_Folder / "Refused.tmt"));
 }
 

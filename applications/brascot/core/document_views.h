@@ -5,17 +5,19 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace orbisk {
 class ChartSettings;
-}
+struct ProtocolSet;
+} // namespace orbisk
 
 namespace brascot {
 
 class CBrascotDoc;
 
-// The stage view's hold on the edited test sequence (the stage view's issue
-// implements it): the sequence reaches the collection only through Apply.
+// The stage view as the document reaches it: the edited test sequence gets to
+// the collection only through ApplySequence. The GUI thread unless said otherwise.
 class StageSequence
 {
 public:
@@ -23,6 +25,25 @@ public:
     // Hands the edited sequence to the collection; with `validate` after the run
     // checks. Negative: refused (the view has shown why).
     virtual int ApplySequence(bool validate) = 0;
+    // Stores the size fields as the collection's specified sizes; -1 (shown)
+    // when a field holds anything but digits and points.
+    virtual int ReadSpecifiedSize() = 0;
+    // The edit commands of a live test, on the document's set clipboard.
+    virtual void CopySelectedSets(std::vector<orbisk::ProtocolSet>& target) = 0;
+    virtual void CutSelectedSets(std::vector<orbisk::ProtocolSet>& target) = 0;
+    virtual void PasteSets(const std::vector<orbisk::ProtocolSet>& source) = 0;
+    virtual void StopProgressTimer() = 0;
+    // The sign texts, the stiffness switch and the set point as the machine has them now.
+    virtual void RefreshSignConvention() = 0;
+    virtual void RefreshStiffnessCheck() = 0;
+    virtual void RefreshSetPoint() = 0;
+    // Any thread (queued to the GUI thread): the run's progress text ("phase
+    // cycle set repeat"), the run state, the second generation's repeats
+    // field, and the sets again from the collection's protocol.
+    virtual void ShowProgress(const std::string& text) = 0;
+    virtual void SetRunState(bool running) = 0;
+    virtual void ShowRepeatsForController() = 0;
+    virtual void ReloadSets() = 0;
 };
 
 // What a document asks of its windows. The Qt side opens CChildFrames with the

@@ -579,7 +579,7 @@ int StageModel::ReadSpecifiedSize()
 
 // ---------------------------------------------------------------- clipboard
 
-void StageModel::CopySelectedSets(std::vector<orbisk::ProtocolSet>& target) const
+void StageModel::CopySelectedSets(std::vector<orbisk::ProtocolSet>& target)
 {
     target.clear();
     for (int row = -1; (row = m_List.FindNextRow(controls::kRowSelected, row)) >= 0;) {

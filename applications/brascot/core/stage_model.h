@@ -1,5 +1,6 @@
 #pragma once
 
+#include "brascot/core/document_views.h"
 #include "brascot/core/set_editor_launcher.h"
 #include "collections/multi_set_protocol.h"
 #include "controls/core/report_list_model.h"
@@ -77,7 +78,7 @@ constexpr controls::ColorRef kStagePlain = 0xFFFFFF;
 // buttons, the set editors and the clipboard, and handed back to the
 // collection only by ApplySequence. GUI-free; the window shows Controls() and
 // List() and hands its edits and clicks here. GUI thread only.
-class StageModel
+class StageModel : public StageSequence
 {
 public:
     // `calibrate` runs the document's stiffness compensation calibration;
@@ -117,21 +118,20 @@ public:
     // Whether "Edit Set" can run an editor on this machine.
     bool CanEditSets() const;
 
-    // ---- what the document calls
-    // 1 when the sequence went to the collection, -1 when refused (with its message).
-    int ApplySequence(bool validate);
-    int ReadSpecifiedSize();
-    void CopySelectedSets(std::vector<orbisk::ProtocolSet>& target) const;
-    void CutSelectedSets(std::vector<orbisk::ProtocolSet>& target);
-    void PasteSets(const std::vector<orbisk::ProtocolSet>& source);
-    void ShowProgress(const std::string& text);
-    void SetRunState(bool running);
-    void StopProgressTimer();
-    void ShowRepeatsForController();
-    void ReloadSets();
-    void RefreshSignConvention();
-    void RefreshStiffnessCheck();
-    void RefreshSetPoint();
+    // ---- what the document calls (StageSequence), here all on the GUI thread
+    int ApplySequence(bool validate) override;
+    int ReadSpecifiedSize() override;
+    void CopySelectedSets(std::vector<orbisk::ProtocolSet>& target) override;
+    void CutSelectedSets(std::vector<orbisk::ProtocolSet>& target) override;
+    void PasteSets(const std::vector<orbisk::ProtocolSet>& source) override;
+    void StopProgressTimer() override;
+    void RefreshSignConvention() override;
+    void RefreshStiffnessCheck() override;
+    void RefreshSetPoint() override;
+    void ShowProgress(const std::string& text) override;
+    void SetRunState(bool running) override;
+    void ShowRepeatsForController() override;
+    void ReloadSets() override;
     bool IsRunning() const { return m_Running; }
 
     // ---- rules

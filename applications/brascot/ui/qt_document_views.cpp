@@ -50,6 +50,9 @@ bool QtDocumentViews::OpenView(CBrascotDoc& document, int index, const orbisk::C
     } else if (qobject_cast<CControlPanel*>(view) != nullptr) {
         const Rect& place = m_App.Layout().panel;
         child->Place(place.left, place.top, place.right, place.bottom);
+    } else if (index == kStageView) {
+        const Rect& place = m_App.Layout().stage;
+        child->Place(place.left, place.top, place.right, place.bottom);
     }
     // The document goes with its last view.
     CBrascotApp* app = &m_App;

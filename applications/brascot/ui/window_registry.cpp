@@ -6,6 +6,7 @@
 #include "brascot/ui/message_views.h"
 #include "brascot/ui/qt_app_dialogs.h"
 #include "brascot/ui/qt_document_views.h"
+#include "brascot/ui/stage_view.h"
 #include "controls/chart_view.h"
 
 namespace brascot {
@@ -23,6 +24,7 @@ void RegisterBrascotWindows(CMainFrame& frame)
         return view;
     });
     RegisterControlPanels(frame.Views());
+    RegisterStageView(frame.Views(), frame.App());
 
     // The dialogs of the application's and the documents' commands, offered
     // while the frame lives.

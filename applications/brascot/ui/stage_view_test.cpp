@@ -1,0 +1,183 @@
+// The stage view of a test opened on the simulated machine, on its real
+// widgets offscreen.
+#include "brascot/ui/stage_view.h"
+
+#include "brascot/core/brascot_app.h"
+#include "brascot/core/brascot_doc.h"
+#include "brascot/core/doc_templates.h"
+#include "brascot/ui/child_frame.h"
+#include "brascot/ui/main_frame.h"
+#include "brascot/ui/qt_app_windows.h"
+#include "brascot/ui/qt_deferred_calls.h"
+#include "collections/collection.h"
+#include "collections/collection_file.h"
+#include "controls/report_ctrl.h"
+#include "images/test_scratch_folder.h"
+#include "platform/headless_ui_service.h"
+#include "platform/program_folder.h"
+#include "platform/settings_store.h"
+
+#include "testing/machine_codes_guard.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <thread>
+
+namespace brascot {
+namespace {
+
+namespace fs = std::filesystem;
+
+// An editor that only counts.
+class CountingEditors final : public SetEditorLauncher
+{
+public:
+    bool CanEdit(SetEditorKind kind) const override { return kind == SetEditorKind::Cycle; }
+    bool Edit(const SetEditorRequest&) override
+    {
+        ++m_Runs;
+        return false;
+    }
+    int m_Runs = 0;
+};
+
+class StageViewTest : public orbisk::ScratchFolder
+{
+protected:
+    void SetUp() override
+    {
+        orbisk::ScratchFolder::SetUp();
+        m_App.m_SetEditorLauncher = &m_Editors;
+        std::optional<bool> started;
+        m_App.InitInstance(m_Windows, {0}, [&](bool ok) { started = ok; });
+        QTRY_VERIFY_WITH_TIMEOUT(started.has_value(), 20000);
+        ASSERT_TRUE(*started);
+        // A full-HD screen's main window.
+        m_Windows.Frame()->resize(1920, 1040);
+        m_App.m_MainClientRect = {0, 0, 1920, 1000};
+        m_App.LayoutViews();
+
+        // A new test on the hardware file beside the programs: the simulated machine.
+        std::unique_ptr<orbisk::Collection> collection;
+        std::string token;
+        orbisk::CollectionFile file;
+        ASSERT_EQ(file.Load(collection, orbisk::ProgramFolder() / "Hardware.ini", "", token, true), 1);
+        collection->m_Protocol.m_Sets.resize(3);
+        fs::create_directories(m_Folder / "Stage" / "Logs");
+        const fs::path test = m_Folder / "Stage" / "Stage.tst";
+        ASSERT_EQ(file.Save(test, *collection), 1);
+        m_App.m_LogStem = (m_Folder / "Stage" / "Logs" / "Stage").string();
+
+        std::optional<CBrascotDoc*> opened;
+        m_App.OpenDocumentFile(test, [&](CBrascotDoc* document) { opened = document; });
+        QTRY_VERIFY_WITH_TIMEOUT(opened.has_value(), 20000);
+        ASSERT_NE(*opened, nullptr);
+        for (QMdiSubWindow* window : m_Windows.Frame()->MdiArea()->subWindowList()) {
+            if (auto* stage = qobject_cast<CStageView*>(window->widget())) {
+                m_Stage = stage;
+                m_StageFrame = qobject_cast<CChildFrame*>(window);
+            }
+        }
+        ASSERT_NE(m_Stage, nullptr);
+    }
+    void TearDown() override
+    {
+        m_App.CloseAllDocuments();
+        QTRY_VERIFY(m_Windows.Frame()->MdiArea()->subWindowList().isEmpty());
+        orbisk::ScratchFolder::TearDown();
+    }
+    QPoint RowCentre(int row)
+    {
+        controls::CReportCtrl& list = m_Stage->List();
+        return list.visualRect(list.model()->index(row, 1)).center();
+    }
+
+    orbisk::test::MachineCodesGuard m_MachineCodes;
+    orbisk::InMemorySettingsStore m_Profile;
+    orbisk::HeadlessUiService m_Ui;
+    QtDeferredCalls m_Timers;
+    CBrascotApp m_App{m_Profile, m_Ui, m_Timers};
+    QtAppWindows m_Windows{m_App};
+    CountingEditors m_Editors;
+    CStageView* m_Stage = nullptr;
+    CChildFrame* m_StageFrame = nullptr;
+};
+
+TEST_F(StageViewTest, OpensOnTheSimulatedMachineInItsRectangle)
+{
+    const Rect& place = m_App.Layout().stage;
+    EXPECT_EQ(m_StageFrame->geometry(), QRect(place.left, place.top, place.Width(), place.Height()));
+    QLabel* sizeLabel = nullptr;
+    for (QLabel* label : m_Stage->findChildren<QLabel*>())
+        if (label->text().startsWith(QStringLiteral("Specified Size")))
+            sizeLabel = label;
+    ASSERT_NE(sizeLabel, nullptr);
+    EXPECT_EQ(sizeLabel->text(), "Specified Size (um)");
+    int sizeFields = 0;
+    for (QLineEdit* field : m_Stage->findChildren<QLineEdit*>())
+        if (field->text() == "5000" && field->isVisibleTo(m_Stage) && !field->isReadOnly())
+            ++sizeFields;
+    EXPECT_EQ(sizeFields, 2);
+
+    controls::CReportCtrl& list = m_Stage->List();
+    ASSERT_EQ(list.model()->columnCount(), 12);
+    EXPECT_EQ(list.model()->headerData(1, Qt::Horizontal).toString(), "X-Action");
+    EXPECT_EQ(list.model()->headerData(9, Qt::Horizontal).toString(), "Y-Preload");
+    EXPECT_EQ(list.model()->rowCount(), 3);
+    // The columns fill the list's width.
+    EXPECT_GT(list.columnWidth(0), 92);
+}
+
+TEST_F(StageViewTest, RowActionsEditAndDeleteOnlyWhileEditing)
+{
+    controls::CReportCtrl& list = m_Stage->List();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, RowCentre(1));
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, RowCentre(1));
+    EXPECT_EQ(m_Editors.m_Runs, 1);
+
+    // While running a double click or the Delete key does nothing.
+    m_Stage->SetRunState(true);
+    QPushButton* editSet = nullptr;
+    for (QPushButton* button : m_Stage->findChildren<QPushButton*>())
+        if (button->text() == "Edit Set")
+            editSet = button;
+    ASSERT_NE(editSet, nullptr);
+    EXPECT_FALSE(editSet->isEnabled());
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, RowCentre(1));
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, RowCentre(1));
+    QTest::keyClick(&list, Qt::Key_Delete);
+    EXPECT_EQ(m_Editors.m_Runs, 1);
+    EXPECT_EQ(list.model()->rowCount(), 3);
+
+    m_Stage->SetRunState(false);
+    EXPECT_TRUE(editSet->isEnabled());
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, RowCentre(2));
+    QTest::keyClick(&list, Qt::Key_Delete);
+    EXPECT_EQ(list.model()->rowCount(), 2);
+}
+
+TEST_F(StageViewTest, ProgressFromAWorkerReachesTheListOnTheGuiThread)
+{
+    m_Stage->SetRunState(true);
+    std::thread worker([this] { m_Stage->ShowProgress("1 0 2 1"); });
+    worker.join();
+    controls::CReportCtrl& list = m_Stage->List();
+    QTRY_COMPARE(list.model()->index(2, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(184, 217, 145));
+    EXPECT_EQ(list.model()->index(2, 7).data().toString(), "1 of 1");
+    EXPECT_EQ(m_Stage->Model().Controls().timeLabel, "Est. Time Remaining");
+    EXPECT_EQ(m_Stage->Model().Controls().timeText, "00:00:20");
+    const QImage picture = list.viewport()->grab().toImage();
+    const QRect stretch = list.visualRect(list.model()->index(2, 3));
+    EXPECT_EQ(picture.pixelColor(stretch.left() + 3, stretch.top() + 3), QColor(184, 217, 145));
+}
+
+} // namespace
+} // namespace brascot
