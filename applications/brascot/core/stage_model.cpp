@@ -537,14 +537,7 @@ int StageModel::CameraRateRefused()
 
 int StageModel::ApplySequence(bool validate)
 {
-    if (!m_Running) {
-        bool valid = false;
-        m_Protocol.m_RepeatAll = ParseRepeats(m_Controls.repeatsText, valid);
-        if (!valid)
-            m_Controls.repeatsText = "1";
-        UpdateTotalTime();
-        Changed();
-    }
+    OnRepeatsKillFocus();
     if (validate) {
         if (m_List.GetRowCount() == 0) {
             m_Ui.MessageBox(kNoSequence, "", orbisk::MB_ICONEXCLAMATION);
