@@ -7,6 +7,7 @@
 #include "brascot/core/document_views.h"
 #include "brascot/core/graph_settings_model.h"
 #include "brascot/core/panel_readouts.h"
+#include "brascot/core/template_hardware_fit.h"
 #include "collections/axis_output_columns.h"
 #include "collections/collect_veltrane_biaxial.h"
 #include "collections/collection.h"
@@ -343,6 +344,17 @@ void CBrascotDoc::RunWorkerThread()
         });
         return;
     }
+    m_Events->PostUpdate([this] {
+        if (StageSequence* stage = m_Views.FindStageView(*this))
+            stage->ShowRepeatsForController();
+    });
+    // A template written for another hardware version is fitted to this machine.
+    if (MatchTemplateToHardware(GetController(), m_pCollection->m_Protocol, m_App.Ui()) == 1) {
+        m_Events->PostUpdate([this] {
+            if (StageSequence* stage = m_Views.FindStageView(*this))
+                stage->ReloadSets();
+        });
+    }
     PostRunState(true, false, true);
     // Until the test starts, the loop jogs, zeroes and reads the machine; the
     // run that follows a start comes with Execute.
@@ -438,6 +450,22 @@ void CBrascotDoc::UpdateCommands(CommandState& state)
     state.Enable(ID_FILE_SAVE, m_pCollection != nullptr);
     state.Enable(ID_SAVE_AS_TEMPLATE, m_bCollectNewEnabled && m_App.m_TemplateNamePrompt != nullptr);
     state.Enable(ID_GRAPHS, m_bExecuteEnabled && m_pCollection != nullptr);
+    const bool sets = m_nOpenMode == 0 && m_Views.FindStageView(*this) != nullptr;
+    for (int id : {ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE})
+        state.Enable(id, sets);
+}
+
+void CBrascotDoc::OnEditCommand(int id)
+{
+    StageSequence* stage = m_nOpenMode == 0 ? m_Views.FindStageView(*this) : nullptr;
+    if (stage == nullptr)
+        return;
+    if (id == ID_EDIT_COPY)
+        stage->CopySelectedSets(m_SetClipboard);
+    else if (id == ID_EDIT_CUT)
+        stage->CutSelectedSets(m_SetClipboard);
+    else
+        stage->PasteSets(m_SetClipboard);
 }
 
 bool CBrascotDoc::OnCommand(int id)
@@ -452,6 +480,11 @@ bool CBrascotDoc::OnCommand(int id)
         return true;
     case ID_GRAPHS:
         OnGraphs(m_App.m_GraphSettingsPrompt);
+        return true;
+    case ID_EDIT_COPY:
+    case ID_EDIT_CUT:
+    case ID_EDIT_PASTE:
+        OnEditCommand(id);
         return true;
     default:
         return false;

@@ -2,6 +2,7 @@
 
 #include "brascot/core/command_state.h"
 #include "brascot/core/ui_event_queue.h"
+#include "collections/multi_set_protocol.h"
 
 #include <array>
 #include <cstdint>
@@ -146,6 +147,8 @@ public:
     int m_nOpenMode = -1; // 0 live test, 1 protocol review (and while opening), 2 image review
     std::array<double, 2> m_dZoom{1.0, 1.0};
     std::array<double, 2> m_dPrevZoom{1.0, 1.0};
+    // Sets copied or cut from the stage view of a live test, for Paste.
+    std::vector<orbisk::ProtocolSet> m_SetClipboard;
 
 private:
     struct OpenResult;
@@ -156,6 +159,8 @@ private:
     void RunWorkerThread();
     // Sets the run-state flags on the GUI thread.
     void PostRunState(bool execute, bool stop, bool collectNew);
+    // Copy, Cut and Paste of a live test's sets.
+    void OnEditCommand(int id);
 
     CBrascotApp& m_App;
     DocumentViews& m_Views;

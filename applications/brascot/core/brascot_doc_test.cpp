@@ -414,5 +414,76 @@ TEST_F(BrascotDocTest, ALiveTestRunsTheManualControlLoopUntilItCloses)
     EXPECT_TRUE(m_App.Documents().empty());
 }
 
+// A second-version template opened on the simulated (older) machine: the
+// worker fits it to the machine, says so, and the stage shows the fitted sets.
+TEST_F(BrascotDocTest, TheWorkerFitsTheTemplateToTheMachineAndTheStageReloads)
+{
+    std::unique_ptr<orbisk::Collection> collection = NewTest();
+    collection->GetController()->m_TemplateHardwareVersion = 2;
+    collection->m_Protocol.m_Sets.resize(1);
+    collection->m_Protocol.m_RepeatAll = 3;
+    CBrascotDoc* document = Open(SaveTest("Fit1", *collection));
+    ASSERT_NE(document, nullptr);
+    IdleTimer timer;
+    StageModel stage(*document->GetCollection(), m_Ui, timer, nullptr, {});
+    stage.InitialUpdate({});
+    EXPECT_EQ(stage.Controls().repeatsText, "3");
+    RecordingViews& views = m_Windows.m_Views;
+    views.m_Stage = &stage;
+    views.m_QueueGuiWork = true;
+    document->StartTestThread();
+    const auto fitReported = [this] {
+        const auto questions = m_Ui.Questions();
+        return std::any_of(questions.begin(), questions.end(), [](const orbisk::MessageBoxRequest& box) {
+            return box.text.find(
+                       "Repeats of Entire Sequence\n   is not supported with this hardware version\n") !=
+                   std::string::npos;
+        });
+    };
+    // The box comes before the reload is queued; the GUI work runs meanwhile.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!(fitReported() && stage.Controls().repeatsText == "1") &&
+           std::chrono::steady_clock::now() < end) {
+        views.RunGuiWork();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(fitReported());
+    EXPECT_EQ(stage.Controls().repeatsText, "1");
+    EXPECT_FALSE(stage.Controls().repeatsVisible); // second generation only
+
+    m_App.CloseAllDocuments();
+    m_Timers.Advance(0);
+}
+
+TEST_F(BrascotDocTest, EditCommandsCopyCutAndPasteTheStagesSets)
+{
+    std::unique_ptr<orbisk::Collection> collection = NewTest();
+    collection->m_Protocol.m_Sets.resize(2);
+    collection->m_Protocol.m_Sets[1].name = "Second";
+    CBrascotDoc* document = Open(SaveTest("Edit1", *collection));
+    ASSERT_NE(document, nullptr);
+    IdleTimer timer;
+    StageModel stage(*document->GetCollection(), m_Ui, timer, nullptr, {});
+    stage.InitialUpdate({});
+    m_Windows.m_Views.m_Stage = &stage;
+    CommandState state;
+    document->UpdateCommands(state);
+    // Only a live test edits its sets.
+    EXPECT_FALSE(state.Get(ID_EDIT_COPY).enabled);
+    document->m_nOpenMode = 0;
+    document->UpdateCommands(state);
+    for (int id : {ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE})
+        EXPECT_TRUE(state.Get(id).enabled) << id;
+
+    stage.List().SetRowState(1, controls::kRowSelected);
+    EXPECT_TRUE(document->OnCommand(ID_EDIT_CUT));
+    ASSERT_EQ(document->m_SetClipboard.size(), 1u);
+    EXPECT_EQ(stage.Protocol().GetSetCount(), 1);
+    EXPECT_TRUE(document->OnCommand(ID_EDIT_PASTE));
+    EXPECT_TRUE(document->OnCommand(ID_EDIT_PASTE));
+    EXPECT_EQ(stage.Protocol().GetSetName(2), "Second");
+    EXPECT_EQ(stage.Protocol().GetSetCount(), 3);
+}
+
 } // namespace
 } // namespace brascot

@@ -6,6 +6,7 @@
 #include "brascot/core/doc_templates.h"
 #include "brascot/ui/doc_template_registry.h"
 #include "controls/report_ctrl.h"
+#include "controls/veltrane_button.h"
 #include "orbisk-qt/gui_thread.h"
 
 #include <QCheckBox>
@@ -68,13 +69,13 @@ CStageView::~CStageView()
 void CStageView::BuildControls()
 {
     m_SequenceLabel = new QLabel(QStringLiteral("Test Sequence"), this);
-    m_EditSet = new QPushButton(QStringLiteral("Edit Set"), this);
-    m_Delete = new QPushButton(QStringLiteral("Delete "), this);
-    m_InsertAbove = new QPushButton(QStringLiteral("Insert Above"), this);
-    m_InsertBelow = new QPushButton(QStringLiteral("Insert Below"), this);
+    m_EditSet = new controls::CVeltraneButton(QStringLiteral("Edit Set"), this);
+    m_Delete = new controls::CVeltraneButton(QStringLiteral("Delete "), this);
+    m_InsertAbove = new controls::CVeltraneButton(QStringLiteral("Insert Above"), this);
+    m_InsertBelow = new controls::CVeltraneButton(QStringLiteral("Insert Below"), this);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* button : {m_EditSet, m_Delete, m_InsertAbove, m_InsertBelow}) {
-        button->setAutoDefault(false);
+        button->setMinimumWidth(button->sizeHint().width() + 16);
         buttons->addWidget(button);
     }
     auto* sequence = new QVBoxLayout;
@@ -127,7 +128,7 @@ void CStageView::BuildControls()
     m_Stiffness = new QCheckBox(QStringLiteral("Stiffness"), this);
     m_Compensation = new QLabel(QStringLiteral("Compensation"), this);
     // Its explanation comes with the small set-up dialogs.
-    m_StiffnessHelp = new QPushButton(QStringLiteral("?"), this);
+    m_StiffnessHelp = new controls::CVeltraneButton(QStringLiteral("?"), this);
     m_StiffnessHelp->setEnabled(false);
     m_StiffnessHelp->setFixedWidth(24);
     auto* compensation = new QHBoxLayout;

@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -177,6 +178,11 @@ TEST_F(StageViewTest, ProgressFromAWorkerReachesTheListOnTheGuiThread)
     const QImage picture = list.viewport()->grab().toImage();
     const QRect stretch = list.visualRect(list.model()->index(2, 3));
     EXPECT_EQ(picture.pixelColor(stretch.left() + 3, stretch.top() + 3), QColor(184, 217, 145));
+
+    // A picture of the running view for the eye, in the test's temporary folder.
+    const QString shot = QString::fromStdString((fs::path(::testing::TempDir()) / "stage_view.png").string());
+    ASSERT_TRUE(m_StageFrame->grab().save(shot));
+    std::printf("screenshot: %s\n", qPrintable(shot));
 }
 
 } // namespace
