@@ -1,8 +1,10 @@
 #include "quenmark/controls/chart_ctrl.h"
 
+#include "orbisk-qt/image_painter.h"
 #include "quenmark/controls/chart_painter.h"
 
 #include <QImage>
+#include <QImageWriter>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPrintDialog>
@@ -43,8 +45,8 @@ void CChartCtrlV2::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_Picture);
     if (m_ShowMarker && m_MarkerX != -1 && m_MarkerY != -1) {
-        painter.setPen(Qt::black);
-        painter.setBrush(Qt::white);
+        painter.setPen(QPen(orbisk::ToQColor(m_MarkerColour), 2));
+        painter.setBrush(Qt::NoBrush);
         const int r = m_MarkerRadius;
         painter.drawEllipse(
             QRect(QPoint(m_MarkerX - r, m_MarkerY - r), QPoint(m_MarkerX + r, m_MarkerY + r)));
@@ -97,7 +99,7 @@ bool CChartCtrlV2::Print(const std::string& documentName, QPrintDialog* dialog)
     return printed;
 }
 
-bool CChartCtrlV2::SaveAsImage(const std::string& fileName, QRect area, int bitsPerPixel)
+bool CChartCtrlV2::SaveAsImage(const std::string& fileName, QRect area, int bitsPerPixel, std::string* error)
 {
     if (area.isEmpty())
         area = rect();
@@ -107,7 +109,10 @@ bool CChartCtrlV2::SaveAsImage(const std::string& fileName, QRect area, int bits
     DrawChartBackground(painter, whole, *this);
     DrawChart(painter, whole.adjusted(3, 3, -3, -3), *this, QtChartMeasure(&image));
     painter.end();
-    const bool saved = image.save(QString::fromStdString(fileName));
+    QImageWriter writer(QString::fromStdString(fileName));
+    const bool saved = writer.write(image);
+    if (!saved && error)
+        *error = writer.errorString().toStdString();
     // The window's own layout again.
     RefreshCtrl();
     return saved;

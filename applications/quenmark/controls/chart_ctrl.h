@@ -27,8 +27,10 @@ public:
     // a dialog of its own. False when the dialog is cancelled or gives no printer.
     bool Print(const std::string& documentName, QPrintDialog* dialog);
     // The chart as an image file (the format by the file's extension) of the
-    // rectangle's size, the whole window when it is empty.
-    bool SaveAsImage(const std::string& fileName, QRect rect = QRect(), int bitsPerPixel = 32);
+    // rectangle's size, the whole window when it is empty. On failure `error`
+    // (when given) says why.
+    bool SaveAsImage(const std::string& fileName, QRect rect = QRect(), int bitsPerPixel = 32,
+                     std::string* error = nullptr);
     // What the window shows, as last drawn.
     const QPixmap& Picture() const { return m_Picture; }
 

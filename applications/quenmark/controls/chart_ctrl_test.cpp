@@ -83,12 +83,12 @@ TEST(ChartCtrlTest, MarkerIsPaintedOnlyWhenShown)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
     chart.m_MarkerX = 100;
     chart.m_MarkerY = 100;
-    const auto edge = [&] { return chart.grab().toImage().pixel(100 - 7, 100); };
-    EXPECT_NE(qGray(edge()), 0);
+    const auto edge = [&] { return QColor(chart.grab().toImage().pixel(100 - 7, 100)); };
+    EXPECT_NE(edge(), QColor(Qt::red));
     chart.m_ShowMarker = true;
-    EXPECT_EQ(qGray(edge()), 0);
+    EXPECT_EQ(edge(), QColor(Qt::red)); // outlined in the marker's colour, red unless set
     chart.m_MarkerX = -1;
-    EXPECT_NE(qGray(edge()), 0);
+    EXPECT_NE(edge(), QColor(Qt::red));
 }
 
 } // namespace

@@ -1,9 +1,21 @@
 #pragma once
 
-#include <cstdint>
+#include "quenmark/controls/core/colour.h"
+
 #include <string>
+#include <string_view>
 
 namespace quenmark {
+
+// How a chart filter's series is drawn.
+struct LineSettings
+{
+    int width = 3;
+    ColorRef colour = 0; // 0x00BBGGRR
+    int style = 0;       // 0 solid, 1 dash, 2 dot, 3 dash-dot
+
+    bool operator==(const LineSettings&) const = default;
+};
 
 // One selection of data rows by set, cycle, phase and repeat ("All" = any),
 // with the line it is drawn with.
@@ -14,10 +26,19 @@ struct ChartFilter
     std::string repeat = "All";
     std::string cycle = "All";
     std::string setName;
-    int lineWidth = 3;
-    uint32_t lineColor = 0; // 0x00BBGGRR
-    int lineStyle = 0;      // 0 solid, 1 dash, 2 dot, 3 dash-dot
+    LineSettings line;
     bool visible = false;
+
+    // The same rows, "All" and set 0 matching anything; the visible flags must
+    // be equal. Set names and line settings are not compared.
+    bool Matches(const ChartFilter& other) const;
 };
+
+// A text as one field of a comma-separated analysis line: a comma would split
+// it on reading, so it becomes '_'.
+std::string TemplateField(std::string_view text);
+
+// The "FILTER," line of the analysis template, ending in a line feed.
+std::string FormatFilterLine(const ChartFilter& filter);
 
 } // namespace quenmark

@@ -182,12 +182,13 @@ void CurveFit::SetChartFilters(const std::vector<ChartFilter>& filters)
 
 std::string CurveFit::ToTemplateLine() const
 {
-    std::string line = "CURVEFIT," + orbisk::FormatInt(m_Kind) + "," + m_Name + "," + m_XAxisName + "," +
-                       m_YAxisName + "," + orbisk::FormatC("%f", m_StartX) + "," +
+    std::string line = "CURVEFIT," + orbisk::FormatInt(m_Kind) + "," + TemplateField(m_Name) + "," +
+                       m_XAxisName + "," + m_YAxisName + "," + orbisk::FormatC("%f", m_StartX) + "," +
                        orbisk::FormatC("%f", m_EndX);
     for (const ChartFilter& filter : m_ChartFilters) {
-        line += "," + orbisk::FormatInt(filter.setNumber) + "," + filter.setName + "," + filter.cycle + "," +
-                filter.phase + "," + filter.repeat;
+        line += "," + orbisk::FormatInt(filter.setNumber) + "," + TemplateField(filter.setName) + "," +
+                TemplateField(filter.cycle) + "," + TemplateField(filter.phase) + "," +
+                TemplateField(filter.repeat);
     }
     return line + "\n";
 }

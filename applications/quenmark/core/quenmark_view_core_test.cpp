@@ -9,6 +9,18 @@
 namespace quenmark {
 namespace {
 
+DataSelection MakeFilter(bool visible, const std::string& setName, const std::string& cycle,
+                         const std::string& phase, int setNumber)
+{
+    DataSelection filter;
+    filter.visible = visible;
+    filter.setName = setName;
+    filter.cycle = cycle;
+    filter.phase = phase;
+    filter.setNumber = setNumber;
+    return filter;
+}
+
 // Tabs that record what the tab view asks of them.
 struct StubDataTab final : IDataTab
 {
@@ -105,7 +117,7 @@ protected:
 TEST(QuenmarkViewCoreTest, ImageToDataCarriesChannelRowAndTime)
 {
     StubView view;
-    view.image->row1 = DataSelection{true, "1", "All", "Stretch", "All", 0, {}};
+    view.image->row1 = MakeFilter(true, "1", "All", "Stretch", 1);
     view.OnActivateView(0);
     EXPECT_EQ(view.data->calls,
               (std::vector<std::string>{"select X Force (mN)", "row 1 Stretch", "plot", "time 2"}));
@@ -120,7 +132,7 @@ TEST(QuenmarkViewCoreTest, DataToImageCarriesEvenWithoutAnImageTime)
 {
     StubView view;
     view.image->time = -1;
-    view.data->row1 = DataSelection{false, "2", "1", "Hold", "All", 1, {}};
+    view.data->row1 = MakeFilter(false, "2", "1", "Hold", 2);
     view.OnActivateView(1);
     EXPECT_EQ(view.image->calls, (std::vector<std::string>{"select Time (S)", "row 1 Hold", "visible 1 yes",
                                                            "plot", "marker 4", "image 4"}));

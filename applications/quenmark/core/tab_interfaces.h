@@ -1,6 +1,7 @@
 #pragma once
 
 #include "images/image_rect.h"
+#include "quenmark/core/chart_filter.h"
 
 #include <optional>
 #include <string>
@@ -15,17 +16,8 @@ class TreeStepItem;
 // tab. The application and the tab view reach them only through these.
 namespace quenmark {
 
-// One row of a tab's data selection table (row 0 holds the titles).
-struct DataSelection
-{
-    bool visible = false;
-    std::string set;
-    std::string cycle;
-    std::string phase;
-    std::string repeat;
-    int setIndex = -1;
-    std::vector<double> key;
-};
+// One row of a tab's chart-filter table (row 0 holds the titles).
+using DataSelection = ChartFilter;
 
 // One result of the material modelling, as a comparison gathers it.
 struct TestResult

@@ -66,6 +66,7 @@ public:
     int m_MarkerY = 0;
     int m_MarkerRadius = 7;
     bool m_ShowMarker = false;
+    ColorRef m_MarkerColour = Rgb(255, 0, 0); // the circle's outline
 
 protected:
     // The window exists: without one nothing is drawn and nothing is pending.

@@ -1,0 +1,45 @@
+#include "quenmark/core/chart_filter.h"
+
+#include "platform/number_text.h"
+
+#include <algorithm>
+
+namespace quenmark {
+
+namespace {
+
+bool SameOrAll(const std::string& a, const std::string& b)
+{
+    return a == b || a == "All" || b == "All";
+}
+
+} // namespace
+
+bool ChartFilter::Matches(const ChartFilter& other) const
+{
+    return SameOrAll(phase, other.phase) && SameOrAll(cycle, other.cycle) &&
+           SameOrAll(repeat, other.repeat) &&
+           (setNumber == other.setNumber || setNumber == 0 || other.setNumber == 0) &&
+           visible == other.visible;
+}
+
+std::string TemplateField(std::string_view text)
+{
+    std::string field(text);
+    std::replace(field.begin(), field.end(), ',', '_');
+    return field;
+}
+
+std::string FormatFilterLine(const ChartFilter& filter)
+{
+    using orbisk::FormatInt;
+    const ColorRef colour = filter.line.colour;
+    return "FILTER," + FormatInt(filter.visible ? 1 : 0) + "," + FormatInt(filter.setNumber) + "," +
+           TemplateField(filter.setName) + "," + TemplateField(filter.cycle) + "," +
+           TemplateField(filter.phase) + "," + TemplateField(filter.repeat) + "," +
+           FormatInt(filter.line.width) + "," + FormatInt(colour & 0xFF) + "," +
+           FormatInt((colour >> 8) & 0xFF) + "," + FormatInt((colour >> 16) & 0xFF) + "," +
+           FormatInt(filter.line.style) + "\n";
+}
+
+} // namespace quenmark

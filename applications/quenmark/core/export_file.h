@@ -1,0 +1,22 @@
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <string_view>
+
+namespace quenmark {
+
+enum class ExportWrite
+{
+    Written,
+    Failed,
+    Cancelled,
+};
+
+// Writes an export through a temporary file beside the target, in blocks,
+// looking at `cancel` between them: a failed or cancelled export leaves no
+// file behind and never touches an earlier file of that name.
+ExportWrite WriteExportFile(const std::filesystem::path& path, std::string_view bytes,
+                            const std::atomic<bool>& cancel);
+
+} // namespace quenmark

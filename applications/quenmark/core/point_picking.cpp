@@ -1,0 +1,123 @@
+#include "quenmark/core/point_picking.h"
+
+#include "quenmark/core/data_table.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quenmark {
+
+namespace {
+
+double At(const std::vector<double>& row, int column)
+{
+    return column >= 0 && static_cast<size_t>(column) < row.size() ? row[static_cast<size_t>(column)]
+                                                                   : std::nan("");
+}
+
+bool Encloses(double a, double b, double x)
+{
+    return (a <= x && x <= b) || (b <= x && x <= a);
+}
+
+int ColumnOf(const DataTable& table, const std::string& name)
+{
+    const auto found = table.GetChannels().find(name);
+    return found == table.GetChannels().end() ? -1 : found->second.column;
+}
+
+} // namespace
+
+std::vector<RowPair> FindCrossings(const DataTable& table, int xColumn, double x, const ChartFilter& filter,
+                                   int k)
+{
+    std::vector<RowPair> pairs;
+    const auto& rows = table.GetRows();
+    if (xColumn < 0 || k < 1)
+        return pairs;
+    for (size_t i = 0; i + static_cast<size_t>(k) < rows.size(); ++i) {
+        if (table.RowPassesFilter(i, filter) && Encloses(At(rows[i], xColumn), At(rows[i + k], xColumn), x))
+            pairs.emplace_back(static_cast<int>(i), static_cast<int>(i) + k);
+    }
+    return pairs;
+}
+
+RowPair NearestSegment(const DataTable& table, int yColumn, double y, const std::vector<RowPair>& pairs)
+{
+    RowPair nearest{-1, -1};
+    if (yColumn < 0)
+        return nearest;
+    const auto& rows = table.GetRows();
+    double best = INFINITY;
+    for (const RowPair& pair : pairs) {
+        const double mean = (At(rows[static_cast<size_t>(pair.first)], yColumn) +
+                             At(rows[static_cast<size_t>(pair.second)], yColumn)) /
+                            2;
+        const double distance = std::fabs(mean - y);
+        if (nearest.first == -1 || distance < best) {
+            best = distance;
+            nearest = pair;
+        }
+    }
+    return nearest;
+}
+
+std::vector<double> FindDataRowAt(const DataTable& table, int xColumn, int yColumn, double x, double y,
+                                  const ChartFilter& filter)
+{
+    if (xColumn < 0 || yColumn < 0)
+        return {};
+    const auto& rows = table.GetRows();
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (table.RowPassesFilter(i, filter) && At(rows[i], xColumn) == x && At(rows[i], yColumn) == y)
+            return rows[i];
+    return {};
+}
+
+std::vector<double> PickInterpolatedPoint(const DataTable& table, const std::string& xName,
+                                          const std::string& yName, double x, double y,
+                                          const ChartFilter& filter)
+{
+    const auto& rows = table.GetRows();
+    const int xColumn = ColumnOf(table, xName);
+    const int yColumn = ColumnOf(table, yName);
+    if (xName.empty() || yName.empty() || xColumn < 0 || rows.empty())
+        return {};
+    // No pair can enclose an x outside every row's values: the widening search would find nothing.
+    double low = INFINITY;
+    double high = -INFINITY;
+    for (const auto& row : rows) {
+        low = std::min(low, At(row, xColumn));
+        high = std::max(high, At(row, xColumn));
+    }
+    if (!(x >= low && x <= high))
+        return {};
+    std::vector<RowPair> pairs;
+    for (size_t k = 1; k < rows.size() && pairs.empty(); ++k)
+        pairs = FindCrossings(table, xColumn, x, filter, static_cast<int>(k));
+    const RowPair pair = NearestSegment(table, yColumn, y, pairs);
+    if (pair.first < 0)
+        return {};
+    const std::vector<double>& first = rows[static_cast<size_t>(pair.first)];
+    const std::vector<double>& second = rows[static_cast<size_t>(pair.second)];
+    const double xi = At(first, xColumn);
+    const double xj = At(second, xColumn);
+    const double d = xj != xi ? xj : xj + 1;
+    std::vector<double> result(rows.front().size(), 0.0);
+    for (const auto& [name, channel] : table.GetChannels()) {
+        const int c = channel.column;
+        if (c < 0 || static_cast<size_t>(c) >= result.size() || channel.kind == ChannelRepeat ||
+            channel.kind == ChannelSetName || channel.kind == ChannelCycle || channel.kind == -1)
+            continue;
+        if (c == xColumn)
+            result[static_cast<size_t>(c)] = x;
+        else if (c == yColumn)
+            result[static_cast<size_t>(c)] = y;
+        else
+            result[static_cast<size_t>(c)] =
+                At(first, c) + (At(second, c) - At(first, c)) / (d - xi) * (x - xi);
+    }
+    return result;
+}
+
+} // namespace quenmark

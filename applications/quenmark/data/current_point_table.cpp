@@ -1,0 +1,58 @@
+#include "quenmark/data/current_point_table.h"
+
+#include "quenmark/controls/grid_ctrl.h"
+
+namespace quenmark {
+
+CurrentPointTable::CurrentPointTable(CGridCtrl& grid, const std::map<std::string, DataColumnInfo>& channels)
+    : m_Grid(grid), m_Channels(channels)
+{
+    m_Grid.Settings().gridBackground = Rgb(250, 250, 250);
+    m_Grid.Settings().unhideColumnsByResize = false;
+    m_Grid.Settings().unhideRowsByResize = false;
+    m_Grid.Settings().editable = false;
+    m_Grid.SetRowCount(0);
+    m_Grid.SetColumnCount(2);
+    m_Grid.SetFixedColumnCount(1);
+    m_Grid.SetColumnWidth(0, 150);
+    m_Grid.ExpandColumnsToFit(true);
+    BuildRows();
+}
+
+void CurrentPointTable::BuildRows()
+{
+    m_Rows.BuildRows(m_Channels);
+    const auto& names = m_Rows.GetNames();
+    while (m_Grid.GetRowCount() < static_cast<int>(names.size())) {
+        const int row = m_Grid.InsertRow(names[static_cast<size_t>(m_Grid.GetRowCount())]);
+        if (row < 0)
+            break;
+    }
+    SetRowHeights();
+    ShowValues();
+}
+
+void CurrentPointTable::ShowRow(const std::vector<double>& values)
+{
+    if (values.empty())
+        return;
+    m_Rows.ShowRow(m_Channels, values);
+    ShowValues();
+}
+
+void CurrentPointTable::ShowValues()
+{
+    const auto& values = m_Rows.GetValues();
+    for (size_t i = 0; i < values.size() && static_cast<int>(i) < m_Grid.GetRowCount(); ++i)
+        m_Grid.SetItemText(static_cast<int>(i), 1, values[i]);
+    m_Grid.Refresh();
+}
+
+void CurrentPointTable::SetRowHeights()
+{
+    m_Grid.SetAllRowHeights(25);
+    m_Grid.ExpandColumnsToFit(true);
+    m_Grid.Refresh();
+}
+
+} // namespace quenmark

@@ -1,0 +1,406 @@
+#include "quenmark/data/test_data_graph.h"
+
+#include "platform/busy_runner.h"
+#include "platform/ui_service.h"
+#include "quenmark/controls/chart_ctrl.h"
+#include "quenmark/core/data_table.h"
+#include "quenmark/core/export_file.h"
+#include "quenmark/core/export_naming.h"
+#include "quenmark/data/data_look.h"
+#include "quenmark/data/data_services.h"
+#include "quenmark/data/manual_scaling_dlg.h"
+
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPointer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace quenmark {
+
+namespace {
+
+constexpr int kMarkerRadius = 7;
+
+CChartStandardAxisV2* StandardAxis(CChartAxisV2* axis)
+{
+    return dynamic_cast<CChartStandardAxisV2*>(axis);
+}
+
+// The scaling button's grey gear wheel.
+QIcon GearIcon()
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(16, 16);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(110, 110, 110));
+    for (int tooth = 0; tooth < 8; ++tooth) {
+        painter.drawRect(QRectF(-3, -15, 6, 8));
+        painter.rotate(45);
+    }
+    painter.drawEllipse(QPointF(0, 0), 10, 10);
+    painter.setBrush(QColor(250, 250, 250));
+    painter.drawEllipse(QPointF(0, 0), 4, 4);
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+TestDataGraph::TestDataGraph(const DataTable* table, DataServices& services, QWidget* parent)
+    : QWidget(parent), m_Table(table), m_Services(services), m_Chart(new CChartCtrlV2(this)),
+      m_XLabel(new QLabel(QStringLiteral("X Axis"), this)),
+      m_YLabel(new QLabel(QStringLiteral("Y Axis"), this)), m_XSelector(new QComboBox(this)),
+      m_YSelector(new QComboBox(this)), m_ScalingButton(new QToolButton(this))
+{
+    ApplyDataLook(*this);
+    m_ScalingButton->setIcon(GearIcon());
+    m_ScalingButton->setIconSize(QSize(25, 25));
+    m_ScalingButton->setToolTip(QStringLiteral("Graph Scaling Settings"));
+    m_ScalingButton->setAutoRaise(true);
+    m_XSelector->setMaximumWidth(250);
+    m_YSelector->setMaximumWidth(250);
+    m_XSelector->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_YSelector->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_XSelector->setMinimumContentsLength(12);
+    m_YSelector->setMinimumContentsLength(12);
+
+    auto* selectors = new QHBoxLayout;
+    selectors->addStretch(1);
+    selectors->addWidget(m_ScalingButton);
+    selectors->addWidget(m_XLabel);
+    selectors->addWidget(m_XSelector, 1);
+    selectors->addSpacing(10);
+    selectors->addWidget(m_YLabel);
+    selectors->addWidget(m_YSelector, 1);
+    selectors->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(5);
+    layout->addLayout(selectors);
+    layout->addWidget(m_Chart, 1);
+
+    m_Chart->m_MarkerRadius = kMarkerRadius;
+    for (int position : {kBottomAxis, kLeftAxis}) {
+        CChartStandardAxisV2* axis = m_Chart->CreateStandardAxis(position);
+        axis->SetAutomaticMode(1);
+        axis->m_ZoomEnabled = false;
+    }
+    if (m_Table)
+        FillAxisSelectors();
+    connect(m_XSelector, qOverload<int>(&QComboBox::activated), this, &TestDataGraph::axisSelectionChanged);
+    connect(m_YSelector, qOverload<int>(&QComboBox::activated), this, &TestDataGraph::axisSelectionChanged);
+    connect(m_ScalingButton, &QToolButton::clicked, this, &TestDataGraph::OnScalingSettings);
+}
+
+TestDataGraph::~TestDataGraph() = default;
+
+void TestDataGraph::FillAxisSelectors()
+{
+    m_XSelector->clear();
+    m_YSelector->clear();
+    if (!m_Table)
+        return;
+    const GraphAxisChoices choices = MakeGraphAxisChoices(m_Table->GetChannels());
+    for (const std::string& name : choices.names) {
+        m_XSelector->addItem(QString::fromStdString(name));
+        m_YSelector->addItem(QString::fromStdString(name));
+    }
+    m_XSelector->setCurrentIndex(choices.names.empty() ? -1 : choices.xDefault);
+    m_YSelector->setCurrentIndex(choices.names.empty() ? -1 : choices.yDefault);
+}
+
+void TestDataGraph::ShowAxisSelectors(bool show)
+{
+    for (QWidget* widget : {static_cast<QWidget*>(m_XLabel), static_cast<QWidget*>(m_YLabel),
+                            static_cast<QWidget*>(m_XSelector), static_cast<QWidget*>(m_YSelector)})
+        widget->setVisible(show);
+}
+
+void TestDataGraph::ShowScalingButton(bool show)
+{
+    m_ScalingButton->setVisible(show);
+}
+
+void TestDataGraph::EnableXAxisSelector(bool enable)
+{
+    m_XSelector->setEnabled(enable);
+}
+
+int TestDataGraph::PlotSelectedAxes(const std::vector<ChartFilter>& filterRows,
+                                    const std::vector<CurveFitRow>& fits)
+{
+    if (!m_Table)
+        return -1;
+    const std::string x = GetXAxisName();
+    const std::string y = GetYAxisName();
+    GraphPlot plot = BuildDataGraphPlot(*m_Table, x, y, filterRows, fits);
+    if (!plot.error.empty()) {
+        m_Services.ui.MessageBox(plot.error, "", orbisk::MB_OK);
+        return -1;
+    }
+    ShowPlot(std::move(plot), x, y, true);
+    return 0;
+}
+
+int TestDataGraph::PlotCurveFit(const CurveFit& fit)
+{
+    if (!m_Table)
+        return -1;
+    SelectXAxisName(fit.GetXAxisName());
+    SelectYAxisName(fit.GetYAxisName());
+    GraphPlot plot = BuildCurveFitPlot(*m_Table, fit);
+    if (!plot.error.empty()) {
+        m_Services.ui.MessageBox(plot.error, "", orbisk::MB_OK);
+        return -1;
+    }
+    // The panel's points are not the graph's export.
+    plot.plottedX = m_Plot.plottedX;
+    plot.plottedY = m_Plot.plottedY;
+    ShowPlot(std::move(plot), fit.GetXAxisName(), fit.GetYAxisName(), true);
+    return 0;
+}
+
+int TestDataGraph::PlotCurveFits(const std::vector<std::shared_ptr<const CurveFit>>& fits,
+                                 const std::vector<ColorRef>& colours)
+{
+    if (fits.empty() || !fits.front())
+        return 0;
+    const CurveFit& first = *fits.front();
+    SelectXAxisName(first.GetXAxisName());
+    SelectYAxisName(first.GetYAxisName());
+    GraphPlot plot = BuildComparisonPlot(fits, colours);
+    plot.plottedX = m_Plot.plottedX;
+    plot.plottedY = m_Plot.plottedY;
+    m_Scaling.autoXMin = std::numeric_limits<double>::max();
+    m_Scaling.autoXMax = std::numeric_limits<double>::lowest();
+    ShowPlot(std::move(plot), first.GetXAxisName(), first.GetYAxisName(), false);
+    return 0;
+}
+
+void TestDataGraph::ShowPlot(GraphPlot plot, const std::string& xName, const std::string& yName, bool scale)
+{
+    CChartAxisV2* bottom = m_Chart->GetBottomAxis();
+    CChartAxisV2* left = m_Chart->GetLeftAxis();
+    m_Chart->EnableRefresh(false);
+    m_Chart->RemoveAllSeries();
+    m_Series.clear();
+    StandardAxis(bottom)->SetTickIncrement(true, 0);
+    StandardAxis(left)->SetTickIncrement(true, 0);
+    for (const GraphSeries& spec : plot.series) {
+        CChartLineSerieV2* series = m_Chart->CreateLineSerie();
+        series->SetName(spec.name);
+        series->SetColor(spec.line.colour);
+        series->SetPenStyle(spec.line.style);
+        series->SetWidth(spec.line.width);
+        series->SetPoints(spec.x, spec.y);
+        m_Series.push_back(series);
+    }
+    m_Title = yName + " vs. " + xName;
+    bottom->SetLabelText(xName);
+    left->SetLabelText(yName);
+    m_Chart->EnableRefresh(true);
+    if (plot.timeMin != -1 || plot.timeMax != -1) {
+        m_TimeMin = plot.timeMin;
+        m_TimeMax = plot.timeMax;
+    }
+    if (scale) {
+        m_Scaling.autoXMin = plot.xMin;
+        m_Scaling.autoXMax = plot.xMax;
+        m_Scaling.autoYMin = left->GetMin();
+        m_Scaling.autoYMax = left->GetMax();
+        m_Scaling.ResetToAutomatic();
+        bottom->SetMinMax(m_Scaling.autoXMin, m_Scaling.autoXMax);
+        left->SetMinMax(m_Scaling.autoYMin, m_Scaling.autoYMax);
+        m_Chart->RefreshScreenAutoAxes();
+        m_Chart->RefreshCtrl(); // the axes work out their own steps as they are drawn
+        m_Scaling.autoXTick = StandardAxis(bottom)->GetTickIncrement();
+        m_Scaling.autoYTick = StandardAxis(left)->GetTickIncrement();
+        ApplyTickSteps();
+        m_Chart->RefreshCtrl();
+    }
+    m_Plot = std::move(plot);
+    m_Chart->m_ShowMarker = false;
+}
+
+void TestDataGraph::SelectEntry(QComboBox* selector, const std::string& name)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < selector->count(); ++i)
+        names.push_back(selector->itemText(i).toStdString());
+    const int index = FindAxisEntry(names, name);
+    if (index >= 0)
+        selector->setCurrentIndex(index);
+}
+
+void TestDataGraph::SelectXAxisName(const std::string& name)
+{
+    SelectEntry(m_XSelector, name);
+}
+
+void TestDataGraph::SelectYAxisName(const std::string& name)
+{
+    SelectEntry(m_YSelector, name);
+}
+
+std::string TestDataGraph::GetXAxisName() const
+{
+    return m_XSelector->currentIndex() < 0 ? std::string() : m_XSelector->currentText().toStdString();
+}
+
+std::string TestDataGraph::GetYAxisName() const
+{
+    return m_YSelector->currentIndex() < 0 ? std::string() : m_YSelector->currentText().toStdString();
+}
+
+std::string TestDataGraph::FormatAxisLine() const
+{
+    return quenmark::FormatAxisLine(GetXAxisName(), GetYAxisName());
+}
+
+void TestDataGraph::ApplyAxisRanges()
+{
+    const auto [xMin, xMax] = m_Scaling.XRange();
+    const auto [yMin, yMax] = m_Scaling.YRange();
+    m_Chart->GetBottomAxis()->SetMinMax(xMin, xMax);
+    m_Chart->GetLeftAxis()->SetMinMax(yMin, yMax);
+}
+
+void TestDataGraph::ApplyTickSteps()
+{
+    // A step that is not positive is refused by the axis, which keeps its own.
+    StandardAxis(m_Chart->GetBottomAxis())->SetTickIncrement(false, m_Scaling.XTickStep());
+    StandardAxis(m_Chart->GetLeftAxis())->SetTickIncrement(false, m_Scaling.YTickStep());
+}
+
+void TestDataGraph::OnScalingSettings()
+{
+    ManualScalingDlg dialog(m_Scaling, m_Services.ui, this);
+    if (dialog.exec() == QDialog::Accepted)
+        m_Scaling = dialog.GetSettings();
+    ApplyAxisRanges();
+    ApplyTickSteps();
+    m_Chart->RefreshCtrl();
+}
+
+ChartPoint TestDataGraph::ValueToScreen(double x, double y) const
+{
+    const CChartAxisV2* bottom = m_Chart->GetBottomAxis();
+    const CChartAxisV2* left = m_Chart->GetLeftAxis();
+    return quenmark::ValueToScreen(m_Chart->GetPlottingRect(), {bottom->GetMin(), bottom->GetMax()},
+                                   {left->GetMin(), left->GetMax()}, x, y);
+}
+
+std::pair<double, double> TestDataGraph::ScreenToValue(int x, int y) const
+{
+    const CChartAxisV2* bottom = m_Chart->GetBottomAxis();
+    const CChartAxisV2* left = m_Chart->GetLeftAxis();
+    return quenmark::ScreenToValue(m_Chart->GetPlottingRect(), {bottom->GetMin(), bottom->GetMax()},
+                                   {left->GetMin(), left->GetMax()}, x, y);
+}
+
+void TestDataGraph::SetMarkerPosition(int x, int y)
+{
+    m_Chart->m_MarkerX = x;
+    m_Chart->m_MarkerY = y;
+    m_Chart->update();
+}
+
+void TestDataGraph::ShowCurrentPointMarker(bool show)
+{
+    m_Chart->m_ShowMarker = show;
+    m_Chart->update();
+}
+
+void TestDataGraph::SetMarkerColor(ColorRef colour)
+{
+    m_Chart->m_MarkerColour = colour;
+    m_Chart->update();
+}
+
+double TestDataGraph::GetXAxisMin() const
+{
+    return m_Chart->GetBottomAxis()->GetMin();
+}
+
+double TestDataGraph::GetXAxisMax() const
+{
+    return m_Chart->GetBottomAxis()->GetMax();
+}
+
+void TestDataGraph::RedrawNow()
+{
+    m_Chart->RefreshCtrl();
+    m_Chart->repaint();
+}
+
+void TestDataGraph::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    QAction* image = menu.addAction(QStringLiteral("Export To Image"));
+    QAction* csv = menu.addAction(QStringLiteral("Export To CSV"));
+    connect(image, &QAction::triggered, this, &TestDataGraph::OnExportToImage);
+    connect(csv, &QAction::triggered, this, &TestDataGraph::OnExportToCsv);
+    menu.exec(event->globalPos());
+}
+
+void TestDataGraph::OnExportToCsv()
+{
+    const std::filesystem::path path = ChooseSavePath(
+        m_Services.chooser, m_Services.exportFolder,
+        ChartExportBaseName(GetXAxisName(), GetYAxisName(), false), "csv", "Export Chart As CSV");
+    if (!path.empty())
+        ExportCsvFile(path);
+}
+
+void TestDataGraph::ExportCsvFile(const std::filesystem::path& path, std::function<void(bool written)> done)
+{
+    auto text = std::make_shared<std::string>(
+        FormatChartCsv(GetXAxisName(), GetYAxisName(), m_Plot.plottedX, m_Plot.plottedY));
+    auto outcome = std::make_shared<ExportWrite>(ExportWrite::Cancelled);
+    QPointer<TestDataGraph> self(this);
+    orbisk::UiService& ui = m_Services.ui;
+    m_Services.runner.Run(
+        "Exporting the chart",
+        [path, text, outcome](const std::atomic<bool>& cancel) {
+            *outcome = WriteExportFile(path, *text, cancel);
+            return *outcome != ExportWrite::Failed;
+        },
+        [self, outcome, done = std::move(done), &ui](bool ok, bool cancelled) {
+            if (!ok && !cancelled)
+                ui.MessageBox(
+                    "Failed to export chart. Please make sure the file is closed before overwriting.", "",
+                    orbisk::MB_OK);
+            if (self && done)
+                done(ok && !cancelled && *outcome == ExportWrite::Written);
+        });
+}
+
+void TestDataGraph::OnExportToImage()
+{
+    const std::filesystem::path path = ChooseSavePath(
+        m_Services.chooser, m_Services.exportFolder,
+        ChartExportBaseName(GetXAxisName(), GetYAxisName(), true), "png", "Export Chart As Image");
+    if (!path.empty())
+        ExportImageFile(path);
+}
+
+bool TestDataGraph::ExportImageFile(const std::filesystem::path& path)
+{
+    std::string reason;
+    if (m_Chart->SaveAsImage(path.string(), QRect(), 32, &reason))
+        return true;
+    m_Services.ui.MessageBox("The chart picture could not be written to " + path.string() + ":\n" + reason,
+                             "", orbisk::MB_OK);
+    return false;
+}
+
+} // namespace quenmark

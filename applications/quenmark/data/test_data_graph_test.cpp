@@ -1,0 +1,166 @@
+#include "quenmark/data/test_data_graph.h"
+
+#include "platform/busy_runner.h"
+#include "platform/headless_ui_service.h"
+#include "quenmark/controls/chart_ctrl.h"
+#include "quenmark/core/data_table.h"
+#include "quenmark/core/scripted_save_path_chooser.h"
+#include "quenmark/data/data_services.h"
+
+#include <QComboBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace quenmark {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+ChartFilter AllRows()
+{
+    ChartFilter filter;
+    filter.visible = true;
+    filter.line.colour = Rgb(255, 0, 0);
+    return filter;
+}
+
+class TestDataGraphTest : public ::testing::Test
+{
+protected:
+    TestDataGraphTest()
+    {
+        EXPECT_TRUE(m_Table.Read(OTHER_PLATFORM_TEST "/Run1Data.csv", {}));
+        fs::remove_all(m_Folder);
+        fs::create_directories(m_Folder);
+        m_Graph.resize(600, 400);
+        m_Graph.show();
+    }
+    ~TestDataGraphTest() override { fs::remove_all(m_Folder); }
+
+    const fs::path m_Folder = fs::path(::testing::TempDir()) / "test_data_graph";
+    DataTable m_Table;
+    orbisk::HeadlessUiService m_Ui;
+    test::ScriptedSavePathChooser m_Chooser;
+    orbisk::InlineBusyRunner m_Runner;
+    DataServices m_Services{m_Ui, m_Chooser, m_Runner, m_Folder};
+    TestDataGraph m_Graph{&m_Table, m_Services};
+};
+
+TEST_F(TestDataGraphTest, SelectorsListTheChannelsWithTimeAgainstTheLastDisplacement)
+{
+    QStringList names;
+    for (int i = 0; i < m_Graph.XSelector()->count(); ++i)
+        names << m_Graph.XSelector()->itemText(i);
+    EXPECT_EQ(names, (QStringList{"Temperature (°C)", "Time (S)", "XDisplacement (µm)", "XForce (mN)",
+                                  "XSize (µm)", "YDisplacement (µm)", "YForce (mN)", "YSize (µm)"}));
+    EXPECT_EQ(m_Graph.GetXAxisName(), "Time (S)");
+    EXPECT_EQ(m_Graph.GetYAxisName(), "YDisplacement (µm)");
+    m_Graph.SelectYAxisName("xforce");
+    EXPECT_EQ(m_Graph.GetYAxisName(), "XForce (mN)");
+    EXPECT_EQ(m_Graph.FormatAxisLine(), "AXIS,Time (S),XForce (mN)\n");
+}
+
+TEST_F(TestDataGraphTest, PlotsAndExportsExactlyThePlottedPoints)
+{
+    m_Graph.SelectYAxisName("XDisplacement");
+    ASSERT_EQ(m_Graph.PlotSelectedAxes({AllRows()}, {}), 0);
+    const GraphPlot& plot = m_Graph.Plot();
+    EXPECT_EQ(plot.plottedX, (std::vector<double>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(plot.plottedY, (std::vector<double>{0, 200, 400, 200, 0}));
+    ASSERT_FALSE(m_Graph.Series().empty());
+    EXPECT_EQ(m_Graph.Series()[0]->GetName(), "1");
+    EXPECT_EQ(m_Graph.Series()[0]->GetColor(), Rgb(255, 0, 0));
+    EXPECT_EQ(m_Graph.GetXAxisMin(), 0);
+    EXPECT_EQ(m_Graph.GetXAxisMax(), 4);
+    EXPECT_EQ(m_Graph.GetTimeRangeMax(), 4);
+    EXPECT_EQ(m_Graph.GetTitle(), "XDisplacement (µm) vs. Time (S)");
+
+    m_Chooser.answers.push_back(m_Folder / "points.csv");
+    m_Graph.OnExportToCsv();
+    ASSERT_EQ(m_Chooser.asked.size(), 1u);
+    EXPECT_EQ(m_Chooser.asked[0].title, "Export Chart As CSV");
+    EXPECT_EQ(m_Chooser.asked[0].defaultPath, m_Folder / "Time (S) Vs. XDisplacement (µm) Data1.csv");
+    EXPECT_EQ(
+        ReadFile(m_Folder / "points.csv"),
+        "Time (S),XDisplacement (µm)\r\n0.000000,0.000000\r\n1.000000,200.000000\r\n2.000000,400.000000\r\n"
+        "3.000000,200.000000\r\n4.000000,0.000000\r\n");
+
+    // A cancelled export leaves no file.
+    m_Runner.m_Cancel = true;
+    m_Graph.ExportCsvFile(m_Folder / "cancelled.csv");
+    EXPECT_FALSE(fs::exists(m_Folder / "cancelled.csv"));
+    m_Runner.m_Cancel = false;
+    m_Graph.ExportCsvFile(m_Folder / "missing" / "x.csv");
+    ASSERT_EQ(m_Ui.Questions().size(), 1u);
+    EXPECT_EQ(m_Ui.Questions()[0].text,
+              "Failed to export chart. Please make sure the file is closed before overwriting.");
+}
+
+TEST_F(TestDataGraphTest, APlotReturnsToAutomaticScaling)
+{
+    ASSERT_EQ(m_Graph.PlotSelectedAxes({AllRows()}, {}), 0);
+    m_Graph.Scaling().autoscaleX = false;
+    m_Graph.Scaling().manualXMin = 1;
+    m_Graph.Scaling().manualXMax = 2;
+    m_Graph.ApplyAxisRanges();
+    EXPECT_EQ(m_Graph.GetXAxisMax(), 2);
+    ASSERT_EQ(m_Graph.PlotSelectedAxes({AllRows()}, {}), 0);
+    EXPECT_TRUE(m_Graph.Scaling().autoscaleX);
+    EXPECT_EQ(m_Graph.GetXAxisMax(), 4);
+    EXPECT_GT(m_Graph.Scaling().autoXTick, 0);
+}
+
+TEST_F(TestDataGraphTest, MarkerAndCoordinates)
+{
+    ASSERT_EQ(m_Graph.PlotSelectedAxes({AllRows()}, {}), 0);
+    m_Graph.RedrawNow();
+    const ChartPoint point = m_Graph.ValueToScreen(2, 0);
+    const auto [x, y] = m_Graph.ScreenToValue(point.x, point.y);
+    EXPECT_NEAR(x, 2, 0.05);
+    m_Graph.SetMarkerPosition(point.x, point.y);
+    m_Graph.ShowCurrentPointMarker(true);
+    const QImage picture = m_Graph.Chart()->grab().toImage();
+    EXPECT_EQ(QColor(picture.pixel(point.x - 7, point.y)), QColor(Qt::red));
+    // A new plot hides it.
+    ASSERT_EQ(m_Graph.PlotSelectedAxes({AllRows()}, {}), 0);
+    EXPECT_FALSE(m_Graph.Chart()->m_ShowMarker);
+    (void)y;
+}
+
+TEST_F(TestDataGraphTest, NamesThatAreNotChannelsAreReported)
+{
+    DataTable empty;
+    TestDataGraph graph(&empty, m_Services);
+    EXPECT_EQ(graph.PlotSelectedAxes({AllRows()}, {}), -1);
+    ASSERT_EQ(m_Ui.Questions().size(), 1u);
+    EXPECT_EQ(m_Ui.Questions()[0].text, "XAxisName could not be found.");
+}
+
+TEST_F(TestDataGraphTest, PictureExportSaysWhyItFailed)
+{
+    ASSERT_EQ(m_Graph.PlotSelectedAxes({AllRows()}, {}), 0);
+    m_Chooser.answers.push_back(m_Folder / "chart.png");
+    m_Graph.OnExportToImage();
+    EXPECT_EQ(m_Chooser.asked[0].title, "Export Chart As Image");
+    EXPECT_EQ(m_Chooser.asked[0].defaultPath.filename(), "Time (S) Vs. YDisplacement (µm) Chart1.png");
+    EXPECT_FALSE(QImage(QString::fromStdString((m_Folder / "chart.png").string())).isNull());
+    EXPECT_FALSE(m_Graph.ExportImageFile(m_Folder / "missing" / "chart.png"));
+    ASSERT_EQ(m_Ui.Questions().size(), 1u);
+    EXPECT_NE(m_Ui.Questions()[0].text.find((m_Folder / "missing" / "chart.png").string()),
+              std::string::npos);
+}
+
+} // namespace
+} // namespace quenmark
