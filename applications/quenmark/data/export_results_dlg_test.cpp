@@ -20,15 +20,22 @@ namespace fs = std::filesystem;
 class ExportResultsDlgTest : public ::testing::Test
 {
 protected:
-    ExportResultsDlgTest()
-    {
-        fs::remove_all(m_Folder);
-        fs::create_directories(m_Folder);
-        std::ofstream(m_Folder / "Results2.csv") << "x";
-    }
     ~ExportResultsDlgTest() override { fs::remove_all(m_Folder); }
 
-    const fs::path m_Folder = fs::path(::testing::TempDir()) / "export_results_dlg";
+    // A folder of the test's own (tests run in parallel) holding Results2.csv,
+    // made before the dialog looks at it.
+    static fs::path MakeFolder()
+    {
+        const fs::path folder =
+            fs::path(::testing::TempDir()) /
+            ("export_results_dlg_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        std::ofstream(folder / "Results2.csv") << "x";
+        return folder;
+    }
+
+    const fs::path m_Folder = MakeFolder();
     orbisk::HeadlessUiService m_Ui;
     test::ScriptedSavePathChooser m_Chooser;
     ExportResultsDlg m_Dialog{m_Folder, m_Ui, m_Chooser};

@@ -41,16 +41,31 @@ class TestDataGraphTest : public ::testing::Test
 protected:
     TestDataGraphTest()
     {
-        EXPECT_TRUE(m_Table.Read(OTHER_PLATFORM_TEST "/Run1Data.csv", {}));
-        fs::remove_all(m_Folder);
-        fs::create_directories(m_Folder);
         m_Graph.resize(600, 400);
         m_Graph.show();
     }
     ~TestDataGraphTest() override { fs::remove_all(m_Folder); }
 
-    const fs::path m_Folder = fs::path(::testing::TempDir()) / "test_data_graph";
-    DataTable m_Table;
+    // A folder of the test's own: tests run in parallel.
+    static fs::path MakeFolder()
+    {
+        const fs::path folder =
+            fs::path(::testing::TempDir()) /
+            ("test_data_graph_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        return folder;
+    }
+    // Read before the graph fills its selectors from it.
+    static DataTable ReadFixture()
+    {
+        DataTable table;
+        EXPECT_TRUE(table.Read(OTHER_PLATFORM_TEST "/Run1Data.csv", {}));
+        return table;
+    }
+
+    const fs::path m_Folder = MakeFolder();
+    DataTable m_Table = ReadFixture();
     orbisk::HeadlessUiService m_Ui;
     test::ScriptedSavePathChooser m_Chooser;
     orbisk::InlineBusyRunner m_Runner;
