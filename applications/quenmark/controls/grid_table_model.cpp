@@ -108,7 +108,8 @@ QVariant GridTableModel::headerData(int section, Qt::Orientation orientation, in
 
 Qt::ItemFlags GridTableModel::flags(const QModelIndex& index) const
 {
-    return index.isValid() ? Qt::ItemIsEnabled : Qt::NoItemFlags;
+    // Whether a click selects is the view's selection mode (none unless its owner allows it).
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }
 
 } // namespace quenmark

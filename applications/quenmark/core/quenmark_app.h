@@ -130,6 +130,7 @@ public:
     std::filesystem::path GetHardwareFilePath() const;
     orbisk::SettingsStore& Profile() const { return m_Profile; }
     orbisk::UiService& Ui() const { return m_Ui; }
+    orbisk::BusyRunner& Runner() const { return m_Runner; }
 
 private:
     CQuenmarkDoc* FindDocument(const std::filesystem::path& path) const;

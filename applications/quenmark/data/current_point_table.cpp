@@ -2,6 +2,9 @@
 
 #include "quenmark/controls/grid_ctrl.h"
 
+#include <QHeaderView>
+#include <QTableView>
+
 namespace quenmark {
 
 CurrentPointTable::CurrentPointTable(CGridCtrl& grid, const std::map<std::string, DataColumnInfo>& channels)
@@ -14,8 +17,8 @@ CurrentPointTable::CurrentPointTable(CGridCtrl& grid, const std::map<std::string
     m_Grid.SetRowCount(0);
     m_Grid.SetColumnCount(2);
     m_Grid.SetFixedColumnCount(1);
-    m_Grid.SetColumnWidth(0, 150);
-    m_Grid.ExpandColumnsToFit(true);
+    // The names keep their width; the values take what the window gives.
+    m_Grid.View()->horizontalHeader()->setStretchLastSection(true);
     BuildRows();
 }
 
@@ -51,7 +54,8 @@ void CurrentPointTable::ShowValues()
 void CurrentPointTable::SetRowHeights()
 {
     m_Grid.SetAllRowHeights(25);
-    m_Grid.ExpandColumnsToFit(true);
+    m_Grid.SetColumnWidth(0, 150);
+    m_Grid.ExpandColumnsToFit(false);
     m_Grid.Refresh();
 }
 

@@ -7,11 +7,12 @@
 
 namespace quenmark {
 
-CChildFrame::CChildFrame(CQuenmarkDoc& document, std::function<void(CQuenmarkDoc*)> closed, QWidget* parent)
+CChildFrame::CChildFrame(CQuenmarkDoc& document, const DataServices& services,
+                         std::function<void(CQuenmarkDoc*)> closed, QWidget* parent)
     : QMdiSubWindow(parent), m_Document(document), m_Closed(std::move(closed))
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWidget(new CQuenmarkView(document, this));
+    setWidget(new CQuenmarkView(document, services, this));
     setWindowTitle(QString::fromStdString(document.GetTitle()));
 }
 

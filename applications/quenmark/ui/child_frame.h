@@ -8,6 +8,7 @@ namespace quenmark {
 
 class CQuenmarkDoc;
 class CQuenmarkView;
+struct DataServices;
 
 // The window of one open test in the main frame: its tab view. Closing it
 // removes the view first, then lets the document go.
@@ -15,7 +16,8 @@ class CChildFrame final : public QMdiSubWindow
 {
     Q_OBJECT
 public:
-    CChildFrame(CQuenmarkDoc& document, std::function<void(CQuenmarkDoc*)> closed, QWidget* parent = nullptr);
+    CChildFrame(CQuenmarkDoc& document, const DataServices& services,
+                std::function<void(CQuenmarkDoc*)> closed, QWidget* parent = nullptr);
 
     CQuenmarkDoc& Document() const { return m_Document; }
     // Null once the window is closing.

@@ -2,6 +2,7 @@
 
 #include "orbisk-qt/gui_thread.h"
 #include "quenmark/core/quenmark_doc.h"
+#include "quenmark/data/data_services.h"
 #include "quenmark/ui/about_dialog.h"
 #include "quenmark/ui/child_frame.h"
 
@@ -126,7 +127,10 @@ void CMainFrame::BuildMenus()
 
 void CMainFrame::CreateTestWindow(CQuenmarkDoc& document)
 {
-    auto* child = new CChildFrame(document, [this](CQuenmarkDoc* closed) {
+    // Exports of the test's windows are offered in the test's folder.
+    const DataServices services{m_App->Ui(), m_SavePaths, m_App->Runner(),
+                                document.Test().GetLocation().testFolder};
+    auto* child = new CChildFrame(document, services, [this](CQuenmarkDoc* closed) {
         if (m_App)
             m_App->CloseDocument(closed);
     });

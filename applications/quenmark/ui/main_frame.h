@@ -1,6 +1,7 @@
 #pragma once
 
 #include "quenmark/core/quenmark_app.h"
+#include "quenmark/data/qt_save_path_chooser.h"
 
 #include <QMainWindow>
 
@@ -66,6 +67,7 @@ private:
     QAction* AddCommand(QMenu* menu, int id, const QString& text, bool enabled);
 
     CQuenmarkApp* m_App = nullptr;
+    QtSavePathChooser m_SavePaths{this};
     QMdiArea* m_MdiArea;
     int m_ShownMenuId = 0;
     bool m_MenusPending = false;

@@ -1,15 +1,15 @@
 #include "quenmark/ui/quenmark_view.h"
 
 #include "quenmark/core/quenmark_doc.h"
-#include "quenmark/ui/data_tab.h"
+#include "quenmark/data/data_view.h"
 #include "quenmark/ui/image_tab.h"
 #include "quenmark/ui/results_tab.h"
 
 namespace quenmark {
 
-CQuenmarkView::CQuenmarkView(CQuenmarkDoc& document, QWidget* parent)
-    : QTabWidget(parent), m_Document(document), m_Data(new DataTab(document, this)),
-      m_Image(new ImageTab(document, this))
+CQuenmarkView::CQuenmarkView(CQuenmarkDoc& document, const DataServices& services, QWidget* parent)
+    : QTabWidget(parent), m_Document(document), m_Services(services),
+      m_Data(new CDataView(document, m_Services, this)), m_Image(new ImageTab(document, this))
 {
     setTabPosition(QTabWidget::South);
     m_DataTab = addTab(m_Data, QStringLiteral("Data"));

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "quenmark/core/quenmark_view_core.h"
+#include "quenmark/data/data_services.h"
 
 #include <QTabWidget>
 
 namespace quenmark {
 
+class CDataView;
 class CQuenmarkDoc;
-class DataTab;
 class ImageTab;
 class ResultsTab;
 
@@ -17,13 +18,13 @@ class CQuenmarkView final : public QTabWidget, public CQuenmarkViewCore
 {
     Q_OBJECT
 public:
-    explicit CQuenmarkView(CQuenmarkDoc& document, QWidget* parent = nullptr);
+    CQuenmarkView(CQuenmarkDoc& document, const DataServices& services, QWidget* parent = nullptr);
     ~CQuenmarkView() override;
 
     IDataTab* GetDataView() const override;
     IImageTab* GetImageView() const override;
     IResultsTab* GetResultsView() const override;
-    DataTab* Data() const { return m_Data; }
+    CDataView* Data() const { return m_Data; }
 
 protected:
     int CreateResultsTab() override;
@@ -31,7 +32,8 @@ protected:
 
 private:
     CQuenmarkDoc& m_Document;
-    DataTab* m_Data;
+    DataServices m_Services;
+    CDataView* m_Data;
     ImageTab* m_Image;
     ResultsTab* m_Results = nullptr;
 };

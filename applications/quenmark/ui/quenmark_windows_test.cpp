@@ -1,16 +1,17 @@
 #include "controls/busy_runner_window.h"
 #include "controls/progress_wnd.h"
 #include "platform/headless_ui_service.h"
-#include "platform/number_text.h"
 #include "platform/program_folder.h"
 #include "platform/settings_store.h"
 #include "quenmark/controls/chart_ctrl.h"
 #include "quenmark/controls/grid_ctrl.h"
 #include "quenmark/core/quenmark_doc.h"
 #include "quenmark/core/scripted_file_dialog.h"
+#include "quenmark/data/chart_filter_table.h"
+#include "quenmark/data/data_view.h"
+#include "quenmark/data/test_data_graph.h"
 #include "quenmark/ui/about_dialog.h"
 #include "quenmark/ui/child_frame.h"
-#include "quenmark/ui/data_tab.h"
 #include "quenmark/ui/main_frame.h"
 #include "quenmark/ui/quenmark_view.h"
 #include "quenmark/ui/results_tab.h"
@@ -21,12 +22,12 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSlider>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
+#include <map>
 
 namespace quenmark {
 namespace {
@@ -87,14 +88,6 @@ protected:
     CQuenmarkApp app{profile, ui, frame, files, runner};
 };
 
-std::vector<std::string> Headings(const CGridCtrl& grid, int count)
-{
-    std::vector<std::string> headings;
-    for (int col = 0; col < count && col < grid.GetColumnCount(); ++col)
-        headings.push_back(grid.GetItemText(0, col));
-    return headings;
-}
-
 // A folder recorded by orbisk-runtest (CTest fixture), opened as a person would
 // with "--test", shown in its real windows.
 TEST_F(QuenmarkWindowsTest, RecordedTestOpensInItsWindow)
@@ -107,46 +100,37 @@ TEST_F(QuenmarkWindowsTest, RecordedTestOpensInItsWindow)
     EXPECT_EQ(view->tabText(0), "Data");
     EXPECT_EQ(view->tabText(1), "Image");
 
-    const CGridCtrl& grid = *view->Data()->Grid();
-    ASSERT_EQ(grid.GetRowCount(), 22);
-    EXPECT_EQ(Headings(grid, 9),
-              (std::vector<std::string>{"Set", "Cycle", "Phase", "Repeat", "Time (S)", "X Displacement (µm)",
-                                        "X Size (µm)", "X NominalStrain (%)", "X Force (mN)"}));
-    int tenSeconds = -1;
-    for (int row = 1; row < grid.GetRowCount(); ++row)
-        if (grid.GetItemText(row, 4) == "10")
-            tenSeconds = row;
-    ASSERT_GT(tenSeconds, 0);
-    EXPECT_EQ(grid.GetItemText(tenSeconds, 2), "Recover");
-    EXPECT_EQ(grid.GetItemText(tenSeconds, 5), "500");
-    EXPECT_EQ(grid.GetItemText(tenSeconds, 6), "5500");
-
-    // The chart: X force against time, in red.
-    CChartCtrlV2& chart = *view->Data()->Chart();
-    const CChartLineSerieV2& series = *view->Data()->Series();
-    ASSERT_EQ(series.GetPointsCount(), 21u);
+    // The Data tab: one graph of the last displacement against time over the
+    // 21 rows of 0 to 20 s, one black chart filter, the slider over the test.
+    CDataView& data = *view->Data();
+    const TestDataGraph& graph = *data.Graph(0);
+    EXPECT_FALSE(data.Graph(1)->isVisible());
+    EXPECT_EQ(graph.GetXAxisName(), "Time (S)");
+    const std::string displacement = graph.GetYAxisName();
+    EXPECT_NE(displacement.find("Displacement"), std::string::npos) << displacement;
+    ASSERT_EQ(graph.Plot().plottedX.size(), 21u);
+    CChartCtrlV2& chart = *graph.Chart();
     EXPECT_EQ(chart.GetBottomAxis()->GetMin(), 0);
     EXPECT_EQ(chart.GetBottomAxis()->GetMax(), 20);
-    double low = INFINITY;
-    double high = -INFINITY;
-    double forceAt10 = 0;
-    for (int row = 1; row < grid.GetRowCount(); ++row) {
-        const double force = orbisk::LeadingDouble(grid.GetItemText(row, 8));
-        low = std::min(low, force);
-        high = std::max(high, force);
-        if (row == tenSeconds)
-            forceAt10 = force;
-    }
-    EXPECT_DOUBLE_EQ(chart.GetLeftAxis()->GetMin(), low);
-    EXPECT_DOUBLE_EQ(chart.GetLeftAxis()->GetMax(), high);
-    EXPECT_EQ(chart.GetLeftAxis()->GetLabel().text, "X Force (mN)");
     EXPECT_EQ(chart.GetBottomAxis()->GetLabel().text, "Time (S)");
+    EXPECT_EQ(chart.GetLeftAxis()->GetLabel().text, displacement);
+    EXPECT_EQ(data.StartLabel()->text(), "0 (S)");
+    EXPECT_EQ(data.EndLabel()->text(), "20 (S)");
+    ASSERT_EQ(data.FilterGrid()->GetRowCount(), 2);
+    EXPECT_EQ(data.Filters().Rows().GetSwatch(1), 0u);
+
+    // The slider at 10 s: the current-point table shows the 10-s row and the
+    // graph marks it.
+    data.Slider()->setValue(100000);
+    const CGridCtrl& points = *data.CurrentPointGrid();
+    std::map<std::string, std::string> values;
+    for (int row = 0; row < points.GetRowCount(); ++row)
+        values[points.GetItemText(row, 0)] = points.GetItemText(row, 1);
+    EXPECT_EQ(values["Time (S)"], "10.00");
+    EXPECT_EQ(values["X Displacement (µm)"], "500.00");
+    EXPECT_EQ(values["X Size (µm)"], "5500.00");
+    EXPECT_TRUE(chart.m_ShowMarker);
     QApplication::processEvents();
-    const QImage picture = chart.Picture().toImage();
-    const int x = chart.GetBottomAxis()->ValueToScreen(10);
-    const int y = chart.GetLeftAxis()->ValueToScreen(forceAt10);
-    const QRgb pixel = picture.pixel(x, y);
-    EXPECT_TRUE(qRed(pixel) > 200 && qGreen(pixel) < 60 && qBlue(pixel) < 60) << x << "," << y;
 
     const QString shot =
         QString::fromStdString((fs::path(::testing::TempDir()) / "quenmark_window.png").string());
@@ -158,10 +142,16 @@ TEST_F(QuenmarkWindowsTest, OtherPlatformTestShowsItsTexts)
 {
     CChildFrame* child = OpenTest(OTHER_PLATFORM_TEST);
     ASSERT_NE(child, nullptr) << (ui.Questions().empty() ? "" : ui.Questions()[0].text);
-    const CGridCtrl& grid = *child->View()->Data()->Grid();
-    EXPECT_EQ(grid.GetRowCount(), 6);
-    const std::vector<std::string> headings = Headings(grid, grid.GetColumnCount());
-    EXPECT_NE(std::find(headings.begin(), headings.end(), "Temperature (°C)"), headings.end());
+    const CDataView& data = *child->View()->Data();
+    EXPECT_EQ(data.Graph(0)->GetXAxisName(), "Time (S)");
+    EXPECT_EQ(data.Graph(0)->GetYAxisName(), "YDisplacement (µm)");
+    EXPECT_EQ(data.StartLabel()->text(), "0 (S)");
+    EXPECT_EQ(data.EndLabel()->text(), "4 (S)");
+    const CGridCtrl& points = *data.CurrentPointGrid();
+    bool temperature = false;
+    for (int row = 0; row < points.GetRowCount(); ++row)
+        temperature = temperature || points.GetItemText(row, 0) == "Temperature (°C)";
+    EXPECT_TRUE(temperature);
     EXPECT_EQ(child->windowTitle(), "Run1");
 }
 

@@ -1,0 +1,514 @@
+#include "quenmark/data/data_view.h"
+
+#include "quenmark/controls/grid_ctrl.h"
+#include "quenmark/core/data_table.h"
+#include "quenmark/core/quenmark_doc.h"
+#include "quenmark/core/test_phase_names.h"
+#include "quenmark/data/chart_filter_table.h"
+#include "quenmark/data/current_point_table.h"
+#include "quenmark/data/curve_fit_details_dlg.h"
+#include "quenmark/data/curve_fit_table.h"
+#include "quenmark/data/data_layout_dlg.h"
+#include "quenmark/data/data_look.h"
+#include "quenmark/data/data_services.h"
+#include "quenmark/data/image_thumbnail.h"
+#include "quenmark/data/line_settings_dialog.h"
+#include "quenmark/data/test_data_graph.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace quenmark {
+
+namespace {
+
+const std::vector<ColorRef>& FilterColours()
+{
+    static const std::vector<ColorRef> colours{Rgb(0, 0, 0),       Rgb(255, 0, 0),     Rgb(0, 0, 255),
+                                               Rgb(0, 255, 0),     Rgb(255, 255, 0),   Rgb(255, 0, 255),
+                                               Rgb(0, 255, 255),   Rgb(192, 192, 192), Rgb(255, 102, 0),
+                                               Rgb(255, 153, 204), Rgb(255, 204, 153)};
+    return colours;
+}
+
+const std::vector<ColorRef>& CurveFitColours()
+{
+    static const std::vector<ColorRef> colours{Rgb(255, 102, 102), Rgb(173, 216, 230), Rgb(255, 153, 255),
+                                               Rgb(76, 153, 0),    Rgb(0, 156, 76),    Rgb(153, 153, 0),
+                                               Rgb(0, 76, 153),    Rgb(139, 69, 19),   Rgb(76, 0, 153),
+                                               Rgb(153, 0, 153),   Rgb(153, 0, 76)};
+    return colours;
+}
+
+// Buttons whose work other windows of the program do: shown, not yet usable.
+const QStringList& PendingCommands()
+{
+    static const QStringList captions{QStringLiteral("Specimen \nDimensions"),
+                                      QStringLiteral("Add Curve Fit"),
+                                      QStringLiteral("Material\n Modelling "),
+                                      QStringLiteral("Compare \nTests"), QStringLiteral("Test\n Protocol")};
+    return captions;
+}
+
+QPushButton* MakeButton(const QString& caption, QWidget* parent)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(caption);
+    return button;
+}
+
+// The label a channel is listed under; empty when none.
+std::string ChannelLabel(const DataTable& table, const DataColumnInfo& channel)
+{
+    for (const auto& [label, info] : table.GetChannels())
+        if (info.column == channel.column)
+            return label;
+    return {};
+}
+
+bool IsChannel(const DataTable& table, const std::string& name)
+{
+    return !name.empty() && table.GetChannels().count(name) != 0;
+}
+
+} // namespace
+
+CDataView::CDataView(CQuenmarkDoc& document, DataServices& services, QWidget* parent)
+    : QWidget(parent), m_Document(document), m_Services(services),
+      m_FilterRows(document.Test().GetDataTable(), m_FilterColours,
+                   [&test = document.Test()](int code) { return TestPhaseName(test, code); }),
+      m_FitRows(m_FitColours)
+{
+    ApplyDataLook(*this);
+    m_FilterColours.AddColors(FilterColours());
+    m_FitColours.AddColors(CurveFitColours());
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(BuildGraphArea(), 3);
+    layout->addWidget(BuildTables(), 2);
+
+    m_FilterRows.AddRow();
+    m_Filters->Show();
+    UpdateTimeRange();
+    ArrangeGraphs();
+    if (!m_Document.Test().GetImages().empty())
+        m_Thumbnail->ShowImage(m_Document.Test().GetImages().front().path);
+}
+
+CDataView::~CDataView() = default;
+
+QWidget* CDataView::BuildGraphArea()
+{
+    auto* area = new QWidget(this);
+    auto* graphs = new QHBoxLayout;
+    const DataTable& table = m_Document.Test().GetDataTable();
+    for (size_t i = 0; i < m_Graphs.size(); ++i) {
+        auto* graph = new TestDataGraph(&table, m_Services, area);
+        m_Graphs[i] = graph;
+        graphs->addWidget(graph, 1);
+        connect(graph, &TestDataGraph::axisSelectionChanged, this, [this, i] {
+            m_ActiveGraph = static_cast<int>(i);
+            OnAxisSelChange();
+        });
+    }
+
+    m_Slider = new QSlider(Qt::Horizontal, area);
+    // The band over the slider's whole range.
+    m_Slider->setStyleSheet(QStringLiteral("QSlider::groove:horizontal { background: rgb(190, 190, 190); "
+                                           "height: 8px; border-radius: 3px; }"
+                                           "QSlider::handle:horizontal { background: rgb(80, 160, 80); "
+                                           "border: 1px solid rgb(40, 110, 40); width: 14px; "
+                                           "margin: -6px 0; border-radius: 3px; }"));
+    // The view sets the slider's position with its signals blocked: what arrives here is the user's.
+    connect(m_Slider, &QSlider::valueChanged, this,
+            [this](int position) { SetCurrentTime(m_SliderRules.PositionToTime(position)); });
+    m_StartLabel = new QLabel(area);
+    m_EndLabel = new QLabel(area);
+    m_Thumbnail = new ImageThumbnail(area);
+    m_Thumbnail->setMinimumHeight(90);
+
+    auto* slider = new QHBoxLayout;
+    slider->addWidget(m_StartLabel);
+    slider->addWidget(m_Slider, 1);
+    slider->addWidget(m_EndLabel);
+    slider->addWidget(m_Thumbnail);
+    auto* column = new QVBoxLayout(area);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(graphs, 1);
+    column->addLayout(slider);
+    return area;
+}
+
+QWidget* CDataView::BuildTables()
+{
+    const DataTable& table = m_Document.Test().GetDataTable();
+    auto* tables = new QWidget(this);
+    const auto group = [tables](const QString& title) {
+        auto* box = new QGroupBox(title, tables);
+        box->setFont(QFont(QStringLiteral("Segoe UI"), 9));
+        return box;
+    };
+
+    QGroupBox* pointBox = group(QStringLiteral("Current Point"));
+    m_PointGrid = new CGridCtrl(pointBox);
+    m_Points = std::make_unique<CurrentPointTable>(*m_PointGrid, table.GetChannels());
+    auto* pointLayout = new QVBoxLayout(pointBox);
+    pointLayout->addWidget(m_PointGrid);
+
+    QGroupBox* filterBox = group(QStringLiteral("Chart Filters"));
+    m_FilterGrid = new CGridCtrl(filterBox);
+    m_Filters = new ChartFilterTable(*m_FilterGrid, m_FilterRows, this);
+    connect(m_Filters, &ChartFilterTable::filterChanged, this, [this] { OnAxisSelChange(); });
+    connect(m_Filters, &ChartFilterTable::optionsRequested, this, &CDataView::OnFilterOptions);
+    auto* filterButtons = new QHBoxLayout;
+    QPushButton* addRow = MakeButton(QStringLiteral("Add Row"), filterBox);
+    QPushButton* deleteRows = MakeButton(QStringLiteral("Delete Selected"), filterBox);
+    connect(addRow, &QPushButton::clicked, this, &CDataView::OnAddRow);
+    connect(deleteRows, &QPushButton::clicked, this, &CDataView::OnDeleteSelected);
+    filterButtons->addWidget(addRow);
+    filterButtons->addWidget(deleteRows);
+    filterButtons->addStretch(1);
+    auto* filterLayout = new QVBoxLayout(filterBox);
+    filterLayout->addWidget(m_FilterGrid, 1);
+    filterLayout->addLayout(filterButtons);
+
+    QGroupBox* fitBox = group(QStringLiteral("Curve Fits"));
+    m_FitGrid = new CGridCtrl(fitBox);
+    m_Fits = new CurveFitTable(*m_FitGrid, m_FitRows, this);
+    connect(m_Fits, &CurveFitTable::detailsRequested, this, &CDataView::OnCurveFitDetails);
+    connect(m_Fits, &CurveFitTable::showRequested, this, &CDataView::ShowCurveFitData);
+    auto* fitButtons = new QHBoxLayout;
+    QPushButton* addFit = MakeButton(QStringLiteral("Add Curve Fit"), fitBox);
+    QPushButton* deleteFit = MakeButton(QStringLiteral("Delete Curve Fit"), fitBox);
+    connect(deleteFit, &QPushButton::clicked, this, &CDataView::OnDeleteCurveFit);
+    fitButtons->addWidget(addFit);
+    fitButtons->addWidget(deleteFit);
+    fitButtons->addStretch(1);
+    auto* fitLayout = new QVBoxLayout(fitBox);
+    fitLayout->addWidget(m_FitGrid, 1);
+    fitLayout->addLayout(fitButtons);
+
+    auto* commands = new QVBoxLayout;
+    for (const QString& caption :
+         {QStringLiteral("Specimen \nDimensions"), QStringLiteral("Material\n Modelling "),
+          QStringLiteral("Graph\n Arrangement"), QStringLiteral("Compare \nTests"),
+          QStringLiteral("Comments"), QStringLiteral("Test\n Protocol")}) {
+        QPushButton* button = MakeButton(caption, tables);
+        commands->addWidget(button);
+    }
+    commands->addStretch(1);
+    Button(QStringLiteral("Specimen \nDimensions"))->setToolTip(QStringLiteral("Specimen Dimensions"));
+    Button(QStringLiteral("Compare \nTests"))->setToolTip(QStringLiteral("Compare Tests"));
+    QPushButton* arrangement = Button(QStringLiteral("Graph\n Arrangement"));
+    arrangement->setToolTip(QStringLiteral("Change Layout"));
+    connect(arrangement, &QPushButton::clicked, this, &CDataView::OnGraphArrangement);
+    for (const QString& caption : PendingCommands())
+        Button(caption)->setEnabled(false);
+    QPushButton* comments = Button(QStringLiteral("Comments"));
+    comments->setEnabled(static_cast<bool>(m_Document.Dialogs().editComments));
+    connect(comments, &QPushButton::clicked, this, [this] { m_Document.EditComments(); });
+
+    for (CGridCtrl* grid : {m_FilterGrid, m_FitGrid})
+        grid->View()->installEventFilter(this);
+
+    auto* row = new QHBoxLayout(tables);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(pointBox, 20);
+    row->addWidget(filterBox, 33);
+    row->addWidget(fitBox, 30);
+    row->addLayout(commands);
+    return tables;
+}
+
+QPushButton* CDataView::Button(const QString& caption) const
+{
+    return findChild<QPushButton*>(caption);
+}
+
+std::vector<ChartFilter> CDataView::FilterRowsForGraphs() const
+{
+    std::vector<ChartFilter> rows;
+    for (int row = 1; row < m_FilterRows.GetRowCount(); ++row)
+        rows.push_back(m_FilterRows.GetFilter(row));
+    return rows;
+}
+
+void CDataView::PlotGraph(TestDataGraph& graph)
+{
+    graph.PlotSelectedAxes(FilterRowsForGraphs(), m_FitRows.Rows());
+    graph.ShowCurrentPointMarker(false);
+}
+
+std::string CDataView::GetGraphChannelName(int graph) const
+{
+    if (graph < 0 || graph >= kMaxGraphs)
+        return {};
+    return Graph(graph)->GetYAxisName();
+}
+
+void CDataView::SelectGraphChannel(const std::string& name)
+{
+    Graph(0)->SelectYAxisName(name);
+}
+
+void CDataView::OnAxisSelChange()
+{
+    for (int i = 0; i < m_GraphCount; ++i)
+        PlotGraph(*Graph(i));
+    UpdateTimeRange();
+}
+
+void CDataView::UpdateTimeRange()
+{
+    const DataTable& table = m_Document.Test().GetDataTable();
+    const DataColumnInfo time = table.FindChannelByKind(ChannelTime);
+    const TestDataGraph& active = *Graph(m_ActiveGraph);
+    m_SliderRules =
+        MakeTimeSlider(time.column >= 0, time.unit, active.GetTimeRangeMin(), active.GetTimeRangeMax());
+    for (QWidget* widget : {static_cast<QWidget*>(m_Slider), static_cast<QWidget*>(m_StartLabel),
+                            static_cast<QWidget*>(m_EndLabel)})
+        widget->setVisible(m_SliderRules.shown);
+    if (!m_SliderRules.shown)
+        return;
+    const QSignalBlocker quiet(m_Slider);
+    m_Slider->setRange(m_SliderRules.minimum, m_SliderRules.maximum);
+    m_Slider->setValue(m_SliderRules.minimum);
+    m_Slider->setPageStep(std::max(1, (m_SliderRules.maximum - m_SliderRules.minimum) / 20));
+    m_StartLabel->setText(QString::fromStdString(m_SliderRules.startLabel));
+    m_EndLabel->setText(QString::fromStdString(m_SliderRules.endLabel));
+}
+
+void CDataView::SetCurrentTime(double time)
+{
+    const DataTable& table = m_Document.Test().GetDataTable();
+    const int timeColumn = table.FindChannelByKind(ChannelTime).column;
+    const int row = table.FindRowAtValue(time, timeColumn);
+    // No row at or after the time: the table and the markers keep what they show.
+    if (row < 0)
+        return;
+    m_CurrentTime = time;
+    const std::vector<double>& values = table.GetRows()[static_cast<size_t>(row)];
+    m_Points->ShowRow(values);
+    const TestDataGraph& active = *Graph(m_ActiveGraph);
+    if (!IsChannel(table, active.GetXAxisName()) || !IsChannel(table, active.GetYAxisName()))
+        return;
+    {
+        const QSignalBlocker quiet(m_Slider);
+        m_Slider->setValue(m_SliderRules.TimeToPosition(time));
+    }
+    bool passes = false;
+    for (int filterRow = 1; filterRow < m_FilterRows.GetRowCount() && !passes; ++filterRow)
+        passes = table.RowPassesFilter(static_cast<size_t>(row), m_FilterRows.GetFilter(filterRow));
+    for (int i = 0; i < m_GraphCount; ++i) {
+        TestDataGraph& graph = *Graph(i);
+        const auto x = table.GetChannels().find(graph.GetXAxisName());
+        const auto y = table.GetChannels().find(graph.GetYAxisName());
+        if (x == table.GetChannels().end() || y == table.GetChannels().end())
+            continue;
+        const ChartPoint point = graph.ValueToScreen(values[static_cast<size_t>(x->second.column)],
+                                                     values[static_cast<size_t>(y->second.column)]);
+        graph.SetMarkerPosition(point.x, point.y);
+        graph.ShowCurrentPointMarker(passes);
+        graph.RedrawNow();
+    }
+    SyncImageToTime(time);
+}
+
+void CDataView::SyncImageToTime(double time)
+{
+    const StoredTest& test = m_Document.Test();
+    const int image = test.FindImageAtTime(time);
+    if (image >= 0)
+        m_Thumbnail->ShowImage(test.GetImages()[static_cast<size_t>(image)].path);
+}
+
+std::optional<DataSelection> CDataView::GetSelectionRow(int row) const
+{
+    if (row < 1 || row >= m_FilterRows.GetRowCount())
+        return std::nullopt;
+    return m_FilterRows.GetFilter(row);
+}
+
+void CDataView::SetSelectionRow(const DataSelection& selection, int row)
+{
+    m_FilterRows.SetRow(selection, row);
+    m_Filters->Show();
+}
+
+void CDataView::RequestFullRedraw()
+{
+    for (int i = 0; i < m_GraphCount; ++i)
+        Graph(i)->RedrawNow();
+    m_PointGrid->Refresh();
+    m_FilterGrid->Refresh();
+    m_FitGrid->Refresh();
+}
+
+void CDataView::SetGraphCount(int count)
+{
+    if (count == -1)
+        return;
+    m_GraphCount = ClampGraphCount(count);
+    ArrangeGraphs();
+}
+
+void CDataView::ArrangeGraphs()
+{
+    m_ActiveGraph = std::min(m_ActiveGraph, m_GraphCount - 1);
+    for (int i = 0; i < kMaxGraphs; ++i)
+        Graph(i)->setVisible(i < m_GraphCount);
+    OnAxisSelChange();
+}
+
+void CDataView::ApplyLayout(const DataViewLayout& layout)
+{
+    if (layout.axisPairs.empty())
+        return;
+    m_FilterRows.SetFilters(layout.chartFilters);
+    m_Filters->Show();
+    m_FitRows.Clear();
+    for (const auto& fit : layout.curveFits)
+        m_FitRows.Add(fit);
+    m_Fits->Show();
+    // Axis pairs beyond the graphs there are are ignored.
+    for (size_t i = 0; i < layout.axisPairs.size() && i < m_Graphs.size(); ++i) {
+        m_Graphs[i]->SelectXAxisName(layout.axisPairs[i].first);
+        m_Graphs[i]->SelectYAxisName(layout.axisPairs[i].second);
+    }
+    OnAxisSelChange();
+}
+
+void CDataView::AddCurveFitRow(std::shared_ptr<const CurveFit> fit)
+{
+    if (!fit)
+        return;
+    m_FitRows.Add(std::move(fit));
+    m_Fits->Show();
+}
+
+void CDataView::ShowStressStrain(int axis, bool measured)
+{
+    const DataTable& table = m_Document.Test().GetDataTable();
+    const DataColumnInfo x =
+        table.FindChannelByAxisKindUnit(axis, measured ? ChannelMeasuredStrain : ChannelStrain, -1);
+    const DataColumnInfo y = table.FindChannelByAxisKindUnit(axis, ChannelStress, 13);
+    if (x.column < 0 || y.column < 0)
+        return;
+    Graph(0)->SelectXAxisName(ChannelLabel(table, x));
+    Graph(0)->SelectYAxisName(ChannelLabel(table, y));
+    PlotGraph(*Graph(0));
+}
+
+void CDataView::RebuildChannelLists()
+{
+    m_Points->BuildRows();
+    for (int i = 0; i < m_GraphCount; ++i)
+        Graph(i)->FillAxisSelectors();
+}
+
+std::string CDataView::GetLayoutLine() const
+{
+    return FormatDataLayoutLine(m_GraphCount);
+}
+
+std::string CDataView::GetAnalysisLines() const
+{
+    std::vector<std::string> axisLines;
+    for (int i = 0; i < m_GraphCount; ++i)
+        axisLines.push_back(Graph(i)->FormatAxisLine());
+    return FormatDataAnalysisLines(m_FilterRows.ToFilterLines(), m_FitRows.Rows(), axisLines);
+}
+
+void CDataView::OnAddRow()
+{
+    m_FilterRows.AddRow();
+    m_Filters->Show();
+    OnAxisSelChange();
+}
+
+void CDataView::OnDeleteSelected()
+{
+    m_FilterRows.DeleteRows(m_Filters->SelectedRows());
+    m_Filters->Show();
+    OnAxisSelChange();
+}
+
+void CDataView::OnDeleteCurveFit()
+{
+    m_FitRows.Delete(m_Fits->SelectedRows());
+    m_Fits->Show();
+    OnAxisSelChange();
+}
+
+void CDataView::OnGraphArrangement()
+{
+    DataLayoutDlg dialog(m_GraphCount, this);
+    dialog.exec();
+    m_GraphCount = ClampGraphCount(dialog.GetCount());
+    ArrangeGraphs();
+}
+
+void CDataView::OnFilterOptions(int row)
+{
+    LineSettingsDialog dialog(m_FilterRows.GetLineSettings(row), m_Services.ui, this);
+    if (dialog.exec() == QDialog::Accepted)
+        m_FilterRows.SetLineSettings(row, dialog.GetSettings());
+    m_FilterRows.RefreshRowColors();
+    m_Filters->Show();
+    OnAxisSelChange();
+}
+
+void CDataView::OnCurveFitDetails(int row)
+{
+    const std::shared_ptr<const CurveFit> fit = m_FitRows.GetFit(row);
+    if (!fit)
+        return;
+    CurveFitDetailsDlg dialog(*fit, m_Document.Test().GetDataTable().GetMaxRepeat(), this);
+    dialog.exec();
+}
+
+void CDataView::ShowCurveFitData(int row)
+{
+    const std::shared_ptr<const CurveFit> fit = m_FitRows.GetFit(row);
+    if (!fit)
+        return;
+    Graph(0)->SelectXAxisName(fit->GetXAxisName());
+    Graph(0)->SelectYAxisName(fit->GetYAxisName());
+    for (const ChartFilter& filter : fit->GetChartFilters()) {
+        const int found = m_FilterRows.FindFilter(filter);
+        if (found == -1)
+            m_FilterRows.AddFilter(filter);
+        else
+            m_FilterRows.SetVisible(found, true);
+    }
+    m_Filters->Show();
+    for (int i = 0; i < m_GraphCount; ++i)
+        PlotGraph(*Graph(i));
+}
+
+bool CDataView::eventFilter(QObject* watched, QEvent* event)
+{
+    // Delete removes the selected rows of a table that has the focus, never
+    // while one of its choice lists is open.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        if (watched == m_FilterGrid->View() && !m_Filters->IsEditing()) {
+            OnDeleteSelected();
+            return true;
+        }
+        if (watched == m_FitGrid->View()) {
+            OnDeleteCurveFit();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace quenmark

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "quenmark/core/chart_filter_rows.h"
+#include "quenmark/core/curve_fit_rows.h"
+#include "quenmark/core/data_view_layout.h"
+#include "quenmark/core/data_view_rules.h"
+#include "quenmark/core/series_color_pool.h"
+#include "quenmark/core/tab_interfaces.h"
+
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QSlider;
+
+namespace quenmark {
+
+class CGridCtrl;
+class CQuenmarkDoc;
+class ChartFilterTable;
+class CurrentPointTable;
+class CurveFitTable;
+class ImageThumbnail;
+class TestDataGraph;
+struct DataServices;
+
+// The "Data" tab of a test window: up to four graphs side by side, the time
+// slider under them with its start and end labels and the image of the
+// current time, and below them the current-point, chart-filter and curve-fit
+// tables with their buttons. Every graph plots the chart-filter rows and the
+// matching curve fits; the slider moves the current point on all of them.
+class CDataView final : public QWidget, public IDataTab
+{
+    Q_OBJECT
+public:
+    static constexpr int kMaxGraphs = 4;
+
+    CDataView(CQuenmarkDoc& document, DataServices& services, QWidget* parent = nullptr);
+    ~CDataView() override;
+
+    // IDataTab
+    std::string GetGraphChannelName(int graph) const override;
+    void SelectGraphChannel(const std::string& name) override;
+    void OnAxisSelChange() override;
+    double GetCurrentTime() const override { return m_CurrentTime; }
+    void SetCurrentTime(double time) override;
+    std::optional<DataSelection> GetSelectionRow(int row) const override;
+    void SetSelectionRow(const DataSelection& selection, int row) override;
+    void RequestFullRedraw() override;
+
+    // Graph count 1 to 4 (other counts are clamped); -1 is ignored.
+    void SetGraphCount(int count);
+    int GetGraphCount() const { return m_GraphCount; }
+    // Shows the first `count` graphs and plots them.
+    void ArrangeGraphs();
+    // A saved set-up: filters, curve fits and axis pairs (none without axis pairs).
+    void ApplyLayout(const DataViewLayout& layout);
+    void AddCurveFitRow(std::shared_ptr<const CurveFit> fit);
+    // Graph 1 shows the axis's stress against its strain (or measured strain).
+    void ShowStressStrain(int axis, bool measured);
+    // After derived channels were added: new current-point rows and axis choices.
+    void RebuildChannelLists();
+    // The "DATALAYOUT," line and the view's lines of the analysis template.
+    std::string GetLayoutLine() const;
+    std::string GetAnalysisLines() const;
+
+    // The commands of the view's buttons and table cells.
+    void OnAddRow();
+    void OnDeleteSelected();
+    void OnDeleteCurveFit();
+    void OnGraphArrangement();
+    void OnFilterOptions(int row);
+    void OnCurveFitDetails(int row);
+    void ShowCurveFitData(int row);
+
+    TestDataGraph* Graph(int index) const { return m_Graphs[static_cast<size_t>(index)]; }
+    int GetActiveGraph() const { return m_ActiveGraph; }
+    void SetActiveGraph(int graph) { m_ActiveGraph = graph; }
+    const TimeSlider& SliderRules() const { return m_SliderRules; }
+    QSlider* Slider() const { return m_Slider; }
+    QLabel* StartLabel() const { return m_StartLabel; }
+    QLabel* EndLabel() const { return m_EndLabel; }
+    ImageThumbnail* Thumbnail() const { return m_Thumbnail; }
+    CGridCtrl* CurrentPointGrid() const { return m_PointGrid; }
+    CGridCtrl* FilterGrid() const { return m_FilterGrid; }
+    CGridCtrl* CurveFitGrid() const { return m_FitGrid; }
+    ChartFilterTable& Filters() const { return *m_Filters; }
+    CurveFitTable& Fits() const { return *m_Fits; }
+    QPushButton* Button(const QString& caption) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* BuildGraphArea();
+    QWidget* BuildTables();
+    void PlotGraph(TestDataGraph& graph);
+    void UpdateTimeRange();
+    // The image taken at or after the time becomes the thumbnail's; none found keeps it.
+    void SyncImageToTime(double time);
+    std::vector<ChartFilter> FilterRowsForGraphs() const;
+
+    CQuenmarkDoc& m_Document;
+    DataServices& m_Services;
+    SeriesColorPool m_FilterColours;
+    SeriesColorPool m_FitColours;
+    ChartFilterRows m_FilterRows;
+    CurveFitRows m_FitRows;
+    std::array<TestDataGraph*, kMaxGraphs> m_Graphs{};
+    QSlider* m_Slider = nullptr;
+    QLabel* m_StartLabel = nullptr;
+    QLabel* m_EndLabel = nullptr;
+    ImageThumbnail* m_Thumbnail = nullptr;
+    CGridCtrl* m_PointGrid = nullptr;
+    CGridCtrl* m_FilterGrid = nullptr;
+    CGridCtrl* m_FitGrid = nullptr;
+    std::unique_ptr<CurrentPointTable> m_Points;
+    ChartFilterTable* m_Filters = nullptr;
+    CurveFitTable* m_Fits = nullptr;
+    TimeSlider m_SliderRules;
+    int m_GraphCount = 1;
+    int m_ActiveGraph = 0;
+    double m_CurrentTime = 0;
+};
+
+} // namespace quenmark

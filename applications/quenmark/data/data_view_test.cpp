@@ -1,0 +1,263 @@
+#include "quenmark/data/data_view.h"
+
+#include "platform/busy_runner.h"
+#include "platform/headless_ui_service.h"
+#include "platform/program_folder.h"
+#include "quenmark/controls/chart_ctrl.h"
+#include "quenmark/controls/grid_ctrl.h"
+#include "quenmark/core/curve_fit_factory.h"
+#include "quenmark/core/quenmark_doc.h"
+#include "quenmark/core/scripted_save_path_chooser.h"
+#include "quenmark/data/chart_filter_table.h"
+#include "quenmark/data/curve_fit_table.h"
+#include "quenmark/data/data_services.h"
+#include "quenmark/data/test_data_graph.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace quenmark {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The column texts of a grid's first column from row `first` on.
+std::vector<std::string> FirstColumn(const CGridCtrl& grid, int first)
+{
+    std::vector<std::string> texts;
+    for (int row = first; row < grid.GetRowCount(); ++row)
+        texts.push_back(grid.GetItemText(row, 0));
+    return texts;
+}
+
+std::shared_ptr<const CurveFit> LinearFit(const std::string& name, const ChartFilter& filter)
+{
+    std::shared_ptr<CurveFit> fit = CreateCurveFit(CurveFitLinear, {0, 1, 2, 3}, {0, 200, 400, 200});
+    fit->SetRange(CurveFitRange{0, 3, name, CurveFitLinear});
+    fit->SetAxisNames("Time (S)", "XDisplacement (µm)");
+    fit->SetChartFilters({filter});
+    return fit;
+}
+
+// The Data tab of the other platform's test (five rows at 0 to 4 s, one set
+// "Dehnung 37°C" of Stretch and Recover), offscreen.
+class DataViewTest : public ::testing::Test
+{
+protected:
+    DataViewTest()
+    {
+        m_View = std::make_unique<CDataView>(m_Document, m_Services);
+        m_View->resize(1400, 900);
+        m_View->show();
+    }
+
+    static bool Open(CQuenmarkDoc& document, orbisk::UiService& ui)
+    {
+        return document.OnOpenDocument(fs::path(OTHER_PLATFORM_TEST) / "Run1.tst", ui,
+                                       orbisk::ProgramFolder() / "Hardware.ini", [] {});
+    }
+
+    orbisk::HeadlessUiService m_Ui;
+    test::ScriptedSavePathChooser m_Chooser;
+    orbisk::InlineBusyRunner m_Runner;
+    DataServices m_Services{m_Ui, m_Chooser, m_Runner, fs::path(::testing::TempDir())};
+    CQuenmarkDoc m_Document;
+    bool m_Opened = Open(m_Document, m_Ui);
+    std::unique_ptr<CDataView> m_View;
+};
+
+TEST_F(DataViewTest, OpensOnOneGraphOfTheLastDisplacementAgainstTime)
+{
+    ASSERT_TRUE(m_Opened);
+    EXPECT_TRUE(m_View->Graph(0)->isVisible());
+    for (int i = 1; i < CDataView::kMaxGraphs; ++i)
+        EXPECT_FALSE(m_View->Graph(i)->isVisible()) << i;
+    EXPECT_EQ(m_View->Graph(0)->GetXAxisName(), "Time (S)");
+    EXPECT_EQ(m_View->Graph(0)->GetYAxisName(), "YDisplacement (µm)");
+    EXPECT_EQ(m_View->Graph(0)->Plot().plottedX.size(), 5u);
+    EXPECT_EQ(m_View->StartLabel()->text(), "0 (S)");
+    EXPECT_EQ(m_View->EndLabel()->text(), "4 (S)");
+    EXPECT_EQ(m_View->Slider()->minimum(), 0);
+    EXPECT_EQ(m_View->Slider()->maximum(), 40000);
+
+    ChartFilterTable& filters = m_View->Filters();
+    ASSERT_EQ(m_View->FilterGrid()->GetRowCount(), 2);
+    EXPECT_TRUE(filters.VisibleBox(1)->isChecked());
+    EXPECT_EQ(filters.Rows().GetSwatch(1), Rgb(0, 0, 0));
+    EXPECT_EQ(filters.ChoiceBox(1, ChartFilterRows::kSetColumn)->itemText(1), "Dehnung 37°C");
+
+    const CGridCtrl& fits = *m_View->CurveFitGrid();
+    std::vector<std::string> headings;
+    for (int col = 0; col < fits.GetColumnCount(); ++col)
+        headings.push_back(fits.GetItemText(0, col));
+    EXPECT_EQ(headings, (std::vector<std::string>{"Curve Fits", "", "Equation", "R²", "Details", ""}));
+
+    const std::vector<std::string> points = FirstColumn(*m_View->CurrentPointGrid(), 0);
+    EXPECT_NE(std::find(points.begin(), points.end(), "Temperature (°C)"), points.end());
+    EXPECT_EQ(std::find(points.begin(), points.end(), "Cycle"), points.end());
+    EXPECT_EQ(m_View->GetLayoutLine(), "DATALAYOUT,1\n");
+    for (const QString& pending : {QStringLiteral("Add Curve Fit"), QStringLiteral("Compare \nTests")})
+        EXPECT_FALSE(m_View->Button(pending)->isEnabled());
+    EXPECT_TRUE(m_View->Button(QStringLiteral("Graph\n Arrangement"))->isEnabled());
+}
+
+TEST_F(DataViewTest, TheSliderMovesTheCurrentPoint)
+{
+    ASSERT_TRUE(m_Opened);
+    m_View->Graph(0)->SelectYAxisName("XForce (mN)");
+    m_View->OnAxisSelChange();
+    m_View->Slider()->setValue(20000);
+    EXPECT_DOUBLE_EQ(m_View->GetCurrentTime(), 2.0);
+    const CGridCtrl& points = *m_View->CurrentPointGrid();
+    int force = -1;
+    for (int row = 0; row < points.GetRowCount(); ++row)
+        if (points.GetItemText(row, 0) == "XForce (mN)")
+            force = row;
+    ASSERT_GE(force, 0);
+    EXPECT_EQ(points.GetItemText(force, 1), "20.00");
+    const CChartCtrlV2& chart = *m_View->Graph(0)->Chart();
+    EXPECT_TRUE(chart.m_ShowMarker);
+    const ChartPoint expected = m_View->Graph(0)->ValueToScreen(2, 20);
+    EXPECT_EQ(chart.m_MarkerX, expected.x);
+    EXPECT_EQ(chart.m_MarkerY, expected.y);
+
+    // 1.5 s shows the first row at or after it; past the last row nothing changes.
+    m_View->SetCurrentTime(1.5);
+    EXPECT_EQ(points.GetItemText(force, 1), "20.00");
+    EXPECT_EQ(m_View->Slider()->value(), 15000);
+    m_View->SetCurrentTime(9);
+    EXPECT_DOUBLE_EQ(m_View->GetCurrentTime(), 1.5);
+    EXPECT_EQ(points.GetItemText(force, 1), "20.00");
+
+    // A row no visible filter passes shows no marker.
+    m_View->Filters().VisibleBox(1)->click();
+    m_View->SetCurrentTime(1);
+    EXPECT_FALSE(chart.m_ShowMarker);
+}
+
+TEST_F(DataViewTest, GraphsLinesAndLayout)
+{
+    ASSERT_TRUE(m_Opened);
+    m_View->SetGraphCount(2);
+    EXPECT_TRUE(m_View->Graph(1)->isVisible());
+    EXPECT_FALSE(m_View->Graph(2)->isVisible());
+    EXPECT_EQ(m_View->GetLayoutLine(), "DATALAYOUT,2\n");
+    m_View->SetGraphCount(-1);
+    EXPECT_EQ(m_View->GetGraphCount(), 2);
+    m_View->SetGraphCount(9);
+    EXPECT_EQ(m_View->GetGraphCount(), 4);
+    m_View->SetGraphCount(2);
+
+    ChartFilter all;
+    all.visible = true;
+    m_View->AddCurveFitRow(LinearFit("Rise", all));
+    const std::string lines = m_View->GetAnalysisLines();
+    const size_t filter = lines.find("FILTER,");
+    const size_t fit = lines.find("CURVEFIT,");
+    const size_t axis = lines.find("AXIS,Time (S),YDisplacement (µm)\nAXIS,Time (S),YDisplacement (µm)\n");
+    ASSERT_NE(filter, std::string::npos);
+    ASSERT_NE(fit, std::string::npos);
+    ASSERT_NE(axis, std::string::npos);
+    EXPECT_LT(filter, fit);
+    EXPECT_LT(fit, axis);
+
+    // A layout replaces filters, fits and axes; one without axis pairs changes nothing.
+    DataViewLayout layout;
+    m_View->ApplyLayout(layout);
+    EXPECT_EQ(m_View->CurveFitGrid()->GetRowCount(), 2);
+    ChartFilter red = all;
+    red.line.colour = Rgb(255, 0, 0);
+    layout.chartFilters = {red, all};
+    layout.axisPairs = {{"Time (S)", "XForce (mN)"},
+                        {"XDisplacement (µm)", "XForce (mN)"},
+                        {"a", "b"},
+                        {"c", "d"},
+                        {"e", "f"}};
+    m_View->ApplyLayout(layout);
+    EXPECT_EQ(m_View->FilterGrid()->GetRowCount(), 3);
+    EXPECT_EQ(m_View->Filters().Rows().GetSwatch(1), Rgb(255, 0, 0));
+    EXPECT_EQ(m_View->CurveFitGrid()->GetRowCount(), 1);
+    EXPECT_EQ(m_View->Graph(1)->GetXAxisName(), "XDisplacement (µm)");
+    EXPECT_EQ(m_View->Graph(1)->GetYAxisName(), "XForce (mN)");
+}
+
+TEST_F(DataViewTest, CurveFitRowsShowDeleteAndKeepTheirFit)
+{
+    ASSERT_TRUE(m_Opened);
+    ChartFilter stretch;
+    stretch.visible = true;
+    stretch.setNumber = 1;
+    stretch.phase = "Stretch";
+    m_View->AddCurveFitRow(LinearFit("Rise", stretch));
+    const CGridCtrl& grid = *m_View->CurveFitGrid();
+    ASSERT_EQ(grid.GetRowCount(), 2);
+    EXPECT_EQ(grid.GetItemText(1, 0), "Rise");
+    EXPECT_EQ(grid.GetItemBkColour(1, 0), Rgb(255, 102, 102));
+    EXPECT_EQ(grid.GetItemText(1, 3), CurveFitRows::RSquaredText(*m_View->Fits().Rows().GetFit(1)));
+    // The fit is drawn on the graph of its axes.
+    m_View->Graph(0)->SelectYAxisName("XDisplacement (µm)");
+    m_View->OnAxisSelChange();
+    const auto& series = m_View->Graph(0)->Series();
+    EXPECT_TRUE(std::any_of(series.begin(), series.end(),
+                            [](const CChartLineSerieV2* line) { return line->GetName() == "CF"; }));
+
+    // Show adds the fit's missing filter and selects its axes on graph 1.
+    ChartFilter recover;
+    recover.visible = true;
+    recover.setNumber = 1;
+    recover.phase = "Recover";
+    m_View->SetSelectionRow(recover, 1);
+    m_View->Graph(0)->SelectYAxisName("YForce (mN)");
+    QTest::mouseClick(m_View->Fits().ShowButton(1), Qt::LeftButton);
+    EXPECT_EQ(m_View->Graph(0)->GetYAxisName(), "XDisplacement (µm)");
+    ASSERT_EQ(m_View->FilterGrid()->GetRowCount(), 3);
+    EXPECT_EQ(m_View->Filters().Rows().GetFilter(2).phase, "Stretch");
+    // Shown again, the matching row is kept, not added twice.
+    QTest::mouseClick(m_View->Fits().ShowButton(1), Qt::LeftButton);
+    EXPECT_EQ(m_View->FilterGrid()->GetRowCount(), 3);
+    EXPECT_TRUE(m_View->Filters().Rows().GetFilter(2).visible);
+
+    // A layout still holding the fit keeps it alive after its row is deleted.
+    const std::shared_ptr<const CurveFit> held = m_View->Fits().Rows().GetFit(1);
+    QTableView* fits = m_View->CurveFitGrid()->View();
+    fits->selectRow(0);
+    fits->setFocus();
+    QTest::keyClick(fits, Qt::Key_Delete);
+    EXPECT_EQ(grid.GetRowCount(), 1);
+    EXPECT_EQ(held->GetName(), "Rise");
+    // Its colour is free again.
+    m_View->AddCurveFitRow(LinearFit("Again", stretch));
+    EXPECT_EQ(grid.GetItemBkColour(1, 0), Rgb(255, 102, 102));
+}
+
+TEST_F(DataViewTest, DeleteRemovesSelectedFilterRowsOnlyFromTheFocusedTable)
+{
+    ASSERT_TRUE(m_Opened);
+    m_View->OnAddRow();
+    m_View->OnAddRow();
+    ASSERT_EQ(m_View->FilterGrid()->GetRowCount(), 4);
+    EXPECT_EQ(m_View->Filters().Rows().GetSwatch(3), Rgb(0, 0, 255));
+    QTableView* filters = m_View->FilterGrid()->View();
+    filters->selectRow(1);
+    // Delete elsewhere in the view does nothing.
+    m_View->Slider()->setFocus();
+    QTest::keyClick(m_View->Slider(), Qt::Key_Delete);
+    EXPECT_EQ(m_View->FilterGrid()->GetRowCount(), 4);
+    filters->setFocus();
+    QTest::keyClick(filters, Qt::Key_Delete);
+    ASSERT_EQ(m_View->FilterGrid()->GetRowCount(), 3);
+    EXPECT_EQ(m_View->Filters().Rows().GetSwatch(2), Rgb(0, 0, 255));
+    // Its colour is the next row's.
+    m_View->OnAddRow();
+    EXPECT_EQ(m_View->Filters().Rows().GetSwatch(3), Rgb(255, 0, 0));
+}
+
+} // namespace
+} // namespace quenmark
