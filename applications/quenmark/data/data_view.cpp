@@ -1,9 +1,12 @@
 #include "quenmark/data/data_view.h"
 
+#include "platform/ui_service.h"
 #include "quenmark/controls/grid_ctrl.h"
+#include "quenmark/core/add_curve_fit_form.h"
 #include "quenmark/core/data_table.h"
 #include "quenmark/core/quenmark_doc.h"
 #include "quenmark/core/test_phase_names.h"
+#include "quenmark/data/add_curve_fit_dlg.h"
 #include "quenmark/data/chart_filter_table.h"
 #include "quenmark/data/current_point_table.h"
 #include "quenmark/data/curve_fit_details_dlg.h"
@@ -52,7 +55,6 @@ const std::vector<ColorRef>& CurveFitColours()
 const QStringList& PendingCommands()
 {
     static const QStringList captions{QStringLiteral("Specimen \nDimensions"),
-                                      QStringLiteral("Add Curve Fit"),
                                       QStringLiteral("Material\n Modelling "),
                                       QStringLiteral("Compare \nTests"), QStringLiteral("Test\n Protocol")};
     return captions;
@@ -118,6 +120,8 @@ QWidget* CDataView::BuildGraphArea()
             m_ActiveGraph = static_cast<int>(i);
             OnAxisSelChange();
         });
+        connect(graph, &TestDataGraph::plotClicked, this,
+                [this, i](int x, int y) { OnPlotClicked(static_cast<int>(i), x, y); });
     }
 
     m_Slider = new QSlider(Qt::Horizontal, area);
@@ -189,6 +193,7 @@ QWidget* CDataView::BuildTables()
     QPushButton* addFit = MakeButton(QStringLiteral("Add Curve Fit"), fitBox);
     QPushButton* deleteFit = MakeButton(QStringLiteral("Delete Curve Fit"), fitBox);
     connect(deleteFit, &QPushButton::clicked, this, &CDataView::OnDeleteCurveFit);
+    connect(addFit, &QPushButton::clicked, this, &CDataView::addCurveFitRequested);
     fitButtons->addWidget(addFit);
     fitButtons->addWidget(deleteFit);
     fitButtons->addStretch(1);
@@ -392,6 +397,89 @@ void CDataView::AddCurveFitRow(std::shared_ptr<const CurveFit> fit)
         return;
     m_FitRows.Add(std::move(fit));
     m_Fits->Show();
+}
+
+void CDataView::SetCurveFitDialog(AddCurveFitDlg* dialog)
+{
+    m_CurveFitDialog = dialog;
+}
+
+int CDataView::CreateCurveFit(const CurveFitRange& range)
+{
+    const TestDataGraph& graph = *Graph(m_ActiveGraph);
+    const CurveFitCreation creation =
+        CreateCurveFitFor(range, m_Document.Test().GetDataTable(), graph.GetXAxisName(), graph.GetYAxisName(),
+                          m_FilterRows.GetVisibleFilters(), m_FitRows);
+    for (const std::string& message : creation.messages)
+        m_Services.ui.MessageBox(message, "", orbisk::MB_OK);
+    if (creation.refused)
+        return -1;
+    if (creation.fit)
+        AddCurveFitRow(creation.fit);
+    OnAxisSelChange();
+    return 0;
+}
+
+void CDataView::OnPlotClicked(int graph, int x, int y)
+{
+    if (graph < 0 || graph >= m_GraphCount)
+        return;
+    m_ActiveGraph = graph;
+    TestDataGraph& clicked = *Graph(graph);
+    const auto [valueX, valueY] = clicked.ScreenToValue(x, y);
+    if (m_CurveFitDialog) {
+        m_CurveFitDialog->SetPointFromGraph(valueX, graph);
+        clicked.SetMarkerPosition(x, y);
+        clicked.ShowCurrentPointMarker(true);
+        return;
+    }
+    const DataTable& table = m_Document.Test().GetDataTable();
+    const NearestPoint nearest = m_Document.FindNearestPoint(
+        clicked.GetXAxisName(), clicked.GetYAxisName(), valueX, valueY, m_FilterRows.GetVisibleFilters());
+    // No row passes a visible filter: nothing is picked.
+    if (nearest.row < 0 || static_cast<size_t>(nearest.row) >= table.GetRowCount())
+        return;
+    const std::vector<double>& row = table.GetRows()[static_cast<size_t>(nearest.row)];
+    m_Points->ShowRow(row);
+    ShowLinkedPoints(row);
+    OnChartPointPicked(row);
+    const ChartPoint point = clicked.ValueToScreen(nearest.x, nearest.y);
+    clicked.SetMarkerPosition(point.x, point.y);
+    clicked.ShowCurrentPointMarker(true);
+}
+
+void CDataView::ShowLinkedPoints(const std::vector<double>& row)
+{
+    const auto& channels = m_Document.Test().GetDataTable().GetChannels();
+    for (int i = 0; i < m_GraphCount; ++i) {
+        if (i == m_ActiveGraph)
+            continue;
+        TestDataGraph& graph = *Graph(i);
+        const auto x = channels.find(graph.GetXAxisName());
+        const auto y = channels.find(graph.GetYAxisName());
+        if (x == channels.end() || y == channels.end())
+            return;
+        const auto xColumn = static_cast<size_t>(x->second.column);
+        const auto yColumn = static_cast<size_t>(y->second.column);
+        if (xColumn >= row.size() || yColumn >= row.size())
+            return;
+        const ChartPoint point = graph.ValueToScreen(row[xColumn], row[yColumn]);
+        graph.SetMarkerPosition(point.x, point.y);
+        graph.ShowCurrentPointMarker(true);
+    }
+}
+
+void CDataView::OnChartPointPicked(const std::vector<double>& row)
+{
+    const int timeColumn = m_Document.Test().GetDataTable().FindChannelByKind(ChannelTime).column;
+    if (timeColumn < 0 || static_cast<size_t>(timeColumn) >= row.size())
+        return;
+    const double time = row[static_cast<size_t>(timeColumn)];
+    {
+        const QSignalBlocker quiet(m_Slider);
+        m_Slider->setValue(m_SliderRules.TimeToPosition(time));
+    }
+    SyncImageToTime(time);
 }
 
 void CDataView::ShowStressStrain(int axis, bool measured)

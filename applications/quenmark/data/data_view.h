@@ -7,6 +7,7 @@
 #include "quenmark/core/series_color_pool.h"
 #include "quenmark/core/tab_interfaces.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -18,6 +19,7 @@ class QSlider;
 
 namespace quenmark {
 
+class AddCurveFitDlg;
 class CGridCtrl;
 class CQuenmarkDoc;
 class ChartFilterTable;
@@ -59,6 +61,20 @@ public:
     // A saved set-up: filters, curve fits and axis pairs (none without axis pairs).
     void ApplyLayout(const DataViewLayout& layout);
     void AddCurveFitRow(std::shared_ptr<const CurveFit> fit);
+    // A fit of the active graph's channels over the rows of the visible chart
+    // filters in the range: 0 when made (or nothing to make), -1 when refused
+    // (after its message).
+    int CreateCurveFit(const CurveFitRange& range);
+    // While the add-curve-fit dialog is open, plot clicks set its points.
+    void SetCurveFitDialog(AddCurveFitDlg* dialog);
+    // A left click at a pixel of graph `graph`'s plot: a point for the
+    // add-curve-fit dialog, else the nearest data row of the visible filters
+    // becomes the picked point.
+    void OnPlotClicked(int graph, int x, int y);
+    // A picked data row: marked on the graphs other than the active one, and
+    // the slider and image moved to its time (the current time stays).
+    void ShowLinkedPoints(const std::vector<double>& row);
+    void OnChartPointPicked(const std::vector<double>& row);
     // Graph 1 shows the axis's stress against its strain (or measured strain).
     void ShowStressStrain(int axis, bool measured);
     // After derived channels were added: new current-point rows and axis choices.
@@ -91,6 +107,10 @@ public:
     CurveFitTable& Fits() const { return *m_Fits; }
     QPushButton* Button(const QString& caption) const;
 
+signals:
+    // The "Add Curve Fit" button: the program shows its dialog.
+    void addCurveFitRequested();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -120,6 +140,7 @@ private:
     std::unique_ptr<CurrentPointTable> m_Points;
     ChartFilterTable* m_Filters = nullptr;
     CurveFitTable* m_Fits = nullptr;
+    QPointer<AddCurveFitDlg> m_CurveFitDialog;
     TimeSlider m_SliderRules;
     int m_GraphCount = 1;
     int m_ActiveGraph = 0;

@@ -8,6 +8,7 @@
 #include "quenmark/core/curve_fit_factory.h"
 #include "quenmark/core/quenmark_doc.h"
 #include "quenmark/core/scripted_save_path_chooser.h"
+#include "quenmark/data/add_curve_fit_dlg.h"
 #include "quenmark/data/chart_filter_table.h"
 #include "quenmark/data/curve_fit_table.h"
 #include "quenmark/data/data_services.h"
@@ -16,10 +17,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -103,7 +107,8 @@ TEST_F(DataViewTest, OpensOnOneGraphOfTheLastDisplacementAgainstTime)
     EXPECT_NE(std::find(points.begin(), points.end(), "Temperature (°C)"), points.end());
     EXPECT_EQ(std::find(points.begin(), points.end(), "Cycle"), points.end());
     EXPECT_EQ(m_View->GetLayoutLine(), "DATALAYOUT,1\n");
-    for (const QString& pending : {QStringLiteral("Add Curve Fit"), QStringLiteral("Compare \nTests")})
+    for (const QString& pending :
+         {QStringLiteral("Material\n Modelling "), QStringLiteral("Compare \nTests")})
         EXPECT_FALSE(m_View->Button(pending)->isEnabled());
     EXPECT_TRUE(m_View->Button(QStringLiteral("Graph\n Arrangement"))->isEnabled());
 }
@@ -257,6 +262,136 @@ TEST_F(DataViewTest, DeleteRemovesSelectedFilterRowsOnlyFromTheFocusedTable)
     // Its colour is the next row's.
     m_View->OnAddRow();
     EXPECT_EQ(m_View->Filters().Rows().GetSwatch(3), Rgb(255, 0, 0));
+}
+
+// The add-curve-fit road with scripted messages: points picked on the graphs,
+// the checks of OK in their order, and the fit made on graph 1's channels.
+class AddCurveFitTest : public DataViewTest
+{
+protected:
+    AddCurveFitTest()
+    {
+        m_View->SetGraphCount(2);
+        m_View->Graph(0)->SelectYAxisName("XForce (mN)");
+        m_View->OnAxisSelChange();
+        m_View->SetCurveFitDialog(&m_Dialog);
+    }
+
+    // A click on graph `graph` at the pixel of (x, 10).
+    void ClickAt(int graph, double x)
+    {
+        const ChartPoint pixel = m_View->Graph(graph)->ValueToScreen(x, 10);
+        QTest::mouseClick(m_View->Graph(graph)->Chart(), Qt::LeftButton, {}, QPoint(pixel.x, pixel.y));
+    }
+    std::string LastMessage() const
+    {
+        const auto questions = m_Ui.Questions();
+        return questions.empty() ? std::string() : questions.back().text;
+    }
+    // OK with these texts; whether the dialog closed.
+    bool Ok(const QString& start, const QString& end, const QString& name)
+    {
+        m_Dialog.m_Start->setText(start);
+        m_Dialog.m_End->setText(end);
+        m_Dialog.m_Name->setText(name);
+        m_Dialog.show();
+        m_Dialog.accept();
+        return m_Dialog.result() == QDialog::Accepted;
+    }
+
+    AddCurveFitDlg m_Dialog{m_Ui, [this] { return m_View.get(); }};
+};
+
+TEST_F(AddCurveFitTest, ClicksSetThePointsOnOneGraph)
+{
+    ASSERT_TRUE(m_Opened);
+    QSignalSpy requested(m_View.get(), &CDataView::addCurveFitRequested);
+    m_View->Button(QStringLiteral("Add Curve Fit"))->click();
+    EXPECT_EQ(requested.count(), 1);
+
+    // Without a pick button a click changes nothing.
+    ClickAt(0, 1);
+    EXPECT_TRUE(m_Dialog.m_Start->text().isEmpty());
+    m_Dialog.m_PickStart->click();
+    for (double x : {1.0, 2.0, 3.0}) {
+        ClickAt(0, x);
+        EXPECT_NEAR(m_Dialog.m_Start->text().toDouble(), x, 0.05);
+    }
+    EXPECT_EQ(m_View->GetActiveGraph(), 0);
+    m_Dialog.m_PickEnd->click();
+    ClickAt(1, 1);
+    EXPECT_EQ(LastMessage(), "Error: end point must be set on the same graph as the start point.");
+    EXPECT_TRUE(m_Dialog.m_End->text().isEmpty());
+    ClickAt(0, 1);
+    EXPECT_NEAR(m_Dialog.m_End->text().toDouble(), 1, 0.05);
+}
+
+TEST_F(AddCurveFitTest, OkChecksThenMakesTheFit)
+{
+    ASSERT_TRUE(m_Opened);
+    const std::vector<std::pair<std::array<QString, 3>, std::string>> refusals{
+        {{"1", "3", ""}, "Curve fit name can't be blank."},
+        {{"-1", "3", "Rise"}, "Starting point X value is out of range."},
+        {{"1", "x", "Rise"}, "Error missing data."},
+        {{"2", "2", "Rise"}, "Both start point and end point is the same"},
+        {{"0.1", "0.10", "Rise"}, "Error not enough data to compute a proper curve fit"},
+        {{"1", "3", "Curve Fits"}, "Curve fit name already in use. Please pick a different name."},
+    };
+    for (const auto& [texts, message] : refusals) {
+        EXPECT_FALSE(Ok(texts[0], texts[1], texts[2])) << message;
+        EXPECT_EQ(LastMessage(), message);
+        EXPECT_EQ(m_View->CurveFitGrid()->GetRowCount(), 1);
+    }
+
+    // Start after end: the fit spans 1 to 3 of Time against X force.
+    EXPECT_TRUE(Ok("3", "1", "Ri,se"));
+    ASSERT_EQ(m_View->CurveFitGrid()->GetRowCount(), 2);
+    const std::shared_ptr<const CurveFit> fit = m_View->Fits().Rows().GetFit(1);
+    EXPECT_EQ(fit->GetName(), "Ri_se");
+    EXPECT_EQ(fit->GetRange().startX, 1);
+    EXPECT_EQ(fit->GetRange().endX, 3);
+    EXPECT_EQ(fit->GetXAxisName(), "Time (S)");
+    EXPECT_EQ(fit->GetYAxisName(), "XForce (mN)");
+    EXPECT_EQ(fit->GetXData().size(), 3u);
+    const auto& series = m_View->Graph(0)->Series();
+    EXPECT_TRUE(std::any_of(series.begin(), series.end(),
+                            [](const CChartLineSerieV2* line) { return line->GetName() == "CF"; }));
+    EXPECT_NE(m_View->GetAnalysisLines().find("CURVEFIT,"), std::string::npos);
+}
+
+TEST_F(AddCurveFitTest, AnExponentialThroughZeroIsRefused)
+{
+    ASSERT_TRUE(m_Opened);
+    m_Dialog.m_Type->setCurrentIndex(CurveFitExponential);
+    EXPECT_FALSE(Ok("0", "2", "Growth"));
+    EXPECT_EQ(LastMessage(), "Error: Can't create exponential curve fit due to negatives. Please retry "
+                             "exponential curve fitting without a negative value.");
+    EXPECT_EQ(m_View->CurveFitGrid()->GetRowCount(), 1);
+}
+
+TEST_F(DataViewTest, APlotClickPicksTheNearestRowAndMovesTheSlider)
+{
+    ASSERT_TRUE(m_Opened);
+    m_View->SetGraphCount(2);
+    m_View->Graph(0)->SelectYAxisName("XForce (mN)");
+    m_View->Graph(1)->SelectXAxisName("XDisplacement (µm)");
+    m_View->Graph(1)->SelectYAxisName("XForce (mN)");
+    m_View->OnAxisSelChange();
+    const ChartPoint near = m_View->Graph(0)->ValueToScreen(2.1, 19);
+    QTest::mouseClick(m_View->Graph(0)->Chart(), Qt::LeftButton, {}, QPoint(near.x, near.y));
+    EXPECT_EQ(m_View->Slider()->value(), 20000);
+    EXPECT_EQ(m_View->GetCurrentTime(), 0); // picking leaves the current time
+    const CChartCtrlV2& other = *m_View->Graph(1)->Chart();
+    EXPECT_TRUE(other.m_ShowMarker);
+    const ChartPoint linked = m_View->Graph(1)->ValueToScreen(400, 20);
+    EXPECT_EQ(other.m_MarkerX, linked.x);
+    EXPECT_EQ(other.m_MarkerY, linked.y);
+
+    // With no row passing a visible filter nothing is picked.
+    m_View->Filters().VisibleBox(1)->click();
+    m_View->Slider()->setValue(30000);
+    QTest::mouseClick(m_View->Graph(0)->Chart(), Qt::LeftButton, {}, QPoint(near.x, near.y));
+    EXPECT_EQ(m_View->Slider()->value(), 30000);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QToolButton>
@@ -99,6 +100,20 @@ TestDataGraph::TestDataGraph(const DataTable* table, DataServices& services, QWi
     connect(m_XSelector, qOverload<int>(&QComboBox::activated), this, &TestDataGraph::axisSelectionChanged);
     connect(m_YSelector, qOverload<int>(&QComboBox::activated), this, &TestDataGraph::axisSelectionChanged);
     connect(m_ScalingButton, &QToolButton::clicked, this, &TestDataGraph::OnScalingSettings);
+    m_Chart->installEventFilter(this);
+}
+
+bool TestDataGraph::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_Chart && event->type() == QEvent::MouseButtonPress) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const ChartRect& plot = m_Chart->GetPlottingRect();
+        const QPoint at = mouse->position().toPoint();
+        if (mouse->button() == Qt::LeftButton && at.x() >= plot.left && at.x() <= plot.right &&
+            at.y() >= plot.top && at.y() <= plot.bottom)
+            emit plotClicked(at.x(), at.y());
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 TestDataGraph::~TestDataGraph() = default;

@@ -90,9 +90,12 @@ public:
 signals:
     // The user chose another channel in either selector.
     void axisSelectionChanged();
+    // A left click inside the plot, at that pixel of the chart.
+    void plotClicked(int x, int y);
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Shows a plot on the chart; `scale` stores its ranges and returns to automatic scaling.

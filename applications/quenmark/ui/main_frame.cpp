@@ -2,9 +2,12 @@
 
 #include "orbisk-qt/gui_thread.h"
 #include "quenmark/core/quenmark_doc.h"
+#include "quenmark/data/add_curve_fit_dlg.h"
 #include "quenmark/data/data_services.h"
+#include "quenmark/data/data_view.h"
 #include "quenmark/ui/about_dialog.h"
 #include "quenmark/ui/child_frame.h"
+#include "quenmark/ui/quenmark_view.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,6 +51,36 @@ std::vector<CChildFrame*> CMainFrame::Children() const
 CChildFrame* CMainFrame::ActiveChild() const
 {
     return qobject_cast<CChildFrame*>(m_MdiArea->activeSubWindow());
+}
+
+CDataView* CMainFrame::ActiveDataView() const
+{
+    const CChildFrame* child = ActiveChild();
+    const CQuenmarkView* view = child ? child->View() : nullptr;
+    return view ? view->Data() : nullptr;
+}
+
+AddCurveFitDlg* CMainFrame::AddCurveFitDialog() const
+{
+    return m_AddCurveFit;
+}
+
+void CMainFrame::ShowAddCurveFitDlg()
+{
+    if (m_AddCurveFit) {
+        m_AddCurveFit->raise();
+        m_AddCurveFit->activateWindow();
+        return;
+    }
+    if (!m_App)
+        return;
+    m_AddCurveFit = new AddCurveFitDlg(
+        m_App->Ui(), [this] { return ActiveDataView(); }, this);
+    m_AddCurveFit->setAttribute(Qt::WA_DeleteOnClose);
+    for (CChildFrame* child : Children())
+        if (child->View())
+            child->View()->Data()->SetCurveFitDialog(m_AddCurveFit);
+    m_AddCurveFit->show();
 }
 
 void CMainFrame::CloseAllWindows()
@@ -134,6 +167,9 @@ void CMainFrame::CreateTestWindow(CQuenmarkDoc& document)
         if (m_App)
             m_App->CloseDocument(closed);
     });
+    CDataView* data = child->View()->Data();
+    data->SetCurveFitDialog(m_AddCurveFit);
+    connect(data, &CDataView::addCurveFitRequested, this, &CMainFrame::ShowAddCurveFitDlg);
     m_MdiArea->addSubWindow(child);
     child->showMaximized();
     m_MdiArea->setActiveSubWindow(child);

@@ -4,6 +4,7 @@
 #include "quenmark/data/qt_save_path_chooser.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <map>
 #include <vector>
@@ -14,7 +15,9 @@ class QMenu;
 
 namespace quenmark {
 
+class AddCurveFitDlg;
 class CChildFrame;
+class CDataView;
 
 // Command ids of the menus.
 constexpr int ID_FILE_OPEN = 57601;
@@ -42,6 +45,12 @@ public:
     CChildFrame* ActiveChild() const;
     // Closes every test window (their documents go with them).
     void CloseAllWindows();
+    // The one "Add Curve Fit" dialog, beside the test windows; shown again
+    // (not twice) when it is open. It works on the active test's Data tab.
+    void ShowAddCurveFitDlg();
+    AddCurveFitDlg* AddCurveFitDialog() const;
+    // The Data tab of the active test window; null without one.
+    CDataView* ActiveDataView() const;
 
     // The menu bar shown: 128 or 130.
     int ShownMenuId() const { return m_ShownMenuId; }
@@ -68,6 +77,7 @@ private:
 
     CQuenmarkApp* m_App = nullptr;
     QtSavePathChooser m_SavePaths{this};
+    QPointer<AddCurveFitDlg> m_AddCurveFit;
     QMdiArea* m_MdiArea;
     int m_ShownMenuId = 0;
     bool m_MenusPending = false;

@@ -7,6 +7,7 @@
 #include "quenmark/controls/grid_ctrl.h"
 #include "quenmark/core/quenmark_doc.h"
 #include "quenmark/core/scripted_file_dialog.h"
+#include "quenmark/data/add_curve_fit_dlg.h"
 #include "quenmark/data/chart_filter_table.h"
 #include "quenmark/data/data_view.h"
 #include "quenmark/data/test_data_graph.h"
@@ -142,7 +143,7 @@ TEST_F(QuenmarkWindowsTest, OtherPlatformTestShowsItsTexts)
 {
     CChildFrame* child = OpenTest(OTHER_PLATFORM_TEST);
     ASSERT_NE(child, nullptr) << (ui.Questions().empty() ? "" : ui.Questions()[0].text);
-    const CDataView& data = *child->View()->Data();
+    CDataView& data = *child->View()->Data();
     EXPECT_EQ(data.Graph(0)->GetXAxisName(), "Time (S)");
     EXPECT_EQ(data.Graph(0)->GetYAxisName(), "YDisplacement (µm)");
     EXPECT_EQ(data.StartLabel()->text(), "0 (S)");
@@ -152,6 +153,18 @@ TEST_F(QuenmarkWindowsTest, OtherPlatformTestShowsItsTexts)
     for (int row = 0; row < points.GetRowCount(); ++row)
         temperature = temperature || points.GetItemText(row, 0) == "Temperature (°C)";
     EXPECT_TRUE(temperature);
+
+    // Add Curve Fit opens the one dialog beside the test windows.
+    for (int press = 0; press < 2; ++press)
+        data.Button(QStringLiteral("Add Curve Fit"))->click();
+    const QList<AddCurveFitDlg*> dialogs = frame.findChildren<AddCurveFitDlg*>();
+    ASSERT_EQ(dialogs.size(), 1);
+    EXPECT_TRUE(dialogs[0]->isVisible());
+    EXPECT_EQ(dialogs[0]->windowTitle(), "Add Curve Fit");
+    EXPECT_EQ(frame.AddCurveFitDialog(), dialogs[0]);
+    EXPECT_EQ(frame.ActiveDataView(), &data);
+    dialogs[0]->grab().save(
+        QString::fromStdString((fs::path(::testing::TempDir()) / "add_curve_fit.png").string()));
     EXPECT_EQ(child->windowTitle(), "Run1");
 }
 
