@@ -165,6 +165,8 @@ public:
     void DeletePointsInRect(int left, int top, int right, int bottom);
     void DeleteSelectedPoints();
     void AddPointAt(int x, int y);
+    // Whether the point operations take image pixels rather than view pixels.
+    bool PointOperationsTakeImagePixels() const { return m_PointPositions == PointPositions::ImagePixels; }
 
 protected:
     // Where the point operations' positions come from.

@@ -59,6 +59,12 @@ QColor ToQColor(ColorRef color)
     return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
 
+ColorRef ToColorRef(const QColor& color)
+{
+    return static_cast<ColorRef>(color.red()) | static_cast<ColorRef>(color.green()) << 8 |
+           static_cast<ColorRef>(color.blue()) << 16;
+}
+
 int ImagePainter::DrawImage(const Image* image, QPainter& painter, bool copy, int width, int height, int tint,
                             const DisplayOverlay* overlay)
 {

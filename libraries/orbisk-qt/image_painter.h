@@ -16,6 +16,7 @@ namespace orbisk {
 class Image;
 
 QColor ToQColor(ColorRef color);
+ColorRef ToColorRef(const QColor& color);
 
 // Paints an image reduced (nearest neighbour) to at most the destination size,
 // then the window's overlay. Each window keeps its own painter: the reduced

@@ -67,6 +67,7 @@ void CQuenmarkApp::OpenTestFile(const std::filesystem::path& testFile,
                 return;
             }
             document->SetPathName(testFile);
+            document->SetProfile(m_Profile);
             m_Documents.push_back(document);
             m_HasSecondImageSet = document->Test().HasSecondImageSet();
             UpdateMaxAxisCount();

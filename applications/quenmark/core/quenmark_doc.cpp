@@ -37,6 +37,7 @@ private:
 CQuenmarkDoc::CQuenmarkDoc()
 {
     m_Structure.m_Settings = &m_DisplaySettings;
+    m_Graph.m_Settings = &m_DisplaySettings;
 }
 
 CQuenmarkDoc::~CQuenmarkDoc() = default;
@@ -71,6 +72,31 @@ IImageTab* CQuenmarkDoc::GetImageView() const
 IResultsTab* CQuenmarkDoc::GetResultsView() const
 {
     return m_View ? m_View->GetResultsView() : nullptr;
+}
+
+void CQuenmarkDoc::SetProfile(orbisk::SettingsStore& profile)
+{
+    m_Profile = &profile;
+    m_DisplaySettings.Read(profile);
+}
+
+void CQuenmarkDoc::SetReviewTextSinks(std::function<void(const std::string&)> status,
+                                      std::function<void(const std::string&)> zoom)
+{
+    m_StatusSink = std::move(status);
+    m_ZoomSink = std::move(zoom);
+}
+
+void CQuenmarkDoc::SetStatusText(const std::string& text)
+{
+    if (m_StatusSink)
+        m_StatusSink(text);
+}
+
+void CQuenmarkDoc::SetZoomText(const std::string& text)
+{
+    if (m_ZoomSink)
+        m_ZoomSink(text);
 }
 
 // ---- images ----------------------------------------------------------------

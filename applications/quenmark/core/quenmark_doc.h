@@ -3,8 +3,11 @@
 #include "display/image_view_settings.h"
 #include "images/image_loader.h"
 #include "images/image_rect.h"
+#include "platform/settings_store.h"
 #include "quenmark/core/stored_test.h"
 #include "review/object_data.h"
+#include "review/review_document.h"
+#include "review/simple_graph.h"
 #include "review/tracked_structures.h"
 
 #include <filesystem>
@@ -42,7 +45,7 @@ struct DocumentDialogs
 // that shows it. Opening may run on a worker: it touches nothing but the
 // document and asks the user through the UI service. There is no reload:
 // opening a test again makes a new document. Everything else runs on the GUI thread.
-class CQuenmarkDoc : private review::TrackedStructures::Document
+class CQuenmarkDoc : public review::ReviewDocument, private review::TrackedStructures::Document
 {
 public:
     CQuenmarkDoc();
@@ -63,10 +66,17 @@ public:
     std::string GetTitle() const;
     StoredTest& Test() { return m_Test; }
     const StoredTest& Test() const { return m_Test; }
-    int GetAxisCount() const { return m_Test.GetAxisCount(); }
+    int GetAxisCount() const override { return m_Test.GetAxisCount(); }
     bool IsModified() const { return m_Modified; }
     void SetModifiedFlag(bool modified) { m_Modified = modified; }
     DocumentDialogs& Dialogs() { return m_Dialogs; }
+    // The program profile: the display settings are read from it, and the
+    // review view writes its clicks there.
+    void SetProfile(orbisk::SettingsStore& profile);
+    orbisk::SettingsStore& GetProfile() override { return m_Profile ? *m_Profile : m_OwnProfile; }
+    // Where the review view's status and zoom texts go; empty: nowhere.
+    void SetReviewTextSinks(std::function<void(const std::string&)> status,
+                            std::function<void(const std::string&)> zoom);
 
     // The tab view of its window; null while it has none.
     void SetView(CQuenmarkViewCore* view) { m_View = view; }
@@ -86,12 +96,18 @@ public:
     // SelectImage, then the image's result of the Image tab's tracking set.
     void SelectImageWithTracking(int n);
     // -1 until an image is selected.
-    int GetCurrentImage() const { return m_CurrentImage; }
-    const orbisk::Image* GetImage() const { return m_pImage.get(); }
+    int GetCurrentImage() const override { return m_CurrentImage; }
+    const orbisk::Image* GetImage() const override { return m_pImage.get(); }
     const orbisk::Image* GetAuxImage() const { return m_pAuxImage.get(); }
     // The current image's structure, drawn with the display settings.
-    review::TrackingData& GetStructure() { return m_Structure; }
-    orbisk::CImageViewSettings& GetDisplaySettings() { return m_DisplaySettings; }
+    review::TrackingData& GetStructure() override { return m_Structure; }
+    orbisk::CImageViewSettings& GetDisplaySettings() override { return m_DisplaySettings; }
+    review::MouseModes& GetMouseModes() override { return m_MouseModes; }
+    review::CSimpleGraph& GetReviewGraph() override { return m_Graph; }
+    // Redraws the image view.
+    void UpdateAllViews() override { RedrawImageView(); }
+    void SetStatusText(const std::string& text) override;
+    void SetZoomText(const std::string& text) override;
 
     std::string GetImageDisplayName(const std::string& fileName) const;
     // First image of the list whose file name contains the text; -1 when none.
@@ -112,8 +128,8 @@ public:
     review::TrackedStructures& Tracked() { return m_Tracked; }
     std::string GetReferenceImageFileName() const;
     // The overlays' displacements and strains of a structure, with the display settings' options.
-    void CalcDisplacements(review::objectdata& structure, int imageIndex);
-    void CalcStrains(review::objectdata& structure);
+    void CalcDisplacements(review::objectdata& structure, int imageIndex) override;
+    void CalcStrains(review::objectdata& structure) override;
     // A name the tracking editor has filled: listed once, and the Image tab shows it.
     void AddTrackingSetName(const std::string& name);
     // Deletes set n's folder (a plain name only) and drops the name.
@@ -163,6 +179,13 @@ private:
     orbisk::CImageViewSettings m_DisplaySettings;
     review::TrackingData m_Structure;
     review::TrackedStructures m_Tracked{*this};
+    review::MouseModes m_MouseModes;
+    review::CSimpleGraph m_Graph;
+    orbisk::SettingsStore* m_Profile = nullptr;
+    // Where clicks go while no program profile is given.
+    orbisk::InMemorySettingsStore m_OwnProfile;
+    std::function<void(const std::string&)> m_StatusSink;
+    std::function<void(const std::string&)> m_ZoomSink;
 };
 
 } // namespace quenmark

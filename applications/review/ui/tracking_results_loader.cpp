@@ -22,6 +22,11 @@ TrackingResultsLoader::~TrackingResultsLoader()
     Stop();
 }
 
+controls::CProgressWnd* TrackingResultsLoader::ProgressWindow() const
+{
+    return m_Progress;
+}
+
 bool TrackingResultsLoader::IsBusy() const
 {
     return m_Worker.joinable() && !m_State->finished;

@@ -38,7 +38,7 @@ public:
     // taken its place).
     void Load(TrackedStructures& tracked, const std::string& setName, std::function<void(int)> done);
     bool IsBusy() const;
-    controls::CProgressWnd* ProgressWindow() const { return m_Progress; }
+    controls::CProgressWnd* ProgressWindow() const;
 
 private:
     struct State;

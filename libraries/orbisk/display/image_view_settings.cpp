@@ -3,6 +3,8 @@
 #include "platform/number_text.h"
 #include "platform/settings_store.h"
 
+#include <algorithm>
+#include <string_view>
 #include <variant>
 
 namespace orbisk {
@@ -129,22 +131,43 @@ void CImageViewSettings::Read(const SettingsStore& profile)
     }
 }
 
+namespace {
+
+void WriteEntry(const S& settings, SettingsStore& profile, const Entry& entry)
+{
+    std::visit(Overloaded{
+                   [&](int32_t S::*m) { profile.SetInt(kSection, entry.key, settings.*m); },
+                   [&](bool S::*m) { profile.SetInt(kSection, entry.key, settings.*m ? 1 : 0); },
+                   [&](DoubleText d) { profile.SetDouble(kSection, entry.key, settings.*d.member); },
+                   [&](IntAsDouble d) {
+                       profile.SetInt(kSection, entry.key, static_cast<int32_t>(settings.*d.member));
+                   },
+                   [&](IntAsFloat f) {
+                       profile.SetInt(kSection, entry.key, static_cast<int32_t>(settings.*f.member));
+                   },
+               },
+               entry.member);
+}
+
+const Entry* FindEntry(std::string_view key)
+{
+    return std::find_if(std::begin(kEntries), std::end(kEntries),
+                        [key](const Entry& entry) { return entry.key == key; });
+}
+
+} // namespace
+
 void CImageViewSettings::Write(SettingsStore& profile) const
 {
-    for (const Entry& entry : kEntries) {
-        std::visit(Overloaded{
-                       [&](int32_t S::*m) { profile.SetInt(kSection, entry.key, this->*m); },
-                       [&](bool S::*m) { profile.SetInt(kSection, entry.key, this->*m ? 1 : 0); },
-                       [&](DoubleText d) { profile.SetDouble(kSection, entry.key, this->*d.member); },
-                       [&](IntAsDouble d) {
-                           profile.SetInt(kSection, entry.key, static_cast<int32_t>(this->*d.member));
-                       },
-                       [&](IntAsFloat f) {
-                           profile.SetInt(kSection, entry.key, static_cast<int32_t>(this->*f.member));
-                       },
-                   },
-                   entry.member);
-    }
+    for (const Entry& entry : kEntries)
+        WriteEntry(*this, profile, entry);
+}
+
+void CImageViewSettings::WriteGraph(SettingsStore& profile) const
+{
+    // The graph's entries lie together, in the order the graph dialog writes them.
+    for (const Entry* entry = FindEntry("GraphSizeX"); entry <= FindEntry("GraphBorderColor"); ++entry)
+        WriteEntry(*this, profile, *entry);
 }
 
 } // namespace orbisk

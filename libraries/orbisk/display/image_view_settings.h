@@ -30,6 +30,8 @@ public:
 
     void Read(const SettingsStore& profile);
     void Write(SettingsStore& profile) const;
+    // The graph's appearance, position and range kind, from "GraphSizeX" to "GraphBorderColor".
+    void WriteGraph(SettingsStore& profile) const;
 
     // The review view's picture scale (image pixels times zoom), and the one before.
     double m_ZoomX = 1.0;

@@ -1,0 +1,106 @@
+#include "quenmark/ui/image_tab.h"
+
+#include "images/image_loader.h"
+#include "images/image_mono.h"
+#include "platform/headless_ui_service.h"
+#include "platform/program_folder.h"
+#include "quenmark/core/quenmark_doc.h"
+#include "quenmark/core/quenmark_view_core.h"
+#include "review/ui/image_view.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QSpinBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace quenmark {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A test window holding the Image tab alone.
+struct ImageOnlyView final : CQuenmarkViewCore
+{
+    ImageTab* image = nullptr;
+    IDataTab* GetDataView() const override { return nullptr; }
+    IImageTab* GetImageView() const override { return image; }
+    IResultsTab* GetResultsView() const override { return nullptr; }
+
+protected:
+    int CreateResultsTab() override { return -1; }
+    void ActivateTab(int) override {}
+};
+
+// The other platform's test with pictures in place of its empty image files:
+// image n is a 40 x 30 grey of 50 × (n + 1).
+class ImageTabTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Folder = fs::path(::testing::TempDir()) / "quenmark_image_tab" / "Run1";
+        fs::remove_all(m_Folder.parent_path());
+        fs::create_directories(m_Folder.parent_path());
+        fs::copy(OTHER_PLATFORM_TEST, m_Folder, fs::copy_options::recursive);
+        for (int n = 0; n < 3; ++n) {
+            orbisk::ImageMono8 image;
+            image.Allocate(40, 30);
+            std::fill(image.GetBuffer(), image.GetBuffer() + 40 * 30, static_cast<uint8_t>(50 * (n + 1)));
+            image.m_FileFormat = orbisk::FILE_FORMAT_JPEG;
+            const fs::path path = m_Folder / "Images" / ("Run1.00000" + std::to_string(n) + ".000.jpg");
+            fs::remove(path);
+            ASSERT_EQ(orbisk::CImageLoader().SaveImage(image, path.string(), 95, false, false), 0);
+        }
+        ASSERT_TRUE(
+            m_Doc.OnOpenDocument(m_Folder / "Run1.tst", m_Ui, orbisk::ProgramFolder() / "Hardware.ini", {}));
+    }
+    void TearDown() override { fs::remove_all(m_Folder.parent_path()); }
+
+    fs::path m_Folder;
+    orbisk::HeadlessUiService m_Ui;
+    CQuenmarkDoc m_Doc;
+};
+
+TEST_F(ImageTabTest, ShowsTheChosenImageWithItsTrackingSet)
+{
+    // Image 0 has a structure of four points in set SetB.
+    review::objectdata result;
+    result.BuildGrid(1, 1, 5, 5, 30, 20);
+    ASSERT_TRUE(result.SaveToFile(m_Doc.BuildTrackingResultPath("Run1.000000.000.jpg", "SetB"), nullptr));
+
+    ImageOnlyView frame;
+    m_Doc.SetView(&frame);
+    ImageTab tab(m_Doc);
+    frame.image = &tab;
+    tab.resize(400, 300);
+    tab.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab));
+    EXPECT_EQ(tab.TrackingSets()->itemText(0), "_None_");
+    EXPECT_EQ(tab.TrackingSets()->count(), 3);
+    // The picture fills the view: a grey of 50 in the middle.
+    review::CImageView& view = *tab.View();
+    const QSize window = view.viewport()->size();
+    const QImage picture = view.viewport()->grab().toImage();
+    EXPECT_NEAR(qRed(picture.pixel(window.width() / 4, window.height() / 2)), 50, 3);
+
+    tab.ImageNumber()->setValue(2);
+    EXPECT_EQ(m_Doc.GetCurrentImage(), 2);
+    EXPECT_NEAR(m_Doc.GetImage()->GetValue(0, 0), 150, 3);
+
+    tab.ImageNumber()->setValue(0);
+    EXPECT_TRUE(m_Doc.GetStructure().m_Points.empty());
+    tab.TrackingSets()->setCurrentText("SetB");
+    EXPECT_EQ(tab.GetSelectedTrackingSetName(), "SetB");
+    EXPECT_EQ(m_Doc.GetStructure().m_Points.size(), 4u);
+    QTRY_VERIFY_WITH_TIMEOUT(!tab.Loader().IsBusy() && m_Doc.Tracked().GetReferenceImage() == 0, 60000);
+
+    // The pixel read-out goes to the tab's status line.
+    QTest::mouseMove(view.viewport(), {2, 2});
+    EXPECT_TRUE(tab.Status()->text().startsWith("  (")) << tab.Status()->text().toStdString();
+    m_Doc.SetView(nullptr);
+}
+
+} // namespace
+} // namespace quenmark
