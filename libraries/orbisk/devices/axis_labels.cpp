@@ -64,6 +64,20 @@ std::string LoadUnitSuffix(uint16_t mask)
                               {kUnitNewtonMetre, "(Nm)"}});
 }
 
+std::string ControllerAxisUnitText(uint16_t mask)
+{
+    const std::string unit = FirstSuffix(mask, {{kUnitMillinewton, "mN"},
+                                                {kUnitMicronewton, "uN"},
+                                                {kUnitNewton, "N"},
+                                                {kUnitNewtonMillimetre, "Nmm"},
+                                                {kUnitNewtonMetre, "Nm"},
+                                                {kUnitKiloPascal, "kPa"},
+                                                {kUnitMegaPascal, "MPa"},
+                                                {kUnitPsi, "psi"},
+                                                {kUnitMmHg, "mmHg"}});
+    return unit.empty() ? "um" : unit;
+}
+
 std::string PositionUnitSuffix(uint16_t mask)
 {
     return FirstSuffix(mask, {{kUnitMillimetre, "(mm)"},

@@ -13,6 +13,9 @@ std::string LoadUnitSuffix(uint16_t loadUnitMask);
 // The unit in parentheses for a position-unit mask ("(mm)", "(um)", "(°)", "(mL)"); empty when none
 // applies. The degree sign is UTF-8; a file format that fixes the single byte 0xB0 converts on writing.
 std::string PositionUnitSuffix(uint16_t positionUnitMask);
+// The name of an axis' load unit for force captions: the first of mN, uN, N,
+// Nmm, Nm, kPa, MPa, psi, mmHg in the mask; "um" when none is set.
+std::string ControllerAxisUnitText(uint16_t loadUnitMask);
 
 // Labels of an axis' load and position values for column headers and chart axes.
 std::string AxisLoadLabel(const ControllerAxis& axis);

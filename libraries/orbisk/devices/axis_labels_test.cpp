@@ -48,6 +48,15 @@ private:
     uint8_t m_Sub = 0;
 };
 
+TEST(AxisLabelsTest, UnitTextTakesTheFirstLoadUnitInItsOrder)
+{
+    EXPECT_EQ(ControllerAxisUnitText(0x4 | 0x20), "mN");
+    EXPECT_EQ(ControllerAxisUnitText(0x20 | 0x800), "N");
+    EXPECT_EQ(ControllerAxisUnitText(0x1000 | 0x100), "Nm");
+    EXPECT_EQ(ControllerAxisUnitText(0x40 | 0x80), "psi");
+    EXPECT_EQ(ControllerAxisUnitText(0), "um");
+}
+
 TEST(AxisLabelsTest, LabelsByAxisName)
 {
     const uint16_t um = AxisUnitBit(kUnitMicrometre);
