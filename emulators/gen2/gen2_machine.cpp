@@ -221,6 +221,7 @@ void Gen2Machine::StopAll()
         ramps[i].active = false;
         m_Segments[i].clear();
         m_Motions[i].active = false;
+        m_ImageLoops[i].active = false;
     }
     // A stop ends a running program as well.
     m_Running = false;
@@ -248,6 +249,7 @@ void Gen2Machine::StartProgram()
         segments.clear();
     for (size_t i = 0; i < kMotors; ++i) {
         m_Motions[i].active = false;
+        m_ImageLoops[i] = ImageLoop{};
         m_BaseCounts[i] = motors[i].counter;
     }
     RunSteps();
@@ -288,19 +290,47 @@ void Gen2Machine::QueueSegment(int axis, const Segment& segment)
         SegmentStarted(axis);
 }
 
+namespace {
+
+// How far along its move a waveform is at the fraction f of its time.
+double WaveShape(int function, double f, double strain)
+{
+    if (function == 4)
+        return 0.5 - 0.5 * std::cos(f * M_PI); // sinusoid
+    if (function == 1 && std::fabs(strain) > 1e-9)
+        return std::expm1(strain * f) / std::expm1(strain); // true strain
+    return f;                                               // ramp
+}
+
+} // namespace
+
+void Gen2Machine::MoveImageLoop(size_t i, double elapsedMs)
+{
+    ImageLoop& loop = m_ImageLoops[i];
+    loop.elapsedMs = std::min(loop.elapsedMs + elapsedMs, loop.durationMs);
+    const double f = loop.durationMs > 0.0 ? loop.elapsedMs / loop.durationMs : 1.0;
+    const double commanded = loop.from + (loop.to - loop.from) * WaveShape(loop.function, f, 0.0);
+    const double countsPerPercent = umPerCount[i] > 0.0 ? m_StartUm[i] / 100.0 / umPerCount[i] : 0.0;
+    double move = (commanded - loop.commanded) * countsPerPercent +
+                  imageLoopGain * (commanded - imageStrain[i]) * countsPerPercent * elapsedMs / 1000.0;
+    const double bound = imageLoopMaxCountsPerMs * elapsedMs;
+    move = std::clamp(move, -bound, bound);
+    loop.commanded = commanded;
+    loop.position += move;
+    motors[i].counter = static_cast<int32_t>(std::lround(loop.position));
+}
+
 void Gen2Machine::MoveProgramAxes(double elapsedMs)
 {
     for (size_t i = 0; i < kMotors; ++i) {
+        if (m_ImageLoops[i].active)
+            MoveImageLoop(i, elapsedMs);
         Motion& motion = m_Motions[i];
         if (!motion.active)
             continue;
         motion.elapsedMs = std::min(motion.elapsedMs + elapsedMs, motion.durationMs);
         const double f = motion.durationMs > 0.0 ? motion.elapsedMs / motion.durationMs : 1.0;
-        double shape = f; // ramp
-        if (motion.function == 4)
-            shape = 0.5 - 0.5 * std::cos(f * M_PI); // sinusoid
-        else if (motion.function == 1 && std::fabs(motion.strain) > 1e-9)
-            shape = std::expm1(motion.strain * f) / std::expm1(motion.strain); // true strain
+        const double shape = WaveShape(motion.function, f, motion.strain);
         motors[i].counter =
             static_cast<int32_t>(std::lround(motion.from + (motion.to - motion.from) * shape));
         if (motion.elapsedMs >= motion.durationMs)
@@ -315,6 +345,22 @@ void Gen2Machine::SegmentStarted(int axis)
 {
     const auto i = static_cast<size_t>(axis) % kMotors;
     const Segment& segment = m_Segments[i].front();
+    if (segment.mode == 2) {
+        ImageLoop& loop = m_ImageLoops[i];
+        if (!loop.active) {
+            loop.active = true;
+            loop.commanded = 0.0;
+            loop.position = motors[i].counter;
+        }
+        if (segment.phase == 1 || segment.phase == 3) {
+            loop.from = loop.commanded;
+            // Strain targets are percent; a stretch goes to the magnitude, a recovery back to 0.
+            loop.to = segment.phase == 1 && segment.units == 0 ? segment.magnitude : 0.0;
+            loop.function = segment.function;
+            loop.durationMs = segment.leftMs;
+            loop.elapsedMs = 0.0;
+        }
+    }
     if (segment.mode == 0 && (segment.phase == 1 || segment.phase == 3)) {
         const double start = m_StartUm[i];
         double displacement = 0.0; // um

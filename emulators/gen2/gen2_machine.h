@@ -79,6 +79,13 @@ public:
     // displacements become counts.
     std::array<double, kMotors> umPerCount{2.5 / 256, 2.5 / 256, 2.5 / 256, 2.5 / 256, 2.5 / 256, 2.5 / 256};
 
+    // Strain from image control: the strain (%) of each axis as last measured
+    // in the camera's frames and sent to the controller; an axis whose segment
+    // is in that mode (2) moves so that it follows the commanded strain.
+    std::array<double, kMotors> imageStrain{};
+    double imageLoopGain = 2.0;           // per second, on the strain error
+    double imageLoopMaxCountsPerMs = 512; // 5 um/ms: the loop's speed bound
+
     // Program.
     std::vector<Gen2ProgramStep> program;
     std::map<int, double> registers;
@@ -148,6 +155,22 @@ private:
         double elapsedMs = 0.0;
     };
     std::array<Motion, kMotors> m_Motions{};
+    // An axis in strain-from-image control: the commanded strain follows its
+    // segments; the motor moves by the commanded change and by the gain times
+    // the error of the measured strain.
+    struct ImageLoop
+    {
+        bool active = false;
+        double commanded = 0.0; // %
+        double from = 0.0;
+        double to = 0.0;
+        int function = 0;
+        double durationMs = 0.0;
+        double elapsedMs = 0.0;
+        double position = 0.0; // counts, with the fraction not yet moved
+    };
+    std::array<ImageLoop, kMotors> m_ImageLoops{};
+    void MoveImageLoop(size_t axis, double elapsedMs);
     std::array<double, kMotors> m_StartUm{};     // the program's start positions ('3' steps)
     std::array<int32_t, kMotors> m_BaseCounts{}; // the counters where the program started
     std::array<std::deque<Segment>, kMotors> m_Segments;

@@ -270,7 +270,11 @@ void Gen2Model::ConfigRead(const Gen2Frame& frame, ReplySink& out)
 void Gen2Model::ConfigWrite(const Gen2Frame& frame)
 {
     const int index = frame.IntArg(0);
-    if (index == 1001)
+    if (index == 1 && frame.args.size() == 5)
+        // The image-measured strain of an axis, its second value and the time.
+        m_State.machine.imageStrain[static_cast<size_t>(frame.IntArg(1)) % Gen2Machine::kMotors] =
+            frame.RealArg(2);
+    else if (index == 1001)
         m_State.controlModes[frame.IntArg(1)] = frame.IntArg(2);
     else if (index == 1000)
         m_State.controlGains[{frame.IntArg(1), frame.IntArg(2)}] = frame.RealArg(3);

@@ -81,12 +81,12 @@ protected:
         collection.RequestTestStart();
         ASSERT_EQ(collection.Setup(), 1);
     }
-    // Runs the test; once `started` holds (or after a second), waits a little
-    // and then does `interrupt` on another thread.
+    // Runs the test; once `started` holds (or after 20 s, on a machine busy
+    // enough), waits a little and then does `interrupt` on another thread.
     void RunInterrupted(const std::function<bool()>& started, const std::function<void()>& interrupt)
     {
         std::thread interrupter([&] {
-            for (int i = 0; i < 200 && !started(); ++i)
+            for (int i = 0; i < 4000 && !started(); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
             interrupt();

@@ -1,10 +1,16 @@
 #include "collections/biaxial_emulated_test.h"
+#include "collections/live_window_test.h"
 
 #include "devices/gen2/vt_gen2.h"
 #include "emulators/gen2/gen2_model.h"
+#include "platform/number_text.h"
+
+#include "testing/log_capture.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <sstream>
 
 namespace orbisk {
 namespace {
@@ -262,6 +268,155 @@ INSTANTIATE_TEST_SUITE_P(
                       StatusCase{0x800, 2, "Emergency Stop Depressed"},
                       // A full sample buffer is only logged; the test goes on to its end.
                       StatusCase{0x8, 0, "Test completed."}));
+
+// Strain from image control closed on the emulated machine: the simulated
+// camera's specimen follows the emulator's positions, the markers are tracked
+// in its frames and the strain goes back to the controller, whose X axis in
+// mode DispFromImage follows it. In real time: about 9 s.
+class BiaxialGen2StrainTest : public BiaxialGen2Test
+{
+protected:
+    void SetUp() override
+    {
+        BiaxialGen2Test::SetUp();
+        std::filesystem::create_directories(folder / "Images");
+        Machine([](emulators::Gen2State& s) {
+            s.machine.timeScale = 1.0;
+            // Counters far enough from 0 for an origin 5 mm below them.
+            for (size_t i = 0; i < 2; ++i)
+                s.machine.motors[i].counter = s.machine.motors[i].target = 877000;
+        });
+        const LiveWindowForTest live = AddLiveWindowForTest(collection);
+        m_Camera = live.camera;
+        m_Window = live.window;
+
+        ProtocolSet set;
+        set.name = "Image";
+        set.mode[0] = ModeDispFromImage;
+        set.units[0] = 0; // %
+        set.magnitude[0] = 10;
+        set.magnitude[1] = 0;
+        set.stretchDuration = 3.0;
+        // Long enough for the loop to settle on the strain it is sent.
+        set.holdTime = 2.0;
+        set.recoveryDuration = 2.0;
+        // Time for the tracking, a few frames behind, to catch up at 0.
+        set.restTime = 1.0;
+        set.dataFrequencyIndex = 9; // 10 Hz
+        collection.m_Protocol.InsertSet(0, set);
+        collection.m_Parameters.m_OutputColumns = {OutputColumn::MakeColumn(ColumnTime_S),
+                                                   OutputColumn::MakeAxisColumn(0, ColumnNominalStrain),
+                                                   OutputColumn::MakeAxisColumn(0, ColumnMeasuredStrain)};
+    }
+
+    // Markers over the middle of the specimen, then the set-up.
+    void PlaceMarkersAndSetUp()
+    {
+        ASSERT_EQ(collection.Initialize(), 1);
+        // A calibrated machine holding a specimen of 5 x 5 mm.
+        auto* gen2 = dynamic_cast<vtGen2*>(collection.Controller());
+        ASSERT_NE(gen2, nullptr);
+        ASSERT_EQ(gen2->SetMotorPosition(0, 5000.0), 0);
+        ASSERT_EQ(gen2->SetMotorPosition(1, 5000.0), 0);
+        // The specimen carries no load where it stands.
+        Machine([](emulators::Gen2State& s) {
+            for (size_t i = 0; i < 2; ++i)
+                s.machine.rest[i] = s.machine.motors[i].counter;
+        });
+        m_Window->ChangeOverlay(
+            [](DisplayOverlay& overlay) { overlay.m_ResizeRect.SetEdges(500, 780, 360, 600); });
+        ASSERT_EQ(collection.DetectTrackingPoints(), 1);
+        collection.RequestTestStart();
+        ASSERT_EQ(collection.Setup(), 1);
+    }
+
+    // Time, nominal and measured strain of each data row.
+    std::vector<std::array<double, 3>> Rows()
+    {
+        std::vector<std::array<double, 3>> rows;
+        const std::vector<std::string> lines = DataRows();
+        for (size_t i = 1; i < lines.size(); ++i) {
+            std::array<double, 3> row{};
+            std::istringstream in(lines[i]);
+            std::string cell;
+            for (double& value : row) {
+                std::getline(in, cell, ',');
+                value = LeadingDouble(cell);
+            }
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    // The image strains of an axis sent to the controller, in order.
+    std::vector<double> SentImageStrains(int axis)
+    {
+        std::vector<double> strains;
+        const std::string prefix = "\x1Cw(1," + FormatInt(axis) + ",";
+        Machine([&](emulators::Gen2State& s) {
+            for (const auto& frame : s.frames)
+                if (frame.bytes.rfind(prefix, 0) == 0)
+                    strains.push_back(LeadingDouble(frame.bytes.substr(prefix.size())));
+        });
+        return strains;
+    }
+
+    VirtualCamera* m_Camera = nullptr;
+    Display* m_Window = nullptr;
+};
+
+TEST_F(BiaxialGen2StrainTest, XFollowsTheImageStrainToTenPercent)
+{
+    PlaceMarkersAndSetUp();
+    const test::LogCapture log;
+    EXPECT_EQ(collection.Run(nullptr), 1);
+    EXPECT_EQ(collection.m_EndCode, 0) << collection.GetStopReason();
+    const auto rows = Rows();
+    ASSERT_GE(rows.size(), 75u);
+    double top = 0;
+    for (const auto& [time, nominal, measured] : rows) {
+        // The camera shows the machine's displacement: the strain measured in
+        // a frame is the controller's strain when the frame was taken, which
+        // the tracking may be up to a second behind on a busy machine.
+        bool agrees = false;
+        for (const auto& earlier : rows)
+            agrees = agrees || (earlier[0] <= time && earlier[0] >= time - 1.0 &&
+                                std::fabs(earlier[1] - measured) <= 0.5);
+        EXPECT_TRUE(agrees) << time << ": " << measured << "\n" << ::testing::PrintToString(rows);
+        // Settled on the hold: 10 % in the images and on the machine.
+        if (time >= 4.0 && time < 5.0) {
+            EXPECT_NEAR(measured, 10, 0.5) << time;
+            EXPECT_NEAR(nominal, 10, 0.5) << time;
+        }
+        top = std::max(top, measured);
+    }
+    EXPECT_GT(top, 9.5);
+    // The controller was given the strains it closed its loop on (the data
+    // rows take some of them), the last one back near 0 after the recovery,
+    // and told of each axis' new reference when its program started.
+    const std::vector<double> sent = SentImageStrains(0);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_NEAR(*std::max_element(sent.begin(), sent.end()), top, 0.5);
+    EXPECT_NEAR(sent.back(), 0, 0.5);
+    EXPECT_TRUE(SentSince(0, "^w(3,0)"));
+    // The steps a tick found still busy are counted in the log.
+    EXPECT_EQ(log.Count("Strain control steps skipped while one was running: "), 1u) << log.Text();
+}
+
+TEST_F(BiaxialGen2StrainTest, ALostMarkerStopsTheTestWithReasonEight)
+{
+    PlaceMarkersAndSetUp();
+    // Partway up the ramp the specimen vanishes from the frames.
+    RunInterrupted([this] { return DataRows().size() > 8; },
+                   [this] { m_Camera->SetSpecimenSource(nullptr); });
+    EXPECT_EQ(collection.m_EndCode, 8);
+    EXPECT_NE(collection.GetStopReason().find("Strain Tracking"), std::string::npos)
+        << collection.GetStopReason();
+    // The rows up to the stop are kept.
+    const auto rows = Rows();
+    EXPECT_GE(rows.size(), 8u);
+    EXPECT_LT(rows.size(), 75u);
+}
 
 } // namespace
 } // namespace orbisk

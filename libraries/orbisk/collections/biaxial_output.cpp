@@ -44,11 +44,21 @@ bool CollectVeltraneBiaxial::OpenOutputFiles()
         for (const ControllerAxis& axis : m_Controller->m_Axes)
             axisNames.push_back(axis.name);
     const char separator = Separator(m_DataFileFormat);
+    // The widths column has a name per profile column of the first live window.
+    const Display* window = FirstLiveWindow();
+    const size_t profileColumns = window ? window->Overlay().m_LineProfile.GetSamplePoints().size() : 0;
     std::string header;
     for (size_t i = 0; i < m_Parameters.m_OutputColumns.size(); ++i) {
         if (i > 0)
             header += separator;
-        header += m_Parameters.m_OutputColumns[i].GetHeaderText(axisNames);
+        const OutputColumn& column = m_Parameters.m_OutputColumns[i];
+        if (column.code != ColumnDilation_um) {
+            header += column.GetHeaderText(axisNames);
+            continue;
+        }
+        for (size_t n = 1; n <= profileColumns; ++n)
+            header += OutputColumn::MakeColumn(ColumnDilation_um).GetHeaderText({}) + "_" + FormatInt(n) +
+                      separator;
     }
     header += '\n';
     const std::pair<RunOutputFile*, std::pair<std::filesystem::path, std::string>> files[] = {
@@ -267,9 +277,12 @@ void CollectVeltraneBiaxial::WriteColumnValue(std::string& row, const Controller
         row += NumberText(comp);
         break;
     case ColumnDilation_um:
+        for (size_t i = 0; i < m_ProfileWidths.size(); ++i)
+            row += (i > 0 ? std::string(1, Separator(m_DataFileFormat)) : std::string()) +
+                   FormatC("%.2f", m_ProfileWidths[i]);
         break;
     case ColumnAvgDilation_um:
-        row += FormatC("%.2f", m_ProfileWidth);
+        row += FormatC("%.2f", m_ProfileWidth.load());
         break;
     case ColumnMoveTableIndex:
         row += FormatInt(s.entry);

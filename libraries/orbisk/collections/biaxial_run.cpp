@@ -144,6 +144,11 @@ int32_t CollectVeltraneBiaxial::PrepareRun()
         }
     }
 
+    // The spring variant measures its springs from the second camera's frames.
+    if (m_Controller->IsSylvaranSpring() && SetupProfileReference() != 1)
+        return RefuseStart("The spring profile needs the second camera and its live window.",
+                           "The spring profile needs the second camera and its live window.\n\nThe test was "
+                           "not started.");
     float temperature = 0;
     m_Controller->GetTemperature(temperature);
     LogTimeStamp();

@@ -1,9 +1,11 @@
 #include "collections/collect_veltrane_biaxial.h"
+#include "collections/live_window_test.h"
 
 #include "cameras/virtual_camera.h"
 #include "devices/controller_system.h"
 #include "devices/vt_virtual.h"
 #include "display/display_settings_store.h"
+#include "images/image_rgb8.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
 
@@ -468,16 +470,10 @@ class BiaxialStrainControlTest : public BiaxialRunTest
 protected:
     void AddCameraAndWindow()
     {
-        auto camera = std::make_unique<VirtualCamera>();
-        m_Camera = camera.get();
-        camera->SetClock(clock);
-        camera->SetId(1);
-        collection.m_Cameras.emplace(1, std::move(camera));
-        auto window = std::make_unique<HeadlessDisplay>(DisplayVideo);
-        window->m_Id = 1;
-        window->m_Key = 1;
-        m_Window = window.get();
-        collection.m_Displays.emplace(1, std::move(window));
+        const LiveWindowForTest live = AddLiveWindowForTest(collection);
+        m_Camera = live.camera;
+        m_Window = live.window;
+        m_Camera->SetClock(clock);
     }
 
     VirtualCamera* m_Camera = nullptr;
@@ -578,6 +574,83 @@ TEST_F(BiaxialStrainControlTest, TrackedStrainFollowsTheRamp)
     EXPECT_EQ(captured, "0 1000 2000 3000 4000 5000 6000 7000 ");
 }
 
+// Markers that coincide along their axis give no strain: the step sends
+// nothing and counts as failed tracking, and no strain that is no number is kept.
+TEST_F(BiaxialStrainControlTest, MarkersWithoutAGaugeFailTheTracking)
+{
+    AddCameraAndWindow();
+    collection.m_Protocol.InsertSet(0, ProtocolSet{});
+    ASSERT_EQ(collection.Initialize(), 1);
+    m_Window->ChangeOverlay(
+        [](DisplayOverlay& overlay) { overlay.m_ResizeRect.SetEdges(640, 640, 330, 630); });
+    ASSERT_EQ(collection.DetectTrackingPoints(), 1);
+    EXPECT_EQ(collection.MarkerTracker().Sets()[0].referenceGauge, 0);
+    collection.RequestTestStart();
+    ASSERT_EQ(collection.Setup(), 1);
+    ASSERT_EQ(collection.PrepareRun(), 1);
+    m_Camera->StopGrabbing();
+    for (int ticks = 0; ticks < 3; ++ticks) {
+        clock.Advance(CollectVeltraneBiaxial::kTimerPeriodMs);
+        deviceClock.Advance(CollectVeltraneBiaxial::kTimerPeriodMs);
+        collection.Tick();
+        collection.FinishStrainControlStep();
+    }
+    EXPECT_TRUE(collection.MarkerTracker().TrackingFailed());
+    EXPECT_EQ(collection.GetImageStrain(0), 0);
+    collection.Stop();
+    collection.FinishRun();
+}
+
+// On a protocol on image strain the markers replace the first live window's
+// selection rectangle; ticking "don't tell again" on the hint also switches
+// off the window's own message.
+TEST_F(BiaxialStrainControlTest, StrainSetupHintTurnsTheWindowsRectangleAndMessageOff)
+{
+    DisplaySettingsStore::InstallSharedStore(std::make_shared<InMemorySettingsStore>());
+    AddCameraAndWindow();
+    ProtocolSet set;
+    set.mode[0] = ModeDispFromImage;
+    collection.m_Protocol.InsertSet(0, set);
+    ASSERT_EQ(collection.Initialize(), 1);
+    ui.QueueAnswer(static_cast<int>(IDOK | MB_DONOTTELLAGAIN));
+    EXPECT_EQ(collection.CheckStrainFromImageSetup(collection.m_Protocol), 1);
+    ASSERT_EQ(ui.Questions().size(), 1u);
+    // The planar product needs no word on the camera's arrows.
+    EXPECT_EQ(ui.Questions()[0].text.find("Arrows"), std::string::npos);
+    EXPECT_FALSE(m_Window->Overlay().m_ShowStrainControlMsg);
+    EXPECT_FALSE(m_Window->Overlay().m_ShowResizeRect);
+}
+
+// The line edges along the first live window's profile columns go into its
+// overlay for it to draw.
+TEST_F(BiaxialStrainControlTest, ProfileEdgesAlongTheWindowsColumns)
+{
+    AddCameraAndWindow();
+    collection.m_Protocol.InsertSet(0, ProtocolSet{});
+    ASSERT_EQ(collection.Initialize(), 1);
+    EXPECT_FALSE(collection.IsProfileWidthMeasurementOn());
+    m_Window->ChangeOverlay([](DisplayOverlay& overlay) {
+        overlay.m_ShowScanLines = true;
+        overlay.m_CornerX1 = 100;
+        overlay.m_CornerY1 = 40;
+        overlay.m_CornerX2 = 300;
+        overlay.m_CornerY2 = 180;
+        overlay.m_LineProfile.SetProfileBox(100, 40, 300, 180, 3);
+    });
+    EXPECT_TRUE(collection.IsProfileWidthMeasurementOn());
+    ImageRGB8 frame;
+    frame.Allocate(400, 200);
+    for (uint32_t y = 0; y < 200; ++y)
+        for (uint32_t x = 0; x < 400; ++x)
+            for (int32_t c = 0; c < 3; ++c)
+                frame.SetChannel(x, y, c, y >= 90 && y < 112 ? 20 : 220);
+    const std::vector<EdgePair> pairs = collection.FindProfileEdges(frame);
+    ASSERT_EQ(pairs.size(), 3u);
+    EXPECT_EQ(pairs[1].first.y, 90);
+    EXPECT_EQ(pairs[1].second.y, 112);
+    EXPECT_EQ(m_Window->Overlay().m_LineProfile.GetEdgePairs(), pairs);
+}
+
 TEST(MoveTableTest, StepCounts)
 {
     CollectVeltraneBiaxial collection;
@@ -595,6 +668,21 @@ TEST(MoveTableTest, StepCounts)
         EXPECT_EQ(collection.GetStepCount(c.function, FunctionRamp, c.ms, c.phase), c.steps) << c.ms;
     EXPECT_NEAR(CollectVeltraneBiaxial::DisplacementToStrainPercent(1000, 100, FunctionRamp), 10.0, 1e-9);
     EXPECT_NEAR(CollectVeltraneBiaxial::DisplacementToStrainPercent(1000, 100, FunctionStrain), 9.531, 1e-3);
+    EXPECT_EQ(CollectVeltraneBiaxial::DisplacementToStrainPercent(1000, 100, FunctionStep), 100);
+}
+
+TEST(SpringVariant, LoadsFromPositionsAndTheProfile)
+{
+    const double coefficients[4] = {0.2, -0.001, 0.03, -0.002};
+    // X moved 100 um and Y 40 um from where the program started; the profile
+    // moved 10 um and turned 3 degrees.
+    const SpringMeasurement m =
+        CollectVeltraneBiaxial::SpringLoads({1100, 540}, {1000, 500}, 10, 3, coefficients);
+    const double term0 = 50 - 10, term1 = 40 - 3;
+    EXPECT_DOUBLE_EQ(m.imageStrain[0], 60);
+    EXPECT_DOUBLE_EQ(m.imageStrain[1], 3);
+    EXPECT_DOUBLE_EQ(m.load[0], (term1 * -0.001 + 0.2) * term0);
+    EXPECT_DOUBLE_EQ(m.load[1], (term0 * -0.002 + 0.03) * term1 * 1000);
 }
 
 TEST_F(BiaxialRunTest, MaintenanceTipOnTorvanelOnceAMonth)

@@ -166,16 +166,30 @@ int32_t CollectVeltraneBiaxial::CheckStrainFromImageSetup(const MultiSetProtocol
                         "Protocol is using Strain From Image Control", MB_OK | MB_ICONWARNING);
         return -1;
     }
+    // The markers are placed on the live video instead of the selection rectangle.
+    Display* window = FirstLiveWindow();
+    if (window)
+        window->ChangeOverlay([](DisplayOverlay& overlay) { overlay.m_ShowResizeRect = false; });
     DisplaySettingsStore store;
     if (m_ShowStrainControlHint && store.ReadValue("ShowStrainControlMsg", 1) != 0) {
         m_ShowStrainControlHint = false;
-        const int answer = Ui().MessageBox(
-            "1. Adjust tracking point locations by\nclicking and dragging point rectangles shown on the live "
-            "video.\nSee user manual for more information.\n",
-            "Protocol is using Strain Control from Image Tracking",
-            MB_OK | MB_ICONINFORMATION | MB_DONOTTELLAGAIN);
-        if ((static_cast<uint32_t>(answer) & MB_DONOTTELLAGAIN) != 0)
+        std::string text =
+            "1. Adjust tracking point locations by\nclicking and dragging point rectangles shown "
+            "on the live video.\nSee user manual for more information.\n";
+        // Off the planar product the window shows the camera's direction arrows.
+        if (!IsPlanarBiaxialProduct())
+            text +=
+                "\n2. Arrows must match primary axis motion direction.\nArrows are determined by the camera "
+                "orientation.\nThe camera can be mounted in different orientations\nand must be correctly "
+                "specified in the camera settings dialog.\n(By selecting Hardware from the Settings menu)";
+        const int answer = Ui().MessageBox(text, "Protocol is using Strain Control from Image Tracking",
+                                           MB_OK | MB_ICONINFORMATION | MB_DONOTTELLAGAIN);
+        if ((static_cast<uint32_t>(answer) & MB_DONOTTELLAGAIN) != 0) {
             store.WriteValue("ShowStrainControlMsg", 0);
+            if (window)
+                window->ChangeOverlay(
+                    [](DisplayOverlay& overlay) { overlay.m_ShowStrainControlMsg = false; });
+        }
     }
     return 1;
 }

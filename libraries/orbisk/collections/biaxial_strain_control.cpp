@@ -72,6 +72,7 @@ int32_t CollectVeltraneBiaxial::DetectTrackingPoints()
     ShowMarkerBox();
     if (placed)
         m_MarkerTracker.SetActive();
+    ResetImageStrain();
     return 1;
 }
 
@@ -115,21 +116,61 @@ void CollectVeltraneBiaxial::StartStrainControlStep(const ControllerSample& samp
     }
 }
 
-void CollectVeltraneBiaxial::StrainControlStep(uint32_t /*t*/, int64_t captureTimeMs,
-                                               ControllerSample /*sample*/)
+void CollectVeltraneBiaxial::StrainControlStep(uint32_t t, int64_t captureTimeMs, ControllerSample sample)
 {
+    // The controller took new reference positions (its program started, a
+    // preload ended): the markers as they stand now are every axis' 0.
+    if (m_Controller && m_Controller->TakeReferenceTaken()) {
+        if (m_Camera && m_MarkerTracker.ReferenceImage())
+            m_Camera->Capture(*m_MarkerTracker.ReferenceImage());
+        m_MarkerTracker.TakeReference();
+        for (const MarkerPairSet& set : m_MarkerTracker.Sets())
+            m_Controller->ConfirmImageReference(set.axis);
+    }
     if (m_Camera && m_MarkerTracker.CurrentImage())
         m_Camera->Capture(*m_MarkerTracker.CurrentImage());
     m_MarkerTracker.TrackFrame();
+
+    std::vector<std::pair<uint8_t, double>> strains;
+    bool measured = true;
     for (const MarkerPairSet& set : m_MarkerTracker.Sets()) {
         double strain = 0;
-        if (set.axis < m_ImageStrain.size() && set.StrainPercent(strain))
-            m_ImageStrain[set.axis] = strain;
+        if (set.axis >= m_ImageStrain.size())
+            continue;
+        // Markers that coincide along the axis give no strain: the step is
+        // skipped and counts as failed tracking.
+        if (!set.StrainPercent(strain)) {
+            measured = false;
+            continue;
+        }
+        m_ImageStrain[set.axis] = strain;
+        strains.emplace_back(set.axis, strain);
+    }
+    if (!measured)
+        m_MarkerTracker.RaiseTrackingFailure();
+    // A displacement loop closed on the strain gets it only from markers that
+    // were found: after a lost marker or one at the border the tick stops the
+    // test, and until then nothing moves the axes on a wrong value.
+    const bool trusted =
+        measured && !m_MarkerTracker.TrackingFailed() && !m_MarkerTracker.ReachedImageLimit();
+    if (m_Controller && trusted && GetSamplePhase(sample) != PhasePreload) {
+        for (const auto& [axis, strain] : strains)
+            m_Controller->SendImageStrain(axis, static_cast<float>(strain),
+                                          static_cast<float>(m_ComputedLoad[axis].load()),
+                                          static_cast<int>(t));
     }
     ShowMarkerBox();
     if (captureTimeMs != -1)
         WriteTrackingPointsRow(captureTimeMs);
     m_StrainControlBusy = false;
+}
+
+void CollectVeltraneBiaxial::ResetImageStrain()
+{
+    if (!m_Controller)
+        return;
+    for (const MarkerPairSet& set : m_MarkerTracker.Sets())
+        m_Controller->SendImageStrain(set.axis, 0, 0, 0);
 }
 
 void CollectVeltraneBiaxial::JoinStrainControl()

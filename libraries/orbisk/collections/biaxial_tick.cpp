@@ -66,6 +66,20 @@ void CollectVeltraneBiaxial::SendReadouts(const ControllerSample& n)
                            static_cast<unsigned long long>(GetSampleCycle(n)), GetSampleSet(n),
                            static_cast<unsigned>(GetSampleRepeat(n))));
     }
+    if (IsSylvaranSystem()) {
+        if (m_Controller->IsSylvaranSpring()) {
+            Report(70, FormatC("%.1f", m_ImageStrain[0].load()));
+            Report(71, FormatC("%.1f", m_ImageStrain[1].load()));
+            Report(72, FormatC("%.1f", m_ComputedLoad[0].load()));
+            Report(73, FormatC("%.1f", m_ComputedLoad[1].load()));
+        } else {
+            Report(72, FormatC("%.0f", GetAxisDirection(0) * n.loads[0]));
+            Report(70, FormatC("%d", n.positions[0]));
+        }
+        Report(74, FormatC("%.1f", static_cast<double>(n.loads[2])));
+    }
+    if (IsProfileWidthMeasurementOn())
+        Report(76, FormatC("%.1f", m_ProfileWidth.load()));
 }
 
 bool CollectVeltraneBiaxial::Tick()
@@ -203,10 +217,16 @@ bool CollectVeltraneBiaxial::Tick()
         workersStarted = captureWorker.Start([this] { CaptureImages(); }) && workersStarted;
     }
     workersStarted = sampleWorker.Start([this] { ProduceChartPoints(); }) && workersStarted;
+    const auto sampleMs = static_cast<uint32_t>(static_cast<int64_t>(n.sampleIndex) * 1000 / rate);
+    // 11. The spring variant measures its spring in the second camera's frames.
+    if (gen2 && controller.IsSylvaranSpring())
+        MeasureSpring(n, static_cast<int>(sampleMs));
     // 12. Strain from image tracking, on a thread of its own that no tick waits for.
     if (m_MarkerTracker.IsActive())
-        StartStrainControlStep(n, static_cast<uint32_t>(static_cast<int64_t>(n.sampleIndex) * 1000 / rate),
-                               captureTimeMs);
+        StartStrainControlStep(n, sampleMs, captureTimeMs);
+    // 13. The width of a dark line along the first live window's profile columns.
+    if (IsProfileWidthMeasurementOn())
+        MeasureProfileWidth(n, static_cast<int>(sampleMs));
 
     // 14. Readouts twice per second of samples.
     if (n.sampleIndex >= context.nextUiSample) {
@@ -245,6 +265,18 @@ bool CollectVeltraneBiaxial::Tick()
     // 17. Status of the newest sample.
     if (gen2) {
         CheckGen2Status(n);
+        // The controller closes its loop on the image strain: markers that
+        // left the image or were lost end the test.
+        if (m_MarkerTracker.IsActive() && m_MarkerTracker.ReachedImageLimit())
+            StopTest(
+                8,
+                "\nERROR - Strain Tracking Reached Image Limit\nPlease adjust camera zoom level\nor choose "
+                "tracking points\n    that will remain within the image.\nExiting Test...\n\n");
+        else if (m_MarkerTracker.IsActive() && m_MarkerTracker.TrackingFailed())
+            StopTest(
+                8,
+                "\nERROR - Strain Tracking Failure\nPlease ensure tracking points\nhave sufficient texture "
+                "patterns.\nExiting Test...\n\n");
     } else if (n.status & kStatusOverflow) {
         MessageLog::GetInstance()->Write("\nERROR - Sample Buffer Overflow\nContinuing Test...\n\n");
     } else if (n.status & kStatusUnderflow) {
@@ -400,13 +432,18 @@ int32_t CollectVeltraneBiaxial::AddChartPoint(int32_t position, int32_t halfWidt
     const double yStart = GetSampleStartY(s);
     const double dx = GetAxisDirection(0) * (s.positions[0] - xStart);
     const double dy = GetAxisDirection(1) * (s.positions[1] - yStart);
-    const double deformation = m_ProfileWidth - m_ProfileReferenceWidth;
-    SendChartValues({static_cast<double>(s.sampleIndex) / GetSampleRate(), GetAxisDirection(0) * loadX / 1000,
-                     GetAxisDirection(1) * loadY / 1000, IsSylvaranSystem() ? third / 1000 : third, dx, dy,
-                     static_cast<double>(s.positions[2]), static_cast<double>(s.positions[0]),
-                     static_cast<double>(s.positions[1]), static_cast<double>(s.positions[2]),
-                     static_cast<double>(s.temperature), deformation, deformation,
-                     xStart != 0 ? dx / xStart * 100 : 0.0, yStart != 0 ? dy / yStart * 100 : 0.0});
+    const double deformation = m_ProfileWidth.load() - m_ProfileReferenceWidth.load();
+    // The spring variant computes its loads and displacements from the images.
+    const bool spring = m_Controller && m_Controller->IsSylvaranSpring();
+    const double forceX = spring ? m_ComputedLoad[0].load() / 1000 : GetAxisDirection(0) * loadX / 1000;
+    const double forceY = spring ? m_ComputedLoad[1].load() : GetAxisDirection(1) * loadY / 1000;
+    SendChartValues({static_cast<double>(s.sampleIndex) / GetSampleRate(), forceX, forceY,
+                     IsSylvaranSystem() ? third / 1000 : third, spring ? m_ImageStrain[0].load() : dx,
+                     spring ? m_ImageStrain[1].load() : dy, static_cast<double>(s.positions[2]),
+                     static_cast<double>(s.positions[0]), static_cast<double>(s.positions[1]),
+                     static_cast<double>(s.positions[2]), static_cast<double>(s.temperature), deformation,
+                     deformation, xStart != 0 ? dx / xStart * 100 : 0.0,
+                     yStart != 0 ? dy / yStart * 100 : 0.0});
     m_ChartLastSet = set;
     m_ChartLastCycle = cycle;
     return 1;

@@ -7,6 +7,7 @@
 #include "images/image_loader.h"
 #include "platform/clock.h"
 #include "platform/output_file.h"
+#include "tracking/image_profile_analyzer.h"
 #include "tracking/live_marker_tracker.h"
 
 #include <array>
@@ -24,6 +25,13 @@ class CJoyControlVeltrane;
 class CLabviewDevice;
 struct Gen2Program;
 class vtGen2;
+
+// The spring variant's geometry terms and loads of axes 0 and 1.
+struct SpringMeasurement
+{
+    std::array<double, 2> imageStrain{};
+    std::array<double, 2> load{};
+};
 
 // UI callback code of the notice that test data could not be written.
 constexpr int kUiDataWriteError = 90;
@@ -171,6 +179,22 @@ public:
     // `t` is the sample's time in ms, `captureTimeMs` the time of the image
     // queued in this tick or -1.
     void StartStrainControlStep(const ControllerSample& sample, uint32_t t, int64_t captureTimeMs);
+    // --- image profiles
+    // The spring variant's reference: the analyzer's region from the second
+    // live window's box and its first measurement. 1; -1 without that window.
+    int32_t SetupProfileReference();
+    // The band pair, band centre and line of a frame of the second camera.
+    void MeasureProfile(const Image& image);
+    // The dark line's edges in a frame along the first live window's profile columns.
+    std::vector<EdgePair> FindProfileEdges(const Image& image);
+    bool IsProfileWidthMeasurementOn() const;
+    // The spring variant's terms from the sample's positions, the positions
+    // where the program first started, the profile's displacement and
+    // accumulated angle, and the four spring coefficients.
+    static SpringMeasurement SpringLoads(const std::array<int32_t, 2>& positions,
+                                         const std::array<int32_t, 2>& reference, double displacement,
+                                         double angle, const double* coefficients);
+
     // Waits for a strain-control step in progress to end.
     void FinishStrainControlStep() { JoinStrainControl(); }
     // Writes the tracking-points row of an image (the header first); false
@@ -262,6 +286,16 @@ private:
     // the markers for it to draw.
     void ShowMarkerBox();
     void JoinStrainControl();
+    // Every marker axis' image strain to 0 on the controller.
+    void ResetImageStrain();
+    Display* SecondLiveWindow() const;
+    void ShowProfileBox();
+    // The spring loads of the spring variant from the sample and the profile.
+    void UpdateSpringLoads(const ControllerSample& sample);
+    // A tick's spring measurement: frame, profile, loads, sent to the controller.
+    void MeasureSpring(const ControllerSample& sample, int timeMs);
+    // A tick's line width along the profile columns of the first camera's frame.
+    void MeasureProfileWidth(const ControllerSample& sample, int timeMs);
     void WriteColumnValue(std::string& row, const ControllerSample& sample,
                           const std::array<double, 3>& loads, const RowCompensation& compensation,
                           const OutputColumn& column);
@@ -323,14 +357,23 @@ private:
     std::atomic<bool> m_TestEnded{false};
     // Written by the strain-control thread, read by the tick.
     std::array<std::atomic<double>, 6> m_ImageStrain{};
+    // Loads computed from positions on spring axes, sent with their strain.
+    std::array<std::atomic<double>, 6> m_ComputedLoad{};
     LiveMarkerTracker m_MarkerTracker;
     RunOutputFile m_TrackingPointsFile;
     std::thread m_StrainControlThread;
     std::atomic<bool> m_StrainControlBusy{false};
     std::atomic<bool> m_StrainControlStarted{false};
     std::atomic<int64_t> m_SkippedStrainSteps{0};
-    double m_ProfileWidth = 0;
-    double m_ProfileReferenceWidth = 0;
+    // The line widths of the last profile (tick thread), their mean and the
+    // first mean of the test (read by the chart worker too).
+    std::vector<double> m_ProfileWidths;
+    std::atomic<double> m_ProfileWidth{0};
+    std::atomic<double> m_ProfileReferenceWidth{0};
+    bool m_ProfileReferenceSet = false;
+    ImageProfileAnalyzer m_ProfileAnalyzer;
+    std::unique_ptr<Image> m_Image;  // the first camera's frame of the width measurement
+    std::unique_ptr<Image> m_Image2; // the second camera's frame of the spring profile
     double m_NextRowIndex = 0;
     std::string m_StopReason;
     std::atomic<bool> m_WriteFailed{false};

@@ -8,6 +8,7 @@
 #include "platform/message_log.h"
 #include "platform/serial_port_list.h"
 
+#include "testing/log_capture.h"
 #include "testing/machine_codes_guard.h"
 #include "testing/test_files.h"
 
@@ -24,27 +25,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using test::LogCapture;
 using test::ReadFileBytes;
 
 void WriteFile(const fs::path& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;
 }
-
-struct LogCapture
-{
-    LogCapture() { MessageLog::GetInstance()->SetCallback(&Collect, this); }
-    ~LogCapture() { MessageLog::GetInstance()->SetCallback(nullptr, nullptr); }
-    static void Collect(std::string message, void* self) { static_cast<LogCapture*>(self)->text += message; }
-    size_t Count(const std::string& what) const
-    {
-        size_t n = 0;
-        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-            ++n;
-        return n;
-    }
-    std::string text;
-};
 
 class CollectionFileTest : public ::testing::Test
 {

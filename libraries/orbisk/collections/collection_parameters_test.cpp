@@ -4,6 +4,8 @@
 #include "collections/multi_set_protocol.h"
 #include "platform/message_log.h"
 
+#include "testing/log_capture.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -31,13 +33,7 @@ std::string WriteControls(const CollectionParameters& parameters, int32_t type =
     return out.str();
 }
 
-struct LogCapture
-{
-    LogCapture() { MessageLog::GetInstance()->SetCallback(&Collect, this); }
-    ~LogCapture() { MessageLog::GetInstance()->SetCallback(nullptr, nullptr); }
-    static void Collect(std::string message, void* self) { static_cast<LogCapture*>(self)->text += message; }
-    std::string text;
-};
+using test::LogCapture;
 
 TEST(CollectionParametersTest, DefaultBiaxialBlockIsWrittenExactly)
 {
@@ -76,7 +72,7 @@ TEST(CollectionParametersTest, LimitCountsBeyondSixAreReadAndDropped)
     ReadControls(parameters, "RangePosLimits 7 1 1 2 1 1 2 1 1 2 1 1 2 1 1 2 1 3 4 1 8 9 ZeroWarning 0\n");
     EXPECT_EQ(parameters.m_RangeLimits[5].positionMax, 4);
     EXPECT_FALSE(parameters.m_ZeroWarning); // the seventh group did not shift the next key
-    EXPECT_NE(log.text.find("RangePosLimits"), std::string::npos);
+    EXPECT_NE(log.Text().find("RangePosLimits"), std::string::npos);
 }
 
 TEST(CollectionParametersTest, LimitCountBeyondTheFileEndsWithTheFile)
@@ -113,11 +109,7 @@ TEST(CollectionParametersTest, KeysWithAndWithoutValues)
     EXPECT_FALSE(parameters.m_HoldByPosition);
     EXPECT_FALSE(parameters.m_UseJoystick);
     EXPECT_EQ(parameters.m_ImageNameUnit, UnitMilliSeconds);
-    size_t unknown = 0;
-    for (size_t at = log.text.find("Unknown Control Parameter Name in Data File\n"); at != std::string::npos;
-         at = log.text.find("Unknown Control Parameter Name in Data File\n", at + 1))
-        ++unknown;
-    EXPECT_EQ(unknown, 3u);
+    EXPECT_EQ(log.Count("Unknown Control Parameter Name in Data File\n"), 3u);
     ASSERT_EQ(parameters.m_OutputColumns.size(), 2u);
     EXPECT_EQ(parameters.m_OutputColumns[1].code, ColumnTemperature_C);
     EXPECT_TRUE(parameters.m_Spring);

@@ -119,6 +119,27 @@ public:
     virtual int ArmMoveTable() { return 0; }
     virtual int StopMoveTable() { return 0; }
 
+    // --- Strain from image control, on the controllers that close an axis'
+    // displacement loop on it (the second generation); nothing on the others.
+    // The image-measured value of an axis, a second value (the load of a
+    // spring axis) and the test time in ms. 0 sent; -1 not sent (a value that
+    // is no number).
+    virtual int SendImageStrain(int /*axis*/, double /*measured*/, double /*second*/, int /*timeMs*/)
+    {
+        return 0;
+    }
+    // A new strain reference was taken for the axis: the markers as they stand are its 0.
+    virtual int ConfirmImageReference(int /*axis*/) { return 0; }
+    // True once after the controller took new reference positions from its
+    // samples (its program started, or a preload ended): the strain reference
+    // is to be taken again.
+    virtual bool TakeReferenceTaken() { return false; }
+    // The positions (um) of axes 0 and 1 where the controller first started a
+    // program since it connected; 0 where it keeps none.
+    virtual std::array<int32_t, 2> GetReferencePositions() const { return {0, 0}; }
+    // Image pixels per image unit of the controller's image measurements; 1 where it keeps none.
+    virtual double GetImageScale() const { return 1.0; }
+
     // Request 2: zero the pressure sensor. Only the second generation can; the
     // others return false and the request stays pending.
     virtual bool ZeroPressureSensorRequest() { return false; }

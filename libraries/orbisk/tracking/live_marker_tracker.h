@@ -141,6 +141,8 @@ public:
     void SetActive() { m_Active = true; }
     bool ReachedImageLimit() const { return m_ReachedImageLimit; }
     bool TrackingFailed() const { return m_TrackingFailed; }
+    // A failure seen outside the tracking (markers that give no gauge).
+    void RaiseTrackingFailure() { m_TrackingFailed = true; }
 
     // The frames: the reference the templates are cut from, and the frame
     // searched. Replaced only by the thread that tracks.

@@ -5,6 +5,8 @@
 #include "platform/clock.h"
 #include "platform/message_log.h"
 
+#include "testing/log_capture.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -117,13 +119,7 @@ struct Reports
     std::vector<std::pair<int, std::string>> received;
 };
 
-struct LogCapture
-{
-    LogCapture() { MessageLog::GetInstance()->SetCallback(&Collect, this); }
-    ~LogCapture() { MessageLog::GetInstance()->SetCallback(nullptr, nullptr); }
-    static void Collect(std::string message, void* self) { static_cast<LogCapture*>(self)->text += message; }
-    std::string text;
-};
+using test::LogCapture;
 
 VideoMode Mjpg(uint32_t width, uint32_t height, uint32_t rate, uint32_t per = 1)
 {
@@ -157,7 +153,7 @@ TEST(UvcCameraTest, DevicesAreChosenByName)
     Rig<LogitechWebCam> notebook({"Integrated Webcam HD"}, {});
     EXPECT_EQ(notebook.camera->Open(), -1);
     EXPECT_FALSE(notebook.camera->IsStreaming());
-    EXPECT_EQ(log.text, "Error:  Camera Not Found\n    Check Connections\n");
+    EXPECT_EQ(log.Text(), "Error:  Camera Not Found\n    Check Connections\n");
 
     Rig<ArducamOV9281> arducam({"Arducam OV9281 USB Camera", "OV9281 Camera"}, {});
     EXPECT_EQ(arducam.camera->Open(), 1);
@@ -210,7 +206,7 @@ TEST(UvcCameraTest, ModeChoicePerModelAndResolutionMode)
         Rig<LogitechWebCam> noMode({"HD Pro Webcam C920"}, {Mjpg(1920, 1080, 30)});
         ASSERT_EQ(noMode.camera->Open(), 1);
         EXPECT_EQ(noMode.camera->Initialize(), -1);
-        EXPECT_EQ(log.text, "Error:  Camera Mode Not Found\n");
+        EXPECT_EQ(log.Text(), "Error:  Camera Mode Not Found\n");
     }
 
     Rig<ArducamOV9281> ov({"Arducam OV9281"}, {Mjpg(1280, 800, 100), Mjpg(1280, 800, 60)});
@@ -316,10 +312,10 @@ TEST(UvcCameraTest, FailedReadsFailTheCaptureAndLeaveTheRing)
     EXPECT_EQ(web.camera->GetNextSlot(), 1);
     EXPECT_EQ(web.camera->GetBufferedImage(0, frame, stamp), Camera::kFound);
     EXPECT_NE(
-        log.text.find("Camera Capture Error: no frame from the WebCam in 10 tries; check its connection\n"),
+        log.Text().find("Camera Capture Error: no frame from the WebCam in 10 tries; check its connection\n"),
         std::string::npos);
     // The long message comes once per run of failures; each failed grab logs its own line.
-    EXPECT_EQ(log.text.find("in 10 tries"), log.text.rfind("in 10 tries"));
+    EXPECT_EQ(log.Text().find("in 10 tries"), log.Text().rfind("in 10 tries"));
 }
 
 TEST(UvcCameraTest, FrameRateIsMeasuredOverFifteenCaptures)

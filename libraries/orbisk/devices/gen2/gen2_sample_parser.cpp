@@ -117,10 +117,12 @@ size_t Gen2SampleParser::Parse(const uint8_t* data, size_t size, const Gen2Sampl
         if ((m_PreviousStatus & 0x80) == 0 && (sample.status & 0x80) != 0) {
             m_CapturedLoad = sample.loads[0];
             m_CapturedPositions = {sample.positions[0], sample.positions[1]};
+            m_ReferenceTaken = true;
         }
         if (m_PreviousStepCode == 0 && stepCode != 0) {
             m_CapturedPositions = {sample.positions[0], sample.positions[1]};
             m_CapturedLoad = sample.loads[0];
+            m_ReferenceTaken = true;
             m_ProgramStarted.exchange(1);
             for (size_t i = 0; i < 2; ++i) {
                 if (m_StartPositions[i] == INT32_MAX)

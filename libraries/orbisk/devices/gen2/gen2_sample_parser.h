@@ -67,6 +67,9 @@ public:
     double StartLoad() const { return m_StartLoad; }
     void ClearStartMarkers();
     const std::array<int32_t, 2>& CapturedPositions() const { return m_CapturedPositions; }
+    // True once since the last call when positions were captured (a program
+    // start or the end of a preload); any thread.
+    bool TakeReferenceTaken() { return m_ReferenceTaken.exchange(false); }
     void SetCapturedPositions(int32_t first, int32_t second) { m_CapturedPositions = {first, second}; }
     double CapturedLoad() const { return m_CapturedLoad; }
 
@@ -81,6 +84,7 @@ private:
     std::array<int32_t, 2> m_StartPositions{INT32_MAX, INT32_MAX};
     double m_StartLoad = std::nan("");
     std::atomic<uint8_t> m_ProgramStarted{0};
+    std::atomic<bool> m_ReferenceTaken{false};
 };
 
 } // namespace orbisk

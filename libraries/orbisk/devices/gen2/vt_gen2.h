@@ -80,7 +80,11 @@ public:
     void ReadMotionControlSettings();
     void SyncMotionControlSettings();
     bool MotionControlSettingsChanged() const;
-    int SendImageStrain(int axis, double measured, double target, int flag);
+    int SendImageStrain(int axis, double measured, double second, int timeMs) override;
+    // Switch 3 with the axis.
+    int ConfirmImageReference(int axis) override { return SetControlSwitch(3, axis); }
+    bool TakeReferenceTaken() override { return m_Parser.TakeReferenceTaken(); }
+    std::array<int32_t, 2> GetReferencePositions() const override { return m_Parser.StartPositions(); }
     int UpdateTemperatureSetPoint() override;
     int SetTemperatureSetPoint(double value);
     int GetHeaterPid(double& kp, double& ki, double& kd);
@@ -91,7 +95,7 @@ public:
     int GetAuxiliarySettings(int motor, int32_t& value, double& scale);
     double ReadImageScale();
     int SetImageScale(double scale);
-    double GetImageScale() const { return m_ImageScale; }
+    double GetImageScale() const override { return m_ImageScale; }
     int GetMotorDriverType(int motor) const;
     bool HasPairedMotor(int motor) const override;
 

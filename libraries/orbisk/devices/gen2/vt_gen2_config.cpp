@@ -120,12 +120,12 @@ bool vtGen2::MotionControlSettingsChanged() const
     return m_Loops != m_LoopsCopy;
 }
 
-int vtGen2::SendImageStrain(int axis, double measured, double target, int flag)
+int vtGen2::SendImageStrain(int axis, double measured, double second, int timeMs)
 {
-    if (!std::isfinite(measured) || !std::isfinite(target))
+    if (!std::isfinite(measured) || !std::isfinite(second))
         return -1;
-    return Send('w', FormatC("(1,%u,%.2f,%.2f,%u)", static_cast<unsigned>(axis), measured, target,
-                             static_cast<unsigned>(flag)));
+    return Send('w', FormatC("(1,%u,%.2f,%.2f,%u)", static_cast<unsigned>(axis), measured, second,
+                             static_cast<unsigned>(timeMs)));
 }
 
 int vtGen2::UpdateTemperatureSetPoint()
