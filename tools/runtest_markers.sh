@@ -40,10 +40,17 @@ for set in 0 1; do
     done
 done
 [[ "$(head -1 "$points")" == "$header" ]] || fail "tracking points header: $(head -1 "$points")"
-# One row per image, at the image's time.
-[[ "$(tail -n +2 "$points" | cut -d, -f1)" == "$(tail -n +2 "$test_dir/Logs/M1_ImageCapture.log" | cut -f1)" ]] ||
-    fail "tracking points rows: $(cut -d, -f1 "$points" | tr '\n' ' ')"
-[[ $(tail -n +2 "$points" | wc -l) -ge 9 ]] || fail "too few tracking points rows: $(wc -l <"$points")"
+# One row per image, at the image's time; an image whose tick found the
+# previous tracking step still running has none, and is counted in the log.
+rows=$(tail -n +2 "$points" | cut -d, -f1)
+images=$(tail -n +2 "$test_dir/Logs/M1_ImageCapture.log" | cut -f1)
+[[ -z "$(comm -23 <(sort <<<"$rows") <(sort <<<"$images"))" ]] ||
+    fail "tracking points rows at no image's time: $(tr '\n' ' ' <<<"$rows")"
+missing=$(comm -13 <(sort <<<"$rows") <(sort <<<"$images") | wc -l)
+skipped=$(sed -n 's/^Strain control steps skipped while one was running: \([0-9]*\)$/\1/p' <<<"$output")
+[[ -n "$skipped" ]] || fail "no count of skipped steps: $output"
+((missing <= skipped)) || fail "$missing images without a tracking points row, $skipped steps skipped: $(tr '\n' ' ' <<<"$rows")"
+[[ $(tail -n +2 "$points" | wc -l) -ge 5 ]] || fail "too few tracking points rows: $(wc -l <"$points")"
 
 # The measured strain follows the nominal one within 0.5 % strain on both axes.
 data=$test_dir/M1Data.csv
