@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace orbisk {
 class CImageViewSettings;
@@ -61,6 +62,13 @@ public:
     virtual void UpdateAllViews() = 0;
     // The axes of the document's controller; 0 for a review without one.
     virtual int GetAxisCount() const = 0;
+    // The image the displacements and strains are measured from; -1 without one.
+    virtual int GetReferenceImage() const = 0;
+    virtual void SetReferenceImage(int index) = 0;
+    // The display name of image n; empty outside the images.
+    virtual std::string GetImageDisplayNameAt(int index) const = 0;
+    // The images selected in the review browser, ascending.
+    virtual std::vector<int> GetSelectedImageIndices() const = 0;
 
     // Where the view's texts go: the status bar ("%s\t%s") and the zoom box ("%.0f%%").
     virtual void SetStatusText(const std::string& /*text*/) {}

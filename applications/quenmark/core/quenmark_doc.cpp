@@ -141,6 +141,12 @@ std::string CQuenmarkDoc::GetImageDisplayName(const std::string& fileName) const
     return ImageDisplayName(fileName);
 }
 
+std::string CQuenmarkDoc::GetImageDisplayNameAt(int index) const
+{
+    const std::string name = GetImageFileName(index);
+    return name.empty() ? name : ImageDisplayName(name);
+}
+
 int CQuenmarkDoc::FindImageIndex(const std::string& text, bool auxiliary) const
 {
     const std::vector<ImageRecord>& images = Images(auxiliary);
@@ -255,6 +261,14 @@ std::vector<std::string> CQuenmarkDoc::GetSelectedImageFileNames() const
     std::vector<int> indices;
     GetSelectedImages(names, indices);
     return names;
+}
+
+std::vector<int> CQuenmarkDoc::GetSelectedImageIndices() const
+{
+    std::vector<std::string> names;
+    std::vector<int> indices;
+    GetSelectedImages(names, indices);
+    return indices;
 }
 
 void CQuenmarkDoc::GetSelectedImages(std::vector<std::string>& fileNames, std::vector<int>& indices) const

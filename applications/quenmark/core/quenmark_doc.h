@@ -107,6 +107,10 @@ public:
     // Redraws the image view.
     void UpdateAllViews() override { RedrawImageView(); }
     void SetStatusText(const std::string& text) override;
+    int GetReferenceImage() const override { return m_Tracked.GetReferenceImage(); }
+    void SetReferenceImage(int index) override { m_Tracked.SetReferenceImage(index); }
+    std::string GetImageDisplayNameAt(int index) const override;
+    std::vector<int> GetSelectedImageIndices() const override;
     void SetZoomText(const std::string& text) override;
 
     std::string GetImageDisplayName(const std::string& fileName) const;

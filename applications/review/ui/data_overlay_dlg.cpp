@@ -3,9 +3,9 @@
 #include "controls/color_button.h"
 #include "display/image_view_settings.h"
 #include "orbisk-qt/image_painter.h"
+#include "review/ui/colour_choice.h"
 
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -39,11 +39,7 @@ QCheckBox* CheckBox(const QString& caption, bool checked, QWidget* parent)
 
 CDataOverlayDlg::CDataOverlayDlg(orbisk::CImageViewSettings& settings, orbisk::SettingsStore& profile,
                                  int axisCount, QWidget* parent)
-    : QDialog(parent), m_Settings(settings), m_Profile(profile),
-      m_ChooseColor([this](const QColor& current) -> std::optional<QColor> {
-          const QColor chosen = QColorDialog::getColor(current, this);
-          return chosen.isValid() ? std::optional<QColor>(chosen) : std::nullopt;
-      }),
+    : QDialog(parent), m_Settings(settings), m_Profile(profile), m_ChooseColor(StandardColorDialog(this)),
       m_FirstColor(orbisk::ToQColor(settings.m_GraphDataColor1)),
       m_SecondColor(orbisk::ToQColor(settings.m_GraphDataColor2)),
       m_BackgroundColor(orbisk::ToQColor(settings.m_GraphBackgroundColor)),
@@ -67,7 +63,7 @@ CDataOverlayDlg::CDataOverlayDlg(orbisk::CImageViewSettings& settings, orbisk::S
     const auto series = [this](QGroupBox* group, QCheckBox* show, QColor& colour, QSpinBox* width) {
         auto* layout = new QGridLayout(group);
         layout->addWidget(show, 0, 0);
-        layout->addWidget(ColorButton(colour), 0, 1);
+        layout->addWidget(ColorChoiceButton(this, colour, m_ChooseColor), 0, 1);
         layout->addWidget(new QLabel("Line Width (pixels)", group), 1, 0);
         layout->addWidget(width, 1, 1);
     };
@@ -89,9 +85,9 @@ CDataOverlayDlg::CDataOverlayDlg(orbisk::CImageViewSettings& settings, orbisk::S
 
     auto* look = new QGridLayout;
     look->addWidget(m_SolidBackground, 0, 0);
-    look->addWidget(ColorButton(m_BackgroundColor), 0, 1);
+    look->addWidget(ColorChoiceButton(this, m_BackgroundColor, m_ChooseColor), 0, 1);
     look->addWidget(m_Border, 1, 0);
-    m_BorderColorButton = ColorButton(m_BorderColor);
+    m_BorderColorButton = ColorChoiceButton(this, m_BorderColor, m_ChooseColor);
     look->addWidget(m_BorderColorButton, 1, 1);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -123,21 +119,6 @@ CDataOverlayDlg::CDataOverlayDlg(orbisk::CImageViewSettings& settings, orbisk::S
         m_ShowSecond->setChecked(false);
         m_FirstGroup->setTitle("Appearance");
     }
-}
-
-controls::CColorButton* CDataOverlayDlg::ColorButton(QColor& colour)
-{
-    auto* button = new controls::CColorButton(this);
-    button->setText("Color");
-    button->SetColors(Qt::black, colour, Qt::black, colour);
-    connect(button, &QPushButton::clicked, this, [this, button, &colour] {
-        if (const std::optional<QColor> chosen = m_ChooseColor ? m_ChooseColor(colour) : std::nullopt) {
-            colour = *chosen;
-            button->SetColors(Qt::black, colour, Qt::black, colour);
-            update();
-        }
-    });
-    return button;
 }
 
 void CDataOverlayDlg::ApplyToSettings()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "review/ui/colour_choice.h"
+
 #include <QColor>
 #include <QDialog>
 
@@ -31,9 +33,6 @@ class CDataOverlayDlg : public QDialog
 {
     Q_OBJECT
 public:
-    // The colour dialog: the colour chosen, none when cancelled.
-    using ChooseColor = std::function<std::optional<QColor>(const QColor& current)>;
-
     // `axisCount` 0 (a review without a controller) counts as two axes.
     CDataOverlayDlg(orbisk::CImageViewSettings& settings, orbisk::SettingsStore& profile, int axisCount,
                     QWidget* parent = nullptr);
@@ -58,8 +57,6 @@ public:
     QColor BorderColor() const { return m_BorderColor; }
 
 private:
-    controls::CColorButton* ColorButton(QColor& colour);
-
     orbisk::CImageViewSettings& m_Settings;
     orbisk::SettingsStore& m_Profile;
     std::function<void()> m_Applied;

@@ -1,11 +1,6 @@
 #include "review/ui/image_view.h"
 
-#include "display/image_view_settings.h"
-#include "images/image_mono.h"
-#include "platform/settings_store.h"
-#include "review/object_data.h"
-#include "review/review_document.h"
-#include "review/simple_graph.h"
+#include "review/ui/fake_review_document.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -20,60 +15,12 @@
 namespace review {
 namespace {
 
-// A test document: a grey image whose pixel value is its column, a structure
-// over it, and the texts the view writes.
-class FakeDocument final : public ReviewDocument
-{
-public:
-    FakeDocument(uint32_t width, uint32_t height)
-    {
-        m_Image.Allocate(width, height);
-        for (uint32_t y = 0; y < height; ++y)
-            for (uint32_t x = 0; x < width; ++x)
-                m_Image.SetValue(static_cast<int32_t>(x), static_cast<int32_t>(y),
-                                 static_cast<int32_t>(x % 256));
-        m_Structure.m_Settings = &m_Settings;
-        m_Graph.m_Settings = &m_Settings;
-    }
-
-    const orbisk::Image* GetImage() const override { return m_HasImage ? &m_Image : nullptr; }
-    int GetCurrentImage() const override { return 0; }
-    objectdata& GetStructure() override { return m_Structure; }
-    orbisk::CImageViewSettings& GetDisplaySettings() override { return m_Settings; }
-    MouseModes& GetMouseModes() override { return m_Modes; }
-    void CalcDisplacements(objectdata&, int) override {}
-    void CalcStrains(objectdata&) override {}
-    CSimpleGraph& GetReviewGraph() override { return m_Graph; }
-    orbisk::SettingsStore& GetProfile() override { return m_Profile; }
-    void UpdateAllViews() override
-    {
-        ++m_Updates;
-        if (m_View)
-            m_View->RefreshView();
-    }
-    int GetAxisCount() const override { return 2; }
-    void SetStatusText(const std::string& text) override { m_Status = text; }
-    void SetZoomText(const std::string& text) override { m_Zoom = text; }
-
-    orbisk::ImageMono8 m_Image;
-    bool m_HasImage = true;
-    objectdata m_Structure;
-    orbisk::CImageViewSettings m_Settings;
-    MouseModes m_Modes;
-    CSimpleGraph m_Graph;
-    orbisk::InMemorySettingsStore m_Profile;
-    CImageView* m_View = nullptr;
-    int m_Updates = 0;
-    std::string m_Status;
-    std::string m_Zoom;
-};
-
 class ImageViewTest : public ::testing::Test
 {
 protected:
     explicit ImageViewTest(uint32_t width = 100, uint32_t height = 80) : m_Document(width, height)
     {
-        m_Document.m_View = &m_View;
+        m_Document.m_OnUpdate = [this] { m_View.RefreshView(); };
         m_View.resize(300, 200);
         m_View.show();
         m_View.RefreshView();
@@ -103,7 +50,7 @@ protected:
         return id;
     }
 
-    FakeDocument m_Document;
+    FakeReviewDocument m_Document;
     CImageView m_View{m_Document};
 };
 
