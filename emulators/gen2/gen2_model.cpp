@@ -457,6 +457,12 @@ void Gen2Model::Named(const Gen2Frame& frame, ReplySink& out)
     } else if (frame.name == "SetEepromDataFloat") {
         m_State.eepromFloats[frame.IntArg(0)] = static_cast<float>(frame.RealArg(1));
         Line(out, "0");
+    } else if (frame.name == "SetEepromDataInt32") {
+        m_State.eepromInts[frame.IntArg(0)] = frame.IntArg(1);
+        Line(out, "0");
+    } else if (frame.name == "UpdateFromEeprom") {
+        ++m_State.eepromUpdates;
+        Line(out, "0");
     } else if (frame.name == "ExecuteMotors") {
         m_State.machine.RunProgram();
         Line(out, "0");

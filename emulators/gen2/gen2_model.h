@@ -68,6 +68,8 @@ struct Gen2State
     std::array<double, 7> heater{0, 0, 1.0, 0.1, 0.0, 37.0, 0};
     int32_t temperatureHundredths = 3700;
     std::map<int, float> eepromFloats{{4874, 1.0f}};
+    std::map<int, int32_t> eepromInts;
+    int eepromUpdates = 0; // "UpdateFromEeprom" commands received
     std::map<std::pair<int, int>, int32_t> switches;
     std::map<int, int32_t> controlModes;
     std::map<std::pair<int, int>, double> controlGains;
@@ -103,8 +105,9 @@ public:
 protected:
     void Handle(const Gen2Frame& frame, ReplySink& out);
     void Line(ReplySink& out, const std::string& text);
-    void Command(const Gen2Frame& frame, ReplySink& out);
-    void Named(const Gen2Frame& frame, ReplySink& out);
+    // Personalities of the controller answer some commands their own way.
+    virtual void Command(const Gen2Frame& frame, ReplySink& out);
+    virtual void Named(const Gen2Frame& frame, ReplySink& out);
     void Binary(const Gen2Frame& frame, ReplySink& out);
     void ConfigRead(const Gen2Frame& frame, ReplySink& out);
     void ConfigWrite(const Gen2Frame& frame);

@@ -16,8 +16,9 @@
 #include "devices/controller_system.h"
 #include "devices/device_type.h"
 #include "devices/gen1/vt_gen1.h"
-#include "devices/radds/radds_controller.h"
+#include "devices/gen2/nubrenta.h"
 #include "devices/gen2/vt_gen2.h"
+#include "devices/radds/radds_controller.h"
 #include "devices/vt_controller.h"
 #include "devices/vt_virtual.h"
 #include "platform/message_log.h"
@@ -144,6 +145,8 @@ int32_t CollectionFile::CreateDevice(int32_t code, int32_t id, Collection& colle
         device = std::make_unique<vtVirtual>();
     else if (code == kDeviceVtGen2)
         device = std::make_unique<vtGen2>();
+    else if (code == kDeviceNubrenta)
+        device = std::make_unique<CNubrenta>();
     else if (code == kDeviceThorTempControlTC200)
         device = std::make_unique<ThorTempControlTC200>();
     else if (code == kDevicePiezoXYZ)
@@ -159,8 +162,7 @@ int32_t CollectionFile::CreateDevice(int32_t code, int32_t id, Collection& colle
         // Its hardware information names cameras, optics and devices as this file does.
         stage->Calibration().SetNameMaps({m_CameraTypes, m_Optics, m_DeviceTypes});
         device = std::move(stage);
-    }
-    else
+    } else
         device = std::make_unique<NotPresentDevice>(code, name.empty() ? DeviceTypeName(code) : name);
     device->SetId(id);
     device->SetDeviceLogPath(collection.m_TestFolder / "Logs" / collection.m_TestName);

@@ -3,6 +3,7 @@
 #include "collections/collect_veltrane_biaxial.h"
 #include "collections/not_present_device.h"
 #include "devices/accessories/keyence_gt.h"
+#include "devices/gen2/nubrenta.h"
 #include "devices/gen2/vt_gen2.h"
 #include "devices/vt_controller.h"
 #include "platform/message_log.h"
@@ -238,6 +239,20 @@ TEST_F(CollectionFileTest, SecondGenerationLoopSettings)
             .find("MotionControlAdvancedSettings 2 1 1.5 2 3 4 2 1 5 6 7 3 1 0.1 0.2 0.3 4 1 0.4 0.5 0.6\n"),
         std::string::npos);
     EXPECT_EQ(ReadFileBytes(folder / "out.tmt").find("IdleCurrent"), std::string::npos);
+}
+
+TEST_F(CollectionFileTest, MicroTesterControllerKeepsItsBlock)
+{
+    WriteFile(folder / "hw.ini", "BEGIN_FILE\nCollection VeltraneBiaxial\nBEGIN_DEVICES\n"
+                                 "1\tNubrenta\tCOM3\tTemperature\t36.5\tNoHeater\n");
+    ASSERT_EQ(Load(folder / "hw.ini", folder / "a.tst", true), 1);
+    auto* tester = dynamic_cast<CNubrenta*>(collection->m_Devices.at(1).get());
+    ASSERT_NE(tester, nullptr);
+    EXPECT_EQ(tester->GetDeviceType(), 69);
+    std::ostringstream out;
+    tester->WriteSettings(out);
+    // Auto-detection stays on, as for every second-generation controller.
+    EXPECT_EQ(out.str(), "1\tNubrenta\tCOM3\tAutoDetectCOM\tTemperature\t36.5\tNoHeater\n");
 }
 
 TEST_F(CollectionFileTest, HardwarePartOmitsAbsentSections)

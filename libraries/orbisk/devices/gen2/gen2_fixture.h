@@ -16,7 +16,7 @@ namespace orbisk {
 
 // A second-generation controller driver against its emulator, with short
 // time-outs and a port list that points at the emulator.
-class Gen2Fixture : public ::testing::Test
+template <class Controller, class Model> class Gen2FixtureOf : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -35,21 +35,21 @@ protected:
     template <class F> void Machine(F change)
     {
         auto lock = m_Emulator.LockModel();
-        change(Model().State());
+        change(Emulated().State());
     }
-    emulators::Gen2Model& Model() { return static_cast<emulators::Gen2Model&>(m_Emulator.Model()); }
+    Model& Emulated() { return static_cast<Model&>(m_Emulator.Model()); }
 
     size_t FrameCount()
     {
         auto lock = m_Emulator.LockModel();
-        return Model().State().frames.size();
+        return Emulated().State().frames.size();
     }
     // The frames received since `from`, as text with the frame start shown as '^'.
     std::vector<std::string> FramesSince(size_t from)
     {
         auto lock = m_Emulator.LockModel();
         std::vector<std::string> texts;
-        const auto& frames = Model().State().frames;
+        const auto& frames = Emulated().State().frames;
         for (size_t i = from; i < frames.size(); ++i) {
             std::string text = frames[i].bytes;
             std::replace(text.begin(), text.end(), '\x1C', '^');
@@ -64,10 +64,12 @@ protected:
         return std::find(frames.begin(), frames.end(), text) != frames.end();
     }
 
-    emulators::Emulator m_Emulator{std::make_unique<emulators::Gen2Model>()};
+    emulators::Emulator m_Emulator{std::make_unique<Model>()};
     std::vector<SerialPortInfo> m_Ports;
     HeadlessUiService m_Ui;
-    vtGen2 m_Controller;
+    Controller m_Controller;
 };
+
+using Gen2Fixture = Gen2FixtureOf<vtGen2, emulators::Gen2Model>;
 
 } // namespace orbisk

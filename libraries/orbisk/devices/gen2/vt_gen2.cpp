@@ -111,45 +111,16 @@ int vtGen2::OpenConnection()
 {
     if (m_Connected)
         return 0;
-    if (m_Logging)
-        OpenDeviceLog();
-    m_Link.SetLogging(m_Logging, DeviceLog());
-    SerialSettings settings;
-    settings.fast = true;
-    settings.longTimeouts = true;
-    settings.keepLineSettings = true;
-    settings.longTimeoutMs = m_ByteTimeoutMs;
-    const int opened = m_Serial.Open(m_PortName, settings);
-    if (opened != SERIAL_OK) {
-        m_Link.SetError(opened);
-        ShowError(
+    if (!OpenPort(
             "Veltrane Device Not Detected\nPlease ensure that the device is powered on\nand all cables are "
-            "properly connected\n");
-        CloseDeviceLog();
+            "properly connected\n"))
         return -1;
-    }
-    m_Link.SetError(0);
-    m_StopSentAfterFailure = false;
-    m_Connected = true;
     if (!Identify()) {
         ShowError("Device Communication Error\nCheck USB cables and ports\n");
         FailConnection();
         return -1;
     }
-    if (m_FirmwareRevision >= kFirstUnsupportedFirmware) {
-        ShowError(
-            std::string("The firmware on this device requires newer software\nPlease update software.\n\nFor "
-                        "additional support contact ") +
-            kSupportContact + ".");
-        FailConnection();
-        return -1;
-    }
-    if (m_FirmwareRevision < kMinimumFirmware) {
-        ShowError(
-            FormatC("This software requires firmware Rev %.2f or higher\nPlease update firmware:\n"
-                    "...\\Software\\Utilities\\Revloader\\Revloader.exe\n\nFor additional support contact ",
-                    kMinimumFirmware / 1000.0) +
-            kSupportContact + ".");
+    if (!CheckFirmwareRevision()) {
         FailConnection();
         return -1;
     }
@@ -170,9 +141,68 @@ int vtGen2::OpenConnection()
         FailConnection();
         return -1;
     }
+    ReadMotorDriverTypes();
+    return 1;
+}
+
+bool vtGen2::CheckFirmwareRevision()
+{
+    if (m_FirmwareRevision >= kFirstUnsupportedFirmware) {
+        ShowError(
+            std::string("The firmware on this device requires newer software\nPlease update software.\n\nFor "
+                        "additional support contact ") +
+            kSupportContact + ".");
+        return false;
+    }
+    if (m_FirmwareRevision < kMinimumFirmware) {
+        ShowError(
+            FormatC("This software requires firmware Rev %.2f or higher\nPlease update firmware:\n"
+                    "...\\Software\\Utilities\\Revloader\\Revloader.exe\n\nFor additional support contact ",
+                    kMinimumFirmware / 1000.0) +
+            kSupportContact + ".");
+        return false;
+    }
+    return true;
+}
+
+void vtGen2::ReadMotorDriverTypes()
+{
     for (int m = 0; m < kMotors; ++m)
         m_MotorDriverTypes[static_cast<size_t>(m)] = GetConfigValue(22 + m);
-    return 1;
+}
+
+void vtGen2::LogRevisionLines()
+{
+    for (const std::string& line : m_IdentificationLines)
+        Log().Write(line + "\n");
+}
+
+void vtGen2::ReadMotorOrigins()
+{
+    for (int motor = 0; motor < kMotors; ++motor)
+        m_Origins[static_cast<size_t>(motor)] = static_cast<uint32_t>(ReadMotorParameter(motor, 1));
+}
+
+bool vtGen2::OpenPort(const std::string& failure)
+{
+    if (m_Logging)
+        OpenDeviceLog();
+    m_Link.SetLogging(m_Logging, DeviceLog());
+    SerialSettings settings;
+    settings.fast = true;
+    settings.longTimeouts = true;
+    settings.keepLineSettings = true;
+    settings.longTimeoutMs = m_ByteTimeoutMs;
+    const int opened = m_Serial.Open(m_PortName, settings);
+    m_Link.SetError(opened);
+    if (opened != SERIAL_OK) {
+        ShowError(failure);
+        CloseDeviceLog();
+        return false;
+    }
+    m_StopSentAfterFailure = false;
+    m_Connected = true;
+    return true;
 }
 
 bool vtGen2::Identify()
@@ -329,8 +359,7 @@ int vtGen2::InitializeController()
 {
     if (m_Initialized)
         return 0;
-    for (const std::string& line : m_IdentificationLines)
-        Log().Write(line + "\n");
+    LogRevisionLines();
     Log().Write("Software Version 12.58");
     Log().Write("\n");
     Log().Write(ControllerModelName(ControllerSystemType, ControllerSubType, ControllerThirdCode) + "\n\n");
@@ -338,8 +367,7 @@ int vtGen2::InitializeController()
     m_SampleRateCode = GetConfigValue(8);
     m_TemperatureWords = GetIndexedConfigValue(60, 0);
     SetUpSteppers();
-    for (int motor = 0; motor < kMotors; ++motor)
-        m_Origins[static_cast<size_t>(motor)] = static_cast<uint32_t>(ReadMotorParameter(motor, 1));
+    ReadMotorOrigins();
     ReadZeroOffsets();
     SyncMotionControlSettings();
     if (IsTorvanel() && ControllerSubType == 0) {

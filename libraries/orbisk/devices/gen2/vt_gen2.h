@@ -37,6 +37,9 @@ class vtGen2 : public vtController
 {
 public:
     static constexpr int kMotors = 6;
+    // Motors a command may name: the micro tester's second layout drives
+    // motors 6 to 8 besides the six of the axis table.
+    static constexpr int kAddressableMotors = 9;
     static constexpr int32_t kMinimumFirmware = 4610;
     static constexpr int32_t kFirstUnsupportedFirmware = 5000;
 
@@ -174,6 +177,8 @@ public:
     int MotorOfCode(int code) const;
     int32_t ReadMotorCounter(int motor);
     int32_t ReadMotorTarget(int motor);
+    // 0 with the commanded counts, else the link's result (counts untouched).
+    int ReadMotorTarget(int motor, int32_t& counts);
     int SetMotorCounter(int motor, int32_t counts);
     int32_t ReadStepDivisor(int motor);
     int32_t ReadMotorParameter(int motor, int parameter);
@@ -206,6 +211,12 @@ public:
     int WaitWhileBusy();
     int GetSpeedSetting() const;
     int SendJog(int motor, int32_t speed, int direction, int flag);
+    // The micro tester's jog by speed code (motors 6 to 8 by their speed).
+    int SendJogSpeedCode(int motor, int code, int direction, int flag);
+    static double JogSpeedForCode(int code);
+    // Runs the motor for the time the distance takes at the speed (um, um/s),
+    // then stops it; the distance moved, 0 when refused or not started.
+    double TimedJog(int motor, double distance, double speed);
     int JogAxis(int axis, int32_t speed, int direction, int flag);
     void JogMotor(int code, int32_t speed, uint8_t direction, uint8_t flag) override;
     void Jog(const ControllerRequest& request) override;
@@ -264,18 +275,35 @@ public:
     // Settings-block flags.
     bool m_NoErrors = false;
 
-private:
+protected:
+    // The steps of connecting that the micro tester runs in its own order.
     int Send(char code, const std::string& arguments = {});
     int QueryInt(const std::string& frame, int32_t& value);
     int QueryReal(const std::string& frame, double& value);
     int QueryBinaryInt(const std::string& frame, int32_t& value);
     int QueryBinaryReal(const std::string& frame, double& value);
+    // Closes the port and clears "connected": every failed connect ends here.
     void FailConnection();
+    // Opens the port as the controller needs it and marks it connected; false,
+    // with `failure` shown, when it cannot be opened.
+    bool OpenPort(const std::string& failure);
     bool Identify();
+    // False, with the message shown, when the firmware is outside the window.
+    bool CheckFirmwareRevision();
+    void LogRevisionLines();
     void ReadAxisTable();
     // False, with the message shown, when a motor reports a scale no machine has.
     bool ReadMotorInformation();
     void ConvertMotorParameters();
+    void ReadMotorOrigins();
+    void ReadMotorDriverTypes();
+
+    bool m_Connected = false;
+    bool m_Initialized = false;
+    double m_ImageScale = 1.0;
+    std::array<int32_t, kMotors> m_MotorDriverTypes{};
+
+private:
     int32_t ReadStoredParameter(int motor, int parameter);
     void SetUpSteppers();
     void ReadZeroOffsets();
@@ -309,30 +337,28 @@ private:
     int m_RecordSleepMs = 10;
     int m_BusyPollMs = 100;
 
-    bool m_Connected = false;
-    bool m_Initialized = false;
     int32_t m_TemperatureWords = 0;
     bool m_AxisTableFromController = false;
     bool m_MotorInfoRead = false;
     std::vector<Gen2MotorInfo> m_MotorInfo;
-    std::array<int32_t, kMotors> m_MotorDriverTypes{};
     bool m_FactoryCompensation = false;
     StiffnessCompensationTable m_CompensationTable;
     const int32_t* m_CompensationSwitch = nullptr;
 
     std::array<AxisLoops, 3> m_LoopsCopy{};
-    double m_ImageScale = 1.0;
     int32_t m_SpeedSwitch = 0;
 
     Gen2LoadCellEeprom m_Eeprom;
     Gen2CalibrationList m_Calibrations{};
 
-    std::array<double, kMotors> m_MotorScales{-1, -1, -1, -1, -1, -1};
+    std::array<double, kAddressableMotors> m_MotorScales{-1, -1, -1, -1, -1, -1, -1, -1, -1};
     std::array<int64_t, kMotors> m_Origins{};
     std::array<int, 10> m_CodeMotor{0, 0, 0, 0, 0, 2, 1, 3, 0, 0};
-    std::array<int32_t, kMotors> m_LastJogSpeed{};
-    std::array<int, kMotors> m_LastJogDirection{};
-    std::array<bool, kMotors> m_Moving{};
+    std::array<int32_t, kAddressableMotors> m_LastJogSpeed{};
+    std::array<int, kAddressableMotors> m_LastJogDirection{};
+    std::array<bool, kAddressableMotors> m_Moving{};
+    bool RepeatsLastJog(int motor, int32_t speed, int direction) const;
+    void RememberJog(int motor, int32_t speed, int direction);
     int m_SpeedSetting = 9;
 
     // A sample reply that is no reply to the query; the link fails after

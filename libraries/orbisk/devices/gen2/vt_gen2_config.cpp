@@ -203,8 +203,8 @@ int vtGen2::GetAuxiliarySettings(int motor, int32_t& value, double& scale)
 double vtGen2::ReadImageScale()
 {
     double scale = 0.0;
-    if (QueryBinaryReal(FormatC("GetEepromDataFloat(%d)", kImageScaleItem), scale) == 0)
-        m_ImageScale = std::isfinite(scale) && scale >= 0.0001 && scale <= 10000.0 ? scale : 1.0;
+    const bool read = QueryBinaryReal(FormatC("GetEepromDataFloat(%d)", kImageScaleItem), scale) == 0;
+    m_ImageScale = read && std::isfinite(scale) && scale >= 0.0001 && scale <= 10000.0 ? scale : 1.0;
     return m_ImageScale;
 }
 

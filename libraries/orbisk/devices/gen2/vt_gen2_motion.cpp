@@ -1,11 +1,14 @@
 #include "devices/gen2/vt_gen2.h"
 
+#include "devices/controller_system.h"
 #include "devices/counter_value.h"
 
+#include "platform/message_log.h"
 #include "platform/number_text.h"
 #include "platform/saturated_int.h"
 #include "platform/ui_service.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -41,8 +44,13 @@ int32_t vtGen2::ReadMotorCounter(int motor)
 int32_t vtGen2::ReadMotorTarget(int motor)
 {
     int32_t counts = 0;
-    QueryInt(Gen2Command('U', FormatC("(%d)", motor)), counts);
+    ReadMotorTarget(motor, counts);
     return counts;
+}
+
+int vtGen2::ReadMotorTarget(int motor, int32_t& counts)
+{
+    return QueryInt(Gen2Command('U', FormatC("(%d)", motor)), counts);
 }
 
 int vtGen2::SetMotorCounter(int motor, int32_t counts)
@@ -76,7 +84,9 @@ int vtGen2::SetMotorSetting(int motor, int32_t value)
 
 double vtGen2::ReadMotorScale(int motor)
 {
-    double& cached = m_MotorScales[static_cast<size_t>(motor) % kMotors];
+    if (motor < 0 || motor >= kAddressableMotors)
+        return -1.0;
+    double& cached = m_MotorScales[static_cast<size_t>(motor)];
     double scale = 0.0;
     if (cached < 0.0 && QueryReal(Gen2Command('d', FormatC("(%d)", motor)), scale) == 0 &&
         IsPlausibleGen2MotorScale(scale))
@@ -335,23 +345,81 @@ int vtGen2::SendJog(int motor, int32_t speed, int direction, int flag)
 {
     if (motor < 0 || motor >= kMotors || speed < 0 || speed > 10)
         return -1;
-    const auto m = static_cast<size_t>(motor);
-    // The same jog again changes nothing; a reversal at the same speed must
-    // still reach the motor, or it keeps running the other way.
-    if (speed == m_LastJogSpeed[m] && (speed == 0 || direction == m_LastJogDirection[m]))
+    if (RepeatsLastJog(motor, speed, direction))
         return 0;
     if (speed > 0)
         SetSpeedSwitch(motor, speed > 7 ? 1 : 0);
     const int result = Send('Z', FormatC("(%d,%d,%d,%d)", motor, direction, speed, flag));
-    m_LastJogSpeed[m] = speed;
-    if (speed != 0)
-        m_LastJogDirection[m] = direction;
-    m_Moving[m] = speed != 0;
+    RememberJog(motor, speed, direction);
     if (speed == 0) {
         WaitWhileBusy();
         HoldPresentPosition(motor);
     }
     return result;
+}
+
+// The same jog again changes nothing; a reversal at the same speed must still
+// reach the motor, or it keeps running the other way.
+bool vtGen2::RepeatsLastJog(int motor, int32_t speed, int direction) const
+{
+    const auto m = static_cast<size_t>(motor);
+    return speed == m_LastJogSpeed[m] && (speed == 0 || direction == m_LastJogDirection[m]);
+}
+
+void vtGen2::RememberJog(int motor, int32_t speed, int direction)
+{
+    const auto m = static_cast<size_t>(motor);
+    m_LastJogSpeed[m] = speed;
+    if (speed != 0)
+        m_LastJogDirection[m] = direction;
+    m_Moving[m] = speed != 0;
+}
+
+double vtGen2::JogSpeedForCode(int code)
+{
+    static constexpr double kSpeeds[] = {0.0, 100.0, 200.0, 400.0, 800.0};
+    const int magnitude = code < 0 ? -code : code;
+    return magnitude <= 4 ? kSpeeds[magnitude] : 250.0;
+}
+
+int vtGen2::SendJogSpeedCode(int motor, int code, int direction, int flag)
+{
+    if (motor < 0 || motor >= kAddressableMotors)
+        return -1;
+    // A speed of 0 or less is a stop, as in every manual jog.
+    code = std::max(code, 0);
+    if (RepeatsLastJog(motor, code, direction))
+        return 0;
+    const int result =
+        motor < kMotors
+            ? Send('Z', FormatC("(%d,%d,%d,%d)", motor, direction, code > 0 ? code + 6 : code, flag))
+            : Send('Z', FormatC("(%d,0,%d,%.1f)", motor, direction, JogSpeedForCode(code)));
+    RememberJog(motor, code, direction);
+    if (code == 0 && ControllerSubType != 0)
+        WaitWhileBusy();
+    return result;
+}
+
+double vtGen2::TimedJog(int motor, double distance, double speed)
+{
+    if (motor < 0 || motor >= kAddressableMotors || !std::isfinite(distance) || !std::isfinite(speed))
+        return 0.0;
+    const double durationMs = std::fabs(distance) * 1000.0 / speed;
+    // The speed is sent with one decimal: a smaller one would not move at all.
+    if (distance == 0.0 || speed < 0.05 || durationMs > m_MotionTimeoutMs) {
+        if (distance != 0.0)
+            MessageLog::GetInstance()->Write(
+                FormatC("Timed move of motor %d refused: %g um at %g um/s\n", motor, distance, speed));
+        return 0.0;
+    }
+    const int direction = distance > 0.0 ? 1 : 0;
+    if (Send('Z', FormatC("(%d,0,%d,%.1f)", motor, direction, speed)) != 0)
+        return 0.0;
+    Sleep(static_cast<int>(std::lround(durationMs)));
+    // A motor that missed its stop must not run on.
+    if (Send('Z', FormatC("(%d,0,%d,%.1f)", motor, direction, 0.0)) != 0)
+        StopAllMotors();
+    return distance;
 }
 
 int vtGen2::DrivingMotor(int axis) const
