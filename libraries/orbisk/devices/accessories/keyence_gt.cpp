@@ -98,11 +98,7 @@ double KeyenceGT::GetDisplacement()
     std::string answer;
     if (Transact("M0", answer) != 1)
         return NAN;
-    const size_t comma = answer.find(',');
-    double millimetres = 0;
-    if (!ParseDouble(comma == std::string::npos ? answer : answer.substr(comma + 1), millimetres))
-        return NAN;
-    const double micrometres = millimetres * 1000;
+    const double micrometres = ParseKeyenceReading(answer) * 1000;
     return m_Location == 2 ? -micrometres : micrometres;
 }
 
@@ -124,6 +120,15 @@ int KeyenceGT::Connect()
     Transact("SR,00,103", answer);
     GetDisplacement();
     return 0;
+}
+
+double ParseKeyenceReading(const std::string& answer)
+{
+    const size_t comma = answer.find(',');
+    double millimetres = 0;
+    if (!ParseDouble(comma == std::string::npos ? answer : answer.substr(comma + 1), millimetres))
+        return NAN;
+    return millimetres;
 }
 
 } // namespace orbisk

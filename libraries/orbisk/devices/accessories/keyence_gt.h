@@ -37,4 +37,8 @@ private:
     int m_Location = 1;
 };
 
+// The millimetres of a reading answer ("M0,+012.345": the number after the
+// comma, or the whole answer without one); NaN when it does not parse.
+double ParseKeyenceReading(const std::string& answer);
+
 } // namespace orbisk

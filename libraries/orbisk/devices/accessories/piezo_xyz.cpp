@@ -27,17 +27,6 @@ const char* const kNotCommunicating =
     "powered on\nand all cables are properly connected\n\nPlease exit and "
     "restart this software\n";
 
-// The number in a reply after `skip` characters, the line end left out.
-bool ReplyNumber(const std::string& reply, size_t skip, int& value)
-{
-    if (reply.size() < skip)
-        return false;
-    std::string text = reply.substr(skip);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    return ParseInt(text, value);
-}
-
 void ReadPair(std::istream& in, double& first, double& second)
 {
     std::string word;
@@ -149,7 +138,7 @@ int PiezoXYZ::ReadErrorCode()
     std::string reply;
     int code = 0;
     if (!Command("TE", true, true) || !Reply('\n', 10, reply) || reply.size() < 3 ||
-        !ReplyNumber(reply, 2, code))
+        !ParsePiezoReplyNumber(reply, 2, code))
         return kNoReply;
     return code;
 }
@@ -177,7 +166,8 @@ int PiezoXYZ::Query(const std::string& command, int& value)
         if (!Command(command, false, false) || !Reply('\n', 60, reply) || reply.size() <= 2)
             return kNoReply;
     }
-    if (reply.compare(0, command.size(), command) != 0 || !ReplyNumber(reply, command.size(), value))
+    if (reply.compare(0, command.size(), command) != 0 ||
+        !ParsePiezoReplyNumber(reply, command.size(), value))
         return kNoReply;
     return ReadErrorCode();
 }
@@ -352,6 +342,16 @@ int PiezoXYZ::MicronsToSteps(int channel, double micrometres) const
     return std::isfinite(steps) && std::fabs(steps) <= std::numeric_limits<int32_t>::max()
                ? static_cast<int>(steps)
                : 0;
+}
+
+bool ParsePiezoReplyNumber(const std::string& reply, size_t skip, int& value)
+{
+    if (reply.size() < skip)
+        return false;
+    std::string text = reply.substr(skip);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return ParseInt(text, value);
 }
 
 } // namespace orbisk

@@ -102,4 +102,8 @@ private:
     int m_MoveTimeBaseMs = kMoveTimeBaseMs;
 };
 
+// The number in a reply after `skip` characters (the echoed command), the line
+// end left out. False when the reply is shorter or the rest is not a number.
+bool ParsePiezoReplyNumber(const std::string& reply, size_t skip, int& value);
+
 } // namespace orbisk

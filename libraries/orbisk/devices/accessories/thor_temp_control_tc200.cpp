@@ -85,11 +85,8 @@ double ThorTempControlTC200::GetTemperature()
     std::string echo;
     std::string value;
     double degrees = NAN;
-    if (Command("tact?", true, false) && Reply('\r', kReplyLimit, echo) && Reply('\r', kReplyLimit, value)) {
-        value.resize(value.size() > 3 ? value.size() - 3 : 0);
-        if (!ParseDouble(value, degrees))
-            degrees = NAN;
-    }
+    if (Command("tact?", true, false) && Reply('\r', kReplyLimit, echo) && Reply('\r', kReplyLimit, value))
+        degrees = ParseTc200Temperature(value);
     Report(kUiTemperature, std::isfinite(degrees) ? FormatC("%.1f", degrees) : "NC");
     return degrees;
 }
@@ -107,6 +104,13 @@ int ThorTempControlTC200::SetTemperature(double degrees)
         Command(FormatC("tset=%.1f", degrees), true, false) && Reply('\r', kReplyLimit, reply);
     m_SetPoint = degrees;
     return answered ? 0 : -1;
+}
+
+double ParseTc200Temperature(std::string value)
+{
+    value.resize(value.size() > 3 ? value.size() - 3 : 0);
+    double degrees = NAN;
+    return ParseDouble(value, degrees) ? degrees : NAN;
 }
 
 } // namespace orbisk

@@ -2,6 +2,7 @@
 
 #include "platform/number_text.h"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -16,7 +17,8 @@ constexpr const char* kTemperaturePid = "TemperaturePID.ini";
 constexpr const char* kPiezoCalibration = "PiezoCalibration.ini";
 
 // Items of a file: words separated by blanks, tabs or line ends. Numbers are
-// read without the locale; an item that is no number leaves its value alone.
+// read without the locale; an item that is no number leaves its value alone,
+// and so does "nan" or "inf": the values go to the board as numbers.
 class Items
 {
 public:
@@ -26,7 +28,7 @@ public:
     {
         std::string word;
         double parsed = 0.0;
-        if (Word(word) && ParseDouble(word, parsed))
+        if (Word(word) && ParseDouble(word, parsed) && std::isfinite(parsed))
             value = parsed;
     }
     void Int(int32_t& value)

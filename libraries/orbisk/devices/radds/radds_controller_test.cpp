@@ -268,6 +268,16 @@ TEST_F(RaddsTest, FilesAreReadWithTheUsersFolderFirst)
     EXPECT_DOUBLE_EQ(controller.m_TemperaturePid[0], 38.5);
 }
 
+TEST_F(RaddsTest, ValuesThatAreNoFiniteNumberKeepTheirDefaults)
+{
+    WriteFile(m_Folder / "shipped" / "TemperaturePID.ini", "37\nnan\ninf\n-inf\n1e999\n5\n");
+    RaddsCalibrationFiles files(m_Folder / "shipped", m_Folder / "user");
+    std::array<double, 6> pid = kDefaultTemperaturePid;
+    ASSERT_EQ(files.ReadTemperaturePid(pid), 1);
+    EXPECT_EQ(pid, (std::array<double, 6>{37, kDefaultTemperaturePid[1], kDefaultTemperaturePid[2],
+                                          kDefaultTemperaturePid[3], kDefaultTemperaturePid[4], 5}));
+}
+
 TEST(RaddsHardwareLine, TheBoardsLineAndItsAdjustment)
 {
     RaddsHardwareInfo info;
