@@ -12,6 +12,7 @@
 #include "tracking/tracking_image.h"
 #include "tracking/tracking_preprocess.h"
 
+#include <cmath>
 #include <filesystem>
 
 namespace review {
@@ -79,6 +80,19 @@ struct Frame
 };
 
 } // namespace
+
+std::string ProgressPercentText(int count, int total)
+{
+    const double percent = total > 0 ? std::floor(count * 100.0 / total) : 0.0;
+    return orbisk::FormatC("%.0f %%", percent);
+}
+
+std::string FormatElapsedTime(int64_t seconds)
+{
+    const int64_t inDay = ((seconds % 86400) + 86400) % 86400;
+    return orbisk::FormatC("%02d:%02d:%02d", static_cast<int>(inDay / 3600),
+                           static_cast<int>(inDay / 60 % 60), static_cast<int>(inDay % 60));
+}
 
 std::string TrackingSetFolder(const TrackingSet& set)
 {

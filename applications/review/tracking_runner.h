@@ -5,6 +5,7 @@
 
 #include "tracking/polygon_template.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -28,6 +29,25 @@ public:
     // One point (or group) done; false when the user asked to cancel.
     virtual bool Step() = 0;
 };
+
+// A run behind a busy window, which shows no count: it ends at the next
+// point once `cancel` is set.
+class CancelFlagProgress final : public TrackingProgress
+{
+public:
+    explicit CancelFlagProgress(const std::atomic<bool>& cancel) : m_Cancel(cancel) {}
+    void Start(int) override {}
+    bool Step() override { return !m_Cancel; }
+
+private:
+    const std::atomic<bool>& m_Cancel;
+};
+
+// The texts of a run's progress row: "%.0f %%" of floor(count * 100 / total)
+// ("0 %" without a total), and whole seconds as "%H:%M:%S" with the hours
+// within the day (25 hours show as 01:00:00).
+std::string ProgressPercentText(int count, int total);
+std::string FormatElapsedTime(int64_t seconds);
 
 // Loads an image file into `image` (replacing what it held); 0 on success.
 using TrackingImageLoader =

@@ -501,5 +501,16 @@ TEST_F(TrackingRunnerTest, TemplatePreviewOutlines)
     EXPECT_EQ(TrackingTemplatePreview(false, m_Set, outlines, true, m_Env), -1);
 }
 
+TEST(TrackingProgressTexts, PercentIsFlooredAndElapsedStaysWithinTheDay)
+{
+    EXPECT_EQ(ProgressPercentText(0, 3), "0 %");
+    EXPECT_EQ(ProgressPercentText(2, 3), "66 %");
+    EXPECT_EQ(ProgressPercentText(3, 3), "100 %");
+    EXPECT_EQ(ProgressPercentText(5, 0), "0 %");
+    EXPECT_EQ(FormatElapsedTime(0), "00:00:00");
+    EXPECT_EQ(FormatElapsedTime(3 * 3600 + 25 * 60 + 7), "03:25:07");
+    EXPECT_EQ(FormatElapsedTime(25 * 3600), "01:00:00");
+}
+
 } // namespace
 } // namespace review

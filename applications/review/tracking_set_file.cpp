@@ -5,10 +5,12 @@
 
 #include "platform/number_text.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <locale>
+#include <map>
 #include <sstream>
 
 namespace review {
@@ -192,6 +194,29 @@ std::string StoredImageName(const std::string& name, bool plainImageNames)
     if (first == last)
         return escaped.substr(first + 1);
     return escaped.substr(first + 1, last - first - 1);
+}
+
+void ResolveStoredImageNames(TrackingSet& set)
+{
+    if (set.plainImageNames)
+        return;
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(set.imageDir, error)) {
+        if (entry.is_regular_file(error))
+            names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    std::map<std::string, std::string> files; // stored name -> the first file, by name, stored so
+    for (const std::string& name : names)
+        files.emplace(StoredImageName(name, false), name);
+    const auto resolve = [&files](std::string& name) {
+        if (const auto found = files.find(Escape(name)); found != files.end())
+            name = found->second;
+    };
+    resolve(set.sourceImage);
+    for (std::string& target : set.targetImages)
+        resolve(target);
 }
 
 bool TrackingSetFileWrite(const std::string& path, TrackingSet& set)

@@ -25,4 +25,10 @@ bool TrackingSetFileRead(const std::string& path, TrackingSet& set);
 // An image name as the file stores it.
 std::string StoredImageName(const std::string& name, bool plainImageNames);
 
+// A recorded test's set stores its image names cut ("Run1.000012.345.jpg" as
+// "000012.345"): each becomes the image folder's file stored under that name,
+// so that a set read from its file finds its images. Names of plain image
+// files, and names no file matches, stay as they are.
+void ResolveStoredImageNames(TrackingSet& set);
+
 } // namespace review

@@ -204,5 +204,38 @@ TEST_F(TrackingSetFileTest, UnwritablePathSetsTheMessage)
     EXPECT_EQ(set.message, "Cannot open output file: " + path);
 }
 
+TEST_F(TrackingSetFileTest, CutNamesOfARecordedTestFindTheirImages)
+{
+    const fs::path images = m_Dir / "Images";
+    fs::create_directories(images);
+    for (const char* name :
+         {"Run 1.000001.000.jpg", "Run 1.000002.500.jpg", "Run 1.000003.000.jpg", "notes.txt"})
+        std::ofstream(images / name) << "x";
+    TrackingSet set = GridA();
+    set.imageDir = images.string();
+    set.plainImageNames = false;
+    set.sourceImage = "Run 1.000001.000.jpg";
+    set.targetImages = {"Run 1.000002.500.jpg", "Run 1.000003.000.jpg"};
+    ASSERT_TRUE(TrackingSetFileWrite(Path("Run.trk"), set));
+
+    objectdata structure;
+    TrackingSet back;
+    back.structure = &structure;
+    ASSERT_TRUE(TrackingSetFileRead(Path("Run.trk"), back));
+    EXPECT_EQ(back.sourceImage, "000001.000");
+    back.targetImages.push_back("000009.000"); // no such image: it stays as stored
+    ResolveStoredImageNames(back);
+    EXPECT_EQ(back.sourceImage, "Run 1.000001.000.jpg");
+    EXPECT_EQ(back.targetImages,
+              (std::vector<std::string>{"Run 1.000002.500.jpg", "Run 1.000003.000.jpg", "000009.000"}));
+
+    // Plain image files are stored whole and left alone.
+    TrackingSet plain = GridA();
+    plain.imageDir = images.string();
+    plain.sourceImage = "000001.000";
+    ResolveStoredImageNames(plain);
+    EXPECT_EQ(plain.sourceImage, "000001.000");
+}
+
 } // namespace
 } // namespace review
