@@ -6,6 +6,7 @@
 #include "brascot/ui/message_views.h"
 #include "brascot/ui/qt_app_dialogs.h"
 #include "brascot/ui/qt_document_views.h"
+#include "brascot/ui/save_as_template_dlg.h"
 #include "brascot/ui/stage_view.h"
 #include "controls/chart_view.h"
 
@@ -30,6 +31,7 @@ void RegisterBrascotWindows(CMainFrame& frame)
     // while the frame lives.
     new QtAppDialogs(frame.App(), &frame);
     new QtGraphSettingsPrompt(frame.App(), &frame);
+    new QtTemplateNamePrompt(frame.App(), &frame);
 }
 
 } // namespace brascot
