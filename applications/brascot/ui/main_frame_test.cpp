@@ -15,6 +15,7 @@
 #include "platform/busy_runner.h"
 #include "platform/headless_ui_service.h"
 #include "platform/settings_store.h"
+#include "review/ui/process_queue_dlg.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -231,6 +232,17 @@ TEST_F(MainFrameTest, AToolShownTwiceMakesOneWindowAndANewOneAfterClosing)
     // A tool whose window is not built yet shows nothing.
     m_Frame.ShowCreateAVIDlg();
     EXPECT_FALSE(m_Frame.Tools().IsOpen(Tool::Movie));
+}
+
+TEST_F(MainFrameTest, ProcessQueuedTrackingJobsOpensTheQueueOfTheProgramFolderOnce)
+{
+    m_Frame.ShowProcessQueueDlg();
+    m_Frame.ShowProcessQueueDlg();
+    auto* queue = qobject_cast<review::CProcessQueueDlg*>(m_Frame.Tools().Window(Tool::ProcessQueue));
+    ASSERT_NE(queue, nullptr);
+    EXPECT_EQ(queue->Queue().Folder(), m_App.GetRootFolder() / "TrackingQueue");
+    queue->Exit();
+    QTRY_VERIFY(!m_Frame.Tools().IsOpen(Tool::ProcessQueue));
 }
 
 TEST_F(MainFrameTest, AScreenOfAnotherSizeLaysOutAgainAMoveOnTheSameScreenDoesNot)

@@ -1,5 +1,6 @@
 #include "brascot/ui/window_registry.h"
 
+#include "brascot/core/brascot_app.h"
 #include "brascot/core/doc_templates.h"
 #include "brascot/ui/graph_settings_dlg.h"
 #include "brascot/ui/main_frame.h"
@@ -9,6 +10,7 @@
 #include "brascot/ui/save_as_template_dlg.h"
 #include "brascot/ui/stage_view.h"
 #include "controls/chart_view.h"
+#include "review/ui/process_queue_dlg.h"
 
 namespace brascot {
 
@@ -26,6 +28,11 @@ void RegisterBrascotWindows(CMainFrame& frame)
     });
     RegisterControlPanels(frame.Views());
     RegisterStageView(frame.Views(), frame.App());
+    // Queued tracking sets are copied into the folder beside the program.
+    frame.Tools().Register(Tool::ProcessQueue, [&frame](const ToolRequest&, QWidget* parent) {
+        return new review::CProcessQueueDlg(parent,
+                                            frame.App().GetRootFolder() / review::TrackingQueue::kFolderName);
+    });
 
     // The dialogs of the application's and the documents' commands, offered
     // while the frame lives.
