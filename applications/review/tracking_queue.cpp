@@ -210,6 +210,15 @@ void TrackingQueue::Update(int row, const std::function<void(QueuedJobRow&)>& ch
 void TrackingQueue::Dispatch(int jobsAtOnce)
 {
     std::unique_lock lock(m_Mutex);
+    // Joins the jobs that have filed themselves as finished.
+    const auto joinFinished = [this, &lock] {
+        std::vector<std::thread> finished = std::move(m_Finished);
+        m_Finished.clear();
+        lock.unlock();
+        for (std::thread& job : finished)
+            job.join();
+        lock.lock();
+    };
     for (;;) {
         while (!m_Cancel && !m_Pending.empty() && m_Running.size() < static_cast<size_t>(jobsAtOnce)) {
             const int row = m_Pending.front();
@@ -217,17 +226,14 @@ void TrackingQueue::Dispatch(int jobsAtOnce)
             // The job files its own thread as finished, under this lock, after the emplace.
             m_Running.emplace(row, std::thread(&TrackingQueue::RunJob, this, row));
         }
-        std::vector<std::thread> finished = std::move(m_Finished);
-        m_Finished.clear();
-        lock.unlock();
-        for (std::thread& job : finished)
-            job.join();
-        lock.lock();
         if (m_Running.empty() && (m_Pending.empty() || m_Cancel))
             break;
-        // Only running jobs are left to wait for: each files itself as finished.
-        m_Changed.wait(lock, [this] { return !m_Finished.empty() || (m_Cancel && m_Running.empty()); });
+        // Jobs are running: each files itself as finished when it ends.
+        m_Changed.wait(lock, [this] { return !m_Finished.empty(); });
+        joinFinished();
     }
+    // With none running, every job that ran has filed itself: none is left unjoined.
+    joinFinished();
     const std::vector<int> notStarted = std::move(m_Pending);
     m_Pending.clear();
     for (int row : notStarted) {
