@@ -1,4 +1,5 @@
 #include "review/object_data.h"
+#include "review/structure_geometry.h"
 
 #include "display/image_view_settings.h"
 #include "platform/number_text.h"
@@ -26,30 +27,6 @@ double Unzoom(double view, double zoom)
 int ToImage(int view, double zoom)
 {
     return static_cast<int>(Unzoom(view, zoom));
-}
-
-float Distance(float dx, float dy)
-{
-    return std::sqrt(dx * dx + dy * dy);
-}
-
-// From P to the segment A-B, measured to the foot rounded to whole pixels.
-float PointToSegmentDistance(float px, float py, const ZPoint& a, const ZPoint& b)
-{
-    const float dx = px - a.m_X, dy = py - a.m_Y;
-    const float sx = b.m_X - a.m_X, sy = b.m_Y - a.m_Y;
-    const float dot = dx * sx + dy * sy;
-    const float length = Distance(sx, sy);
-    // A line between two points at one place is that place.
-    if (length == 0)
-        return Distance(dx, dy);
-    const float t = dot / (length * length);
-    const float qx = std::floor(sx * t + 0.5f), qy = std::floor(sy * t + 0.5f);
-    if (Distance(qx, qy) / length > 1)
-        return Distance(px - b.m_X, py - b.m_Y);
-    if (dot < 0)
-        return Distance(dx, dy);
-    return Distance(px - (a.m_X + qx), py - (a.m_Y + qy));
 }
 
 } // namespace
@@ -82,7 +59,7 @@ uint32_t objectdata::NearestPointTo(std::pair<int, int> image, double& distance)
     distance = kNothingNear;
     for (const auto& [id, p] : m_Points) {
         const float d =
-            Distance(p.m_X - static_cast<float>(image.first), p.m_Y - static_cast<float>(image.second));
+            ZPointDistanceTo(p, static_cast<float>(image.first), static_cast<float>(image.second));
         if (d < best) {
             best = d;
             nearest = id;
@@ -118,7 +95,7 @@ uint32_t objectdata::FindNearestLine(int x, int y, double& distance) const
         const ZPoint* b = FindPoint(line.m_Second);
         if (!a || !b)
             continue;
-        const float d = PointToSegmentDistance(static_cast<float>(ix), static_cast<float>(iy), *a, *b);
+        const float d = PointToSegmentDistance(ix, iy, *a, *b);
         if (d < best) {
             best = d;
             nearest = id;
@@ -135,8 +112,7 @@ uint32_t objectdata::FindNearestPolygon(int x, int y, double& distance) const
     float best = static_cast<float>(kNothingNear);
     distance = kNothingNear;
     for (const auto& [id, poly] : m_Polygons) {
-        const float d =
-            Distance(static_cast<float>(poly.m_CentroidX - ix), static_cast<float>(poly.m_CentroidY - iy));
+        const float d = static_cast<float>(PixelDistance(poly, ix, iy));
         if (d < best) {
             best = d;
             nearest = id;
