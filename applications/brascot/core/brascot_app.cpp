@@ -272,6 +272,13 @@ void CBrascotApp::CloseAllDocuments()
     }
 }
 
+void CBrascotApp::DetachWindows()
+{
+    m_Documents.clear();
+    m_LeavingDocuments.clear();
+    m_Windows = nullptr;
+}
+
 void CBrascotApp::OnDocumentViewsClosed(CBrascotDoc* document)
 {
     // Taken out of the list now, destroyed once whatever called here has

@@ -106,6 +106,9 @@ public:
     void OpenCommandLineFile(const std::filesystem::path& path, std::function<void(CBrascotDoc*)> done);
     // Closes every document without asking.
     void CloseAllDocuments();
+    // The windows are going: every document goes first, its worker joined,
+    // since a worker posts to the windows until then.
+    void DetachWindows();
     // The last view of a document went: the document goes too, once the event
     // loop runs again.
     void OnDocumentViewsClosed(CBrascotDoc* document);

@@ -22,6 +22,7 @@ QtAppWindows::QtAppWindows(CBrascotApp& app) : m_App(app) {}
 QtAppWindows::~QtAppWindows()
 {
     // Workers first: they may still hand their end to a view of the frame.
+    m_App.DetachWindows();
     m_Busy.reset();
 }
 
