@@ -19,6 +19,7 @@
 #include "collections/collect_veltrane_biaxial.h"
 #include "collections/collection_file.h"
 #include "collections/test_folder.h"
+#include "collections/test_run.h"
 #include "devices/vt_controller.h"
 #include "platform/headless_ui_service.h"
 #include "platform/message_log.h"
@@ -63,27 +64,60 @@ int Usage(const std::string& problem)
     return kExitUsage;
 }
 
-struct TestStart
+// The headless driver's part of the run: its stages told on standard output,
+// the strain markers placed, the test started at once and its file saved.
+class HeadlessRunSteps : public TestRunSteps
 {
-    CollectVeltraneBiaxial* collection;
-};
-
-// The document saves the test file when the run is about to start. Headless
-// there is no operator to try again: a test file that cannot be written ends
-// the set-up with its reason.
-int32_t SaveTestFile(void* userData)
-{
-    auto& start = *static_cast<TestStart*>(userData);
-    CollectionFile file;
-    if (file.Save(start.collection->m_TestFilePath, *start.collection) != 1) {
-        const std::string reason =
-            "The test file could not be written: " + start.collection->m_TestFilePath.string() + " (" +
-            std::strerror(errno) + ")";
-        start.collection->Stop(CollectVeltraneBiaxial::kEndNotStarted, reason);
-        return -1;
+public:
+    HeadlessRunSteps(CollectVeltraneBiaxial& collection, const std::array<int, 4>* markers)
+        : m_Collection(collection), m_Markers(markers)
+    {
     }
-    return 1;
-}
+
+    void Connecting() override { std::cout << "Connecting the machine." << std::endl; }
+
+    bool Initialized() override
+    {
+        if (m_Markers == nullptr)
+            return true;
+        std::cout << "Placing the strain markers." << std::endl;
+        if (Display* window = m_Collection.FirstLiveWindow()) {
+            const std::array<int, 4>& edges = *m_Markers;
+            window->ChangeOverlay([&edges](DisplayOverlay& overlay) {
+                overlay.m_ResizeRect.SetEdges(edges[0], edges[2], edges[1], edges[3]);
+            });
+        }
+        return m_Collection.DetectTrackingPoints() == 1;
+    }
+
+    void SettingUp() override
+    {
+        std::cout << "Setting up." << std::endl;
+        m_Collection.RequestTestStart();
+    }
+
+    // The document saves the test file when the run is about to start.
+    // Headless there is no operator to try again: a test file that cannot be
+    // written ends the set-up with its reason.
+    int32_t PreStart() override
+    {
+        CollectionFile file;
+        if (file.Save(m_Collection.m_TestFilePath, m_Collection) != 1) {
+            const std::string reason =
+                "The test file could not be written: " + m_Collection.m_TestFilePath.string() + " (" +
+                std::strerror(errno) + ")";
+            m_Collection.Stop(CollectVeltraneBiaxial::kEndNotStarted, reason);
+            return -1;
+        }
+        return 1;
+    }
+
+    void Running() override { std::cout << "Running the test." << std::endl; }
+
+private:
+    CollectVeltraneBiaxial& m_Collection;
+    const std::array<int, 4>* m_Markers;
+};
 
 // Ctrl-C and termination requests, taken on their own thread: each stops the
 // machine through the collection; a second one, or a run that does not end
@@ -277,10 +311,6 @@ int main(int argc, char** argv)
     // Devices set to find their port ("AutoDetectCOM") are offered the
     // machine's ports, as the control program does before it opens a test.
     collection->DetectDevicePorts();
-    collection->m_DataFileFormat = format == "csv" ? 1 : 0;
-    collection->m_ImageSaveQuality = 90;
-    collection->m_ImagesInSubFolder = 1;
-    collection->m_Parameters.EnsureRepeatColumn(collection->m_Protocol.m_RepeatAll);
 
     // Refused before anything is connected: the values as far as the file
     // tells them (the run checks again where the actuators stand).
@@ -296,9 +326,6 @@ int main(int argc, char** argv)
     HeadlessUiService ui(&std::cout);
     ui.SetStandingAnswer(answer == "yes" ? IDYES : IDNO);
     collection->SetUiService(&ui);
-    TestStart start{biaxial};
-    collection->m_TestStartCallback = &SaveTestFile;
-    collection->m_TestStartUserData = &start;
     stopper.SetCollection(biaxial);
     // A signal that came while loading stops the test before it connects.
     if (const int signal = stopper.Received())
@@ -306,30 +333,10 @@ int main(int argc, char** argv)
                                        : CollectVeltraneBiaxial::kEndTerminated,
                       "Test stopped before it began.");
 
-    std::cout << "Connecting the machine." << std::endl;
-    int32_t result = collection->Initialize();
-    if (result >= 0 && options.count("--markers")) {
-        std::cout << "Placing the strain markers." << std::endl;
-        if (Display* window = biaxial->FirstLiveWindow()) {
-            window->ChangeOverlay([&markers](DisplayOverlay& overlay) {
-                overlay.m_ResizeRect.SetEdges(markers[0], markers[2], markers[1], markers[3]);
-            });
-        }
-        if (biaxial->DetectTrackingPoints() != 1)
-            result = -1;
-    }
-    if (result >= 0) {
-        std::cout << "Setting up." << std::endl;
-        biaxial->RequestTestStart();
-        result = collection->Setup();
-    }
-    bool started = false;
-    if (result >= 0) {
-        std::cout << "Running the test." << std::endl;
-        collection->Start();
-        result = collection->Run(nullptr);
-        started = result >= 0;
-    }
+    TestRunOutput output;
+    output.dataFileFormat = format == "csv" ? 1 : 0;
+    HeadlessRunSteps steps(*biaxial, options.count("--markers") ? &markers : nullptr);
+    const bool started = RunTest(*biaxial, output, steps) == TestRunEnd::Ran;
     collection->Finish();
     const int32_t endCode = started ? collection->m_EndCode : CollectVeltraneBiaxial::kEndNotStarted;
     const std::string reason = !biaxial->GetStopReason().empty() ? biaxial->GetStopReason()

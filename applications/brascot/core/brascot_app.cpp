@@ -9,14 +9,17 @@
 #include "brascot/core/document_views.h"
 #include "brascot/core/video_displays.h"
 #include "collections/collection.h"
+#include "platform/busy_runner.h"
 #include "platform/message_log.h"
 #include "platform/program_folder.h"
 #include "platform/settings_store.h"
 #include "platform/ui_service.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/resource.h>
+#include <utility>
 
 namespace brascot {
 namespace {
@@ -263,13 +266,19 @@ void CBrascotApp::OpenCommandLineFile(const std::filesystem::path& path,
     OpenDocumentFile(path, std::move(done));
 }
 
-void CBrascotApp::CloseAllDocuments()
+void CBrascotApp::CloseAllDocuments(std::function<void()> closed)
 {
     for (CBrascotDoc* document : Documents()) {
         if (m_Windows != nullptr)
             m_Windows->Views().CloseViews(*document);
         OnDocumentViewsClosed(document);
     }
+    if (!closed)
+        return;
+    if (m_LeavingDocuments.empty())
+        closed();
+    else
+        m_WhenDocumentsClosed.push_back(std::move(closed));
 }
 
 void CBrascotApp::DetachWindows()
@@ -281,16 +290,35 @@ void CBrascotApp::DetachWindows()
 
 void CBrascotApp::OnDocumentViewsClosed(CBrascotDoc* document)
 {
+    const auto it = std::find_if(m_Documents.begin(), m_Documents.end(),
+                                 [document](const auto& open) { return open.get() == document; });
+    if (it == m_Documents.end())
+        return;
     // Taken out of the list now, destroyed once whatever called here has
-    // returned (or with the application).
-    for (auto it = m_Documents.begin(); it != m_Documents.end(); ++it) {
-        if (it->get() != document)
-            continue;
-        m_LeavingDocuments.push_back(std::move(*it));
-        m_Documents.erase(it);
-        m_Timers.CallAfter(0, [this] { m_LeavingDocuments.clear(); });
+    // returned, and not before its worker has ended.
+    m_LeavingDocuments.push_back(std::move(*it));
+    m_Documents.erase(it);
+    document->BeginClose();
+    const auto destroy = [this, document] {
+        std::erase_if(m_LeavingDocuments,
+                      [document](const auto& leaving) { return leaving.get() == document; });
+        if (!m_LeavingDocuments.empty())
+            return;
+        for (const std::function<void()>& closed : std::exchange(m_WhenDocumentsClosed, {}))
+            closed();
+    };
+    if (m_Windows == nullptr || !document->HasWorker()) {
+        m_Timers.CallAfter(0, destroy);
         return;
     }
+    // The worker may be asking a question: the GUI thread never waits on it.
+    m_Windows->Busy().Run(
+        "Stopping...",
+        [document](const std::atomic<bool>&) {
+            document->JoinWorker();
+            return true;
+        },
+        [this, destroy](bool, bool) { m_Timers.CallAfter(0, destroy); });
 }
 
 std::vector<CBrascotDoc*> CBrascotApp::Documents() const

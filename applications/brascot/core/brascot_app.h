@@ -104,13 +104,15 @@ public:
                           const std::string& title = {});
     // A test file named on the command line: it logs into its own folder's Logs.
     void OpenCommandLineFile(const std::filesystem::path& path, std::function<void(CBrascotDoc*)> done);
-    // Closes every document without asking.
-    void CloseAllDocuments();
+    // Closes every document without asking; `closed` runs once every closing
+    // document is gone (its threads joined, its machine let go).
+    void CloseAllDocuments(std::function<void()> closed = {});
     // The windows are going: every document goes first, its worker joined,
     // since a worker posts to the windows until then.
     void DetachWindows();
-    // The last view of a document went: the document goes too, once the event
-    // loop runs again.
+    // The last view of a document went: the document goes too. Its test is
+    // stopped and its worker joined off the GUI thread under "Stopping...";
+    // the document is destroyed on the GUI thread after.
     void OnDocumentViewsClosed(CBrascotDoc* document);
     std::vector<CBrascotDoc*> Documents() const;
 
@@ -195,6 +197,7 @@ private:
     ViewRects m_Layout;
     std::vector<std::unique_ptr<CBrascotDoc>> m_Documents;
     std::vector<std::unique_ptr<CBrascotDoc>> m_LeavingDocuments;
+    std::vector<std::function<void()>> m_WhenDocumentsClosed;
     std::unique_ptr<CollectNewFlow> m_CollectNew;
 };
 

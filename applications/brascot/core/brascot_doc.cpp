@@ -12,6 +12,7 @@
 #include "collections/collect_veltrane_biaxial.h"
 #include "collections/collection.h"
 #include "collections/collection_file.h"
+#include "collections/test_run.h"
 #include "devices/controller_system.h"
 #include "devices/device_type.h"
 #include "devices/gen2/vt_gen2.h"
@@ -22,6 +23,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <system_error>
 
 namespace brascot {
 namespace {
@@ -34,7 +36,19 @@ const char* const kModesNotSupported =
     "ERROR\nTest Modes contained in this template\nAre not supported by your "
     "system\n\nPlease contact Veltrane technical support for more information.\n";
 
+constexpr std::uintmax_t kLowDriveSpaceMb = 300;
+
 } // namespace
+
+std::string LowDriveSpaceQuestion(std::uintmax_t availableBytes)
+{
+    const std::uintmax_t megabytes = availableBytes / 1000000;
+    if (megabytes >= kLowDriveSpaceMb)
+        return {};
+    return "There are Less than " + std::to_string(megabytes) +
+           "MB Free Drive Space\nIn the Current Data Directory\n\nAre you sure you want to Execute the "
+           "test?\n";
+}
 
 int ControlPanelTemplate(int systemType, int axisCount)
 {
@@ -65,25 +79,45 @@ CBrascotDoc::CBrascotDoc(CBrascotApp& app, DocumentViews& views, orbisk::BusyRun
     : m_App(app), m_Views(views), m_Busy(busy),
       m_Events(UiEventQueue::Create(
           [&views](std::function<void()> work) { views.PostToGuiThread(std::move(work)); },
-          [this](const UiEventQueue::Event& event) { ReceiveUiEvent(event); }))
+          [this](const UiEventQueue::Event& event) { ReceiveUiEvent(event); })),
+      m_Ui(app.Ui())
 {
 }
 
 CBrascotDoc::~CBrascotDoc()
 {
-    // Nothing queued for the panels arrives after this.
-    m_Events->Close();
-    if (m_Worker.joinable()) {
-        // The set-up's loop ends within a round; a question it asks has been
-        // answered by then (the box is modal, and closing the program answers
-        // every question with its default).
-        m_pCollection->Stop();
-        m_Worker.join();
-    }
+    BeginClose();
+    JoinWorker();
     // The collection's destructor stops and closes the hardware.
     m_pCollection.reset();
     // The next test opens its own log file.
     orbisk::MessageLog::Destroy();
+}
+
+void CBrascotDoc::BeginClose()
+{
+    if (m_bClosing.exchange(true))
+        return;
+    // Nothing queued for the views arrives after this, and a question the
+    // worker asks from now on is answered at once.
+    m_Events->Close();
+    m_Ui.Close();
+    if (auto* biaxial = dynamic_cast<orbisk::CollectVeltraneBiaxial*>(m_pCollection.get());
+        biaxial != nullptr)
+        biaxial->Abort();
+}
+
+void CBrascotDoc::JoinWorker()
+{
+    std::lock_guard<std::mutex> lock(m_WorkerLock);
+    if (m_Worker.joinable())
+        m_Worker.join();
+}
+
+bool CBrascotDoc::HasWorker()
+{
+    std::lock_guard<std::mutex> lock(m_WorkerLock);
+    return m_Worker.joinable();
 }
 
 void CBrascotDoc::SetCollection(std::unique_ptr<orbisk::Collection> collection)
@@ -224,7 +258,7 @@ void CBrascotDoc::OnOpenDocument(const std::filesystem::path& path, std::functio
         done(false);
         return;
     }
-    m_pCollection->SetUiService(&m_App.Ui());
+    m_pCollection->SetUiService(&m_Ui);
 
     auto result = std::make_shared<OpenResult>();
     m_Busy.Run(
@@ -311,12 +345,13 @@ void CBrascotDoc::FinishOpen(int loaded, OpenResult& result, bool, std::function
 
 void CBrascotDoc::StartTestThread()
 {
-    if (!m_pCollection || m_Worker.joinable())
+    if (!m_pCollection || m_bClosing || HasWorker())
         return;
     m_bCollectNewEnabled = false;
     m_nOpenMode = 0;
     m_pCollection->SetUiCallback(&CBrascotDoc::DocUiEventCallback, this);
     m_bExecuteEnabled = true;
+    std::lock_guard<std::mutex> lock(m_WorkerLock);
     m_Worker = std::thread([this] { RunWorkerThread(); });
 }
 
@@ -330,35 +365,129 @@ void CBrascotDoc::PostRunState(bool execute, bool stop, bool collectNew)
     });
 }
 
+void CBrascotDoc::PostMachineCommands()
+{
+    m_Events->PostUpdate([this] {
+        for (bool* flag :
+             {&m_bZeroLoadEnabled, &m_bResetEnabled, &m_bPositionCalEnabled, &m_bMoveToCentreEnabled,
+              &m_bMoveToSizeEnabled, &m_bMoveToLoadEnabled, &m_bSystemCalEnabled})
+            *flag = true;
+        m_Views.CommandsChanged(*this);
+    });
+}
+
+// The document's part of the run, on its worker.
+class CBrascotDoc::RunSteps final : public orbisk::TestRunSteps
+{
+public:
+    explicit RunSteps(CBrascotDoc& document) : m_Document(document) {}
+
+    bool Initialized() override
+    {
+        m_Document.HardwareReady();
+        return !m_Document.m_bClosing;
+    }
+    int32_t PreStart() override { return m_Document.PreStartStep(); }
+
+private:
+    CBrascotDoc& m_Document;
+};
+
 void CBrascotDoc::RunWorkerThread()
 {
     PostRunState(false, false, false);
-    if (!m_bRunFullSequence)
+    auto* biaxial = dynamic_cast<orbisk::CollectVeltraneBiaxial*>(m_pCollection.get());
+    if (!m_bRunFullSequence || biaxial == nullptr)
         return;
-    if (m_pCollection->Initialize() < 0) {
-        m_App.Ui().MessageBox("Exiting...", "Error", orbisk::MB_ICONWARNING);
-        m_pCollection->Stop();
+    orbisk::TestRunOutput output;
+    output.dataFileFormat = m_App.GetDataFormat();
+    output.imageSaveQuality = m_App.GetImageQuality();
+    output.imagesInSubFolder = m_App.GetImageSubFolder();
+    RunSteps steps(*this);
+    const orbisk::TestRunEnd end = orbisk::RunTest(*biaxial, output, steps);
+    if (end == orbisk::TestRunEnd::NotInitialized) {
+        m_Ui.MessageBox("Exiting...", "Error", orbisk::MB_ICONWARNING);
+        biaxial->Stop();
         m_Events->PostUpdate([this] {
             if (AppWindows* windows = m_App.Windows())
                 windows->QuitLater();
         });
         return;
     }
+    // A closing document ends its worker here.
+    if (m_bClosing)
+        return;
+    m_Events->PostUpdate([this] {
+        m_bReviewProtocolEnabled = true;
+        m_bStopEnabled = false;
+        m_bExecuteEnabled = false;
+        m_bCollectNewEnabled = true;
+        m_Views.CommandsChanged(*this);
+    });
+    PostMachineCommands();
+    // The operator can still jog the machine until the document closes.
+    biaxial->RunManualControl();
+}
+
+void CBrascotDoc::HardwareReady()
+{
     m_Events->PostUpdate([this] {
         if (StageSequence* stage = m_Views.FindStageView(*this))
             stage->ShowRepeatsForController();
     });
     // A template written for another hardware version is fitted to this machine.
-    if (MatchTemplateToHardware(GetController(), m_pCollection->m_Protocol, m_App.Ui()) == 1) {
+    if (MatchTemplateToHardware(GetController(), m_pCollection->m_Protocol, m_Ui) == 1) {
         m_Events->PostUpdate([this] {
             if (StageSequence* stage = m_Views.FindStageView(*this))
                 stage->ReloadSets();
         });
     }
     PostRunState(true, false, true);
-    // Until the test starts, the loop jogs, zeroes and reads the machine; the
-    // run that follows a start comes with Execute.
-    m_pCollection->Setup();
+}
+
+int32_t CBrascotDoc::PreStartStep()
+{
+    PostRunState(false, true, false);
+    const std::filesystem::path& path = m_pCollection->m_TestFilePath;
+    orbisk::CollectionFile file;
+    if (file.Save(path, *m_pCollection) != 1) {
+        m_Ui.MessageBox("The test file could not be written:\n" + path.string(), "", orbisk::MB_ICONERROR);
+        PostRunState(true, false, true);
+        return -1;
+    }
+    return 1;
+}
+
+void CBrascotDoc::OnExecute()
+{
+    auto* biaxial = dynamic_cast<orbisk::CollectVeltraneBiaxial*>(m_pCollection.get());
+    if (biaxial == nullptr)
+        return;
+    const orbisk::vtController* controller = GetController();
+    if (controller != nullptr && dynamic_cast<const orbisk::vtGen2*>(controller) == nullptr &&
+        biaxial->IsActuatorOutOfRange()) {
+        m_App.Ui().MessageBox(
+            "Actuators Out of Range\n\nRange Limits can be changed by selecting\nRange Limits "
+            "from the Settings menu\n",
+            "Error", orbisk::MB_ICONERROR);
+        return;
+    }
+    std::error_code error;
+    const std::filesystem::space_info space = std::filesystem::space(m_App.GetTestWorkingDir(), error);
+    if (const std::string question = error ? std::string() : LowDriveSpaceQuestion(space.available);
+        !question.empty() &&
+        m_App.Ui().MessageBox(question, "Low Hard Drive Space", orbisk::MB_YESNO | orbisk::MB_ICONQUESTION) !=
+            orbisk::IDYES)
+        return;
+    m_bCollectNewEnabled = false;
+    m_Views.CommandsChanged(*this);
+    biaxial->RequestTestStart();
+}
+
+void CBrascotDoc::OnStop()
+{
+    if (m_pCollection)
+        m_pCollection->Stop();
 }
 
 bool CBrascotDoc::OpenViewFromTemplate(int index, const orbisk::ChartSettings* chart)
@@ -450,6 +579,8 @@ void CBrascotDoc::UpdateCommands(CommandState& state)
     state.Enable(ID_FILE_SAVE, m_pCollection != nullptr);
     state.Enable(ID_SAVE_AS_TEMPLATE, m_bCollectNewEnabled && m_App.m_TemplateNamePrompt != nullptr);
     state.Enable(ID_GRAPHS, m_bExecuteEnabled && m_pCollection != nullptr);
+    state.Enable(ID_EXECUTE, m_bExecuteEnabled && m_nOpenMode == 0);
+    state.Enable(ID_STOP, m_bStopEnabled && m_nOpenMode == 0);
     const bool sets = m_nOpenMode == 0 && m_Views.FindStageView(*this) != nullptr;
     for (int id : {ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE})
         state.Enable(id, sets);
@@ -485,6 +616,12 @@ bool CBrascotDoc::OnCommand(int id)
     case ID_EDIT_CUT:
     case ID_EDIT_PASTE:
         OnEditCommand(id);
+        return true;
+    case ID_EXECUTE:
+        OnExecute();
+        return true;
+    case ID_STOP:
+        OnStop();
         return true;
     default:
         return false;

@@ -1,14 +1,17 @@
 #pragma once
 
 #include "brascot/core/command_state.h"
+#include "brascot/core/gated_ui_service.h"
 #include "brascot/core/ui_event_queue.h"
 #include "collections/multi_set_protocol.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -57,6 +60,10 @@ public:
 // none.
 int ControlPanelTemplate(int systemType, int axisCount);
 
+// The question "Execute" asks when the test folder's drive has less than 300 MB
+// (decimal, rounded down) free; empty with enough room.
+std::string LowDriveSpaceQuestion(std::uintmax_t availableBytes);
+
 // The document of one window group (a live test here; the review openings come
 // with their issues): it owns the test's collection, opens the test's views
 // through DocumentViews and answers the commands of its menus. GUI-free.
@@ -85,6 +92,25 @@ public:
     // readouts fresh until the test starts or the document goes. A failed
     // initialisation says "Exiting..." and ends the program. GUI thread, once.
     void StartTestThread();
+    // "Execute" (GUI thread): the checks before the test starts, each with its
+    // message, in order; then the start request that ends the manual-control
+    // loop, after which the worker runs the test.
+    void OnExecute();
+    // "Stop" (GUI thread): only asks the run to stop; the worker, on which the
+    // run then returns, ends the test and goes back to manual control.
+    void OnStop();
+    // The last step on the worker before the test runs, once the operator has
+    // executed it: the test file is saved. Negative sends the test back to
+    // manual control.
+    int32_t PreStartStep();
+
+    // Closing, GUI thread: a run is stopped, the worker's loops end, questions
+    // get their default answers and nothing more reaches the views. Then
+    // JoinWorker, off the GUI thread; the destructor does both when still due.
+    void BeginClose();
+    // Any thread but the worker's; two callers wait for one join.
+    void JoinWorker();
+    bool HasWorker();
 
     // Opens a view of template `index` (index < 1 opens nothing); a chart view
     // gets the next chart number. false when nothing opened.
@@ -161,6 +187,12 @@ private:
     void PostRunState(bool execute, bool stop, bool collectNew);
     // Copy, Cut and Paste of a live test's sets.
     void OnEditCommand(int id);
+    // The hardware is up: the stage view learns the controller, the protocol
+    // is fitted to the machine, and Execute is offered.
+    void HardwareReady();
+    // After a test: the machine's commands again, on the GUI thread.
+    void PostMachineCommands();
+    class RunSteps;
 
     CBrascotApp& m_App;
     DocumentViews& m_Views;
@@ -169,6 +201,9 @@ private:
     std::filesystem::path m_PathName;
     std::string m_Title;
     std::shared_ptr<UiEventQueue> m_Events;
+    GatedUiService m_Ui;
+    std::atomic<bool> m_bClosing{false};
+    std::mutex m_WorkerLock;
     std::thread m_Worker;
 };
 

@@ -36,8 +36,8 @@ void CollectNewFlow::Run(std::function<void(CBrascotDoc*)> done)
     }
     // The closed tests let go of their threads and of the controller's port
     // meanwhile; the event loop runs on.
-    m_App.CloseAllDocuments();
-    m_App.Timers().CallAfter(m_App.m_nCloseWaitMs, [this] { Probe(false); });
+    m_App.CloseAllDocuments(
+        [this] { m_App.Timers().CallAfter(m_App.m_nCloseWaitMs, [this] { Probe(false); }); });
 }
 
 void CollectNewFlow::Probe(bool retry)

@@ -119,10 +119,6 @@ TEST_F(CollectNewTest, ATestFromTheDemoTemplateOpensInItsNewFolder)
     EXPECT_EQ(set.recoveryDuration, 10.0);
     EXPECT_EQ(protocol.GetDataFrequencyIndex(0), 11); // 1 Hz
     EXPECT_EQ(protocol.GetImageFrequencyIndex(0), 4); // 1 Hz
-    // Running the test is not offered yet.
-    CommandState state;
-    document->UpdateCommands(state);
-    EXPECT_FALSE(state.Get(ID_EXECUTE).enabled);
 }
 
 TEST_F(CollectNewTest, CancelLeavesNothingBehind)

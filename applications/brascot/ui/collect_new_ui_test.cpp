@@ -77,12 +77,15 @@ TEST_F(CollectNewUiTest, ANewTestFromTheDemoTemplateOpensOnTheSimulatedMachine)
     EXPECT_TRUE(ui.Questions().empty());
     EXPECT_EQ(app.Documents()[0]->GetTitle(), "Road1.tst");
     EXPECT_FALSE(frame->MdiArea()->subWindowList().isEmpty());
-    // Running it is not offered yet.
-    frame->RefreshCommands();
-    EXPECT_FALSE(frame->Action(ID_EXECUTE)->isEnabled());
+    // Running it is offered once the machine is ready.
+    QTRY_VERIFY_WITH_TIMEOUT(app.Documents()[0]->m_bCollectNewEnabled &&
+                                 (frame->RefreshCommands(), frame->Action(ID_EXECUTE)->isEnabled()),
+                             20000);
 
-    app.CloseAllDocuments();
-    QTRY_VERIFY(frame->MdiArea()->subWindowList().isEmpty());
+    bool closed = false;
+    app.CloseAllDocuments([&] { closed = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(closed, 20000);
+    EXPECT_TRUE(frame->MdiArea()->subWindowList().isEmpty());
 }
 
 } // namespace

@@ -21,9 +21,11 @@ QtAppWindows::QtAppWindows(CBrascotApp& app) : m_App(app) {}
 
 QtAppWindows::~QtAppWindows()
 {
-    // Workers first: they may still hand their end to a view of the frame.
-    m_App.DetachWindows();
+    // Workers first: they may still hand their end to a view of the frame. The
+    // busy workers join the closing documents' workers; the documents still
+    // open go after them, while their views are still there.
     m_Busy.reset();
+    m_App.DetachWindows();
 }
 
 bool QtAppWindows::ShowSplash()

@@ -156,7 +156,7 @@ int32_t CollectVeltraneBiaxial::PrepareRun()
         // Under the lock of Stop: a stop during the preparation keeps the motors
         // still, and one after this block finds them running and stops them.
         std::lock_guard<std::mutex> lock(m_EventLock);
-        if (m_StopRequested) {
+        if (m_StopRequested || m_AbortRequested) {
             log->Write("The test was stopped before it started.\n");
             return -1;
         }

@@ -246,11 +246,7 @@ int32_t CollectVeltraneBiaxial::Setup()
     for (;;) {
         {
             std::lock_guard<std::mutex> lock(m_JoyControlLock);
-            m_JoyControl = std::make_unique<CJoyControlVeltrane>(
-                m_Controller, nullptr, &m_Parameters.m_SampleSizeX_um, &m_Parameters.m_SampleSizeY_um,
-                m_UiCallback, m_UiUserData);
-            m_JoyControl->SetUiService(&Ui());
-            if (m_AbortRequested)
+            if (!MakeJoyControl())
                 return -1;
             // A stop that came earlier in the set-up ends the loop at once.
             if (m_StopRequested)

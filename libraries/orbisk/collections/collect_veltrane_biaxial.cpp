@@ -34,14 +34,7 @@ CollectVeltraneBiaxial::CollectVeltraneBiaxial(const Clock& clock)
 
 CollectVeltraneBiaxial::~CollectVeltraneBiaxial()
 {
-    m_AbortRequested = true;
-    // A set-up loop in progress ends at the start request.
-    RequestTestStart();
-    {
-        std::lock_guard<std::mutex> lock(m_JoyControlLock);
-        if (m_JoyControl)
-            m_JoyControl->RequestStop();
-    }
+    Abort();
     Finish();
     // The cameras' grab threads ask this object for the specimen size.
     DeleteCameras();
@@ -49,6 +42,50 @@ CollectVeltraneBiaxial::~CollectVeltraneBiaxial()
     m_TimerCallback.reset();
     m_JoyControl.reset();
     m_RunContext.reset();
+}
+
+void CollectVeltraneBiaxial::Abort()
+{
+    bool running = false;
+    {
+        // Under the lock with which a run begins: either it sees the abort or
+        // this sees it running.
+        std::lock_guard<std::mutex> lock(m_EventLock);
+        m_AbortRequested = true;
+        running = m_RunActive;
+    }
+    if (running)
+        Stop(kEndStoppedByOperator, "Test stopped: the test was closed.");
+    // A set-up loop in progress ends at the start request.
+    RequestTestStart();
+    std::lock_guard<std::mutex> lock(m_JoyControlLock);
+    if (m_JoyControl)
+        m_JoyControl->RequestStop();
+}
+
+bool CollectVeltraneBiaxial::MakeJoyControl()
+{
+    if (m_AbortRequested)
+        return false;
+    m_JoyControl =
+        std::make_unique<CJoyControlVeltrane>(m_Controller, nullptr, &m_Parameters.m_SampleSizeX_um,
+                                              &m_Parameters.m_SampleSizeY_um, m_UiCallback, m_UiUserData);
+    m_JoyControl->SetUiService(&Ui());
+    return true;
+}
+
+void CollectVeltraneBiaxial::RunManualControl()
+{
+    if (!m_Controller)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_JoyControlLock);
+        if (!MakeJoyControl())
+            return;
+    }
+    // The stop of the test also cut short whatever the controller was doing.
+    m_Controller->m_Abort = false;
+    m_JoyControl->Run();
 }
 
 // ---------------------------------------------------------------- requests

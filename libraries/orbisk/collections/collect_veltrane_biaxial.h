@@ -91,6 +91,12 @@ public:
     // already ended keeps its own.
     void Stop(int32_t endCode, const std::string& reason);
     bool IsStopRequested() const { return m_StopRequested.load(); }
+    // Ends the collection's work for good, from any thread (its test is
+    // closed): a run in progress stops, one about to begin never does, and
+    // the set-up and the manual-control loop end and do not start again.
+    void Abort();
+    // The manual-control loop after a test, on the calling thread, until Abort.
+    void RunManualControl();
 
     // --- requests into the controller command word (nothing without a controller)
     void RequestMoveToSize();
@@ -248,6 +254,9 @@ private:
     friend class CMMVeTimerCallback;
 
     void StopTest(int32_t reason, const std::string& message);
+    // A new manual-control loop; false, with none made, once aborted.
+    // m_JoyControlLock held.
+    bool MakeJoyControl();
     // A run that cannot start: the log line, the reason (unless a stop gave
     // one), and the operator's message box.
     int32_t RefuseStart(const std::string& reason, const std::string& text);

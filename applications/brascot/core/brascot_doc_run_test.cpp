@@ -1,0 +1,169 @@
+#include "brascot/core/brascot_doc.h"
+
+#include "brascot/core/command_ids.h"
+#include "brascot/core/document_test_fixture.h"
+#include "collections/collect_veltrane_biaxial.h"
+#include "collections/collection.h"
+#include "devices/vt_controller.h"
+#include "platform/program_folder.h"
+#include "platform/serial_port_list.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace brascot {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(LowDriveSpace, AskedBelowThreeHundredDecimalMegabytes)
+{
+    EXPECT_EQ(LowDriveSpaceQuestion(299'999'999),
+              "There are Less than 299MB Free Drive Space\nIn the Current "
+              "Data Directory\n\nAre you sure you want to Execute the test?\n");
+    EXPECT_EQ(LowDriveSpaceQuestion(0).substr(0, 22), "There are Less than 0M");
+    EXPECT_EQ(LowDriveSpaceQuestion(300'000'000), "");
+}
+
+class NoPorts final : public orbisk::SerialPortList
+{
+public:
+    std::vector<orbisk::SerialPortInfo> Enumerate() const override { return {}; }
+};
+
+// A test on the simulated machine run from its document: the GUI thread's part
+// is played by the test's thread.
+class BrascotDocRunTest : public DocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        DocumentTest::SetUp();
+        orbisk::SetSerialPortList(std::make_shared<NoPorts>());
+        m_App.SetTestWorkingDir(m_Folder.string());
+        m_Windows.m_Views.m_QueueGuiWork = true;
+    }
+
+    // A live test of one set: `stretch` seconds out and as long back, one data
+    // row a second; its worker started and in manual control.
+    CBrascotDoc* StartLiveTest(double stretch)
+    {
+        std::unique_ptr<orbisk::Collection> collection = NewTest();
+        orbisk::ProtocolSet set;
+        set.stretchDuration = stretch;
+        set.recoveryDuration = stretch;
+        collection->m_Protocol.InsertSet(0, set);
+        const fs::path test = SaveTest("Run1", *collection);
+        fs::create_directories(test.parent_path() / "Images");
+        CBrascotDoc* document = Open(test);
+        if (document == nullptr)
+            return nullptr;
+        document->StartTestThread();
+        EXPECT_TRUE(Serve([&] {
+            return document->m_bExecuteEnabled && document->m_bCollectNewEnabled && document->m_bResetEnabled;
+        }));
+        return document;
+    }
+
+    // The GUI thread's part, until `done` or a minute.
+    template <typename Done> bool Serve(Done done)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            m_Windows.m_Views.RunGuiWork();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    }
+
+    static bool RunStateIs(const CBrascotDoc& document, bool execute, bool review, bool stop, bool collectNew)
+    {
+        return document.m_bExecuteEnabled == execute && document.m_bReviewProtocolEnabled == review &&
+               document.m_bStopEnabled == stop && document.m_bCollectNewEnabled == collectNew;
+    }
+
+    size_t DataLines() const
+    {
+        std::ifstream data(m_Folder / "Run1" / "Run1Data.csv");
+        return static_cast<size_t>(
+            std::count(std::istreambuf_iterator<char>(data), std::istreambuf_iterator<char>(), '\n'));
+    }
+
+    // The manual-control loop takes a jog and its stop.
+    static bool JogsAreCarriedOut(CBrascotDoc& document)
+    {
+        if (!document.Jog(7, 5, 1, 0) || !document.Jog(7, 0, 1, 0))
+            return false;
+        const orbisk::vtController* controller = document.GetController();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (controller->HasPendingStop() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return !controller->HasPendingStop();
+    }
+};
+
+TEST_F(BrascotDocRunTest, ExecuteRunsTheTestToItsEndThenManualControlRunsAgain)
+{
+    CBrascotDoc* document = StartLiveTest(1.0);
+    ASSERT_NE(document, nullptr);
+    CommandState state;
+    document->UpdateCommands(state);
+    EXPECT_TRUE(state.Get(ID_EXECUTE).enabled);
+    EXPECT_FALSE(state.Get(ID_STOP).enabled);
+
+    document->OnExecute();
+    EXPECT_TRUE(RunStateIs(*document, true, true, false, false));
+    ASSERT_TRUE(Serve([&] { return document->m_bStopEnabled; }));
+    EXPECT_TRUE(RunStateIs(*document, false, true, true, false));
+    ASSERT_TRUE(Serve([&] { return !document->m_bStopEnabled && document->m_bCollectNewEnabled; }));
+    EXPECT_TRUE(RunStateIs(*document, false, true, false, true));
+    EXPECT_EQ(document->GetCollection()->m_EndCode, 0);
+    // A header and a row for each second from 0 to 2.
+    EXPECT_EQ(DataLines(), 4u);
+    ASSERT_TRUE(Serve([&] { return document->m_bMoveToCentreEnabled && document->m_bSystemCalEnabled; }));
+    EXPECT_TRUE(JogsAreCarriedOut(*document));
+
+    bool closed = false;
+    m_App.CloseAllDocuments([&] { closed = true; });
+    m_Timers.Advance(0);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(m_App.Documents().empty());
+}
+
+TEST_F(BrascotDocRunTest, StopEndsTheRunAndTheMachineCanBeJoggedAgain)
+{
+    CBrascotDoc* document = StartLiveTest(30.0);
+    ASSERT_NE(document, nullptr);
+    document->OnExecute();
+    ASSERT_TRUE(Serve([&] { return document->m_bStopEnabled && DataLines() >= 2; }));
+    document->OnStop();
+    ASSERT_TRUE(Serve([&] { return !document->m_bStopEnabled && document->m_bCollectNewEnabled; }));
+    EXPECT_EQ(document->GetCollection()->m_EndCode, orbisk::CollectVeltraneBiaxial::kEndStoppedByOperator);
+    EXPECT_TRUE(JogsAreCarriedOut(*document));
+}
+
+// Closing mid-run stops the test and joins the worker before the document
+// goes.
+TEST_F(BrascotDocRunTest, ClosingMidRunStopsTheTestAndJoinsTheWorker)
+{
+    CBrascotDoc* document = StartLiveTest(30.0);
+    ASSERT_NE(document, nullptr);
+    document->OnExecute();
+    ASSERT_TRUE(Serve([&] { return document->m_bStopEnabled && DataLines() >= 2; }));
+    bool closed = false;
+    m_App.CloseAllDocuments([&] { closed = true; });
+    EXPECT_FALSE(document->HasWorker());
+    m_Timers.Advance(0);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(m_App.Documents().empty());
+    // Whatever the worker queued for the views is dropped, not delivered.
+    m_Windows.m_Views.RunGuiWork();
+}
+
+} // namespace
+} // namespace brascot
