@@ -3,8 +3,10 @@
 #include "brascot/core/app_windows.h"
 #include "brascot/core/brascot_app.h"
 #include "brascot/core/command_ids.h"
+#include "brascot/core/deferred_calls.h"
 #include "brascot/core/doc_templates.h"
 #include "brascot/core/document_views.h"
+#include "brascot/core/end_of_test_report.h"
 #include "brascot/core/graph_settings_model.h"
 #include "brascot/core/panel_readouts.h"
 #include "brascot/core/template_hardware_fit.h"
@@ -23,6 +25,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <future>
 #include <system_error>
 
 namespace brascot {
@@ -424,6 +427,8 @@ void CBrascotDoc::RunWorkerThread()
         m_bCollectNewEnabled = true;
         m_Views.CommandsChanged(*this);
     });
+    if (ShowEndOfTestReport(biaxial->m_EndCode))
+        return;
     PostMachineCommands();
     // The operator can still jog the machine until the document closes.
     biaxial->RunManualControl();
@@ -443,6 +448,51 @@ void CBrascotDoc::HardwareReady()
         });
     }
     PostRunState(true, false, true);
+}
+
+bool CBrascotDoc::HasUnsavedChanges()
+{
+    orbisk::Collection& collection = *m_pCollection;
+    if (collection.m_DefinitionModified)
+        return true;
+    bool changed =
+        collection.m_Parameters.IsChanged(collection.m_SavedParameters, collection.m_Type, GetAxisCount());
+    if (const orbisk::vtController* controller = GetController(); !changed && controller != nullptr) {
+        const auto* gen2 = dynamic_cast<const orbisk::vtGen2*>(controller);
+        changed = controller->AxisDirectionsChanged() || controller->PreloadSettingsChanged() ||
+                  (gen2 != nullptr && gen2->MotionControlSettingsChanged());
+    }
+    collection.m_DefinitionModified = changed;
+    return changed;
+}
+
+void CBrascotDoc::RunOnGuiThread(std::function<void()> work)
+{
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    m_Views.PostToGuiThread([this, work = std::move(work), done] {
+        if (!m_bClosing)
+            work();
+        done->set_value();
+    });
+    finished.wait();
+}
+
+bool CBrascotDoc::ShowEndOfTestReport(int32_t stopReason)
+{
+    const orbisk::MessageBoxRequest report = EndOfTestReport(stopReason, HasUnsavedChanges());
+    int answer = m_Ui.MessageBox(report);
+    while (answer == orbisk::IDCANCEL && !m_bClosing) {
+        RunOnGuiThread([this] {
+            if (m_App.m_TemplateNamePrompt != nullptr)
+                OnSaveAsTemplate(*m_App.m_TemplateNamePrompt);
+        });
+        answer = m_Ui.MessageBox(report);
+    }
+    if (answer != orbisk::IDYES || m_bClosing)
+        return false;
+    m_Events->PostUpdate([&app = m_App] { app.Timers().CallAfter(100, [&app] { app.OnCollectNew(); }); });
+    return true;
 }
 
 int32_t CBrascotDoc::PreStartStep()

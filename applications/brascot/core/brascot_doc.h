@@ -103,6 +103,14 @@ public:
     // executed it: the test file is saved. Negative sends the test back to
     // manual control.
     int32_t PreStartStep();
+    // The end-of-test box for the collection's stop reason, on the worker:
+    // "Save Template" saves the protocol as a template (on the GUI thread)
+    // and shows the box again; true when the operator chose "Start a New
+    // Test", which runs Collect New 100 ms later, once.
+    bool ShowEndOfTestReport(int32_t stopReason);
+    // Whether the protocol or the machine's settings changed since the test
+    // was loaded; once found, the collection keeps it until a template saves it.
+    bool HasUnsavedChanges();
 
     // Closing, GUI thread: a run is stopped, the worker's loops end, questions
     // get their default answers and nothing more reaches the views. Then
@@ -192,6 +200,8 @@ private:
     void HardwareReady();
     // After a test: the machine's commands again, on the GUI thread.
     void PostMachineCommands();
+    // Runs `work` on the GUI thread and waits for it; nothing once closing.
+    void RunOnGuiThread(std::function<void()> work);
     class RunSteps;
 
     CBrascotApp& m_App;

@@ -13,7 +13,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <thread>
 
 namespace brascot {
@@ -94,6 +96,13 @@ protected:
             std::count(std::istreambuf_iterator<char>(data), std::istreambuf_iterator<char>(), '\n'));
     }
 
+    // The text of the last question the test asked.
+    std::string LastQuestion() const
+    {
+        const auto questions = m_Ui.Questions();
+        return questions.empty() ? std::string() : questions.back().text;
+    }
+
     // The manual-control loop takes a jog and its stop.
     static bool JogsAreCarriedOut(CBrascotDoc& document)
     {
@@ -123,6 +132,7 @@ TEST_F(BrascotDocRunTest, ExecuteRunsTheTestToItsEndThenManualControlRunsAgain)
     ASSERT_TRUE(Serve([&] { return !document->m_bStopEnabled && document->m_bCollectNewEnabled; }));
     EXPECT_TRUE(RunStateIs(*document, false, true, false, true));
     EXPECT_EQ(document->GetCollection()->m_EndCode, 0);
+    EXPECT_EQ(LastQuestion(), "Test has been Successfully Completed.\n");
     // A header and a row for each second from 0 to 2.
     EXPECT_EQ(DataLines(), 4u);
     ASSERT_TRUE(Serve([&] { return document->m_bMoveToCentreEnabled && document->m_bSystemCalEnabled; }));
@@ -144,6 +154,7 @@ TEST_F(BrascotDocRunTest, StopEndsTheRunAndTheMachineCanBeJoggedAgain)
     document->OnStop();
     ASSERT_TRUE(Serve([&] { return !document->m_bStopEnabled && document->m_bCollectNewEnabled; }));
     EXPECT_EQ(document->GetCollection()->m_EndCode, orbisk::CollectVeltraneBiaxial::kEndStoppedByOperator);
+    EXPECT_EQ(LastQuestion(), "Test has been Successfully Stopped.\n");
     EXPECT_TRUE(JogsAreCarriedOut(*document));
 }
 
@@ -163,6 +174,98 @@ TEST_F(BrascotDocRunTest, ClosingMidRunStopsTheTestAndJoinsTheWorker)
     EXPECT_TRUE(m_App.Documents().empty());
     // Whatever the worker queued for the views is dropped, not delivered.
     m_Windows.m_Views.RunGuiWork();
+}
+
+// The report of an opened test, asked from the test's thread as the worker
+// asks it; the GUI thread's work runs at once.
+class EndOfTestReportTest : public BrascotDocRunTest
+{
+protected:
+    void SetUp() override
+    {
+        BrascotDocRunTest::SetUp();
+        m_Windows.m_Views.m_QueueGuiWork = false;
+        m_Document = Open(SaveTest("Report1", *NewTest()));
+        ASSERT_NE(m_Document, nullptr);
+    }
+
+    CBrascotDoc* m_Document = nullptr;
+};
+
+class FixedTemplateName final : public TemplateNamePrompt
+{
+public:
+    explicit FixedTemplateName(TemplateChoice choice) : m_Choice(std::move(choice)) {}
+    std::optional<TemplateChoice> Ask() override
+    {
+        ++m_Asked;
+        return m_Choice;
+    }
+    TemplateChoice m_Choice;
+    int m_Asked = 0;
+};
+
+TEST_F(EndOfTestReportTest, WhatCountsAsAnUnsavedChange)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void(CBrascotDoc&)> change;
+    } cases[] = {
+        {"nothing", [](CBrascotDoc&) {}},
+        {"specimen size", [](CBrascotDoc& d) { d.GetCollection()->m_Parameters.m_SampleSizeX_um += 100; }},
+        {"axis sign", [](CBrascotDoc& d) { d.GetController()->SetAxisDirection(1, -1.0); }},
+        {"preload", [](CBrascotDoc& d) { d.GetController()->m_MotionSettings.kx += 5; }},
+    };
+    for (const auto& c : cases) {
+        orbisk::Collection& collection = *m_Document->GetCollection();
+        orbisk::vtController& controller = *m_Document->GetController();
+        const orbisk::CollectionParameters parameters = collection.m_Parameters;
+        const orbisk::MotionSettings motion = controller.m_MotionSettings;
+        const double sign = controller.GetAxisDirection(1);
+        c.change(*m_Document);
+        EXPECT_EQ(m_Document->HasUnsavedChanges(), std::string(c.what) != "nothing") << c.what;
+        // Restored, the flag stays until a template is saved.
+        collection.m_Parameters = parameters;
+        controller.m_MotionSettings = motion;
+        controller.SetAxisDirection(1, sign);
+        EXPECT_EQ(m_Document->HasUnsavedChanges(), std::string(c.what) != "nothing") << c.what;
+        collection.m_DefinitionModified = false;
+    }
+}
+
+TEST_F(EndOfTestReportTest, SaveTemplateSavesAndShowsTheSameReportAgain)
+{
+    FixedTemplateName prompt({m_Folder, "Kept"});
+    m_App.m_TemplateNamePrompt = &prompt;
+    m_Document->GetCollection()->m_Parameters.m_SampleSizeY_um += 100;
+    m_Ui.QueueAnswer(orbisk::IDCANCEL);
+    m_Ui.QueueAnswer(orbisk::IDNO);
+    EXPECT_FALSE(m_Document->ShowEndOfTestReport(3));
+    EXPECT_EQ(prompt.m_Asked, 1);
+    EXPECT_TRUE(fs::is_regular_file(m_Folder / "Kept.tmt"));
+    const auto questions = m_Ui.Questions();
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_EQ(questions[0].text, questions[1].text);
+    EXPECT_NE(questions[1].text.find("Force Range Limit Reached.\n"), std::string::npos);
+    EXPECT_NE(questions[1].text.find("Save Template"), std::string::npos);
+    // Saved: the next report has nothing to save.
+    EXPECT_FALSE(m_Document->HasUnsavedChanges());
+    EXPECT_EQ(m_Timers.Pending(), 0u);
+}
+
+TEST_F(EndOfTestReportTest, StartANewTestRunsCollectNewOnceAfter100Ms)
+{
+    m_Ui.QueueAnswer(orbisk::IDYES);
+    EXPECT_TRUE(m_Document->ShowEndOfTestReport(0));
+    ASSERT_EQ(m_Ui.Questions().size(), 1u);
+    EXPECT_EQ(m_Ui.Questions()[0].text, "Test has been Successfully Completed.\n");
+    EXPECT_EQ(m_Timers.Pending(), 1u);
+    m_Timers.Advance(99);
+    EXPECT_EQ(m_App.Documents().size(), 1u);
+    // Collect New closes the finished test first.
+    m_Timers.Advance(1);
+    EXPECT_TRUE(m_App.Documents().empty());
 }
 
 } // namespace

@@ -127,6 +127,7 @@ void vtController::ReadControllerSettings(std::istream& in, std::string& token, 
         token.clear();
         in >> token;
     }
+    m_LoadedMotionSettings = motion;
     BuildDefaultAxisTable(tableKind);
 }
 

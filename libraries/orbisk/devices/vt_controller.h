@@ -201,6 +201,8 @@ public:
     // Stores -1.0 for a negative sign, else +1.0.
     void SetAxisDirection(int index, double sign);
     bool AxisDirectionsChanged() const;
+    // The motion settings differ from those the settings lines gave.
+    bool PreloadSettingsChanged() const { return m_MotionSettings != m_LoadedMotionSettings; }
     // 1000 when the axis shows mm (positions) or N (loads), else 1: displays divide by it.
     double GetAxisPositionScale(int axis) const;
     double GetAxisLoadScale(int axis) const;
@@ -251,6 +253,7 @@ public:
     bool m_PositionsValid = false;
     MotionSettings m_MotionSettings;
     MotionSettings m_ActiveMotionSettings;
+    MotionSettings m_LoadedMotionSettings; // as read from the settings lines
     int32_t m_TemplateHardwareVersion = 1;
     double m_SpringConstant = -1.0;             // reference spring of the spring calibration; -1 none
     double m_ReferenceSize = 26.7;              // mm the zero-position calibration assigns

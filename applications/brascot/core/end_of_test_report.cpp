@@ -1,0 +1,65 @@
+#include "brascot/core/end_of_test_report.h"
+
+#include <string>
+
+namespace brascot {
+namespace {
+
+struct Ending
+{
+    const char* text;
+    uint32_t icon;
+};
+
+Ending EndingOf(int32_t stopReason)
+{
+    switch (stopReason) {
+    case 0:
+        return {"Test has been Successfully Completed.\n", orbisk::MB_ICONINFORMATION};
+    case 2:
+        return {"Emergency Stop has been pressed.\nTest has been Stopped.\n", orbisk::MB_ICONERROR};
+    case 3:
+        return {"Force Range Limit Reached.\nTest has been Stopped.\n", orbisk::MB_ICONWARNING};
+    case 4:
+        return {"Displacement Range Limit Reached.\nTest has been Stopped.\n", orbisk::MB_ICONWARNING};
+    case 5:
+        return {"Actuator Stroke Limit Reached.\nTest has been Stopped.\n", orbisk::MB_ICONWARNING};
+    case 6:
+        return {"Controller Error.\nTest has been Stopped.\n", orbisk::MB_ICONERROR};
+    case 7:
+        return {"Controller Communication Error.\nTest has been Stopped.\n", orbisk::MB_ICONERROR};
+    case 8:
+        return {"Image Strain Tracking Error.\nTest has been Stopped.\n", orbisk::MB_ICONWARNING};
+    default:
+        return {"Test has been Successfully Stopped.\n", orbisk::MB_ICONINFORMATION};
+    }
+}
+
+// Button-text slots of the message box: Cancel, No and Yes.
+constexpr size_t kCancelSlot = 1;
+constexpr size_t kNoSlot = 9;
+constexpr size_t kYesSlot = 17;
+
+} // namespace
+
+orbisk::MessageBoxRequest EndOfTestReport(int32_t stopReason, bool unsavedChanges)
+{
+    const Ending ending = EndingOf(stopReason);
+    orbisk::MessageBoxRequest request;
+    request.text = ending.text;
+    if (unsavedChanges)
+        request.text +=
+            "\nThis test protocol contains unsaved changes.\nProtocol and Settings can be saved by "
+            "pressing Save Template.\n";
+    request.caption = "End of Test";
+    request.flags =
+        (unsavedChanges ? orbisk::MB_YESNOCANCEL : orbisk::MB_YESNO) | orbisk::MB_DEFBUTTON2 | ending.icon;
+    request.replacementTexts.resize(kYesSlot + 1);
+    request.replacementTexts[kYesSlot] = "Start a New Test";
+    request.replacementTexts[kNoSlot] = "OK";
+    if (unsavedChanges)
+        request.replacementTexts[kCancelSlot] = "Save Template";
+    return request;
+}
+
+} // namespace brascot

@@ -1,0 +1,70 @@
+#include "brascot/core/end_of_test_report.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace brascot {
+namespace {
+
+using orbisk::MessageBoxRequest;
+
+// The texts of the box's buttons, left to right.
+std::vector<std::string> ButtonTexts(const MessageBoxRequest& request)
+{
+    std::vector<std::string> texts;
+    for (int id : orbisk::MessageBoxButtonIds(request)) {
+        const size_t slot = id == orbisk::IDYES      ? 17
+                            : id == orbisk::IDNO     ? 9
+                            : id == orbisk::IDCANCEL ? 1
+                                                     : 0;
+        texts.push_back(slot < request.replacementTexts.size() ? request.replacementTexts[slot] : "?");
+    }
+    return texts;
+}
+
+TEST(EndOfTestReport, TextAndIconByStopReason)
+{
+    const struct
+    {
+        int reason;
+        const char* text;
+        uint32_t icon;
+    } cases[] = {
+        {0, "Test has been Successfully Completed.\n", orbisk::MB_ICONINFORMATION},
+        {1, "Test has been Successfully Stopped.\n", orbisk::MB_ICONINFORMATION},
+        {-1, "Test has been Successfully Stopped.\n", orbisk::MB_ICONINFORMATION},
+        {9, "Test has been Successfully Stopped.\n", orbisk::MB_ICONINFORMATION},
+        {42, "Test has been Successfully Stopped.\n", orbisk::MB_ICONINFORMATION},
+        {2, "Emergency Stop has been pressed.\nTest has been Stopped.\n", orbisk::MB_ICONERROR},
+        {3, "Force Range Limit Reached.\nTest has been Stopped.\n", orbisk::MB_ICONWARNING},
+        {4, "Displacement Range Limit Reached.\nTest has been Stopped.\n", orbisk::MB_ICONWARNING},
+        {5, "Actuator Stroke Limit Reached.\nTest has been Stopped.\n", orbisk::MB_ICONWARNING},
+        {6, "Controller Error.\nTest has been Stopped.\n", orbisk::MB_ICONERROR},
+        {7, "Controller Communication Error.\nTest has been Stopped.\n", orbisk::MB_ICONERROR},
+        {8, "Image Strain Tracking Error.\nTest has been Stopped.\n", orbisk::MB_ICONWARNING},
+    };
+    for (const auto& c : cases) {
+        const MessageBoxRequest report = EndOfTestReport(c.reason, false);
+        EXPECT_EQ(report.text, c.text) << c.reason;
+        EXPECT_EQ(report.flags & 0xF0u, c.icon) << c.reason;
+        EXPECT_EQ(report.caption, "End of Test");
+        EXPECT_EQ(report.autoCloseSeconds, 0);
+        EXPECT_EQ(ButtonTexts(report), (std::vector<std::string>{"Start a New Test", "OK"})) << c.reason;
+        EXPECT_EQ(orbisk::MessageBoxDefaultButtonId(report), orbisk::IDNO);
+    }
+}
+
+TEST(EndOfTestReport, UnsavedChangesAddTheNoteAndSaveTemplate)
+{
+    const MessageBoxRequest report = EndOfTestReport(3, true);
+    EXPECT_EQ(report.text,
+              "Force Range Limit Reached.\nTest has been Stopped.\n\nThis test protocol contains unsaved "
+              "changes.\nProtocol and Settings can be saved by pressing Save Template.\n");
+    EXPECT_EQ(ButtonTexts(report), (std::vector<std::string>{"Start a New Test", "OK", "Save Template"}));
+    EXPECT_EQ(orbisk::MessageBoxDefaultButtonId(report), orbisk::IDNO);
+}
+
+} // namespace
+} // namespace brascot
