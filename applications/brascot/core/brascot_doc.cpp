@@ -40,6 +40,7 @@ const char* const kModesNotSupported =
     "system\n\nPlease contact Veltrane technical support for more information.\n";
 
 constexpr std::uintmax_t kLowDriveSpaceMb = 300;
+constexpr int kProgressCode = '1';
 
 } // namespace
 
@@ -211,7 +212,13 @@ void CBrascotDoc::ReceiveUiEvent(const UiEventQueue::Event& event)
 {
     switch (event.kind) {
     case UiEventQueue::Event::Kind::Readout:
-        m_Views.ShowReadout(*this, event.code, event.text);
+        // The run's progress goes to the stage view, the newest only as any readout.
+        if (event.code == kProgressCode) {
+            if (StageSequence* stage = m_Views.FindStageView(*this))
+                stage->ShowProgress(event.text);
+        } else {
+            m_Views.ShowReadout(*this, event.code, event.text);
+        }
         break;
     case UiEventQueue::Event::Kind::Log:
         m_Views.AppendLog(*this, event.text);
@@ -368,8 +375,17 @@ void CBrascotDoc::PostRunState(bool execute, bool stop, bool collectNew)
     });
 }
 
+void CBrascotDoc::PostStageRunState(bool running)
+{
+    m_Events->PostUpdate([this, running] {
+        if (StageSequence* stage = m_Views.FindStageView(*this))
+            stage->SetRunState(running);
+    });
+}
+
 void CBrascotDoc::PostMachineCommands()
 {
+    PostStageRunState(false);
     m_Events->PostUpdate([this] {
         for (bool* flag :
              {&m_bZeroLoadEnabled, &m_bResetEnabled, &m_bPositionCalEnabled, &m_bMoveToCentreEnabled,
@@ -391,6 +407,7 @@ public:
         return !m_Document.m_bClosing;
     }
     int32_t PreStart() override { return m_Document.PreStartStep(); }
+    void Running() override { m_Document.PostStageRunState(true); }
 
 private:
     CBrascotDoc& m_Document;
@@ -522,6 +539,32 @@ void CBrascotDoc::OnExecute()
             "Error", orbisk::MB_ICONERROR);
         return;
     }
+    // The sequence as the stage view edits it, with the run's checks.
+    if (StageSequence* stage = m_Views.FindStageView(*this);
+        stage != nullptr && stage->ApplySequence(true) < 0)
+        return;
+    orbisk::MultiSetProtocol& protocol = m_pCollection->m_Protocol;
+    if (biaxial->UsesStrainFromImageControl(protocol)) {
+        if (!biaxial->HasScientificCamera()) {
+            m_App.Ui().MessageBox(
+                "Protocol is using Strain From Image Control.\nA connected scientific camera is "
+                "required.\n\nPlease check camera connections and try again.\n",
+                "Scientific Camera Not Detected", orbisk::MB_ICONERROR);
+            return;
+        }
+        // The window that places the strain-control markers is not in this version.
+        m_App.Ui().MessageBox("Strain From Image Control is not available in this version.\n", "",
+                              orbisk::MB_ICONERROR);
+        return;
+    }
+    if (protocol.HasImageCapture() && !biaxial->HasCamera()) {
+        if (m_App.Ui().MessageBox(
+                "Camera Not Detected.\nImages Will Not Be Captured.\n\nAre you sure you want to "
+                "Execute the test?\n",
+                "Camera Not Detected", orbisk::MB_YESNO | orbisk::MB_ICONQUESTION) != orbisk::IDYES)
+            return;
+        protocol.DisableImageCapture();
+    }
     std::error_code error;
     const std::filesystem::space_info space = std::filesystem::space(m_App.GetTestWorkingDir(), error);
     if (const std::string question = error ? std::string() : LowDriveSpaceQuestion(space.available);
@@ -536,8 +579,11 @@ void CBrascotDoc::OnExecute()
 
 void CBrascotDoc::OnStop()
 {
-    if (m_pCollection)
-        m_pCollection->Stop();
+    if (!m_pCollection)
+        return;
+    if (StageSequence* stage = m_Views.FindStageView(*this))
+        stage->StopProgressTimer();
+    m_pCollection->Stop();
 }
 
 bool CBrascotDoc::OpenViewFromTemplate(int index, const orbisk::ChartSettings* chart)

@@ -198,6 +198,8 @@ private:
     // The hardware is up: the stage view learns the controller, the protocol
     // is fitted to the machine, and Execute is offered.
     void HardwareReady();
+    // The stage view shows the run's state (its editing held back while running).
+    void PostStageRunState(bool running);
     // After a test: the machine's commands again, on the GUI thread.
     void PostMachineCommands();
     // Runs `work` on the GUI thread and waits for it; nothing once closing.
