@@ -1,0 +1,208 @@
+// The program's main road through the real windows, offscreen: Collect New
+// with a short template, Execute, the run to its end with the end-of-test
+// report, and the test folder as the headless driver writes it.
+#include "brascot/core/brascot_app.h"
+#include "brascot/core/brascot_doc.h"
+#include "brascot/core/command_ids.h"
+#include "brascot/ui/main_frame.h"
+#include "brascot/ui/new_test_dlg.h"
+#include "brascot/ui/qt_app_windows.h"
+#include "brascot/ui/qt_deferred_calls.h"
+#include "collections/axis_output_columns.h"
+#include "collections/collection.h"
+#include "collections/collection_file.h"
+#include "devices/vt_controller.h"
+#include "images/test_scratch_folder.h"
+#include "platform/headless_ui_service.h"
+#include "platform/program_folder.h"
+#include "platform/settings_store.h"
+#include "testing/test_files.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace brascot {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> Lines(const fs::path& path)
+{
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> Fields(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::stringstream in(line);
+    for (std::string field; std::getline(in, field, ',');)
+        fields.push_back(field);
+    return fields;
+}
+
+std::vector<std::string> FileNames(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class RunTestUiTest : public orbisk::ScratchFolder
+{
+protected:
+    void SetUp() override
+    {
+        orbisk::ScratchFolder::SetUp();
+        // A program folder of its own with the simulated machine's hardware
+        // file, and a template of one short set beside it.
+        const fs::path bin = m_Folder / "bin";
+        fs::create_directories(bin);
+        fs::copy_file(orbisk::ProgramFolder() / "Hardware.ini", bin / "Hardware.ini");
+        m_BuildFolder = orbisk::ProgramFolder();
+        orbisk::SetProgramFolder(bin);
+        fs::create_directories(m_Folder / "Templates");
+        std::unique_ptr<orbisk::Collection> collection;
+        std::string token;
+        orbisk::CollectionFile file;
+        ASSERT_EQ(file.Load(collection, bin / "Hardware.ini", "", token, true), 1);
+        orbisk::vtController* controller = collection->GetController();
+        ASSERT_NE(controller, nullptr);
+        orbisk::AppendAxisOutputColumns(controller->m_Axes, collection->m_Parameters);
+        orbisk::ProtocolSet set;
+        set.stretchDuration = 2.0;
+        set.recoveryDuration = 2.0;
+        collection->m_Protocol.InsertSet(0, set);
+        ASSERT_EQ(file.SaveTemplate(m_Folder / "Templates" / "Short.tmt", *collection), 1);
+    }
+    void TearDown() override
+    {
+        orbisk::SetProgramFolder({});
+        orbisk::ScratchFolder::TearDown();
+    }
+
+    fs::path m_BuildFolder;
+};
+
+TEST_F(RunTestUiTest, ATestRunsFromCollectNewToItsReportAndWritesWhatTheHeadlessDriverWrites)
+{
+    orbisk::InMemorySettingsStore profile;
+    profile.SetString("Settings", "TestWorkingDir", (m_Folder / "Data").string());
+    orbisk::HeadlessUiService ui;
+    QtDeferredCalls timers;
+    CBrascotApp app(profile, ui, timers);
+    QtAppWindows windows(app);
+    std::optional<bool> started;
+    app.InitInstance(windows, {0}, [&](bool ok) { started = ok; });
+    QTRY_VERIFY_WITH_TIMEOUT(started.has_value(), 20000);
+    CMainFrame* frame = windows.Frame();
+    ASSERT_NE(frame, nullptr);
+
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<CNewTestDlg*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        answer.stop();
+        QComboBox* templates = dialog->TemplateList();
+        templates->setCurrentIndex(templates->findText(QStringLiteral("Short")));
+        dialog->TestName()->clear();
+        QTest::keyClicks(dialog->TestName(), QStringLiteral("E2E"));
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                          Qt::LeftButton);
+    });
+    answer.start();
+    frame->RunCommand(ID_COLLECT_NEW);
+    QTRY_VERIFY_WITH_TIMEOUT(app.Documents().size() == 1, 30000);
+    CBrascotDoc* document = app.Documents()[0];
+    QTRY_VERIFY_WITH_TIMEOUT(document->m_bCollectNewEnabled &&
+                                 (frame->RefreshCommands(), frame->Action(ID_EXECUTE)->isEnabled()),
+                             30000);
+
+    frame->RunCommand(ID_EXECUTE);
+    QTRY_VERIFY_WITH_TIMEOUT(document->m_bStopEnabled, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(fs::exists(m_Folder / "Data" / "E2E" / "Images" / "E2E.000001.000.tif"), 30000);
+    frame->grab().save(QString::fromStdString((m_Folder / "running.png").string()));
+    if (const char* keep = std::getenv("BRASCOT_SCREENSHOT_DIR"))
+        frame->grab().save(QString::fromStdString((fs::path(keep) / "run_running.png").string()));
+
+    // The end: the report (answered "OK"), the flags, manual control again.
+    const auto reported = [&] {
+        for (const orbisk::MessageBoxRequest& question : ui.Questions())
+            if (question.caption == "End of Test")
+                return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(reported(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(document->m_bMoveToCentreEnabled, 30000);
+    EXPECT_EQ(ui.Questions().back().text, "Test has been Successfully Completed.\n");
+    EXPECT_FALSE(document->m_bExecuteEnabled);
+    EXPECT_TRUE(document->m_bReviewProtocolEnabled);
+    EXPECT_FALSE(document->m_bStopEnabled);
+    EXPECT_TRUE(document->m_bCollectNewEnabled);
+    if (const char* keep = std::getenv("BRASCOT_SCREENSHOT_DIR"))
+        frame->grab().save(QString::fromStdString((fs::path(keep) / "run_ended.png").string()));
+
+    bool closed = false;
+    app.CloseAllDocuments([&] { closed = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(closed, 30000);
+
+    const fs::path test = m_Folder / "Data" / "E2E";
+    EXPECT_TRUE(fs::is_regular_file(test / "E2E.tst"));
+    EXPECT_TRUE(fs::is_regular_file(test / "Logs" / "E2E.log"));
+    EXPECT_TRUE(fs::is_directory(test / "Tracking"));
+
+    // The same template run by the headless driver.
+    const fs::path headless = m_Folder / "Headless";
+    const std::string command = std::string(RUNTEST_PATH) + " --hardware '" +
+                                (m_Folder / "bin" / "Hardware.ini").string() + "' --template '" +
+                                (m_Folder / "Templates" / "Short.tmt").string() + "' --folder '" +
+                                headless.string() + "' --name E2E > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const fs::path driven = headless / "E2E";
+    for (const char* log : {"Logs/E2E_MoveTable.log", "Logs/E2E_PhaseTiming.csv"})
+        EXPECT_EQ(orbisk::test::ReadFileBytes(test / log), orbisk::test::ReadFileBytes(driven / log)) << log;
+    const std::vector<std::string> rows = Lines(test / "E2EData.csv");
+    const std::vector<std::string> drivenRows = Lines(driven / "E2EData.csv");
+    ASSERT_EQ(rows.size(), drivenRows.size());
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0], drivenRows[0]);
+    // Loads carry the simulator's noise; everything else is the same.
+    const std::vector<std::string> header = Fields(rows[0]);
+    for (size_t row = 1; row < rows.size(); ++row) {
+        const std::vector<std::string> fields = Fields(rows[row]);
+        const std::vector<std::string> drivenFields = Fields(drivenRows[row]);
+        ASSERT_EQ(fields.size(), header.size());
+        ASSERT_EQ(drivenFields.size(), header.size());
+        for (size_t column = 0; column < header.size(); ++column) {
+            if (header[column].find("Force") == std::string::npos) {
+                EXPECT_EQ(fields[column], drivenFields[column]) << header[column] << " row " << row;
+            }
+        }
+    }
+    EXPECT_EQ(FileNames(test / "Images"), FileNames(driven / "Images"));
+    EXPECT_EQ(FileNames(test / "Images").size(), 4u);
+}
+
+} // namespace
+} // namespace brascot
