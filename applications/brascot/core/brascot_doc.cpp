@@ -11,6 +11,7 @@
 #include "brascot/core/panel_readouts.h"
 #include "brascot/core/template_hardware_fit.h"
 #include "collections/axis_output_columns.h"
+#include "collections/chart_settings.h"
 #include "collections/collect_veltrane_biaxial.h"
 #include "collections/collection.h"
 #include "collections/collection_file.h"
@@ -105,6 +106,7 @@ void CBrascotDoc::BeginClose()
     // Nothing queued for the views arrives after this, and a question the
     // worker asks from now on is answered at once.
     m_Events->Close();
+    m_Charts->Close();
     m_Ui.Close();
     if (auto* biaxial = dynamic_cast<orbisk::CollectVeltraneBiaxial*>(m_pCollection.get());
         biaxial != nullptr)
@@ -206,6 +208,22 @@ void CBrascotDoc::OnCollectionUiEvent(std::string text, int code)
 void CBrascotDoc::DocUiEventCallback(std::string text, int code, void* userData)
 {
     static_cast<CBrascotDoc*>(userData)->OnCollectionUiEvent(std::move(text), code);
+}
+
+void CBrascotDoc::DocChartPointCallback(int32_t chartNumber, int32_t series, double x, double y,
+                                        void* userData)
+{
+    static_cast<CBrascotDoc*>(userData)->m_Charts->AddPoint(chartNumber, series, x, y);
+}
+
+void CBrascotDoc::DocChartRestartCallback(int32_t chartNumber, int32_t series, void* userData)
+{
+    static_cast<CBrascotDoc*>(userData)->m_Charts->ClearSeriesToLastPoint(chartNumber, series);
+}
+
+void CBrascotDoc::DocChartDrawCallback(int32_t chartNumber, int32_t series, void* userData)
+{
+    static_cast<CBrascotDoc*>(userData)->m_Charts->DrawNewPoints(chartNumber, series);
 }
 
 void CBrascotDoc::ReceiveUiEvent(const UiEventQueue::Event& event)
@@ -359,7 +377,19 @@ void CBrascotDoc::StartTestThread()
         return;
     m_bCollectNewEnabled = false;
     m_nOpenMode = 0;
-    m_pCollection->SetUiCallback(&CBrascotDoc::DocUiEventCallback, this);
+    orbisk::Collection& collection = *m_pCollection;
+    collection.SetUiCallback(&CBrascotDoc::DocUiEventCallback, this);
+    collection.m_ChartPointCallback = &CBrascotDoc::DocChartPointCallback;
+    collection.m_ChartPointUserData = this;
+    collection.m_ChartRestartCallback = &CBrascotDoc::DocChartRestartCallback;
+    collection.m_ChartRestartUserData = this;
+    collection.m_ChartRedrawCallback = &CBrascotDoc::DocChartDrawCallback;
+    collection.m_ChartRedrawUserData = this;
+    // A chart view for every chart definition, numbered in key order from the next number.
+    for (auto& [key, chart] : collection.m_Charts) {
+        chart->m_ViewLinks[2] = m_nNextChartNumber;
+        OpenViewFromTemplate(kChartView, chart.get());
+    }
     m_bExecuteEnabled = true;
     std::lock_guard<std::mutex> lock(m_WorkerLock);
     m_Worker = std::thread([this] { RunWorkerThread(); });
@@ -591,7 +621,11 @@ bool CBrascotDoc::OpenViewFromTemplate(int index, const orbisk::ChartSettings* c
     if (FindDocTemplate(index) == nullptr)
         return false;
     const int chartNumber = index == kChartView ? m_nNextChartNumber : 0;
-    return m_Views.OpenView(*this, index, chart, chartNumber);
+    if (!m_Views.OpenView(*this, index, chart, chartNumber))
+        return false;
+    if (index == kChartView)
+        ++m_nNextChartNumber;
+    return true;
 }
 
 bool CBrascotDoc::OnSaveDocument(const std::filesystem::path& path)

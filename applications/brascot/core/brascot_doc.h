@@ -1,5 +1,6 @@
 #pragma once
 
+#include "brascot/core/chart_feed.h"
 #include "brascot/core/command_state.h"
 #include "brascot/core/gated_ui_service.h"
 #include "brascot/core/ui_event_queue.h"
@@ -121,7 +122,7 @@ public:
     bool HasWorker();
 
     // Opens a view of template `index` (index < 1 opens nothing); a chart view
-    // gets the next chart number. false when nothing opened.
+    // takes the next chart number. false when nothing opened.
     bool OpenViewFromTemplate(int index, const orbisk::ChartSettings* chart = nullptr);
     // The control panels' log; any thread. The lines reach the panels on the
     // GUI thread, in order, none dropped.
@@ -131,6 +132,15 @@ public:
     // reach the control panels on the GUI thread, the newest of each code.
     void OnCollectionUiEvent(std::string text, int code);
     static void DocUiEventCallback(std::string text, int code, void* userData);
+    // The collection's chart points, series restarts and draws, by chart
+    // number; any thread.
+    static void DocChartPointCallback(int32_t chartNumber, int32_t series, double x, double y,
+                                      void* userData);
+    static void DocChartRestartCallback(int32_t chartNumber, int32_t series, void* userData);
+    static void DocChartDrawCallback(int32_t chartNumber, int32_t series, void* userData);
+    // The chart views as the collection's threads reach them; the views
+    // attach themselves as they open.
+    const std::shared_ptr<ChartFeed>& Charts() const { return m_Charts; }
 
     // ---- jog requests and machine queries (GUI thread) ---------------------
     // Jogs channel `code` (4 to 7) at `speed` (0 stops) in `direction` (1
@@ -213,6 +223,7 @@ private:
     std::filesystem::path m_PathName;
     std::string m_Title;
     std::shared_ptr<UiEventQueue> m_Events;
+    std::shared_ptr<ChartFeed> m_Charts = std::make_shared<ChartFeed>();
     GatedUiService m_Ui;
     std::atomic<bool> m_bClosing{false};
     std::mutex m_WorkerLock;

@@ -1,7 +1,9 @@
 #include "brascot/core/brascot_doc.h"
 
 #include "brascot/core/command_ids.h"
+#include "brascot/core/doc_templates.h"
 #include "brascot/core/document_test_fixture.h"
+#include "collections/chart_settings.h"
 #include "collections/collect_veltrane_biaxial.h"
 #include "collections/collection.h"
 #include "devices/vt_controller.h"
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -174,6 +177,51 @@ TEST_F(BrascotDocRunTest, ClosingMidRunStopsTheTestAndJoinsTheWorker)
     EXPECT_TRUE(m_App.Documents().empty());
     // Whatever the worker queued for the views is dropped, not delivered.
     m_Windows.m_Views.RunGuiWork();
+}
+
+class CountingSink final : public ChartPointSink
+{
+public:
+    void AddPoint(int, double, double) override { ++m_Points; }
+    void DrawNewPoints(int) override {}
+    void ClearSeriesToLastPoint(int) override {}
+    std::atomic<int> m_Points{0};
+};
+
+// The chart definitions open chart views numbered from 1 in key order; the
+// collection's points reach the view of their number, others are ignored.
+TEST_F(BrascotDocRunTest, ChartViewsAreNumberedAndFedByNumber)
+{
+    std::unique_ptr<orbisk::Collection> collection = NewTest();
+    collection->m_Charts.clear();
+    for (int key : {4, 9})
+        collection->m_Charts[key] = std::make_unique<orbisk::ChartSettings>(key);
+    CBrascotDoc* document = Open(SaveTest("Charts1", *collection));
+    ASSERT_NE(document, nullptr);
+    orbisk::Collection& opened = *document->GetCollection();
+    opened.m_Charts.clear();
+    for (int key : {4, 9})
+        opened.m_Charts[key] = std::make_unique<orbisk::ChartSettings>(key);
+    document->StartTestThread();
+    std::vector<int> numbers;
+    for (const RecordingViews::Opened& view : m_Windows.m_Views.m_Opened)
+        if (view.index == kChartView)
+            numbers.push_back(view.chartNumber);
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2}));
+    EXPECT_EQ(document->m_nNextChartNumber, 3);
+    EXPECT_EQ(opened.m_Charts.at(4)->m_ViewLinks[2], 1);
+    EXPECT_EQ(opened.m_Charts.at(9)->m_ViewLinks[2], 2);
+
+    CountingSink sink;
+    document->Charts()->Attach(2, &sink);
+    ASSERT_EQ(opened.m_ChartPointUserData, document);
+    opened.m_ChartPointCallback(2, 0, 1.0, 2.0, opened.m_ChartPointUserData);
+    opened.m_ChartPointCallback(7, 0, 1.0, 2.0, opened.m_ChartPointUserData);
+    EXPECT_EQ(sink.m_Points, 1);
+    m_App.CloseAllDocuments();
+    opened.m_ChartPointCallback(2, 0, 1.0, 2.0, document);
+    EXPECT_EQ(sink.m_Points, 1);
+    m_Timers.Advance(0);
 }
 
 // The report of an opened test, asked from the test's thread as the worker

@@ -13,6 +13,20 @@ CChildFrame::CChildFrame(int templateIndex, CBrascotDoc* document, QWidget* view
     setGeometry(0, 0, kInitialWidth, kInitialHeight);
 }
 
+CChildFrame::~CChildFrame()
+{
+    // Before the view goes: no point reaches it from now on.
+    if (m_Feed)
+        m_Feed->Detach(m_ChartNumber);
+}
+
+void CChildFrame::FeedChart(std::shared_ptr<ChartFeed> feed, std::unique_ptr<ChartPointSink> sink)
+{
+    m_Feed = std::move(feed);
+    m_Sink = std::move(sink);
+    m_Feed->Attach(m_ChartNumber, m_Sink.get());
+}
+
 void CChildFrame::Place(int left, int top, int right, int bottom)
 {
     setWindowFlags(Qt::FramelessWindowHint);

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "brascot/core/chart_feed.h"
+
 #include <QMdiSubWindow>
+
+#include <memory>
 
 namespace brascot {
 
@@ -28,11 +32,16 @@ public:
     // Moves the frame to its place of the layout (MDI-area pixels, right and
     // bottom exclusive) and takes away its caption and border.
     void Place(int left, int top, int right, int bottom);
+    // A chart view's frame: its view takes the test's points until the frame goes.
+    void FeedChart(std::shared_ptr<ChartFeed> feed, std::unique_ptr<ChartPointSink> sink);
+    ~CChildFrame() override;
 
 private:
     int m_TemplateIndex;
     CBrascotDoc* m_Document;
     int m_ChartNumber;
+    std::shared_ptr<ChartFeed> m_Feed;
+    std::unique_ptr<ChartPointSink> m_Sink;
 };
 
 } // namespace brascot

@@ -33,6 +33,23 @@ controls::ChartTitleSource ChartTitleSourceOf(const CBrascotDoc& document)
     return source;
 }
 
+namespace {
+
+// A chart view as the collection's threads feed it (the view guards its series).
+class ChartViewSink final : public ChartPointSink
+{
+public:
+    explicit ChartViewSink(controls::CChartView& view) : m_View(view) {}
+    void AddPoint(int series, double x, double y) override { m_View.AddPoint(series, x, y); }
+    void DrawNewPoints(int series) override { m_View.DrawNewPoints(series); }
+    void ClearSeriesToLastPoint(int series) override { m_View.ClearSeriesToLastPoint(series); }
+
+private:
+    controls::CChartView& m_View;
+};
+
+} // namespace
+
 bool QtDocumentViews::OpenView(CBrascotDoc& document, int index, const orbisk::ChartSettings* chart,
                                int chartNumber)
 {
@@ -46,7 +63,8 @@ bool QtDocumentViews::OpenView(CBrascotDoc& document, int index, const orbisk::C
     if (index == kChartView) {
         const Rect& place = m_App.Layout().ChartRect(chartNumber);
         child->Place(place.left, place.top, place.right, place.bottom);
-        ++document.m_nNextChartNumber;
+        if (auto* chartView = qobject_cast<controls::CChartView*>(view))
+            child->FeedChart(document.Charts(), std::make_unique<ChartViewSink>(*chartView));
     } else if (qobject_cast<CControlPanel*>(view) != nullptr) {
         const Rect& place = m_App.Layout().panel;
         child->Place(place.left, place.top, place.right, place.bottom);
