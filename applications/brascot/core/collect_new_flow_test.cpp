@@ -105,10 +105,12 @@ TEST_F(CollectNewTest, ATestFromTheDemoTemplateOpensInItsNewFolder)
     EXPECT_EQ(m_Profile.GetString("Settings", "LastUsedDir", ""), m_Data.string());
 
     // The simulated machine: the planar biaxial panel and the stage view, the
-    // machine toolbar; the Demo's one set of 10 % on X over 10 s each way.
+    // Demo's three live charts once its worker has started, the machine
+    // toolbar; the Demo's one set of 10 % on X over 10 s each way.
     EXPECT_EQ(m_App.m_ControllerType, orbisk::kDeviceVtVirtual);
     EXPECT_EQ(document->GetTitle(), "N.tst");
-    EXPECT_EQ(m_Windows.m_Views.OpenedIndices(), (std::vector<int>{kBlankView, kMessageView, kStageView}));
+    EXPECT_EQ(m_Windows.m_Views.OpenedIndices(),
+              (std::vector<int>{kBlankView, kMessageView, kStageView, kChartView, kChartView, kChartView}));
     EXPECT_EQ(m_Windows.m_Calls, (std::vector<std::string>{"NoReviewToolbar", "MachineToolbar"}));
     const orbisk::MultiSetProtocol& protocol = document->GetCollection()->m_Protocol;
     ASSERT_EQ(protocol.GetSetCount(), 1);
