@@ -2,6 +2,7 @@
 
 #include "collections/collection.h"
 #include "collections/collection_file.h"
+#include "controls/core/comments_file.h"
 #include "devices/axis_info_log.h"
 #include "devices/device_type.h"
 #include "devices/vt_controller.h"
@@ -245,35 +246,9 @@ bool StoredTest::RemoveTrackingSetName(int n)
 bool StoredTest::SaveComments(const std::string& text)
 {
     m_Comments = text;
-    std::string bytes;
-    for (char c : text) {
-        if (c == '\n')
-            bytes += "\r\n";
-        else if (c != '\r')
-            bytes += c;
-    }
-    // A new file replaces the old only once it is whole.
-    const std::filesystem::path path = LogFile("_Comments.log");
-    std::filesystem::path partial = path;
-    partial += ".partial";
     std::error_code made;
     std::filesystem::create_directories(LogsFolder(), made);
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out << bytes;
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(partial, ignored);
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(partial, path, error);
-    if (!error)
-        return true;
-    std::filesystem::remove(partial, error);
-    return false;
+    return controls::SaveCommentsFile(LogFile("_Comments.log"), text);
 }
 
 void StoredTest::SetDimensions(const SpecimenDimensions& dimensions)

@@ -1,0 +1,53 @@
+#include "controls/core/comments_file.h"
+
+#include "platform/text_encoding.h"
+
+#include <fstream>
+#include <system_error>
+
+namespace controls {
+
+std::string LoadCommentsFile(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::string text;
+    std::string line;
+    while (std::getline(file, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        text += line + "\r\n";
+    }
+    return orbisk::IsValidUtf8(text) ? text : orbisk::ToUtf8(text);
+}
+
+bool SaveCommentsFile(const std::filesystem::path& path, const std::string& text)
+{
+    std::string bytes;
+    bytes.reserve(text.size() + text.size() / 16);
+    for (char c : text) {
+        if (c == '\n')
+            bytes += "\r\n";
+        else if (c != '\r')
+            bytes += c;
+    }
+    std::filesystem::path partial = path;
+    partial += ".partial";
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        out << bytes;
+        out.close();
+        if (!out) {
+            std::error_code ignored;
+            std::filesystem::remove(partial, ignored);
+            return false;
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(partial, path, error);
+    if (!error)
+        return true;
+    std::filesystem::remove(partial, error);
+    return false;
+}
+
+} // namespace controls

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace controls {
+
+// The comments log of a test: free text whose lines end in CR LF.
+
+// The file's text with every line, the last one too, ended by CR LF (a bare LF
+// counts as a line end); empty when the file is missing or unreadable. Text
+// that is not UTF-8 is taken as Windows-1252.
+std::string LoadCommentsFile(const std::filesystem::path& path);
+
+// Writes `text` with its CRs dropped and every LF written as CR LF. The new
+// file replaces the old one only once it is whole; false when it could not be
+// written (the old file stays).
+bool SaveCommentsFile(const std::filesystem::path& path, const std::string& text);
+
+} // namespace controls
