@@ -26,6 +26,7 @@ class CollectNewFlow;
 class DeferredCalls;
 class GraphSettingsPrompt;
 class SetEditorLauncher;
+class SpecimenPrompts;
 class ReviewOpenings;
 class TemplateNamePrompt;
 struct ProbedIdentity;
@@ -176,6 +177,8 @@ public:
     // built; null while a command's dialog is not there (the command is off).
     TemplateNamePrompt* m_TemplateNamePrompt = nullptr;
     GraphSettingsPrompt* m_GraphSettingsPrompt = nullptr;
+    // The dialogs of the Specimen menu; null while not built.
+    SpecimenPrompts* m_SpecimenPrompts = nullptr;
     // The set editors behind the stage view's "Edit Set"; null until they are built.
     SetEditorLauncher* m_SetEditorLauncher = nullptr;
     // The dialogs of the application's commands, and the openings of stored

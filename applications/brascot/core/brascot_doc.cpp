@@ -714,6 +714,8 @@ void CBrascotDoc::UpdateCommands(CommandState& state)
     const bool sets = m_nOpenMode == 0 && m_Views.FindStageView(*this) != nullptr;
     for (int id : {ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE})
         state.Enable(id, sets);
+    for (int id : {ID_COMMENTS, ID_DIMENSIONS})
+        state.Enable(id, m_bPositionCalEnabled && m_App.m_SpecimenPrompts != nullptr);
 }
 
 void CBrascotDoc::OnEditCommand(int id)
@@ -752,6 +754,10 @@ bool CBrascotDoc::OnCommand(int id)
         return true;
     case ID_STOP:
         OnStop();
+        return true;
+    case ID_COMMENTS:
+    case ID_DIMENSIONS:
+        OnSpecimenCommand(id);
         return true;
     default:
         return false;

@@ -3,6 +3,7 @@
 #include "brascot/core/chart_feed.h"
 #include "brascot/core/command_state.h"
 #include "brascot/core/gated_ui_service.h"
+#include "brascot/core/specimen_dimension_model.h"
 #include "brascot/core/ui_event_queue.h"
 #include "collections/multi_set_protocol.h"
 
@@ -193,6 +194,14 @@ public:
     std::array<double, 2> m_dPrevZoom{1.0, 1.0};
     // Sets copied or cut from the stage view of a live test, for Paste.
     std::vector<orbisk::ProtocolSet> m_SetClipboard;
+    // The specimen as the operator described it; this test only.
+    SpecimenRecord m_SpecimenDimensions;
+
+    // <test folder>/Logs/<test name><suffix>; empty without a collection.
+    std::filesystem::path LogFilePath(const std::string& suffix) const;
+    // The image scale (pixels per um) for the analysis program, six
+    // significant digits and no line end; nothing outside 1e-7 to 1e7.
+    void SaveImageScaleLog(float scale);
 
 private:
     struct OpenResult;
@@ -215,6 +224,8 @@ private:
     // Runs `work` on the GUI thread and waits for it; nothing once closing.
     void RunOnGuiThread(std::function<void()> work);
     class RunSteps;
+    // "Comments" and "Dimensions" of the Specimen menu.
+    void OnSpecimenCommand(int id);
 
     CBrascotApp& m_App;
     DocumentViews& m_Views;

@@ -1,13 +1,16 @@
 #include "brascot/core/brascot_doc.h"
 
 #include "brascot/core/command_ids.h"
+#include "brascot/core/controller_hold.h"
 #include "brascot/core/doc_templates.h"
 #include "brascot/core/document_test_fixture.h"
 #include "brascot/core/graph_settings_model.h"
+#include "brascot/core/specimen_prompts.h"
 #include "brascot/core/stage_model.h"
 #include "collections/collection.h"
 #include "collections/collection_file.h"
 #include "collections/display.h"
+#include "devices/controller_command.h"
 #include "devices/controller_system.h"
 #include "devices/vt_controller.h"
 #include "platform/message_log.h"
@@ -483,6 +486,62 @@ TEST_F(BrascotDocTest, EditCommandsCopyCutAndPasteTheStagesSets)
     EXPECT_TRUE(document->OnCommand(ID_EDIT_PASTE));
     EXPECT_EQ(stage.Protocol().GetSetName(2), "Second");
     EXPECT_EQ(stage.Protocol().GetSetCount(), 3);
+}
+
+// The Specimen menu's dialogs, answered by the test.
+class ScriptedSpecimenPrompts final : public SpecimenPrompts
+{
+public:
+    void EditComments(const fs::path& log) override { m_Comments = log; }
+    bool EditDimensions(SpecimenDimensionModel& model, ControllerHold* hold) override
+    {
+        m_Word = m_Controller->GetCommandWord();
+        m_Held = hold != nullptr;
+        model.m_First = 0.25;
+        model.m_GaugeLength = 9000;
+        return model.Ok();
+    }
+    orbisk::vtController* m_Controller = nullptr;
+    fs::path m_Comments;
+    int32_t m_Word = -1;
+    bool m_Held = false;
+};
+
+TEST_F(BrascotDocTest, SpecimenLogsLieInTheTestsLogsFolder)
+{
+    orbisk::ControllerSystemType = -1;
+    const fs::path test = WriteTest("Spec1");
+    CBrascotDoc* document = Open(test);
+    ASSERT_NE(document, nullptr);
+    const fs::path logs = test.parent_path() / "Logs";
+    document->SaveImageScaleLog(12.3456789f);
+    EXPECT_EQ(orbisk::test::ReadFileBytes(logs / "Spec1_ImageScale.log"), "12.3457");
+    document->SaveImageScaleLog(0.00000005f);
+    document->SaveImageScaleLog(2e7f);
+    EXPECT_EQ(orbisk::test::ReadFileBytes(logs / "Spec1_ImageScale.log"), "12.3457");
+
+    // The commands wait for the machine's flags and their dialogs.
+    ScriptedSpecimenPrompts prompts;
+    prompts.m_Controller = document->GetController();
+    CommandState state;
+    document->UpdateCommands(state);
+    EXPECT_FALSE(state.Get(ID_DIMENSIONS).enabled);
+    m_App.m_SpecimenPrompts = &prompts;
+    document->m_bPositionCalEnabled = true;
+    document->UpdateCommands(state);
+    EXPECT_TRUE(state.Get(ID_DIMENSIONS).enabled);
+    EXPECT_TRUE(state.Get(ID_COMMENTS).enabled);
+
+    EXPECT_TRUE(document->OnCommand(ID_COMMENTS));
+    EXPECT_EQ(prompts.m_Comments, logs / "Spec1_Comments.log");
+    // From the menu the loop is held while the dialog is open.
+    EXPECT_TRUE(document->OnCommand(ID_DIMENSIONS));
+    EXPECT_EQ(prompts.m_Word, orbisk::kCommandHold);
+    EXPECT_TRUE(prompts.m_Held);
+    EXPECT_EQ(document->GetController()->GetCommandWord(), orbisk::kCommandNone);
+    EXPECT_EQ(document->m_SpecimenDimensions.shape, 4); // the simulated machine is planar biaxial
+    EXPECT_EQ(orbisk::test::ReadFileBytes(logs / "Spec1_Dimensions.log"), "4\n0\t0.25\t0\n9000\t0\n");
+    m_App.m_SpecimenPrompts = nullptr;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "brascot/ui/qt_app_dialogs.h"
 #include "brascot/ui/qt_document_views.h"
 #include "brascot/ui/save_as_template_dlg.h"
+#include "brascot/ui/specimen_dialogs.h"
 #include "brascot/ui/stage_view.h"
 #include "controls/chart_view.h"
 #include "review/ui/process_queue_dlg.h"
@@ -39,6 +40,7 @@ void RegisterBrascotWindows(CMainFrame& frame)
     new QtAppDialogs(frame.App(), &frame);
     new QtGraphSettingsPrompt(frame.App(), &frame);
     new QtTemplateNamePrompt(frame.App(), &frame);
+    new QtSpecimenPrompts(frame.App(), &frame);
 }
 
 } // namespace brascot

@@ -289,6 +289,47 @@ TEST_F(ManualControlTest, HoldSetsTheFlagAndNeverPollsLoads)
     EXPECT_EQ(controller.calls, std::vector<std::string>{"ReadForces 5"});
 }
 
+TEST_F(ManualControlTest, CountedHoldsRefuseAllButJogStops)
+{
+    CJoyControlVeltrane executor(&controller, nullptr, &positionA, &positionB, Collect, nullptr, clock);
+    controller.AcquireHold();
+    controller.AcquireHold();
+    executor.Poll();
+    EXPECT_TRUE(controller.IsManualHold());
+    // While held nothing else is posted: no zeroing, no start, no move.
+    EXPECT_FALSE(controller.PostRequest(kCommandNone));
+    EXPECT_FALSE(controller.PostRequest(kCommandStartTest));
+    EXPECT_FALSE(controller.PostJogRequest(kCommandJog4, 300, 1, 0));
+    EXPECT_EQ(controller.GetCommandWord(), kCommandHold);
+
+    // A jog stop passes and runs; the holder then takes the word back.
+    ASSERT_TRUE(controller.PostJogRequest(kCommandJog4, 0, 1, 0));
+    executor.Poll();
+    EXPECT_EQ(controller.calls, std::vector<std::string>{"Jog 4 0 1"});
+    EXPECT_FALSE(controller.IsManualHold());
+    ASSERT_TRUE(controller.RepostHold());
+    executor.Poll();
+    EXPECT_TRUE(controller.IsManualHold());
+
+    // The first release keeps the hold for the other holder; the last ends it.
+    controller.ReleaseHold();
+    EXPECT_EQ(controller.GetCommandWord(), kCommandHold);
+    controller.ReleaseHold();
+    EXPECT_EQ(controller.GetCommandWord(), kCommandNone);
+    executor.Poll();
+    EXPECT_FALSE(controller.IsManualHold());
+    EXPECT_FALSE(controller.RepostHold());
+    controller.ReleaseHold(); // one too many changes nothing
+    EXPECT_EQ(controller.GetHoldCount(), 0);
+    EXPECT_TRUE(controller.PostRequest(kCommandZeroLoadCells));
+
+    // A release while the word holds another request leaves that request.
+    controller.AcquireHold();
+    ASSERT_TRUE(controller.PostJogRequest(kCommandJog5, 0, 0, 0));
+    controller.ReleaseHold();
+    EXPECT_EQ(controller.GetCommandWord(), kCommandJog5);
+}
+
 TEST_F(ManualControlTest, LoadsArePolledEveryHalfSecond)
 {
     CJoyControlVeltrane executor(&controller, nullptr, &positionA, &positionB, Collect, nullptr, clock);

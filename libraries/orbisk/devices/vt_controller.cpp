@@ -64,6 +64,37 @@ bool vtController::PostAllowed(int32_t code, bool jogStop) const
     if (m_UnexecutedJogStop.load(std::memory_order_acquire) != 0 && !(jogStop && code == current)) {
         return false;
     }
+    if (m_HoldCount.load() > 0 && !jogStop && code != kCommandHold) {
+        return false;
+    }
+    return true;
+}
+
+void vtController::AcquireHold()
+{
+    std::lock_guard lock(m_PostMutex);
+    if (m_HoldCount.fetch_add(1) == 0 && PostAllowed(kCommandHold, false)) {
+        m_CommandWord.store(kCommandHold, std::memory_order_release);
+    }
+}
+
+void vtController::ReleaseHold()
+{
+    std::lock_guard lock(m_PostMutex);
+    if (m_HoldCount.load() == 0 || m_HoldCount.fetch_sub(1) != 1) {
+        return;
+    }
+    int32_t expected = kCommandHold;
+    m_CommandWord.compare_exchange_strong(expected, kCommandNone, std::memory_order_acq_rel);
+}
+
+bool vtController::RepostHold()
+{
+    std::lock_guard lock(m_PostMutex);
+    if (m_HoldCount.load() == 0 || !PostAllowed(kCommandHold, false)) {
+        return false;
+    }
+    m_CommandWord.store(kCommandHold, std::memory_order_release);
     return true;
 }
 

@@ -190,6 +190,18 @@ public:
     bool IsManualHold() const { return m_ManualHold.load(); }
     void SetManualHold(bool on) { m_ManualHold.store(on); }
 
+    // --- Holds of the manual-control loop, taken by the dialogs that command the
+    // controller themselves. Counted: the first holder posts the hold request
+    // (24); the last release clears the word only while it still holds 24. While
+    // held, any other post is refused except a jog stop, which always passes: the
+    // loop executes it, and the holder posts the hold again (RepostHold).
+    void AcquireHold();
+    void ReleaseHold();
+    // Posts 24 again unless the word holds it; false when nothing holds or the
+    // post was refused (a jog stop still pending).
+    bool RepostHold();
+    int GetHoldCount() const { return m_HoldCount.load(); }
+
     // --- Axis table and its labels.
     int GetAxisCount() const { return static_cast<int>(m_Axes.size()); }
     // True when the axis table came from the controller itself (the set editors
@@ -309,6 +321,7 @@ private:
     std::atomic<uint32_t> m_JogGeneration{0};
     std::atomic<uint32_t> m_UnexecutedJogStop{0}; // generation of a jog stop not yet run; 0 none
     std::atomic<bool> m_ManualHold{false};
+    std::atomic<int> m_HoldCount{0}; // changed under m_PostMutex
 };
 
 } // namespace orbisk

@@ -1,0 +1,47 @@
+// The specimen logs of a test: comments, dimensions and the image scale, in
+// the Logs folder of the test folder, named after the test.
+#include "brascot/core/brascot_app.h"
+#include "brascot/core/brascot_doc.h"
+#include "brascot/core/command_ids.h"
+#include "brascot/core/controller_hold.h"
+#include "brascot/core/specimen_prompts.h"
+#include "collections/collection.h"
+#include "platform/number_text.h"
+
+#include <fstream>
+
+namespace brascot {
+
+std::filesystem::path CBrascotDoc::LogFilePath(const std::string& suffix) const
+{
+    if (m_pCollection == nullptr)
+        return {};
+    return m_pCollection->m_TestFolder / "Logs" / (m_pCollection->m_TestName + suffix);
+}
+
+void CBrascotDoc::SaveImageScaleLog(float scale)
+{
+    if (static_cast<double>(scale) < 1e-7 || scale > 1e7 || m_pCollection == nullptr)
+        return;
+    std::ofstream(LogFilePath("_ImageScale.log"), std::ios::binary | std::ios::trunc)
+        << orbisk::FormatC("%g", static_cast<double>(scale));
+}
+
+void CBrascotDoc::OnSpecimenCommand(int id)
+{
+    SpecimenPrompts* prompts = m_App.m_SpecimenPrompts;
+    if (prompts == nullptr || m_pCollection == nullptr)
+        return;
+    if (id == ID_COMMENTS) {
+        prompts->EditComments(LogFilePath("_Comments.log"));
+        return;
+    }
+    // From the menu the dialog may read the machine's sizes: the loop is held
+    // while it is open.
+    ControllerHold hold(GetController(), m_App.Timers());
+    SpecimenDimensionModel model(m_SpecimenDimensions, LogFilePath("_Dimensions.log"), GetController(),
+                                 m_App.Ui());
+    prompts->EditDimensions(model, &hold);
+}
+
+} // namespace brascot

@@ -1,0 +1,151 @@
+#include "brascot/core/specimen_dimension_model.h"
+
+#include "devices/axis_unit_code.h"
+#include "devices/vt_controller.h"
+#include "platform/number_text.h"
+#include "platform/ui_service.h"
+
+#include <array>
+#include <fstream>
+
+namespace brascot {
+namespace {
+
+constexpr int kRectangular = 0;
+constexpr int kCircular = 1;
+constexpr int kIrregular = 2;
+constexpr int kPlanarBiaxial = 4;
+
+struct ShapeRow
+{
+    const char* text;
+    int code;
+    SpecimenDimensionModel::Layout layout;
+};
+const std::array<ShapeRow, 5> kShapeRows{{
+    {"Rectangular", kRectangular, {"Width", true, false, "Use Current Size", 308}},
+    {"Circular", kCircular, {"Diameter", false, false, "Use Current Size", 309}},
+    {"Irregular", kIrregular, {"Area", false, false, "Use Current Size", 311}},
+    {"Sphere", 3, {"Area", false, false, "Use Current Size", 313}},
+    {"Planar Biaxial", kPlanarBiaxial, {"Thickness", false, true, "Use Current Sizes", 312}},
+}};
+
+const ShapeRow& RowOfText(const std::string& text)
+{
+    for (const ShapeRow& row : kShapeRows)
+        if (text == row.text)
+            return row;
+    return kShapeRows[0];
+}
+
+} // namespace
+
+bool IsSpecimenRecordIncomplete(const SpecimenRecord& record)
+{
+    if (!(record.gaugeLength > 0))
+        return true;
+    if (record.shape == kRectangular)
+        return !(record.crossSection > 0) || !(record.thickness > 0);
+    if (record.shape == kCircular || record.shape == kIrregular)
+        return !(record.crossSection > 0);
+    return false;
+}
+
+std::string SpecimenDimensionsLogText(const SpecimenRecord& record)
+{
+    return orbisk::FormatC("%d\n%g\t%g\t%d\n%g\t%d\n", record.shape, record.crossSection, record.thickness,
+                           record.crossSectionUnit, record.gaugeLength, record.gaugeUnit);
+}
+
+SpecimenDimensionModel::SpecimenDimensionModel(SpecimenRecord& record, std::filesystem::path log,
+                                               orbisk::vtController* controller, orbisk::UiService& ui)
+    : m_Record(record), m_Log(std::move(log)), m_Controller(controller),
+      m_Ui(ui), m_Shapes{"Rectangular", "Circular", "Irregular", "Planar Biaxial"}
+{
+    if (m_Record.shape == -1) {
+        // A planar biaxial machine measures its specimens in µm; the others in mm.
+        if (orbisk::vtController::IsPryllox()) {
+            m_Record.shape = kPlanarBiaxial;
+            m_Record.crossSectionUnit = m_Record.gaugeUnit = kSpecimenMicrometres;
+            m_Shapes = {"Planar Biaxial", "Rectangular", "Circular", "Irregular"};
+        } else {
+            m_Record.shape = kRectangular;
+            m_Record.crossSectionUnit = m_Record.gaugeUnit = kSpecimenMillimetres;
+            m_Shapes = {"Rectangular", "Circular", "Irregular"};
+        }
+    }
+    for (const ShapeRow& row : kShapeRows)
+        if (row.code == m_Record.shape)
+            m_ShapeText = row.text;
+    if (std::find(m_Shapes.begin(), m_Shapes.end(), m_ShapeText) == m_Shapes.end())
+        m_ShapeText.clear();
+    m_CrossSectionUnit = m_Record.crossSectionUnit;
+    m_GaugeLength = m_Record.gaugeLength;
+    m_GaugeUnit = m_Record.gaugeUnit;
+    if (m_Record.shape == kPlanarBiaxial) {
+        m_First = m_Record.thickness;
+        m_YLength = m_Record.crossSection;
+    } else {
+        m_First = m_Record.crossSection;
+        if (m_Record.shape == kRectangular)
+            m_Thickness = m_Record.thickness;
+    }
+}
+
+SpecimenDimensionModel::Layout SpecimenDimensionModel::GetLayout() const
+{
+    return RowOfText(m_ShapeText).layout;
+}
+
+void SpecimenDimensionModel::UseCurrentSize()
+{
+    int32_t x = 0;
+    int32_t y = 0;
+    if (m_Controller == nullptr || m_Controller->GetPositions(x, y) != 0)
+        return;
+    const bool mm = !m_Controller->m_Axes.empty() &&
+                    orbisk::HasAxisUnit(m_Controller->m_Axes[0].positionUnitMask, orbisk::kUnitMillimetre);
+    const double scale = mm ? 1000.0 : 1.0;
+    m_GaugeUnit = mm ? kSpecimenMillimetres : kSpecimenMicrometres;
+    m_GaugeLength = x / scale;
+    m_YLength = y / scale;
+}
+
+bool SpecimenDimensionModel::Ok()
+{
+    const ShapeRow& row = RowOfText(m_ShapeText);
+    m_Record.shape = row.code;
+    const char* problem = nullptr;
+    if (row.code == kRectangular && !(m_First > 0))
+        problem = "Error: Width must be > 0";
+    else if (row.code == kRectangular && !(m_Thickness > 0))
+        problem = "Error: Thickness must be > 0";
+    else if (row.code == kCircular && !(m_First > 0))
+        problem = "Error: Diameter must be > 0";
+    else if (row.code == kIrregular && !(m_First > 0))
+        problem = "Error: Area must be > 0";
+    else if (row.code == kPlanarBiaxial && !(m_First > 0))
+        problem = "Error: Thickness must be > 0";
+    if (problem != nullptr) {
+        m_Ui.MessageBox(problem, "", 0);
+        return false;
+    }
+    if (row.code == kPlanarBiaxial) {
+        m_Record.thickness = m_First;
+        m_Record.crossSection = m_YLength;
+    } else {
+        m_Record.crossSection = m_First;
+        m_Record.thickness = m_Thickness;
+    }
+    m_Record.crossSectionUnit = m_CrossSectionUnit;
+    m_Record.gaugeLength = m_GaugeLength;
+    m_Record.gaugeUnit = m_GaugeUnit;
+    std::ofstream out(m_Log, std::ios::binary | std::ios::trunc);
+    out << SpecimenDimensionsLogText(m_Record);
+    out.close();
+    if (!out)
+        m_Ui.MessageBox("Cannot write the dimensions log: " + m_Log.string(), "", orbisk::MB_ICONEXCLAMATION);
+    return true;
+}
+
+} // namespace brascot
