@@ -314,15 +314,15 @@ bool DataTable::RowPassesFilter(size_t row, const ChartFilter& filter) const
     return filter.repeat == "All" || orbisk::LeadingInt(filter.repeat) == RowRepeat(row);
 }
 
-double DataTable::GetChannelMaximum(int axis, int kind) const
+std::optional<double> DataTable::GetChannelMaximum(int axis, int kind) const
 {
     const DataColumnInfo channel = FindChannelByAxisKind(axis, kind);
     if (channel.column < 0)
-        return -1.0;
-    double maximum = DBL_MIN;
+        return std::nullopt;
+    std::optional<double> maximum;
     for (size_t i = 1; i < m_Rows.size(); ++i) {
         const double value = m_Rows[i][static_cast<size_t>(channel.column)];
-        if (value > maximum)
+        if (std::isfinite(value) && (!maximum || value > *maximum))
             maximum = value;
     }
     return maximum;
@@ -456,9 +456,12 @@ NearestPoint DataTable::FindNearestPoint(const std::string& xName, const std::st
         return {};
     const int xColumn = xChannel->second.column;
     const int yColumn = yChannel->second.column;
-    const double extent = GetChannelMaximum(xChannel->second.axis, xChannel->second.kind);
+    // A channel without a positive value starts the band at the smallest
+    // positive width, which then widens until a row falls in it.
+    const std::optional<double> largest = GetChannelMaximum(xChannel->second.axis, xChannel->second.kind);
+    const double extent = largest ? std::max(*largest, DBL_MIN) : 0.0;
     NearestPoint nearest{0, 0, -1};
-    if (xColumn < 0 || yColumn < 0 || !(extent > 0) || !std::isfinite(extent))
+    if (xColumn < 0 || yColumn < 0 || !(extent > 0))
         return nearest;
     // The rows that take part, and how far the nearest of them lies from x:
     // the band only has to widen that far.
@@ -504,9 +507,11 @@ int DataTable::FindBreakRow(int axis) const
         return m_Rows[row][static_cast<size_t>(forceColumn)];
     };
     // The real peak: a whole-number peak is 0 below 1 in the channel's unit.
-    double peak = DBL_MIN;
+    double peak = 0;
     for (size_t i = 0; i < m_Rows.size(); ++i)
         peak = std::max(peak, std::fabs(force(i)));
+    if (!(peak > 0))
+        return -1;
     double previous = force(0);
     for (size_t i = 1; i < m_Rows.size(); ++i) {
         const double current = force(i);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -81,8 +82,9 @@ public:
     // First row whose value in `column` is at least x; -1 when none or column -1.
     int FindRowAtValue(double x, int column) const;
     bool RowPassesFilter(size_t row, const ChartFilter& filter) const;
-    // Largest value of that channel over the rows after the first; -1 without the channel.
-    double GetChannelMaximum(int axis, int kind) const;
+    // Largest finite value of that channel over the rows after the first; none
+    // without the channel or without such a value.
+    std::optional<double> GetChannelMaximum(int axis, int kind) const;
     // Whether a filter read from an analysis template names a set, cycle, phase
     // and repeat this test has.
     bool FilterFitsProtocol(const ChartFilter& filter) const;
@@ -105,7 +107,8 @@ public:
                                   const std::vector<ChartFilter>& filters) const;
     // Where the specimen broke: the row before the first whose force (kind 10)
     // of the axis lies within 5 % of the peak force after a fall of more than
-    // 20 % of the peak. -1 when none does or the axis has no force or displacement.
+    // 20 % of the peak. -1 when none does, the peak is 0 or the axis has no force
+    // or displacement.
     int FindBreakRow(int axis) const;
 
 private:

@@ -72,8 +72,8 @@ TEST_F(DataTableTest, RowQueries)
     EXPECT_EQ(m_Table.FindRowAtValue(4.5, 0), 5);
     EXPECT_EQ(m_Table.FindRowAtValue(99, 0), -1);
     EXPECT_EQ(m_Table.FindRowAtValue(0, -1), -1);
-    EXPECT_DOUBLE_EQ(m_Table.GetChannelMaximum(0, ChannelForce), 2.0);
-    EXPECT_EQ(m_Table.GetChannelMaximum(1, ChannelForce), -1.0);
+    EXPECT_EQ(m_Table.GetChannelMaximum(0, ChannelForce), 2.0);
+    EXPECT_EQ(m_Table.GetChannelMaximum(1, ChannelForce), std::nullopt);
 
     EXPECT_TRUE(m_Table.RowPassesFilter(3, Filter(1, "2", "Stretch", "1")));
     EXPECT_FALSE(m_Table.RowPassesFilter(3, Filter(2, "All", "All", "All")));
@@ -238,10 +238,9 @@ TEST(DataTableBreakTest, TheRowBeforeTheFallIsTheBreak)
         int row;
     };
     const Case cases[] = {
-        {"peak 500", {0, 100, 500, 400, 20, 0}, 3},
-        {"small fall", {0, 100, 500, 450, 420, 400}, -1},
+        {"peak 500", {0, 100, 500, 400, 20, 0}, 3},         {"small fall", {0, 100, 500, 450, 420, 400}, -1},
         {"peak 0.8", {0, 0.5, 0.8, 0.7, 0.01, 0}, 3}, // a whole-number peak would be 0
-        {"negative forces", {0, -100, -500, -400, -20}, 3},
+        {"negative forces", {0, -100, -500, -400, -20}, 3}, {"no force at all", {0, 0, 0}, -1},
     };
     for (const Case& test : cases)
         EXPECT_EQ(ForceTable(test.forces).FindBreakRow(0), test.row) << test.what;
@@ -272,7 +271,7 @@ TEST_F(DataTableTest, NearestPointWidensItsBandUntilARowFallsInIt)
 
 TEST(DataTableNearestTest, AnXChannelWithoutPositiveValuesStillFindsItsPoint)
 {
-    // The largest value starts at the smallest positive double: the band starts tiny and widens.
+    // No positive value: the band starts at the smallest positive width and widens.
     ChartFilter all;
     all.visible = true;
     const DataTable table = ForceTable({-3, -1, -2});

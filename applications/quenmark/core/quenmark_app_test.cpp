@@ -37,8 +37,9 @@ struct RecordingWindows final : QuenmarkWindows
 struct StubResults final : IResultsTab
 {
     TestResults results;
+    void AddAxisResults(int, const MaterialResults&, int, const CurveFitList&) override {}
+    std::string GetResultsLines() const override { return {}; }
     TestResults GetResults() const override { return results; }
-    void SetResults(const TestResults& value) override { results = value; }
     void RequestFullRedraw() override {}
 };
 

@@ -2,12 +2,13 @@
 
 namespace quenmark {
 
-void CQuenmarkViewCore::AddResultsTab(const TestResults& results, bool activate)
+void CQuenmarkViewCore::ShowAxisResults(int model, const MaterialResults& results, int axis,
+                                        const CurveFitList& fits, bool activate)
 {
     if (m_ResultsTab == -1)
         m_ResultsTab = CreateResultsTab();
     if (IResultsTab* view = GetResultsView())
-        view->SetResults(results);
+        view->AddAxisResults(model, results, axis, fits);
     if (activate)
         ActivateTab(m_ResultsTab);
 }

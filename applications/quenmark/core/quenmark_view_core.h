@@ -14,9 +14,10 @@ class CQuenmarkViewCore
 public:
     virtual ~CQuenmarkViewCore() = default;
 
-    // Adds the Results tab the first time, hands it the results (replacing what
-    // it showed) and shows it when `activate`.
-    void AddResultsTab(const TestResults& results, bool activate);
+    // Adds the Results tab the first time, hands it one axis's results and
+    // shows it when `activate`.
+    void ShowAxisResults(int model, const MaterialResults& results, int axis, const CurveFitList& fits,
+                         bool activate);
     // The Data tab to the front (before the material modelling starts there).
     void ShowDataTab();
     // The tab at `index` has become the current one.

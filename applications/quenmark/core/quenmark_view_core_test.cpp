@@ -1,5 +1,7 @@
 #include "quenmark/core/quenmark_view_core.h"
 
+#include "quenmark/core/results_model.h"
+
 #include "platform/number_text.h"
 
 #include <gtest/gtest.h>
@@ -75,9 +77,14 @@ struct StubImageTab final : IImageTab
 
 struct StubResultsTab final : IResultsTab
 {
-    TestResults results;
-    TestResults GetResults() const override { return results; }
-    void SetResults(const TestResults& value) override { results = value; }
+    ResultsModel model;
+    void AddAxisResults(int materialModel, const MaterialResults& results, int axis,
+                        const CurveFitList& fits) override
+    {
+        model.AddAxisResults(materialModel, results, axis, "X", fits);
+    }
+    std::string GetResultsLines() const override { return model.GetResultsLines(); }
+    TestResults GetResults() const override { return model.GetTestResults(); }
     void RequestFullRedraw() override {}
 };
 
@@ -147,7 +154,7 @@ TEST(QuenmarkViewCoreTest, DataToImageCarriesEvenWithoutAnImageTime)
 TEST(QuenmarkViewCoreTest, ComingFromResultsCarriesNothingOnce)
 {
     StubView view;
-    view.AddResultsTab({}, false);
+    view.ShowAxisResults(kLinearElastic, {}, 0, {}, false);
     // Results -> Data: nothing; the next Data -> Image carries again.
     view.OnActivateView(2);
     EXPECT_TRUE(view.m_FromResults);
@@ -168,17 +175,16 @@ TEST(QuenmarkViewCoreTest, ComingFromResultsCarriesNothingOnce)
     EXPECT_FALSE(view.m_FromResults);
 }
 
-TEST(QuenmarkViewCoreTest, OneResultsTabWhoseContentIsReplaced)
+TEST(QuenmarkViewCoreTest, OneResultsTabThatGathersTheAxes)
 {
     StubView view;
-    view.AddResultsTab({TestResult{"Linear Elastic", 0, {"Fit1"}}}, true);
+    view.ShowAxisResults(kLinearElastic, {}, 0, {}, true);
     EXPECT_EQ(view.m_ResultsTab, 2);
     EXPECT_EQ(view.active, 2);
     EXPECT_TRUE(view.m_FromResults);
-    view.AddResultsTab({TestResult{"Linear Elastic", 1, {"Fit2"}}}, false);
+    view.ShowAxisResults(kLinearElastic, {}, 1, {}, false);
     EXPECT_EQ(view.tabsCreated, 1);
-    ASSERT_EQ(view.results->results.size(), 1u);
-    EXPECT_EQ(view.results->results[0].curveFits, std::vector<std::string>{"Fit2"});
+    EXPECT_EQ(view.results->GetResultsLines(), "RESULTS,0,0\nRESULTS,0,1\n");
     view.ShowDataTab();
     EXPECT_EQ(view.active, 0);
 }

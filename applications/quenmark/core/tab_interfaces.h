@@ -2,6 +2,7 @@
 
 #include "images/image_rect.h"
 #include "quenmark/core/chart_filter.h"
+#include "quenmark/core/material_results.h"
 
 #include <optional>
 #include <string>
@@ -91,8 +92,13 @@ class IResultsTab
 {
 public:
     virtual ~IResultsTab() = default;
+    // One axis's material results and chosen curve fits, as the material
+    // modelling hands them over.
+    virtual void AddAxisResults(int model, const MaterialResults& results, int axis,
+                                const CurveFitList& fits) = 0;
+    // The "RESULTS," lines of its axis panels, for the analysis template.
+    virtual std::string GetResultsLines() const = 0;
     virtual TestResults GetResults() const = 0;
-    virtual void SetResults(const TestResults& results) = 0;
     virtual void RequestFullRedraw() = 0;
 };
 

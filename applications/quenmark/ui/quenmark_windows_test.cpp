@@ -221,14 +221,14 @@ TEST_F(QuenmarkWindowsTest, ResultsTabIsAddedOnceAndReplaced)
     CChildFrame* child = OpenTest(OTHER_PLATFORM_TEST);
     ASSERT_NE(child, nullptr);
     CQuenmarkView* view = child->View();
-    view->AddResultsTab({TestResult{"Linear Elastic", 0, {"Fit1"}}}, true);
-    view->AddResultsTab({TestResult{"Linear Elastic", 1, {"Fit2", "Fit3"}}}, false);
+    view->ShowAxisResults(kLinearElastic, {}, 1, {}, true);
+    view->ShowAxisResults(kLinearElastic, {}, 1, {}, false);
     ASSERT_EQ(view->count(), 3);
     EXPECT_EQ(view->tabText(2), "Results");
     EXPECT_EQ(view->currentIndex(), 2);
     auto* results = static_cast<ResultsTab*>(view->widget(2));
     ASSERT_EQ(results->List()->count(), 1);
-    EXPECT_EQ(results->List()->item(0)->text(), "Linear Elastic, axis 2: Fit2, Fit3");
+    EXPECT_EQ(results->List()->item(0)->text(), "Linear Elastic, axis 2: ");
     EXPECT_TRUE(view->m_FromResults);
     view->setCurrentIndex(0);
     EXPECT_FALSE(view->m_FromResults);

@@ -11,11 +11,11 @@ ResultsTab::ResultsTab(QWidget* parent) : QWidget(parent), m_List(new QListWidge
     layout->addWidget(m_List);
 }
 
-void ResultsTab::SetResults(const TestResults& results)
+void ResultsTab::AddAxisResults(int model, const MaterialResults& results, int axis, const CurveFitList& fits)
 {
-    m_Results = results;
+    m_Model.AddAxisResults(model, results, axis, "", fits);
     m_List->clear();
-    for (const TestResult& result : results) {
+    for (const TestResult& result : m_Model.GetTestResults()) {
         QStringList fits;
         for (const std::string& fit : result.curveFits)
             fits << QString::fromStdString(fit);

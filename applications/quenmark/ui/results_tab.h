@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quenmark/core/tab_interfaces.h"
+#include "quenmark/core/results_model.h"
 
 #include <QWidget>
 
@@ -15,13 +15,15 @@ class ResultsTab final : public QWidget, public IResultsTab
 public:
     explicit ResultsTab(QWidget* parent = nullptr);
 
-    TestResults GetResults() const override { return m_Results; }
-    void SetResults(const TestResults& results) override;
+    void AddAxisResults(int model, const MaterialResults& results, int axis,
+                        const CurveFitList& fits) override;
+    std::string GetResultsLines() const override { return m_Model.GetResultsLines(); }
+    TestResults GetResults() const override { return m_Model.GetTestResults(); }
     void RequestFullRedraw() override { update(); }
     QListWidget* List() const { return m_List; }
 
 private:
-    TestResults m_Results;
+    ResultsModel m_Model;
     QListWidget* m_List;
 };
 

@@ -1,0 +1,109 @@
+#include "quenmark/core/results_model.h"
+
+#include "quenmark/core/curve_fit.h"
+#include "quenmark/core/results_texts.h"
+#include "quenmark/core/text_helpers.h"
+
+namespace quenmark {
+
+std::vector<std::string> AxisPanelData::GetCurveFitNames() const
+{
+    std::vector<std::string> names;
+    for (const auto& [name, fit] : fits)
+        names.push_back(name);
+    return names;
+}
+
+std::string AxisPanelData::GetResultsLine() const
+{
+    return FormatResultsLine(model, axis, GetCurveFitNames());
+}
+
+size_t ResultsModel::AddAxisResults(int model, const MaterialResults& results, int axis,
+                                    const std::string& axisName, const CurveFitList& fits)
+{
+    size_t index = m_Panels.size();
+    for (size_t i = m_Panels.size(); i-- > 0;) {
+        if (m_Panels[i].axis == axis) {
+            index = i;
+            break;
+        }
+    }
+    if (index == m_Panels.size())
+        m_Panels.push_back({axis, axisName, model, results, {}});
+    for (const auto& fit : fits)
+        if (fit)
+            m_Panels[index].fits[fit->GetName()] = fit;
+    return index;
+}
+
+void ResultsModel::RemoveAxisPanel(size_t index)
+{
+    if (index < m_Panels.size())
+        m_Panels.erase(m_Panels.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void ResultsModel::RemoveCurveFit(size_t panel, const std::string& name)
+{
+    if (panel < m_Panels.size())
+        m_Panels[panel].fits.erase(name);
+}
+
+std::string ResultsModel::GetResultsLines() const
+{
+    std::string lines;
+    for (const AxisPanelData& panel : m_Panels)
+        lines += panel.GetResultsLine();
+    return lines;
+}
+
+namespace {
+
+struct CsvLine
+{
+    std::string text;
+
+    void Add(const std::string& field) { text += field + ","; }
+};
+
+} // namespace
+
+std::string ResultsModel::FormatCsv() const
+{
+    std::vector<CsvLine> lines(17);
+    lines[0].Add("Axis");
+    for (int kind = 0; kind < kMaterialResultKinds; ++kind)
+        lines[static_cast<size_t>(1 + kind)].Add(MaterialResultName(kind));
+    lines[8].Add("Curve Fit Name");
+    lines[9].Add("Axis");
+    for (int f = 0; f < 6; ++f)
+        lines[static_cast<size_t>(10 + f)].Add(CurveFitResultName(f));
+
+    for (const AxisPanelData& panel : m_Panels) {
+        lines[0].Add(panel.axisName);
+        const std::vector<ResultRow> results = MaterialResultRows(panel.results);
+        for (size_t kind = 0; kind < results.size(); ++kind)
+            lines[1 + kind].Add(results[kind].value);
+        for (const auto& [name, fit] : panel.fits) {
+            lines[8].Add(name);
+            lines[9].Add(panel.axisName);
+            const std::vector<ResultRow> rows = CurveFitResultRows(*fit);
+            for (size_t f = 0; f < 6; ++f)
+                lines[10 + f].Add(f < rows.size() ? ReplaceAll(rows[f].value, ",", "; ") : "");
+        }
+    }
+    std::string csv;
+    for (const CsvLine& line : lines)
+        csv += line.text + "\r\n";
+    return csv;
+}
+
+TestResults ResultsModel::GetTestResults() const
+{
+    TestResults results;
+    for (const AxisPanelData& panel : m_Panels)
+        results.push_back({MaterialModelName(panel.model), panel.axis, panel.GetCurveFitNames()});
+    return results;
+}
+
+} // namespace quenmark

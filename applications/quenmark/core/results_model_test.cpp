@@ -1,0 +1,152 @@
+#include "quenmark/core/results_model.h"
+
+#include "quenmark/core/curve_fit_factory.h"
+#include "quenmark/core/results_texts.h"
+#include "quenmark/core/text_helpers.h"
+
+#include <gtest/gtest.h>
+
+namespace quenmark {
+namespace {
+
+ChartFilter Filter(const std::string& setName, const std::string& cycle, const std::string& phase,
+                   const std::string& repeat)
+{
+    ChartFilter filter;
+    filter.setName = setName;
+    filter.cycle = cycle;
+    filter.phase = phase;
+    filter.repeat = repeat;
+    filter.visible = true;
+    return filter;
+}
+
+// A line of slope 4.87 whose R² is 0.99.
+std::shared_ptr<const CurveFit> Fit(const std::string& name, int kind = CurveFitLinear,
+                                    std::vector<ChartFilter> filters = {
+                                        Filter("Set 1", "1", "Stretch", "All"),
+                                        Filter("Set 1", "2", "Stretch", "All")})
+{
+    std::shared_ptr<CurveFit> fit =
+        CreateCurveFit(kind, {0, 1, 2, 3}, {0.5, 4.87 - 0.5, 2 * 4.87 - 0.5, 3 * 4.87 + 0.5});
+    fit->SetRange({0, 3, name, kind});
+    fit->SetChartFilters(filters);
+    return fit;
+}
+
+MaterialResults NoBreak()
+{
+    return {{MaximumLoad, {"Maximum Load (N)", 1.25}},
+            {MaximumStress, {"Maximum Stress (MPa)", 0.5}},
+            {MaximumStrain, {"Maximum Strain", 0.1}},
+            {BreakDetected, {"Break Detected", 0.0}}};
+}
+
+TEST(ResultsTextsTest, NumbersAndJoins)
+{
+    const std::vector<ResultRow> rows =
+        MaterialResultRows({{MaximumLoad, {"Maximum Load (N)", 1234.5}}, {MaximumStress, {"S", -0.004}}});
+    EXPECT_EQ(rows[0].value, "1234.50");
+    EXPECT_EQ(rows[1].value, "-0.00");
+    EXPECT_EQ(rows[3].name, "Break Detected");
+    EXPECT_EQ(rows[3].value, "N/A");
+    EXPECT_EQ(JoinWithCommas({}), "");
+    EXPECT_EQ(JoinWithCommas({"a", "b"}), "a,b");
+}
+
+TEST(ResultsTextsTest, CurveFitRows)
+{
+    std::vector<ResultRow> rows = CurveFitResultRows(*Fit("Fit1"));
+    ASSERT_EQ(rows.size(), 5u); // repeats "All": no Repeat row
+    EXPECT_EQ(rows[0].name, "Modulus Of Elasticity");
+    EXPECT_EQ(rows[0].value, "4.87");
+    EXPECT_EQ(rows[1].value, "0.99");
+    EXPECT_EQ(rows[2].value, "Set 1");
+    EXPECT_EQ(rows[3].value, "1,2");
+    EXPECT_EQ(rows[4].value, "Stretch");
+
+    rows = CurveFitResultRows(
+        *Fit("F", CurveFitLinear, {Filter("B", "All", "All", "2"), Filter("A", "All", "All", "1")}));
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[2].value, "A,B");
+    EXPECT_EQ(rows[5].name, "Repeat");
+    EXPECT_EQ(rows[5].value, "1,2");
+
+    // A polynomial's first coefficient is no modulus.
+    EXPECT_EQ(CurveFitResultRows(*Fit("P", CurveFitPolynomial2))[0].value, "N/A");
+}
+
+TEST(ResultsModelTest, ResultsLines)
+{
+    ResultsModel model;
+    EXPECT_EQ(model.GetResultsLines(), "");
+    model.AddAxisResults(kLinearElastic, {}, 1, "Y", {});
+    EXPECT_EQ(model.GetResultsLines(), "RESULTS,0,1\n");
+    model.AddAxisResults(kLinearElastic, {}, 1, "Y", {Fit("Fit2"), Fit("Fit1")});
+    EXPECT_EQ(model.GetResultsLines(), "RESULTS,0,1,Fit1,Fit2\n");
+}
+
+TEST(ResultsModelTest, AnAxisKeepsOnePanelWhoseFitsAreReplacedByName)
+{
+    ResultsModel model;
+    const auto first = Fit("Fit1");
+    EXPECT_EQ(model.AddAxisResults(kLinearElastic, NoBreak(), 0, "X", {first}), 0u);
+    EXPECT_EQ(model.AddAxisResults(kLinearElastic, {}, 1, "Y", {}), 1u);
+    const auto again = Fit("Fit1");
+    EXPECT_EQ(model.AddAxisResults(kLinearElastic, {}, 0, "X", {again, Fit("Fit3")}), 0u);
+    ASSERT_EQ(model.Panels().size(), 2u);
+    const AxisPanelData& x = model.Panels()[0];
+    EXPECT_EQ(x.GetCurveFitNames(), (std::vector<std::string>{"Fit1", "Fit3"}));
+    EXPECT_EQ(x.fits.at("Fit1"), again);
+    EXPECT_EQ(x.results.size(), 4u); // the first results stay
+
+    model.RemoveCurveFit(0, "Fit3");
+    model.RemoveAxisPanel(1);
+    EXPECT_EQ(model.GetResultsLines(), "RESULTS,0,0,Fit1\n");
+    EXPECT_EQ(model.GetTestResults().front().model, "Linear Elastic");
+    model.RemoveAxisPanel(0);
+    EXPECT_EQ(model.AddAxisResults(kLinearElastic, {}, 0, "X", {}), 0u);
+    EXPECT_TRUE(model.Panels()[0].fits.empty());
+}
+
+TEST(ResultsModelTest, CsvOfOneAxisWithOneFit)
+{
+    ResultsModel model;
+    model.AddAxisResults(kLinearElastic, NoBreak(), 0, "X", {Fit("Fit1")});
+    EXPECT_EQ(model.FormatCsv(), "Axis,X,\r\n"
+                                 "Maximum Load,1.25,\r\n"
+                                 "Maximum Stress,0.50,\r\n"
+                                 "Maximum Strain,0.10,\r\n"
+                                 "Break Detected,False,\r\n"
+                                 "Maximum Elongation,N/A,\r\n"
+                                 "Ultimate Strength,N/A,\r\n"
+                                 "\r\n"
+                                 "Curve Fit Name,Fit1,\r\n"
+                                 "Axis,X,\r\n"
+                                 "Modulus Of Elasticity,4.87,\r\n"
+                                 "R\u00b2,0.99,\r\n"
+                                 "Set,Set 1,\r\n"
+                                 "Cycle,1; 2,\r\n"
+                                 "Phase,Stretch,\r\n"
+                                 "Repeat,,\r\n"
+                                 "\r\n");
+}
+
+TEST(ResultsModelTest, CsvOfTwoAxes)
+{
+    ResultsModel model;
+    model.AddAxisResults(kLinearElastic, NoBreak(), 0, "X", {Fit("FitX")});
+    model.AddAxisResults(
+        kLinearElastic, {}, 1, "Y",
+        {Fit("FitY", CurveFitLinear, {Filter("All", "All", "All", "1"), Filter("All", "All", "All", "2")})});
+    const std::vector<std::string> lines = SplitString(model.FormatCsv(), '\n');
+    ASSERT_EQ(lines.size(), 18u);
+    EXPECT_EQ(lines[0], "Axis,X,Y,\r");
+    EXPECT_EQ(lines[1], "Maximum Load,1.25,N/A,\r");
+    EXPECT_EQ(lines[8], "Curve Fit Name,FitX,FitY,\r");
+    EXPECT_EQ(lines[9], "Axis,X,Y,\r");
+    EXPECT_EQ(lines[15], "Repeat,,1; 2,\r");
+}
+
+} // namespace
+} // namespace quenmark

@@ -1,0 +1,84 @@
+#include "quenmark/core/results_texts.h"
+
+#include "quenmark/core/chart_filter.h"
+#include "quenmark/core/curve_fit.h"
+#include "quenmark/core/linear_curve_fit.h"
+#include "quenmark/core/text_helpers.h"
+
+#include <set>
+
+namespace quenmark {
+
+std::string JoinWithCommas(const std::vector<std::string>& texts)
+{
+    std::string joined;
+    for (const std::string& text : texts)
+        joined += text + ",";
+    if (!joined.empty())
+        joined.pop_back();
+    return joined;
+}
+
+std::vector<ResultRow> MaterialResultRows(const MaterialResults& results)
+{
+    std::vector<ResultRow> rows;
+    for (int kind = 0; kind < kMaterialResultKinds; ++kind) {
+        const auto it = results.find(kind);
+        if (it == results.end())
+            rows.push_back({MaterialResultName(kind), "N/A"});
+        else if (kind == BreakDetected)
+            rows.push_back({it->second.displayName, BoolToText(it->second.value != 0.0)});
+        else
+            rows.push_back({it->second.displayName, StringFromDoubleFixed(it->second.value, 2)});
+    }
+    return rows;
+}
+
+namespace {
+
+std::string ModulusText(const CurveFit& fit)
+{
+    // Only a line has a slope; the first coefficient of the other models is no modulus.
+    if (!dynamic_cast<const LinearCurveFit*>(&fit) || !fit.HasCoefficients())
+        return "N/A";
+    return StringFromDoubleFixed(fit.GetCoefficients().front(), 2);
+}
+
+std::string JoinSet(const std::set<std::string>& texts)
+{
+    return JoinWithCommas({texts.begin(), texts.end()});
+}
+
+} // namespace
+
+std::vector<ResultRow> CurveFitResultRows(const CurveFit& fit)
+{
+    std::set<std::string> sets, cycles, phases, repeats;
+    for (const ChartFilter& filter : fit.GetChartFilters()) {
+        sets.insert(filter.setName);
+        cycles.insert(filter.cycle);
+        phases.insert(filter.phase);
+        repeats.insert(filter.repeat);
+    }
+    std::vector<ResultRow> rows = {
+        {CurveFitResultName(0), ModulusText(fit)},
+        {CurveFitResultName(1), StringFromDoubleFixed(fit.GetRSquared(), 2)},
+        {CurveFitResultName(2), JoinSet(sets)},
+        {CurveFitResultName(3), JoinSet(cycles)},
+        {CurveFitResultName(4), JoinSet(phases)},
+    };
+    const std::string repeatText = JoinSet(repeats);
+    if (repeatText != "All")
+        rows.push_back({CurveFitResultName(5), repeatText});
+    return rows;
+}
+
+std::string FormatResultsLine(int model, int axis, const std::vector<std::string>& fitNames)
+{
+    std::vector<std::string> fields = {"RESULTS", std::to_string(model), std::to_string(axis)};
+    for (const std::string& name : fitNames)
+        fields.push_back(TemplateField(name));
+    return JoinWithCommas(fields) + "\n";
+}
+
+} // namespace quenmark
