@@ -434,6 +434,8 @@ void Gen2Model::Command(const Gen2Frame& frame, ReplySink& out)
         info.push_back(0);
         info.push_back(0);
         info.push_back(0);
+        for (double rate : m.rates)
+            PutInt(info, std::bit_cast<int64_t>(rate), 8);
         info.resize(189, '\0');
         out.Send(info);
         return;

@@ -34,6 +34,8 @@ struct Gen2Motor
     int32_t stepDivisor = 256;
     std::array<int32_t, 8> parameters{}; // 'C' reads, 'D' writes
     std::array<int32_t, 4> stored{};     // 'A' reads
+    // Accelerations (um/s^2) by acceleration code 1 to 10, reported in the motor information.
+    std::array<double, 11> rates{0, 1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000, 10000};
 };
 
 // The serial ROM of a load sensor and the values its channel keeps.

@@ -44,6 +44,25 @@ CollectVeltraneBiaxial::~CollectVeltraneBiaxial()
     m_RunContext.reset();
 }
 
+double CollectVeltraneBiaxial::ComputeRampPeakVelocity(const vtController& controller, int axis, double size,
+                                                       double magnitude, int32_t units, bool skipStretch,
+                                                       bool skipRecovery, double stretchDuration,
+                                                       double recoveryDuration)
+{
+    const double acceleration = controller.GetMotorRecordRate(axis, controller.GetSpeedSetting());
+    const double distance = MultiSetProtocol::ToMicrometres(magnitude, units, size);
+    // Distances and times past any machine's range are not reachable (and
+    // would not fit the whole numbers of the cruise speed solver).
+    const auto beyond = [](bool skipped, double duration) {
+        return !skipped && !(duration >= 0.0 && duration <= kMaxPhaseSeconds);
+    };
+    if (!(std::fabs(distance) <= kMaxSizeUm * 1000.0) || beyond(skipStretch, stretchDuration) ||
+        beyond(skipRecovery, recoveryDuration))
+        return -1.0;
+    return MultiSetProtocol::GetRequiredSpeed(acceleration, distance, skipStretch, skipRecovery,
+                                              stretchDuration, recoveryDuration);
+}
+
 void CollectVeltraneBiaxial::Abort()
 {
     bool running = false;

@@ -240,6 +240,13 @@ public:
     // controller's axes from image strain.
     bool UsesStrainFromImageControl(const MultiSetProtocol& protocol) const;
 
+    // The peak velocity (um/s) that a set's stretch and recovery ramps need
+    // on the axis (trapezoidal moves at the axis's acceleration for the run's
+    // speed setting); -1 when a ramp cannot be made at all.
+    static double ComputeRampPeakVelocity(const vtController& controller, int axis, double size,
+                                          double magnitude, int32_t units, bool skipStretch,
+                                          bool skipRecovery, double stretchDuration, double recoveryDuration);
+
     bool HasController() const { return m_Controller != nullptr; }
     bool HasGen2Controller() const;
     bool IsPlanarBiaxialProduct() const;

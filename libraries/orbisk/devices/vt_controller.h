@@ -156,6 +156,16 @@ public:
     // Whether the motor moves with a partner (an opposed pair of actuators);
     // only the second generation tells.
     virtual bool HasPairedMotor(int /*motor*/) const { return false; }
+    // The motor records of the second generation, by axis: whether any were
+    // read, the record's scale (its maximum velocity is scale x 1000 um/s) and
+    // the acceleration (um/s^2) that an acceleration code picks from its rate
+    // table (0 where it has none). Other controllers keep no motor records.
+    virtual bool HasMotorRecords() const { return false; }
+    virtual double GetMotorRecordScale(int /*axis*/) const { return 0.0; }
+    virtual double GetMotorRecordRate(int /*axis*/, int /*code*/) const { return 0.0; }
+    // The pressure regulator of an axis channel: its unit code and capacity;
+    // 0 when read. Controllers without such channels fail (-1).
+    virtual int GetAuxiliarySettings(int /*motor*/, int32_t& /*value*/, double& /*scale*/) { return -1; }
 
     // The wait for each reply byte (20 s on a machine; tests use less).
     void SetByteTimeoutMs(int ms) { m_ByteTimeoutMs = ms; }
@@ -227,6 +237,8 @@ public:
 
     // --- Small shared helpers.
     int GetSampleRate() const;
+    // The acceleration code of axis 0 (its low byte), which selects the motors' rates of a run.
+    int GetSpeedSetting() const { return m_MotionSettings.acceleration[0] & 0xFF; }
     int GetLoadDecimals(int axis) const;
     int CountPressureSensors() const;
     int FindPressureSensor() const;

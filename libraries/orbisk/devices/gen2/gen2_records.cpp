@@ -26,6 +26,12 @@ float Gen2Bytes::Float(size_t at) const
     return std::bit_cast<float>(UInt32(at));
 }
 
+double Gen2Bytes::Double(size_t at) const
+{
+    return std::bit_cast<double>(static_cast<uint64_t>(UInt32(at)) | static_cast<uint64_t>(UInt32(at + 4))
+                                                                         << 32);
+}
+
 std::vector<ControllerAxis> ParseGen2AxisTable(const uint8_t* data, size_t size)
 {
     const Gen2Bytes bytes(data, size);
@@ -64,10 +70,8 @@ Gen2MotorInfo ParseGen2MotorInfo(const uint8_t* data, size_t size)
     info.flag10 = bytes.UInt8(10) != 0;
     info.value11 = bytes.Int8(11);
     info.value12 = bytes.UInt8(12);
-    for (size_t i = 0; i < 11; ++i) {
-        info.speedTable1[i] = {bytes.Int32(13 + 8 * i), bytes.Int32(17 + 8 * i)};
-        info.speedTable2[i] = {bytes.Int32(101 + 8 * i), bytes.Int32(105 + 8 * i)};
-    }
+    for (size_t i = 0; i < info.rates.size(); ++i)
+        info.rates[i] = bytes.Double(13 + 8 * i);
     return info;
 }
 

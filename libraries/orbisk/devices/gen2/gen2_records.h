@@ -21,6 +21,7 @@ public:
     int32_t Int32(size_t at) const;
     uint32_t UInt32(size_t at) const;
     float Float(size_t at) const;
+    double Double(size_t at) const;
     size_t Size() const { return m_Size; }
 
 private:
@@ -50,10 +51,9 @@ struct Gen2MotorInfo
     bool flag10 = false;
     int32_t value11 = 0;
     uint8_t value12 = 0;
-    std::array<std::array<int32_t, 2>, 11> speedTable1{};
-    std::array<std::array<int32_t, 2>, 11> speedTable2{};
-    std::array<int32_t, 11> extra1{};
-    std::array<int32_t, 11> extra2{};
+    // The motor's accelerations (um/s^2), indexed by an acceleration code of
+    // the motion settings (1 to 10; entry 0 unused).
+    std::array<double, 11> rates{};
 };
 Gen2MotorInfo ParseGen2MotorInfo(const uint8_t* data, size_t size);
 // A motor scale a machine can have: finite, not negative, and at most

@@ -284,6 +284,16 @@ bool vtGen2::HasPairedMotor(int motor) const
     return info != nullptr && info->paired;
 }
 
+double vtGen2::GetMotorRecordRate(int axis, int code) const
+{
+    const Gen2MotorInfo* info = MotorInfo(axis);
+    if (info == nullptr || code < 0 || static_cast<size_t>(code) >= info->rates.size())
+        return 0.0;
+    // A rate the reply garbled counts as none: no move is then reachable.
+    const double rate = info->rates[static_cast<size_t>(code)];
+    return std::isfinite(rate) && rate > 0.0 ? rate : 0.0;
+}
+
 bool vtGen2::IsStepper(int motor) const
 {
     const Gen2MotorInfo* info = MotorInfo(motor);

@@ -95,12 +95,15 @@ public:
     int ResetHeaterPid();
     int SetExternalSyncPulse() override;
     int SendAuxiliaryCommand(int a, int b, std::string& reply);
-    int GetAuxiliarySettings(int motor, int32_t& value, double& scale);
+    int GetAuxiliarySettings(int motor, int32_t& value, double& scale) override;
     double ReadImageScale();
     int SetImageScale(double scale);
     double GetImageScale() const override { return m_ImageScale; }
     int GetMotorDriverType(int motor) const;
     bool HasPairedMotor(int motor) const override;
+    bool HasMotorRecords() const override { return m_MotorInfoRead; }
+    double GetMotorRecordScale(int axis) const override { return GetMotorScaleCached(axis); }
+    double GetMotorRecordRate(int axis, int code) const override;
 
     struct LoopSettings
     {
@@ -209,7 +212,6 @@ public:
     int StartLoadRamp(int axis, int timeMs, double load);
     int ReadBusy();
     int WaitWhileBusy();
-    int GetSpeedSetting() const;
     int SendJog(int motor, int32_t speed, int direction, int flag);
     // The micro tester's jog by speed code (motors 6 to 8 by their speed).
     int SendJogSpeedCode(int motor, int code, int direction, int flag);

@@ -50,6 +50,14 @@ TEST_F(Gen2Connect, ConnectsIdentifiesAndReadsTheMachine)
     EXPECT_EQ(m_Controller.m_LoadCells[1].changed, 1);
     EXPECT_EQ(m_Controller.GetLoadCellLabel(0), "250.0N, Ser.No. 1001");
     EXPECT_EQ(m_Controller.GetMotorDriverType(0), 0);
+
+    // The motor records: scale and the rate table the acceleration codes index.
+    ASSERT_TRUE(m_Controller.HasMotorRecords());
+    EXPECT_DOUBLE_EQ(m_Controller.GetMotorRecordScale(0), 2.5);
+    EXPECT_DOUBLE_EQ(m_Controller.GetMotorRecordRate(0, 10), 10000.0);
+    EXPECT_DOUBLE_EQ(m_Controller.GetMotorRecordRate(1, 3), 3000.0);
+    EXPECT_DOUBLE_EQ(m_Controller.GetMotorRecordRate(0, 11), 0.0);
+    EXPECT_DOUBLE_EQ(m_Controller.GetMotorRecordRate(6, 3), 0.0);
 }
 
 TEST_F(Gen2Connect, ConnectingTwiceSendsNothing)

@@ -330,11 +330,6 @@ int vtGen2::WaitWhileBusy()
     return WaitNotBusyUntil(ProcessMs() + m_MotionTimeoutMs, m_BusyPollMs) == BusyWait::Idle ? 1 : -1;
 }
 
-int vtGen2::GetSpeedSetting() const
-{
-    return m_MotionSettings.acceleration[0] & 0xFF;
-}
-
 void vtGen2::SetSpeedSwitch(int motor, int value)
 {
     if (IsSpeedSwitchDriver(GetMotorDriverType(motor)))
