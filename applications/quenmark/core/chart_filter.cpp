@@ -26,7 +26,7 @@ bool ChartFilter::Matches(const ChartFilter& other) const
 std::string TemplateField(std::string_view text)
 {
     std::string field(text);
-    std::replace(field.begin(), field.end(), ',', '_');
+    std::replace(field.begin(), field.end(), ',', ';');
     return field;
 }
 

@@ -35,7 +35,7 @@ struct ChartFilter
 };
 
 // A text as one field of a comma-separated analysis line: a comma would split
-// it on reading, so it becomes '_'.
+// it on reading, so it becomes ';'.
 std::string TemplateField(std::string_view text);
 
 // The "FILTER," line of the analysis template, ending in a line feed.

@@ -27,11 +27,11 @@ std::unique_ptr<CurveFit> CreateCurveFit(int kind, std::vector<double> xData, st
 }
 
 std::unique_ptr<CurveFit> ReadCurveFitTemplateLine(const std::vector<std::string>& tokens,
-                                                   const DataTable& table)
+                                                   const FitDataSource& source)
 {
     constexpr size_t kFixedFields = 7;
     constexpr size_t kFilterFields = 5;
-    if (tokens.size() < kFixedFields)
+    if (tokens.size() < kFixedFields || (tokens.size() - kFixedFields) % kFilterFields != 0)
         return nullptr;
     CurveFitRange range;
     range.kind = orbisk::LeadingInt(tokens[1]);
@@ -41,18 +41,19 @@ std::unique_ptr<CurveFit> ReadCurveFitTemplateLine(const std::vector<std::string
     std::vector<ChartFilter> filters;
     for (size_t i = kFixedFields; i + kFilterFields <= tokens.size(); i += kFilterFields) {
         ChartFilter filter;
-        filter.setNumber = orbisk::LeadingInt(tokens[i]);
+        if (!orbisk::ParseInt(tokens[i], filter.setNumber))
+            return nullptr;
         filter.setName = tokens[i + 1];
         filter.cycle = tokens[i + 2];
         filter.phase = tokens[i + 3];
         filter.repeat = tokens[i + 4];
         filter.visible = true;
-        if (!table.FilterFitsProtocol(filter))
+        if (!source.FilterFitsProtocol(filter))
             return nullptr;
         filters.push_back(filter);
     }
-    FitData data = table.CollectFitData(tokens[3], tokens[4], range.startX, range.endX, filters);
-    if (data.x.empty())
+    FitData data = source.GetFitData(tokens[3], tokens[4], range.startX, range.endX, filters);
+    if (data.x.empty() || data.y.empty())
         return nullptr;
     std::unique_ptr<CurveFit> fit = CreateCurveFit(range.kind, std::move(data.x), std::move(data.y));
     if (!fit)

@@ -23,7 +23,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(m_Table.Read(TESTDATA_DIR "/SetsData.csv", {})); }
     std::unique_ptr<CurveFit> Read(const std::string& line) const
     {
-        return ReadCurveFitTemplateLine(SplitString(line, ','), m_Table);
+        return ReadCurveFitTemplateLine(SplitString(line, ','), DataTableFitSource(m_Table));
     }
     DataTable m_Table;
 };
@@ -49,6 +49,9 @@ TEST_F(TemplateLineTest, SkippedLines)
     EXPECT_EQ(Read("CURVEFIT,0,Fit1,Time (S),X Force (mN),50,60,0,,All,All,All"), nullptr);  // no data
     EXPECT_EQ(Read("CURVEFIT,7,Fit1,Time (S),X Force (mN),1,4,0,,All,All,All"), nullptr);    // kind
     EXPECT_EQ(Read("CURVEFIT,0,Fit1,Nope,X Force (mN),1,4,0,,All,All,All"), nullptr);
+    EXPECT_EQ(Read("CURVEFIT,0,Fit1,Time (S),X Force (mN),1,4,0,,All,All,All,0"), nullptr); // part of a group
+    EXPECT_EQ(Read("CURVEFIT,0,Fit1,Time (S),X Force (mN),1,4,x1,,All,All,All"), nullptr);  // set no integer
+    EXPECT_EQ(Read("CURVEFIT,0,Fit1,Time (S),X Force (mN),1,4"), nullptr);                  // no filter
 }
 
 } // namespace

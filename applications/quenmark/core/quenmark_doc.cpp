@@ -48,6 +48,7 @@ bool CQuenmarkDoc::OnOpenDocument(const std::filesystem::path& testFile, orbisk:
 {
     BeepingUi beeping(ui, beep);
     m_Ui = &ui;
+    m_Layout.SetDocument(this, &ui);
     if (m_Test.Open(testFile, beeping, hardwareFile) != kOpenOk)
         return false;
     m_Tracked.SetTestFolder(m_Test.GetLocation().testFolder, m_Test.GetLocation().trackingFolderName);
@@ -366,9 +367,25 @@ void CQuenmarkDoc::EditComments()
         return;
     const std::string before = m_Test.GetComments();
     const std::string after = m_Dialogs.editComments(before);
-    if (after != before && !m_Test.SaveComments(after) && m_Ui)
-        m_Ui->MessageBox("Cannot write the comments log: " + m_Test.LogFile("_Comments.log").string(), "",
-                         orbisk::MB_ICONEXCLAMATION);
+    if (after == before)
+        return;
+    m_Test.SetComments(after);
+    SaveCommentsLog();
+}
+
+// ---- specimen logs ----------------------------------------------------------------
+
+void CQuenmarkDoc::LoadCommentsLog()
+{
+    m_Test.SetComments(AnalysisFileIO::ReadCommentsLog(m_Test.LogFile("_Comments.log")));
+}
+
+bool CQuenmarkDoc::SaveCommentsLog()
+{
+    // A test copied without its logs gets the folder back.
+    std::error_code ignored;
+    std::filesystem::create_directories(m_Test.LogsFolder(), ignored);
+    return m_Layout.WriteCommentsLog(m_Test.LogFile("_Comments.log"), m_Test.GetComments());
 }
 
 } // namespace quenmark

@@ -4,6 +4,8 @@
 #include "images/image_loader.h"
 #include "images/image_rect.h"
 #include "platform/settings_store.h"
+#include "quenmark/core/analysis_file_io.h"
+#include "quenmark/core/curve_fit_factory.h"
 #include "quenmark/core/stored_test.h"
 #include "review/object_data.h"
 #include "review/review_document.h"
@@ -45,7 +47,9 @@ struct DocumentDialogs
 // that shows it. Opening may run on a worker: it touches nothing but the
 // document and asks the user through the UI service. There is no reload:
 // opening a test again makes a new document. Everything else runs on the GUI thread.
-class CQuenmarkDoc : public review::ReviewDocument, private review::TrackedStructures::Document
+class CQuenmarkDoc : public review::ReviewDocument,
+                     public FitDataSource,
+                     private review::TrackedStructures::Document
 {
 public:
     CQuenmarkDoc();
@@ -154,12 +158,23 @@ public:
     // ---- data queries and commands ------------------------------------------
     // The curve-fit points; a missing channel name is told the user.
     FitData GetFitData(const std::string& xName, const std::string& yName, double lower, double upper,
-                       const std::vector<ChartFilter>& filters) const;
+                       const std::vector<ChartFilter>& filters) const override;
+    bool FilterFitsProtocol(const ChartFilter& filter) const override
+    {
+        return m_Test.GetDataTable().FilterFitsProtocol(filter);
+    }
     NearestPoint FindNearestPoint(const std::string& xName, const std::string& yName, double x, double y,
                                   const std::vector<ChartFilter>& filters) const;
     int FindBreakRow(int axis) const { return m_Test.GetDataTable().FindBreakRow(axis); }
     // The comments dialog; a changed text is saved in the comments log.
     void EditComments();
+
+    // ---- specimen logs ----------------------------------------------------------
+    // The comments log's text (empty without one).
+    void LoadCommentsLog();
+    // Writes the comments to the log, replacing it; false (after telling the
+    // user) when it cannot be written: the comments stay as edited.
+    bool SaveCommentsLog();
 
 private:
     // What the tracked structures read of the document.
@@ -175,6 +190,7 @@ private:
     CQuenmarkViewCore* m_View = nullptr;
     orbisk::UiService* m_Ui = nullptr;
     DocumentDialogs m_Dialogs;
+    AnalysisFileIO m_Layout;
 
     orbisk::CImageLoader m_ImageLoader;
     std::unique_ptr<orbisk::Image> m_pImage;

@@ -42,6 +42,10 @@ struct StubDataTab final : IDataTab
         calls.push_back("row " + std::to_string(row) + " " + selection.phase);
     }
     void RequestFullRedraw() override {}
+    std::string GetLayoutLine() const override { return {}; }
+    std::string GetAnalysisLines() const override { return {}; }
+    void ApplyLayoutPreferences(const LayoutPreferences&) override {}
+    void ApplyLayout(const DataViewLayout&) override {}
 };
 
 struct StubImageTab final : IImageTab

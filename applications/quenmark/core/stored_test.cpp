@@ -1,22 +1,20 @@
 #include "quenmark/core/stored_test.h"
 
+#include "quenmark/core/analysis_file_io.h"
+
 #include "collections/collection.h"
 #include "collections/collection_file.h"
-#include "controls/core/comments_file.h"
 #include "devices/axis_info_log.h"
 #include "devices/device_type.h"
 #include "devices/vt_controller.h"
 #include "platform/message_log.h"
-#include "platform/number_text.h"
 #include "platform/program_folder.h"
 #include "review/folder_files.h"
 #include "review/multi_set_protocol_times.h"
-#include "review/text_file_lines.h"
 #include "review/tracking_set.h"
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 
 namespace quenmark {
@@ -198,33 +196,11 @@ void StoredTest::ReadTrackingSetNames()
 
 void StoredTest::ReadSpecimenLogs()
 {
-    std::string line;
-    {
-        std::ifstream file(LogFile("_Dimensions.log"), std::ios::binary);
-        std::string text;
-        while (review::ReadTextLine(file, line))
-            text += line + "\n";
-        const SpecimenDimensions dimensions = SpecimenDimensions::FromText(text);
-        if (dimensions.IsValid())
-            SetDimensions(dimensions);
-    }
-    {
-        std::ifstream file(LogFile("_Comments.log"), std::ios::binary);
-        m_Comments.clear();
-        while (review::ReadTextLine(file, line))
-            m_Comments += line + "\n";
-    }
-    {
-        std::ifstream file(LogFile("_ImageScale.log"), std::ios::binary);
-        m_ImageScale = 1.0;
-        if (review::ReadTextLine(file, line)) {
-            std::istringstream words(line);
-            std::string word;
-            double scale = 0;
-            if (words >> word && orbisk::ParseDouble(word, scale))
-                m_ImageScale = scale;
-        }
-    }
+    const SpecimenDimensions dimensions = AnalysisFileIO::ReadDimensionsLog(LogFile("_Dimensions.log"));
+    if (dimensions.IsValid())
+        SetDimensions(dimensions);
+    m_Comments = AnalysisFileIO::ReadCommentsLog(LogFile("_Comments.log"));
+    m_ImageScale = AnalysisFileIO::ReadImageScaleLog(LogFile("_ImageScale.log"));
 }
 
 bool StoredTest::AddTrackingSetName(const std::string& name)
@@ -241,14 +217,6 @@ bool StoredTest::RemoveTrackingSetName(int n)
         return false;
     m_TrackingSets.erase(m_TrackingSets.begin() + n);
     return true;
-}
-
-bool StoredTest::SaveComments(const std::string& text)
-{
-    m_Comments = text;
-    std::error_code made;
-    std::filesystem::create_directories(LogsFolder(), made);
-    return controls::SaveCommentsFile(LogFile("_Comments.log"), text);
 }
 
 void StoredTest::SetDimensions(const SpecimenDimensions& dimensions)

@@ -90,11 +90,12 @@ public:
     // Drops name n; false out of range.
     bool RemoveTrackingSetName(int n);
     const SpecimenDimensions& GetDimensions() const { return m_Dimensions; }
+    // The comments log's text, each line ended by CR LF.
     const std::string& GetComments() const { return m_Comments; }
-    // Takes the comments and writes the comments log afresh, each line ended
-    // by CR LF; false when the log cannot be written (the old one then stays).
-    bool SaveComments(const std::string& text);
+    void SetComments(const std::string& text) { m_Comments = text; }
+    // Pixels per µm of the test's images.
     double GetImageScale() const { return m_ImageScale; }
+    void SetImageScale(double scale) { m_ImageScale = scale; }
     // This test's own flag: whether its second image folder exists.
     bool HasSecondImageSet() const { return m_HasSecondImageSet; }
     bool HasAxisTable() const { return m_HasAxisTable; }

@@ -2,6 +2,8 @@
 
 #include "images/image_rect.h"
 #include "quenmark/core/chart_filter.h"
+#include "quenmark/core/data_view_layout.h"
+#include "quenmark/core/layout_preferences.h"
 #include "quenmark/core/material_results.h"
 
 #include <optional>
@@ -47,6 +49,16 @@ public:
     virtual void SetSelectionRow(const DataSelection& selection, int row) = 0;
     // Lays itself out afresh and repaints.
     virtual void RequestFullRedraw() = 0;
+
+    // Its line of the layout file ("DATALAYOUT,<graphs>") and its lines of
+    // the analysis template (FILTER, CURVEFIT, AXIS).
+    virtual std::string GetLayoutLine() const = 0;
+    virtual std::string GetAnalysisLines() const = 0;
+    // Takes the graph count of a layout; a layout without one changes nothing.
+    virtual void ApplyLayoutPreferences(const LayoutPreferences& layout) = 0;
+    // Takes a saved set-up: filters, curve fits and axis pairs (nothing
+    // without an axis pair).
+    virtual void ApplyLayout(const DataViewLayout& layout) = 0;
 };
 
 class IImageTab
@@ -86,6 +98,12 @@ public:
     virtual void SelectTreeItem(controls::TreeStepItem* /*item*/) {}
     // Repaints the image window at once.
     virtual void RedrawImageWindow() {}
+
+    // Its lines of the layout file (image arrangement and overlays); a tab
+    // without them writes none.
+    virtual std::string GetLayoutLines() const { return {}; }
+    // Takes the arrangement and overlays of a layout that sets a graph count.
+    virtual void ApplyLayoutPreferences(const LayoutPreferences& /*layout*/) {}
 };
 
 class IResultsTab

@@ -59,7 +59,11 @@ public:
     // Shows the first `count` graphs and plots them.
     void ArrangeGraphs();
     // A saved set-up: filters, curve fits and axis pairs (none without axis pairs).
-    void ApplyLayout(const DataViewLayout& layout);
+    void ApplyLayout(const DataViewLayout& layout) override;
+    void ApplyLayoutPreferences(const LayoutPreferences& layout) override
+    {
+        SetGraphCount(layout.graphCount);
+    }
     void AddCurveFitRow(std::shared_ptr<const CurveFit> fit);
     // A fit of the active graph's channels over the rows of the visible chart
     // filters in the range: 0 when made (or nothing to make), -1 when refused
@@ -80,8 +84,8 @@ public:
     // After derived channels were added: new current-point rows and axis choices.
     void RebuildChannelLists();
     // The "DATALAYOUT," line and the view's lines of the analysis template.
-    std::string GetLayoutLine() const;
-    std::string GetAnalysisLines() const;
+    std::string GetLayoutLine() const override;
+    std::string GetAnalysisLines() const override;
 
     // The commands of the view's buttons and table cells.
     void OnAddRow();
