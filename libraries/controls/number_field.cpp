@@ -11,9 +11,9 @@
 namespace controls {
 namespace {
 
-bool Refuse(QLineEdit& field, orbisk::UiService& ui)
+bool Refuse(QLineEdit& field, orbisk::UiService& ui, const char* message = "Please enter a number.")
 {
-    ui.MessageBox("Please enter a number.", "", orbisk::MB_OK | orbisk::MB_ICONEXCLAMATION);
+    ui.MessageBox(message, "", orbisk::MB_OK | orbisk::MB_ICONEXCLAMATION);
     field.setFocus();
     field.selectAll();
     return false;
@@ -42,6 +42,15 @@ bool ReadNumberField(QLineEdit& field, float& value, orbisk::UiService& ui)
         std::fabs(parsed) > std::numeric_limits<float>::max())
         return Refuse(field, ui);
     value = static_cast<float>(parsed);
+    return true;
+}
+
+bool ReadNumberField(QLineEdit& field, int32_t& value, orbisk::UiService& ui)
+{
+    int parsed = 0;
+    if (!orbisk::ParseInt(field.text().toStdString(), parsed))
+        return Refuse(field, ui, "Please enter an integer.");
+    value = parsed;
     return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 class QLineEdit;
 
 namespace orbisk {
@@ -13,10 +15,12 @@ namespace controls {
 // The data exchange of a dialog's number field. A value is shown with six
 // significant digits; a typed text is read without the locale (blanks around
 // it allowed). A text that is not a finite number of the field's type is
-// refused with "Please enter a number.", and the field gets the focus with its
-// text selected so that the dialog can stay open.
+// refused with "Please enter a number." ("Please enter an integer." for a
+// whole number), and the field gets the focus with its text selected so that
+// the dialog can stay open.
 QString NumberFieldText(double value);
 bool ReadNumberField(QLineEdit& field, double& value, orbisk::UiService& ui);
 bool ReadNumberField(QLineEdit& field, float& value, orbisk::UiService& ui);
+bool ReadNumberField(QLineEdit& field, int32_t& value, orbisk::UiService& ui);
 
 } // namespace controls

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "cameras/camera.h"
 #include "devices/axis_unit_code.h"
 #include "devices/controller_system.h"
 #include "devices/gen2/vt_gen2.h"
+#include "testing/machine_codes_guard.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +36,49 @@ public:
     double m_RegulatorCapacity = 10.0;
 };
 
+// A camera that only tells its frame rate and frame size.
+class RatedCamera final : public orbisk::Camera
+{
+public:
+    RatedCamera(double frameRate, int32_t width, int32_t height)
+        : Camera(0, 0, 0, 0, 0), m_FrameRate(frameRate), m_Width(width), m_Height(height)
+    {
+    }
+    void ReadSettings(std::istream&, int32_t, std::string&) override {}
+    void WriteSettings(std::ostream&) override {}
+    int32_t Open() override { return -1; }
+    int32_t Initialize() override { return -1; }
+    int32_t Close() override { return 1; }
+    int32_t Capture(orbisk::Image&) override { return -1; }
+    int32_t CreateImage(std::unique_ptr<orbisk::Image>&, int32_t) override { return -1; }
+    void AdjustGain(double) override {}
+    double GetFocus() override { return 0; }
+    int32_t SetFocus(int32_t) override { return -1; }
+    double GetAspectRatio() override { return 1.0; }
+    int32_t SetIntProperty(int32_t) override { return -1; }
+    int32_t SetGain(int32_t) override { return -1; }
+    double ReadShutter() override { return 0; }
+    int32_t SetShutter(double) override { return -1; }
+    std::string GetFormatText() override { return {}; }
+    double GetFrameRate() override { return m_FrameRate; }
+    void SetAutoShutter(bool) override {}
+    void SetAutoGain(bool) override {}
+    int32_t GetMsToNextFrame() override { return 0; }
+    std::string GetTypeName() const override { return "Rated"; }
+    int32_t GetWidth() override { return m_Width; }
+    int32_t GetHeight() override { return m_Height; }
+    std::string GetHintText(int32_t) override { return {}; }
+    void SetMode(uint8_t) override {}
+
+    double m_FrameRate;
+    int32_t m_Width;
+    int32_t m_Height;
+
+protected:
+    int32_t GrabPeriodMs() const override { return 100; }
+    int32_t RingSize() const override { return 0; }
+};
+
 inline orbisk::ControllerAxis MakeAxis(const std::string& name, uint8_t channels, uint16_t positionUnits,
                                        uint16_t loadUnits, int32_t kind = 0)
 {
@@ -54,21 +99,12 @@ inline constexpr uint16_t UnitBits(std::initializer_list<int> codes)
     return bits;
 }
 
-// Keeps the process-wide machine codes of a test to itself.
+// Tests of the editors, on a planar biaxial machine unless they say otherwise;
+// the process-wide machine codes are restored after each.
 class MachineCodesTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_SystemType = orbisk::ControllerSystemType.load();
-        m_SubType = orbisk::ControllerSubType.load();
-        SetMachine(orbisk::kSystemPryllox, 0);
-    }
-    void TearDown() override
-    {
-        orbisk::ControllerSystemType = m_SystemType;
-        orbisk::ControllerSubType = m_SubType;
-    }
+    void SetUp() override { SetMachine(orbisk::kSystemPryllox, 0); }
     static void SetMachine(int32_t systemType, uint8_t subType)
     {
         orbisk::ControllerSystemType = systemType;
@@ -76,8 +112,7 @@ protected:
     }
 
 private:
-    int32_t m_SystemType = -1;
-    uint8_t m_SubType = 255;
+    orbisk::test::MachineCodesGuard m_Codes;
 };
 
 } // namespace brascot::testing

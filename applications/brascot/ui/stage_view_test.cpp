@@ -56,11 +56,12 @@ protected:
     void SetUp() override
     {
         orbisk::ScratchFolder::SetUp();
-        m_App.m_SetEditorLauncher = &m_Editors;
         std::optional<bool> started;
         m_App.InitInstance(m_Windows, {0}, [&](bool ok) { started = ok; });
         QTRY_VERIFY_WITH_TIMEOUT(started.has_value(), 20000);
         ASSERT_TRUE(*started);
+        // In place of the editors the main frame offers.
+        m_App.m_SetEditorLauncher = &m_Editors;
         // A full-HD screen's main window.
         m_Windows.Frame()->resize(1920, 1040);
         m_App.m_MainClientRect = {0, 0, 1920, 1000};

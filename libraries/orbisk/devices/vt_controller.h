@@ -294,6 +294,7 @@ public:
     bool m_AllowCompressionTestModes = false;
     bool m_NoHeater = false;
     bool m_NoExternalSync = false;
+    bool m_NoErrors = false; // the set editors check nothing (a second-generation setting)
     std::atomic<bool> m_Abort{false}; // a dialog stops a running measurement
     double m_SizeOffset = 53500.0;    // um
     int32_t m_HomePosition = 1000000;

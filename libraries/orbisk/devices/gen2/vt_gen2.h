@@ -274,9 +274,6 @@ public:
     int WriteStoredStiffnessCompensation(int32_t serial, double value);
     void LinkCompensationSwitch(const int32_t* value) { m_CompensationSwitch = value; }
 
-    // Settings-block flags.
-    bool m_NoErrors = false;
-
 protected:
     // The steps of connecting that the micro tester runs in its own order.
     int Send(char code, const std::string& arguments = {});

@@ -1,0 +1,305 @@
+#include "brascot/ui/set_param_edit_dlg.h"
+
+#include "brascot/core/brascot_app.h"
+#include "collections/collection.h"
+#include "controls/number_field.h"
+#include "devices/device_type.h"
+#include "devices/vt_controller.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleValidator>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace brascot {
+namespace {
+
+QComboBox* List(QWidget* parent)
+{
+    auto* list = new QComboBox(parent);
+    list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    return list;
+}
+
+// A number edit: typed text is taken in the C locale, whatever the user's locale.
+QLineEdit* NumberEdit(QWidget* parent)
+{
+    auto* edit = new QLineEdit(parent);
+    auto* validator = new QDoubleValidator(edit);
+    validator->setLocale(QLocale::c());
+    validator->setNotation(QDoubleValidator::StandardNotation);
+    edit->setValidator(validator);
+    return edit;
+}
+
+void ShowList(QComboBox& combo, const std::vector<std::string>& texts, int position)
+{
+    const QSignalBlocker blocker(combo);
+    combo.clear();
+    for (const std::string& text : texts)
+        combo.addItem(QString::fromStdString(text));
+    combo.setCurrentIndex(position);
+}
+
+void ShowNumber(QLineEdit& edit, double value)
+{
+    edit.setText(controls::NumberFieldText(value));
+}
+
+} // namespace
+
+CSetParamEditDlg::CSetParamEditDlg(int axisCount, orbisk::ProtocolSet& set,
+                                   const SetEditModel::Machine& machine, orbisk::UiService& ui,
+                                   QWidget* parent)
+    : QDialog(parent), m_Model(std::make_unique<SetEditModel>(axisCount, set, machine, ui)), m_Ui(ui)
+{
+    setWindowTitle(QStringLiteral("Set Parameter Editor"));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* nameRow = new QHBoxLayout;
+    nameRow->addWidget(new QLabel(QStringLiteral("Name "), this));
+    m_Name = new QLineEdit(this);
+    nameRow->addWidget(m_Name);
+    nameRow->addWidget(new QLabel(QStringLiteral("(e.g. Precon1, HoldA)"), this));
+    layout->addLayout(nameRow);
+
+    auto* axes = new QHBoxLayout;
+    for (int axis = 0; axis < m_Model->AxisCount(); ++axis)
+        axes->addWidget(BuildAxis(axis));
+    layout->addLayout(axes);
+    layout->addWidget(BuildTiming());
+
+    if (m_Model->HasSendGroup()) {
+        m_SendGroup = new QGroupBox(QStringLiteral("Send To COM Port"), this);
+        auto* send = new QHBoxLayout(m_SendGroup);
+        m_Send =
+            new QCheckBox(QStringLiteral("Send (each cycle at beginning of Stretch Phase)"), m_SendGroup);
+        m_SendText = new QLineEdit(m_SendGroup);
+        send->addWidget(m_Send);
+        send->addWidget(m_SendText);
+        m_SendGroup->setVisible(m_Model->SendGroupVisible());
+        layout->addWidget(m_SendGroup);
+    }
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    if (m_Model->AxisCount() == 2) {
+        m_SameAsX = buttons->addButton(QStringLiteral("Same As X"), QDialogButtonBox::ActionRole);
+        m_SameAsX->setVisible(m_Model->SameAsXVisible());
+        connect(m_SameAsX, &QPushButton::clicked, this, [this] { Handle(&SetEditModel::OnSameAsX); });
+    }
+    connect(buttons, &QDialogButtonBox::accepted, this, &CSetParamEditDlg::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CSetParamEditDlg::reject);
+    layout->addWidget(buttons);
+
+    connect(m_DoNotStretch, &QCheckBox::clicked, this, [this] { Handle(&SetEditModel::OnDoNotStretch); });
+    connect(m_DoNotRecover, &QCheckBox::clicked, this, [this] { Handle(&SetEditModel::OnDoNotRecover); });
+    ShowFields();
+}
+
+QGroupBox* CSetParamEditDlg::BuildAxis(int axis)
+{
+    AxisControls& controls = m_Axes[static_cast<size_t>(axis)];
+    controls.group = new QGroupBox(this);
+    auto* grid = new QGridLayout(controls.group);
+    grid->addWidget(new QLabel(QStringLiteral("Control Mode"), controls.group), 0, 0);
+    controls.mode = List(controls.group);
+    grid->addWidget(controls.mode, 0, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Control Function"), controls.group), 1, 0);
+    controls.function = List(controls.group);
+    grid->addWidget(controls.function, 1, 1, 1, 2);
+    controls.magnitudeLabel = new QLabel(controls.group);
+    grid->addWidget(controls.magnitudeLabel, 2, 0);
+    controls.magnitude = NumberEdit(controls.group);
+    grid->addWidget(controls.magnitude, 2, 1);
+    controls.units = List(controls.group);
+    grid->addWidget(controls.units, 2, 2);
+    controls.preloadType = new QButtonGroup(controls.group);
+    const char* types[] = {"Not Applied", "Applied on 1st Repetition Only", "ReApply On Every Repetition"};
+    for (int type = 0; type < 3; ++type) {
+        auto* button = new QRadioButton(QString::fromLatin1(types[type]), controls.group);
+        controls.preloadType->addButton(button, type);
+        grid->addWidget(button, 3 + type, 0, 1, 3);
+    }
+    controls.preloadLabel = new QLabel(controls.group);
+    grid->addWidget(controls.preloadLabel, 6, 0);
+    controls.preload = NumberEdit(controls.group);
+    grid->addWidget(controls.preload, 6, 1);
+    connect(controls.mode, &QComboBox::activated, this, [this, axis] {
+        if (!ReadFields())
+            return;
+        m_Model->OnModeChanged(axis);
+        ShowFields();
+    });
+    return controls.group;
+}
+
+QWidget* CSetParamEditDlg::BuildTiming()
+{
+    auto* timing = new QWidget(this);
+    auto* grid = new QGridLayout(timing);
+    const auto row = [&](int at, const char* caption, QLineEdit*& edit) {
+        grid->addWidget(new QLabel(QString::fromLatin1(caption), timing), at, 0);
+        edit = NumberEdit(timing);
+        grid->addWidget(edit, at, 1);
+    };
+    row(0, "Stretch Duration (S) ", m_Stretch);
+    m_DoNotStretch = new QCheckBox(QStringLiteral("Do Not Stretch"), timing);
+    grid->addWidget(m_DoNotStretch, 0, 2);
+    row(1, "Hold Duration (S)", m_Hold);
+    row(2, "Recovery Duration (S) ", m_Recovery);
+    m_DoNotRecover = new QCheckBox(QStringLiteral("Do Not Recover"), timing);
+    grid->addWidget(m_DoNotRecover, 2, 2);
+    row(3, "Rest Duration (S) ", m_Rest);
+    grid->addWidget(new QLabel(QStringLiteral("Repetitions"), timing), 4, 0);
+    m_Repetitions = new QLineEdit(timing);
+    m_Repetitions->setValidator(new QIntValidator(m_Repetitions));
+    grid->addWidget(m_Repetitions, 4, 1);
+
+    grid->addWidget(new QLabel(QStringLiteral("Data Output\nFrequency (Hz)"), timing), 0, 3);
+    m_DataFrequency = List(timing);
+    grid->addWidget(m_DataFrequency, 0, 4);
+    grid->addWidget(new QLabel(QStringLiteral("Image Output\nFrequency (Hz)"), timing), 2, 3);
+    m_ImageFrequency = List(timing);
+    grid->addWidget(m_ImageFrequency, 2, 4);
+    return timing;
+}
+
+void CSetParamEditDlg::ShowFields()
+{
+    SetEditModel& model = *m_Model;
+    m_Name->setText(QString::fromStdString(model.m_Name));
+    for (int axis = 0; axis < model.AxisCount(); ++axis) {
+        const SetEditAxis& fields = model.m_Axes[static_cast<size_t>(axis)];
+        AxisControls& controls = m_Axes[static_cast<size_t>(axis)];
+        controls.group->setTitle(QString::fromStdString(fields.caption));
+        ShowList(*controls.mode, fields.modes, fields.mode);
+        ShowList(*controls.function, fields.functions, fields.function);
+        ShowList(*controls.units, fields.units, fields.unit);
+        controls.magnitudeLabel->setText(QString::fromLatin1(SetEditModel::kMagnitudeLabel));
+        ShowNumber(*controls.magnitude, fields.magnitude);
+        if (QAbstractButton* type = controls.preloadType->button(fields.preloadType))
+            type->setChecked(true);
+        controls.preloadLabel->setText(QString::fromStdString(fields.preloadLabel));
+        ShowNumber(*controls.preload, fields.preload);
+        for (QWidget* widget : controls.group->findChildren<QWidget*>())
+            widget->setEnabled(fields.enabled);
+        const bool preload = fields.enabled && fields.preloadEnabled;
+        for (QAbstractButton* button : controls.preloadType->buttons())
+            button->setEnabled(preload);
+        controls.preloadLabel->setEnabled(preload);
+        controls.preload->setEnabled(preload);
+    }
+    ShowNumber(*m_Stretch, model.m_Stretch);
+    ShowNumber(*m_Hold, model.m_Hold);
+    ShowNumber(*m_Recovery, model.m_Recovery);
+    ShowNumber(*m_Rest, model.m_Rest);
+    m_Repetitions->setText(QString::number(model.m_Repetitions));
+    m_DoNotStretch->setChecked(model.m_DoNotStretch);
+    m_DoNotRecover->setChecked(model.m_DoNotRecover);
+    m_Stretch->setEnabled(model.StretchEditable());
+    m_Recovery->setEnabled(model.RecoveryEditable());
+    ShowList(*m_DataFrequency, model.m_DataFrequencies, model.m_DataFrequency);
+    ShowList(*m_ImageFrequency, model.m_ImageFrequencies, model.m_ImageFrequency);
+    if (m_Send != nullptr) {
+        m_Send->setChecked(model.m_SendCom);
+        m_SendText->setText(QString::fromStdString(model.m_SendComText));
+    }
+}
+
+bool CSetParamEditDlg::ReadFields()
+{
+    SetEditModel& model = *m_Model;
+    for (int axis = 0; axis < model.AxisCount(); ++axis) {
+        SetEditAxis& fields = model.m_Axes[static_cast<size_t>(axis)];
+        const AxisControls& controls = m_Axes[static_cast<size_t>(axis)];
+        if (!controls::ReadNumberField(*controls.magnitude, fields.magnitude, m_Ui) ||
+            !controls::ReadNumberField(*controls.preload, fields.preload, m_Ui))
+            return false;
+        fields.mode = controls.mode->currentIndex();
+        fields.function = controls.function->currentIndex();
+        fields.unit = controls.units->currentIndex();
+        if (controls.preloadType->checkedId() >= 0)
+            fields.preloadType = controls.preloadType->checkedId();
+    }
+    if (!controls::ReadNumberField(*m_Stretch, model.m_Stretch, m_Ui) ||
+        !controls::ReadNumberField(*m_Hold, model.m_Hold, m_Ui) ||
+        !controls::ReadNumberField(*m_Recovery, model.m_Recovery, m_Ui) ||
+        !controls::ReadNumberField(*m_Rest, model.m_Rest, m_Ui) ||
+        !controls::ReadNumberField(*m_Repetitions, model.m_Repetitions, m_Ui))
+        return false;
+    model.m_Name = m_Name->text().toStdString();
+    model.m_DoNotStretch = m_DoNotStretch->isChecked();
+    model.m_DoNotRecover = m_DoNotRecover->isChecked();
+    model.m_DataFrequency = m_DataFrequency->currentIndex();
+    model.m_ImageFrequency = m_ImageFrequency->currentIndex();
+    if (m_Send != nullptr) {
+        model.m_SendCom = m_Send->isChecked();
+        model.m_SendComText = m_SendText->text().toStdString();
+    }
+    return true;
+}
+
+void CSetParamEditDlg::Handle(void (SetEditModel::*handler)())
+{
+    if (!ReadFields())
+        return;
+    (m_Model.get()->*handler)();
+    ShowFields();
+}
+
+void CSetParamEditDlg::accept()
+{
+    if (ReadFields() && m_Model->Ok())
+        QDialog::accept();
+}
+
+QtSetEditors::QtSetEditors(CBrascotApp& app, QWidget* frame) : QObject(frame), m_App(app), m_Frame(frame)
+{
+    m_App.m_SetEditorLauncher = this;
+}
+
+QtSetEditors::~QtSetEditors()
+{
+    if (m_App.m_SetEditorLauncher == this)
+        m_App.m_SetEditorLauncher = nullptr;
+}
+
+bool QtSetEditors::CanEdit(SetEditorKind kind) const
+{
+    return kind != SetEditorKind::Cycle;
+}
+
+bool QtSetEditors::Edit(const SetEditorRequest& request)
+{
+    if (request.set == nullptr || request.controller == nullptr || !CanEdit(request.kind))
+        return false;
+    SetEditModel::Machine machine;
+    machine.axes = &request.controller->m_Axes;
+    machine.controller = request.controller;
+    machine.camera = request.camera;
+    machine.sizes = {request.sizeXUm, request.sizeYUm, request.sizeZUm};
+    machine.hasDataLink =
+        request.collection != nullptr &&
+        request.collection->FindDevice(orbisk::kDeviceLabviewDevice, false) != orbisk::kNotPresentId;
+    orbisk::UiService& ui = m_App.Ui();
+    switch (request.kind) {
+    case SetEditorKind::ThreeAxis:
+        return CSetParamEdit3Axis(*request.set, machine, ui, m_Frame).exec() == QDialog::Accepted;
+    case SetEditorKind::TwoAxis:
+        return CSetParamEdit2Axis(*request.set, machine, ui, m_Frame).exec() == QDialog::Accepted;
+    default:
+        return CSetParamEdit1Axis(*request.set, machine, ui, m_Frame).exec() == QDialog::Accepted;
+    }
+}
+
+} // namespace brascot
