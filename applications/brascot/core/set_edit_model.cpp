@@ -1,5 +1,7 @@
 #include "brascot/core/set_edit_model.h"
 
+#include "collections/collection.h"
+#include "devices/device_type.h"
 #include "devices/vt_controller.h"
 #include "platform/number_text.h"
 #include "platform/ui_service.h"
@@ -126,6 +128,24 @@ void SetEditModel::InitialiseAxis(int axis)
         fields.preload = 0.0f;
         fields.preloadType = orbisk::PreloadNone;
     }
+}
+
+SetEditModel::Machine SetEditModel::MachineOf(const SetEditorRequest& request)
+{
+    Machine machine;
+    machine.axes = &request.controller->m_Axes;
+    machine.controller = request.controller;
+    machine.camera = request.camera;
+    machine.sizes = {request.sizeXUm, request.sizeYUm, request.sizeZUm};
+    machine.hasDataLink =
+        request.collection != nullptr &&
+        request.collection->FindDevice(orbisk::kDeviceLabviewDevice, false) != orbisk::kNotPresentId;
+    return machine;
+}
+
+int SetEditModel::AxisCountOf(SetEditorKind kind)
+{
+    return kind == SetEditorKind::ThreeAxis ? 3 : kind == SetEditorKind::TwoAxis ? 2 : 1;
 }
 
 bool SetEditModel::SameAsXVisible() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "brascot/core/set_editor_launcher.h"
 #include "brascot/core/set_param_edit_base.h"
 #include "collections/multi_set_protocol.h"
 
@@ -47,6 +48,11 @@ public:
         bool hasDataLink = false;                   // the test has the external data-acquisition link
         std::function<void()> openHardwareSettings; // empty while there is no such sheet
     };
+
+    // What the stage view's request tells of the machine (no hardware
+    // settings sheet), and the number of axes its editor kind edits.
+    static Machine MachineOf(const SetEditorRequest& request);
+    static int AxisCountOf(SetEditorKind kind);
 
     // `axisCount` is 1, 2 or 3 (the axes edited, X first).
     SetEditModel(int axisCount, orbisk::ProtocolSet& set, const Machine& machine, orbisk::UiService& ui);

@@ -1,5 +1,7 @@
 #include "brascot/core/stage_model.h"
 
+#include "brascot/core/set_edit_model.h"
+
 #include "cameras/industrial/dmk_models.h"
 #include "collections/collect_veltrane_biaxial.h"
 #include "devices/axis_unit_code.h"
@@ -7,12 +9,15 @@
 #include "devices/controller_system.h"
 #include "devices/gen2/vt_gen2.h"
 #include "devices/vt_virtual.h"
+#include "emulators/core/emulator.h"
+#include "emulators/gen2/gen2_model.h"
 #include "platform/headless_ui_service.h"
 
 #include "testing/machine_codes_guard.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -597,6 +602,93 @@ TEST_F(StageModelTest, ReloadSetsFollowsTheFittedProtocol)
     EXPECT_EQ(stage.List().GetRowCount(), 2);
     EXPECT_EQ(stage.Controls().repeatsText, "2");
     EXPECT_EQ(stage.Controls().timeText, "00:05:20");
+}
+
+// The second generation's editor rules run by the stage view on the emulated
+// controller: its axis table and motor records as the machine reports them.
+class ScriptedSetEditors final : public SetEditorLauncher
+{
+public:
+    explicit ScriptedSetEditors(orbisk::UiService& ui) : m_Ui(ui) {}
+    bool CanEdit(SetEditorKind kind) const override { return kind != SetEditorKind::Cycle; }
+    // The operator's changes, then OK; a refused OK counts as Cancel after it.
+    bool Edit(const SetEditorRequest& request) override
+    {
+        m_Kinds.push_back(request.kind);
+        SetEditModel model(SetEditModel::AxisCountOf(request.kind), *request.set,
+                           SetEditModel::MachineOf(request), m_Ui);
+        m_Change(model);
+        return model.Ok();
+    }
+    std::function<void(SetEditModel&)> m_Change = [](SetEditModel&) {};
+    std::vector<SetEditorKind> m_Kinds;
+
+private:
+    orbisk::UiService& m_Ui;
+};
+
+class StageModelGen2Test : public StageModelTest
+{
+protected:
+    void SetUp() override
+    {
+        StageModelTest::SetUp();
+        ASSERT_TRUE(m_Emulator.Start());
+        auto controller = std::make_unique<orbisk::vtGen2>();
+        controller->SetId(1);
+        controller->SetUiService(&m_Ui);
+        controller->SetByteTimeoutMs(300);
+        ASSERT_TRUE(controller->AutoDetect(
+            {{"", "", "", "USB\\VID_03EB&PID_2404", false, "", m_Emulator.PortPath()}}));
+        ASSERT_EQ(controller->Connect(), 1);
+        m_Collection.m_Devices.clear();
+        m_Collection.m_Devices.emplace(1, std::move(controller));
+    }
+    void TearDown() override { Controller().Disconnect(); }
+
+    emulators::Emulator m_Emulator{std::make_unique<emulators::Gen2Model>()};
+};
+
+TEST_F(StageModelGen2Test, EditSetChangesTheSetOnlyOnOk)
+{
+    ScriptedSetEditors editors(m_Ui);
+    StageModel& stage = Open(&editors);
+    ASSERT_TRUE(stage.Controls().editSetEnabled);
+    m_Collection.m_DefinitionModified = false;
+    const ProtocolSet before = stage.Protocol().m_Sets[1];
+    Select({1});
+
+    // A refused OK, then Cancel: nothing of the set changed, its preloads neither.
+    editors.m_Change = [](SetEditModel& model) {
+        model.m_Axes[0].preloadType = orbisk::PreloadEvery;
+        model.m_Axes[0].preload = 1.0e9f;
+        model.m_Name = "Refused";
+    };
+    stage.OnEditSet();
+    ASSERT_EQ(editors.m_Kinds, std::vector<SetEditorKind>{SetEditorKind::TwoAxis});
+    ASSERT_EQ(m_Ui.Questions().size(), 1u);
+    EXPECT_EQ(m_Ui.Questions()[0].text.rfind("Error:  Specified Preload\n", 0), 0u)
+        << m_Ui.Questions()[0].text;
+    const ProtocolSet& after = stage.Protocol().m_Sets[1];
+    EXPECT_EQ(after.name, before.name);
+    EXPECT_EQ(after.preloadType[0], before.preloadType[0]);
+    EXPECT_EQ(after.preloadMagnitude[0], before.preloadMagnitude[0]);
+    EXPECT_FALSE(m_Collection.m_DefinitionModified);
+
+    // OK as it opened changes nothing either.
+    editors.m_Change = [](SetEditModel&) {};
+    stage.OnEditSet();
+    EXPECT_FALSE(m_Collection.m_DefinitionModified);
+
+    // OK with a change replaces the set and marks the test changed.
+    editors.m_Change = [](SetEditModel& model) {
+        model.m_Name = "Edited";
+        model.m_Hold = 2.5f;
+    };
+    stage.OnEditSet();
+    EXPECT_EQ(Names()[1], "Edited");
+    EXPECT_EQ(stage.Protocol().m_Sets[1].holdTime, 2.5);
+    EXPECT_TRUE(m_Collection.m_DefinitionModified);
 }
 
 } // namespace

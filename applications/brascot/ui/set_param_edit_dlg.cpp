@@ -1,10 +1,7 @@
 #include "brascot/ui/set_param_edit_dlg.h"
 
 #include "brascot/core/brascot_app.h"
-#include "collections/collection.h"
 #include "controls/number_field.h"
-#include "devices/device_type.h"
-#include "devices/vt_controller.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -283,14 +280,7 @@ bool QtSetEditors::Edit(const SetEditorRequest& request)
 {
     if (request.set == nullptr || request.controller == nullptr || !CanEdit(request.kind))
         return false;
-    SetEditModel::Machine machine;
-    machine.axes = &request.controller->m_Axes;
-    machine.controller = request.controller;
-    machine.camera = request.camera;
-    machine.sizes = {request.sizeXUm, request.sizeYUm, request.sizeZUm};
-    machine.hasDataLink =
-        request.collection != nullptr &&
-        request.collection->FindDevice(orbisk::kDeviceLabviewDevice, false) != orbisk::kNotPresentId;
+    const SetEditModel::Machine machine = SetEditModel::MachineOf(request);
     orbisk::UiService& ui = m_App.Ui();
     switch (request.kind) {
     case SetEditorKind::ThreeAxis:
