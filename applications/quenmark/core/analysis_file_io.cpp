@@ -57,6 +57,15 @@ void TakeColour(const std::vector<std::string>& fields, size_t i, ColorRef& colo
 
 } // namespace
 
+void ApplyLayoutToTabs(const LayoutPreferences& layout, IDataTab* data, IImageTab* image)
+{
+    if (data)
+        data->ApplyLayoutPreferences(layout);
+    // A layout that does not arrange the Data tab arranges nothing.
+    if (image && layout.graphCount != LayoutPreferences::kGraphCountNotSet)
+        image->ApplyLayoutPreferences(layout);
+}
+
 void AnalysisFileIO::SetDocument(const FitDataSource* source, orbisk::UiService* ui)
 {
     m_Source = source;
@@ -136,13 +145,8 @@ LayoutPreferences AnalysisFileIO::ReadLayoutFile(const std::filesystem::path& pa
         }
         return true;
     });
-    if (!read || noApply)
-        return layout;
-    if (data)
-        data->ApplyLayoutPreferences(layout);
-    // A layout that does not arrange the Data tab arranges nothing.
-    if (image && layout.graphCount != LayoutPreferences::kGraphCountNotSet)
-        image->ApplyLayoutPreferences(layout);
+    if (read && !noApply)
+        ApplyLayoutToTabs(layout, data, image);
     return layout;
 }
 

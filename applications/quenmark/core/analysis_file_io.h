@@ -35,6 +35,10 @@ enum AnalysisLineKind : int
     kLineResults = 9,
 };
 
+// A layout as the tabs take it: the Data tab first; the Image tab only when
+// the layout sets a graph count.
+void ApplyLayoutToTabs(const LayoutPreferences& layout, IDataTab* data, IImageTab* image);
+
 // Reads and writes a test's analysis files: the layout file (".lay": how the
 // tabs are arranged) and the analysis template (".cfrs": the Data tab's
 // set-up), one record per line, fields split at ",", written with "\n" and

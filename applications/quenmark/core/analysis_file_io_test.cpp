@@ -1,8 +1,8 @@
 #include "quenmark/core/analysis_file_io.h"
 
 #include "platform/headless_ui_service.h"
+#include "quenmark/core/analysis_test_tabs.h"
 #include "quenmark/core/curve_fit_factory.h"
-#include "quenmark/core/graph_scaling.h"
 
 #include "testing/test_files.h"
 
@@ -15,72 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The Data tab as the files see it: its rows and axis pairs, and what it was given.
-struct StubDataTab final : IDataTab
-{
-    int graphCount = 2;
-    std::vector<ChartFilter> filters;
-    std::vector<std::shared_ptr<const CurveFit>> fits;
-    std::vector<std::pair<std::string, std::string>> axes;
-    std::vector<LayoutPreferences> layoutsApplied;
-    std::vector<DataViewLayout> templatesApplied;
-
-    std::string GetGraphChannelName(int) const override { return {}; }
-    void SelectGraphChannel(const std::string&) override {}
-    void OnAxisSelChange() override {}
-    double GetCurrentTime() const override { return -1; }
-    void SetCurrentTime(double) override {}
-    std::optional<DataSelection> GetSelectionRow(int) const override { return std::nullopt; }
-    void SetSelectionRow(const DataSelection&, int) override {}
-    void RequestFullRedraw() override {}
-
-    std::string GetLayoutLine() const override { return "DATALAYOUT," + std::to_string(graphCount) + "\n"; }
-    std::string GetAnalysisLines() const override
-    {
-        std::string lines;
-        for (const ChartFilter& filter : filters)
-            lines += FormatFilterLine(filter);
-        for (const auto& fit : fits)
-            lines += fit->ToTemplateLine();
-        for (const auto& [x, y] : axes)
-            lines += FormatAxisLine(x, y);
-        return lines;
-    }
-    void ApplyLayoutPreferences(const LayoutPreferences& layout) override
-    {
-        layoutsApplied.push_back(layout);
-    }
-    void ApplyLayout(const DataViewLayout& layout) override { templatesApplied.push_back(layout); }
-};
-
-struct StubImageTab final : IImageTab
-{
-    LayoutPreferences overlays;
-    bool auxiliaryImages = false;
-    std::vector<LayoutPreferences> applied;
-
-    double GetCurrentTime() const override { return -1; }
-    std::string GetGraphChannelName() const override { return {}; }
-    void SelectGraphChannel(const std::string&) override {}
-    void OnAxisSelChange() override {}
-    void SetGraphMarkerTime(double) override {}
-    void SelectImageAtTime(double) override {}
-    std::optional<DataSelection> GetSelectionRow(int) const override { return std::nullopt; }
-    void SetSelectionRow(const DataSelection&, int) override {}
-    void SetRowVisible(int, bool) override {}
-    void RequestFullRedraw() override {}
-    std::string GetLayoutLines() const override { return FormatImageLayoutLines(overlays, auxiliaryImages); }
-    void ApplyLayoutPreferences(const LayoutPreferences& layout) override { applied.push_back(layout); }
-};
-
-struct StubResultsTab final : IResultsTab
-{
-    std::string lines;
-    void AddAxisResults(int, const MaterialResults&, int, const CurveFitList&) override {}
-    std::string GetResultsLines() const override { return lines; }
-    TestResults GetResults() const override { return {}; }
-    void RequestFullRedraw() override {}
-};
+using test::StubDataTab;
+using test::StubImageTab;
+using test::StubResultsTab;
 
 // The test's table, telling the user of a missing channel as the document does.
 class TellingSource final : public FitDataSource

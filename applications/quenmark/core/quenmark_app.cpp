@@ -68,6 +68,7 @@ void CQuenmarkApp::OpenTestFile(const std::filesystem::path& testFile,
             }
             document->SetPathName(testFile);
             document->SetProfile(m_Profile);
+            document->SetNamedTemplateFolders(GetAnalysisTemplateDir(), GetAnalysisPreferencesDir());
             m_Documents.push_back(document);
             m_HasSecondImageSet = document->Test().HasSecondImageSet();
             UpdateMaxAxisCount();

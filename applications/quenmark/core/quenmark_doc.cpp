@@ -1,8 +1,10 @@
 #include "quenmark/core/quenmark_doc.h"
 
 #include "controls/core/tree_step_model.h"
+#include "devices/controller_system.h"
 #include "images/image.h"
 #include "platform/ui_service.h"
+#include "quenmark/core/analysis_template_choice.h"
 #include "quenmark/core/quenmark_view_core.h"
 #include "quenmark/core/text_helpers.h"
 
@@ -52,6 +54,8 @@ bool CQuenmarkDoc::OnOpenDocument(const std::filesystem::path& testFile, orbisk:
     if (m_Test.Open(testFile, beeping, hardwareFile) != kOpenOk)
         return false;
     m_Tracked.SetTestFolder(m_Test.GetLocation().testFolder, m_Test.GetLocation().trackingFolderName);
+    LoadLayoutPreferences();
+    LoadTestAnalysisTemplate();
     return true;
 }
 
@@ -375,17 +379,142 @@ void CQuenmarkDoc::EditComments()
 
 // ---- specimen logs ----------------------------------------------------------------
 
+bool CQuenmarkDoc::WriteInFolder(const std::filesystem::path& folder, const std::function<bool()>& write)
+{
+    // A failure to make it shows when the file cannot be written.
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    return write();
+}
+
 void CQuenmarkDoc::LoadCommentsLog()
 {
-    m_Test.SetComments(AnalysisFileIO::ReadCommentsLog(m_Test.LogFile("_Comments.log")));
+    m_Test.ReadCommentsLog();
 }
 
 bool CQuenmarkDoc::SaveCommentsLog()
 {
-    // A test copied without its logs gets the folder back.
-    std::error_code ignored;
-    std::filesystem::create_directories(m_Test.LogsFolder(), ignored);
-    return m_Layout.WriteCommentsLog(m_Test.LogFile("_Comments.log"), m_Test.GetComments());
+    return WriteInFolder(m_Test.LogsFolder(), [this] {
+        return m_Layout.WriteCommentsLog(m_Test.LogFile("_Comments.log"), m_Test.GetComments());
+    });
+}
+
+void CQuenmarkDoc::LoadImageScaleLog()
+{
+    m_Test.ReadImageScaleLog();
+}
+
+bool CQuenmarkDoc::SaveImageScaleLog()
+{
+    return WriteInFolder(m_Test.LogsFolder(), [this] {
+        return m_Layout.WriteImageScaleLog(m_Test.LogFile("_ImageScale.log"), m_Test.GetImageScale());
+    });
+}
+
+void CQuenmarkDoc::LoadDimensionsLog()
+{
+    m_Test.ReadDimensionsLog();
+}
+
+bool CQuenmarkDoc::SaveDimensionsLog()
+{
+    return WriteInFolder(m_Test.LogsFolder(), [this] {
+        return m_Layout.WriteDimensionsLog(m_Test.LogFile("_Dimensions.log"), m_Test.GetDimensions());
+    });
+}
+
+bool CQuenmarkDoc::UsesMillimetreUnits() const
+{
+    if (m_Test.HasAxisTable())
+        return orbisk::ControllerSystemType != orbisk::kSystemPryllox;
+    const orbisk::SettingsStore* profile = m_Profile ? m_Profile : &m_OwnProfile;
+    return profile->GetInt("Settings", "SpecimenUnitsMillimetres", 0) != 0;
+}
+
+// ---- analysis files -----------------------------------------------------------------
+
+std::filesystem::path CQuenmarkDoc::GetTestAnalysisFolder() const
+{
+    return m_Test.GetLocation().testFolder / "Analysis";
+}
+
+void CQuenmarkDoc::SetNamedTemplateFolders(const std::filesystem::path& templates,
+                                           const std::filesystem::path& preferences)
+{
+    m_NamedTemplatesFolder = templates;
+    m_NamedPreferencesFolder = preferences;
+}
+
+void CQuenmarkDoc::LoadLayoutPreferences()
+{
+    m_Layout.SetLayoutPreferences(m_Layout.ReadLayoutFile(GetTestAnalysisFolder() / "preferences.lay",
+                                                          GetDataView(), GetImageView(), true));
+}
+
+void CQuenmarkDoc::LoadTestAnalysisTemplate()
+{
+    m_AnalysisTemplate =
+        m_Layout.ReadTemplateFile(GetTestAnalysisFolder() / "template.cfrs", GetDataView(), true);
+}
+
+bool CQuenmarkDoc::SaveLayoutPreferences()
+{
+    const IDataTab* data = GetDataView();
+    if (!data)
+        return false;
+    const std::filesystem::path folder = GetTestAnalysisFolder();
+    return WriteInFolder(
+        folder, [&] { return m_Layout.WriteLayoutFile(folder / "preferences.lay", *data, GetImageView()); });
+}
+
+bool CQuenmarkDoc::SaveTestAnalysisTemplate()
+{
+    const IDataTab* data = GetDataView();
+    if (!data)
+        return false;
+    const std::filesystem::path folder = GetTestAnalysisFolder();
+    return WriteInFolder(folder, [&] {
+        return m_Layout.WriteTemplateFile(folder / "template.cfrs", *data, GetResultsView());
+    });
+}
+
+std::string CQuenmarkDoc::ChooseTemplateName(bool load)
+{
+    const std::string name = m_Dialogs.chooseAnalysisTemplate ? m_Dialogs.chooseAnalysisTemplate(load) : "";
+    return IsTemplateName(name) ? name : std::string();
+}
+
+void CQuenmarkDoc::OnLoadAnalysisTemplate()
+{
+    const std::string name = ChooseTemplateName(true);
+    if (name.empty())
+        return;
+    std::error_code error;
+    if (std::filesystem::is_directory(m_NamedPreferencesFolder, error))
+        m_Layout.ReadLayoutFile(m_NamedPreferencesFolder / (name + ".lay"), GetDataView(), GetImageView(),
+                                false);
+    if (std::filesystem::is_directory(m_NamedTemplatesFolder, error))
+        m_Layout.ReadTemplateFile(m_NamedTemplatesFolder / (name + ".cfrs"), GetDataView(), false);
+}
+
+void CQuenmarkDoc::OnSaveAnalysisTemplate()
+{
+    const IDataTab* data = GetDataView();
+    const std::string name = data ? ChooseTemplateName(false) : std::string();
+    if (name.empty())
+        return;
+    WriteInFolder(m_NamedTemplatesFolder, [&] {
+        return m_Layout.WriteTemplateFile(m_NamedTemplatesFolder / (name + ".cfrs"), *data, GetResultsView());
+    });
+    WriteInFolder(m_NamedPreferencesFolder, [&] {
+        return m_Layout.WriteLayoutFile(m_NamedPreferencesFolder / (name + ".lay"), *data, GetImageView());
+    });
+}
+
+void CQuenmarkDoc::OnTestRenamer()
+{
+    if (m_Dialogs.renameTest)
+        m_Dialogs.renameTest(m_Test.GetLocation().testFolder);
 }
 
 } // namespace quenmark

@@ -41,6 +41,11 @@ struct DocumentDialogs
     std::function<std::string(const std::string& comments)> editComments;
     // The tracking display settings dialog, modal, on the settings; true on OK.
     std::function<bool(orbisk::CImageViewSettings& settings)> trackingDisplaySettings;
+    // The analysis template dialog in its load or its save mode: the name
+    // chosen, empty after Cancel.
+    std::function<std::string(bool load)> chooseAnalysisTemplate;
+    // The test renamer, modal, starting in the test folder.
+    std::function<void(const std::filesystem::path& testFolder)> renameTest;
 };
 
 // The analysis program's test document: one open stored test and the window
@@ -170,11 +175,48 @@ public:
     void EditComments();
 
     // ---- specimen logs ----------------------------------------------------------
+    // Each Save writes its log afresh; false (after telling the user) when it
+    // cannot be written: the values stay as edited.
     // The comments log's text (empty without one).
     void LoadCommentsLog();
-    // Writes the comments to the log, replacing it; false (after telling the
-    // user) when it cannot be written: the comments stay as edited.
     bool SaveCommentsLog();
+    // Pixels per µm of the test's images (1.0 without a log).
+    void LoadImageScaleLog();
+    bool SaveImageScaleLog();
+    // A valid record replaces the dimensions and adds the derived channels.
+    void LoadDimensionsLog();
+    bool SaveDimensionsLog();
+    // Whether the specimen dimension editors start in millimetres: by the
+    // machine's system type when the test has an axis table (the planar
+    // biaxial tester measures in µm), else by the profile's
+    // "Settings"/"SpecimenUnitsMillimetres" (µm unless set to 1).
+    bool UsesMillimetreUnits() const;
+
+    // ---- analysis files -----------------------------------------------------
+    // The test's own pair lies in "<test>/Analysis"; named set-ups in the two
+    // folders given here (the application's, under the installation root).
+    std::filesystem::path GetTestAnalysisFolder() const;
+    void SetNamedTemplateFolders(const std::filesystem::path& templates,
+                                 const std::filesystem::path& preferences);
+    // The test's own layout and set-up as read at opening; the tabs take
+    // them when they are first shown.
+    LayoutPreferences GetLayoutPreferences() const { return m_Layout.GetLayoutPreferences(); }
+    DataViewLayout GetAnalysisTemplate() const { return m_AnalysisTemplate; }
+    // Read the test's own pair without applying it (a set-up that does not fit
+    // the test is told the user and left out).
+    void LoadLayoutPreferences();
+    void LoadTestAnalysisTemplate();
+    // Write the test's own pair from the tabs; nothing without a Data tab.
+    bool SaveLayoutPreferences();
+    bool SaveTestAnalysisTemplate();
+    // File menu: a named set-up applied to the tabs (each file when its folder
+    // exists), or the tabs' set-up saved under a name, replacing one of that
+    // name. The test's own pair is not touched.
+    void OnLoadAnalysisTemplate();
+    void OnSaveAnalysisTemplate();
+    // Tools menu: the test renamer on the test folder, when there is one.
+    bool CanRenameTest() const { return static_cast<bool>(m_Dialogs.renameTest); }
+    void OnTestRenamer();
 
 private:
     // What the tracked structures read of the document.
@@ -183,6 +225,11 @@ private:
     std::string GetSelectedTrackingSetName() const override;
 
     const std::vector<ImageRecord>& Images(bool auxiliary) const;
+    // The name the analysis template dialog gives; empty after Cancel or for a
+    // name that is no plain file name.
+    std::string ChooseTemplateName(bool load);
+    // Writes `write` into `folder`, made first with its missing parents.
+    bool WriteInFolder(const std::filesystem::path& folder, const std::function<bool()>& write);
 
     StoredTest m_Test;
     std::filesystem::path m_PathName;
@@ -191,6 +238,9 @@ private:
     orbisk::UiService* m_Ui = nullptr;
     DocumentDialogs m_Dialogs;
     AnalysisFileIO m_Layout;
+    DataViewLayout m_AnalysisTemplate;
+    std::filesystem::path m_NamedTemplatesFolder;
+    std::filesystem::path m_NamedPreferencesFolder;
 
     orbisk::CImageLoader m_ImageLoader;
     std::unique_ptr<orbisk::Image> m_pImage;

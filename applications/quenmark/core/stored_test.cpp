@@ -121,7 +121,9 @@ int StoredTest::ReadTestFolder(const StoredTestLocation& location, orbisk::UiSer
     m_TrackedPoints.Read(LogsFolder(), m_Location.testName);
     ReadImageLists();
     ReadTrackingSetNames();
-    ReadSpecimenLogs();
+    ReadDimensionsLog();
+    ReadCommentsLog();
+    ReadImageScaleLog();
     return kOpenOk;
 }
 
@@ -194,12 +196,20 @@ void StoredTest::ReadTrackingSetNames()
     std::sort(m_TrackingSets.begin(), m_TrackingSets.end());
 }
 
-void StoredTest::ReadSpecimenLogs()
+void StoredTest::ReadDimensionsLog()
 {
     const SpecimenDimensions dimensions = AnalysisFileIO::ReadDimensionsLog(LogFile("_Dimensions.log"));
     if (dimensions.IsValid())
         SetDimensions(dimensions);
+}
+
+void StoredTest::ReadCommentsLog()
+{
     m_Comments = AnalysisFileIO::ReadCommentsLog(LogFile("_Comments.log"));
+}
+
+void StoredTest::ReadImageScaleLog()
+{
     m_ImageScale = AnalysisFileIO::ReadImageScaleLog(LogFile("_ImageScale.log"));
 }
 

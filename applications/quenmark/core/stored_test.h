@@ -100,6 +100,13 @@ public:
     bool HasSecondImageSet() const { return m_HasSecondImageSet; }
     bool HasAxisTable() const { return m_HasAxisTable; }
 
+    // The specimen logs of the Logs folder, read again. A missing log leaves
+    // no comments and the scale 1.0; a dimensions record that is not valid
+    // changes nothing.
+    void ReadDimensionsLog();
+    void ReadCommentsLog();
+    void ReadImageScaleLog();
+
     int GetAxisCount() const;
     // The controller's axis names with an axis table, else "X", "Y", "Z".
     std::vector<std::string> GetAxisNames() const;
@@ -122,7 +129,6 @@ private:
     void ReadAxisInfo();
     void ReadImageLists();
     void ReadTrackingSetNames();
-    void ReadSpecimenLogs();
     bool TimeChannelInMilliseconds() const;
 
     std::unique_ptr<orbisk::Collection> m_Collection;
