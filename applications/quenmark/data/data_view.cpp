@@ -119,6 +119,7 @@ QWidget* CDataView::BuildGraphArea()
         connect(graph, &TestDataGraph::axisSelectionChanged, this, [this, i] {
             m_ActiveGraph = static_cast<int>(i);
             OnAxisSelChange();
+            SaveSetUp();
         });
         connect(graph, &TestDataGraph::plotClicked, this,
                 [this, i](int x, int y) { OnPlotClicked(static_cast<int>(i), x, y); });
@@ -170,7 +171,10 @@ QWidget* CDataView::BuildTables()
     QGroupBox* filterBox = group(QStringLiteral("Chart Filters"));
     m_FilterGrid = new CGridCtrl(filterBox);
     m_Filters = new ChartFilterTable(*m_FilterGrid, m_FilterRows, this);
-    connect(m_Filters, &ChartFilterTable::filterChanged, this, [this] { OnAxisSelChange(); });
+    connect(m_Filters, &ChartFilterTable::filterChanged, this, [this] {
+        OnAxisSelChange();
+        SaveSetUp();
+    });
     connect(m_Filters, &ChartFilterTable::optionsRequested, this, &CDataView::OnFilterOptions);
     auto* filterButtons = new QHBoxLayout;
     QPushButton* addRow = MakeButton(QStringLiteral("Add Row"), filterBox);
@@ -417,6 +421,8 @@ int CDataView::CreateCurveFit(const CurveFitRange& range)
     if (creation.fit)
         AddCurveFitRow(creation.fit);
     OnAxisSelChange();
+    if (creation.fit)
+        SaveSetUp();
     return 0;
 }
 
@@ -520,6 +526,7 @@ void CDataView::OnAddRow()
     m_FilterRows.AddRow();
     m_Filters->Show();
     OnAxisSelChange();
+    SaveSetUp();
 }
 
 void CDataView::OnDeleteSelected()
@@ -527,6 +534,7 @@ void CDataView::OnDeleteSelected()
     m_FilterRows.DeleteRows(m_Filters->SelectedRows());
     m_Filters->Show();
     OnAxisSelChange();
+    SaveSetUp();
 }
 
 void CDataView::OnDeleteCurveFit()
@@ -534,6 +542,7 @@ void CDataView::OnDeleteCurveFit()
     m_FitRows.Delete(m_Fits->SelectedRows());
     m_Fits->Show();
     OnAxisSelChange();
+    SaveSetUp();
 }
 
 void CDataView::OnGraphArrangement()
@@ -542,16 +551,21 @@ void CDataView::OnGraphArrangement()
     dialog.exec();
     m_GraphCount = ClampGraphCount(dialog.GetCount());
     ArrangeGraphs();
+    m_Document.SaveLayoutPreferences();
+    SaveSetUp();
 }
 
 void CDataView::OnFilterOptions(int row)
 {
     LineSettingsDialog dialog(m_FilterRows.GetLineSettings(row), m_Services.ui, this);
-    if (dialog.exec() == QDialog::Accepted)
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    if (accepted)
         m_FilterRows.SetLineSettings(row, dialog.GetSettings());
     m_FilterRows.RefreshRowColors();
     m_Filters->Show();
     OnAxisSelChange();
+    if (accepted)
+        SaveSetUp();
 }
 
 void CDataView::OnCurveFitDetails(int row)
@@ -580,6 +594,12 @@ void CDataView::ShowCurveFitData(int row)
     m_Filters->Show();
     for (int i = 0; i < m_GraphCount; ++i)
         PlotGraph(*Graph(i));
+    SaveSetUp();
+}
+
+void CDataView::SaveSetUp()
+{
+    m_Document.SaveTestAnalysisTemplate();
 }
 
 bool CDataView::eventFilter(QObject* watched, QEvent* event)

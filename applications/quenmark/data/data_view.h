@@ -126,6 +126,8 @@ private:
     // The image taken at or after the time becomes the thumbnail's; none found keeps it.
     void SyncImageToTime(double time);
     std::vector<ChartFilter> FilterRowsForGraphs() const;
+    // After the user changed what the analysis template holds: the test's own is written again.
+    void SaveSetUp();
 
     CQuenmarkDoc& m_Document;
     DataServices& m_Services;

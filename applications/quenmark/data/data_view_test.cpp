@@ -62,10 +62,15 @@ protected:
         m_View->show();
     }
 
+    // A copy of the other platform's test: the tab writes its analysis files there.
     static bool Open(CQuenmarkDoc& document, orbisk::UiService& ui)
     {
-        return document.OnOpenDocument(fs::path(OTHER_PLATFORM_TEST) / "Run1.tst", ui,
-                                       orbisk::ProgramFolder() / "Hardware.ini", [] {});
+        const fs::path folder = fs::path(::testing::TempDir()) / "quenmark_data_view" / "Run1";
+        fs::remove_all(folder.parent_path());
+        fs::create_directories(folder.parent_path());
+        fs::copy(OTHER_PLATFORM_TEST, folder, fs::copy_options::recursive);
+        return document.OnOpenDocument(folder / "Run1.tst", ui, orbisk::ProgramFolder() / "Hardware.ini",
+                                       [] {});
     }
 
     orbisk::HeadlessUiService m_Ui;

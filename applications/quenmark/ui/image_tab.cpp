@@ -144,4 +144,18 @@ void ImageTab::RedrawImageWindow()
     m_View->RefreshView();
 }
 
+std::string ImageTab::GetLayoutLines() const
+{
+    return FormatImageLayoutLines(m_Layout, m_Document.Test().HasSecondImageSet());
+}
+
+void ImageTab::ApplyLayoutPreferences(const LayoutPreferences& layout)
+{
+    // The arrangement of the two images means something only to a test that has both.
+    const int imageLayout = m_Layout.imageLayout;
+    m_Layout = layout;
+    if (!m_Document.Test().HasSecondImageSet())
+        m_Layout.imageLayout = imageLayout;
+}
+
 } // namespace quenmark

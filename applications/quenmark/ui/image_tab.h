@@ -43,6 +43,8 @@ public:
     void AddTrackingSet(const std::string& name) override;
     orbisk::ImageRect GetImageSelectionRect() const override;
     void RedrawImageWindow() override;
+    std::string GetLayoutLines() const override;
+    void ApplyLayoutPreferences(const LayoutPreferences& layout) override;
 
     review::CImageView* View() const { return m_View; }
     QSpinBox* ImageNumber() const { return m_ImageNumber; }
@@ -69,6 +71,9 @@ private:
     QComboBox* m_Overlay;
     QLabel* m_Status;
     review::TrackingResultsLoader m_Loader;
+    // The image arrangement and overlay settings of the test's layout: kept
+    // and written back with it; this tab does not draw the overlays yet.
+    LayoutPreferences m_Layout;
 };
 
 } // namespace quenmark

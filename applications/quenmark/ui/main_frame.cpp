@@ -8,6 +8,7 @@
 #include "quenmark/ui/about_dialog.h"
 #include "quenmark/ui/child_frame.h"
 #include "quenmark/ui/quenmark_view.h"
+#include "quenmark/ui/save_analysis_template_dlg.h"
 
 #include <QAction>
 #include <QApplication>
@@ -129,9 +130,18 @@ void CMainFrame::BuildMenus()
     connect(open, &QAction::triggered, this, [this] { m_App->OnFileOpen(); });
     if (test) {
         file->addSeparator();
-        // The analysis templates come with the data view.
-        AddCommand(file, ID_SAVE_ANALYSIS_TEMPLATE, QStringLiteral("Save Analysis Template"), false);
-        AddCommand(file, ID_LOAD_ANALYSIS_TEMPLATE, QStringLiteral("Load Analysis Template"), false);
+        QAction* save =
+            AddCommand(file, ID_SAVE_ANALYSIS_TEMPLATE, QStringLiteral("Save Analysis Template"), true);
+        connect(save, &QAction::triggered, this, [this] {
+            if (CChildFrame* child = ActiveChild())
+                child->Document().OnSaveAnalysisTemplate();
+        });
+        QAction* load =
+            AddCommand(file, ID_LOAD_ANALYSIS_TEMPLATE, QStringLiteral("Load Analysis Template"), true);
+        connect(load, &QAction::triggered, this, [this] {
+            if (CChildFrame* child = ActiveChild())
+                child->Document().OnLoadAnalysisTemplate();
+        });
         file->addSeparator();
     }
     if (m_App) {
@@ -150,8 +160,13 @@ void CMainFrame::BuildMenus()
 
     if (test) {
         QMenu* tools = bar->addMenu(QStringLiteral("Tools"));
-        // The test renamer comes with the data-side dialogs.
-        AddCommand(tools, ID_TEST_RENAMER, QStringLiteral("Test Renamer"), false);
+        // Offered once the test renamer dialog is given to the documents.
+        QAction* rename = AddCommand(tools, ID_TEST_RENAMER, QStringLiteral("Test Renamer"),
+                                     ActiveChild()->Document().CanRenameTest());
+        connect(rename, &QAction::triggered, this, [this] {
+            if (CChildFrame* child = ActiveChild())
+                child->Document().OnTestRenamer();
+        });
     }
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     QAction* about = AddCommand(help, ID_APP_ABOUT, QStringLiteral("&About Quenmark..."), true);
@@ -167,6 +182,16 @@ void CMainFrame::CreateTestWindow(CQuenmarkDoc& document)
         if (m_App)
             m_App->CloseDocument(closed);
     });
+    document.Dialogs().chooseAnalysisTemplate = [this, &document](bool load) {
+        if (!m_App)
+            return std::string();
+        SaveAnalysisTemplateDlg dialog(AnalysisTemplateChoice(load, m_App->GetAnalysisTemplateDir(),
+                                                              m_App->GetAnalysisPreferencesDir(),
+                                                              document.GetTitle()),
+                                       m_App->Ui(), this);
+        dialog.exec();
+        return dialog.GetTemplateName();
+    };
     CDataView* data = child->View()->Data();
     data->SetCurveFitDialog(m_AddCurveFit);
     connect(data, &CDataView::addCurveFitRequested, this, &CMainFrame::ShowAddCurveFitDlg);

@@ -1,5 +1,6 @@
 #include "quenmark/ui/quenmark_view.h"
 
+#include "quenmark/core/analysis_file_io.h"
 #include "quenmark/core/quenmark_doc.h"
 #include "quenmark/data/data_view.h"
 #include "quenmark/ui/image_tab.h"
@@ -16,6 +17,9 @@ CQuenmarkView::CQuenmarkView(CQuenmarkDoc& document, const DataServices& service
     m_ImageTab = addTab(m_Image, QStringLiteral("Image"));
     connect(this, &QTabWidget::currentChanged, this, [this](int index) { OnActivateView(index); });
     m_Document.SetView(this);
+    // The test's own layout and set-up, as read when it was opened.
+    ApplyLayoutToTabs(m_Document.GetLayoutPreferences(), m_Data, m_Image);
+    m_Data->ApplyLayout(m_Document.GetAnalysisTemplate());
 }
 
 CQuenmarkView::~CQuenmarkView()

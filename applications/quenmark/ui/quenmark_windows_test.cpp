@@ -16,15 +16,20 @@
 #include "quenmark/ui/main_frame.h"
 #include "quenmark/ui/quenmark_view.h"
 #include "quenmark/ui/results_tab.h"
+#include "quenmark/ui/save_analysis_template_dlg.h"
+
+#include "testing/test_files.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -192,10 +197,13 @@ TEST_F(QuenmarkWindowsTest, MenusRecentFilesAndAbout)
     ASSERT_NE(OpenTest(OTHER_PLATFORM_TEST), nullptr);
     ASSERT_EQ(frame.Children().size(), 2u);
     EXPECT_TRUE(QTest::qWaitFor([&] { return frame.ShownMenuId() == 130; }, kWaitMs));
-    for (int disabled : {ID_SAVE_ANALYSIS_TEMPLATE, ID_LOAD_ANALYSIS_TEMPLATE, ID_TEST_RENAMER}) {
-        ASSERT_NE(frame.Action(disabled), nullptr) << disabled;
-        EXPECT_FALSE(frame.Action(disabled)->isEnabled()) << disabled;
+    for (int enabled : {ID_SAVE_ANALYSIS_TEMPLATE, ID_LOAD_ANALYSIS_TEMPLATE}) {
+        ASSERT_NE(frame.Action(enabled), nullptr) << enabled;
+        EXPECT_TRUE(frame.Action(enabled)->isEnabled()) << enabled;
     }
+    // No test renamer yet.
+    ASSERT_NE(frame.Action(ID_TEST_RENAMER), nullptr);
+    EXPECT_FALSE(frame.Action(ID_TEST_RENAMER)->isEnabled());
     // The recent entry brings the first window of the test to the front.
     QAction* recent = frame.Action(ID_FILE_MRU_FIRST);
     ASSERT_NE(recent, nullptr);
@@ -232,6 +240,61 @@ TEST_F(QuenmarkWindowsTest, ResultsTabIsAddedOnceAndReplaced)
     EXPECT_TRUE(view->m_FromResults);
     view->setCurrentIndex(0);
     EXPECT_FALSE(view->m_FromResults);
+}
+
+// A copy of the other platform's test under the installation root: the Data
+// tab's changes go to the test's own analysis files, and the File menu saves
+// and loads named set-ups under the root's "Analysis" folder.
+TEST_F(QuenmarkWindowsTest, AnalysisTemplatesFromTheFileMenu)
+{
+    const fs::path test = root / "Run1";
+    fs::copy(OTHER_PLATFORM_TEST, test, fs::copy_options::recursive);
+    CChildFrame* child = OpenTest(test);
+    ASSERT_NE(child, nullptr) << (ui.Questions().empty() ? "" : ui.Questions()[0].text);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.ShownMenuId() == 130; }, kWaitMs));
+    CDataView& data = *child->View()->Data();
+    EXPECT_FALSE(fs::exists(test / "Analysis")); // opening writes nothing
+    data.OnAddRow();
+    const std::string saved = orbisk::test::ReadFileBytes(test / "Analysis" / "template.cfrs");
+    EXPECT_EQ(saved.substr(0, 7), "FILTER,");
+    EXPECT_NE(saved.find("\nAXIS,Time (S),YDisplacement (µm)\n"), std::string::npos);
+
+    data.SetGraphCount(3);
+    QTimer::singleShot(0, &frame, [&] {
+        auto* dialog = frame.findChild<SaveAnalysisTemplateDlg*>();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), "Save Analysis Template");
+        EXPECT_EQ(dialog->Name()->text(), "Run1");
+        EXPECT_EQ(dialog->Folder()->text().toStdString(), (root / "Analysis" / "Templates").string());
+        dialog->OkButton()->click();
+    });
+    frame.Action(ID_SAVE_ANALYSIS_TEMPLATE)->trigger();
+    EXPECT_EQ(orbisk::test::ReadFileBytes(root / "Analysis" / "Preferences" / "Run1.lay").substr(0, 13),
+              "DATALAYOUT,3\n");
+    // One AXIS line per graph shown.
+    const std::string named = orbisk::test::ReadFileBytes(root / "Analysis" / "Templates" / "Run1.cfrs");
+    EXPECT_EQ(named.substr(0, 7), "FILTER,");
+    size_t axes = 0;
+    for (size_t at = named.find("\nAXIS,"); at != std::string::npos; at = named.find("\nAXIS,", at + 1))
+        ++axes;
+    EXPECT_EQ(axes, 3u);
+
+    data.SetGraphCount(1);
+    QTimer::singleShot(0, &frame, [&] {
+        auto* dialog = frame.findChild<SaveAnalysisTemplateDlg*>();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), "Load Template File");
+        EXPECT_EQ(dialog->OkButton()->text(), "Load");
+        EXPECT_TRUE(dialog->Name()->isReadOnly());
+        dialog->OkButton()->click(); // nothing chosen yet
+        ASSERT_FALSE(ui.Questions().empty());
+        EXPECT_EQ(ui.Questions().back().text, "Please Specify a Template Name");
+        dialog->Templates()->setCurrentRow(0);
+        EXPECT_EQ(dialog->Name()->text(), "Run1");
+        dialog->OkButton()->click();
+    });
+    frame.Action(ID_LOAD_ANALYSIS_TEMPLATE)->trigger();
+    EXPECT_EQ(data.GetGraphCount(), 3);
 }
 
 } // namespace
