@@ -233,12 +233,18 @@ bool SetEditModel::FindMissingChoice(std::string& caption) const
 
 bool SetEditModel::Ok()
 {
-    std::string missing;
-    if (FindMissingChoice(missing)) {
-        Ui().MessageBox("Please choose a value for " + missing + ".", "",
-                        orbisk::MB_OK | orbisk::MB_ICONEXCLAMATION);
+    const auto refuse = [this](const std::string& message) {
+        Ui().MessageBox(message, "", orbisk::MB_OK | orbisk::MB_ICONEXCLAMATION);
         return false;
-    }
+    };
+    std::string missing;
+    if (FindMissingChoice(missing))
+        return refuse("Please choose a value for " + missing + ".");
+    // Texts the test file could not store.
+    if (!orbisk::MultiSetProtocol::IsValidSetName(m_Name))
+        return refuse("Please enter a name without tabs or line breaks.");
+    if (HasSendGroup() && !orbisk::MultiSetProtocol::IsValidSendComText(m_SendComText))
+        return refuse("Please enter the text to send as one word of at most 79 characters.");
     orbisk::vtController& controller = Controller();
     std::string text;
     bool error = false;

@@ -126,6 +126,26 @@ TEST_F(SetEditModelTest, ValuesTheListsDoNotOfferMustBeChosen)
     EXPECT_EQ(m_Set.dataFrequencyIndex, 9);
 }
 
+TEST_F(SetEditModelTest, NamesAndSendTextsTheTestFileCannotStoreAreRefused)
+{
+    SetEditModel& model = Open();
+    for (const char* name : {"", "Two\tWords", "A[_]B"}) {
+        model.m_Name = name;
+        EXPECT_FALSE(model.Ok()) << name;
+    }
+    model.m_Name = "Hold A";
+    model.m_SendComText = "two words";
+    EXPECT_FALSE(model.Ok());
+    const std::string name = "Please enter a name without tabs or line breaks.";
+    EXPECT_EQ(
+        QuestionTexts(),
+        (Texts{name, name, name, "Please enter the text to send as one word of at most 79 characters."}));
+    EXPECT_EQ(m_Set.name, "Precon1");
+    model.m_SendComText = std::string(79, 'x');
+    EXPECT_TRUE(model.Ok());
+    EXPECT_EQ(m_Set.name, "Hold A");
+}
+
 TEST_F(SetEditModelTest, DoNotStretchAndDoNotRecoverKeepTheirDurations)
 {
     m_Set.stretchDuration = 0.0;
