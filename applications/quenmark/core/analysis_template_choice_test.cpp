@@ -23,7 +23,9 @@ protected:
     }
     void TearDown() override { fs::remove_all(m_Root); }
 
-    fs::path m_Root = fs::path(::testing::TempDir()) / "analysis_template_choice";
+    fs::path m_Root = fs::path(::testing::TempDir()) /
+                      ("analysis_template_choice_" +
+                       std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::path m_Templates = m_Root / "Templates";
     fs::path m_Preferences = m_Root / "Preferences";
 };

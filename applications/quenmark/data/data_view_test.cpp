@@ -62,10 +62,21 @@ protected:
         m_View->show();
     }
 
-    // A copy of the other platform's test: the tab writes its analysis files there.
+    ~DataViewTest() override
+    {
+        m_View.reset();
+        fs::remove_all(CopyFolder().parent_path());
+    }
+
+    // Each test's copy of the other platform's test: the tab writes its analysis files there.
+    static fs::path CopyFolder()
+    {
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        return fs::path(::testing::TempDir()) / ("quenmark_data_view_" + name) / "Run1";
+    }
     static bool Open(CQuenmarkDoc& document, orbisk::UiService& ui)
     {
-        const fs::path folder = fs::path(::testing::TempDir()) / "quenmark_data_view" / "Run1";
+        const fs::path folder = CopyFolder();
         fs::remove_all(folder.parent_path());
         fs::create_directories(folder.parent_path());
         fs::copy(OTHER_PLATFORM_TEST, folder, fs::copy_options::recursive);

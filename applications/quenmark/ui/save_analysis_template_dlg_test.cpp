@@ -35,7 +35,9 @@ protected:
         return AnalysisTemplateChoice(load, m_Templates, m_Preferences, "Run1");
     }
 
-    fs::path m_Root = fs::path(::testing::TempDir()) / "save_analysis_template_dlg";
+    fs::path m_Root = fs::path(::testing::TempDir()) /
+                      ("save_analysis_template_dlg_" +
+                       std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::path m_Templates = m_Root / "Templates";
     fs::path m_Preferences = m_Root / "Preferences";
     orbisk::HeadlessUiService m_Ui;
