@@ -399,6 +399,8 @@ bool CSetParamEditBase::CheckVelocity(int axis, int32_t mode, const vtController
         displacement *= std::exp(strain);
     if (mode == orbisk::ModeForce)
         return false;
+    // A compression moves as fast as a stretch of the same size.
+    displacement = std::fabs(displacement);
 
     const int32_t velocity = MaxVelocity(controller, axis, function);
     bool failed = false;

@@ -216,6 +216,10 @@ TEST_F(SetParamEditBaseCheckTest, PercentNeedsASpecimenSize)
     EXPECT_EQ(m_Errors,
               "Error:  Maximum X Stretch Velocity = 2500 um/S\nError:  Maximum X Recovery Velocity = "
               "2500 um/S\n");
+    // A compression is limited alike.
+    m_Errors.clear();
+    EXPECT_TRUE(Check(0, kUnitPercent, 5000.0, -100.0, 1.0, 10.0));
+    EXPECT_EQ(m_Errors, "Error:  Maximum X Stretch Velocity = 2500 um/S\n");
     // A force set passes, and so does a controller without motor records.
     m_Errors.clear();
     EXPECT_FALSE(Check(0, kUnitPercent, 5000.0, 100.0, 1.0, 1.0, ModeForce));
@@ -237,7 +241,7 @@ TEST_F(SetParamEditBaseCheckTest, RampsMustBeReachableWithTheAxisAcceleration)
     m_Controller.m_MotionSettings.acceleration[0] = 1;
     EXPECT_DOUBLE_EQ(CSetParamEditBase::MaxRampDistance(0, 0.5, m_Controller), 62.5);
     EXPECT_FALSE(Check(0, kUnitMicrometre, 0.0, 60.0, 0.5, 10.0));
-    EXPECT_TRUE(Check(0, kUnitMicrometre, 0.0, 100.0, 0.5, 0.5));
+    EXPECT_TRUE(Check(0, kUnitMicrometre, 0.0, -100.0, 0.5, 0.5));
     EXPECT_EQ(
         m_Errors,
         "Error:  Cannot achieve X Stretch Phase\n\tIncrease Acceleration (Settings->Motion Control)\n\tOr "
