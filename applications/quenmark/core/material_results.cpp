@@ -86,10 +86,8 @@ CurveFitList FindCurveFits(const CurveFitRows& fitTable, const std::vector<std::
 void ComputeMaterialResults(CQuenmarkDoc& document, const CurveFitRows& fitTable, int model,
                             const CurveFitSelection& selection, bool showResults)
 {
-    if (model != kLinearElastic)
-        return;
     // The axis count is read again after each hand-over.
-    for (int axis = 0; axis < document.GetAxisCount(); ++axis) {
+    for (int axis = 0; model == kLinearElastic && axis < document.GetAxisCount(); ++axis) {
         const auto chosen = selection.find(axis);
         const CurveFitList fits =
             chosen == selection.end() ? CurveFitList{} : FindCurveFits(fitTable, chosen->second);
@@ -97,6 +95,8 @@ void ComputeMaterialResults(CQuenmarkDoc& document, const CurveFitRows& fitTable
         if (CQuenmarkViewCore* view = document.GetMainView())
             view->ShowAxisResults(model, results, axis, fits, showResults);
     }
+    // Whatever the model: the template keeps what the Results tab shows.
+    document.SaveTestAnalysisTemplate();
 }
 
 } // namespace quenmark

@@ -58,7 +58,8 @@ CurveFitList FindCurveFits(const CurveFitRows& fitTable, const std::vector<std::
 // The material modelling of a test for the model: every axis in turn gets its
 // results and chosen fits, handed to the test window's Results tab (shown when
 // `showResults`) before the next axis is computed. Nothing is computed for a
-// model other than Linear Elastic.
+// model other than Linear Elastic. The test's analysis template is saved
+// afterwards whatever the model.
 void ComputeMaterialResults(CQuenmarkDoc& document, const CurveFitRows& fitTable, int model,
                             const CurveFitSelection& selection, bool showResults);
 

@@ -110,6 +110,8 @@ void AddCurveFitDlg::accept()
     if (view->CreateCurveFit(*range) != 0)
         return;
     QDialog::accept();
+    if (view->FitRows().IsNameInUse(range->name))
+        emit curveFitCreated(QString::fromStdString(range->name));
 }
 
 } // namespace quenmark

@@ -40,6 +40,10 @@ public:
     QToolButton* m_PickEnd;
     QLineEdit* m_Name;
 
+signals:
+    // OK made a fit of that name.
+    void curveFitCreated(const QString& name);
+
 private:
     void ReadControls();
     void WriteControls();

@@ -55,7 +55,6 @@ const std::vector<ColorRef>& CurveFitColours()
 const QStringList& PendingCommands()
 {
     static const QStringList captions{QStringLiteral("Specimen \nDimensions"),
-                                      QStringLiteral("Material\n Modelling "),
                                       QStringLiteral("Compare \nTests"), QStringLiteral("Test\n Protocol")};
     return captions;
 }
@@ -221,6 +220,8 @@ QWidget* CDataView::BuildTables()
     connect(arrangement, &QPushButton::clicked, this, &CDataView::OnGraphArrangement);
     for (const QString& caption : PendingCommands())
         Button(caption)->setEnabled(false);
+    connect(Button(QStringLiteral("Material\n Modelling ")), &QPushButton::clicked, this,
+            &CDataView::materialModellingRequested);
     QPushButton* comments = Button(QStringLiteral("Comments"));
     comments->setEnabled(static_cast<bool>(m_Document.Dialogs().editComments));
     connect(comments, &QPushButton::clicked, this, [this] { m_Document.EditComments(); });
@@ -499,6 +500,20 @@ void CDataView::ShowStressStrain(int axis, bool measured)
     Graph(0)->SelectXAxisName(ChannelLabel(table, x));
     Graph(0)->SelectYAxisName(ChannelLabel(table, y));
     PlotGraph(*Graph(0));
+}
+
+void CDataView::ComputeMaterialResults(int model, const CurveFitSelection& selection, bool showResults)
+{
+    quenmark::ComputeMaterialResults(m_Document, m_FitRows, model, selection, showResults);
+}
+
+std::vector<ModulusFits> CDataView::CollectModulusFits() const
+{
+    std::vector<ModulusFits> fits;
+    const auto& channels = m_Document.Test().GetDataTable().GetChannels();
+    for (int axis = 0; axis < m_Document.GetAxisCount(); ++axis)
+        fits.push_back(quenmark::CollectModulusFits(channels, m_FitRows.Rows(), axis));
+    return fits;
 }
 
 void CDataView::RebuildChannelLists()

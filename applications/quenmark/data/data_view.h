@@ -4,6 +4,7 @@
 #include "quenmark/core/curve_fit_rows.h"
 #include "quenmark/core/data_view_layout.h"
 #include "quenmark/core/data_view_rules.h"
+#include "quenmark/core/material_results.h"
 #include "quenmark/core/series_color_pool.h"
 #include "quenmark/core/tab_interfaces.h"
 
@@ -79,6 +80,11 @@ public:
     // the slider and image moved to its time (the current time stays).
     void ShowLinkedPoints(const std::vector<double>& row);
     void OnChartPointPicked(const std::vector<double>& row);
+    // The material modelling of the test with the fits of this tab's table;
+    // the Results tab shows what it gives when `showResults`.
+    void ComputeMaterialResults(int model, const CurveFitSelection& selection, bool showResults);
+    // Per axis, in axis order, the fits of stress against strain and against measured strain.
+    std::vector<ModulusFits> CollectModulusFits() const;
     // Graph 1 shows the axis's stress against its strain (or measured strain).
     void ShowStressStrain(int axis, bool measured);
     // After derived channels were added: new current-point rows and axis choices.
@@ -109,11 +115,14 @@ public:
     CGridCtrl* CurveFitGrid() const { return m_FitGrid; }
     ChartFilterTable& Filters() const { return *m_Filters; }
     CurveFitTable& Fits() const { return *m_Fits; }
+    const CurveFitRows& FitRows() const { return m_FitRows; }
     QPushButton* Button(const QString& caption) const;
 
 signals:
     // The "Add Curve Fit" button: the program shows its dialog.
     void addCurveFitRequested();
+    // The "Material Modelling" button: the program opens its wizard.
+    void materialModellingRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

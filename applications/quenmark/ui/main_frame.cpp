@@ -5,6 +5,7 @@
 #include "quenmark/data/add_curve_fit_dlg.h"
 #include "quenmark/data/data_services.h"
 #include "quenmark/data/data_view.h"
+#include "quenmark/data/material_modelling_sheet.h"
 #include "quenmark/ui/about_dialog.h"
 #include "quenmark/ui/child_frame.h"
 #include "quenmark/ui/quenmark_view.h"
@@ -78,10 +79,39 @@ void CMainFrame::ShowAddCurveFitDlg()
     m_AddCurveFit = new AddCurveFitDlg(
         m_App->Ui(), [this] { return ActiveDataView(); }, this);
     m_AddCurveFit->setAttribute(Qt::WA_DeleteOnClose);
+    // The wizard hid itself for the dialog: it comes back with the new fit, or without one.
+    connect(m_AddCurveFit, &AddCurveFitDlg::curveFitCreated, this, [this](const QString& name) {
+        if (m_MaterialModelling)
+            m_MaterialModelling->OnCurveFitCreated(name.toStdString());
+    });
+    connect(m_AddCurveFit, &QDialog::rejected, this, [this] {
+        if (m_MaterialModelling)
+            m_MaterialModelling->show();
+    });
     for (CChildFrame* child : Children())
         if (child->View())
             child->View()->Data()->SetCurveFitDialog(m_AddCurveFit);
     m_AddCurveFit->show();
+}
+
+MaterialModellingSheet* CMainFrame::MaterialModellingDialog() const
+{
+    return m_MaterialModelling;
+}
+
+void CMainFrame::ShowMaterialModelling()
+{
+    CChildFrame* child = ActiveChild();
+    CDataView* data = ActiveDataView();
+    if (m_MaterialModelling || !m_App || !child || !data)
+        return;
+    m_MaterialModelling = new MaterialModellingSheet(
+        child->Document(), m_App->Ui(), data->CollectModulusFits(), [this] { return ActiveDataView(); },
+        this);
+    m_MaterialModelling->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_MaterialModelling, &MaterialModellingSheet::addCurveFitRequested, this,
+            &CMainFrame::ShowAddCurveFitDlg);
+    m_MaterialModelling->show();
 }
 
 void CMainFrame::CloseAllWindows()
@@ -195,6 +225,7 @@ void CMainFrame::CreateTestWindow(CQuenmarkDoc& document)
     CDataView* data = child->View()->Data();
     data->SetCurveFitDialog(m_AddCurveFit);
     connect(data, &CDataView::addCurveFitRequested, this, &CMainFrame::ShowAddCurveFitDlg);
+    connect(data, &CDataView::materialModellingRequested, this, &CMainFrame::ShowMaterialModelling);
     m_MdiArea->addSubWindow(child);
     child->showMaximized();
     m_MdiArea->setActiveSubWindow(child);

@@ -16,6 +16,7 @@ class QMenu;
 namespace quenmark {
 
 class AddCurveFitDlg;
+class MaterialModellingSheet;
 class CChildFrame;
 class CDataView;
 
@@ -49,6 +50,10 @@ public:
     // (not twice) when it is open. It works on the active test's Data tab.
     void ShowAddCurveFitDlg();
     AddCurveFitDlg* AddCurveFitDialog() const;
+    // The one "Material Modelling" wizard, of the active test; while it is
+    // open another request is ignored.
+    void ShowMaterialModelling();
+    MaterialModellingSheet* MaterialModellingDialog() const;
     // The Data tab of the active test window; null without one.
     CDataView* ActiveDataView() const;
 
@@ -78,6 +83,7 @@ private:
     CQuenmarkApp* m_App = nullptr;
     QtSavePathChooser m_SavePaths{this};
     QPointer<AddCurveFitDlg> m_AddCurveFit;
+    QPointer<MaterialModellingSheet> m_MaterialModelling;
     QMdiArea* m_MdiArea;
     int m_ShownMenuId = 0;
     bool m_MenusPending = false;

@@ -3,8 +3,8 @@
 #include "quenmark/core/analysis_file_io.h"
 #include "quenmark/core/quenmark_doc.h"
 #include "quenmark/data/data_view.h"
+#include "quenmark/data/results_view.h"
 #include "quenmark/ui/image_tab.h"
-#include "quenmark/ui/results_tab.h"
 
 namespace quenmark {
 
@@ -44,7 +44,12 @@ IResultsTab* CQuenmarkView::GetResultsView() const
 
 int CQuenmarkView::CreateResultsTab()
 {
-    m_Results = new ResultsTab(this);
+    m_Results = new ResultsView(m_Document, m_Services, this);
+    // Material Modelling from the Results tab starts on the Data tab.
+    connect(m_Results, &ResultsView::materialModellingRequested, this, [this] {
+        ShowDataTab();
+        emit m_Data->materialModellingRequested();
+    });
     return addTab(m_Results, QStringLiteral("Results"));
 }
 

@@ -10,7 +10,7 @@ namespace quenmark {
 class CDataView;
 class CQuenmarkDoc;
 class ImageTab;
-class ResultsTab;
+class ResultsView;
 
 // A test's tab view: "Data" and "Image", and "Results" once there are results.
 // The rules (which tab carries what to which) are CQuenmarkViewCore's.
@@ -25,6 +25,8 @@ public:
     IImageTab* GetImageView() const override;
     IResultsTab* GetResultsView() const override;
     CDataView* Data() const { return m_Data; }
+    // Null until the first results arrive.
+    ResultsView* Results() const { return m_Results; }
 
 protected:
     int CreateResultsTab() override;
@@ -35,7 +37,7 @@ private:
     DataServices m_Services;
     CDataView* m_Data;
     ImageTab* m_Image;
-    ResultsTab* m_Results = nullptr;
+    ResultsView* m_Results = nullptr;
 };
 
 } // namespace quenmark

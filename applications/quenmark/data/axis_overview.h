@@ -1,0 +1,52 @@
+#pragma once
+
+#include "quenmark/core/results_model.h"
+
+#include <QFrame>
+
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QToolButton;
+
+namespace quenmark {
+
+class CGridCtrl;
+class CurveFitResults;
+struct DataServices;
+
+// One axis on the Results tab: "<axis> Axis", the table of its six material
+// results and, below it, a panel per chosen curve fit in name order. The close
+// buttons ask the results view to drop the axis or one of its fits.
+class AxisOverview final : public QFrame
+{
+    Q_OBJECT
+public:
+    AxisOverview(const AxisPanelData& data, DataServices& services, QWidget* parent);
+
+    int GetAxisIndex() const { return m_AxisIndex; }
+    CGridCtrl* GetGrid() const { return m_Table; }
+    const std::vector<CurveFitResults*>& GetCurveFitPanels() const { return m_CurveFits; }
+    QToolButton* CloseButton() const { return m_Close; }
+    QLabel* Title() const { return m_Title; }
+    void SetCloseCallback(std::function<void()> callback) { m_OnClose = std::move(callback); }
+    void SetCurveFitCloseCallback(std::function<void(const std::string& name)> callback)
+    {
+        m_OnCurveFitClose = std::move(callback);
+    }
+    // At x = `left`, a third of the view wide; the results table and each fit a
+    // row of a 3.5th of the view's height. `viewSize` is the results view's.
+    void Layout(int left, QSize viewSize);
+
+private:
+    int m_AxisIndex;
+    CGridCtrl* m_Table;
+    QLabel* m_Title;
+    QToolButton* m_Close;
+    std::vector<CurveFitResults*> m_CurveFits;
+    std::function<void()> m_OnClose;
+    std::function<void(const std::string&)> m_OnCurveFitClose;
+};
+
+} // namespace quenmark

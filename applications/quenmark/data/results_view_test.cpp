@@ -1,0 +1,145 @@
+#include "quenmark/data/results_view.h"
+
+#include "quenmark/core/quenmark_view_core.h"
+
+#include "quenmark/controls/grid_ctrl.h"
+#include "quenmark/core/curve_fit_factory.h"
+#include "quenmark/data/axis_overview.h"
+#include "quenmark/data/curve_fit_results.h"
+#include "quenmark/data/results_fixture.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace quenmark {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::shared_ptr<const CurveFit> Line(const std::string& name)
+{
+    std::shared_ptr<CurveFit> fit = CreateCurveFit(CurveFitLinear, {0, 0.01, 0.02}, {1, 3, 5});
+    fit->SetRange({0, 0.02, name, CurveFitLinear});
+    fit->SetAxisNames("X Strain ", "X Stress (MPa)");
+    ChartFilter all;
+    all.setName = "All";
+    all.visible = true;
+    fit->SetChartFilters({all});
+    return fit;
+}
+
+// The test window around the Results tab, for the document to find it.
+struct ResultsOnlyFrame final : CQuenmarkViewCore
+{
+    ResultsView* results = nullptr;
+    IDataTab* GetDataView() const override { return nullptr; }
+    IImageTab* GetImageView() const override { return nullptr; }
+    IResultsTab* GetResultsView() const override { return results; }
+
+protected:
+    int CreateResultsTab() override { return 2; }
+    void ActivateTab(int) override {}
+};
+
+class ResultsViewTest : public ::testing::Test
+{
+protected:
+    ResultsViewTest()
+    {
+        m_Test.SetDimensions();
+        m_Frame.results = &m_View;
+        m_Test.m_Document.SetView(&m_Frame);
+        m_View.resize(1200, 700);
+        m_View.show();
+    }
+    ~ResultsViewTest() override { m_Test.m_Document.SetView(nullptr); }
+
+    MaterialResults Results() { return ComputeAxisResults(m_Test.m_Document.Test().GetDataTable(), 0); }
+
+    test::ResultsFixture m_Test{::testing::UnitTest::GetInstance()->current_test_info()->name()};
+    ResultsView m_View{m_Test.m_Document, m_Test.m_Services};
+    ResultsOnlyFrame m_Frame;
+};
+
+TEST_F(ResultsViewTest, AnAxisHasOnePanelThatGrowsByAFit)
+{
+    const auto fit1 = Line("Fit1");
+    m_View.AddAxisResults(kLinearElastic, Results(), 0, {fit1});
+    m_View.AddAxisResults(kLinearElastic, Results(), 0, {Line("Fit1")});
+    ASSERT_EQ(m_View.GetAxisPanels().size(), 1u);
+    AxisOverview* panel = m_View.GetAxisPanels()[0];
+    ASSERT_EQ(panel->GetCurveFitPanels().size(), 1u);
+    const int height = panel->height();
+    EXPECT_EQ(panel->x(), ResultsView::kPanelsLeft);
+    EXPECT_EQ(panel->width(), m_View.PanelArea()->width() / 3);
+    EXPECT_EQ(panel->Title()->text(), "X Axis");
+    EXPECT_EQ(panel->GetGrid()->GetItemText(0, 0), "Maximum Load (mN)");
+    EXPECT_EQ(panel->GetGrid()->GetItemText(0, 1), "110000.00");
+    EXPECT_EQ(panel->GetGrid()->GetItemText(3, 1), "False");
+
+    m_View.AddAxisResults(kLinearElastic, Results(), 0, {Line("Fit0")});
+    ASSERT_EQ(m_View.GetAxisPanels().size(), 1u);
+    panel = m_View.GetAxisPanels()[0];
+    ASSERT_EQ(panel->GetCurveFitPanels().size(), 2u);
+    EXPECT_EQ(panel->GetCurveFitPanels()[0]->GetName(), "Fit0");
+    const int row = panel->GetCurveFitPanels()[1]->y() - panel->GetCurveFitPanels()[0]->y();
+    EXPECT_GT(row, 0);
+    EXPECT_EQ(panel->height() - height, row);
+    const CGridCtrl& table = *panel->GetCurveFitPanels()[1]->GetGrid();
+    EXPECT_EQ(table.GetRowCount(), 5);
+    EXPECT_EQ(table.GetItemText(0, 1), "200.00");
+    EXPECT_EQ(m_View.GetResultsLines(), "RESULTS,0,0,Fit0,Fit1\n");
+}
+
+TEST_F(ResultsViewTest, ClosingPanels)
+{
+    m_View.AddAxisResults(kLinearElastic, Results(), 0, {Line("Fit1"), Line("Fit2")});
+    m_View.AddAxisResults(kLinearElastic, {}, 1, {});
+    ASSERT_EQ(m_View.GetAxisPanels().size(), 2u);
+    EXPECT_EQ(m_View.GetAxisPanels()[1]->x(), ResultsView::kPanelsLeft + m_View.GetAxisPanels()[0]->width());
+
+    QTest::mouseClick(m_View.GetAxisPanels()[0]->GetCurveFitPanels()[0]->CloseButton(), Qt::LeftButton);
+    EXPECT_EQ(m_View.GetResultsLines(), "RESULTS,0,0,Fit2\nRESULTS,0,1\n");
+    QTest::mouseClick(m_View.GetAxisPanels()[0]->CloseButton(), Qt::LeftButton);
+    EXPECT_EQ(m_View.GetResultsLines(), "RESULTS,0,1\n");
+    ASSERT_EQ(m_View.GetAxisPanels().size(), 1u);
+    EXPECT_EQ(m_View.GetAxisPanels()[0]->GetAxisIndex(), 1);
+    // The closed axis has left the test's analysis template.
+    std::ifstream file(m_Test.m_Folder / "Analysis" / "template.cfrs");
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_EQ(text.str().find("RESULTS,0,0"), std::string::npos);
+    EXPECT_NE(text.str().find("RESULTS,0,1\n"), std::string::npos);
+}
+
+TEST_F(ResultsViewTest, Export)
+{
+    QTest::mouseClick(m_View.Button(QStringLiteral("Export")), Qt::LeftButton);
+    ASSERT_EQ(m_Test.m_Ui.Questions().size(), 1u);
+    EXPECT_EQ(m_Test.m_Ui.Questions()[0].text, "Error: No results to export.");
+
+    m_View.AddAxisResults(kLinearElastic, Results(), 0, {Line("Fit1")});
+    const fs::path path = m_Test.m_Folder / "Results1.csv";
+    ASSERT_TRUE(m_View.ExportResultsCsv(path));
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    EXPECT_EQ(bytes.str().substr(0, 38), "Axis,X,\r\nMaximum Load,110000.00,\r\nMaxi");
+
+    const fs::path nowhere = m_Test.m_Folder / "missing" / "Results1.csv";
+    EXPECT_FALSE(m_View.ExportResultsCsv(nowhere));
+    ASSERT_EQ(m_Test.m_Ui.Questions().size(), 2u);
+    EXPECT_EQ(m_Test.m_Ui.Questions()[1].text.rfind(
+                  "The results could not be written to " + nowhere.string() + ":\n", 0),
+              0u);
+}
+
+} // namespace
+} // namespace quenmark
