@@ -1,5 +1,7 @@
 #pragma once
 
+#include "collections/multi_set_protocol.h"
+#include "devices/device_type.h"
 #include "platform/busy_runner.h"
 #include "platform/headless_ui_service.h"
 #include "quenmark/core/quenmark_doc.h"
@@ -14,10 +16,10 @@
 
 namespace quenmark::test {
 
-// A stored test of one axis "X" in a folder of its own: 51 rows a second
-// apart, displacement 20 µm/s, force 10 N + 2 N/s; optionally a measured
-// strain column. For the tests of the Results tab and the material modelling. The specimen is 10 mm × 1 mm
-// over 20 mm once dimensioned.
+// For the tests of the Results tab and the material modelling: a stored test
+// of one axis "X" in a folder of its own, 51 rows a second apart,
+// displacement 20 µm/s, force 10 N + 2 N/s, optionally a measured strain
+// column. The specimen is 10 mm × 1 mm over 20 mm once dimensioned.
 class ResultsFixture
 {
 public:
@@ -49,8 +51,10 @@ inline ResultsFixture::ResultsFixture(const std::string& name, bool measuredStra
     StoredTestLocation location;
     location.testFolder = m_Folder;
     location.testName = "Run1";
-    location.axes.resize(1);
-    location.axes[0].name = "X";
+    // A second-generation biaxial test without its axis table: the axes are
+    // the channels' ("X"), and sizes start in micrometres.
+    location.collectionType = orbisk::kBiaxialCollectionType;
+    location.controllerType = orbisk::kDeviceVtGen2;
     m_Document.Test().ReadTestFolder(location, m_Ui);
     m_Document.SetPathName(m_Folder / "Run1.tst");
     m_Services.exportFolder = m_Folder;

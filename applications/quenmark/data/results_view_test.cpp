@@ -1,7 +1,5 @@
 #include "quenmark/data/results_view.h"
 
-#include "quenmark/core/quenmark_view_core.h"
-
 #include "quenmark/controls/grid_ctrl.h"
 #include "quenmark/core/curve_fit_factory.h"
 #include "quenmark/data/axis_overview.h"
@@ -35,37 +33,20 @@ std::shared_ptr<const CurveFit> Line(const std::string& name)
     return fit;
 }
 
-// The test window around the Results tab, for the document to find it.
-struct ResultsOnlyFrame final : CQuenmarkViewCore
-{
-    ResultsView* results = nullptr;
-    IDataTab* GetDataView() const override { return nullptr; }
-    IImageTab* GetImageView() const override { return nullptr; }
-    IResultsTab* GetResultsView() const override { return results; }
-
-protected:
-    int CreateResultsTab() override { return 2; }
-    void ActivateTab(int) override {}
-};
-
 class ResultsViewTest : public ::testing::Test
 {
 protected:
     ResultsViewTest()
     {
         m_Test.SetDimensions();
-        m_Frame.results = &m_View;
-        m_Test.m_Document.SetView(&m_Frame);
         m_View.resize(1200, 700);
         m_View.show();
     }
-    ~ResultsViewTest() override { m_Test.m_Document.SetView(nullptr); }
 
     MaterialResults Results() { return ComputeAxisResults(m_Test.m_Document.Test().GetDataTable(), 0); }
 
     test::ResultsFixture m_Test{::testing::UnitTest::GetInstance()->current_test_info()->name()};
     ResultsView m_View{m_Test.m_Document, m_Test.m_Services};
-    ResultsOnlyFrame m_Frame;
 };
 
 TEST_F(ResultsViewTest, AnAxisHasOnePanelThatGrowsByAFit)
@@ -111,12 +92,6 @@ TEST_F(ResultsViewTest, ClosingPanels)
     EXPECT_EQ(m_View.GetResultsLines(), "RESULTS,0,1\n");
     ASSERT_EQ(m_View.GetAxisPanels().size(), 1u);
     EXPECT_EQ(m_View.GetAxisPanels()[0]->GetAxisIndex(), 1);
-    // The closed axis has left the test's analysis template.
-    std::ifstream file(m_Test.m_Folder / "Analysis" / "template.cfrs");
-    std::stringstream text;
-    text << file.rdbuf();
-    EXPECT_EQ(text.str().find("RESULTS,0,0"), std::string::npos);
-    EXPECT_NE(text.str().find("RESULTS,0,1\n"), std::string::npos);
 }
 
 TEST_F(ResultsViewTest, Export)

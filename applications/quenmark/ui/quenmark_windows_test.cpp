@@ -8,6 +8,7 @@
 #include "quenmark/core/quenmark_doc.h"
 #include "quenmark/core/scripted_file_dialog.h"
 #include "quenmark/data/add_curve_fit_dlg.h"
+#include "quenmark/data/axis_overview.h"
 #include "quenmark/data/chart_filter_table.h"
 #include "quenmark/data/data_view.h"
 #include "quenmark/data/export_results_dlg.h"
@@ -300,112 +301,119 @@ TEST_F(QuenmarkWindowsTest, AnalysisTemplatesFromTheFileMenu)
     });
     frame.Action(ID_LOAD_ANALYSIS_TEMPLATE)->trigger();
     EXPECT_EQ(data.GetGraphCount(), 3);
+}
 
-    // A test of one axis "X" as orbisk-runtest writes it, its test file naming no
-    // controller (and the hardware file a second-generation controller whose axis
-    // table the test folder lacks, so that its axes are its channels'): 51 rows a second apart in one Stretch
-    // phase, displacement 20 µm/s, force 10 N + 2 N/s, a specimen of 10 mm × 1 mm over 20 mm.
-    fs::path WriteStretchTest(const fs::path& folder)
-    {
-        fs::create_directories(folder / "Logs");
-        std::ifstream model(RUNTEST_TEST_FILE);
-        std::ofstream testFile(folder / "Run1.tst");
-        std::string line;
-        while (std::getline(model, line))
-            if (line.find("vtVirtual") == std::string::npos)
-                testFile << line << "\n";
-        std::ofstream data(folder / "Run1Data.csv");
-        data << "Repeat,Cycle,Time_S,X_Displacement_um,X_Force_mN\n";
-        for (int t = 0; t <= 50; ++t)
-            data << "1,1-Stretch," << t << "," << 20 * t << "," << 10000 + 2000 * t << "\n";
-        std::ofstream(folder / "Logs" / "Run1_PhaseTiming.csv")
-            << "Set,SetName,Cycle,Phase,StartTime(s),DataTime(s),Repeat\n1,Data1,1,Stretch,0,0,1\n"
-               "0,Unknown,0,End,51,51,1\n";
-        std::ofstream(folder / "Logs" / "Run1_Dimensions.log") << "0\n10.000000\t1.000000\t1\n20.000000\t1\n";
-        return folder;
-    }
+// A test of one axis "X" as orbisk-runtest writes it, its test file naming no
+// controller (and the hardware file a second-generation controller whose axis
+// table the test folder lacks, so that its axes are its channels'): 51 rows a second apart in one Stretch
+// phase, displacement 20 µm/s, force 10 N + 2 N/s, a specimen of 10 mm × 1 mm over 20 mm.
+fs::path WriteStretchTest(const fs::path& folder)
+{
+    fs::create_directories(folder / "Logs");
+    std::ifstream model(RUNTEST_TEST_FILE);
+    std::ofstream testFile(folder / "Run1.tst");
+    std::string line;
+    while (std::getline(model, line))
+        if (line.find("vtVirtual") == std::string::npos)
+            testFile << line << "\n";
+    std::ofstream data(folder / "Run1Data.csv");
+    data << "Repeat,Cycle,Time_S,X_Displacement_um,X_Force_mN\n";
+    for (int t = 0; t <= 50; ++t)
+        data << "1,1-Stretch," << t << "," << 20 * t << "," << 10000 + 2000 * t << "\n";
+    std::ofstream(folder / "Logs" / "Run1_PhaseTiming.csv")
+        << "Set,SetName,Cycle,Phase,StartTime(s),DataTime(s),Repeat\n1,Data1,1,Stretch,0,0,1\n"
+           "0,Unknown,0,End,51,51,1\n";
+    std::ofstream(folder / "Logs" / "Run1_Dimensions.log") << "0\n10.000000\t1.000000\t1\n20.000000\t1\n";
+    return folder;
+}
 
-    // The analysis road: a stress-strain fit made by clicks, the material
-    // modelling through its wizard, the Results tab and its export.
-    TEST_F(QuenmarkWindowsTest, FromAStoredTestToItsResultsFile)
-    {
-        std::ofstream(root / "bin" / "Hardware.ini")
-            << "BEGIN_FILE\n\tVersion 1.0\n\tCollection "
-               "VeltraneBiaxial\n\nBEGIN_BLOCK\n\nBEGIN_DEVICES\n1\tvtGen2\n";
-        const fs::path folder = WriteStretchTest(root / "Data" / "Run1");
-        CChildFrame* child = OpenTest(folder);
-        ASSERT_NE(child, nullptr) << (ui.Questions().empty() ? "" : ui.Questions()[0].text);
-        CQuenmarkView* view = child->View();
-        CDataView* data = view->Data();
-        ASSERT_EQ(child->Document().GetAxisCount(), 1);
+// The analysis road: a stress-strain fit made by clicks, the material
+// modelling through its wizard, the Results tab and its export.
+TEST_F(QuenmarkWindowsTest, FromAStoredTestToItsResultsFile)
+{
+    std::ofstream(root / "bin" / "Hardware.ini")
+        << "BEGIN_FILE\n\tVersion 1.0\n\tCollection "
+           "VeltraneBiaxial\n\nBEGIN_BLOCK\n\nBEGIN_DEVICES\n1\tvtGen2\n";
+    const fs::path folder = WriteStretchTest(root / "Data" / "Run1");
+    CChildFrame* child = OpenTest(folder);
+    ASSERT_NE(child, nullptr) << (ui.Questions().empty() ? "" : ui.Questions()[0].text);
+    CQuenmarkView* view = child->View();
+    CDataView* data = view->Data();
+    ASSERT_EQ(child->Document().GetAxisCount(), 1);
 
-        TestDataGraph& graph = *data->Graph(0);
-        graph.SelectXAxisName("X Strain ");
-        graph.SelectYAxisName("X Stress (MPa)");
-        data->OnAxisSelChange();
-        ASSERT_EQ(graph.GetXAxisName(), "X Strain ");
+    TestDataGraph& graph = *data->Graph(0);
+    graph.SelectXAxisName("X Strain ");
+    graph.SelectYAxisName("X Stress (MPa)");
+    data->OnAxisSelChange();
+    ASSERT_EQ(graph.GetXAxisName(), "X Strain ");
 
-        data->Button(QStringLiteral("Add Curve Fit"))->click();
-        AddCurveFitDlg* addFit = frame.AddCurveFitDialog();
-        ASSERT_NE(addFit, nullptr);
-        const auto clickAt = [&](double strain) {
-            const ChartPoint pixel = graph.ValueToScreen(strain, 1 + 200 * strain);
-            QTest::mouseClick(graph.Chart(), Qt::LeftButton, {}, QPoint(pixel.x, pixel.y));
-        };
-        addFit->m_PickStart->click();
-        clickAt(0.0);
-        addFit->m_PickEnd->click();
-        clickAt(0.05);
-        addFit->m_Name->setText(QStringLiteral("Fit1"));
-        addFit->accept();
-        const CGridCtrl& fits = *data->CurveFitGrid();
-        ASSERT_EQ(fits.GetRowCount(), 2) << (ui.Questions().empty() ? "" : ui.Questions().back().text);
-        EXPECT_EQ(fits.GetItemText(1, 0), "Fit1");
-        EXPECT_EQ(fits.GetItemText(1, 2), "y = 200.00x + 1.00");
-        EXPECT_EQ(fits.GetItemText(1, 3), "1.000000");
+    data->Button(QStringLiteral("Add Curve Fit"))->click();
+    AddCurveFitDlg* addFit = frame.AddCurveFitDialog();
+    ASSERT_NE(addFit, nullptr);
+    const auto clickAt = [&](double strain) {
+        const ChartPoint pixel = graph.ValueToScreen(strain, 1 + 200 * strain);
+        QTest::mouseClick(graph.Chart(), Qt::LeftButton, {}, QPoint(pixel.x, pixel.y));
+    };
+    addFit->m_PickStart->click();
+    clickAt(0.0);
+    addFit->m_PickEnd->click();
+    clickAt(0.05);
+    addFit->m_Name->setText(QStringLiteral("Fit1"));
+    addFit->accept();
+    const CGridCtrl& fits = *data->CurveFitGrid();
+    ASSERT_EQ(fits.GetRowCount(), 2) << (ui.Questions().empty() ? "" : ui.Questions().back().text);
+    EXPECT_EQ(fits.GetItemText(1, 0), "Fit1");
+    EXPECT_EQ(fits.GetItemText(1, 2), "y = 200.00x + 1.00");
+    EXPECT_EQ(fits.GetItemText(1, 3), "1.000000");
 
-        data->Button(QStringLiteral("Material\n Modelling "))->click();
-        MaterialModellingSheet* sheet = frame.MaterialModellingDialog();
-        ASSERT_NE(sheet, nullptr);
-        sheet->next();
-        sheet->next();
-        YoungsModulusDlg* page = sheet->CurveFitPage(0);
-        ASSERT_EQ(sheet->currentPage(), page);
-        ASSERT_EQ(page->Names(), std::vector<std::string>{"Fit1"});
-        page->List()->item(0)->setCheckState(Qt::Checked);
-        sheet->button(QWizard::FinishButton)->click();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return frame.MaterialModellingDialog() == nullptr; }, kWaitMs));
-        ResultsView* results = view->Results();
-        ASSERT_NE(results, nullptr);
-        EXPECT_EQ(view->currentWidget(), results);
+    data->Button(QStringLiteral("Material\n Modelling "))->click();
+    MaterialModellingSheet* sheet = frame.MaterialModellingDialog();
+    ASSERT_NE(sheet, nullptr);
+    sheet->next();
+    sheet->next();
+    YoungsModulusDlg* page = sheet->CurveFitPage(0);
+    ASSERT_EQ(sheet->currentPage(), page);
+    ASSERT_EQ(page->Names(), std::vector<std::string>{"Fit1"});
+    page->List()->item(0)->setCheckState(Qt::Checked);
+    sheet->button(QWizard::FinishButton)->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame.MaterialModellingDialog() == nullptr; }, kWaitMs));
+    ResultsView* results = view->Results();
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(view->currentWidget(), results);
 
-        // Export, and OK on the export dialog's proposal.
-        QTimer::singleShot(0, [] {
-            if (auto* dialog = qobject_cast<ExportResultsDlg*>(QApplication::activeModalWidget()))
-                dialog->accept();
-        });
-        results->Button(QStringLiteral("Export"))->click();
-        EXPECT_EQ(orbisk::test::ReadFileBytes(folder / "Results1.csv"), "Axis,X,\r\n"
-                                                                        "Maximum Load,110000.00,\r\n"
-                                                                        "Maximum Stress,11.00,\r\n"
-                                                                        "Maximum Strain,0.05,\r\n"
-                                                                        "Break Detected,False,\r\n"
-                                                                        "Maximum Elongation,N/A,\r\n"
-                                                                        "Ultimate Strength,N/A,\r\n"
-                                                                        "\r\n"
-                                                                        "Curve Fit Name,Fit1,\r\n"
-                                                                        "Axis,X,\r\n"
-                                                                        "Modulus Of Elasticity,200.00,\r\n"
-                                                                        "R\u00b2,1.00,\r\n"
-                                                                        "Set,All,\r\n"
-                                                                        "Cycle,All,\r\n"
-                                                                        "Phase,All,\r\n"
-                                                                        "Repeat,,\r\n"
-                                                                        "\r\n");
-        EXPECT_NE(
-            orbisk::test::ReadFileBytes(folder / "Analysis" / "template.cfrs").find("RESULTS,0,0,Fit1\n"),
-            std::string::npos);
-    }
+    // Export, and OK on the export dialog's proposal.
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<ExportResultsDlg*>(QApplication::activeModalWidget()))
+            dialog->accept();
+    });
+    results->Button(QStringLiteral("Export"))->click();
+    EXPECT_EQ(orbisk::test::ReadFileBytes(folder / "Results1.csv"), "Axis,X,\r\n"
+                                                                    "Maximum Load,110000.00,\r\n"
+                                                                    "Maximum Stress,11.00,\r\n"
+                                                                    "Maximum Strain,0.05,\r\n"
+                                                                    "Break Detected,False,\r\n"
+                                                                    "Maximum Elongation,N/A,\r\n"
+                                                                    "Ultimate Strength,N/A,\r\n"
+                                                                    "\r\n"
+                                                                    "Curve Fit Name,Fit1,\r\n"
+                                                                    "Axis,X,\r\n"
+                                                                    "Modulus Of Elasticity,200.00,\r\n"
+                                                                    "R\u00b2,1.00,\r\n"
+                                                                    "Set,All,\r\n"
+                                                                    "Cycle,All,\r\n"
+                                                                    "Phase,All,\r\n"
+                                                                    "Repeat,,\r\n"
+                                                                    "\r\n");
+    const std::string analysis = orbisk::test::ReadFileBytes(folder / "Analysis" / "template.cfrs");
+    for (const char* line : {"\nFILTER,", "\nCURVEFIT,0,Fit1,", "\nAXIS,", "\nRESULTS,0,0,Fit1\n"})
+        EXPECT_NE(("\n" + analysis).find(line), std::string::npos) << line << " in\n" << analysis;
+
+    // Closing the axis panel drops its line from the template at once.
+    QTest::mouseClick(results->GetAxisPanels().at(0)->CloseButton(), Qt::LeftButton);
+    EXPECT_TRUE(results->GetAxisPanels().empty());
+    EXPECT_EQ(orbisk::test::ReadFileBytes(folder / "Analysis" / "template.cfrs").find("RESULTS,"),
+              std::string::npos);
+}
 
 } // namespace
 } // namespace quenmark
