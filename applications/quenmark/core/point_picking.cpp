@@ -74,6 +74,12 @@ std::vector<double> FindDataRowAt(const DataTable& table, int xColumn, int yColu
     return {};
 }
 
+std::vector<double> FindDataRowAt(const DataTable& table, const std::string& xName, const std::string& yName,
+                                  double x, double y, const ChartFilter& filter)
+{
+    return FindDataRowAt(table, ColumnOf(table, xName), ColumnOf(table, yName), x, y, filter);
+}
+
 std::vector<double> PickInterpolatedPoint(const DataTable& table, const std::string& xName,
                                           const std::string& yName, double x, double y,
                                           const ChartFilter& filter)

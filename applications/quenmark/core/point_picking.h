@@ -23,6 +23,9 @@ RowPair NearestSegment(const DataTable& table, int yColumn, double y, const std:
 // empty when none or a column is -1.
 std::vector<double> FindDataRowAt(const DataTable& table, int xColumn, int yColumn, double x, double y,
                                   const ChartFilter& filter);
+// The same by channel names: empty when either name is not a channel.
+std::vector<double> FindDataRowAt(const DataTable& table, const std::string& xName, const std::string& yName,
+                                  double x, double y, const ChartFilter& filter);
 // A row interpolated on x between the nearest enclosing pair of rows (pairs one
 // row apart first, then two, ...): x and y as clicked, every other measured
 // channel interpolated (repeat, set name and cycle stay 0). Empty when a name

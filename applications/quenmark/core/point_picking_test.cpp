@@ -73,6 +73,10 @@ TEST_F(PointPickingTest, ExactRowOfASeriesPoint)
     stretch.phase = "Stretch";
     EXPECT_TRUE(FindDataRowAt(m_Table, kTime, kForce, 3, 500, stretch).empty());
     EXPECT_TRUE(FindDataRowAt(m_Table, -1, kForce, 3, 500, m_All).empty());
+    // By channel names, as a graph's axes give them.
+    EXPECT_EQ(FindDataRowAt(m_Table, "Time (S)", "X Force (mN)", 3, 500, m_All),
+              (std::vector<double>{3, 500, 50}));
+    EXPECT_TRUE(FindDataRowAt(m_Table, "0", "X Force (mN)", 3, 500, m_All).empty());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "quenmark/controls/grid_ctrl.h"
 #include "quenmark/core/add_curve_fit_form.h"
 #include "quenmark/core/data_table.h"
+#include "quenmark/core/point_picking.h"
 #include "quenmark/core/quenmark_doc.h"
 #include "quenmark/core/test_phase_names.h"
 #include "quenmark/data/add_curve_fit_dlg.h"
@@ -28,6 +29,7 @@
 #include <QSlider>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <cstdlib>
 
 namespace quenmark {
 
@@ -122,6 +124,16 @@ QWidget* CDataView::BuildGraphArea()
         });
         connect(graph, &TestDataGraph::plotClicked, this,
                 [this, i](int x, int y) { OnPlotClicked(static_cast<int>(i), x, y); });
+        connect(graph, &TestDataGraph::seriesClicked, this,
+                [this, i, graph](int x, int y, int series, int point) {
+                    const CChartLineSerieV2& line = *graph->Series()[static_cast<size_t>(series)];
+                    // A chart-filter row's line is named with the row's number.
+                    const int filterRow = std::atoi(line.GetName().c_str());
+                    std::optional<SChartXYPointV2> hit;
+                    if (point >= 0)
+                        hit = line.GetPoints()[static_cast<size_t>(point)];
+                    OnSeriesClicked(static_cast<int>(i), x, y, filterRow, hit);
+                });
     }
 
     m_Slider = new QSlider(Qt::Horizontal, area);
@@ -448,10 +460,58 @@ void CDataView::OnPlotClicked(int graph, int x, int y)
         return;
     const std::vector<double>& row = table.GetRows()[static_cast<size_t>(nearest.row)];
     m_Points->ShowRow(row);
-    ShowLinkedPoints(row);
-    OnChartPointPicked(row);
-    const ChartPoint point = clicked.ValueToScreen(nearest.x, nearest.y);
-    clicked.SetMarkerPosition(point.x, point.y);
+    ShowPickedRow(row, clicked, clicked.ValueToScreen(nearest.x, nearest.y));
+}
+
+void CDataView::OnSeriesClicked(int graph, int x, int y, int filterRow, std::optional<SChartXYPointV2> point)
+{
+    if (graph < 0 || graph >= m_GraphCount)
+        return;
+    m_ActiveGraph = graph;
+    TestDataGraph& clicked = *Graph(graph);
+    const auto [valueX, valueY] = clicked.ScreenToValue(x, y);
+    if (m_CurveFitDialog) {
+        m_CurveFitDialog->SetPointFromGraph(point ? point->x : valueX, graph);
+        clicked.SetMarkerPosition(x, y);
+        clicked.ShowCurrentPointMarker(true);
+        return;
+    }
+    const std::vector<double> row =
+        point ? PickDataPoint(*point, filterRow) : PickInterpolatedPoint(valueX, valueY, filterRow);
+    ShowPickedRow(row, clicked, {x, y});
+}
+
+std::vector<double> CDataView::PickDataPoint(const SChartXYPointV2& point, int filterRow)
+{
+    const TestDataGraph& active = *Graph(m_ActiveGraph);
+    std::vector<double> row =
+        FindDataRowAt(m_Document.Test().GetDataTable(), active.GetXAxisName(), active.GetYAxisName(), point.x,
+                      point.y, m_FilterRows.GetFilter(filterRow));
+    if (row.empty())
+        m_Services.ui.MessageBox("Error data point doesn't exist.", "", orbisk::MB_OK);
+    else
+        m_Points->ShowRow(row);
+    return row;
+}
+
+std::vector<double> CDataView::PickInterpolatedPoint(double x, double y, int filterRow)
+{
+    const TestDataGraph& active = *Graph(m_ActiveGraph);
+    std::vector<double> row =
+        quenmark::PickInterpolatedPoint(m_Document.Test().GetDataTable(), active.GetXAxisName(),
+                                        active.GetYAxisName(), x, y, m_FilterRows.GetFilter(filterRow));
+    if (!row.empty())
+        m_Points->ShowRow(row);
+    return row;
+}
+
+void CDataView::ShowPickedRow(const std::vector<double>& row, TestDataGraph& clicked, ChartPoint pixel)
+{
+    if (!row.empty()) {
+        ShowLinkedPoints(row);
+        OnChartPointPicked(row);
+    }
+    clicked.SetMarkerPosition(pixel.x, pixel.y);
     clicked.ShowCurrentPointMarker(true);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "quenmark/controls/core/chart_series.h"
 #include "quenmark/core/chart_filter_rows.h"
 #include "quenmark/core/curve_fit_rows.h"
 #include "quenmark/core/data_view_layout.h"
@@ -13,6 +14,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -76,6 +78,19 @@ public:
     // add-curve-fit dialog, else the nearest data row of the visible filters
     // becomes the picked point.
     void OnPlotClicked(int graph, int x, int y);
+    // A left click on the line of chart-filter row `filterRow` of graph
+    // `graph`: a point for the add-curve-fit dialog (the series point's x when
+    // one was hit), else the data row of that point, or the values interpolated
+    // at the click between two points, becomes the picked point.
+    void OnSeriesClicked(int graph, int x, int y, int filterRow, std::optional<SChartXYPointV2> point);
+    // The row of the filter row with exactly the point's values on the active
+    // graph's channels, shown in the current-point table; empty (after a
+    // message) when none.
+    std::vector<double> PickDataPoint(const SChartXYPointV2& point, int filterRow);
+    // The values interpolated at (x, y) on the active graph's channels between
+    // the rows of the filter row around x, shown in the current-point table;
+    // empty when none enclose x.
+    std::vector<double> PickInterpolatedPoint(double x, double y, int filterRow);
     // A picked data row: marked on the graphs other than the active one, and
     // the slider and image moved to its time (the current time stays).
     void ShowLinkedPoints(const std::vector<double>& row);
@@ -132,6 +147,9 @@ private:
     QWidget* BuildTables();
     void PlotGraph(TestDataGraph& graph);
     void UpdateTimeRange();
+    // A picked row: marked on the other graphs, the slider and image at its time,
+    // and the clicked graph's marker at the pixel.
+    void ShowPickedRow(const std::vector<double>& row, TestDataGraph& clicked, ChartPoint pixel);
     // The image taken at or after the time becomes the thumbnail's; none found keeps it.
     void SyncImageToTime(double time);
     std::vector<ChartFilter> FilterRowsForGraphs() const;

@@ -392,7 +392,8 @@ TEST_F(DataViewTest, APlotClickPicksTheNearestRowAndMovesTheSlider)
     m_View->Graph(1)->SelectXAxisName("XDisplacement (µm)");
     m_View->Graph(1)->SelectYAxisName("XForce (mN)");
     m_View->OnAxisSelChange();
-    const ChartPoint near = m_View->Graph(0)->ValueToScreen(2.1, 19);
+    // Off the filter row's line (it passes (2.1, 19)), so the plot picks the nearest row.
+    const ChartPoint near = m_View->Graph(0)->ValueToScreen(2.1, 17);
     QTest::mouseClick(m_View->Graph(0)->Chart(), Qt::LeftButton, {}, QPoint(near.x, near.y));
     EXPECT_EQ(m_View->Slider()->value(), 20000);
     EXPECT_EQ(m_View->GetCurrentTime(), 0); // picking leaves the current time
@@ -407,6 +408,69 @@ TEST_F(DataViewTest, APlotClickPicksTheNearestRowAndMovesTheSlider)
     m_View->Slider()->setValue(30000);
     QTest::mouseClick(m_View->Graph(0)->Chart(), Qt::LeftButton, {}, QPoint(near.x, near.y));
     EXPECT_EQ(m_View->Slider()->value(), 30000);
+}
+
+// The text of the current-point table's row of a channel.
+std::string CurrentValue(const CDataView& view, const std::string& channel)
+{
+    const CGridCtrl& points = *view.CurrentPointGrid();
+    for (int row = 0; row < points.GetRowCount(); ++row)
+        if (points.GetItemText(row, 0) == channel)
+            return points.GetItemText(row, 1);
+    return {};
+}
+
+// That text as a number, read locale-free (the table writes a decimal point in any locale).
+double CurrentNumber(const CDataView& view, const std::string& channel)
+{
+    return QString::fromStdString(CurrentValue(view, channel)).toDouble();
+}
+
+TEST_F(DataViewTest, ASeriesClickPicksItsPointOrInterpolatesBetweenPoints)
+{
+    ASSERT_TRUE(m_Opened);
+    m_View->SetGraphCount(2);
+    m_View->Graph(0)->SelectYAxisName("XForce (mN)");
+    m_View->Graph(1)->SelectXAxisName("XDisplacement (µm)");
+    m_View->Graph(1)->SelectYAxisName("XForce (mN)");
+    m_View->OnAxisSelChange();
+    TestDataGraph& graph = *m_View->Graph(0);
+    const auto click = [&graph](double x, double y) {
+        const ChartPoint pixel = graph.ValueToScreen(x, y);
+        QTest::mouseClick(graph.Chart(), Qt::LeftButton, {}, QPoint(pixel.x, pixel.y));
+        return pixel;
+    };
+
+    // On the point at 3 s: that row, marked on graph 2, the slider at its time.
+    click(3, 10);
+    EXPECT_EQ(CurrentValue(*m_View, "XDisplacement (µm)"), "200.00");
+    EXPECT_EQ(m_View->Slider()->value(), 30000);
+    const ChartPoint linked = m_View->Graph(1)->ValueToScreen(200, 10);
+    EXPECT_EQ(m_View->Graph(1)->Chart()->m_MarkerX, linked.x);
+    EXPECT_EQ(m_View->Graph(1)->Chart()->m_MarkerY, linked.y);
+
+    // On the line between 2 s and 3 s: the clicked values, the others interpolated on x.
+    // The values of the pixel clicked, read before the tables change the layout.
+    const ChartPoint pixel = graph.ValueToScreen(2.5, 15);
+    const auto [x, y] = graph.ScreenToValue(pixel.x, pixel.y);
+    const ChartPoint between = click(2.5, 15);
+    EXPECT_NEAR(CurrentNumber(*m_View, "XDisplacement (µm)"), 400 - 200 * (x - 2), 0.006);
+    EXPECT_NEAR(CurrentNumber(*m_View, "XForce (mN)"), y, 0.006);
+    EXPECT_EQ(m_View->Slider()->value(), static_cast<int>(x * 10000));
+    EXPECT_EQ(graph.Chart()->m_MarkerX, between.x);
+
+    // The Stretch row's line reaches the first Recover row, which its filter refuses.
+    ChartFilter stretch;
+    stretch.visible = true;
+    stretch.setNumber = 1;
+    stretch.phase = "Stretch";
+    m_View->SetSelectionRow(stretch, 1);
+    m_View->OnAxisSelChange();
+    const int position = m_View->Slider()->value();
+    click(2, 20);
+    ASSERT_FALSE(m_Ui.Questions().empty());
+    EXPECT_EQ(m_Ui.Questions().back().text, "Error data point doesn't exist.");
+    EXPECT_EQ(m_View->Slider()->value(), position);
 }
 
 } // namespace

@@ -109,9 +109,19 @@ bool TestDataGraph::eventFilter(QObject* watched, QEvent* event)
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const ChartRect& plot = m_Chart->GetPlottingRect();
         const QPoint at = mouse->position().toPoint();
-        if (mouse->button() == Qt::LeftButton && at.x() >= plot.left && at.x() <= plot.right &&
-            at.y() >= plot.top && at.y() <= plot.bottom)
-            emit plotClicked(at.x(), at.y());
+        if (mouse->button() == Qt::LeftButton) {
+            // The series drawn last lies on top and is offered the click first.
+            for (size_t i = m_Series.size(); i-- > 0;) {
+                int point = -1;
+                if (m_SeriesListens[i] && m_Series[i]->IsVisible() &&
+                    m_Series[i]->IsPointOnSerie({at.x(), at.y()}, point)) {
+                    emit seriesClicked(at.x(), at.y(), static_cast<int>(i), point);
+                    return QWidget::eventFilter(watched, event);
+                }
+            }
+            if (at.x() >= plot.left && at.x() <= plot.right && at.y() >= plot.top && at.y() <= plot.bottom)
+                emit plotClicked(at.x(), at.y());
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -208,6 +218,7 @@ void TestDataGraph::ShowPlot(GraphPlot plot, const std::string& xName, const std
     m_Chart->EnableRefresh(false);
     m_Chart->RemoveAllSeries();
     m_Series.clear();
+    m_SeriesListens.clear();
     StandardAxis(bottom)->SetTickIncrement(true, 0);
     StandardAxis(left)->SetTickIncrement(true, 0);
     for (const GraphSeries& spec : plot.series) {
@@ -218,6 +229,7 @@ void TestDataGraph::ShowPlot(GraphPlot plot, const std::string& xName, const std
         series->SetWidth(spec.line.width);
         series->SetPoints(spec.x, spec.y);
         m_Series.push_back(series);
+        m_SeriesListens.push_back(spec.listens);
     }
     m_Title = yName + " vs. " + xName;
     bottom->SetLabelText(xName);

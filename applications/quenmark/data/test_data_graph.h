@@ -90,8 +90,13 @@ public:
 signals:
     // The user chose another channel in either selector.
     void axisSelectionChanged();
-    // A left click inside the plot, at that pixel of the chart.
+    // A left click inside the plot, at that pixel of the chart, off every
+    // clickable series.
     void plotClicked(int x, int y);
+    // A left click on the line of a clickable series (a chart-filter row's):
+    // `series` indexes Series(), `point` the series point clicked, -1 when the
+    // click lies between two points.
+    void seriesClicked(int x, int y, int series, int point);
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -111,6 +116,7 @@ private:
     QComboBox* m_YSelector;
     QToolButton* m_ScalingButton;
     std::vector<CChartLineSerieV2*> m_Series;
+    std::vector<bool> m_SeriesListens; // per series: whether clicks on it pick points
     GraphPlot m_Plot;
     GraphScalingSettings m_Scaling;
     std::string m_Title;
