@@ -11,7 +11,8 @@
 
 namespace quenmark {
 
-// The curve fits chosen per axis for the material results (axis -> fit names, in list order).
+// The curve fits chosen per axis for the material results (axis -> fit names,
+// in the order of the material-modelling wizard's list).
 using CurveFitSelection = std::map<int, std::vector<std::string>>;
 
 // The Data tab's saved set-up, as the analysis template gives it back: the

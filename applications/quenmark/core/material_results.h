@@ -1,5 +1,7 @@
 #pragma once
 
+#include "quenmark/core/data_view_layout.h"
+
 #include <map>
 #include <memory>
 #include <string>
@@ -35,8 +37,6 @@ struct MaterialResult
 };
 // Kind -> result; a kind the axis cannot give is absent.
 using MaterialResults = std::map<int, MaterialResult>;
-// Axis index -> the names of the curve fits chosen for it, in the order of the wizard's list.
-using CurveFitSelection = std::map<int, std::vector<std::string>>;
 using CurveFitList = std::vector<std::shared_ptr<const CurveFit>>;
 
 // "Maximum Load" ... "Ultimate Strength" for kinds 0 to 5; empty for any other.

@@ -406,6 +406,11 @@ void CDataView::ApplyLayout(const DataViewLayout& layout)
         m_Graphs[i]->SelectYAxisName(layout.axisPairs[i].second);
     }
     OnAxisSelChange();
+    // The set-up's material results come back (without leaving this tab) once the specimen has its
+    // dimensions.
+    if (m_Document.Test().GetDimensions().IsValid())
+        for (const auto& [model, selection] : layout.resultsSelection)
+            ComputeMaterialResults(model, selection, false);
 }
 
 void CDataView::AddCurveFitRow(std::shared_ptr<const CurveFit> fit)

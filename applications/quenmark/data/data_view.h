@@ -61,7 +61,8 @@ public:
     int GetGraphCount() const { return m_GraphCount; }
     // Shows the first `count` graphs and plots them.
     void ArrangeGraphs();
-    // A saved set-up: filters, curve fits and axis pairs (none without axis pairs).
+    // A saved set-up: filters, curve fits and axis pairs (none without axis
+    // pairs), then its material results when the specimen is dimensioned.
     void ApplyLayout(const DataViewLayout& layout) override;
     void ApplyLayoutPreferences(const LayoutPreferences& layout) override
     {

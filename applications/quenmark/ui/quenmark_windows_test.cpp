@@ -10,6 +10,7 @@
 #include "quenmark/data/add_curve_fit_dlg.h"
 #include "quenmark/data/axis_overview.h"
 #include "quenmark/data/chart_filter_table.h"
+#include "quenmark/data/curve_fit_results.h"
 #include "quenmark/data/data_view.h"
 #include "quenmark/data/export_results_dlg.h"
 #include "quenmark/data/material_modelling_sheet.h"
@@ -407,6 +408,20 @@ TEST_F(QuenmarkWindowsTest, FromAStoredTestToItsResultsFile)
     const std::string analysis = orbisk::test::ReadFileBytes(folder / "Analysis" / "template.cfrs");
     for (const char* line : {"\nFILTER,", "\nCURVEFIT,0,Fit1,", "\nAXIS,", "\nRESULTS,0,0,Fit1\n"})
         EXPECT_NE(("\n" + analysis).find(line), std::string::npos) << line << " in\n" << analysis;
+
+    // Opened again, the test shows the same Results tab, made from its template.
+    child->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.Children().empty(); }, kWaitMs));
+    child = OpenTest(folder);
+    ASSERT_NE(child, nullptr);
+    view = child->View();
+    results = view->Results();
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(view->currentWidget(), view->Data());
+    ASSERT_EQ(results->GetAxisPanels().size(), 1u);
+    ASSERT_EQ(results->GetAxisPanels()[0]->GetCurveFitPanels().size(), 1u);
+    EXPECT_EQ(results->GetAxisPanels()[0]->GetCurveFitPanels()[0]->GetName(), "Fit1");
+    EXPECT_EQ(results->Model().FormatCsv(), orbisk::test::ReadFileBytes(folder / "Results1.csv"));
 
     // Closing the axis panel drops its line from the template at once.
     QTest::mouseClick(results->GetAxisPanels().at(0)->CloseButton(), Qt::LeftButton);
