@@ -72,6 +72,7 @@ int32_t CollectVeltraneBiaxial::ScheduleImageCaptures(int64_t lag, size_t limit)
     BiaxialRunContext& context = *m_RunContext;
     const int64_t stop = static_cast<int64_t>(context.GetSample(context.ringIndex - 1).sampleIndex) - lag;
     size_t queued = 0;
+    context.newestScheduledSample = -1;
     {
         std::lock_guard<std::mutex> lock(context.captureMutex);
         queued = context.captureQueue.size();
@@ -85,19 +86,19 @@ int32_t CollectVeltraneBiaxial::ScheduleImageCaptures(int64_t lag, size_t limit)
             continue;
         std::lock_guard<std::mutex> lock(context.captureMutex);
         context.captureQueue.push_back(s.sampleIndex);
+        context.newestScheduledSample = s.sampleIndex;
         queued = context.captureQueue.size();
     }
     return static_cast<int32_t>(queued);
 }
 
-int64_t CollectVeltraneBiaxial::LastQueuedCaptureMs() const
+int64_t CollectVeltraneBiaxial::NewestScheduledCaptureMs() const
 {
-    BiaxialRunContext& context = *m_RunContext;
-    std::lock_guard<std::mutex> lock(context.captureMutex);
-    if (context.captureQueue.empty())
+    const int64_t sample = m_RunContext->newestScheduledSample;
+    if (sample < 0)
         return -1;
     // As the request's time is worked out for the image log: in single precision.
-    return static_cast<uint32_t>(static_cast<float>(context.captureQueue.back()) * 1000 / GetSampleRate());
+    return static_cast<uint32_t>(static_cast<float>(sample) * 1000 / GetSampleRate());
 }
 
 bool CollectVeltraneBiaxial::SaveImage(std::shared_ptr<const Image> frame, const std::filesystem::path& name)

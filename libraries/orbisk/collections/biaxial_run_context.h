@@ -86,6 +86,8 @@ struct BiaxialRunContext
     std::filesystem::path imagePathPrefix;
     int32_t imageNameUnit = 0;
     int32_t imageScanIndex = 0;
+    // The newest image request the last scheduling pass added; -1 when it added none.
+    int64_t newestScheduledSample = -1;
     double nextImageIndex = 0;
     std::mutex captureMutex; // guards captureQueue and captures
     std::vector<int64_t> captureQueue;

@@ -213,7 +213,7 @@ bool CollectVeltraneBiaxial::Tick()
     // 9, 10. Workers: image capture and chart points.
     int64_t captureTimeMs = -1;
     if (ScheduleImageCaptures(8, 4) >= 1) {
-        captureTimeMs = LastQueuedCaptureMs();
+        captureTimeMs = NewestScheduledCaptureMs();
         workersStarted = captureWorker.Start([this] { CaptureImages(); }) && workersStarted;
     }
     workersStarted = sampleWorker.Start([this] { ProduceChartPoints(); }) && workersStarted;
@@ -325,8 +325,8 @@ bool CollectVeltraneBiaxial::Tick()
     if (last != 0 && GetSetFrequency(GetSampleSet(lastSample), true) != 0.0) {
         // Bounded: each pass takes what the camera can give; requests it cannot are dropped.
         for (int pass = 0; pass < 100 && ScheduleImageCaptures(0, 10) >= 1; ++pass) {
-            if (m_MarkerTracker.IsActive())
-                WriteTrackingPointsRow(LastQueuedCaptureMs());
+            if (const int64_t ms = NewestScheduledCaptureMs(); ms != -1 && m_MarkerTracker.IsActive())
+                WriteTrackingPointsRow(ms);
             CaptureImages();
             std::lock_guard<std::mutex> lock(context.captureMutex);
             if (!context.captureQueue.empty())

@@ -215,8 +215,9 @@ public:
     // The simulated camera draws the specimen at this size.
     bool GetSpecimenSizeUm(double& sizeX, double& sizeY) const override;
     int32_t ScheduleImageCaptures(int64_t lag, size_t limit);
-    // The time in ms of the newest image request in the capture queue; -1 when none.
-    int64_t LastQueuedCaptureMs() const;
+    // The time in ms of the newest image request the last scheduling pass added;
+    // -1 when it added none (requests still waiting from earlier passes do not count).
+    int64_t NewestScheduledCaptureMs() const;
     void CaptureImages();
 
     // Days since the tip was last shown, across the turn of the year.
