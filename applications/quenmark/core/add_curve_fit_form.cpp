@@ -5,6 +5,7 @@
 #include "quenmark/core/curve_fit_rows.h"
 #include "quenmark/core/data_table.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -93,7 +94,9 @@ std::optional<CurveFitRange> AddCurveFitForm::Validate(double axisMin, double ax
     CurveFitRange range;
     range.startX = std::min(*start, *end);
     range.endX = std::max(*start, *end);
-    range.name = TemplateField(name);
+    // The name is a field of the fit's "CURVEFIT," line.
+    range.name = name;
+    std::replace(range.name.begin(), range.name.end(), ',', '_');
     range.kind = kind;
     return range;
 }

@@ -63,7 +63,7 @@ TEST(AddCurveFitFormTest, OkChecksInOrder)
     ASSERT_TRUE(range);
     EXPECT_EQ(range->startX, 2);
     EXPECT_EQ(range->endX, 5);
-    EXPECT_EQ(range->name, "a;b");
+    EXPECT_EQ(range->name, "a_b");
     EXPECT_TRUE(check("0.1", "0.10", "n")); // only the texts are compared
     EXPECT_EQ(LeadingNumber("1e999"), std::nullopt);
     EXPECT_EQ(LeadingNumber("+.5x"), 0.5);

@@ -362,7 +362,7 @@ TEST_F(AddCurveFitTest, OkChecksThenMakesTheFit)
     EXPECT_TRUE(Ok("3", "1", "Ri,se"));
     ASSERT_EQ(m_View->CurveFitGrid()->GetRowCount(), 2);
     const std::shared_ptr<const CurveFit> fit = m_View->Fits().Rows().GetFit(1);
-    EXPECT_EQ(fit->GetName(), "Ri;se");
+    EXPECT_EQ(fit->GetName(), "Ri_se");
     EXPECT_EQ(fit->GetRange().startX, 1);
     EXPECT_EQ(fit->GetRange().endX, 3);
     EXPECT_EQ(fit->GetXAxisName(), "Time (S)");

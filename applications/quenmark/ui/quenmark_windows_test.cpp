@@ -27,6 +27,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -265,6 +266,17 @@ TEST_F(QuenmarkWindowsTest, AnalysisTemplatesFromTheFileMenu)
     const std::string saved = orbisk::test::ReadFileBytes(test / "Analysis" / "template.cfrs");
     EXPECT_EQ(saved.substr(0, 7), "FILTER,");
     EXPECT_NE(saved.find("\nAXIS,Time (S),YDisplacement (µm)\n"), std::string::npos);
+    // A cancelled Graph Arrangement still writes both files.
+    fs::remove_all(test / "Analysis");
+    QTimer::singleShot(0, &frame, [] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->reject();
+    });
+    data.Button(QStringLiteral("Graph\n Arrangement"))->click();
+    EXPECT_EQ(orbisk::test::ReadFileBytes(test / "Analysis" / "preferences.lay").substr(0, 13),
+              "DATALAYOUT,1\n");
+    EXPECT_EQ(orbisk::test::ReadFileBytes(test / "Analysis" / "template.cfrs"), saved);
 
     data.SetGraphCount(3);
     QTimer::singleShot(0, &frame, [&] {
