@@ -48,7 +48,7 @@ MaterialResults ComputeAxisResults(const DataTable& table, int axis)
         const std::optional<double> maximum = table.GetChannelMaximum(axis, channelKind);
         if (channel.column >= 0 && maximum)
             results[resultKind] = {withUnit ? WithUnit(resultKind, channel) : MaterialResultName(resultKind),
-                                   *maximum};
+                                   *maximum, withUnit ? channel.unit : -1};
     };
     addMaximum(MaximumLoad, ChannelForce, true);
     addMaximum(MaximumStress, ChannelStress, true);
@@ -62,7 +62,8 @@ MaterialResults ComputeAxisResults(const DataTable& table, int axis)
     const auto addAtBreak = [&](int resultKind, int channelKind) {
         const DataColumnInfo channel = table.FindChannelByAxisKind(axis, channelKind);
         if (channel.column >= 0 && static_cast<size_t>(channel.column) < row.size())
-            results[resultKind] = {WithUnit(resultKind, channel), row[static_cast<size_t>(channel.column)]};
+            results[resultKind] = {WithUnit(resultKind, channel), row[static_cast<size_t>(channel.column)],
+                                   channel.unit};
     };
     addAtBreak(MaximumElongation, ChannelSize);
     addAtBreak(UltimateStrength, ChannelStress);

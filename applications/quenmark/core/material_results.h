@@ -34,6 +34,7 @@ struct MaterialResult
 {
     std::string displayName;
     double value = 0;
+    int unit = -1; // UnitCode of the channel it was read from; -1 without one
 };
 // Kind -> result; a kind the axis cannot give is absent.
 using MaterialResults = std::map<int, MaterialResult>;

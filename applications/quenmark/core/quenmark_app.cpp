@@ -153,9 +153,9 @@ bool CQuenmarkApp::IsHighDpi()
 
 // ---- commands -----------------------------------------------------------------------
 
-std::map<std::string, TestResults> CQuenmarkApp::GatherResults() const
+ComparableTestMap CQuenmarkApp::GatherResults() const
 {
-    std::map<std::string, TestResults> results;
+    ComparableTestMap results;
     for (const auto& document : m_Documents) {
         const IResultsTab* view = document->GetResultsView();
         if (!view)

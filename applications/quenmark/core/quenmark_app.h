@@ -52,7 +52,7 @@ struct AboutText
 struct ComparisonRequest
 {
     std::filesystem::path testFolder; // of the first open test
-    std::map<std::string, TestResults> results;
+    ComparableTestMap results;
     const int* maxAxisCount = nullptr; // the program's, read as it changes
 };
 
@@ -114,7 +114,7 @@ public:
     // Gathers the tests with results; without any says so, else hands them to
     // the comparison (the selection dialog and the comparison window).
     void CompareTests();
-    std::map<std::string, TestResults> GatherResults() const;
+    ComparableTestMap GatherResults() const;
     std::function<void(const ComparisonRequest&)> m_CompareHook;
     // Every view lays itself out afresh (the main window changed size).
     void RefreshAllViews();

@@ -199,8 +199,8 @@ TEST_F(QuenmarkAppTest, CompareTestsWantsResults)
     app.OpenTestFile(TestFile("B"));
     app.OpenTestFile(TestFile("A"));
     ResultsOnlyView views[3];
-    views[0].tab.results = {TestResult{"Linear Elastic", 0, {"Fit1"}}};
-    views[1].tab.results = {TestResult{"Linear Elastic", 1, {"Fit2"}}};
+    views[0].tab.results = {AxisPanelData{0, "X", kLinearElastic, {}, {}}};
+    views[1].tab.results = {AxisPanelData{1, "Y", kLinearElastic, {}, {}}};
     for (size_t i = 0; i < 3; ++i)
         app.Documents()[i]->SetView(&views[i]);
     app.CompareTests();

@@ -88,7 +88,7 @@ struct StubResultsTab final : IResultsTab
         model.AddAxisResults(materialModel, results, axis, "X", fits);
     }
     std::string GetResultsLines() const override { return model.GetResultsLines(); }
-    TestResults GetResults() const override { return model.GetTestResults(); }
+    TestResults GetResults() const override { return model.Panels(); }
     void RequestFullRedraw() override {}
 };
 

@@ -98,12 +98,4 @@ std::string ResultsModel::FormatCsv() const
     return csv;
 }
 
-TestResults ResultsModel::GetTestResults() const
-{
-    TestResults results;
-    for (const AxisPanelData& panel : m_Panels)
-        results.push_back({MaterialModelName(panel.model), panel.axis, panel.GetCurveFitNames()});
-    return results;
-}
-
 } // namespace quenmark

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "quenmark/core/material_results.h"
-#include "quenmark/core/tab_interfaces.h"
+#include "quenmark/core/axis_panel_data.h"
 
 #include <map>
 #include <memory>
@@ -9,21 +8,6 @@
 #include <vector>
 
 namespace quenmark {
-
-// One axis panel of the Results tab: the axis's results as first computed and
-// the curve fits chosen for it since, by name (byte-wise ascending).
-struct AxisPanelData
-{
-    int axis = -1;
-    std::string axisName;
-    int model = -1;
-    MaterialResults results;
-    std::map<std::string, std::shared_ptr<const CurveFit>> fits;
-
-    std::vector<std::string> GetCurveFitNames() const;
-    // Its "RESULTS," line of the analysis template.
-    std::string GetResultsLine() const;
-};
 
 // What the Results tab shows, without its windows: the axis panels in the
 // order they were made.
@@ -44,8 +28,6 @@ public:
     // The export: the results of every panel, then the fits of every panel,
     // every field followed by "," and every line by CR LF.
     std::string FormatCsv() const;
-    // Model, axis and fit names of every panel, for a comparison.
-    TestResults GetTestResults() const;
 
 private:
     std::vector<AxisPanelData> m_Panels;

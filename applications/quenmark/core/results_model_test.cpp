@@ -103,7 +103,7 @@ TEST(ResultsModelTest, AnAxisKeepsOnePanelWhoseFitsAreReplacedByName)
     model.RemoveCurveFit(0, "Fit3");
     model.RemoveAxisPanel(1);
     EXPECT_EQ(model.GetResultsLines(), "RESULTS,0,0,Fit1\n");
-    EXPECT_EQ(model.GetTestResults().front().model, "Linear Elastic");
+    EXPECT_EQ(model.Panels().front().model, kLinearElastic);
     model.RemoveAxisPanel(0);
     EXPECT_EQ(model.AddAxisResults(kLinearElastic, {}, 0, "X", {}), 0u);
     EXPECT_TRUE(model.Panels()[0].fits.empty());

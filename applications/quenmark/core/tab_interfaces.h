@@ -4,8 +4,9 @@
 #include "quenmark/core/chart_filter.h"
 #include "quenmark/core/data_view_layout.h"
 #include "quenmark/core/layout_preferences.h"
-#include "quenmark/core/material_results.h"
+#include "quenmark/core/axis_panel_data.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,14 +23,10 @@ namespace quenmark {
 // One row of a tab's chart-filter table (row 0 holds the titles).
 using DataSelection = ChartFilter;
 
-// One result of the material modelling, as a comparison gathers it.
-struct TestResult
-{
-    std::string model;
-    int axis = -1;
-    std::vector<std::string> curveFits;
-};
-using TestResults = std::vector<TestResult>;
+// The axis panels of a test's Results tab, copied for a comparison.
+using TestResults = std::vector<AxisPanelData>;
+// The tests a comparison starts from, by test name (byte-wise ascending).
+using ComparableTestMap = std::map<std::string, TestResults>;
 
 class IDataTab
 {

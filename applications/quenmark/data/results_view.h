@@ -33,7 +33,7 @@ public:
     void AddAxisResults(int model, const MaterialResults& results, int axis,
                         const CurveFitList& fits) override;
     std::string GetResultsLines() const override { return m_Model.GetResultsLines(); }
-    TestResults GetResults() const override { return m_Model.GetTestResults(); }
+    TestResults GetResults() const override { return m_Model.Panels(); }
     void RequestFullRedraw() override;
 
     const ResultsModel& Model() const { return m_Model; }

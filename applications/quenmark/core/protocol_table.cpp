@@ -1,0 +1,139 @@
+#include "quenmark/core/protocol_table.h"
+
+#include "collections/multi_set_protocol.h"
+#include "platform/number_text.h"
+
+#include <array>
+#include <cmath>
+
+namespace quenmark {
+
+namespace {
+
+std::string TwoDigits(long long value)
+{
+    return value > 9 ? std::to_string(value) : "0" + std::to_string(value);
+}
+
+// Column widths at scale 1, by the number of axes shown.
+const std::vector<int>& BaseWidths(int axes)
+{
+    static const std::array<std::vector<int>, 3> widths = {
+        std::vector<int>{105, 125, 70, 65, 70, 65, 65, 90, 65, 65},
+        std::vector<int>{92, 87, 87, 59, 50, 64, 50, 49, 82, 82, 49, 49},
+        std::vector<int>{90, 87, 87, 87, 55, 45, 58, 45, 45, 80, 80, 80, 49, 49},
+    };
+    return widths[static_cast<size_t>(axes - 1)];
+}
+
+} // namespace
+
+std::string ShowTotalTime(double seconds)
+{
+    const long long t =
+        std::isfinite(seconds) && seconds > 0 ? static_cast<long long>(std::floor(seconds)) : 0;
+    return TwoDigits(t / 3600) + ":" + TwoDigits((t / 60) % 60) + ":" + TwoDigits(t % 60);
+}
+
+std::string DurationText(double seconds)
+{
+    std::string text = orbisk::FormatC("%f", seconds);
+    if (text.find('.') != std::string::npos) {
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.')
+            text.pop_back();
+    }
+    return text;
+}
+
+double ProtocolColumnScale(double displayScale, bool largeFonts)
+{
+    if (displayScale > 1.4)
+        return displayScale * 1.08;
+    return largeFonts ? 1.35 : 1.0;
+}
+
+ProtocolTable::ProtocolTable(const orbisk::MultiSetProtocol& protocol, std::vector<std::string> axisNames,
+                             std::vector<uint16_t> loadUnitMasks)
+    : m_Protocol(protocol), m_AxisNames(std::move(axisNames)), m_LoadUnitMasks(std::move(loadUnitMasks))
+{
+}
+
+int ProtocolTable::ShownAxes() const
+{
+    const int axes = static_cast<int>(m_AxisNames.size());
+    return axes >= 1 && axes <= 3 ? axes : 0;
+}
+
+std::vector<ProtocolColumn> ProtocolTable::Columns(double scale) const
+{
+    const int axes = ShownAxes();
+    if (axes == 0)
+        return {};
+    std::vector<std::string> titles{"Set Name"};
+    const auto perAxis = [&](const std::string& what) {
+        for (int a = 0; a < axes; ++a)
+            titles.push_back(axes == 1 ? what : m_AxisNames[static_cast<size_t>(a)] + "-" + what);
+    };
+    perAxis("Action");
+    for (const char* title : {"Stretch(S)", "Hold(S)", "Recover(S)", "Rest(S)", "Reps"})
+        titles.emplace_back(title);
+    perAxis("Preload");
+    titles.emplace_back("Data(Hz)");
+    titles.emplace_back("Image(Hz)");
+
+    const std::vector<int>& widths = BaseWidths(axes);
+    std::vector<ProtocolColumn> columns;
+    for (size_t i = 0; i < titles.size(); ++i)
+        columns.push_back({titles[i], static_cast<int>(scale * widths[i])});
+    return columns;
+}
+
+std::vector<std::string> ProtocolTable::FillRow(int set) const
+{
+    const int axes = ShownAxes();
+    if (axes == 0)
+        return {};
+    std::vector<std::string> cells{m_Protocol.GetSetName(set)};
+    for (int a = 0; a < axes; ++a)
+        cells.push_back(m_Protocol.GetMagnitudeText(set, a));
+    cells.push_back(DurationText(m_Protocol.GetStretchDuration(set)));
+    cells.push_back(DurationText(m_Protocol.GetHoldTime(set)));
+    cells.push_back(DurationText(m_Protocol.GetRecoveryDuration(set)));
+    cells.push_back(DurationText(m_Protocol.GetRestTime(set)));
+    cells.push_back(std::to_string(m_Protocol.GetRepetitions(set)));
+    for (int a = 0; a < axes; ++a)
+        cells.push_back(m_Protocol.GetPreloadText(set, a, PreloadDivisor(a)));
+    cells.push_back(m_Protocol.GetDataFrequencyText(set));
+    cells.push_back(m_Protocol.GetImageFrequencyText(set));
+    return cells;
+}
+
+int ProtocolTable::GetRowCount() const
+{
+    return m_Protocol.GetSetCount();
+}
+
+double ProtocolTable::PreloadDivisor(int axis) const
+{
+    if (axis < 0 || axis >= static_cast<int>(m_LoadUnitMasks.size()))
+        return 1.0;
+    const uint16_t mask = m_LoadUnitMasks[static_cast<size_t>(axis)];
+    // The load units in the order the controller prefers them; mN without one.
+    for (const int code : {2, 5, 3, 6, 7, 8, 9, 11, 12})
+        if (mask & (1u << code))
+            return orbisk::MultiSetProtocol::UnitScaleFactor(code);
+    return orbisk::MultiSetProtocol::UnitScaleFactor(2);
+}
+
+int ProtocolTable::GetRepeatCount() const
+{
+    return static_cast<int>(m_Protocol.m_RepeatAll);
+}
+
+std::string ProtocolTable::GetTotalTimeText() const
+{
+    return ShowTotalTime(m_Protocol.GetTotalDuration());
+}
+
+} // namespace quenmark

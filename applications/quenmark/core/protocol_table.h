@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace orbisk {
+class MultiSetProtocol;
+}
+
+namespace quenmark {
+
+// "hh:mm:ss" of whole seconds (the fraction dropped, a negative or unknown
+// time as 0); the hours may take more than two digits.
+std::string ShowTotalTime(double seconds);
+// A duration as the table shows it: no trailing zeros, no point without decimals.
+std::string DurationText(double seconds);
+// The table's width scale: 1, 1.35 with large fonts, or the display's scale
+// x 1.08 above a scale of 1.4.
+double ProtocolColumnScale(double displayScale, bool largeFonts);
+
+struct ProtocolColumn
+{
+    std::string title;
+    int width = 0;
+};
+
+// "Review Test Protocol": the test's sets as a read-only table, a row per set,
+// with the repeat count and the total time. The axes are the controller's
+// (names and load-unit masks of its axis table) or, without a controller, the
+// test's own names, whose preloads are shown undivided. One to three axes
+// have columns; any other count none.
+class ProtocolTable
+{
+public:
+    ProtocolTable(const orbisk::MultiSetProtocol& protocol, std::vector<std::string> axisNames,
+                  std::vector<uint16_t> loadUnitMasks);
+
+    std::vector<ProtocolColumn> Columns(double scale) const;
+    // The set's cells in column order; empty without columns.
+    std::vector<std::string> FillRow(int set) const;
+    int GetRowCount() const;
+    // The unit scale of the axis's load unit; 1 for an axis the controller does not list.
+    double PreloadDivisor(int axis) const;
+    int GetRepeatCount() const;
+    std::string GetTotalTimeText() const;
+
+private:
+    int ShownAxes() const;
+
+    const orbisk::MultiSetProtocol& m_Protocol;
+    std::vector<std::string> m_AxisNames;
+    std::vector<uint16_t> m_LoadUnitMasks;
+};
+
+} // namespace quenmark
