@@ -219,6 +219,14 @@ int TrackPoints(TrackingStep& step)
         if (o.usePyramidTracking)
             CNCCTracker::ApplyPyramidTemplateRounding(running);
     };
+    // The nearest-first search leaves the parameters changed for the next
+    // point: one point after the other.
+    const bool together = o.usePyramidTracking || !o.nearestFirstMode;
+    // Points searched side by side share the threads: a point's own search
+    // gets what is left over, so that no thread waits on another's small loop.
+    const int pointThreads =
+        together ? std::min<int>(threads, std::max<int>(1, static_cast<int>(jobs.size()))) : 1;
+    const int searchThreads = std::max(1, threads / pointThreads);
     const auto search = [&](size_t k) {
         Job& job = jobs[k];
         if (!job.reference)
@@ -226,13 +234,13 @@ int TrackPoints(TrackingStep& step)
         CNCCTracker tracker;
         if (o.usePyramidTracking)
             tracker.TrackPoint(step.referenceImage, step.currentImage, job.param, job.input, job.found,
-                               o.nearestFirstMode, o.acceptThreshold, o.localWindow, threads);
+                               o.nearestFirstMode, o.acceptThreshold, o.localWindow, searchThreads);
         else if (o.nearestFirstMode)
             tracker.SearchNearestFirst(step.referenceImage, step.currentImage, job.param, job.input,
                                        job.found, o.acceptThreshold, o.localWindow);
-        else if (threads > 1)
+        else if (searchThreads > 1)
             tracker.SearchParallel(step.referenceImage, step.currentImage, job.param, job.input, job.found,
-                                   threads, false);
+                                   searchThreads, false);
         else
             tracker.SearchSerial(step.referenceImage, step.currentImage, job.param, job.input, job.found,
                                  false, 0.8, false);
@@ -249,10 +257,7 @@ int TrackPoints(TrackingStep& step)
         }
         return Step(step);
     };
-    // The nearest-first search leaves the parameters changed for the next
-    // point: one point after the other.
-    const bool together = o.usePyramidTracking || !o.nearestFirstMode;
-    const bool done = RunJobs(jobs.size(), together ? threads : 1, prepare, search, finish);
+    const bool done = RunJobs(jobs.size(), pointThreads, prepare, search, finish);
     step.param = running;
     if (!done)
         return -1;

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <future>
 
 namespace review {
 
@@ -60,6 +61,57 @@ TrackingOptions MakeOptions(const TrackingSet& set)
     return options;
 }
 
+// An image loaded for tracking with its view; no image when it could not be loaded.
+struct LoadedImage
+{
+    std::unique_ptr<orbisk::Image> image;
+    TrackingImage view;
+};
+
+bool LoadTrackingImage(const std::string& imageName, std::unique_ptr<orbisk::Image>& image,
+                       const TrackingSet& set, const TrackingEnvironment& env)
+{
+    const std::string path = Join(set.imageDir, imageName);
+    const int32_t loaded =
+        env.loadImage ? env.loadImage(image, path) : orbisk::CImageLoader().LoadImage(image, path);
+    if (loaded != 0 || !image || !image->GetBuffer())
+        return false;
+    if (set.applyPreProcessing)
+        orbisk::TrackingPreprocessImage(image);
+    return true;
+}
+
+LoadedImage LoadForTracking(const std::string& imageName, const TrackingSet& set,
+                            const TrackingEnvironment& env)
+{
+    LoadedImage loaded;
+    if (!LoadTrackingImage(imageName, loaded.image, set, env))
+        loaded.image.reset();
+    else
+        loaded.view = TrackingImage::FromImage(*loaded.image);
+    return loaded;
+}
+
+// Starts loading a target image on a thread of its own, so that it is read
+// while the image before it is tracked (loaded here when no thread can be had).
+std::future<LoadedImage> LoadAhead(const std::string& imageName, const TrackingSet& set,
+                                   const TrackingEnvironment& env)
+{
+    return std::async(std::launch::async | std::launch::deferred,
+                      [&set, &env, imageName] { return LoadForTracking(imageName, set, env); });
+}
+
+void LoadStructure(const std::string& imageName, objectdata& structure, std::string& resultPath,
+                   const TrackingSet& set)
+{
+    resultPath = TrackingResultPath(set, imageName);
+    structure.Clear();
+    if (set.fromOtherSet && set.searchCenterAt == 1 && !set.pointsEdited)
+        structure.LoadFromFile(OtherSetResultPath(set.testFolder, imageName, set.otherSetName, set));
+    else
+        structure.LoadFromFile(resultPath);
+}
+
 // One loaded image with its tracking view, structure and result file.
 struct Frame
 {
@@ -68,14 +120,22 @@ struct Frame
     objectdata structure;
     std::string resultPath;
 
-    bool Prepare(const std::string& name, const TrackingSet& set, const TrackingEnvironment& env)
+    bool Take(LoadedImage loaded, const std::string& name, const TrackingSet& set,
+              const TrackingEnvironment& env)
     {
-        if (!PrepareTrackingImage(name, image, structure, resultPath, set, env)) {
+        if (!loaded.image) {
             Tell(env, orbisk::FormatC("Cannot load image: %s", Join(set.imageDir, name).c_str()));
             return false;
         }
-        view = TrackingImage::FromImage(*image);
+        image = std::move(loaded.image);
+        view = std::move(loaded.view);
+        LoadStructure(name, structure, resultPath, set);
         return true;
+    }
+
+    bool Prepare(const std::string& name, const TrackingSet& set, const TrackingEnvironment& env)
+    {
+        return Take(LoadForTracking(name, set, env), name, set, env);
     }
 };
 
@@ -108,26 +168,6 @@ std::string OtherSetResultPath(const std::string& testFolder, const std::string&
                                const std::string& otherSetName, const TrackingSet& set)
 {
     return (fs::path(testFolder) / set.trackingFolder / otherSetName / (Stem(imageName) + ".O")).string();
-}
-
-bool PrepareTrackingImage(const std::string& imageName, std::unique_ptr<orbisk::Image>& image,
-                          objectdata& structure, std::string& resultPath, const TrackingSet& set,
-                          const TrackingEnvironment& env)
-{
-    const std::string path = Join(set.imageDir, imageName);
-    const int32_t loaded =
-        env.loadImage ? env.loadImage(image, path) : orbisk::CImageLoader().LoadImage(image, path);
-    if (loaded != 0 || !image || !image->GetBuffer())
-        return false;
-    if (set.applyPreProcessing)
-        orbisk::TrackingPreprocessImage(image);
-    resultPath = TrackingResultPath(set, imageName);
-    structure.Clear();
-    if (set.fromOtherSet && set.searchCenterAt == 1 && !set.pointsEdited)
-        structure.LoadFromFile(OtherSetResultPath(set.testFolder, imageName, set.otherSetName, set));
-    else
-        structure.LoadFromFile(resultPath);
-    return true;
 }
 
 double ImageTimeFromName(const std::string& imageName)
@@ -197,22 +237,34 @@ int RunTrackingSet(bool selectedOnly, TrackingSet& set, const TrackingEnvironmen
         return TrackRigidGroups(step, set.degreeRange, set.angleIncrement, csvPath, set.targetImages[k]);
     };
 
+    const size_t count = set.targetImages.size();
+    std::future<LoadedImage> next;
+    if (count > 1)
+        next = LoadAhead(set.targetImages[1], set, env);
+
     // Target 0 against the source; the source is also its previous structure.
     if (track(*reference, *previous, reference->structure, 0) < 0)
         return -1;
     previous->structure.SaveToFile(previous->resultPath, env.ui);
 
-    for (size_t k = 1; k < set.targetImages.size(); ++k) {
-        if (!current->Prepare(set.targetImages[k], set, env))
+    for (size_t k = 1; k < count; ++k) {
+        if (!current->Take(next.get(), set.targetImages[k], set, env))
             return -1;
+        // This target becomes the reference of the following ones: the next
+        // image is loaded after it, one load at a time.
+        const bool newReference =
+            set.templateFrom == 2 && set.hybridEvery > 0 && k % static_cast<size_t>(set.hybridEvery) == 0;
+        if (k + 1 < count && !newReference)
+            next = LoadAhead(set.targetImages[k + 1], set, env);
         Frame& ref = set.templateFrom == 1 ? *previous : *reference;
         if (track(ref, *current, previous->structure, k) < 0)
             return -1;
         current->structure.SaveToFile(current->resultPath, env.ui);
-        if (set.templateFrom == 2 && set.hybridEvery > 0 && k % static_cast<size_t>(set.hybridEvery) == 0) {
-            // This target becomes the reference of the following ones.
+        if (newReference) {
             if (!reference->Prepare(set.targetImages[k], set, env))
                 return -1;
+            if (k + 1 < count)
+                next = LoadAhead(set.targetImages[k + 1], set, env);
         }
         std::swap(previous, current);
     }

@@ -90,12 +90,6 @@ std::string TrackingResultPath(const TrackingSet& set, const std::string& imageN
 std::string OtherSetResultPath(const std::string& testFolder, const std::string& imageName,
                                const std::string& otherSetName, const TrackingSet& set);
 
-// Loads the image (pre-processed when the set asks for it) and fills the
-// structure with the image's earlier result. False when the image cannot be loaded.
-bool PrepareTrackingImage(const std::string& imageName, std::unique_ptr<orbisk::Image>& image,
-                          objectdata& structure, std::string& resultPath, const TrackingSet& set,
-                          const TrackingEnvironment& env);
-
 // The image's result of this set (empty when there is none) and its time in
 // seconds from its name: Run.0004.12.500.tif gives 12.5.
 void LoadImageTrackingResult(const std::string& imageName, std::string& resultPath, objectdata& structure,

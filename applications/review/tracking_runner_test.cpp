@@ -18,6 +18,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
 
 namespace review {
 namespace {
@@ -26,15 +27,23 @@ namespace fs = std::filesystem;
 constexpr int kSize = 256;
 constexpr double kCentre = 128;
 
-// Image files held in memory: the loader hands out copies and notes every load.
+// Image files held in memory: the loader hands out copies and notes every
+// load, and how many loads ever ran at once.
 struct ImageFiles
 {
     std::map<std::string, std::vector<uint8_t>> files;
     std::vector<std::string> loads;
+    std::atomic<int> loading{0};
+    std::atomic<int> mostAtOnce{0};
 
     TrackingImageLoader Loader()
     {
         return [this](std::unique_ptr<orbisk::Image>& image, const std::string& path) -> int32_t {
+            const int atOnce = ++loading;
+            if (atOnce > mostAtOnce)
+                mostAtOnce = atOnce;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1)); // room for a second load to overlap
+            --loading;
             loads.push_back(fs::path(path).filename().string());
             const auto it = files.find(path);
             if (it == files.end())
@@ -322,6 +331,8 @@ TEST_F(TrackingRunnerTest, HybridReferenceIsRenewedEveryNTargets)
     EXPECT_EQ(m_Images.loads, (std::vector<std::string>{"img0.tif", "img1.tif", "img2.tif", "img3.tif",
                                                         "img4.tif", "img4.tif", "img5.tif", "img6.tif",
                                                         "img7.tif", "img7.tif", "img8.tif"}));
+    // The next image is read while one is tracked, but never two at once.
+    EXPECT_EQ(m_Images.mostAtOnce, 1);
     m_Images.loads.clear();
     m_Set.hybridEvery = 0; // no renewal, and no division by zero
     ASSERT_EQ(Run(), 1);

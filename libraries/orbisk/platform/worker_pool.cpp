@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <exception>
 #include <system_error>
 
@@ -79,9 +80,22 @@ WorkerPool& WorkerPool::Shared()
     return pool;
 }
 
+// Loops often come in quick succession, a few hundred microseconds apart
+// (one per image of a tracking run): a worker that has just finished keeps
+// looking for a while before it sleeps, so that the next loop need not wait
+// for it to be woken.
+void WorkerPool::AwaitWorkBriefly() const
+{
+    constexpr auto kLookFor = std::chrono::microseconds(500);
+    const auto until = std::chrono::steady_clock::now() + kLookFor;
+    while (m_Queued.load(std::memory_order_relaxed) == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+}
+
 void WorkerPool::Serve()
 {
     for (;;) {
+        AwaitWorkBriefly();
         std::shared_ptr<Loop> loop;
         {
             std::unique_lock lock(m_Mutex);
@@ -90,6 +104,7 @@ void WorkerPool::Serve()
                 return;
             loop = std::move(m_Queue.front());
             m_Queue.pop_front();
+            m_Queued = m_Queue.size();
         }
         loop->Work();
     }
@@ -110,6 +125,7 @@ void WorkerPool::ParallelFor(size_t count, int threads, const std::function<void
     {
         std::lock_guard lock(m_Mutex);
         m_Queue.insert(m_Queue.end(), helpers, loop);
+        m_Queued = m_Queue.size();
     }
     for (size_t i = 0; i < helpers; ++i)
         m_Wake.notify_one();
@@ -118,6 +134,7 @@ void WorkerPool::ParallelFor(size_t count, int threads, const std::function<void
         // Entries no worker has taken yet are of no use any more.
         std::lock_guard lock(m_Mutex);
         std::erase(m_Queue, loop);
+        m_Queued = m_Queue.size();
     }
     {
         std::unique_lock lock(loop->mutex);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -43,10 +44,12 @@ private:
     struct Loop;
 
     void Serve();
+    void AwaitWorkBriefly() const;
 
     std::mutex m_Mutex;
     std::condition_variable m_Wake;
     std::deque<std::shared_ptr<Loop>> m_Queue;
+    std::atomic<size_t> m_Queued{0}; // m_Queue's size, read without the mutex
     bool m_Stopping = false;
     std::vector<std::thread> m_Threads;
 };
