@@ -436,8 +436,7 @@ public:
         m_Document.HardwareReady();
         return !m_Document.m_bClosing;
     }
-    int32_t PreStart() override { return m_Document.PreStartStep(); }
-    void Running() override { m_Document.PostStageRunState(true); }
+    int32_t PreStart() override { return m_Document.PrepareTestStart(); }
 
 private:
     CBrascotDoc& m_Document;
@@ -513,16 +512,12 @@ bool CBrascotDoc::HasUnsavedChanges()
     return changed;
 }
 
-void CBrascotDoc::RunOnGuiThread(std::function<void()> work)
+int CBrascotDoc::RunOnGuiThread(std::function<int()> work)
 {
-    auto done = std::make_shared<std::promise<void>>();
-    std::future<void> finished = done->get_future();
-    m_Views.PostToGuiThread([this, work = std::move(work), done] {
-        if (!m_bClosing)
-            work();
-        done->set_value();
-    });
-    finished.wait();
+    auto done = std::make_shared<std::promise<int>>();
+    std::future<int> answer = done->get_future();
+    m_Views.PostToGuiThread([this, work = std::move(work), done] { done->set_value(m_bClosing ? -1 : work()); });
+    return answer.get();
 }
 
 bool CBrascotDoc::ShowEndOfTestReport(int32_t stopReason)
@@ -533,6 +528,7 @@ bool CBrascotDoc::ShowEndOfTestReport(int32_t stopReason)
         RunOnGuiThread([this] {
             if (m_App.m_TemplateNamePrompt != nullptr)
                 OnSaveAsTemplate(*m_App.m_TemplateNamePrompt);
+            return 0;
         });
         answer = m_Ui.MessageBox(report);
     }
@@ -542,16 +538,48 @@ bool CBrascotDoc::ShowEndOfTestReport(int32_t stopReason)
     return true;
 }
 
-int32_t CBrascotDoc::PreStartStep()
+int32_t CBrascotDoc::PrepareTestStart()
 {
-    PostRunState(false, true, false);
+    if (const orbisk::vtController* controller = GetController();
+        controller != nullptr && controller->m_LinkStatus != 0)
+        return -1;
+    return RunOnGuiThread([this] { return PrepareTestStartOnGuiThread(); });
+}
+
+int32_t CBrascotDoc::PrepareTestStartOnGuiThread()
+{
+    StageSequence* stage = m_Views.FindStageView(*this);
+    if (stage == nullptr || stage->ApplySequence(true) < 0)
+        return -1;
+    RemindOfSpecimenDimensions();
+    m_bExecuteEnabled = false;
+    m_bStopEnabled = true;
+    m_bCollectNewEnabled = false;
+    m_Views.CommandsChanged(*this);
+    stage->SetRunState(true);
+
+    // The test file holds the protocol as it runs.
     const std::filesystem::path& path = m_pCollection->m_TestFilePath;
     orbisk::CollectionFile file;
     if (file.Save(path, *m_pCollection) != 1) {
-        m_Ui.MessageBox("The test file could not be written:\n" + path.string(), "", orbisk::MB_ICONERROR);
-        PostRunState(true, false, true);
+        m_App.Ui().MessageBox("The test file could not be written:\n" + path.string(), "", orbisk::MB_ICONERROR);
+        stage->SetRunState(false);
+        m_bExecuteEnabled = true;
+        m_bStopEnabled = false;
+        m_bCollectNewEnabled = true;
+        m_Views.CommandsChanged(*this);
         return -1;
     }
+
+    const orbisk::MultiSetProtocol& protocol = m_pCollection->m_Protocol;
+    const double total = protocol.GetTotalDuration();
+    const double longestCycle = protocol.GetLongestCycleDuration();
+    for (auto& [key, chart] : m_pCollection->m_Charts) {
+        chart->FitTimeAxis(1.2 * total, 10.0 * longestCycle);
+        m_Views.UpdateChartAxes(*this, chart->m_ViewLinks[2], *chart);
+    }
+    for (auto& [key, chart] : m_pCollection->m_Charts)
+        m_Views.ClearChartSeries(*this, chart->m_ViewLinks[2]);
     return 1;
 }
 

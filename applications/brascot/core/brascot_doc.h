@@ -101,10 +101,14 @@ public:
     // "Stop" (GUI thread): only asks the run to stop; the worker, on which the
     // run then returns, ends the test and goes back to manual control.
     void OnStop();
-    // The last step on the worker before the test runs, once the operator has
-    // executed it: the test file is saved. Negative sends the test back to
-    // manual control.
-    int32_t PreStartStep();
+    // The last step before the test runs, on the worker once the operator's
+    // Execute ended manual control: a failed link or no stage view refuses;
+    // then, on the GUI thread while the worker waits, the stage's sequence
+    // with the run checks, the dimensions reminder, the run state, the test
+    // file and the chart axes fitted to the protocol with their series
+    // cleared. 1 when the test may run; -1 sends it back to manual control
+    // (also once the document is closing).
+    int32_t PrepareTestStart();
     // The end-of-test box for the collection's stop reason, on the worker:
     // "Save Template" saves the protocol as a template (on the GUI thread)
     // and shows the box again; true when the operator chose "Start a New
@@ -221,8 +225,14 @@ private:
     void PostStageRunState(bool running);
     // After a test: the machine's commands again, on the GUI thread.
     void PostMachineCommands();
-    // Runs `work` on the GUI thread and waits for it; nothing once closing.
-    void RunOnGuiThread(std::function<void()> work);
+    // Runs `work` on the GUI thread and waits for its answer; -1 without
+    // running it once the document is closing.
+    int RunOnGuiThread(std::function<int()> work);
+    // PrepareTestStart's part on the GUI thread.
+    int32_t PrepareTestStartOnGuiThread();
+    // "Please specify specimen dimensions" and the dimensions dialog, when the
+    // test asks for them and the record lacks what its shape needs.
+    void RemindOfSpecimenDimensions();
     class RunSteps;
     // "Comments" and "Dimensions" of the Specimen menu.
     void OnSpecimenCommand(int id);

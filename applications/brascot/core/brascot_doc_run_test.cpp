@@ -52,6 +52,7 @@ protected:
         orbisk::SetSerialPortList(std::make_shared<NoPorts>());
         m_App.SetTestWorkingDir(m_Folder.string());
         m_Windows.m_Views.m_QueueGuiWork = true;
+        m_Windows.m_Views.m_Stage = &m_Stage;
     }
 
     // A live test of one set: `stretch` seconds out and as long back, one data
@@ -117,6 +118,8 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return !controller->HasPendingStop();
     }
+
+    RecordingStage m_Stage;
 };
 
 TEST_F(BrascotDocRunTest, ExecuteRunsTheTestToItsEndThenManualControlRunsAgain)

@@ -7,6 +7,7 @@
 #include "brascot/core/specimen_prompts.h"
 #include "collections/collection.h"
 #include "platform/number_text.h"
+#include "platform/ui_service.h"
 
 #include <fstream>
 
@@ -42,6 +43,19 @@ void CBrascotDoc::OnSpecimenCommand(int id)
     SpecimenDimensionModel model(m_SpecimenDimensions, LogFilePath("_Dimensions.log"), GetController(),
                                  m_App.Ui());
     prompts->EditDimensions(model, &hold);
+}
+
+void CBrascotDoc::RemindOfSpecimenDimensions()
+{
+    if (!m_pCollection->m_Parameters.m_DimensionWarning || !IsSpecimenRecordIncomplete(m_SpecimenDimensions))
+        return;
+    m_App.Ui().MessageBox("Please specify specimen dimensions", "", orbisk::MB_OK | orbisk::MB_ICONWARNING);
+    // Before a run the dialog leaves the machine alone; whatever it answers, the test goes on.
+    SpecimenPrompts* prompts = m_App.m_SpecimenPrompts;
+    if (prompts == nullptr)
+        return;
+    SpecimenDimensionModel model(m_SpecimenDimensions, LogFilePath("_Dimensions.log"), nullptr, m_App.Ui());
+    prompts->EditDimensions(model, nullptr);
 }
 
 } // namespace brascot

@@ -68,6 +68,8 @@ public:
     // The chart view of a chart number applies its chart definition to its axes.
     virtual void UpdateChartAxes(CBrascotDoc& document, int chartNumber,
                                  const orbisk::ChartSettings& chart) = 0;
+    // The chart view of a chart number empties its series.
+    virtual void ClearChartSeries(CBrascotDoc& document, int chartNumber) = 0;
     // Runs `work` on the GUI thread later; any thread may call it.
     virtual void PostToGuiThread(std::function<void()> work) = 0;
     // Every control panel of the document appends the text to its log (in the

@@ -14,6 +14,34 @@
 
 namespace brascot {
 
+// A stage view that answers ApplySequence as told and records the checks
+// and run states it was given.
+class RecordingStage final : public StageSequence
+{
+public:
+    int ApplySequence(bool validate) override
+    {
+        m_Validated.push_back(validate);
+        return m_Answer;
+    }
+    int ReadSpecifiedSize() override { return 1; }
+    void CopySelectedSets(std::vector<orbisk::ProtocolSet>&) override {}
+    void CutSelectedSets(std::vector<orbisk::ProtocolSet>&) override {}
+    void PasteSets(const std::vector<orbisk::ProtocolSet>&) override {}
+    void StopProgressTimer() override {}
+    void RefreshSignConvention() override {}
+    void RefreshStiffnessCheck() override {}
+    void RefreshSetPoint() override {}
+    void ShowProgress(const std::string&) override {}
+    void SetRunState(bool running) override { m_RunStates.push_back(running); }
+    void ShowRepeatsForController() override {}
+    void ReloadSets() override {}
+
+    int m_Answer = 1;
+    std::vector<bool> m_Validated;
+    std::vector<bool> m_RunStates;
+};
+
 // Test doubles of the windows: every request is recorded, views "open" for
 // every template, and long work runs at once.
 class RecordingViews final : public DocumentViews
@@ -45,6 +73,7 @@ public:
     {
         m_ChartUpdates.push_back(chartNumber);
     }
+    void ClearChartSeries(CBrascotDoc&, int chartNumber) override { m_ChartClears.push_back(chartNumber); }
     // The work runs at once, as if the caller were the GUI thread; or, with
     // m_QueueGuiWork, when the test's thread calls RunGuiWork.
     void PostToGuiThread(std::function<void()> work) override
@@ -105,6 +134,7 @@ public:
     std::vector<const CBrascotDoc*> m_Closed;
     std::vector<ViewRects> m_Applied;
     std::vector<int> m_ChartUpdates;
+    std::vector<int> m_ChartClears;
     StageSequence* m_Stage = nullptr;
     int m_CommandChanges = 0;
     bool m_QueueGuiWork = false;

@@ -144,15 +144,27 @@ void QtDocumentViews::ApplyLayout(CBrascotDoc& document, const ViewRects& rects)
     }
 }
 
+controls::CChartView* QtDocumentViews::FindChartView(CBrascotDoc& document, int chartNumber) const
+{
+    for (CChildFrame* child : Frames(document)) {
+        if (child->TemplateIndex() == kChartView && child->ChartNumber() == chartNumber)
+            if (auto* view = dynamic_cast<controls::CChartView*>(child->widget()))
+                return view;
+    }
+    return nullptr;
+}
+
 void QtDocumentViews::UpdateChartAxes(CBrascotDoc& document, int chartNumber,
                                       const orbisk::ChartSettings& chart)
 {
-    for (CChildFrame* child : Frames(document)) {
-        if (child->TemplateIndex() != kChartView || child->ChartNumber() != chartNumber)
-            continue;
-        if (auto* view = dynamic_cast<controls::CChartView*>(child->widget()))
-            view->UpdateChartAxes(chart, ChartTitleSourceOf(document));
-    }
+    if (controls::CChartView* view = FindChartView(document, chartNumber))
+        view->UpdateChartAxes(chart, ChartTitleSourceOf(document));
+}
+
+void QtDocumentViews::ClearChartSeries(CBrascotDoc& document, int chartNumber)
+{
+    if (controls::CChartView* view = FindChartView(document, chartNumber))
+        view->ClearAllSeries(0);
 }
 
 void QtDocumentViews::PostToGuiThread(std::function<void()> work)

@@ -8,6 +8,10 @@
 #include <thread>
 #include <vector>
 
+namespace controls {
+class CChartView;
+}
+
 namespace brascot {
 
 class CBrascotApp;
@@ -27,6 +31,7 @@ public:
     bool HasView(CBrascotDoc& document, int index) override;
     void ApplyLayout(CBrascotDoc& document, const ViewRects& rects) override;
     void UpdateChartAxes(CBrascotDoc& document, int chartNumber, const orbisk::ChartSettings& chart) override;
+    void ClearChartSeries(CBrascotDoc& document, int chartNumber) override;
     void PostToGuiThread(std::function<void()> work) override;
     void AppendLog(CBrascotDoc& document, const std::string& text) override;
     void ShowReadout(CBrascotDoc& document, int code, const std::string& text) override;
@@ -38,6 +43,8 @@ public:
     std::vector<CControlPanel*> Panels(const CBrascotDoc& document) const;
 
 private:
+    controls::CChartView* FindChartView(CBrascotDoc& document, int chartNumber) const;
+
     CBrascotApp& m_App;
     CMainFrame& m_Frame;
 };
