@@ -1,0 +1,51 @@
+#include "review/image_browser_rules.h"
+
+#include <gtest/gtest.h>
+
+namespace review {
+namespace {
+
+TEST(ImageBrowserRules, PlayRateStaysAtOneOrMore)
+{
+    EXPECT_EQ(BoundedPlayRate(0), 1u);
+    EXPECT_EQ(BoundedPlayRate(-4), 1u);
+    EXPECT_EQ(BoundedPlayRate(7), 7u);
+    EXPECT_EQ(BoundedPlayRate(1LL << 40), kMaxPlayRate);
+}
+
+TEST(ImageBrowserRules, RadiosMapToTheDocumentsOverlayKinds)
+{
+    EXPECT_EQ(OverlayKindOfRadio(0), 0); // points
+    EXPECT_EQ(OverlayKindOfRadio(1), 2); // strains
+    EXPECT_EQ(OverlayKindOfRadio(2), 1); // displacements
+}
+
+TEST(ImageBrowserRules, TrackingSetFileLiesInItsOwnFolder)
+{
+    EXPECT_EQ(TrackingSetFilePath("/tests/Run1", "Tracking", "Grid A"), "/tests/Run1/Tracking/Grid A/Grid A.trk");
+}
+
+TEST(ImageBrowserRules, ForceReadoutsFollowTheAxes)
+{
+    const ImageForces forces{1.23456, -2.5};
+    struct Case
+    {
+        std::vector<uint16_t> units;
+        int axes;
+        std::string x, y;
+    };
+    const Case cases[] = {
+        {{0x4, 0x20}, 2, "1.2", "-2.500"}, // mN and N
+        {{0x20}, 1, "1.235", ""},          // one axis: no Force Y
+        {{}, 2, "1.2", "-2.5"},            // no axis records
+    };
+    for (const Case& c : cases) {
+        const auto [x, y] = ForceReadouts(forces, c.units, c.axes);
+        EXPECT_EQ(x, c.x);
+        EXPECT_EQ(y, c.y);
+    }
+    EXPECT_EQ(ForceReadouts(std::nullopt, {0x4, 0x4}, 2), (std::pair<std::string, std::string>{}));
+}
+
+} // namespace
+} // namespace review
