@@ -2,67 +2,54 @@
 
 #include "images/image.h"
 #include "quenmark/core/quenmark_doc.h"
+#include "review/ui/data_overlay_dlg.h"
+#include "review/ui/displacement_settings_dlg.h"
 #include "review/ui/image_view.h"
+#include "review/ui/tree_image_view.h"
 
-#include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QSpinBox>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace quenmark {
 
-namespace {
-
-const QString kNoSet = QStringLiteral("_None_");
-
-} // namespace
-
-ImageTab::ImageTab(CQuenmarkDoc& document, QWidget* parent)
-    : QWidget(parent), m_Document(document), m_View(new review::CImageView(document, this)),
-      m_ImageNumber(new QSpinBox(this)), m_ImageName(new QLabel(this)), m_Sets(new QComboBox(this)),
-      m_Overlay(new QComboBox(this)), m_Status(new QLabel(this)), m_Loader(this)
+ImageTab::ImageTab(CQuenmarkDoc& document, orbisk::UiService& ui, QWidget* parent)
+    : QWidget(parent), m_Document(document), m_BrowserDocument(document),
+      m_View(new review::CImageView(document, this)), m_Status(new QLabel(this)), m_Loader(this)
 {
-    const StoredTest& test = document.Test();
-    const int count = static_cast<int>(test.GetImages().size());
-    m_ImageNumber->setRange(0, std::max(0, count - 1));
-    m_ImageNumber->setEnabled(count > 0);
-    m_Sets->addItem(kNoSet);
-    for (const std::string& set : test.GetTrackingSets())
-        m_Sets->addItem(QString::fromStdString(set));
-    m_Overlay->addItems(
-        {QStringLiteral("Points"), QStringLiteral("Displacements"), QStringLiteral("Strains")});
+    OfferCommands(ui);
+    m_Browser = new review::CTreeImageView(m_BrowserDocument, ui, this);
 
-    auto* controls = new QHBoxLayout;
-    controls->addWidget(new QLabel(QStringLiteral("Image"), this));
-    controls->addWidget(m_ImageNumber);
-    controls->addWidget(m_ImageName, 1);
-    controls->addWidget(new QLabel(QStringLiteral("Tracking Set"), this));
-    controls->addWidget(m_Sets);
-    controls->addWidget(new QLabel(QStringLiteral("Overlay"), this));
-    controls->addWidget(m_Overlay);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(controls);
-    layout->addWidget(m_View, 1);
-    layout->addWidget(m_Status);
+    auto* pictures = new QWidget(this);
+    auto* pictureLayout = new QVBoxLayout(pictures);
+    pictureLayout->setContentsMargins(0, 0, 0, 0);
+    pictureLayout->addWidget(m_View, 1);
+    pictureLayout->addWidget(m_Status);
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->addWidget(m_Browser);
+    splitter->addWidget(pictures);
+    splitter->setStretchFactor(1, 1);
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(splitter);
 
     document.SetReviewTextSinks(
         [this](const std::string& text) { m_Status->setText(QString::fromStdString(text)); }, {});
-    connect(m_ImageNumber, &QSpinBox::valueChanged, this, &ImageTab::ShowImage);
-    connect(m_Sets, &QComboBox::currentIndexChanged, this, &ImageTab::OnTrackingSetChanged);
-    connect(m_Overlay, &QComboBox::currentIndexChanged, this, [this](int kind) {
-        m_Document.GetDisplaySettings().m_OverlayKind = kind;
-        m_View->RefreshView();
-    });
+    connect(m_Browser, &review::CTreeImageView::trackingSetSelected, this, &ImageTab::OnTrackingSetChanged);
     m_View->viewport()->installEventFilter(this);
-    if (count > 0)
-        ShowImage(0);
+
+    // The browser shows the first image as it fills.
+    m_Browser->ConfigureForTest();
+    if (m_BrowserDocument.ReviewsImportedImages())
+        m_Browser->BuildTreeFromImages();
     else
-        m_ImageName->setText(
-            QStringLiteral("No images in %1").arg(QString::fromStdString(test.GetImageFolder().string())));
+        m_Browser->BuildTreeFromTest();
+    if (document.Test().GetImages().empty())
+        m_Status->setText(QStringLiteral("No images in %1")
+                              .arg(QString::fromStdString(document.Test().GetImageFolder().string())));
 }
 
 ImageTab::~ImageTab()
@@ -70,20 +57,38 @@ ImageTab::~ImageTab()
     m_Document.SetReviewTextSinks({}, {});
 }
 
-void ImageTab::ShowImage(int index)
+void ImageTab::OfferCommands(orbisk::UiService& ui)
 {
-    m_Document.SelectImageWithTracking(index);
-    const std::vector<ImageRecord>& images = m_Document.Test().GetImages();
-    if (index >= 0 && static_cast<size_t>(index) < images.size())
-        m_ImageName->setText(QString::fromStdString(images[static_cast<size_t>(index)].displayName));
-    m_View->RefreshView();
+    using review::BrowserCommand;
+    m_BrowserDocument.m_Commands[BrowserCommand::Displacements] = [this, &ui] {
+        ShowTool(BrowserCommand::Displacements,
+                 [this, &ui] { return new review::CDisplacementSettingsDlg(m_Document, ui, this); });
+    };
+    m_BrowserDocument.m_Commands[BrowserCommand::TestData] = [this] {
+        ShowTool(BrowserCommand::TestData, [this] {
+            auto* dialog = new review::CDataOverlayDlg(m_Document.GetDisplaySettings(), m_Document.GetProfile(),
+                                                       m_Document.GetAxisCount(), this);
+            dialog->SetOnApplied([this] { m_Browser->RefreshGraph(); });
+            return dialog;
+        });
+    };
+}
+
+void ImageTab::ShowTool(review::BrowserCommand command, const std::function<QWidget*()>& make)
+{
+    QPointer<QWidget>& tool = m_Tools[command];
+    if (!tool) {
+        tool = make();
+        tool->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    tool->show();
+    tool->raise();
+    tool->activateWindow();
 }
 
 void ImageTab::OnTrackingSetChanged()
 {
-    // The current image's result at once; the set's results, which the
-    // displacements and strains need, on a worker.
-    m_Document.LoadCurrentImageTracking();
+    // The set's results, which the displacements and strains need, on a worker.
     const std::string set = GetSelectedTrackingSetName();
     if (set.empty()) {
         m_Document.Tracked().Adopt({});
@@ -120,18 +125,43 @@ void ImageTab::RequestFullRedraw()
 
 std::string ImageTab::GetSelectedTrackingSetName() const
 {
-    return m_Sets->currentIndex() > 0 ? m_Sets->currentText().toStdString() : std::string();
+    return m_Browser->GetSelectedTrackingSetIndex() >= 0 ? m_Browser->GetSelectedTrackingSetName()
+                                                         : std::string();
 }
 
 int ImageTab::GetSelectedTrackingSetIndex() const
 {
-    return m_Sets->currentIndex() - 1;
+    return m_Browser->GetSelectedTrackingSetIndex();
 }
 
 void ImageTab::AddTrackingSet(const std::string& name)
 {
-    m_Sets->addItem(QString::fromStdString(name));
-    m_Sets->setCurrentIndex(m_Sets->count() - 1);
+    m_Browser->AddTrackingSet(name);
+}
+
+std::vector<int> ImageTab::GetSelectedImageIndices() const
+{
+    return m_Browser->GetSelectedImageIndices();
+}
+
+std::vector<controls::TreeStepItem*> ImageTab::GetSelectedImageItems() const
+{
+    return m_Browser->GetSelectedImageItems();
+}
+
+void ImageTab::SelectImageInTree(int index)
+{
+    m_Browser->SelectImage(index);
+}
+
+void ImageTab::SelectImageRangeInTree(int first, int last)
+{
+    m_Browser->SelectImageSpan(first, last);
+}
+
+void ImageTab::SelectTreeItem(controls::TreeStepItem* item)
+{
+    m_Browser->SelectTreeItem(item);
 }
 
 orbisk::ImageRect ImageTab::GetImageSelectionRect() const

@@ -1,30 +1,37 @@
 #pragma once
 
+#include "quenmark/core/quenmark_tree_document.h"
 #include "quenmark/core/tab_interfaces.h"
 #include "review/ui/tracking_results_loader.h"
 
+#include <QPointer>
 #include <QWidget>
 
-class QComboBox;
-class QLabel;
-class QSpinBox;
+#include <map>
 
+class QLabel;
+
+namespace orbisk {
+class UiService;
+}
 namespace review {
 class CImageView;
-}
+class CTreeImageView;
+} // namespace review
 
 namespace quenmark {
 
 class CQuenmarkDoc;
 
-// The Image tab until the image analysis is built: the test's images one at
-// a time in the review image view, with the structure of the chosen
-// tracking set drawn over it as points, displacements or strains.
+// The Image tab until the image analysis is built: the image-set browser
+// beside the review image view, which shows the browser's image with the
+// structure of the chosen tracking set drawn over it as points,
+// displacements or strains.
 class ImageTab final : public QWidget, public IImageTab
 {
     Q_OBJECT
 public:
-    ImageTab(CQuenmarkDoc& document, QWidget* parent = nullptr);
+    ImageTab(CQuenmarkDoc& document, orbisk::UiService& ui, QWidget* parent = nullptr);
     ~ImageTab() override;
 
     double GetCurrentTime() const override { return -1; }
@@ -41,15 +48,19 @@ public:
     std::string GetSelectedTrackingSetName() const override;
     int GetSelectedTrackingSetIndex() const override;
     void AddTrackingSet(const std::string& name) override;
+    std::vector<int> GetSelectedImageIndices() const override;
+    std::vector<controls::TreeStepItem*> GetSelectedImageItems() const override;
+    void SelectImageInTree(int index) override;
+    void SelectImageRangeInTree(int first, int last) override;
+    void SelectTreeItem(controls::TreeStepItem* item) override;
     orbisk::ImageRect GetImageSelectionRect() const override;
     void RedrawImageWindow() override;
     std::string GetLayoutLines() const override;
     void ApplyLayoutPreferences(const LayoutPreferences& layout) override;
 
     review::CImageView* View() const { return m_View; }
-    QSpinBox* ImageNumber() const { return m_ImageNumber; }
-    QComboBox* TrackingSets() const { return m_Sets; }
-    QComboBox* Overlay() const { return m_Overlay; }
+    review::CTreeImageView* Browser() const { return m_Browser; }
+    QuenmarkTreeDocument& BrowserDocument() { return m_BrowserDocument; }
     QLabel* Status() const { return m_Status; }
     const review::TrackingResultsLoader& Loader() const { return m_Loader; }
 
@@ -58,18 +69,21 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void ShowImage(int index);
     void OnTrackingSetChanged();
+    // The "..." commands of the browser that have a dialog here.
+    void OfferCommands(orbisk::UiService& ui);
+    // Shows the command's dialog, made by `make` unless it is open.
+    void ShowTool(review::BrowserCommand command, const std::function<QWidget*()>& make);
     // The zoom at which the whole image fits the view.
     void FitImage();
 
     CQuenmarkDoc& m_Document;
+    QuenmarkTreeDocument m_BrowserDocument;
     review::CImageView* m_View;
-    QSpinBox* m_ImageNumber;
-    QLabel* m_ImageName;
-    QComboBox* m_Sets;
-    QComboBox* m_Overlay;
+    review::CTreeImageView* m_Browser = nullptr;
     QLabel* m_Status;
+    // The modeless settings dialogs of the browser's commands, one each.
+    std::map<review::BrowserCommand, QPointer<QWidget>> m_Tools;
     review::TrackingResultsLoader m_Loader;
     // The image arrangement and overlay settings of the test's layout: kept
     // and written back with it; this tab does not draw the overlays yet.

@@ -7,10 +7,10 @@
 #include "quenmark/core/quenmark_doc.h"
 #include "quenmark/core/quenmark_view_core.h"
 #include "review/ui/image_view.h"
+#include "review/ui/tree_image_view.h"
 
-#include <QComboBox>
 #include <QLabel>
-#include <QSpinBox>
+#include <QListWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -72,26 +72,28 @@ TEST_F(ImageTabTest, ShowsTheChosenImageWithItsTrackingSet)
 
     ImageOnlyView frame;
     m_Doc.SetView(&frame);
-    ImageTab tab(m_Doc);
+    ImageTab tab(m_Doc, m_Ui);
     frame.image = &tab;
-    tab.resize(400, 300);
+    tab.resize(700, 600);
     tab.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab));
-    EXPECT_EQ(tab.TrackingSets()->itemText(0), "_None_");
-    EXPECT_EQ(tab.TrackingSets()->count(), 3);
-    // The picture fills the view: a grey of 50 in the middle.
+    QListWidget& sets = *tab.Browser()->TrackingSets();
+    EXPECT_EQ(sets.item(0)->text(), "_None_");
+    EXPECT_EQ(sets.count(), 3);
     review::CImageView& view = *tab.View();
     const QSize window = view.viewport()->size();
     const QImage picture = view.viewport()->grab().toImage();
-    EXPECT_NEAR(qRed(picture.pixel(window.width() / 4, window.height() / 2)), 50, 3);
+    // The picture fills the view's width: a grey of 50 a quarter in, at its mid height.
+    const int middle = window.width() * 30 / 40 / 2;
+    EXPECT_NEAR(qRed(picture.pixel(window.width() / 4, middle)), 50, 3);
 
-    tab.ImageNumber()->setValue(2);
+    tab.Browser()->SelectImage(2);
     EXPECT_EQ(m_Doc.GetCurrentImage(), 2);
     EXPECT_NEAR(m_Doc.GetImage()->GetValue(0, 0), 150, 3);
 
-    tab.ImageNumber()->setValue(0);
+    tab.Browser()->SelectImage(0);
     EXPECT_TRUE(m_Doc.GetStructure().m_Points.empty());
-    tab.TrackingSets()->setCurrentText("SetB");
+    sets.setCurrentRow(2);
     EXPECT_EQ(tab.GetSelectedTrackingSetName(), "SetB");
     EXPECT_EQ(m_Doc.GetStructure().m_Points.size(), 4u);
     QTRY_VERIFY_WITH_TIMEOUT(!tab.Loader().IsBusy() && m_Doc.Tracked().GetReferenceImage() == 0, 60000);

@@ -515,13 +515,18 @@ void CTreeImageView::FillGraph(int set, int cycle, int repeat)
         m_Document.SetReviewGraphRange(set, cycle, repeat);
 }
 
+void CTreeImageView::RefreshGraph()
+{
+    if (m_Document.GetShowGraph())
+        FillGraph(m_LastSet, m_LastCycle, m_LastRepeat);
+    m_Document.RefreshImageView();
+}
+
 void CTreeImageView::OnShowGraph()
 {
     const bool show = m_ShowGraph->isChecked();
     m_Document.SetShowGraph(show);
-    if (show)
-        FillGraph(m_LastSet, m_LastCycle, m_LastRepeat);
-    m_Document.RefreshImageView();
+    RefreshGraph();
     m_Document.GetProfile().SetInt(kSection, "m_showGraphOveralay", show ? 1 : 0);
 }
 

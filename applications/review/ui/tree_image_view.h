@@ -63,6 +63,9 @@ public:
     // What a newly selected tree item does; the phase is not needed here.
     void OnImageItemSelected(int first, int set, int cycle, int phase, int repeat);
 
+    // Fills the data graph again for the current selection (when shown) and redraws.
+    void RefreshGraph();
+
     // Playback.
     void Play();
     void Stop();
