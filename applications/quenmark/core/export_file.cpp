@@ -1,5 +1,9 @@
 #include "quenmark/core/export_file.h"
 
+#include "platform/ui_service.h"
+
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 namespace quenmark {
@@ -40,6 +44,17 @@ ExportWrite WriteExportFile(const std::filesystem::path& path, std::string_view 
         return ExportWrite::Failed;
     }
     return ExportWrite::Written;
+}
+
+bool WriteExportFileOrTell(const std::filesystem::path& path, std::string_view bytes, orbisk::UiService& ui)
+{
+    const std::atomic<bool> never{false};
+    errno = 0;
+    if (WriteExportFile(path, bytes, never) == ExportWrite::Written)
+        return true;
+    const std::string reason = errno != 0 ? std::strerror(errno) : "the file could not be written";
+    ui.MessageBox("The results could not be written to " + path.string() + ":\n" + reason, "", orbisk::MB_OK);
+    return false;
 }
 
 } // namespace quenmark

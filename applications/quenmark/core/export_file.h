@@ -4,6 +4,10 @@
 #include <filesystem>
 #include <string_view>
 
+namespace orbisk {
+class UiService;
+}
+
 namespace quenmark {
 
 enum class ExportWrite
@@ -18,5 +22,9 @@ enum class ExportWrite
 // file behind and never touches an earlier file of that name.
 ExportWrite WriteExportFile(const std::filesystem::path& path, std::string_view bytes,
                             const std::atomic<bool>& cancel);
+
+// Writes an export at once; one that cannot be written is told the user with
+// its path and the reason ("The results could not be written to ..."). False then.
+bool WriteExportFileOrTell(const std::filesystem::path& path, std::string_view bytes, orbisk::UiService& ui);
 
 } // namespace quenmark

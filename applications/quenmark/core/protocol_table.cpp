@@ -1,8 +1,11 @@
 #include "quenmark/core/protocol_table.h"
 
+#include "collections/collection.h"
 #include "collections/multi_set_protocol.h"
 #include "platform/number_text.h"
+#include "quenmark/core/stored_test.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -134,6 +137,20 @@ int ProtocolTable::GetRepeatCount() const
 std::string ProtocolTable::GetTotalTimeText() const
 {
     return ShowTotalTime(m_Protocol.GetTotalDuration());
+}
+
+std::optional<ProtocolTable> ProtocolTableOfTest(const StoredTest& test)
+{
+    const orbisk::Collection* collection = test.GetCollection();
+    if (!collection)
+        return std::nullopt;
+    std::vector<std::string> names = test.GetAxisNames();
+    names.resize(static_cast<size_t>(std::max(0, test.GetAxisCount())));
+    std::vector<uint16_t> masks;
+    if (test.GetLocation().controllerType != -1)
+        for (const orbisk::ControllerAxis& axis : test.GetLocation().axes)
+            masks.push_back(axis.loadUnitMask);
+    return ProtocolTable(collection->m_Protocol, std::move(names), std::move(masks));
 }
 
 } // namespace quenmark

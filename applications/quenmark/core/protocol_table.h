@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@ class MultiSetProtocol;
 }
 
 namespace quenmark {
+
+class StoredTest;
 
 // "hh:mm:ss" of whole seconds (the fraction dropped, a negative or unknown
 // time as 0); the hours may take more than two digits.
@@ -52,5 +55,10 @@ private:
     std::vector<std::string> m_AxisNames;
     std::vector<uint16_t> m_LoadUnitMasks;
 };
+
+// The table of a stored test's protocol: the axes of the controller's table
+// when the test names a controller, else the test's own axes with undivided
+// preloads. None without the test's collection.
+std::optional<ProtocolTable> ProtocolTableOfTest(const StoredTest& test);
 
 } // namespace quenmark

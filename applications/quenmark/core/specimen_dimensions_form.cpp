@@ -44,9 +44,11 @@ ShapeFields FieldsOfShape(int shape)
     }
 }
 
-SpecimenDimensionsForm::SpecimenDimensionsForm(SpecimenDimensions& record, bool usesMillimetres)
+SpecimenDimensionsForm::SpecimenDimensionsForm(SpecimenDimensions& record, bool usesMillimetres,
+                                               bool offerSphere)
     : m_Record(record)
 {
+    const bool sphere = offerSphere || record.m_Shape == SpecimenDimensions::Sphere;
     if (record.m_Shape == -1) {
         record.m_Thickness = 0;
         record.m_Size = 0;
@@ -61,10 +63,10 @@ SpecimenDimensionsForm::SpecimenDimensionsForm(SpecimenDimensions& record, bool 
             m_Shapes.insert(m_Shapes.begin(), "Planar Biaxial");
     } else {
         m_Shapes = {"Rectangular", "Circular", "Irregular", "Planar Biaxial"};
-        // A sphere read from the dimensions log keeps its shape.
-        if (record.m_Shape == SpecimenDimensions::Sphere)
-            m_Shapes.insert(m_Shapes.begin() + 3, "Sphere");
     }
+    // A sphere read from the dimensions log keeps its shape.
+    if (sphere)
+        m_Shapes.insert(std::find(m_Shapes.begin(), m_Shapes.end(), "Irregular") + 1, "Sphere");
     const std::string shape = ToLower(ShapeName(record.m_Shape));
     const auto found = std::find_if(m_Shapes.begin(), m_Shapes.end(),
                                     [&](const std::string& entry) { return ToLower(entry) == shape; });

@@ -32,8 +32,9 @@ class SpecimenDimensionsForm
 public:
     // A record never set is cleared and gets the units of the machine
     // (`usesMillimetres`) and their shapes; its list then starts with the
-    // default shape.
-    SpecimenDimensionsForm(SpecimenDimensions& record, bool usesMillimetres);
+    // default shape. "Sphere" is listed after "Irregular" when offered or
+    // when the record is a sphere.
+    SpecimenDimensionsForm(SpecimenDimensions& record, bool usesMillimetres, bool offerSphere = false);
 
     // The shape of the entry chosen; Rectangular without a choice.
     int GetShape() const;

@@ -24,9 +24,15 @@ fs::path TestRenamePlan::NewTestFile() const
     return newFolder / (newName + ".tst");
 }
 
-fs::path TestRenamePlan::OldTestFile() const
+fs::path TestRenamePlan::NewPathOf(const fs::path& oldPath) const
 {
-    return oldFolder / (oldName + ".tst");
+    fs::path moved = oldPath.lexically_normal();
+    for (const PlannedMove& move : files)
+        if (move.from == moved) {
+            moved = move.to;
+            break;
+        }
+    return newFolder / moved.lexically_relative(oldFolder);
 }
 
 std::string RenamedFileName(const std::string& fileName, const std::string& oldName,

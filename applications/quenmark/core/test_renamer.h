@@ -40,7 +40,8 @@ struct TestRenamePlan
     bool IsValid() const { return error.empty(); }
     // "<new folder>/<new name>.tst"
     std::filesystem::path NewTestFile() const;
-    std::filesystem::path OldTestFile() const;
+    // Where a path inside the old folder lies after the rename.
+    std::filesystem::path NewPathOf(const std::filesystem::path& oldPath) const;
 };
 
 // The new name of a file of the test, or empty when it keeps its name: a name

@@ -56,6 +56,8 @@ TEST_F(TestRenamerTest, RenamesFolderAndFilesStartingWithTheName)
     const TestRenamePlan plan = PlanTestRename(m_Root / "T1", "T2", files);
     ASSERT_TRUE(plan.IsValid()) << plan.error;
     EXPECT_EQ(plan.NewTestFile(), m_Root / "T2" / "T2.tst");
+    EXPECT_EQ(plan.NewPathOf(m_Root / "T1" / "T1.tst"), plan.NewTestFile());
+    EXPECT_EQ(plan.NewPathOf(m_Root / "T1" / "T2_b.log"), m_Root / "T2" / "T2_b.log");
     const TestRenameResult result = ExecuteTestRename(plan, files);
     EXPECT_TRUE(result.renamed);
     EXPECT_EQ(result.message, "Success.  5 files renamed.");

@@ -17,6 +17,7 @@
 #include "quenmark/data/data_services.h"
 #include "quenmark/data/image_thumbnail.h"
 #include "quenmark/data/line_settings_dialog.h"
+#include "quenmark/data/specimen_dimension_dlg.h"
 #include "quenmark/data/test_data_graph.h"
 
 #include <QAbstractItemView>
@@ -51,14 +52,6 @@ const std::vector<ColorRef>& CurveFitColours()
                                                Rgb(0, 76, 153),    Rgb(139, 69, 19),   Rgb(76, 0, 153),
                                                Rgb(153, 0, 153),   Rgb(153, 0, 76)};
     return colours;
-}
-
-// Buttons whose work other windows of the program do: shown, not yet usable.
-const QStringList& PendingCommands()
-{
-    static const QStringList captions{QStringLiteral("Specimen \nDimensions"),
-                                      QStringLiteral("Compare \nTests"), QStringLiteral("Test\n Protocol")};
-    return captions;
 }
 
 QPushButton* MakeButton(const QString& caption, QWidget* parent)
@@ -230,8 +223,14 @@ QWidget* CDataView::BuildTables()
     QPushButton* arrangement = Button(QStringLiteral("Graph\n Arrangement"));
     arrangement->setToolTip(QStringLiteral("Change Layout"));
     connect(arrangement, &QPushButton::clicked, this, &CDataView::OnGraphArrangement);
-    for (const QString& caption : PendingCommands())
-        Button(caption)->setEnabled(false);
+    connect(Button(QStringLiteral("Specimen \nDimensions")), &QPushButton::clicked, this,
+            &CDataView::OnSpecimenDimensions);
+    connect(Button(QStringLiteral("Compare \nTests")), &QPushButton::clicked, this,
+            &CDataView::compareTestsRequested);
+    // The protocol is the test's collection's: a test read without one has none to show.
+    QPushButton* protocol = Button(QStringLiteral("Test\n Protocol"));
+    protocol->setEnabled(m_Document.Test().GetCollection() != nullptr);
+    connect(protocol, &QPushButton::clicked, this, &CDataView::protocolRequested);
     connect(Button(QStringLiteral("Material\n Modelling ")), &QPushButton::clicked, this,
             &CDataView::materialModellingRequested);
     QPushButton* comments = Button(QStringLiteral("Comments"));
@@ -623,6 +622,13 @@ void CDataView::OnDeleteCurveFit()
     m_Fits->Show();
     OnAxisSelChange();
     SaveSetUp();
+}
+
+void CDataView::OnSpecimenDimensions()
+{
+    SpecimenDimensionDlg dialog(m_Document, m_Services.ui, this);
+    if (dialog.exec() == QDialog::Accepted)
+        RebuildChannelLists();
 }
 
 void CDataView::OnGraphArrangement()

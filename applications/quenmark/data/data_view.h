@@ -114,6 +114,8 @@ public:
     void OnDeleteSelected();
     void OnDeleteCurveFit();
     void OnGraphArrangement();
+    // "Specimen Dimensions": the dialog; after OK the channel lists show the derived channels.
+    void OnSpecimenDimensions();
     void OnFilterOptions(int row);
     void OnCurveFitDetails(int row);
     void ShowCurveFitData(int row);
@@ -139,6 +141,9 @@ signals:
     void addCurveFitRequested();
     // The "Material Modelling" button: the program opens its wizard.
     void materialModellingRequested();
+    // "Compare Tests" and "Test Protocol": the program's comparison and protocol review.
+    void compareTestsRequested();
+    void protocolRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -123,7 +123,7 @@ TEST_F(DataViewTest, OpensOnOneGraphOfTheLastDisplacementAgainstTime)
     EXPECT_NE(std::find(points.begin(), points.end(), "Temperature (°C)"), points.end());
     EXPECT_EQ(std::find(points.begin(), points.end(), "Cycle"), points.end());
     EXPECT_EQ(m_View->GetLayoutLine(), "DATALAYOUT,1\n");
-    EXPECT_FALSE(m_View->Button(QStringLiteral("Compare \nTests"))->isEnabled());
+    EXPECT_TRUE(m_View->Button(QStringLiteral("Compare \nTests"))->isEnabled());
     EXPECT_TRUE(m_View->Button(QStringLiteral("Material\n Modelling "))->isEnabled());
     EXPECT_TRUE(m_View->Button(QStringLiteral("Graph\n Arrangement"))->isEnabled());
 }

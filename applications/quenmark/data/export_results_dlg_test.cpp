@@ -28,7 +28,8 @@ protected:
     {
         const fs::path folder =
             fs::path(::testing::TempDir()) /
-            ("export_results_dlg_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("export_results_dlg_" +
+             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder);
         fs::create_directories(folder);
         std::ofstream(folder / "Results2.csv") << "x";

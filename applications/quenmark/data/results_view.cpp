@@ -11,10 +11,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include <atomic>
-#include <cerrno>
-#include <cstring>
-
 namespace quenmark {
 
 ResultsView::ResultsView(CQuenmarkDoc& document, DataServices& services, QWidget* parent)
@@ -39,8 +35,8 @@ ResultsView::ResultsView(CQuenmarkDoc& document, DataServices& services, QWidget
     connect(Button(QStringLiteral("Export")), &QPushButton::clicked, this, &ResultsView::OnExport);
     connect(Button(QStringLiteral("Material\nModelling")), &QPushButton::clicked, this,
             &ResultsView::materialModellingRequested);
-    // The comparison of tests is not in this version.
-    Button(QStringLiteral("Compare\nTests"))->setEnabled(false);
+    connect(Button(QStringLiteral("Compare\nTests")), &QPushButton::clicked, this,
+            &ResultsView::compareTestsRequested);
     QPushButton* comments = Button(QStringLiteral("Comments"));
     comments->setEnabled(static_cast<bool>(m_Document.Dialogs().editComments));
     connect(comments, &QPushButton::clicked, this, [this] { m_Document.EditComments(); });
@@ -146,14 +142,7 @@ void ResultsView::OnExport()
 
 bool ResultsView::ExportResultsCsv(const std::filesystem::path& path)
 {
-    const std::atomic<bool> never{false};
-    errno = 0;
-    if (WriteExportFile(path, m_Model.FormatCsv(), never) == ExportWrite::Written)
-        return true;
-    const std::string reason = errno != 0 ? std::strerror(errno) : "the file could not be written";
-    m_Services.ui.MessageBox("The results could not be written to " + path.string() + ":\n" + reason, "",
-                             orbisk::MB_OK);
-    return false;
+    return WriteExportFileOrTell(path, m_Model.FormatCsv(), m_Services.ui);
 }
 
 } // namespace quenmark

@@ -49,6 +49,8 @@ public:
 signals:
     // "Material Modelling": the Data tab to the front and the wizard.
     void materialModellingRequested();
+    // "Compare Tests": the program's comparison of the open tests.
+    void compareTestsRequested();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -1,15 +1,12 @@
 #pragma once
 
 #include "quenmark/core/specimen_dimensions_form.h"
+#include "quenmark/data/specimen_dimensions_fields.h"
 
 #include <QWizardPage>
 
 #include <functional>
 #include <memory>
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
 
 namespace orbisk {
 class UiService;
@@ -35,36 +32,22 @@ public:
     void initializePage() override;
     bool validatePage() override;
 
-    QComboBox* ShapeList() const { return m_Shape; }
-    QLineEdit* FirstSizeEdit() const { return m_FirstSize; }
-    QLineEdit* ThicknessEdit() const { return m_Thickness; }
-    QLineEdit* GaugeLengthEdit() const { return m_GaugeLength; }
-    QLineEdit* SecondLengthEdit() const { return m_SecondLength; }
-    QComboBox* CrossSectionUnits() const { return m_CrossUnits; }
-    QComboBox* GaugeUnits() const { return m_GaugeUnits; }
-    QLabel* SizeLabel() const { return m_SizeLabel; }
+    QComboBox* ShapeList() const { return m_Fields->ShapeList(); }
+    QLineEdit* FirstSizeEdit() const { return m_Fields->FirstSizeEdit(); }
+    QLineEdit* ThicknessEdit() const { return m_Fields->ThicknessEdit(); }
+    QLineEdit* GaugeLengthEdit() const { return m_Fields->GaugeLengthEdit(); }
+    QLineEdit* SecondLengthEdit() const { return m_Fields->SecondLengthEdit(); }
+    QComboBox* CrossSectionUnits() const { return m_Fields->CrossSectionUnits(); }
+    QComboBox* GaugeUnits() const { return m_Fields->GaugeUnits(); }
+    QLabel* SizeLabel() const { return m_Fields->SizeLabel(); }
 
 private:
-    void OnShapeChange();
-    void ReadControls();
-    void WriteControls();
-
     CQuenmarkDoc& m_Document;
     orbisk::UiService& m_Ui;
     std::function<CDataView*()> m_ActiveView;
     SpecimenDimensions m_Record;
     std::unique_ptr<SpecimenDimensionsForm> m_Form;
-    QComboBox* m_Shape;
-    QLabel* m_SizeLabel;
-    QLineEdit* m_FirstSize;
-    QLabel* m_ThicknessLabel;
-    QLineEdit* m_Thickness;
-    QComboBox* m_CrossUnits;
-    QLineEdit* m_GaugeLength;
-    QLabel* m_XLabel;
-    QLineEdit* m_SecondLength;
-    QLabel* m_YLabel;
-    QComboBox* m_GaugeUnits;
+    SpecimenDimensionsFields* m_Fields;
 };
 
 } // namespace quenmark

@@ -51,7 +51,8 @@ protected:
     {
         const fs::path folder =
             fs::path(::testing::TempDir()) /
-            ("test_data_graph_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("test_data_graph_" +
+             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder);
         fs::create_directories(folder);
         return folder;

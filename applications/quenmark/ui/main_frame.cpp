@@ -1,19 +1,27 @@
 #include "quenmark/ui/main_frame.h"
 
 #include "orbisk-qt/gui_thread.h"
+#include "platform/ui_service.h"
+#include "quenmark/core/protocol_table.h"
 #include "quenmark/core/quenmark_doc.h"
+#include "quenmark/core/test_renamer.h"
 #include "quenmark/data/add_curve_fit_dlg.h"
+#include "quenmark/data/compare_tests_selection_dlg.h"
 #include "quenmark/data/data_services.h"
 #include "quenmark/data/data_view.h"
 #include "quenmark/data/material_modelling_sheet.h"
+#include "quenmark/data/protocol_dlg.h"
+#include "quenmark/data/summary_view.h"
 #include "quenmark/ui/about_dialog.h"
 #include "quenmark/ui/child_frame.h"
 #include "quenmark/ui/quenmark_view.h"
 #include "quenmark/ui/save_analysis_template_dlg.h"
+#include "quenmark/ui/test_renamer_dlg.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
@@ -37,7 +45,11 @@ CMainFrame::~CMainFrame() = default;
 
 void CMainFrame::SetApp(CQuenmarkApp* app)
 {
+    if (m_App)
+        m_App->m_CompareHook = nullptr;
     m_App = app;
+    if (m_App)
+        m_App->m_CompareHook = [this](const ComparisonRequest& request) { OnCompareTests(request); };
     BuildMenus();
 }
 
@@ -112,6 +124,64 @@ void CMainFrame::ShowMaterialModelling()
     connect(m_MaterialModelling, &MaterialModellingSheet::addCurveFitRequested, this,
             &CMainFrame::ShowAddCurveFitDlg);
     m_MaterialModelling->show();
+}
+
+SummaryView* CMainFrame::Summary() const
+{
+    return m_Summary ? qobject_cast<SummaryView*>(m_Summary->widget()) : nullptr;
+}
+
+void CMainFrame::OnCompareTests(const ComparisonRequest& request)
+{
+    if (!m_App)
+        return;
+    CompareTestsSelectionDlg dialog(request.results, m_App->Ui(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    SummaryView* summary = Summary();
+    if (summary) {
+        m_MdiArea->setActiveSubWindow(m_Summary);
+        summary->Document().SetComparison(request.results, dialog.GetSelection());
+    } else {
+        summary =
+            new SummaryView(DataServices{m_App->Ui(), m_SavePaths, m_App->Runner(), request.testFolder});
+        summary->Document().InitComparison(request.testFolder, request.results, dialog.GetSelection(),
+                                           request.maxAxisCount);
+        m_Summary = m_MdiArea->addSubWindow(summary);
+        m_Summary->setAttribute(Qt::WA_DeleteOnClose);
+        m_Summary->setWindowTitle(QStringLiteral("Summary"));
+        m_Summary->showMaximized();
+    }
+    summary->AddPanels();
+}
+
+void CMainFrame::ShowTestProtocol()
+{
+    CChildFrame* child = ActiveChild();
+    if (!m_App || !child)
+        return;
+    const std::optional<ProtocolTable> table = ProtocolTableOfTest(child->Document().Test());
+    if (!table)
+        return;
+    ProtocolDlg dialog(*table, ProtocolColumnScale(m_App->GetDpiScale(), m_App->IsHighDpi()), this);
+    dialog.exec();
+}
+
+void CMainFrame::RenameTest(const TestRenamePlan& plan, const std::filesystem::path& testFile)
+{
+    if (!m_App)
+        return;
+    for (CChildFrame* child : Children()) {
+        std::error_code error;
+        if (std::filesystem::equivalent(child->Document().Test().GetLocation().testFolder, plan.oldFolder,
+                                        error))
+            child->close();
+    }
+    RenameFileOperations files;
+    const TestRenameResult result = ExecuteTestRename(plan, files);
+    m_App->Ui().MessageBox(result.message, "",
+                           result.renamed ? orbisk::MB_ICONINFORMATION : orbisk::MB_ICONERROR);
+    m_App->OpenTestFile(result.renamed ? plan.NewPathOf(testFile) : testFile);
 }
 
 void CMainFrame::CloseAllWindows()
@@ -190,7 +260,7 @@ void CMainFrame::BuildMenus()
 
     if (test) {
         QMenu* tools = bar->addMenu(QStringLiteral("Tools"));
-        // Offered once the test renamer dialog is given to the documents.
+        // Offered where the test renamer is given to the document.
         QAction* rename = AddCommand(tools, ID_TEST_RENAMER, QStringLiteral("Test Renamer"),
                                      ActiveChild()->Document().CanRenameTest());
         connect(rename, &QAction::triggered, this, [this] {
@@ -222,8 +292,24 @@ void CMainFrame::CreateTestWindow(CQuenmarkDoc& document)
         dialog.exec();
         return dialog.GetTemplateName();
     };
+    document.Dialogs().renameTest = [this, &document](const std::filesystem::path& testFolder) {
+        if (!m_App)
+            return;
+        TestRenamerDlg dialog(testFolder, m_App->Ui(), this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        // The test closes before its files move, which cannot happen inside its own command.
+        QTimer::singleShot(0, this, [this, plan = dialog.GetPlan(), testFile = document.GetPathName()] {
+            RenameTest(plan, testFile);
+        });
+    };
     CDataView* data = child->View()->Data();
     data->SetCurveFitDialog(m_AddCurveFit);
+    connect(data, &CDataView::compareTestsRequested, this, [this] {
+        if (m_App)
+            m_App->CompareTests();
+    });
+    connect(data, &CDataView::protocolRequested, this, &CMainFrame::ShowTestProtocol);
     connect(data, &CDataView::addCurveFitRequested, this, &CMainFrame::ShowAddCurveFitDlg);
     connect(data, &CDataView::materialModellingRequested, this, &CMainFrame::ShowMaterialModelling);
     m_MdiArea->addSubWindow(child);

@@ -11,6 +11,7 @@
 
 class QAction;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 
 namespace quenmark {
@@ -19,6 +20,8 @@ class AddCurveFitDlg;
 class MaterialModellingSheet;
 class CChildFrame;
 class CDataView;
+class SummaryView;
+struct TestRenamePlan;
 
 // Command ids of the menus.
 constexpr int ID_FILE_OPEN = 57601;
@@ -56,6 +59,17 @@ public:
     MaterialModellingSheet* MaterialModellingDialog() const;
     // The Data tab of the active test window; null without one.
     CDataView* ActiveDataView() const;
+    // Compare Tests after the application gathered the tests: the selection
+    // dialog, then the "Summary" window (made once, a later comparison
+    // appends its panels).
+    void OnCompareTests(const ComparisonRequest& request);
+    SummaryView* Summary() const;
+    // "Review Test Protocol" of the active test.
+    void ShowTestProtocol();
+    // The renamer's plan carried out: the test's windows close, its files and
+    // folder move (all back on a failure), the user hears the outcome and the
+    // test opens again under its new name, or its old one after a failure.
+    void RenameTest(const TestRenamePlan& plan, const std::filesystem::path& testFile);
 
     // The menu bar shown: 128 or 130.
     int ShownMenuId() const { return m_ShownMenuId; }
@@ -84,6 +98,7 @@ private:
     QtSavePathChooser m_SavePaths{this};
     QPointer<AddCurveFitDlg> m_AddCurveFit;
     QPointer<MaterialModellingSheet> m_MaterialModelling;
+    QPointer<QMdiSubWindow> m_Summary;
     QMdiArea* m_MdiArea;
     int m_ShownMenuId = 0;
     bool m_MenusPending = false;

@@ -50,6 +50,7 @@ int CQuenmarkView::CreateResultsTab()
         ShowDataTab();
         emit m_Data->materialModellingRequested();
     });
+    connect(m_Results, &ResultsView::compareTestsRequested, m_Data, &CDataView::compareTestsRequested);
     return addTab(m_Results, QStringLiteral("Results"));
 }
 

@@ -10,11 +10,15 @@
 #include "quenmark/data/add_curve_fit_dlg.h"
 #include "quenmark/data/axis_overview.h"
 #include "quenmark/data/chart_filter_table.h"
+#include "quenmark/data/compare_tests_selection_dlg.h"
 #include "quenmark/data/curve_fit_results.h"
 #include "quenmark/data/data_view.h"
 #include "quenmark/data/export_results_dlg.h"
 #include "quenmark/data/material_modelling_sheet.h"
+#include "quenmark/data/protocol_dlg.h"
 #include "quenmark/data/results_view.h"
+#include "quenmark/data/summary_container.h"
+#include "quenmark/data/summary_view.h"
 #include "quenmark/data/test_data_graph.h"
 #include "quenmark/data/youngs_modulus_dlg.h"
 #include "quenmark/ui/about_dialog.h"
@@ -22,6 +26,7 @@
 #include "quenmark/ui/main_frame.h"
 #include "quenmark/ui/quenmark_view.h"
 #include "quenmark/ui/save_analysis_template_dlg.h"
+#include "quenmark/ui/test_renamer_dlg.h"
 
 #include "testing/test_files.h"
 
@@ -32,11 +37,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QSlider>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -206,13 +214,10 @@ TEST_F(QuenmarkWindowsTest, MenusRecentFilesAndAbout)
     ASSERT_NE(OpenTest(OTHER_PLATFORM_TEST), nullptr);
     ASSERT_EQ(frame.Children().size(), 2u);
     EXPECT_TRUE(QTest::qWaitFor([&] { return frame.ShownMenuId() == 130; }, kWaitMs));
-    for (int enabled : {ID_SAVE_ANALYSIS_TEMPLATE, ID_LOAD_ANALYSIS_TEMPLATE}) {
+    for (int enabled : {ID_SAVE_ANALYSIS_TEMPLATE, ID_LOAD_ANALYSIS_TEMPLATE, ID_TEST_RENAMER}) {
         ASSERT_NE(frame.Action(enabled), nullptr) << enabled;
         EXPECT_TRUE(frame.Action(enabled)->isEnabled()) << enabled;
     }
-    // No test renamer yet.
-    ASSERT_NE(frame.Action(ID_TEST_RENAMER), nullptr);
-    EXPECT_FALSE(frame.Action(ID_TEST_RENAMER)->isEnabled());
     // The recent entry brings the first window of the test to the front.
     QAction* recent = frame.Action(ID_FILE_MRU_FIRST);
     ASSERT_NE(recent, nullptr);
@@ -440,6 +445,81 @@ TEST_F(QuenmarkWindowsTest, FromAStoredTestToItsResultsFile)
     EXPECT_TRUE(results->GetAxisPanels().empty());
     EXPECT_EQ(orbisk::test::ReadFileBytes(folder / "Analysis" / "template.cfrs").find("RESULTS,"),
               std::string::npos);
+}
+
+// The Tools menu's Test Renamer on a copy of a stored test: the test closes,
+// every file starting with its name and its folder take the new name, and it
+// opens again from its new folder.
+TEST_F(QuenmarkWindowsTest, TestRenamerRenamesAndReopensTheTest)
+{
+    const fs::path test = root / "Run1";
+    fs::copy(OTHER_PLATFORM_TEST, test, fs::copy_options::recursive);
+    ASSERT_NE(OpenTest(test), nullptr);
+    QApplication::processEvents();
+    QAction* rename = frame.Action(ID_TEST_RENAMER);
+    ASSERT_NE(rename, nullptr);
+    ASSERT_TRUE(rename->isEnabled());
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<TestRenamerDlg*>(QApplication::activeModalWidget())) {
+            EXPECT_EQ(dialog->OldNameEdit()->text(), "Run1");
+            dialog->NewNameEdit()->setText(QStringLiteral("Run2"));
+            dialog->RenameButton()->click();
+        }
+    });
+    rename->trigger();
+    const fs::path renamed = root / "Run2" / "Run2.tst";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return frame.Children().size() == 1 && frame.Children()[0]->Document().GetPathName() == renamed;
+        },
+        kWaitMs));
+    ASSERT_FALSE(ui.Questions().empty());
+    EXPECT_EQ(ui.Questions()[0].text, "Success.  13 files renamed.");
+    EXPECT_FALSE(fs::exists(test));
+    for (const char* file : {"Run2Data.csv", "Logs/Run2_Dimensions.log", "Images/Run2.000001.000.jpg",
+                             "Tracking/SetA/Run2.000001.000.O"})
+        EXPECT_TRUE(fs::exists(root / "Run2" / file)) << file;
+}
+
+// Compare Tests from the Data tab: the selection dialog, then the Summary
+// window with a panel per axis; a second comparison appends to it. The test
+// protocol opens from its button.
+TEST_F(QuenmarkWindowsTest, CompareTestsAndTheTestProtocol)
+{
+    CChildFrame* child = OpenTest(OTHER_PLATFORM_TEST);
+    ASSERT_NE(child, nullptr);
+    CQuenmarkView* view = child->View();
+    view->ShowAxisResults(kLinearElastic, {{MaximumLoad, {"Maximum Load (mN)", 5.0, 7}}}, 0, {}, false);
+    const auto tickFirstTest = [] {
+        if (auto* dialog = qobject_cast<CompareTestsSelectionDlg*>(QApplication::activeModalWidget())) {
+            dialog->Tree()->topLevelItem(0)->setCheckState(0, Qt::Checked);
+            dialog->accept();
+        }
+    };
+    QTimer::singleShot(0, tickFirstTest);
+    view->Data()->Button(QStringLiteral("Compare \nTests"))->click();
+    SummaryView* summary = frame.Summary();
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(summary->parentWidget()->windowTitle(), "Summary");
+    ASSERT_EQ(summary->Panels().size(), 1u);
+    EXPECT_EQ(summary->Panels()[0]->GetGrid()->GetItemText(1, 0), "Maximum Load");
+    EXPECT_EQ(summary->Panels()[0]->GetGrid()->GetItemText(1, 1), "5.00");
+
+    QTimer::singleShot(0, tickFirstTest);
+    view->Results()->Button(QStringLiteral("Compare\nTests"))->click();
+    EXPECT_EQ(frame.Summary(), summary);
+    EXPECT_EQ(summary->Panels().size(), 2u);
+
+    frame.MdiArea()->setActiveSubWindow(child);
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<ProtocolDlg*>(QApplication::activeModalWidget())) {
+            shown = dialog->Table()->rowCount() > 0 && dialog->Table()->columnCount() == 12;
+            dialog->accept();
+        }
+    });
+    view->Data()->Button(QStringLiteral("Test\n Protocol"))->click();
+    EXPECT_TRUE(shown);
 }
 
 } // namespace

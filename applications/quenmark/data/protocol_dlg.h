@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class QTableWidget;
+
+namespace quenmark {
+
+class ProtocolTable;
+
+// "Review Test Protocol": the protocol's sets as a read-only table, the
+// repeat count of the whole sequence and the total time.
+class ProtocolDlg final : public QDialog
+{
+    Q_OBJECT
+public:
+    // `scale` widens the columns (ProtocolColumnScale).
+    ProtocolDlg(const ProtocolTable& table, double scale, QWidget* parent = nullptr);
+
+    QTableWidget* Table() const { return m_Table; }
+    QLineEdit* RepeatCount() const { return m_Repeats; }
+    QLineEdit* TotalTime() const { return m_TotalTime; }
+
+private:
+    QTableWidget* m_Table;
+    QLineEdit* m_Repeats;
+    QLineEdit* m_TotalTime;
+};
+
+} // namespace quenmark

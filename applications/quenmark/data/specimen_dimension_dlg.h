@@ -1,0 +1,39 @@
+#pragma once
+
+#include "quenmark/core/specimen_dimensions_form.h"
+
+#include <QDialog>
+
+namespace orbisk {
+class UiService;
+}
+
+namespace quenmark {
+
+class CQuenmarkDoc;
+class SpecimenDimensionsFields;
+
+// "Specimen Dimensions" of a test: edits a copy of its specimen record. A
+// valid OK gives the test the record (its derived channels are computed
+// again) and writes the dimensions log; an invalid one says
+// "Error: Invalid Input" and stays open. Cancel leaves the test as it was.
+// The caller rebuilds the channel lists after OK.
+class SpecimenDimensionDlg final : public QDialog
+{
+    Q_OBJECT
+public:
+    SpecimenDimensionDlg(CQuenmarkDoc& document, orbisk::UiService& ui, QWidget* parent = nullptr);
+    ~SpecimenDimensionDlg() override;
+
+    SpecimenDimensionsFields* Fields() const { return m_Fields; }
+    void accept() override;
+
+private:
+    CQuenmarkDoc& m_Document;
+    orbisk::UiService& m_Ui;
+    SpecimenDimensions m_Record;
+    SpecimenDimensionsForm m_Form;
+    SpecimenDimensionsFields* m_Fields;
+};
+
+} // namespace quenmark

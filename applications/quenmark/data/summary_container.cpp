@@ -1,0 +1,74 @@
+#include "quenmark/data/summary_container.h"
+
+#include "orbisk-qt/image_painter.h"
+#include "quenmark/controls/grid_ctrl.h"
+#include "quenmark/data/results_look.h"
+#include "quenmark/data/test_data_graph.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QToolButton>
+
+namespace quenmark {
+
+SummaryContainer::SummaryContainer(SummaryPanelData data, DataServices& services, QWidget* parent)
+    : QFrame(parent), m_Data(std::move(data)), m_Table(new CGridCtrl(this)),
+      m_Graph(new TestDataGraph(nullptr, services, this)), m_Legend(new QListWidget(this)),
+      m_Title(MakePanelTitle(QString::fromStdString(m_Data.title + " Axis"), 14, this)),
+      m_Close(MakePanelCloseButton(this))
+{
+    setFrameShape(QFrame::Box);
+    StyleResultsPanel(this);
+    m_Table->Settings().editable = false;
+    m_Table->SetColumnCount(6);
+    m_Table->SetRowCount(static_cast<int>(m_Data.table.size()));
+    m_Table->SetFixedRowCount(1);
+    for (size_t row = 0; row < m_Data.table.size(); ++row)
+        for (size_t col = 0; col < m_Data.table[row].size(); ++col)
+            m_Table->SetItemText(static_cast<int>(row), static_cast<int>(col), m_Data.table[row][col]);
+    m_Table->SetAllCellsAlignment(1);
+
+    QFont legendFont(QStringLiteral("Segoe UI"));
+    legendFont.setPointSize(11);
+    m_Legend->setFont(legendFont);
+    m_Legend->setSelectionMode(QAbstractItemView::NoSelection);
+    m_Graph->ShowAxisSelectors(false);
+    ShowTestsAndFits();
+    connect(m_Close, &QToolButton::clicked, this, &SummaryContainer::OnClose);
+}
+
+void SummaryContainer::ShowTestsAndFits()
+{
+    for (const std::string& entry : m_Data.GetLegendEntries()) {
+        auto* item = new QListWidgetItem(QString::fromStdString(entry), m_Legend);
+        item->setForeground(orbisk::ToQColor(m_Colours.TakeColor()));
+    }
+    if (!m_Data.fits.empty())
+        m_Graph->PlotCurveFits(m_Data.fits, m_Colours.GetUsedColors());
+}
+
+void SummaryContainer::OnClose()
+{
+    m_Closed = true;
+    if (m_Layout)
+        m_Layout();
+}
+
+void SummaryContainer::Layout()
+{
+    const int w = contentsRect().width();
+    const int h = contentsRect().height();
+    const int half = (h - 40) / 2;
+    PlaceTitleAndClose(m_Title, m_Close, w);
+    m_Table->setGeometry(0, 40, w, half);
+    const int rowHeight = static_cast<int>(half / 6.1);
+    QFont font(QStringLiteral("Segoe UI"));
+    font.setPointSizeF((rowHeight * 0.5 * 0.7 + 80) / 10.0);
+    m_Table->SetGridFont(font);
+    m_Table->ExpandRowsToFit();
+    m_Table->ExpandColumnsToFit();
+    m_Legend->setGeometry(0, half + 40, w / 5, half);
+    m_Graph->setGeometry(w / 5, half + 40, w - w / 5, half);
+}
+
+} // namespace quenmark
