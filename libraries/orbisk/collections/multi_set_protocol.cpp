@@ -299,6 +299,11 @@ int32_t MultiSetProtocol::ParseUnits(const std::string& text)
     return -1;
 }
 
+double UnitTextScaleFactor(const std::string& unitName)
+{
+    return MultiSetProtocol::UnitScaleFactor(MultiSetProtocol::ParseUnits(unitName));
+}
+
 // ---------------------------------------------------------------- display texts
 
 std::string MultiSetProtocol::GetMagnitudeText(int set, int axis) const

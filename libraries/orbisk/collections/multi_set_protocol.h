@@ -192,4 +192,8 @@ private:
 // precision, |x - y| <= 1e-6 * max(|x|, |y|).
 bool NearlyEqual(double x, double y);
 
+// The factor that turns a magnitude entered in the named unit into um or mN:
+// UnitScaleFactor of the parsed name, so 1 for an empty or unknown name.
+double UnitTextScaleFactor(const std::string& unitName);
+
 } // namespace orbisk
