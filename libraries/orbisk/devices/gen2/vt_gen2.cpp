@@ -284,6 +284,12 @@ bool vtGen2::HasPairedMotor(int motor) const
     return info != nullptr && info->paired;
 }
 
+int vtGen2::GetPairedMotor(int motor) const
+{
+    const Gen2MotorInfo* info = MotorInfo(motor);
+    return info != nullptr && info->paired ? info->partner : -1;
+}
+
 double vtGen2::GetMotorRecordRate(int axis, int code) const
 {
     const Gen2MotorInfo* info = MotorInfo(axis);

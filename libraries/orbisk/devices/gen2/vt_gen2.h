@@ -101,6 +101,8 @@ public:
     double GetImageScale() const override { return m_ImageScale; }
     int GetMotorDriverType(int motor) const;
     bool HasPairedMotor(int motor) const override;
+    // The partner of a paired motor; -1 for a motor without one.
+    int GetPairedMotor(int motor) const;
     bool HasMotorRecords() const override { return m_MotorInfoRead; }
     double GetMotorRecordScale(int axis) const override { return GetMotorScaleCached(axis); }
     double GetMotorRecordRate(int axis, int code) const override;
