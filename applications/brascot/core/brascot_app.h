@@ -24,7 +24,9 @@ class AppWindows;
 class CBrascotDoc;
 class CollectNewFlow;
 class DeferredCalls;
+class DataOutputPrompt;
 class GraphSettingsPrompt;
+class HardwareSettingsPrompt;
 class SetEditorLauncher;
 class SpecimenPrompts;
 class ReviewOpenings;
@@ -177,6 +179,9 @@ public:
     // built; null while a command's dialog is not there (the command is off).
     TemplateNamePrompt* m_TemplateNamePrompt = nullptr;
     GraphSettingsPrompt* m_GraphSettingsPrompt = nullptr;
+    // The dialogs behind "Hardware" and "Data Output"; null while not built.
+    HardwareSettingsPrompt* m_HardwareSettingsPrompt = nullptr;
+    DataOutputPrompt* m_DataOutputPrompt = nullptr;
     // The dialogs of the Specimen menu; null while not built.
     SpecimenPrompts* m_SpecimenPrompts = nullptr;
     // The set editors behind the stage view's "Edit Set"; null until they are built.

@@ -3,11 +3,14 @@
 #include "brascot/core/app_windows.h"
 #include "brascot/core/brascot_app.h"
 #include "brascot/core/command_ids.h"
+#include "brascot/core/controller_hold.h"
+#include "brascot/core/data_output_settings.h"
 #include "brascot/core/deferred_calls.h"
 #include "brascot/core/doc_templates.h"
 #include "brascot/core/document_views.h"
 #include "brascot/core/end_of_test_report.h"
 #include "brascot/core/graph_settings_model.h"
+#include "brascot/core/hardware_sheet.h"
 #include "brascot/core/panel_readouts.h"
 #include "brascot/core/template_hardware_fit.h"
 #include "collections/axis_output_columns.h"
@@ -658,7 +661,7 @@ bool CBrascotDoc::OpenViewFromTemplate(int index, const orbisk::ChartSettings* c
 
 bool CBrascotDoc::OnSaveDocument(const std::filesystem::path& path)
 {
-    if (!m_pCollection)
+    if (!m_pCollection || !m_Views.ValidatePropertyPages(*this))
         return false;
     orbisk::CollectionFile file;
     if (file.Save(path, *m_pCollection) != 1) {
@@ -724,6 +727,34 @@ void CBrascotDoc::OnGraphs(GraphSettingsPrompt* prompt)
         m_Views.UpdateChartAxes(*this, number, *charts[static_cast<size_t>(number - 1)]);
 }
 
+void CBrascotDoc::OnHardwareSettings(HardwareSettingsPrompt* prompt)
+{
+    if (!m_pCollection || prompt == nullptr)
+        return;
+    HardwareSheetContext context = MakeHardwareSheetContext(*m_pCollection, m_App.GetFactoryAccess() != 0);
+    if (context.controller == nullptr)
+        return;
+    ControllerHold hold(context.controller, m_App.Timers());
+    context.hold = &hold;
+    context.refreshSetPoint = [this] { RefreshStageViewSetPoint(); };
+    prompt->Show(context);
+}
+
+void CBrascotDoc::OnDataOutput(DataOutputPrompt* prompt)
+{
+    if (!m_pCollection || prompt == nullptr)
+        return;
+    DataOutputSettings settings(m_App, *m_pCollection);
+    prompt->Ask(settings);
+    m_pCollection->m_DataFileFormat = settings.format;
+}
+
+void CBrascotDoc::RefreshStageViewSetPoint()
+{
+    if (StageSequence* stage = m_Views.FindStageView(*this))
+        stage->RefreshSetPoint();
+}
+
 void CBrascotDoc::UpdateCommands(CommandState& state)
 {
     // The application's commands stay as its own rules say unless this test
@@ -737,6 +768,10 @@ void CBrascotDoc::UpdateCommands(CommandState& state)
     state.Enable(ID_FILE_SAVE, m_pCollection != nullptr);
     state.Enable(ID_SAVE_AS_TEMPLATE, m_bCollectNewEnabled && m_App.m_TemplateNamePrompt != nullptr);
     state.Enable(ID_GRAPHS, m_bExecuteEnabled && m_pCollection != nullptr);
+    state.Enable(ID_HARDWARE_SETTINGS, m_bExecuteEnabled && GetController() != nullptr &&
+                                           m_App.m_HardwareSettingsPrompt != nullptr);
+    state.Enable(ID_DATA_OUTPUT,
+                 m_bExecuteEnabled && m_pCollection != nullptr && m_App.m_DataOutputPrompt != nullptr);
     state.Enable(ID_EXECUTE, m_bExecuteEnabled && m_nOpenMode == 0);
     state.Enable(ID_STOP, m_bStopEnabled && m_nOpenMode == 0);
     const bool sets = m_nOpenMode == 0 && m_Views.FindStageView(*this) != nullptr;
@@ -771,6 +806,12 @@ bool CBrascotDoc::OnCommand(int id)
         return true;
     case ID_GRAPHS:
         OnGraphs(m_App.m_GraphSettingsPrompt);
+        return true;
+    case ID_HARDWARE_SETTINGS:
+        OnHardwareSettings(m_App.m_HardwareSettingsPrompt);
+        return true;
+    case ID_DATA_OUTPUT:
+        OnDataOutput(m_App.m_DataOutputPrompt);
         return true;
     case ID_EDIT_COPY:
     case ID_EDIT_CUT:

@@ -30,7 +30,9 @@ namespace brascot {
 
 class CBrascotApp;
 class DocumentViews;
+class DataOutputPrompt;
 class GraphSettingsModel;
+class HardwareSettingsPrompt;
 
 // Where "Save As Template" writes: the dialog "Save Test As Template" answers
 // it; nothing when the user cancels.
@@ -82,11 +84,20 @@ public:
     // the views are made afterwards on the GUI thread. `done` gets whether the
     // document is open; on false its views are gone.
     void OnOpenDocument(const std::filesystem::path& path, std::function<void(bool)> done);
-    // Writes the whole collection to `path`; false, with a message naming the
-    // file, when it could not be written (the earlier file stays).
+    // Writes the whole collection to `path` once the property view's pages
+    // accept their fields; false, with a message naming the file, when it
+    // could not be written (the earlier file stays).
     bool OnSaveDocument(const std::filesystem::path& path);
     void OnSaveAsTemplate(TemplateNamePrompt& prompt);
     void OnGraphs(GraphSettingsPrompt* prompt);
+    // "Hardware": the "Hardware Settings" sheet, with the manual-control loop
+    // held while it is open (released however it closes).
+    void OnHardwareSettings(HardwareSettingsPrompt* prompt);
+    // "Data Output": the dialog; afterwards, however it closed, the test's
+    // data format is the dialog's.
+    void OnDataOutput(DataOutputPrompt* prompt);
+    // The stage view shows the heater's set point again.
+    void RefreshStageViewSetPoint();
 
     // Starts the live test: the collection reports to the document, and a
     // worker initialises the hardware and runs the collection's set-up, whose

@@ -82,6 +82,9 @@ public:
     virtual void CommandsChanged(CBrascotDoc& document) = 0;
     // The document's stage view; null when it has none.
     virtual StageSequence* FindStageView(CBrascotDoc& document) = 0;
+    // Every page of the document's property view accepts its fields before the
+    // document is saved; true when it has no such view.
+    virtual bool ValidatePropertyPages(CBrascotDoc& document) = 0;
 };
 
 } // namespace brascot

@@ -111,6 +111,7 @@ public:
     }
     void CommandsChanged(CBrascotDoc&) override { ++m_CommandChanges; }
     StageSequence* FindStageView(CBrascotDoc&) override { return m_Stage; }
+    bool ValidatePropertyPages(CBrascotDoc&) override { return m_PropertyPagesValid; }
 
     std::vector<int> OpenedIndices() const
     {
@@ -136,6 +137,7 @@ public:
     std::vector<int> m_ChartUpdates;
     std::vector<int> m_ChartClears;
     StageSequence* m_Stage = nullptr;
+    bool m_PropertyPagesValid = true;
     int m_CommandChanges = 0;
     bool m_QueueGuiWork = false;
 

@@ -1,4 +1,5 @@
 #include "brascot/ui/qt_document_views.h"
+#include "brascot/ui/property_view.h"
 
 #include "brascot/core/brascot_app.h"
 #include "brascot/core/brascot_doc.h"
@@ -197,6 +198,15 @@ void QtDocumentViews::ShowReadout(CBrascotDoc& document, int code, const std::st
 void QtDocumentViews::CommandsChanged(CBrascotDoc&)
 {
     m_Frame.RefreshCommands();
+}
+
+bool QtDocumentViews::ValidatePropertyPages(CBrascotDoc& document)
+{
+    for (CChildFrame* child : Frames(document))
+        if (auto* view = dynamic_cast<CPropertyView*>(child->widget());
+            view != nullptr && !view->ValidatePages())
+            return false;
+    return true;
 }
 
 StageSequence* QtDocumentViews::FindStageView(CBrascotDoc& document)

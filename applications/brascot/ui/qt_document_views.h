@@ -37,6 +37,7 @@ public:
     void ShowReadout(CBrascotDoc& document, int code, const std::string& text) override;
     void CommandsChanged(CBrascotDoc& document) override;
     StageSequence* FindStageView(CBrascotDoc& document) override;
+    bool ValidatePropertyPages(CBrascotDoc& document) override;
 
     std::vector<CChildFrame*> Frames(const CBrascotDoc& document) const;
     // The document's control panels in the order they receive readouts and log lines.

@@ -20,7 +20,7 @@ constexpr struct
 } // namespace
 
 std::vector<OutputColumn> BuildAxisOutputColumns(const std::vector<ControllerAxis>& axes,
-                                                 const CollectionParameters& parameters)
+                                                 const CollectionParameters& parameters, bool liveCamera)
 {
     std::vector<OutputColumn> columns;
     const bool compensation = parameters.m_SystemCompensation != 0;
@@ -49,6 +49,9 @@ std::vector<OutputColumn> BuildAxisOutputColumns(const std::vector<ControllerAxi
             if (HasAxisUnit(units, kUnitPercent))
                 add(ColumnNominalStrain);
         }
+        if ((axis.channelMask & kAxisStrainFromImage) && liveCamera &&
+            HasAxisUnit(axis.positionUnitMask, kUnitPercent))
+            add(ColumnMeasuredStrain);
         if (axis.channelMask & (kAxisLoadChannel | kAxisForceFromImage)) {
             for (const auto& load : kLoadColumns)
                 if (HasAxisUnit(axis.loadUnitMask, load.unit))

@@ -40,6 +40,7 @@ TEST(AxisOutputColumnsTest, ColumnsFollowTheAxisTable)
         std::vector<ControllerAxis> axes;
         int32_t compensation;
         std::vector<OutputColumn> expected;
+        bool liveCamera = false;
     };
     const Case cases[] = {
         {"micrometres with compensation, mN and N (mN first)",
@@ -78,6 +79,24 @@ TEST(AxisOutputColumnsTest, ColumnsFollowTheAxisTable)
          {Axis(kAxisStrainFromImage, {kUnitPercent, kUnitMicrometre}, {kUnitMillinewton})},
          0,
          Columns({{0, ColumnDisplacement_um}, {0, ColumnSize_um}, {0, ColumnNominalStrain}})},
+        {"strain from image in micrometres and percent with a live camera: measured strain too",
+         {Axis(kAxisStrainFromImage, {kUnitPercent, kUnitMicrometre}, {})},
+         0,
+         Columns({{0, ColumnDisplacement_um},
+                  {0, ColumnSize_um},
+                  {0, ColumnNominalStrain},
+                  {0, ColumnMeasuredStrain}}),
+         true},
+        {"strain from image in micrometres with a live camera: no strain at all",
+         {Axis(kAxisStrainFromImage, {kUnitMicrometre}, {})},
+         0,
+         Columns({{0, ColumnDisplacement_um}, {0, ColumnSize_um}}),
+         true},
+        {"percent on the position channel alone measures nothing from images",
+         {Axis(kAxisPositionChannel, {kUnitPercent}, {})},
+         0,
+         Columns({{0, ColumnNominalStrain}}),
+         true},
         {"load channel only: pressures, mmHg before psi",
          {Axis(kAxisLoadChannel, {kUnitMicrometre}, {kUnitPsi, kUnitMmHg, kUnitKiloPascal})},
          2,
@@ -101,7 +120,7 @@ TEST(AxisOutputColumnsTest, ColumnsFollowTheAxisTable)
     for (const Case& c : cases) {
         CollectionParameters parameters;
         parameters.m_SystemCompensation = c.compensation;
-        EXPECT_EQ(BuildAxisOutputColumns(c.axes, parameters), c.expected) << c.what;
+        EXPECT_EQ(BuildAxisOutputColumns(c.axes, parameters, c.liveCamera), c.expected) << c.what;
     }
 }
 
