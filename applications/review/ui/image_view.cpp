@@ -146,10 +146,7 @@ void CImageView::Draw(QPainter& painter, bool withSelection)
     objectdata& structure = m_Document.GetStructure();
     switch (settings.m_OverlayKind) {
     case 0:
-        DrawPolygonEdges(painter, structure);
-        DrawVertices(painter, structure);
-        DrawPointIds(painter, structure);
-        DrawPolygonIds(painter, structure);
+        DrawStructure(painter, structure);
         break;
     case 1:
         m_Document.CalcDisplacements(structure, m_Document.GetCurrentImage());

@@ -5,6 +5,12 @@
 #include "review/strain_overlay.h"
 
 #include <QPainter>
+#include <QString>
+
+#include <Eigen/Core>
+
+#include <algorithm>
+#include <iterator>
 
 #include <cmath>
 
@@ -175,18 +181,14 @@ int DrawPolygonIds(QPainter& painter, const objectdata& structure)
     return 1;
 }
 
-namespace {
-
-// Edges, vertex circles, point and polygon numbers, each as its settings say.
 void DrawStructure(QPainter& painter, const objectdata& structure)
 {
     DrawPolygonEdges(painter, structure);
     DrawVertices(painter, structure);
     DrawPointIds(painter, structure);
     DrawPolygonIds(painter, structure);
+    DrawPointRates(painter, structure);
 }
-
-} // namespace
 
 int DrawDisplacements(QPainter& painter, const objectdata& structure)
 {
@@ -302,6 +304,113 @@ int DrawPolygonData(QPainter& painter, const objectdata& structure)
                        static_cast<int>(cy - size.height() / 2.0 + 0.5), shown,
                        static_cast<orbisk::ColorRef>(s->m_polyDataTextColor), s->m_polyDataTextPointSize);
         }
+    }
+    return 1;
+}
+
+bool DrawLabel(QPainter& painter, const objectdata& structure, const QString& text, double x, double y,
+               orbisk::ColorRef colour, int pointSize)
+{
+    const orbisk::CImageViewSettings* s = structure.m_Settings;
+    if (!s)
+        return false;
+    PainterState state(painter);
+    DrawTextAt(painter, static_cast<int>(x * s->m_ZoomX + 0.5), static_cast<int>(y * s->m_ZoomY + 0.5), text,
+               colour, pointSize);
+    return true;
+}
+
+namespace {
+
+constexpr orbisk::ColorRef kRateRed = 0x0000FF;
+constexpr orbisk::ColorRef kRateBlue = 0xFF0000;
+constexpr orbisk::ColorRef kRateLabel = 0xFFFFFF;
+constexpr int kRateWidth = 5;
+
+QString RateText(double rate)
+{
+    return QString::asprintf("%.1f", rate) + " %/hr";
+}
+
+// The extra values a point needs for the rate kind; 0 for an unknown kind.
+size_t RateValuesNeeded(const orbisk::CImageViewSettings& s)
+{
+    switch (s.m_PointRateType) {
+    case 0: {
+        const auto [least, most] =
+            std::minmax_element(std::begin(s.m_PointRateIndices), std::end(s.m_PointRateIndices));
+        return *least < 0 ? 0 : static_cast<size_t>(*most) + 1;
+    }
+    case 1:
+    case 3:
+        return 2;
+    case 2:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+void DrawPointRate(QPainter& painter, const objectdata& structure, const orbisk::CImageViewSettings& s,
+                   const ZPoint& point)
+{
+    using V = Eigen::Vector2f;
+    const std::vector<double>& e = point.m_Extra;
+    const V p(point.m_X, point.m_Y);
+    const auto line = [&](const V& a, const V& b, orbisk::ColorRef colour, int width) {
+        DrawSegment(painter, structure, a.x(), a.y(), b.x(), b.y(), colour, width);
+    };
+    const auto label = [&](double rate, const V& at) {
+        DrawLabel(painter, structure, RateText(rate), at.x(), at.y(), kRateLabel, 12);
+    };
+    const auto rateColour = static_cast<orbisk::ColorRef>(s.m_PointRateLineColor);
+    switch (s.m_PointRateType) {
+    case 0: {
+        const int* i = s.m_PointRateIndices;
+        const V u(static_cast<float>(e[i[0]]), static_cast<float>(e[i[1]]));
+        const V v(static_cast<float>(e[i[2]]), static_cast<float>(e[i[3]]));
+        const V corners[4] = {p + u + v, p + u - v, p - u - v, p - u + v};
+        for (int k = 0; k < 4; ++k)
+            line(corners[k], corners[(k + 1) % 4], rateColour, s.m_PointRateLineWidth);
+        break;
+    }
+    case 1:
+        line(p - V(200, 0), p + V(200, 0), rateColour, kRateWidth);
+        line(p - V(0, 200), p + V(0, 200), rateColour, kRateWidth);
+        label(e[0], p + V(205, 0));
+        label(e[1], p - V(0, 250));
+        break;
+    case 2: {
+        V n(static_cast<float>(e[2]), static_cast<float>(e[3]));
+        n = n.norm() > 0 ? V(n / n.norm()) : V(0, 0);
+        const V m(-n.y(), n.x());
+        const V a1 = p + 15 * static_cast<float>(e[0]) * n, a2 = p - 15 * static_cast<float>(e[0]) * n;
+        const V b1 = p + 15 * static_cast<float>(e[1]) * m, b2 = p - 15 * static_cast<float>(e[1]) * m;
+        line(a2, a1, e[0] > 0 ? kRateRed : kRateBlue, kRateWidth);
+        line(b2, b1, e[1] > 0 ? kRateRed : kRateBlue, kRateWidth);
+        label(e[0], a1 + V(5, 0));
+        label(e[1], b1 + V(5, 0));
+        break;
+    }
+    case 3:
+        line(p, V(static_cast<float>(e[0]), static_cast<float>(e[1])), rateColour, kRateWidth);
+        break;
+    }
+}
+
+} // namespace
+
+int DrawPointRates(QPainter& painter, const objectdata& structure)
+{
+    const orbisk::CImageViewSettings* s = structure.m_Settings;
+    if (!s)
+        return 0;
+    if (!s->m_ShowPointRates)
+        return 1;
+    const size_t needed = RateValuesNeeded(*s);
+    for (const auto& [id, point] : structure.m_Points) {
+        if (needed > 0 && point.m_Extra.size() >= needed)
+            DrawPointRate(painter, structure, *s, point);
     }
     return 1;
 }

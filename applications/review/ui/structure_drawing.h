@@ -8,6 +8,7 @@
 #include <vector>
 
 class QPainter;
+class QString;
 
 namespace review {
 
@@ -15,6 +16,8 @@ namespace review {
 // zoom of the structure's settings: positions are image pixels times the zoom.
 // Each answers 0, drawing nothing, when the structure has no settings, else 1.
 
+// Edges, vertex circles, point and polygon numbers and point rates, each as the settings say.
+void DrawStructure(QPainter& painter, const objectdata& structure);
 // Every polygon's edges, shortened to end at the vertex circles.
 int DrawPolygonEdges(QPainter& painter, const objectdata& structure);
 // A circle at every point, in the selected colour when selected.
@@ -26,6 +29,12 @@ int DrawDisplacements(QPainter& painter, const objectdata& structure);
 // Overlay kind 2: contour fill, strain ellipses and values of the polygons.
 // With the automatic range the contour range is written into the settings.
 int DrawPolygonData(QPainter& painter, const objectdata& structure);
+// The rates of the points (their extra values) in the settings' kind, when
+// shown; a point with too few values is left out.
+int DrawPointRates(QPainter& painter, const objectdata& structure);
+// Text with its top-left corner at the image position; false when nothing was drawn.
+bool DrawLabel(QPainter& painter, const objectdata& structure, const QString& text, double x, double y,
+               orbisk::ColorRef colour, int pointSize);
 // The selection rectangle, corners in image pixels.
 int DrawRectangle(QPainter& painter, const objectdata& structure, int x1, int y1, int x2, int y2, int width);
 

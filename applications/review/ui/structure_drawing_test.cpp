@@ -215,5 +215,68 @@ TEST_F(StructureDrawingTest, PathsEndInAnArrowAtThePoint)
     EXPECT_EQ(At(170, 170), QColor(Qt::black));
 }
 
+TEST_F(StructureDrawingTest, PrincipalRatesAreCrossesColouredBySign)
+{
+    ZPoint p = Point(1, 60, 100);
+    p.m_Extra = {0.5, -0.2, 1, 0}; // rates 0.5 along x and -0.2 across
+    m_Structure.m_Points[1] = p;
+    ZPoint few = Point(2, 150, 40);
+    few.m_Extra = {3, 3, 1}; // too few values for a cross: left out
+    m_Structure.m_Points[2] = few;
+    m_Settings.m_ShowPointRates = true;
+    m_Settings.m_ShowVertices = false;
+    QPainter painter(&m_Image);
+    DrawPointRates(painter, m_Structure);
+    painter.end();
+    const QColor red(Qt::red), blue(Qt::blue), white(Qt::white);
+    // A red line of half-length 7.5 along x, a blue one of half-length 3 along y, 5 wide.
+    EXPECT_EQ(At(66, 100), red);
+    EXPECT_EQ(At(54, 100), red);
+    EXPECT_EQ(At(60, 102), blue);
+    EXPECT_EQ(At(60, 97), blue);
+    EXPECT_EQ(At(60, 107), QColor(Qt::black));
+    EXPECT_EQ(At(72, 100), QColor(Qt::black));
+    // The labels start 5 pixels right of each line's end, in white.
+    EXPECT_TRUE(AnyNear(80, 107, 6, white));
+    EXPECT_TRUE(AnyNear(75, 110, 8, white));
+    EXPECT_FALSE(AnyNear(150, 40, 20, white));
+
+    // Hidden rates draw nothing.
+    m_Image.fill(Qt::black);
+    m_Settings.m_ShowPointRates = false;
+    QPainter again(&m_Image);
+    EXPECT_EQ(DrawPointRates(again, m_Structure), 1);
+    again.end();
+    EXPECT_EQ(At(66, 100), QColor(Qt::black));
+}
+
+TEST_F(StructureDrawingTest, QuadrilateralAndVectorRates)
+{
+    ZPoint p = Point(1, 100, 100);
+    p.m_Extra = {20, 0, 0, 10}; // u = (20, 0), v = (0, 10)
+    m_Structure.m_Points[1] = p;
+    m_Settings.m_ShowPointRates = true;
+    m_Settings.m_PointRateType = 0;
+    m_Settings.m_PointRateLineColor = 0x00FF00;
+    QPainter painter(&m_Image);
+    DrawPointRates(painter, m_Structure);
+    painter.end();
+    const QColor green(Qt::green);
+    EXPECT_EQ(At(120, 100), green); // the side through P + u
+    EXPECT_EQ(At(80, 100), green);
+    EXPECT_EQ(At(100, 110), green); // the side through P + v
+    EXPECT_EQ(At(100, 100), QColor(Qt::black));
+
+    // A vector runs from the point to the position its values give.
+    m_Image.fill(Qt::black);
+    m_Settings.m_PointRateType = 3;
+    m_Structure.m_Points[1].m_Extra = {160, 100};
+    QPainter vector(&m_Image);
+    DrawPointRates(vector, m_Structure);
+    vector.end();
+    EXPECT_EQ(At(130, 100), green);
+    EXPECT_EQ(At(90, 100), QColor(Qt::black));
+}
+
 } // namespace
 } // namespace review

@@ -96,6 +96,13 @@ public:
     int32_t m_ContourNumIncrements = 10;
     bool m_ContourAutoMinMax = true;
     bool m_ContourUseFixedColors = false;
+    // Rates of the points (their extra values), drawn per point: 0 quadrilateral,
+    // 1 axis cross, 2 principal cross, 3 vector. Nothing sets them from the profile.
+    bool m_ShowPointRates = false;
+    int32_t m_PointRateType = 2;
+    int32_t m_PointRateIndices[4] = {0, 1, 2, 3}; // the extra values of a quadrilateral's two half-sides
+    int32_t m_PointRateLineColor = 0xFFFFFF;
+    int32_t m_PointRateLineWidth = 1; // of the quadrilateral; the other kinds draw 5 wide
     // Data graph over the image.
     int32_t m_showGraphOveralay = 0;
     int32_t m_GraphSizeX = 400;
