@@ -1,5 +1,7 @@
 #pragma once
 
+#include "review/tracking_runner.h"
+
 #include <string>
 #include <vector>
 
@@ -58,6 +60,8 @@ public:
     virtual void SelectImageRangeInTree(const std::string& first, const std::string& last) = 0;
     // The image index of the reference of strains and displacements; -1 for none.
     virtual int ReferenceImage() const = 0;
+    // How the program's runs track single points; none: the correlation tracker.
+    virtual PointMode RunPointMode() const { return {}; }
     virtual void SetReferenceImage(int index) = 0;
     // The polygon strains of the structure against the reference image's, with
     // the structure's minimum and maximum summaries; false when they cannot be

@@ -397,6 +397,11 @@ void TrackingEditorModel::BuildTrackingSet(TrackingSet& set)
     }
 }
 
+PointMode TrackingEditorModel::RunPointMode() const
+{
+    return m_Document.RunPointMode();
+}
+
 void TrackingEditorModel::PrepareRun(TrackingSet& set, objectdata& structure)
 {
     SetPointsOperation(0);

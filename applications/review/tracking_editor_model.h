@@ -1,5 +1,6 @@
 #pragma once
 
+#include "review/tracking_runner.h"
 #include "review/tracking_set.h"
 
 #include "tracking/polygon_template.h"
@@ -109,6 +110,8 @@ public:
     // result and builds the set of a run over a copy of the structure
     // (`structure` must outlive the set).
     void PrepareRun(TrackingSet& set, objectdata& structure);
+    // How the document's program tracks single points in a run.
+    PointMode RunPointMode() const;
     // "Preview Template": the outlines go to the view settings and are drawn once.
     int PreviewTemplates();
     // The end of a run on the GUI thread: a tracked set joins the document's sets.

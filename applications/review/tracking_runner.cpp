@@ -139,6 +139,38 @@ struct Frame
     }
 };
 
+// The set's stretch of target k when it deforms its templates, else none.
+std::pair<double, double> ExpectedStretch(const TrackingSet& set, size_t k)
+{
+    orbisk::CSearchParam param;
+    ApplyDeformation(param, set, k);
+    return {param.transform(0, 0), param.transform(1, 1)};
+}
+
+int TrackWithPointMode(const TrackingEnvironment& env, const std::vector<uint32_t>& ids, const Frame& ref,
+                       Frame& cur, const objectdata& previous, const TrackingSet& set, size_t k)
+{
+    const auto [stretchX, stretchY] = ExpectedStretch(set, k);
+    const PointModeStep step{
+        ids,
+        *ref.image,
+        *cur.image,
+        ref.structure,
+        cur.structure,
+        previous,
+        set.searchCenterAt,
+        env.progress,
+        env.ui,
+        env.caption,
+        {(set.templateX - 1) / 2, (set.templateY - 1) / 2, (set.searchX - 1) / 2, (set.searchY - 1) / 2},
+        set.useDeformableTemplates,
+        stretchX,
+        stretchY};
+    // An image that could not be tracked ends the run: its partial result is
+    // not saved, and the reason is not repeated for every image after it.
+    return env.pointMode(step) == 1 ? 1 : -1;
+}
+
 } // namespace
 
 std::string ProgressPercentText(int count, int total)
@@ -230,6 +262,8 @@ int RunTrackingSet(bool selectedOnly, TrackingSet& set, const TrackingEnvironmen
         TrackingStep step{ids,  ref.view, cur.view, ref.structure,      cur.structure,
                           prev, param,    options,  set.searchCenterAt, env.progress,
                           set};
+        if (!set.includeRotation && env.pointMode)
+            return TrackWithPointMode(env, ids, ref, cur, prev, set, k);
         if (!set.includeRotation)
             return TrackPoints(step);
         if (set.trackGroupPointsIndependently)

@@ -3,6 +3,7 @@
 #include "review/object_data.h"
 #include "review/tracking_set.h"
 
+#include "tracking/opencv_match.h"
 #include "tracking/polygon_template.h"
 
 #include <atomic>
@@ -53,6 +54,31 @@ std::string FormatElapsedTime(int64_t seconds);
 using TrackingImageLoader =
     std::function<int32_t(std::unique_ptr<orbisk::Image>& image, const std::string& path)>;
 
+// One target image of a run handed to a program's own point mode; positions
+// in image pixels.
+struct PointModeStep
+{
+    const std::vector<uint32_t>& ids; // the points to track, in this order
+    const orbisk::Image& referenceImage;
+    const orbisk::Image& currentImage;
+    const objectdata& reference;
+    objectdata& current;        // holds the image's earlier result, if any
+    const objectdata& previous; // the structure of the image tracked before
+    int32_t searchCenterAt;     // 1: start from the point's earlier result in this image
+    TrackingProgress* progress;
+    orbisk::UiService* ui;
+    const std::string& caption;
+    orbisk::MarkerWindowSizes sizes; // template half-sizes and search margins
+    bool deformableTemplates;
+    double stretchX; // the set's expected stretch of this image, 1 without one
+    double stretchY;
+};
+
+// A program's own way of tracking single points: 1 done, 0 when the image
+// could not be tracked (the user was told; the run ends without saving the
+// image's result), -1 when the user cancelled.
+using PointMode = std::function<int(const PointModeStep&)>;
+
 // What a run needs of its surroundings. A run works on the calling thread.
 struct TrackingEnvironment
 {
@@ -60,6 +86,7 @@ struct TrackingEnvironment
     std::string caption;             // the program's name, the caption of message boxes
     TrackingProgress* progress = nullptr;
     TrackingImageLoader loadImage; // none: the image files are read with CImageLoader
+    PointMode pointMode;           // none: the points are searched with the correlation tracker
 };
 
 // Search options handed to every tracking mode.

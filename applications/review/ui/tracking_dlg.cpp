@@ -486,12 +486,14 @@ void CTrackingDlg::Track(bool selectedOnly)
     orbisk::UiService* ui = &m_Ui;
     m_Runner.Run(
         "Tracking...",
-        [set, structure, selectedOnly, ui, caption = m_Caption](const std::atomic<bool>& cancel) {
+        [set, structure, selectedOnly, ui, caption = m_Caption,
+         pointMode = m_Model.RunPointMode()](const std::atomic<bool>& cancel) {
             CancelFlagProgress progress(cancel);
             TrackingEnvironment env;
             env.ui = ui;
             env.caption = caption;
             env.progress = &progress;
+            env.pointMode = pointMode;
             return RunTrackingSet(selectedOnly, *set, env) == 1;
         },
         [self](bool ok, bool cancelled) {
