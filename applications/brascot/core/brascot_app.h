@@ -28,6 +28,7 @@ class DataOutputPrompt;
 class GraphSettingsPrompt;
 class HardwareSettingsPrompt;
 class SetEditorLauncher;
+class SetupPrompts;
 class SpecimenPrompts;
 class ReviewOpenings;
 class TemplateNamePrompt;
@@ -184,6 +185,8 @@ public:
     DataOutputPrompt* m_DataOutputPrompt = nullptr;
     // The dialogs of the Specimen menu; null while not built.
     SpecimenPrompts* m_SpecimenPrompts = nullptr;
+    // The small set-up dialogs of a test; null while not built.
+    SetupPrompts* m_SetupPrompts = nullptr;
     // The set editors behind the stage view's "Edit Set"; null until they are built.
     SetEditorLauncher* m_SetEditorLauncher = nullptr;
     // The dialogs of the application's commands, and the openings of stored

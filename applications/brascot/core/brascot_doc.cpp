@@ -519,7 +519,8 @@ int CBrascotDoc::RunOnGuiThread(std::function<int()> work)
 {
     auto done = std::make_shared<std::promise<int>>();
     std::future<int> answer = done->get_future();
-    m_Views.PostToGuiThread([this, work = std::move(work), done] { done->set_value(m_bClosing ? -1 : work()); });
+    m_Views.PostToGuiThread(
+        [this, work = std::move(work), done] { done->set_value(m_bClosing ? -1 : work()); });
     return answer.get();
 }
 
@@ -565,7 +566,8 @@ int32_t CBrascotDoc::PrepareTestStartOnGuiThread()
     const std::filesystem::path& path = m_pCollection->m_TestFilePath;
     orbisk::CollectionFile file;
     if (file.Save(path, *m_pCollection) != 1) {
-        m_App.Ui().MessageBox("The test file could not be written:\n" + path.string(), "", orbisk::MB_ICONERROR);
+        m_App.Ui().MessageBox("The test file could not be written:\n" + path.string(), "",
+                              orbisk::MB_ICONERROR);
         stage->SetRunState(false);
         m_bExecuteEnabled = true;
         m_bStopEnabled = false;
@@ -613,10 +615,8 @@ void CBrascotDoc::OnExecute()
                 "Scientific Camera Not Detected", orbisk::MB_ICONERROR);
             return;
         }
-        // The window that places the strain-control markers is not in this version.
-        m_App.Ui().MessageBox("Strain From Image Control is not available in this version.\n", "",
-                              orbisk::MB_ICONERROR);
-        return;
+        if (!SetUpStrainControl(*biaxial))
+            return;
     }
     if (protocol.HasImageCapture() && !biaxial->HasCamera()) {
         if (m_App.Ui().MessageBox(
@@ -626,6 +626,8 @@ void CBrascotDoc::OnExecute()
             return;
         protocol.DisableImageCapture();
     }
+    if (!ConfirmExecuteOutsideTemperatureTolerance())
+        return;
     std::error_code error;
     const std::filesystem::space_info space = std::filesystem::space(m_App.GetTestWorkingDir(), error);
     if (const std::string question = error ? std::string() : LowDriveSpaceQuestion(space.available);
@@ -779,6 +781,12 @@ void CBrascotDoc::UpdateCommands(CommandState& state)
         state.Enable(id, sets);
     for (int id : {ID_COMMENTS, ID_DIMENSIONS})
         state.Enable(id, m_bPositionCalEnabled && m_App.m_SpecimenPrompts != nullptr);
+    const bool setupDialogs = m_App.m_SetupPrompts != nullptr;
+    state.Enable(ID_SIGN_CONVENTION, m_bExecuteEnabled && m_bSignConventionAllowed && setupDialogs);
+    state.SetVisible(ID_SIGN_CONVENTION, m_bSignConventionAllowed);
+    if (orbisk::vtController::IsSylvaran())
+        state.SetText(ID_SIGN_CONVENTION, "Test Mode");
+    state.Enable(ID_STRAIN_FROM_IMAGE, m_bExecuteEnabled && setupDialogs);
 }
 
 void CBrascotDoc::OnEditCommand(int id)
@@ -827,6 +835,12 @@ bool CBrascotDoc::OnCommand(int id)
     case ID_COMMENTS:
     case ID_DIMENSIONS:
         OnSpecimenCommand(id);
+        return true;
+    case ID_SIGN_CONVENTION:
+        OnSignConvention();
+        return true;
+    case ID_STRAIN_FROM_IMAGE:
+        OnStrainFromImageSettings();
         return true;
     default:
         return false;

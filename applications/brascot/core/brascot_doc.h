@@ -22,6 +22,7 @@
 namespace orbisk {
 class BusyRunner;
 class ChartSettings;
+class CollectVeltraneBiaxial;
 class Collection;
 class vtController;
 } // namespace orbisk
@@ -247,6 +248,20 @@ private:
     class RunSteps;
     // "Comments" and "Dimensions" of the Specimen menu.
     void OnSpecimenCommand(int id);
+    // "Sign Convention": the signs of the axes, or on a Sylvaran system its
+    // physical setup, whose change is written to the controller and ends the
+    // program.
+    void OnSignConvention();
+    void ChangeSylvaranSetup(int mode);
+    // "Strain From Image" of the Settings menu: the tracking rectangle's colour
+    // and the start-up message, kept by the live video and the profile.
+    void OnStrainFromImageSettings();
+    // Execute outside the temperature tolerance: the operator's Yes; the
+    // warnings of the test and of its template turned off when asked.
+    bool ConfirmExecuteOutsideTemperatureTolerance();
+    // Execute with strain control from image tracking: the markers placed and
+    // checked with the operator; true on "Proceed with Test".
+    bool SetUpStrainControl(orbisk::CollectVeltraneBiaxial& collection);
 
     CBrascotApp& m_App;
     DocumentViews& m_Views;

@@ -1,7 +1,9 @@
 #include "brascot/core/brascot_doc.h"
 
+#include "brascot/core/command_ids.h"
 #include "brascot/core/doc_templates.h"
 #include "brascot/core/document_test_fixture.h"
+#include "brascot/core/scripted_setup_prompts.h"
 #include "collections/collection.h"
 #include "collections/collection_file.h"
 #include "devices/controller_system.h"
@@ -182,6 +184,44 @@ TEST_F(BrascotDocGen2Test, AJogFromThePanelMovesTheMotor)
     m_App.CloseAllDocuments();
     m_Timers.Advance(0);
     EXPECT_TRUE(m_App.Documents().empty());
+}
+
+// "Test Mode" on a Sylvaran system: the same setup again changes nothing;
+// another is written to the controller's configuration and ends the program.
+TEST_F(BrascotDocGen2Test, ANewSylvaranSetupIsWrittenToTheControllerAndEndsTheProgram)
+{
+    Machine([](emulators::Gen2State& s) {
+        s.config[4] = orbisk::kSystemSylvaran;
+        s.config[5] = 0;
+        s.config[6] = 0;
+    });
+    CBrascotDoc* document = Open(WriteTest("Run7", false));
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(document->m_bSignConventionAllowed);
+    document->m_bExecuteEnabled = true;
+    ScriptedSetupPrompts prompts;
+    m_App.m_SetupPrompts = &prompts;
+    CommandState state;
+    document->UpdateCommands(state);
+    EXPECT_EQ(state.Get(ID_SIGN_CONVENTION).text, "Test Mode");
+    EXPECT_TRUE(state.Get(ID_SIGN_CONVENTION).enabled);
+    m_Windows.m_Calls.clear();
+    const size_t asked = m_Ui.Questions().size();
+
+    prompts.m_SylvaranChoice = 0;
+    EXPECT_TRUE(document->OnCommand(ID_SIGN_CONVENTION));
+    EXPECT_EQ(prompts.m_SylvaranPreset, std::optional<int>(0));
+    EXPECT_EQ(m_Ui.Questions().size(), asked);
+    EXPECT_TRUE(m_Windows.m_Calls.empty());
+
+    prompts.m_SylvaranChoice = 1;
+    EXPECT_TRUE(document->OnCommand(ID_SIGN_CONVENTION));
+    Machine([](emulators::Gen2State& s) { EXPECT_EQ(s.config[5], 1); });
+    ASSERT_EQ(m_Ui.Questions().size(), asked + 1);
+    EXPECT_EQ(m_Ui.Questions().back().text, "Exiting...");
+    EXPECT_EQ(m_Ui.Questions().back().flags, orbisk::MB_OK | orbisk::MB_ICONWARNING);
+    EXPECT_EQ(m_Windows.m_Calls, std::vector<std::string>{"Quit"});
+    m_App.m_SetupPrompts = nullptr;
 }
 
 } // namespace

@@ -29,7 +29,7 @@ public:
     void CutSelectedSets(std::vector<orbisk::ProtocolSet>&) override {}
     void PasteSets(const std::vector<orbisk::ProtocolSet>&) override {}
     void StopProgressTimer() override {}
-    void RefreshSignConvention() override {}
+    void RefreshSignConvention() override { ++m_SignRefreshes; }
     void RefreshStiffnessCheck() override {}
     void RefreshSetPoint() override {}
     void ShowProgress(const std::string&) override {}
@@ -38,6 +38,7 @@ public:
     void ReloadSets() override {}
 
     int m_Answer = 1;
+    int m_SignRefreshes = 0;
     std::vector<bool> m_Validated;
     std::vector<bool> m_RunStates;
 };

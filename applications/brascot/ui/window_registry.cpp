@@ -9,6 +9,7 @@
 #include "brascot/ui/qt_document_views.h"
 #include "brascot/ui/save_as_template_dlg.h"
 #include "brascot/ui/set_param_edit_dlg.h"
+#include "brascot/ui/setup_dialogs.h"
 #include "brascot/ui/specimen_dialogs.h"
 #include "brascot/ui/stage_view.h"
 #include "controls/chart_view.h"
@@ -42,6 +43,7 @@ void RegisterBrascotWindows(CMainFrame& frame)
     new QtGraphSettingsPrompt(frame.App(), &frame);
     new QtTemplateNamePrompt(frame.App(), &frame);
     new QtSpecimenPrompts(frame.App(), &frame);
+    new QtSetupPrompts(frame.App(), &frame);
     new QtSetEditors(frame.App(), &frame);
 }
 

@@ -207,8 +207,12 @@ public:
     // when the file could not be written.
     bool WriteTrackingPointsRow(int64_t timeMs);
     LiveMarkerTracker& MarkerTracker() { return m_MarkerTracker; }
+    // The marker bounds into the first live window's selection rectangle and
+    // the markers for it to draw.
+    void ShowMarkerBox();
     // The live window of the first camera; null without either.
     Display* FirstLiveWindow() const;
+    Camera* FirstCamera() const { return m_Camera; }
     // The latest image strain of an axis, %.
     double GetImageStrain(int axis) const { return m_ImageStrain[static_cast<size_t>(axis)].load(); }
 
@@ -299,9 +303,6 @@ private:
     };
     RowCompensation ComputeCompensation(const std::array<double, 3>& loads) const;
     void StrainControlStep(uint32_t t, int64_t captureTimeMs, ControllerSample sample);
-    // The marker bounds into the first live window's selection rectangle and
-    // the markers for it to draw.
-    void ShowMarkerBox();
     void JoinStrainControl();
     // Every marker axis' image strain to 0 on the controller.
     void ResetImageStrain();
