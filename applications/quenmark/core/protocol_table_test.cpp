@@ -1,6 +1,9 @@
 #include "quenmark/core/protocol_table.h"
 
+#include "collections/collection.h"
 #include "collections/multi_set_protocol.h"
+#include "platform/headless_ui_service.h"
+#include "quenmark/core/stored_test.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +87,29 @@ TEST(ProtocolTableTest, AxisCountsAndDivisorBits)
     EXPECT_EQ(masks.PreloadDivisor(1), orbisk::MultiSetProtocol::UnitScaleFactor(3));
     EXPECT_EQ(masks.PreloadDivisor(2), orbisk::MultiSetProtocol::UnitScaleFactor(2));
     EXPECT_EQ(masks.PreloadDivisor(-1), 1.0);
+}
+
+// A stored test's protocol with its controller's axes; a test read without
+// its collection has none.
+TEST(ProtocolTableTest, OfAStoredTest)
+{
+    orbisk::HeadlessUiService ui;
+    StoredTest opened;
+    ASSERT_EQ(opened.Open(TESTDATA_DIR "/OtherPlatformTest/Run1.tst", ui), kOpenOk);
+    const std::optional<ProtocolTable> table = ProtocolTableOfTest(opened);
+    ASSERT_TRUE(table.has_value());
+    // Two axes of the controller's table, its names on the columns.
+    ASSERT_EQ(table->Columns(1.0).size(), 12u);
+    EXPECT_EQ(table->Columns(1.0)[2].title, opened.GetAxisNames()[1] + "-Action");
+    EXPECT_EQ(table->GetRowCount(), opened.GetCollection()->m_Protocol.GetSetCount());
+    EXPECT_EQ(table->FillRow(0).size(), 12u);
+
+    StoredTest folderOnly;
+    StoredTestLocation location;
+    location.testFolder = TESTDATA_DIR "/OtherPlatformTest";
+    location.testName = "Run1";
+    folderOnly.ReadTestFolder(location, ui);
+    EXPECT_FALSE(ProtocolTableOfTest(folderOnly).has_value());
 }
 
 } // namespace

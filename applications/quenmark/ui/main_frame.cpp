@@ -188,6 +188,9 @@ void CMainFrame::CloseAllWindows()
 {
     for (CChildFrame* child : Children())
         child->close();
+    // The comparison's services are the application's.
+    if (m_Summary)
+        m_Summary->close();
 }
 
 QAction* CMainFrame::Action(int id) const

@@ -47,7 +47,7 @@ public:
     QMdiArea* MdiArea() const { return m_MdiArea; }
     std::vector<CChildFrame*> Children() const;
     CChildFrame* ActiveChild() const;
-    // Closes every test window (their documents go with them).
+    // Closes every test window (their documents go with them) and the Summary.
     void CloseAllWindows();
     // The one "Add Curve Fit" dialog, beside the test windows; shown again
     // (not twice) when it is open. It works on the active test's Data tab.
