@@ -5,6 +5,8 @@
 #include "review/ui/data_overlay_dlg.h"
 #include "review/ui/displacement_settings_dlg.h"
 #include "review/ui/image_view.h"
+#include "review/ui/strain_settings_dlg.h"
+#include "review/ui/tracking_dlg.h"
 #include "review/ui/tree_image_view.h"
 
 #include <QEvent>
@@ -17,11 +19,11 @@
 
 namespace quenmark {
 
-ImageTab::ImageTab(CQuenmarkDoc& document, orbisk::UiService& ui, QWidget* parent)
-    : QWidget(parent), m_Document(document), m_BrowserDocument(document),
+ImageTab::ImageTab(CQuenmarkDoc& document, orbisk::UiService& ui, orbisk::BusyRunner& runner, QWidget* parent)
+    : QWidget(parent), m_Document(document), m_BrowserDocument(document), m_TrackingDocument(document),
       m_View(new review::CImageView(document, this)), m_Status(new QLabel(this)), m_Loader(this)
 {
-    OfferCommands(ui);
+    OfferCommands(ui, runner);
     m_Browser = new review::CTreeImageView(m_BrowserDocument, ui, this);
 
     auto* pictures = new QWidget(this);
@@ -57,9 +59,24 @@ ImageTab::~ImageTab()
     m_Document.SetReviewTextSinks({}, {});
 }
 
-void ImageTab::OfferCommands(orbisk::UiService& ui)
+void ImageTab::OfferCommands(orbisk::UiService& ui, orbisk::BusyRunner& runner)
 {
     using review::BrowserCommand;
+    // One editor at a time; it deletes itself when closed.
+    m_BrowserDocument.m_OpenTrackingEditor = [this, &ui, &runner](bool editing, const std::string& name) {
+        if (m_Editor)
+            return;
+        m_Editor = new review::CTrackingDlg(this, m_TrackingDocument, ui, runner, "Quenmark", editing, name);
+        m_Editor->show();
+    };
+    if (m_Document.Dialogs().trackingDisplaySettings)
+        m_BrowserDocument.m_Commands[BrowserCommand::DataPoints] = [this] { m_Document.OnTrackingDisplaySettings(); };
+    // Strains are measured from a reference image: without one there is nothing to set.
+    m_BrowserDocument.m_Commands[BrowserCommand::Strains] = [this, &ui] {
+        if (m_Document.GetReferenceImage() < 0)
+            return;
+        ShowTool(BrowserCommand::Strains, [this, &ui] { return new review::CStrainSettingsDlg(m_Document, ui, this); });
+    };
     m_BrowserDocument.m_Commands[BrowserCommand::Displacements] = [this, &ui] {
         ShowTool(BrowserCommand::Displacements,
                  [this, &ui] { return new review::CDisplacementSettingsDlg(m_Document, ui, this); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "quenmark/core/quenmark_tracking_document.h"
 #include "quenmark/core/quenmark_tree_document.h"
 #include "quenmark/core/tab_interfaces.h"
 #include "review/ui/tracking_results_loader.h"
@@ -12,8 +13,9 @@
 class QLabel;
 
 namespace orbisk {
+class BusyRunner;
 class UiService;
-}
+} // namespace orbisk
 namespace review {
 class CImageView;
 class CTreeImageView;
@@ -31,7 +33,8 @@ class ImageTab final : public QWidget, public IImageTab
 {
     Q_OBJECT
 public:
-    ImageTab(CQuenmarkDoc& document, orbisk::UiService& ui, QWidget* parent = nullptr);
+    // Tracking runs of the editor work behind `runner`.
+    ImageTab(CQuenmarkDoc& document, orbisk::UiService& ui, orbisk::BusyRunner& runner, QWidget* parent = nullptr);
     ~ImageTab() override;
 
     double GetCurrentTime() const override { return -1; }
@@ -61,6 +64,7 @@ public:
     review::CImageView* View() const { return m_View; }
     review::CTreeImageView* Browser() const { return m_Browser; }
     QuenmarkTreeDocument& BrowserDocument() { return m_BrowserDocument; }
+    QWidget* TrackingEditor() const { return m_Editor; }
     QLabel* Status() const { return m_Status; }
     const review::TrackingResultsLoader& Loader() const { return m_Loader; }
 
@@ -70,8 +74,8 @@ protected:
 
 private:
     void OnTrackingSetChanged();
-    // The "..." commands of the browser that have a dialog here.
-    void OfferCommands(orbisk::UiService& ui);
+    // The "..." commands of the browser and its tracking editor.
+    void OfferCommands(orbisk::UiService& ui, orbisk::BusyRunner& runner);
     // Shows the command's dialog, made by `make` unless it is open.
     void ShowTool(review::BrowserCommand command, const std::function<QWidget*()>& make);
     // The zoom at which the whole image fits the view.
@@ -79,11 +83,13 @@ private:
 
     CQuenmarkDoc& m_Document;
     QuenmarkTreeDocument m_BrowserDocument;
+    QuenmarkTrackingDocument m_TrackingDocument;
     review::CImageView* m_View;
     review::CTreeImageView* m_Browser = nullptr;
     QLabel* m_Status;
     // The modeless settings dialogs of the browser's commands, one each.
     std::map<review::BrowserCommand, QPointer<QWidget>> m_Tools;
+    QPointer<QWidget> m_Editor;
     review::TrackingResultsLoader m_Loader;
     // The image arrangement and overlay settings of the test's layout: kept
     // and written back with it; this tab does not draw the overlays yet.

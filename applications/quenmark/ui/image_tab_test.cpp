@@ -2,15 +2,18 @@
 
 #include "images/image_loader.h"
 #include "images/image_mono.h"
+#include "platform/busy_runner.h"
 #include "platform/headless_ui_service.h"
 #include "platform/program_folder.h"
 #include "quenmark/core/quenmark_doc.h"
 #include "quenmark/core/quenmark_view_core.h"
 #include "review/ui/image_view.h"
+#include "review/ui/strain_settings_dlg.h"
 #include "review/ui/tree_image_view.h"
 
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -60,6 +63,7 @@ protected:
 
     fs::path m_Folder;
     orbisk::HeadlessUiService m_Ui;
+    orbisk::InlineBusyRunner m_Runner;
     CQuenmarkDoc m_Doc;
 };
 
@@ -72,7 +76,7 @@ TEST_F(ImageTabTest, ShowsTheChosenImageWithItsTrackingSet)
 
     ImageOnlyView frame;
     m_Doc.SetView(&frame);
-    ImageTab tab(m_Doc, m_Ui);
+    ImageTab tab(m_Doc, m_Ui, m_Runner);
     frame.image = &tab;
     tab.resize(700, 600);
     tab.show();
@@ -101,6 +105,43 @@ TEST_F(ImageTabTest, ShowsTheChosenImageWithItsTrackingSet)
     // The pixel read-out goes to the tab's status line.
     QTest::mouseMove(view.viewport(), {2, 2});
     EXPECT_TRUE(tab.Status()->text().startsWith("  (")) << tab.Status()->text().toStdString();
+    m_Doc.SetView(nullptr);
+}
+
+TEST_F(ImageTabTest, TheBrowsersCommandsOpenTheirWindows)
+{
+    ImageOnlyView frame;
+    m_Doc.SetView(&frame);
+    bool displayAsked = false;
+    m_Doc.Dialogs().trackingDisplaySettings = [&displayAsked](orbisk::CImageViewSettings&) {
+        displayAsked = true;
+        return true;
+    };
+    ImageTab tab(m_Doc, m_Ui, m_Runner);
+    frame.image = &tab;
+    review::CTreeImageView& browser = *tab.Browser();
+    const auto button = [&browser](const char* name) { return browser.findChild<QPushButton*>(name); };
+
+    button("dataPoints")->click();
+    EXPECT_TRUE(displayAsked);
+
+    // Strains without a reference image: nothing to set.
+    ASSERT_TRUE(button("strains")->isEnabled());
+    button("strains")->click();
+    EXPECT_EQ(tab.findChild<review::CStrainSettingsDlg*>(), nullptr);
+    m_Doc.SetReferenceImage(1);
+    button("strains")->click();
+    EXPECT_NE(tab.findChild<review::CStrainSettingsDlg*>(), nullptr);
+
+    // Create opens one tracking editor on the test.
+    ASSERT_TRUE(button("create")->isEnabled());
+    button("create")->click();
+    ASSERT_NE(tab.TrackingEditor(), nullptr);
+    EXPECT_EQ(tab.TrackingEditor()->windowTitle(), "Tracking Editor");
+    QWidget* editor = tab.TrackingEditor();
+    button("create")->click();
+    EXPECT_EQ(tab.TrackingEditor(), editor);
+    editor->close();
     m_Doc.SetView(nullptr);
 }
 

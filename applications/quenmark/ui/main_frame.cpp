@@ -17,6 +17,7 @@
 #include "quenmark/ui/quenmark_view.h"
 #include "quenmark/ui/save_analysis_template_dlg.h"
 #include "quenmark/ui/test_renamer_dlg.h"
+#include "review/ui/tracking_display_settings_dlg.h"
 
 #include <QAction>
 #include <QApplication>
@@ -281,6 +282,12 @@ void CMainFrame::CreateTestWindow(CQuenmarkDoc& document)
     // Exports of the test's windows are offered in the test's folder.
     const DataServices services{m_App->Ui(), m_SavePaths, m_App->Runner(),
                                 document.Test().GetLocation().testFolder};
+    // Before the window: its Image tab offers the dialog the document has.
+    document.Dialogs().trackingDisplaySettings = [this, &document](orbisk::CImageViewSettings& settings) {
+        review::CTrackingDisplaySettingsDlg dialog(settings, document.GetProfile(), this);
+        dialog.SetOnApplied([&document] { document.RedrawImageView(); });
+        return dialog.exec() == QDialog::Accepted;
+    };
     auto* child = new CChildFrame(document, services, [this](CQuenmarkDoc* closed) {
         if (m_App)
             m_App->CloseDocument(closed);
