@@ -70,12 +70,15 @@ void ImageTab::OfferCommands(orbisk::UiService& ui, orbisk::BusyRunner& runner)
         m_Editor->show();
     };
     if (m_Document.Dialogs().trackingDisplaySettings)
-        m_BrowserDocument.m_Commands[BrowserCommand::DataPoints] = [this] { m_Document.OnTrackingDisplaySettings(); };
+        m_BrowserDocument.m_Commands[BrowserCommand::DataPoints] = [this] {
+            m_Document.OnTrackingDisplaySettings();
+        };
     // Strains are measured from a reference image: without one there is nothing to set.
     m_BrowserDocument.m_Commands[BrowserCommand::Strains] = [this, &ui] {
         if (m_Document.GetReferenceImage() < 0)
             return;
-        ShowTool(BrowserCommand::Strains, [this, &ui] { return new review::CStrainSettingsDlg(m_Document, ui, this); });
+        ShowTool(BrowserCommand::Strains,
+                 [this, &ui] { return new review::CStrainSettingsDlg(m_Document, ui, this); });
     };
     m_BrowserDocument.m_Commands[BrowserCommand::Displacements] = [this, &ui] {
         ShowTool(BrowserCommand::Displacements,
@@ -83,8 +86,8 @@ void ImageTab::OfferCommands(orbisk::UiService& ui, orbisk::BusyRunner& runner)
     };
     m_BrowserDocument.m_Commands[BrowserCommand::TestData] = [this] {
         ShowTool(BrowserCommand::TestData, [this] {
-            auto* dialog = new review::CDataOverlayDlg(m_Document.GetDisplaySettings(), m_Document.GetProfile(),
-                                                       m_Document.GetAxisCount(), this);
+            auto* dialog = new review::CDataOverlayDlg(
+                m_Document.GetDisplaySettings(), m_Document.GetProfile(), m_Document.GetAxisCount(), this);
             dialog->SetOnApplied([this] { m_Browser->RefreshGraph(); });
             return dialog;
         });

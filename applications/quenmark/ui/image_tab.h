@@ -34,7 +34,8 @@ class ImageTab final : public QWidget, public IImageTab
     Q_OBJECT
 public:
     // Tracking runs of the editor work behind `runner`.
-    ImageTab(CQuenmarkDoc& document, orbisk::UiService& ui, orbisk::BusyRunner& runner, QWidget* parent = nullptr);
+    ImageTab(CQuenmarkDoc& document, orbisk::UiService& ui, orbisk::BusyRunner& runner,
+             QWidget* parent = nullptr);
     ~ImageTab() override;
 
     double GetCurrentTime() const override { return -1; }

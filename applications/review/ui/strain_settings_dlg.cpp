@@ -65,7 +65,7 @@ QLabel* SpectrumPicture(QWidget* parent)
     QPixmap pixmap(width, height);
     QPainter painter(&pixmap);
     QLinearGradient gradient(0, 0, width, 0);
-    const QColor stops[] = {QColor(97, 0, 97),  QColor(0, 0, 255),   QColor(0, 255, 255), QColor(0, 255, 0),
+    const QColor stops[] = {QColor(97, 0, 97),   QColor(0, 0, 255),   QColor(0, 255, 255), QColor(0, 255, 0),
                             QColor(255, 255, 0), QColor(255, 127, 0), QColor(255, 0, 0),   QColor(128, 0, 0)};
     const int count = static_cast<int>(std::size(stops));
     for (int i = 0; i < count; ++i)

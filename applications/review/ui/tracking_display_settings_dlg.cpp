@@ -50,7 +50,8 @@ QGroupBox* IdNumbers(QWidget* parent, QCheckBox* show, QSpinBox* size, QWidget* 
 CTrackingDisplaySettingsDlg::CTrackingDisplaySettingsDlg(orbisk::CImageViewSettings& settings,
                                                          orbisk::SettingsStore& profile, QWidget* parent)
     : QDialog(parent), m_Settings(settings), m_Profile(profile), m_ChooseColor(StandardColorDialog(this)),
-      m_LineColor(orbisk::ToQColor(settings.m_LineColor)), m_VertexColor(orbisk::ToQColor(settings.m_VertexColor)),
+      m_LineColor(orbisk::ToQColor(settings.m_LineColor)),
+      m_VertexColor(orbisk::ToQColor(settings.m_VertexColor)),
       m_NodeTextColor(orbisk::ToQColor(settings.m_NodeTextColor)),
       m_PolygonTextColor(orbisk::ToQColor(settings.m_PolygonTextColor)),
       m_VertexRadius(WholeNumber(settings.m_nVertexRadius, this)),
@@ -67,9 +68,9 @@ CTrackingDisplaySettingsDlg::CTrackingDisplaySettingsDlg(orbisk::CImageViewSetti
     pointsGrid->addWidget(new QLabel("Radius (pixels)", this), 0, 0);
     pointsGrid->addWidget(m_VertexRadius, 0, 1);
     pointsGrid->addWidget(ColorChoiceButton(this, m_VertexColor, m_ChooseColor), 0, 2);
-    pointsGrid->addWidget(
-        IdNumbers(this, m_ShowNodeIds, m_NodeTextSize, ColorChoiceButton(this, m_NodeTextColor, m_ChooseColor)), 1,
-        0, 1, 3);
+    pointsGrid->addWidget(IdNumbers(this, m_ShowNodeIds, m_NodeTextSize,
+                                    ColorChoiceButton(this, m_NodeTextColor, m_ChooseColor)),
+                          1, 0, 1, 3);
 
     auto* lines = new QGroupBox("Grid Lines", this);
     auto* linesGrid = new QGridLayout(lines);
