@@ -2,7 +2,9 @@
 
 #include "brascot/core/brascot_app.h"
 #include "brascot/core/doc_templates.h"
+#include "brascot/ui/data_output_settings_dlg.h"
 #include "brascot/ui/graph_settings_dlg.h"
+#include "brascot/ui/hardware_settings_sheet.h"
 #include "brascot/ui/main_frame.h"
 #include "brascot/ui/message_views.h"
 #include "brascot/ui/qt_app_dialogs.h"
@@ -41,6 +43,8 @@ void RegisterBrascotWindows(CMainFrame& frame)
     // while the frame lives.
     new QtAppDialogs(frame.App(), &frame);
     new QtGraphSettingsPrompt(frame.App(), &frame);
+    new QtHardwareSettingsPrompt(frame.App(), &frame);
+    new QtDataOutputPrompt(frame.App(), &frame);
     new QtTemplateNamePrompt(frame.App(), &frame);
     new QtSpecimenPrompts(frame.App(), &frame);
     new QtSetupPrompts(frame.App(), &frame);
