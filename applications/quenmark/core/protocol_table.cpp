@@ -2,6 +2,7 @@
 
 #include "collections/collection.h"
 #include "collections/multi_set_protocol.h"
+#include "controls/core/report_list_model.h"
 #include "platform/number_text.h"
 #include "quenmark/core/stored_test.h"
 
@@ -38,17 +39,6 @@ std::string ShowTotalTime(double seconds)
     return TwoDigits(t / 3600) + ":" + TwoDigits((t / 60) % 60) + ":" + TwoDigits(t % 60);
 }
 
-std::string DurationText(double seconds)
-{
-    std::string text = orbisk::FormatC("%f", seconds);
-    if (text.find('.') != std::string::npos) {
-        text.erase(text.find_last_not_of('0') + 1);
-        if (text.back() == '.')
-            text.pop_back();
-    }
-    return text;
-}
-
 double ProtocolColumnScale(double displayScale, bool largeFonts)
 {
     if (displayScale > 1.4)
@@ -68,7 +58,7 @@ int ProtocolTable::ShownAxes() const
     return axes >= 1 && axes <= 3 ? axes : 0;
 }
 
-std::vector<ProtocolColumn> ProtocolTable::Columns(double scale) const
+std::string ProtocolTable::GetColumnSpec(double scale) const
 {
     const int axes = ShownAxes();
     if (axes == 0)
@@ -86,35 +76,43 @@ std::vector<ProtocolColumn> ProtocolTable::Columns(double scale) const
     titles.emplace_back("Image(Hz)");
 
     const std::vector<int>& widths = BaseWidths(axes);
-    std::vector<ProtocolColumn> columns;
+    std::string spec;
     for (size_t i = 0; i < titles.size(); ++i)
-        columns.push_back({titles[i], static_cast<int>(scale * widths[i])});
-    return columns;
+        spec += (i ? ";" : "") + titles[i] + ", " + std::to_string(static_cast<int>(scale * widths[i]));
+    return spec;
 }
 
-std::vector<std::string> ProtocolTable::FillRow(int set) const
+void ProtocolTable::FillList(controls::ReportListModel& list, double scale) const
+{
+    list.SetColumnsFromSpec(GetColumnSpec(scale));
+    list.SetGridLines(true);
+    list.SetCheckboxes(controls::kCheckNone);
+    list.SetEditable(false);
+    list.SetSortable(false);
+    for (int set = 0; set < m_Protocol.GetSetCount(); ++set) {
+        list.InsertRow(set, "");
+        FillRow(list, set);
+    }
+}
+
+void ProtocolTable::FillRow(controls::ReportListModel& list, int set) const
 {
     const int axes = ShownAxes();
     if (axes == 0)
-        return {};
-    std::vector<std::string> cells{m_Protocol.GetSetName(set)};
+        return;
+    int column = 0;
+    list.SetCellText(set, column++, m_Protocol.GetSetName(set));
     for (int a = 0; a < axes; ++a)
-        cells.push_back(m_Protocol.GetMagnitudeText(set, a));
-    cells.push_back(DurationText(m_Protocol.GetStretchDuration(set)));
-    cells.push_back(DurationText(m_Protocol.GetHoldTime(set)));
-    cells.push_back(DurationText(m_Protocol.GetRecoveryDuration(set)));
-    cells.push_back(DurationText(m_Protocol.GetRestTime(set)));
-    cells.push_back(std::to_string(m_Protocol.GetRepetitions(set)));
+        list.SetCellText(set, column++, m_Protocol.GetMagnitudeText(set, a));
+    // Durations without trailing zeros.
+    for (const double seconds : {m_Protocol.GetStretchDuration(set), m_Protocol.GetHoldTime(set),
+                                 m_Protocol.GetRecoveryDuration(set), m_Protocol.GetRestTime(set)})
+        list.SetCellDouble(set, column++, seconds, -1);
+    list.SetCellInt(set, column++, m_Protocol.GetRepetitions(set));
     for (int a = 0; a < axes; ++a)
-        cells.push_back(m_Protocol.GetPreloadText(set, a, PreloadDivisor(a)));
-    cells.push_back(m_Protocol.GetDataFrequencyText(set));
-    cells.push_back(m_Protocol.GetImageFrequencyText(set));
-    return cells;
-}
-
-int ProtocolTable::GetRowCount() const
-{
-    return m_Protocol.GetSetCount();
+        list.SetCellText(set, column++, m_Protocol.GetPreloadText(set, a, PreloadDivisor(a)));
+    list.SetCellText(set, column++, m_Protocol.GetDataFrequencyText(set));
+    list.SetCellText(set, column, m_Protocol.GetImageFrequencyText(set));
 }
 
 double ProtocolTable::PreloadDivisor(int axis) const

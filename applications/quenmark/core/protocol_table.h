@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+namespace controls {
+class ReportListModel;
+}
 namespace orbisk {
 class MultiSetProtocol;
 }
@@ -16,17 +19,9 @@ class StoredTest;
 // "hh:mm:ss" of whole seconds (the fraction dropped, a negative or unknown
 // time as 0); the hours may take more than two digits.
 std::string ShowTotalTime(double seconds);
-// A duration as the table shows it: no trailing zeros, no point without decimals.
-std::string DurationText(double seconds);
 // The table's width scale: 1, 1.35 with large fonts, or the display's scale
 // x 1.08 above a scale of 1.4.
 double ProtocolColumnScale(double displayScale, bool largeFonts);
-
-struct ProtocolColumn
-{
-    std::string title;
-    int width = 0;
-};
 
 // "Review Test Protocol": the test's sets as a read-only table, a row per set,
 // with the repeat count and the total time. The axes are the controller's
@@ -39,10 +34,14 @@ public:
     ProtocolTable(const orbisk::MultiSetProtocol& protocol, std::vector<std::string> axisNames,
                   std::vector<uint16_t> loadUnitMasks);
 
-    std::vector<ProtocolColumn> Columns(double scale) const;
-    // The set's cells in column order; empty without columns.
-    std::vector<std::string> FillRow(int set) const;
-    int GetRowCount() const;
+    // The list's columns ("Set Name, 105;Action, 125;..."), each width times
+    // `scale`; empty for an axis count other than 1 to 3.
+    std::string GetColumnSpec(double scale) const;
+    // The list as the dialog shows it: its columns, grid lines, no check
+    // boxes, no editing or sorting, and a row per set.
+    void FillList(controls::ReportListModel& list, double scale) const;
+    // Row `set` of the list from the set's texts, durations and repetitions.
+    void FillRow(controls::ReportListModel& list, int set) const;
     // The unit scale of the axis's load unit; 1 for an axis the controller does not list.
     double PreloadDivisor(int axis) const;
     int GetRepeatCount() const;

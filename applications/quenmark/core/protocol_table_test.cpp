@@ -2,6 +2,7 @@
 
 #include "collections/collection.h"
 #include "collections/multi_set_protocol.h"
+#include "controls/core/report_list_model.h"
 #include "platform/headless_ui_service.h"
 #include "quenmark/core/stored_test.h"
 
@@ -10,7 +11,15 @@
 namespace quenmark {
 namespace {
 
-TEST(ProtocolTableTest, TotalTimeAndDurations)
+std::vector<std::string> Headings(const controls::ReportListModel& list)
+{
+    std::vector<std::string> headings;
+    for (int c = 0; c < list.GetColumnCount(); ++c)
+        headings.push_back(list.GetColumn(c).heading);
+    return headings;
+}
+
+TEST(ProtocolTableTest, TotalTimeAndScale)
 {
     for (const auto& [seconds, text] : std::vector<std::pair<double, std::string>>{{59.9, "00:00:59"},
                                                                                    {3725, "01:02:05"},
@@ -18,9 +27,6 @@ TEST(ProtocolTableTest, TotalTimeAndDurations)
                                                                                    {360000, "100:00:00"},
                                                                                    {-5, "00:00:00"}})
         EXPECT_EQ(ShowTotalTime(seconds), text) << seconds;
-    EXPECT_EQ(DurationText(10), "10");
-    EXPECT_EQ(DurationText(2.5), "2.5");
-    EXPECT_EQ(DurationText(0), "0");
     EXPECT_EQ(ProtocolColumnScale(1.0, false), 1.0);
     EXPECT_EQ(ProtocolColumnScale(1.0, true), 1.35);
     EXPECT_DOUBLE_EQ(ProtocolColumnScale(1.5, true), 1.62);
@@ -43,25 +49,29 @@ TEST(ProtocolTableTest, TwoControllerAxes)
 
     const uint16_t newtons = 0x20;
     const ProtocolTable table(protocol, {"Left", "Right"}, {newtons});
-    std::vector<std::string> titles;
-    for (const ProtocolColumn& column : table.Columns(1.0))
-        titles.push_back(column.title);
-    EXPECT_EQ(titles, (std::vector<std::string>{"Set Name", "Left-Action", "Right-Action", "Stretch(S)",
-                                                "Hold(S)", "Recover(S)", "Rest(S)", "Reps", "Left-Preload",
-                                                "Right-Preload", "Data(Hz)", "Image(Hz)"}));
-    EXPECT_EQ(table.Columns(1.5)[0].width, 138);
+    controls::ReportListModel list;
+    table.FillList(list, 1.0);
+    EXPECT_EQ(Headings(list),
+              (std::vector<std::string>{"Set Name", "Left-Action", "Right-Action", "Stretch(S)", "Hold(S)",
+                                        "Recover(S)", "Rest(S)", "Reps", "Left-Preload", "Right-Preload",
+                                        "Data(Hz)", "Image(Hz)"}));
+    EXPECT_EQ(list.GetColumn(1).width, 87);
+    EXPECT_TRUE(list.HasGridLines());
+    EXPECT_FALSE(list.IsEditable());
+    EXPECT_FALSE(list.IsSortable());
+    EXPECT_FALSE(list.ShowsCheckboxes());
+    EXPECT_EQ(table.GetColumnSpec(1.5).substr(0, 14), "Set Name, 138;");
     EXPECT_EQ(table.PreloadDivisor(0), orbisk::MultiSetProtocol::UnitScaleFactor(5));
     EXPECT_EQ(table.PreloadDivisor(1), 1.0); // not in the controller's table
-    const std::vector<std::string> row = table.FillRow(0);
-    ASSERT_EQ(row.size(), 12u);
-    EXPECT_EQ(row[0], "Stretch1");
-    EXPECT_EQ(row[1], protocol.GetMagnitudeText(0, 0));
-    EXPECT_EQ(row[3], "10");
-    EXPECT_EQ(row[4], "2.5");
-    EXPECT_EQ(row[7], "3");
-    EXPECT_EQ(row[8], protocol.GetPreloadText(0, 0, 1000.0));
-    EXPECT_EQ(row[9], protocol.GetPreloadText(0, 1, 1.0));
-    EXPECT_EQ(row[10], protocol.GetDataFrequencyText(0));
+    ASSERT_EQ(list.GetRowCount(), 1);
+    EXPECT_EQ(list.GetCellText(0, 0), "Stretch1");
+    EXPECT_EQ(list.GetCellText(0, 1), protocol.GetMagnitudeText(0, 0));
+    EXPECT_EQ(list.GetCellText(0, 3), "10");
+    EXPECT_EQ(list.GetCellText(0, 4), "2.5");
+    EXPECT_EQ(list.GetCellText(0, 7), "3");
+    EXPECT_EQ(list.GetCellText(0, 8), protocol.GetPreloadText(0, 0, 1000.0));
+    EXPECT_EQ(list.GetCellText(0, 9), protocol.GetPreloadText(0, 1, 1.0));
+    EXPECT_EQ(list.GetCellText(0, 10), protocol.GetDataFrequencyText(0));
     EXPECT_EQ(table.GetRepeatCount(), 4);
     EXPECT_EQ(table.GetTotalTimeText(), ShowTotalTime(protocol.GetTotalDuration()));
 }
@@ -70,16 +80,17 @@ TEST(ProtocolTableTest, AxisCountsAndDivisorBits)
 {
     orbisk::MultiSetProtocol protocol;
     protocol.m_Sets.resize(2);
-    const ProtocolTable one(protocol, {"X"}, {});
-    ASSERT_EQ(one.Columns(1.0).size(), 10u);
-    EXPECT_EQ(one.Columns(1.0)[1].title, "Action");
-    EXPECT_EQ(one.Columns(1.0)[7].title, "Preload");
-    EXPECT_EQ(one.FillRow(1).size(), 10u);
+    controls::ReportListModel one;
+    ProtocolTable(protocol, {"X"}, {}).FillList(one, 1.0);
+    ASSERT_EQ(one.GetColumnCount(), 10);
+    EXPECT_EQ(one.GetColumn(1).heading, "Action");
+    EXPECT_EQ(one.GetColumn(7).heading, "Preload");
     EXPECT_EQ(one.GetRowCount(), 2);
-    EXPECT_EQ(ProtocolTable(protocol, {"X", "Y", "Z"}, {}).Columns(1.0).size(), 14u);
-    const ProtocolTable four(protocol, {"A", "B", "C", "D"}, {});
-    EXPECT_TRUE(four.Columns(1.0).empty());
-    EXPECT_TRUE(four.FillRow(0).empty());
+    EXPECT_FALSE(one.GetCellText(1, 9).empty());
+    controls::ReportListModel three;
+    ProtocolTable(protocol, {"X", "Y", "Z"}, {}).FillList(three, 1.0);
+    EXPECT_EQ(three.GetColumnCount(), 14);
+    EXPECT_TRUE(ProtocolTable(protocol, {"A", "B", "C", "D"}, {}).GetColumnSpec(1.0).empty());
 
     // The first unit in the controller's order wins; no unit counts as mN.
     const ProtocolTable masks(protocol, {"X", "Y", "Z"}, {0x4 | 0x20, 0x8 | 0x1000, 0});
@@ -99,10 +110,11 @@ TEST(ProtocolTableTest, OfAStoredTest)
     const std::optional<ProtocolTable> table = ProtocolTableOfTest(opened);
     ASSERT_TRUE(table.has_value());
     // Two axes of the controller's table, its names on the columns.
-    ASSERT_EQ(table->Columns(1.0).size(), 12u);
-    EXPECT_EQ(table->Columns(1.0)[2].title, opened.GetAxisNames()[1] + "-Action");
-    EXPECT_EQ(table->GetRowCount(), opened.GetCollection()->m_Protocol.GetSetCount());
-    EXPECT_EQ(table->FillRow(0).size(), 12u);
+    controls::ReportListModel list;
+    table->FillList(list, 1.0);
+    ASSERT_EQ(list.GetColumnCount(), 12);
+    EXPECT_EQ(list.GetColumn(2).heading, opened.GetAxisNames()[1] + "-Action");
+    EXPECT_EQ(list.GetRowCount(), opened.GetCollection()->m_Protocol.GetSetCount());
 
     StoredTest folderOnly;
     StoredTestLocation location;

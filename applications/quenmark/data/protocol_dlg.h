@@ -3,7 +3,10 @@
 #include <QDialog>
 
 class QLineEdit;
-class QTableWidget;
+
+namespace controls {
+class CReportCtrl;
+}
 
 namespace quenmark {
 
@@ -18,12 +21,12 @@ public:
     // `scale` widens the columns (ProtocolColumnScale).
     ProtocolDlg(const ProtocolTable& table, double scale, QWidget* parent = nullptr);
 
-    QTableWidget* Table() const { return m_Table; }
+    controls::CReportCtrl* List() const { return m_List; }
     QLineEdit* RepeatCount() const { return m_Repeats; }
     QLineEdit* TotalTime() const { return m_TotalTime; }
 
 private:
-    QTableWidget* m_Table;
+    controls::CReportCtrl* m_List;
     QLineEdit* m_Repeats;
     QLineEdit* m_TotalTime;
 };

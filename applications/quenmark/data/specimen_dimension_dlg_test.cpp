@@ -7,9 +7,9 @@
 #include "quenmark/data/results_fixture.h"
 #include "quenmark/data/specimen_dimensions_fields.h"
 
+#include "controls/report_ctrl.h"
 #include <QComboBox>
 #include <QLineEdit>
-#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -91,12 +91,12 @@ TEST(ProtocolDlgTest, ShowsTheTable)
     const ProtocolTable table(protocol, {"Left", "Right"}, {});
     ProtocolDlg dialog(table, 1.0);
     EXPECT_EQ(dialog.windowTitle(), "Review Test Protocol");
-    ASSERT_EQ(dialog.Table()->columnCount(), 12);
-    EXPECT_EQ(dialog.Table()->horizontalHeaderItem(1)->text(), "Left-Action");
-    EXPECT_EQ(dialog.Table()->columnWidth(1), 87);
-    ASSERT_EQ(dialog.Table()->rowCount(), 2);
-    EXPECT_EQ(dialog.Table()->item(1, 0)->text(), "Second");
-    EXPECT_EQ(dialog.Table()->item(1, 3)->text(), "10");
+    ASSERT_EQ(dialog.List()->model()->columnCount(), 12);
+    EXPECT_EQ(dialog.List()->model()->headerData(1, Qt::Horizontal).toString(), "Left-Action");
+    EXPECT_EQ(dialog.List()->columnWidth(1), 87);
+    ASSERT_EQ(dialog.List()->model()->rowCount(), 2);
+    EXPECT_EQ(dialog.List()->model()->index(1, 0).data().toString(), "Second");
+    EXPECT_EQ(dialog.List()->model()->index(1, 3).data().toString(), "10");
     EXPECT_EQ(dialog.RepeatCount()->text(), "3");
     EXPECT_EQ(dialog.TotalTime()->text(), QString::fromStdString(table.GetTotalTimeText()));
 }

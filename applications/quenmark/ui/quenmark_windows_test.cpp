@@ -1,5 +1,6 @@
 #include "controls/busy_runner_window.h"
 #include "controls/progress_wnd.h"
+#include "controls/report_ctrl.h"
 #include "platform/headless_ui_service.h"
 #include "platform/program_folder.h"
 #include "platform/settings_store.h"
@@ -514,7 +515,8 @@ TEST_F(QuenmarkWindowsTest, CompareTestsAndTheTestProtocol)
     bool shown = false;
     QTimer::singleShot(0, [&] {
         if (auto* dialog = qobject_cast<ProtocolDlg*>(QApplication::activeModalWidget())) {
-            shown = dialog->Table()->rowCount() > 0 && dialog->Table()->columnCount() == 12;
+            shown =
+                dialog->List()->Model().GetRowCount() > 0 && dialog->List()->Model().GetColumnCount() == 12;
             dialog->accept();
         }
     });
