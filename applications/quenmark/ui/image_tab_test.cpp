@@ -145,5 +145,25 @@ TEST_F(ImageTabTest, TheBrowsersCommandsOpenTheirWindows)
     m_Doc.SetView(nullptr);
 }
 
+TEST_F(ImageTabTest, TheTrackingEditorWorksOnTheBrowsersImages)
+{
+    ImageOnlyView frame;
+    m_Doc.SetView(&frame);
+    ImageTab tab(m_Doc, m_Ui, m_Runner);
+    frame.image = &tab;
+    review::CTreeImageView& browser = *tab.Browser();
+    browser.TrackingSets()->setCurrentRow(1); // SetA, with a result for image 1
+    browser.findChild<QPushButton*>("selectImages")->click();
+
+    QuenmarkTrackingDocument tracking(m_Doc);
+    EXPECT_EQ(tracking.SelectedImageFileNames(), std::vector<std::string>{"Run1.000001.000.jpg"});
+    tracking.SelectImageInTree("Run1.000002.000.jpg");
+    EXPECT_EQ(m_Doc.GetCurrentImage(), 2);
+    EXPECT_TRUE(tracking.TrackingSetExists("SetB"));
+    tracking.AddTrackingSet("SetC");
+    EXPECT_EQ(browser.GetSelectedTrackingSetName(), "SetC");
+    m_Doc.SetView(nullptr);
+}
+
 } // namespace
 } // namespace quenmark

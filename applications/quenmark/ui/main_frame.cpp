@@ -284,7 +284,8 @@ void CMainFrame::CreateTestWindow(CQuenmarkDoc& document)
                                 document.Test().GetLocation().testFolder};
     // Before the window: its Image tab offers the dialog the document has.
     document.Dialogs().trackingDisplaySettings = [this, &document](orbisk::CImageViewSettings& settings) {
-        review::CTrackingDisplaySettingsDlg dialog(settings, document.GetProfile(), this);
+        review::CTrackingDisplaySettingsDlg dialog(settings, document.GetProfile(), this,
+                                                   "Diameter (pixels)");
         dialog.SetOnApplied([&document] { document.RedrawImageView(); });
         return dialog.exec() == QDialog::Accepted;
     };

@@ -48,7 +48,8 @@ QGroupBox* IdNumbers(QWidget* parent, QCheckBox* show, QSpinBox* size, QWidget* 
 } // namespace
 
 CTrackingDisplaySettingsDlg::CTrackingDisplaySettingsDlg(orbisk::CImageViewSettings& settings,
-                                                         orbisk::SettingsStore& profile, QWidget* parent)
+                                                         orbisk::SettingsStore& profile, QWidget* parent,
+                                                         const QString& pointSizeLabel)
     : QDialog(parent), m_Settings(settings), m_Profile(profile), m_ChooseColor(StandardColorDialog(this)),
       m_LineColor(orbisk::ToQColor(settings.m_LineColor)),
       m_VertexColor(orbisk::ToQColor(settings.m_VertexColor)),
@@ -65,7 +66,7 @@ CTrackingDisplaySettingsDlg::CTrackingDisplaySettingsDlg(orbisk::CImageViewSetti
 
     auto* points = new QGroupBox("Points", this);
     auto* pointsGrid = new QGridLayout(points);
-    pointsGrid->addWidget(new QLabel("Radius (pixels)", this), 0, 0);
+    pointsGrid->addWidget(new QLabel(pointSizeLabel, this), 0, 0);
     pointsGrid->addWidget(m_VertexRadius, 0, 1);
     pointsGrid->addWidget(ColorChoiceButton(this, m_VertexColor, m_ChooseColor), 0, 2);
     pointsGrid->addWidget(IdNumbers(this, m_ShowNodeIds, m_NodeTextSize,

@@ -25,8 +25,10 @@ class CTrackingDisplaySettingsDlg : public QDialog
 {
     Q_OBJECT
 public:
+    // The control program labels the point size "Radius (pixels)", the
+    // analysis program "Diameter (pixels)"; both edit the vertex radius.
     CTrackingDisplaySettingsDlg(orbisk::CImageViewSettings& settings, orbisk::SettingsStore& profile,
-                                QWidget* parent = nullptr);
+                                QWidget* parent = nullptr, const QString& pointSizeLabel = "Radius (pixels)");
 
     void SetChooseColor(ChooseColor choose) { m_ChooseColor = std::move(choose); }
     // Called after Apply: the owner redraws the image view.

@@ -4,6 +4,7 @@
 #include "platform/settings_store.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -54,6 +55,22 @@ TEST(TrackingDisplaySettingsDlg, CancelKeepsSettingsAndProfileApplyAndOkStoreThe
     dialog.LineWidth()->setValue(5);
     dialog.accept();
     EXPECT_EQ(profile.GetInt("DisplaySettings", "m_nLineWidth", 0), 5);
+}
+
+TEST(TrackingDisplaySettingsDlg, TheAnalysisProgramCallsThePointSizeADiameter)
+{
+    orbisk::CImageViewSettings settings;
+    orbisk::InMemorySettingsStore profile;
+    const auto labels = [](QDialog& dialog) {
+        QStringList texts;
+        for (QLabel* label : dialog.findChildren<QLabel*>())
+            texts << label->text();
+        return texts;
+    };
+    CTrackingDisplaySettingsDlg control(settings, profile);
+    EXPECT_TRUE(labels(control).contains("Radius (pixels)"));
+    CTrackingDisplaySettingsDlg analysis(settings, profile, nullptr, "Diameter (pixels)");
+    EXPECT_TRUE(labels(analysis).contains("Diameter (pixels)"));
 }
 
 } // namespace
