@@ -1,6 +1,7 @@
 #include "quenmark/core/quenmark_tracking_document.h"
 
 #include "quenmark/core/quenmark_doc.h"
+#include "quenmark/core/vector_tracking.h"
 
 #include <algorithm>
 #include <thread>
@@ -121,6 +122,11 @@ bool QuenmarkTrackingDocument::TrackingSetExists(const std::string& name) const
 void QuenmarkTrackingDocument::AddTrackingSet(const std::string& name)
 {
     m_Document.AddTrackingSetName(name);
+}
+
+review::PointMode QuenmarkTrackingDocument::RunPointMode() const
+{
+    return VectorTrackPoints;
 }
 
 } // namespace quenmark

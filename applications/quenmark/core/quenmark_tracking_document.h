@@ -35,6 +35,8 @@ public:
     void SelectImageInTree(const std::string& fileName) override;
     void SelectImageRangeInTree(const std::string& first, const std::string& last) override;
     int ReferenceImage() const override;
+    // Single points are tracked by template matching with stretched templates.
+    review::PointMode RunPointMode() const override;
     void SetReferenceImage(int index) override;
     bool CalcStrains() override;
     void SetPointMode(int mode) override;
