@@ -22,9 +22,9 @@ TEST_F(HardwareGen2Pages, HeaterGainsAreReadResetAndWrittenWithFactoryAccess)
     parameters.m_TemperatureThreshold = 2.5f;
     HeaterPageModel page(m_Controller, &parameters, true);
     EXPECT_TRUE(page.ShowsGains());
-    EXPECT_TRUE(page.GainsEditable());
     EXPECT_FLOAT_EQ(page.tolerance, 2.5f);
     ASSERT_TRUE(page.ReadGains(m_Controller));
+    EXPECT_TRUE(page.GainsEditable());
     EXPECT_DOUBLE_EQ(page.gains[0], 4.5);
     EXPECT_DOUBLE_EQ(page.gains[1], 0.25);
     EXPECT_DOUBLE_EQ(page.gains[2], 2.0);
@@ -57,6 +57,18 @@ TEST_F(HardwareGen2Pages, GainsStayWithoutFactoryAccess)
     page.gains = {9.0, 9.0, 9.0};
     page.Apply(m_Controller, nullptr);
     Machine([](emulators::Gen2State& state) { EXPECT_DOUBLE_EQ(state.heater[2], 1.0); });
+}
+
+TEST_F(HardwareGen2Pages, GainsNeverReadAreNotWritten)
+{
+    ASSERT_EQ(m_Controller.Connect(), 1);
+    HeaterPageModel page(m_Controller, nullptr, true);
+    EXPECT_FALSE(page.GainsEditable()) << "not before they were read";
+    page.Apply(m_Controller, nullptr);
+    Machine([](emulators::Gen2State& state) {
+        EXPECT_DOUBLE_EQ(state.heater[2], 1.0);
+        EXPECT_FLOAT_EQ(static_cast<float>(state.heater[3]), 0.1f);
+    });
 }
 
 TEST_F(HardwareGen2Pages, MotorDriversOfAxesAndTheirPartners)

@@ -23,7 +23,12 @@ HeaterPageModel::HeaterPageModel(const orbisk::vtController& controller,
 bool HeaterPageModel::ReadGains(orbisk::vtController& controller)
 {
     auto* gen2 = dynamic_cast<orbisk::vtGen2*>(&controller);
-    return gen2 != nullptr && gen2->GetHeaterPid(gains[0], gains[1], gains[2]) == 0;
+    std::array<double, 3> read{};
+    if (gen2 == nullptr || gen2->GetHeaterPid(read[0], read[1], read[2]) != 0)
+        return false;
+    gains = read;
+    m_GainsRead = true;
+    return true;
 }
 
 bool HeaterPageModel::ResetGains(orbisk::vtController& controller)

@@ -26,9 +26,10 @@ public:
     // Firmware before 1.3 keeps no warnings: the check is cleared and off.
     bool WarningsAvailable() const { return m_WarningsAvailable; }
     bool ToleranceEnabled() const { return m_WarningsAvailable && warnings; }
-    // The gains exist on the second generation; only factory access edits them.
+    // The gains exist on the second generation; only factory access edits
+    // them, and only once they were read: gains never read are not written back.
     bool ShowsGains() const { return m_SecondGeneration; }
-    bool GainsEditable() const { return m_SecondGeneration && m_FactoryAccess; }
+    bool GainsEditable() const { return m_SecondGeneration && m_FactoryAccess && m_GainsRead; }
 
     // Reads the gains from the controller (held by the sheet); false without them.
     bool ReadGains(orbisk::vtController& controller);
@@ -44,6 +45,7 @@ private:
     bool m_WarningsAvailable = true;
     bool m_SecondGeneration = false;
     bool m_FactoryAccess = false;
+    bool m_GainsRead = false;
 };
 
 } // namespace brascot

@@ -75,8 +75,11 @@ CHardwareTemperaturePage::CHardwareTemperaturePage(HardwareSheetContext& context
 
 void CHardwareTemperaturePage::ShowGains()
 {
-    for (size_t i = 0; i < m_Gains.size(); ++i)
+    for (size_t i = 0; i < m_Gains.size(); ++i) {
         m_Gains[i]->setText(controls::NumberFieldText(m_Model.gains[i]));
+        m_Gains[i]->setEnabled(m_Model.GainsEditable());
+    }
+    m_Reset->setEnabled(m_Model.GainsEditable());
 }
 
 bool CHardwareTemperaturePage::ReadFields()

@@ -232,6 +232,7 @@ TEST_F(HardwareSheetGen2Test, HeaterGainsAppearOnceTheLoopHolds)
     EXPECT_EQ(page->Gain(0)->text(), "0");
     m_Timers.Advance(ControllerHold::kPollMs);
     EXPECT_EQ(page->Gain(0)->text(), "0") << "not before the loop holds";
+    EXPECT_FALSE(page->Gain(0)->isEnabled());
     m_Controller.SetManualHold(true);
     m_Timers.Advance(ControllerHold::kPollMs);
     EXPECT_EQ(page->Gain(0)->text(), "4.5");
