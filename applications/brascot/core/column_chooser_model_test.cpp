@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace brascot {
 namespace {
 
@@ -44,6 +46,12 @@ TEST_F(ColumnChooserTest, OffersWhatTheMachineHasAndIsNotChosen)
     EXPECT_EQ(model.Available(), (Texts{"Repeat", "Cycle", "SetName", "System Time", "X Displacement (um)",
                                         "X Size (um)", "X Compensation (um)", "X Force (N)",
                                         "Y Displacement (um)", "Y Size (um)", "Y Compensation (um)"}));
+
+    std::vector<OutputColumn> none;
+    const Texts all = ColumnChooserModel(none, m_Offer).Available();
+    const auto at = [&](const char* text) { return std::find(all.begin(), all.end(), text) - all.begin(); };
+    EXPECT_LT(at("X Force (mN)"), at("X Force (N)"));
+    EXPECT_EQ(at("X Force (N)"), at("X Force (mN)") + 1);
 
     m_Offer.heaterValue = 1;
     const ColumnChooserModel heated(m_Columns, m_Offer);
