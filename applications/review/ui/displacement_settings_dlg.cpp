@@ -8,6 +8,7 @@
 #include "platform/ui_service.h"
 #include "review/review_document.h"
 #include "review/ui/colour_choice.h"
+#include "review/ui/reference_image_box.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -17,7 +18,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -42,7 +42,6 @@ QSpinBox* WholeNumber(int value, QWidget* parent)
 CDisplacementSettingsDlg::CDisplacementSettingsDlg(ReviewDocument& document, orbisk::UiService& ui,
                                                    QWidget* parent)
     : QDialog(parent), m_Document(document), m_Ui(ui), m_ChooseColor(StandardColorDialog(this)),
-      m_PendingReference(document.GetReferenceImage()),
       m_LineColor(orbisk::ToQColor(document.GetDisplaySettings().m_ArrowLineColour)),
       m_HeadColor(orbisk::ToQColor(document.GetDisplaySettings().m_ArrowHeadColour)),
       m_Displacements(new QRadioButton("Displacements (Tail at Reference Location)", this)),
@@ -51,7 +50,8 @@ CDisplacementSettingsDlg::CDisplacementSettingsDlg(ReviewDocument& document, orb
       m_Path(new QRadioButton("Path (many segments) (slow)", this)), m_Scale(new QDoubleSpinBox(this)),
       m_LineWidth(WholeNumber(document.GetDisplaySettings().m_vectorLineThickness, this)),
       m_HeadRadius(WholeNumber(document.GetDisplaySettings().m_vectorArrowRadius, this)),
-      m_ShowPoints(new QCheckBox("Show Points (Grids)", this)), m_Reference(new QListWidget(this))
+      m_ShowPoints(new QCheckBox("Show Points (Grids)", this)),
+      m_ReferenceBox(new ReferenceImageBox(document, this))
 {
     const orbisk::CImageViewSettings& settings = document.GetDisplaySettings();
     setWindowTitle("Tracking Displacement Settings");
@@ -89,29 +89,20 @@ CDisplacementSettingsDlg::CDisplacementSettingsDlg(ReviewDocument& document, orb
     look->addWidget(ColorChoiceButton(this, m_HeadColor, m_ChooseColor), 1, 2);
     look->addWidget(m_ShowPoints, 2, 0, 1, 3);
 
-    auto* reference = new QGroupBox("Reference Image", this);
-    auto* referenceLayout = new QHBoxLayout(reference);
-    auto* set = new QPushButton("Set", this);
-    referenceLayout->addWidget(m_Reference);
-    referenceLayout->addWidget(set);
-    m_Reference->setMaximumHeight(2 * m_Reference->fontMetrics().height() + 8);
-
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     QPushButton* apply = buttons->addButton("Apply", QDialogButtonBox::ApplyRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &CDisplacementSettingsDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CDisplacementSettingsDlg::reject);
     connect(apply, &QPushButton::clicked, this, &CDisplacementSettingsDlg::Apply);
-    connect(set, &QPushButton::clicked, this, &CDisplacementSettingsDlg::OnSet);
     connect(m_Displacements, &QRadioButton::toggled, this, &CDisplacementSettingsDlg::EnableByDisplayKind);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(displayAs);
     layout->addLayout(look);
-    layout->addWidget(reference);
+    layout->addWidget(m_ReferenceBox);
     layout->addWidget(buttons);
 
     EnableByDisplayKind();
-    ShowReference(m_PendingReference);
 }
 
 void CDisplacementSettingsDlg::EnableByDisplayKind()
@@ -120,23 +111,6 @@ void CDisplacementSettingsDlg::EnableByDisplayKind()
     m_Vector->setEnabled(!flow);
     m_Path->setEnabled(!flow);
     m_Scale->setEnabled(flow);
-}
-
-void CDisplacementSettingsDlg::ShowReference(int index)
-{
-    m_Reference->clear();
-    const std::string name = m_Document.GetImageDisplayNameAt(index);
-    if (!name.empty())
-        m_Reference->addItem(QString::fromStdString(name));
-}
-
-void CDisplacementSettingsDlg::OnSet()
-{
-    const std::vector<int> selected = m_Document.GetSelectedImageIndices();
-    if (selected.empty())
-        return;
-    m_PendingReference = selected.front();
-    ShowReference(m_PendingReference);
 }
 
 void CDisplacementSettingsDlg::ApplyToSettings()
@@ -151,7 +125,7 @@ void CDisplacementSettingsDlg::ApplyToSettings()
     settings.m_displacementShowGrid = m_ShowPoints->isChecked();
     settings.m_displacementAsFlow = m_Flow->isChecked();
     settings.m_displacementShowPath = m_Path->isChecked();
-    m_Document.SetReferenceImage(m_PendingReference);
+    m_Document.SetReferenceImage(m_ReferenceBox->Pending());
 
     orbisk::SettingsStore& profile = m_Document.GetProfile();
     profile.SetString(kSection, "m_vectorScaleFactor", orbisk::FormatC("%f", settings.m_vectorScaleFactor));
@@ -166,8 +140,7 @@ void CDisplacementSettingsDlg::ApplyToSettings()
 
 void CDisplacementSettingsDlg::Apply()
 {
-    if (m_Reference->count() == 0)
-        m_Ui.MessageBox("Error:  Reference Image is Required \n", "", orbisk::MB_OK);
+    m_ReferenceBox->WarnWhenMissing(m_Ui);
     ApplyToSettings();
     m_Document.UpdateAllViews();
 }

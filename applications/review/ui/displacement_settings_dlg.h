@@ -7,7 +7,6 @@
 
 class QCheckBox;
 class QDoubleSpinBox;
-class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
@@ -18,6 +17,7 @@ class UiService;
 
 namespace review {
 
+class ReferenceImageBox;
 class ReviewDocument;
 
 // "Tracking Displacement Settings": the reference image of the displacements
@@ -31,9 +31,6 @@ public:
     CDisplacementSettingsDlg(ReviewDocument& document, orbisk::UiService& ui, QWidget* parent = nullptr);
 
     void SetChooseColor(ChooseColor choose) { m_ChooseColor = std::move(choose); }
-    // Takes the first image selected in the browser as the pending reference;
-    // none selected leaves it as it is.
-    void OnSet();
     // Apply: says when no reference is chosen, and applies the rest all the same.
     void Apply();
     void accept() override;
@@ -43,18 +40,15 @@ public:
     QRadioButton* Vector() const { return m_Vector; }
     QRadioButton* Path() const { return m_Path; }
     QDoubleSpinBox* ScaleFactor() const { return m_Scale; }
-    QListWidget* Reference() const { return m_Reference; }
-    int PendingReference() const { return m_PendingReference; }
+    ReferenceImageBox* ReferenceBox() const { return m_ReferenceBox; }
 
 private:
     void ApplyToSettings();
     void EnableByDisplayKind();
-    void ShowReference(int index);
 
     ReviewDocument& m_Document;
     orbisk::UiService& m_Ui;
     ChooseColor m_ChooseColor;
-    int m_PendingReference;
     QColor m_LineColor;
     QColor m_HeadColor;
     QRadioButton* m_Displacements;
@@ -65,7 +59,7 @@ private:
     QSpinBox* m_LineWidth;
     QSpinBox* m_HeadRadius;
     QCheckBox* m_ShowPoints;
-    QListWidget* m_Reference;
+    ReferenceImageBox* m_ReferenceBox;
 };
 
 } // namespace review

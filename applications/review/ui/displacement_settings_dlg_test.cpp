@@ -2,6 +2,7 @@
 
 #include "platform/headless_ui_service.h"
 #include "review/ui/fake_review_document.h"
+#include "review/ui/reference_image_box.h"
 
 #include <QDoubleSpinBox>
 #include <QListWidget>
@@ -37,14 +38,14 @@ TEST(DisplacementSettingsDlg, SetTakesTheFirstSelectedImageAndApplyStoresEveryth
     document.m_Reference = 2;
     orbisk::HeadlessUiService ui;
     CDisplacementSettingsDlg dialog(document, ui);
-    ASSERT_EQ(dialog.Reference()->count(), 1);
-    EXPECT_EQ(dialog.Reference()->item(0)->text(), "000002.000.jpg");
-    dialog.OnSet(); // nothing selected: unchanged
-    EXPECT_EQ(dialog.PendingReference(), 2);
+    ASSERT_EQ(dialog.ReferenceBox()->Names()->count(), 1);
+    EXPECT_EQ(dialog.ReferenceBox()->Names()->item(0)->text(), "000002.000.jpg");
+    dialog.ReferenceBox()->OnSet(); // nothing selected: unchanged
+    EXPECT_EQ(dialog.ReferenceBox()->Pending(), 2);
     document.m_Selected = {5, 7, 9};
-    dialog.OnSet();
-    EXPECT_EQ(dialog.PendingReference(), 5);
-    EXPECT_EQ(dialog.Reference()->item(0)->text(), "000005.000.jpg");
+    dialog.ReferenceBox()->OnSet();
+    EXPECT_EQ(dialog.ReferenceBox()->Pending(), 5);
+    EXPECT_EQ(dialog.ReferenceBox()->Names()->item(0)->text(), "000005.000.jpg");
     EXPECT_EQ(document.m_Reference, 2); // pending until applied
 
     dialog.Flow()->setChecked(true);
@@ -65,7 +66,7 @@ TEST(DisplacementSettingsDlg, AnEmptyReferenceIsToldAndTheRestStillApplied)
     FakeReviewDocument document(10, 10);
     orbisk::HeadlessUiService ui;
     CDisplacementSettingsDlg dialog(document, ui);
-    EXPECT_EQ(dialog.Reference()->count(), 0);
+    EXPECT_EQ(dialog.ReferenceBox()->Names()->count(), 0);
     dialog.Path()->setChecked(true);
     dialog.accept();
     ASSERT_EQ(ui.Questions().size(), 1u);

@@ -8,6 +8,7 @@
 #include "review/overlay_settings_profile.h"
 #include "review/review_document.h"
 #include "review/strain_overlay.h"
+#include "review/ui/reference_image_box.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -16,10 +17,8 @@
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
-#include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -81,10 +80,10 @@ QLabel* SpectrumPicture(QWidget* parent)
 
 CStrainSettingsDlg::CStrainSettingsDlg(ReviewDocument& document, orbisk::UiService& ui, QWidget* parent)
     : QDialog(parent), m_Document(document), m_Ui(ui), m_ChooseColor(StandardColorDialog(this)),
-      m_PendingReference(document.GetReferenceImage()),
       m_LineColor(orbisk::ToQColor(document.GetDisplaySettings().m_polyDataLineColor)),
       m_TextColor(orbisk::ToQColor(document.GetDisplaySettings().m_polyDataTextColor)),
-      m_Reference(new QListWidget(this)), m_TextType(new QComboBox(this)), m_Average(new QButtonGroup(this)),
+      m_ReferenceBox(new ReferenceImageBox(document, this)), m_TextType(new QComboBox(this)),
+      m_Average(new QButtonGroup(this)),
       m_ShowGrid(Check("Show Points (Grids)", document.GetDisplaySettings().m_polyDataShowGrid, this)),
       m_ShowContour(Check("Show", document.GetDisplaySettings().m_polyDataShowContour, this)),
       m_Band(new controls::CRangeSlider(this)),
@@ -100,14 +99,6 @@ CStrainSettingsDlg::CStrainSettingsDlg(ReviewDocument& document, orbisk::UiServi
     setWindowTitle("Tracking Strain Settings");
     setModal(false);
 
-    auto* reference = new QGroupBox("Reference Image", this);
-    auto* referenceLayout = new QHBoxLayout(reference);
-    auto* set = new QPushButton("Set", this);
-    referenceLayout->addWidget(m_Reference);
-    referenceLayout->addWidget(set);
-    m_Reference->setMaximumHeight(2 * m_Reference->fontMetrics().height() + 8);
-    connect(set, &QPushButton::clicked, this, &CStrainSettingsDlg::OnSet);
-
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     QPushButton* apply = buttons->addButton("Apply", QDialogButtonBox::ApplyRole);
     apply->setDefault(true);
@@ -116,14 +107,13 @@ CStrainSettingsDlg::CStrainSettingsDlg(ReviewDocument& document, orbisk::UiServi
     connect(apply, &QPushButton::clicked, this, &CStrainSettingsDlg::Apply);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(reference);
+    layout->addWidget(m_ReferenceBox);
     layout->addWidget(BuildOptions());
     layout->addWidget(BuildContour());
     layout->addWidget(BuildEllipses());
     layout->addWidget(BuildText());
     layout->addWidget(buttons);
 
-    ShowReference(m_PendingReference);
     EnableRange();
 }
 
@@ -200,23 +190,6 @@ void CStrainSettingsDlg::EnableRange()
     m_Max->setEnabled(!m_Auto->isChecked());
 }
 
-void CStrainSettingsDlg::ShowReference(int index)
-{
-    m_Reference->clear();
-    const std::string name = m_Document.GetImageDisplayNameAt(index);
-    if (!name.empty())
-        m_Reference->addItem(QString::fromStdString(name));
-}
-
-void CStrainSettingsDlg::OnSet()
-{
-    const std::vector<int> selected = m_Document.GetSelectedImageIndices();
-    if (selected.empty())
-        return;
-    m_PendingReference = selected.front();
-    ShowReference(m_PendingReference);
-}
-
 void CStrainSettingsDlg::SaveSettings()
 {
     orbisk::CImageViewSettings& s = m_Document.GetDisplaySettings();
@@ -237,14 +210,13 @@ void CStrainSettingsDlg::SaveSettings()
     s.m_ContourAutoMinMax = m_Auto->isChecked();
     s.m_ContourValMax = static_cast<float>(m_Max->value());
     s.m_ContourValMin = static_cast<float>(m_Min->value());
-    m_Document.SetReferenceImage(m_PendingReference);
+    m_Document.SetReferenceImage(m_ReferenceBox->Pending());
     WriteStrainSettings(s, m_Document.GetProfile());
 }
 
 void CStrainSettingsDlg::Apply()
 {
-    if (m_Reference->count() == 0)
-        m_Ui.MessageBox("Error:  Reference Image is Required \n", "", orbisk::MB_OK);
+    m_ReferenceBox->WarnWhenMissing(m_Ui);
     SaveSettings();
     orbisk::CImageViewSettings& settings = m_Document.GetDisplaySettings();
     if (settings.m_ContourAutoMinMax) {

@@ -9,7 +9,6 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
-class QListWidget;
 class QSpinBox;
 
 namespace controls {
@@ -21,6 +20,7 @@ class UiService;
 
 namespace review {
 
+class ReferenceImageBox;
 class ReviewDocument;
 
 // "Tracking Strain Settings": the reference image of the strains and how
@@ -36,14 +36,11 @@ public:
     CStrainSettingsDlg(ReviewDocument& document, orbisk::UiService& ui, QWidget* parent = nullptr);
 
     void SetChooseColor(ChooseColor choose) { m_ChooseColor = std::move(choose); }
-    // Takes the first image selected in the browser as the pending reference;
-    // none selected leaves it as it is.
-    void OnSet();
     // Says when no reference is chosen, and applies the rest all the same.
     void Apply();
     void accept() override;
 
-    QListWidget* Reference() const { return m_Reference; }
+    ReferenceImageBox* ReferenceBox() const { return m_ReferenceBox; }
     QComboBox* TextType() const { return m_TextType; }
     QCheckBox* Auto() const { return m_Auto; }
     QDoubleSpinBox* ContourMin() const { return m_Min; }
@@ -58,16 +55,14 @@ private:
     QWidget* BuildEllipses();
     QWidget* BuildText();
     void SaveSettings();
-    void ShowReference(int index);
     void EnableRange();
 
     ReviewDocument& m_Document;
     orbisk::UiService& m_Ui;
     ChooseColor m_ChooseColor;
-    int m_PendingReference;
     QColor m_LineColor;
     QColor m_TextColor;
-    QListWidget* m_Reference;
+    ReferenceImageBox* m_ReferenceBox;
     QComboBox* m_TextType;
     QButtonGroup* m_Average;
     QCheckBox* m_ShowGrid;

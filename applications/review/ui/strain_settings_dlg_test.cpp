@@ -3,6 +3,7 @@
 #include "controls/range_slider.h"
 #include "platform/headless_ui_service.h"
 #include "review/ui/fake_review_document.h"
+#include "review/ui/reference_image_box.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -59,8 +60,8 @@ TEST_F(StrainSettingsDlgTest, AutoRangeFollowsTheChosenStrain)
 TEST_F(StrainSettingsDlgTest, ApplyStoresEverythingAlsoWithoutAReference)
 {
     CStrainSettingsDlg dialog(m_Document, m_Ui);
-    dialog.OnSet(); // nothing selected: no reference taken
-    EXPECT_EQ(dialog.Reference()->count(), 0);
+    dialog.ReferenceBox()->OnSet(); // nothing selected: no reference taken
+    EXPECT_EQ(dialog.ReferenceBox()->Names()->count(), 0);
     dialog.Auto()->setChecked(false);
     dialog.ContourMin()->setValue(-1.5);
     dialog.ScaleFactor()->setValue(2.5);
@@ -80,7 +81,7 @@ TEST_F(StrainSettingsDlgTest, ApplyStoresEverythingAlsoWithoutAReference)
     EXPECT_EQ(m_Document.m_Updates, 1);
 
     m_Document.m_Selected = {4, 6};
-    dialog.OnSet();
+    dialog.ReferenceBox()->OnSet();
     dialog.accept();
     EXPECT_EQ(m_Document.m_Reference, 4);
 }
