@@ -9,6 +9,7 @@
 #include "review/review_document.h"
 #include "review/strain_overlay.h"
 #include "review/ui/reference_image_box.h"
+#include "review/ui/settings_fields.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -38,21 +39,6 @@ QDoubleSpinBox* RealNumber(double value, QWidget* parent)
     box->setRange(-1e6, 1e6);
     box->setDecimals(3);
     box->setValue(value);
-    return box;
-}
-
-QSpinBox* WholeNumber(int value, QWidget* parent)
-{
-    auto* box = new QSpinBox(parent);
-    box->setRange(0, 1000);
-    box->setValue(value);
-    return box;
-}
-
-QCheckBox* Check(const char* text, bool on, QWidget* parent)
-{
-    auto* box = new QCheckBox(text, parent);
-    box->setChecked(on);
     return box;
 }
 

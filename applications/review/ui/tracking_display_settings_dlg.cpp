@@ -4,6 +4,7 @@
 #include "display/image_view_settings.h"
 #include "orbisk-qt/image_painter.h"
 #include "review/overlay_settings_profile.h"
+#include "review/ui/settings_fields.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -17,21 +18,6 @@
 namespace review {
 
 namespace {
-
-QSpinBox* WholeNumber(int value, QWidget* parent)
-{
-    auto* box = new QSpinBox(parent);
-    box->setRange(0, 1000);
-    box->setValue(value);
-    return box;
-}
-
-QCheckBox* Check(const char* text, bool on, QWidget* parent)
-{
-    auto* box = new QCheckBox(text, parent);
-    box->setChecked(on);
-    return box;
-}
 
 // One "ID Numbers" group: Show, the text size and its colour.
 QGroupBox* IdNumbers(QWidget* parent, QCheckBox* show, QSpinBox* size, QWidget* colour)
