@@ -1,17 +1,12 @@
 #include "review/tracking_document.h"
 
+#include "review/image_record.h"
+
 namespace review {
 
 std::string TrackingDocument::GetImageDisplayName(const std::string& fileName) const
 {
-    if (ImportedImages())
-        return fileName;
-    size_t dot = fileName.size();
-    for (int found = 0; found < 3; ++found) {
-        if (dot == 0 || (dot = fileName.rfind('.', dot - 1)) == std::string::npos)
-            return fileName;
-    }
-    return fileName.substr(dot + 1);
+    return ImportedImages() ? fileName : ImageDisplayName(fileName);
 }
 
 std::string TrackingDocument::GetImageFileName(const std::string& displayName) const

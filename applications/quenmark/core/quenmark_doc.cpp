@@ -106,14 +106,14 @@ void CQuenmarkDoc::SetZoomText(const std::string& text)
 
 // ---- images ----------------------------------------------------------------
 
-const std::vector<ImageRecord>& CQuenmarkDoc::Images(bool auxiliary) const
+const std::vector<review::ImageRecord>& CQuenmarkDoc::Images(bool auxiliary) const
 {
     return auxiliary ? m_Test.GetAuxImages() : m_Test.GetImages();
 }
 
 std::unique_ptr<orbisk::Image> CQuenmarkDoc::LoadImageCopy(int index, bool auxiliary) const
 {
-    const std::vector<ImageRecord>& images = Images(auxiliary);
+    const std::vector<review::ImageRecord>& images = Images(auxiliary);
     std::unique_ptr<orbisk::Image> image;
     if (index >= 0 && static_cast<size_t>(index) < images.size())
         m_ImageLoader.LoadImage(image, images[static_cast<size_t>(index)].path);
@@ -122,13 +122,13 @@ std::unique_ptr<orbisk::Image> CQuenmarkDoc::LoadImageCopy(int index, bool auxil
 
 void CQuenmarkDoc::SelectImage(int n)
 {
-    const std::vector<ImageRecord>& images = m_Test.GetImages();
+    const std::vector<review::ImageRecord>& images = m_Test.GetImages();
     if (n < 0 || static_cast<size_t>(n) >= images.size())
         return;
     m_CurrentImage = n;
     m_ImageLoader.LoadImage(m_pImage, images[static_cast<size_t>(n)].path);
     // The second camera may have taken fewer images: those without a twin keep the last one.
-    const std::vector<ImageRecord>& auxiliary = m_Test.GetAuxImages();
+    const std::vector<review::ImageRecord>& auxiliary = m_Test.GetAuxImages();
     if (m_Test.HasSecondImageSet() && static_cast<size_t>(n) < auxiliary.size())
         m_ImageLoader.LoadImage(m_pAuxImage, auxiliary[static_cast<size_t>(n)].path);
 }
@@ -143,18 +143,18 @@ void CQuenmarkDoc::SelectImageWithTracking(int n)
 
 std::string CQuenmarkDoc::GetImageDisplayName(const std::string& fileName) const
 {
-    return ImageDisplayName(fileName);
+    return review::ImageDisplayName(fileName);
 }
 
 std::string CQuenmarkDoc::GetImageDisplayNameAt(int index) const
 {
     const std::string name = GetImageFileName(index);
-    return name.empty() ? name : ImageDisplayName(name);
+    return name.empty() ? name : review::ImageDisplayName(name);
 }
 
 int CQuenmarkDoc::FindImageIndex(const std::string& text, bool auxiliary) const
 {
-    const std::vector<ImageRecord>& images = Images(auxiliary);
+    const std::vector<review::ImageRecord>& images = Images(auxiliary);
     for (size_t i = 0; i < images.size(); ++i) {
         if (images[i].fileName.find(text) != std::string::npos)
             return static_cast<int>(i);
@@ -178,7 +178,7 @@ int CQuenmarkDoc::GetImageCount() const
 
 std::string CQuenmarkDoc::GetImageFileName(int index) const
 {
-    const std::vector<ImageRecord>& images = m_Test.GetImages();
+    const std::vector<review::ImageRecord>& images = m_Test.GetImages();
     return index >= 0 && static_cast<size_t>(index) < images.size()
                ? images[static_cast<size_t>(index)].fileName
                : std::string();

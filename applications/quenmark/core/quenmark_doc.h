@@ -224,7 +224,7 @@ private:
     std::string GetImageFileName(int index) const override;
     std::string GetSelectedTrackingSetName() const override;
 
-    const std::vector<ImageRecord>& Images(bool auxiliary) const;
+    const std::vector<review::ImageRecord>& Images(bool auxiliary) const;
     // The name the analysis template dialog gives; empty after Cancel or for a
     // name that is no plain file name.
     std::string ChooseTemplateName(bool load);

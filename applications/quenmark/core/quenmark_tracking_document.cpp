@@ -41,7 +41,7 @@ int QuenmarkTrackingDocument::WorkerCount() const
 std::vector<std::string> QuenmarkTrackingDocument::ImageFileNames() const
 {
     std::vector<std::string> names;
-    for (const ImageRecord& image : m_Document.Test().GetImages())
+    for (const review::ImageRecord& image : m_Document.Test().GetImages())
         names.push_back(image.fileName);
     return names;
 }

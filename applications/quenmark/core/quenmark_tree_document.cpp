@@ -20,7 +20,7 @@ bool QuenmarkTreeDocument::ReviewsImportedImages() const
 std::vector<double> QuenmarkTreeDocument::ImageTimes() const
 {
     std::vector<double> times;
-    for (const ImageRecord& image : m_Document.Test().GetImages())
+    for (const review::ImageRecord& image : m_Document.Test().GetImages())
         times.push_back(image.time);
     return times;
 }
@@ -30,7 +30,7 @@ std::vector<review::ImageTreeItem> QuenmarkTreeDocument::BuildImageTree() const
     const StoredTest& test = m_Document.Test();
     review::TreeImages images;
     images.times = ImageTimes();
-    for (const ImageRecord& image : test.GetImages())
+    for (const review::ImageRecord& image : test.GetImages())
         images.names.push_back(image.fileName);
     if (const orbisk::Collection* collection = test.GetCollection())
         return review::BuildTestImageTree(collection->m_Protocol, test.GetTiming(), images);
@@ -46,12 +46,12 @@ void QuenmarkTreeDocument::SelectImage(int index)
 std::optional<review::ImageForces> QuenmarkTreeDocument::GetImageForces(int index) const
 {
     const StoredTest& test = m_Document.Test();
-    const std::vector<ImageRecord>& images = test.GetImages();
+    const std::vector<review::ImageRecord>& images = test.GetImages();
     const DataTable& table = test.GetDataTable();
     const DataColumnInfo time = table.FindChannelByKind(ChannelTime);
     if (index < 0 || static_cast<size_t>(index) >= images.size() || time.column < 0)
         return std::nullopt;
-    const ImageRecord& image = images[static_cast<size_t>(index)];
+    const review::ImageRecord& image = images[static_cast<size_t>(index)];
     // The sample recorded at the image's time: the first at or after it.
     const double at = time.unit == UnitMilliseconds ? static_cast<double>(image.timeMs) : image.time;
     const int row = table.FindRowAtValue(at, time.column);

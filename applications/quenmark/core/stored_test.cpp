@@ -165,7 +165,7 @@ void StoredTest::ReadImageLists()
     std::error_code error;
     const std::filesystem::path primary = Subfolder(m_Location.testFolder, m_Location.imagesFolderName);
     m_ImageFolder = std::filesystem::is_directory(primary, error) ? primary : m_Location.testFolder;
-    m_Images = BuildImageList(m_ImageFolder, m_Location.testName);
+    m_Images = review::BuildImageList(m_ImageFolder, m_Location.testName);
     m_ImageIndexByName.clear();
     for (size_t i = 0; i < m_Images.size(); ++i)
         m_ImageIndexByName.emplace(m_Images[i].displayName, static_cast<int>(i));
@@ -178,7 +178,7 @@ void StoredTest::ReadImageLists()
     m_AuxImageFolder.clear();
     if (m_HasSecondImageSet) {
         m_AuxImageFolder = auxiliary;
-        m_AuxImages = BuildImageList(auxiliary, m_Location.testName);
+        m_AuxImages = review::BuildImageList(auxiliary, m_Location.testName);
         for (size_t i = 0; i < m_AuxImages.size(); ++i)
             m_ImageIndexByName.emplace(m_AuxImages[i].displayName, static_cast<int>(i));
     }
@@ -262,7 +262,7 @@ const std::vector<TrackedPoint>* StoredTest::GetTrackedPointsForImage(int n) con
 {
     if (n < 0 || static_cast<size_t>(n) >= m_Images.size())
         return nullptr;
-    const ImageRecord& image = m_Images[static_cast<size_t>(n)];
+    const review::ImageRecord& image = m_Images[static_cast<size_t>(n)];
     int64_t key = 0;
     if (!m_TrackedPoints.ImageKey(image.time, image.timeMs, m_DataTable.FindChannelByKind(ChannelTime).unit,
                                   key))
@@ -272,7 +272,7 @@ const std::vector<TrackedPoint>* StoredTest::GetTrackedPointsForImage(int n) con
 
 int StoredTest::FindImageAtTime(double time) const
 {
-    return quenmark::FindImageAtTime(m_Images, time, TimeChannelInMilliseconds());
+    return review::FindImageAtTime(m_Images, time, TimeChannelInMilliseconds());
 }
 
 } // namespace quenmark

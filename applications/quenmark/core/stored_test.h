@@ -3,9 +3,9 @@
 #include "devices/controller_axis.h"
 #include "platform/ui_service.h"
 #include "quenmark/core/data_table.h"
-#include "quenmark/core/image_record.h"
 #include "quenmark/core/specimen_dimensions.h"
 #include "quenmark/core/tracked_points.h"
+#include "review/image_record.h"
 #include "review/protocol_timing_lookup.h"
 
 #include <filesystem>
@@ -79,8 +79,8 @@ public:
     const review::ProtocolTimingLookup& GetTiming() const { return m_Timing; }
     review::ProtocolTimingLookup& GetTiming() { return m_Timing; }
     const TrackedPoints& GetTrackedPoints() const { return m_TrackedPoints; }
-    const std::vector<ImageRecord>& GetImages() const { return m_Images; }
-    const std::vector<ImageRecord>& GetAuxImages() const { return m_AuxImages; }
+    const std::vector<review::ImageRecord>& GetImages() const { return m_Images; }
+    const std::vector<review::ImageRecord>& GetAuxImages() const { return m_AuxImages; }
     // Display name -> index; the first image entered under a name keeps it.
     const std::map<std::string, int>& GetImageIndexByName() const { return m_ImageIndexByName; }
     const std::filesystem::path& GetImageFolder() const { return m_ImageFolder; }
@@ -138,8 +138,8 @@ private:
     DataTable m_DataTable;
     review::ProtocolTimingLookup m_Timing;
     TrackedPoints m_TrackedPoints;
-    std::vector<ImageRecord> m_Images;
-    std::vector<ImageRecord> m_AuxImages;
+    std::vector<review::ImageRecord> m_Images;
+    std::vector<review::ImageRecord> m_AuxImages;
     std::map<std::string, int> m_ImageIndexByName;
     std::filesystem::path m_ImageFolder;
     std::filesystem::path m_AuxImageFolder;

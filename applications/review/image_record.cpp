@@ -1,4 +1,4 @@
-#include "quenmark/core/image_record.h"
+#include "review/image_record.h"
 
 #include "platform/number_text.h"
 #include "review/folder_files.h"
@@ -7,13 +7,13 @@
 #include <cmath>
 #include <system_error>
 
-namespace quenmark {
+namespace review {
 
 namespace {
 
 bool EndsWithNoCase(std::string_view text, std::string_view end)
 {
-    return text.size() >= end.size() && review::EqualsNoCase(text.substr(text.size() - end.size()), end);
+    return text.size() >= end.size() && EqualsNoCase(text.substr(text.size() - end.size()), end);
 }
 
 } // namespace
@@ -66,6 +66,22 @@ ImageRecord ImageRecord::FromPath(const std::filesystem::path& path, std::string
     return record;
 }
 
+void ImageRecord::ParseFileName(std::string_view name)
+{
+    displayName = ImageDisplayName(name);
+    const size_t last = name.rfind('.');
+    const size_t second =
+        last == std::string_view::npos || last == 0 ? std::string_view::npos : name.rfind('.', last - 1);
+    time = 0;
+    if (second != std::string_view::npos) {
+        const size_t third = second == 0 ? std::string_view::npos : name.rfind('.', second - 1);
+        // "<seconds>.<fraction>." reads as the number it starts with.
+        time = third == std::string_view::npos ? orbisk::LeadingDouble(name)
+                                               : orbisk::LeadingDouble(name.substr(third + 1));
+    }
+    timeMs = std::llround(time * 1000.0);
+}
+
 std::vector<ImageRecord> BuildImageList(const std::filesystem::path& folder, std::string_view testName)
 {
     // "Run1" must not take "Run10…": the name is followed by a dot.
@@ -76,7 +92,7 @@ std::vector<ImageRecord> BuildImageList(const std::filesystem::path& folder, std
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         const std::string name = entry.path().filename().string();
         if (name.size() < prefix.size() ||
-            !review::EqualsNoCase(std::string_view(name).substr(0, prefix.size()), prefix))
+            !EqualsNoCase(std::string_view(name).substr(0, prefix.size()), prefix))
             continue;
         if (EndsWithNoCase(name, "jpg"))
             jpg.push_back(entry.path());
@@ -102,4 +118,4 @@ int FindImageAtTime(const std::vector<ImageRecord>& images, double time, bool ti
     return -1;
 }
 
-} // namespace quenmark
+} // namespace review

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-namespace quenmark {
+namespace review {
 
-// One image file of a stored test. Names are "<test>.<seconds>.<fraction>.<ext>"
+// One image file of a stored test, as both programs list them. Names are "<test>.<seconds>.<fraction>.<ext>"
 // ("Run1.000012.345.jpg") or, from the micro-compression tester,
 // "<test>.<milliseconds>.<ext>" ("Spec1.00001533.jpg").
 struct ImageRecord
@@ -20,6 +20,11 @@ struct ImageRecord
     std::string displayName; // after the third dot from the end; the whole name with fewer dots
 
     static ImageRecord FromPath(const std::filesystem::path& path, std::string_view testName);
+    // A file name without its test's name (an imported image): the time is the
+    // number between the third dot from the end and the last ("x.000012.500.jpg"
+    // gives 12.5); with two dots the name's leading number, with fewer 0. The
+    // display name is ImageDisplayName's.
+    void ParseFileName(std::string_view name);
 };
 
 // The display name of an image file: the text after the third dot from the
@@ -34,4 +39,4 @@ std::vector<ImageRecord> BuildImageList(const std::filesystem::path& folder, std
 // else s); -1 when none.
 int FindImageAtTime(const std::vector<ImageRecord>& images, double time, bool timeInMilliseconds);
 
-} // namespace quenmark
+} // namespace review
