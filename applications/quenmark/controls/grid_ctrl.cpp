@@ -3,31 +3,11 @@
 #include "quenmark/controls/grid_table_model.h"
 
 #include <QApplication>
-#include <QFontMetrics>
 #include <QHeaderView>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace quenmark {
-
-QFont ToQFont(const GridFont& font)
-{
-    QFont qfont(QString::fromStdString(font.face));
-    qfont.setPointSize(font.pointSize);
-    qfont.setBold(font.bold);
-    qfont.setItalic(font.italic);
-    return qfont;
-}
-
-GridFont ToGridFont(const QFont& font)
-{
-    GridFont grid;
-    grid.face = font.family().toStdString();
-    grid.pointSize = font.pointSize() > 0 ? font.pointSize() : 9;
-    grid.bold = font.bold();
-    grid.italic = font.italic();
-    return grid;
-}
 
 CGridCtrl::CGridCtrl(QWidget* parent, int rows, int cols, int fixedRows, int fixedCols)
     : QWidget(parent), GridModel(0, 0, 0, 0), m_View(new QTableView(this)),
@@ -73,15 +53,9 @@ CGridCtrl::~CGridCtrl()
 void CGridCtrl::SetGridFont(const QFont& font)
 {
     const GridFont grid = ToGridFont(font);
-    const QFontMetrics metrics(font);
-    for (bool fixedRow : {false, true}) {
-        for (bool fixedCol : {false, true}) {
-            CGridDefaultCell& cell = GetDefaultCell(fixedRow, fixedCol);
-            cell.SetFont(grid);
-            cell.SetHeight(metrics.height() + 2 * cell.GetMargin() + 2);
-            cell.SetWidth(metrics.horizontalAdvance(QStringLiteral(" XXXXXXXXXXXX ")) + 2 * cell.GetMargin());
-        }
-    }
+    for (bool fixedRow : {false, true})
+        for (bool fixedCol : {false, true})
+            GetDefaultCell(fixedRow, fixedCol).SetFont(grid);
     Invalidate();
 }
 
@@ -172,13 +146,6 @@ int CGridCtrl::ClientHeight() const
 {
     const int header = m_View->horizontalHeader()->isVisible() ? m_View->horizontalHeader()->height() : 0;
     return m_View->viewport()->height() + header;
-}
-
-GridModel::Extent CGridCtrl::MeasureText(const std::string& text, const GridFont& font) const
-{
-    const QFontMetrics metrics(ToQFont(font));
-    const QString qtext = QString::fromStdString(text);
-    return Extent{metrics.horizontalAdvance(qtext), metrics.height()};
 }
 
 } // namespace quenmark

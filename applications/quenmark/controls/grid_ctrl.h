@@ -1,6 +1,7 @@
 #pragma once
 
 #include "quenmark/controls/core/grid_model.h"
+#include "quenmark/controls/grid_text_metrics.h"
 
 #include <QFont>
 #include <QWidget>
@@ -25,7 +26,7 @@ public:
     ~CGridCtrl() override;
 
     QTableView* View() const { return m_View; }
-    // The grid's fonts: every template takes this one.
+    // The grid's font: every template takes it and is measured with it.
     void SetGridFont(const QFont& font);
 
 signals:
@@ -39,7 +40,7 @@ protected:
     void Invalidate() override;
     int ClientWidth() const override;
     int ClientHeight() const override;
-    Extent MeasureText(const std::string& text, const GridFont& font) const override;
+    const GridTextMetrics* TextMetrics() const override { return &m_Metrics; }
 
 private:
     void Rebuild();
@@ -49,10 +50,7 @@ private:
     QTableView* m_View;
     GridTableModel* m_Model;
     bool m_Stale = false; // changes made while drawing was off
+    GridScreenMetrics m_Metrics;
 };
-
-// The Qt font of a grid font, and back.
-QFont ToQFont(const GridFont& font);
-GridFont ToGridFont(const QFont& font);
 
 } // namespace quenmark

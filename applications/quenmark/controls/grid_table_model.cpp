@@ -83,8 +83,10 @@ QVariant GridTableModel::CellData(int row, int col, int role) const
             cell->GetTextClr() != CLR_DEFAULT ? cell->GetTextClr() : defaults.GetTextClr();
         return QBrush(orbisk::ToQColor(colour));
     }
-    case Qt::FontRole:
-        return ToQFont(defaults.GetFont());
+    case Qt::FontRole: {
+        const GridFont* font = cell->GetFont();
+        return font ? ToQFont(*font) : QVariant();
+    }
     default:
         return {};
     }

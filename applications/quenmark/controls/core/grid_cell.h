@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace quenmark {
 
@@ -47,6 +49,28 @@ struct CCellRange
     bool operator==(const CCellRange&) const = default;
 };
 
+// A rectangle in grid client pixels. The grid's cell rectangles include their
+// right and bottom edges (GetCellRect); a rectangle handed to drawing does not.
+struct GridRect
+{
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+    bool operator==(const GridRect&) const = default;
+};
+
+// A width and height in pixels.
+struct GridExtent
+{
+    int width = 0;
+    int height = 0;
+    bool operator==(const GridExtent&) const = default;
+};
+
 // Cell state bits, shared by the grid, its cells and its notifications.
 constexpr uint32_t GVIS_FOCUSED = 0x01;
 constexpr uint32_t GVIS_SELECTED = 0x02;
@@ -67,24 +91,66 @@ constexpr uint32_t DT_WORDBREAK = 0x10;
 constexpr uint32_t DT_SINGLELINE = 0x20;
 constexpr uint32_t DT_NOPREFIX = 0x800;
 constexpr uint32_t DT_END_ELLIPSIS = 0x8000;
+// A cell's own format that is unset: the template's applies.
+constexpr uint32_t kFormatFromTemplate = 0xFFFFFFFF;
 
-// The font of a cell or template: face, size in points and style.
+// The font of a cell or template, as a value: face, size in points, weight
+// (400 normal, 700 bold), style and the escapement of its text in tenths of a
+// degree (900 or -900: vertical text).
 struct GridFont
 {
     std::string face = "Segoe UI";
     int pointSize = 9;
-    bool bold = false;
+    int weight = 400;
     bool italic = false;
+    bool underline = false;
+    int escapement = 0;
 
+    bool IsVertical() const { return escapement == 900 || escapement == -900; }
     bool operator==(const GridFont&) const = default;
+};
+
+// How texts are measured on the screen. The window gives one; without a
+// window (and so without a screen) cells fall back to their template's size.
+class GridTextMetrics
+{
+public:
+    virtual ~GridTextMetrics() = default;
+    // The extent of the text on one line.
+    virtual GridExtent LineExtent(std::string_view text, const GridFont& font) const = 0;
+    // The extent of the text broken at words into lines at most `width` wide.
+    virtual GridExtent WrappedExtent(std::string_view text, const GridFont& font, int width) const = 0;
+};
+
+// An open in-place editor as the cell sees it.
+class GridCellEditor
+{
+public:
+    virtual ~GridCellEditor() = default;
+    // A key that arrives while the editor is open is typed into it.
+    virtual void SendKey(int key) = 0;
+    // Ends the edit: the editor reports its text to the grid and closes.
+    virtual void EndEdit() = 0;
+};
+
+// What the grid is asked for when a cell starts editing.
+struct GridEditRequest
+{
+    int row = -1;
+    int col = -1;
+    GridRect rect;            // the cell in grid client pixels
+    uint32_t align = DT_LEFT; // DT_LEFT, DT_CENTER or DT_RIGHT
+    std::string text;
+    int firstKey = 0; // 1: a click or F2; else the key that started it
 };
 
 class CGridDefaultCell;
 
-// One cell: its text, data word, state, format and colours. A format or colour
-// that is unset (CLR_DEFAULT for colours) comes from the grid's template for the
-// cell's fixed state. Cell kinds derive from it and are created by name
-// (RegisterCellType), so a grid can change one cell's kind.
+// One position of the grid: what is shown there and how. A format, margin,
+// font or colour that is unset (kFormatFromTemplate, -1, no font, CLR_DEFAULT)
+// comes from the grid's template for the cell's fixed state. Cell kinds derive
+// from it and are created by name (RegisterCellType), so a grid can change
+// one cell's kind.
 class CGridCellBase
 {
 public:
@@ -93,95 +159,177 @@ public:
     // The registered name of the kind ("CGridCell").
     virtual std::string KindName() const = 0;
 
-    virtual std::string GetText() const { return {}; }
-    virtual void SetText(const std::string& /*text*/) {}
-    virtual uint64_t GetData() const { return 0; }
-    virtual void SetData(uint64_t /*data*/) {}
-    virtual uint32_t GetState() const { return m_State; }
+    virtual void SetText(const std::string& text) = 0;
+    virtual void SetImage(int image) = 0;
+    virtual void SetData(uint64_t data) = 0;
     virtual void SetState(uint32_t state) { m_State = state; }
-    virtual uint32_t GetFormat() const;
-    virtual void SetFormat(uint32_t /*format*/) {}
-    virtual ColorRef GetTextClr() const { return CLR_DEFAULT; }
-    virtual void SetTextClr(ColorRef /*colour*/) {}
-    virtual ColorRef GetBackClr() const { return CLR_DEFAULT; }
-    virtual void SetBackClr(ColorRef /*colour*/) {}
-    virtual int GetImage() const { return -1; }
-    virtual void SetImage(int /*image*/) {}
-    virtual void SetCoords(int /*row*/, int /*col*/) {}
+    virtual void SetFormat(uint32_t format) = 0;
+    virtual void SetTextClr(ColorRef colour) = 0;
+    virtual void SetBackClr(ColorRef colour) = 0;
+    // Null: the template's font applies again.
+    virtual void SetFont(const GridFont* font) = 0;
+    virtual void SetMargin(int margin) = 0;
+    virtual void SetGrid(GridModel* grid) = 0;
+    virtual void SetCoords(int row, int col) = 0;
 
-    void SetGrid(GridModel* grid) { m_Grid = grid; }
-    GridModel* GetGrid() const { return m_Grid; }
+    virtual std::string GetText() const = 0;
+    virtual std::string GetTipText() const { return GetText(); }
+    virtual int GetImage() const = 0;
+    virtual uint64_t GetData() const = 0;
+    virtual uint32_t GetState() const { return m_State; }
+    // The own format, else the template's; kFormatFromTemplate without a template.
+    virtual uint32_t GetFormat() const = 0;
+    // The own colours, CLR_DEFAULT included.
+    virtual ColorRef GetTextClr() const = 0;
+    virtual ColorRef GetBackClr() const = 0;
+    // The own font, else the template's; null without either.
+    virtual const GridFont* GetFont() const = 0;
+    virtual GridModel* GetGrid() const = 0;
+    virtual GridCellEditor* GetEditWnd() const = 0;
+    // The own margin, else the template's.
+    virtual int GetMargin() const = 0;
     // The template for this cell's fixed state; null without a grid.
-    const CGridDefaultCell* GetDefaultCell() const;
-    bool IsFixed() const { return (m_State & GVIS_FIXED) != 0; }
-    bool IsFixedRow() const { return (m_State & GVIS_FIXEDROW) != 0; }
-    bool IsFixedCol() const { return (m_State & GVIS_FIXEDCOL) != 0; }
+    virtual const CGridDefaultCell* GetDefaultCell() const;
+    virtual bool IsDefaultFont() const = 0;
+    virtual bool IsEditing() const = 0;
 
-    // Takes text, data, state, format, colours and image of another cell.
+    bool IsFocused() const { return (GetState() & GVIS_FOCUSED) != 0; }
+    bool IsFixed() const { return (GetState() & GVIS_FIXED) != 0; }
+    bool IsFixedCol() const { return (GetState() & GVIS_FIXEDCOL) != 0; }
+    bool IsFixedRow() const { return (GetState() & GVIS_FIXEDROW) != 0; }
+    bool IsSelected() const { return (GetState() & GVIS_SELECTED) != 0; }
+    bool IsReadOnly() const { return (GetState() & GVIS_READONLY) != 0; }
+    bool IsModified() const { return (GetState() & GVIS_MODIFIED) != 0; }
+    bool IsDropHighlighted() const { return (GetState() & GVIS_DROPHILITED) != 0; }
+
+    // Takes grid, text, image, data, state, format, colours, font and margin
+    // of another cell, each as the other reports it (so a copy of a template
+    // is read-only, and the resolved format and margin become its own).
     virtual void CopyFrom(const CGridCellBase& other);
+    virtual void Reset() { m_State = 0; }
+
+    // The part of `rect` (the cell less its margins) that the text takes:
+    // right of the image when there is one.
+    virtual GridRect GetTextRect(const GridRect& rect) const;
+    virtual GridRect GetTipTextRect(const GridRect& rect) const { return GetTextRect(rect); }
+    // The room a text takes in this cell with its margins; without a text
+    // (nullopt) or without a way to measure, the template's width and height.
+    // `metrics` null: the grid's.
+    virtual GridExtent GetTextExtent(std::optional<std::string_view> text,
+                                     const GridTextMetrics* metrics = nullptr) const;
+    // The room the cell needs: its text, its image and its edges.
+    virtual GridExtent GetCellExtent(const GridTextMetrics* metrics = nullptr) const;
+
+    // Starts editing at (row, col) in `rect`; false when this kind does not edit.
+    virtual bool Edit(int /*row*/, int /*col*/, const GridRect& /*rect*/, int /*firstKey*/) { return false; }
+    virtual bool ValidateEdit(const std::string& /*text*/) { return true; }
+    virtual void EndEdit() {}
+    // Called by the grid once it has taken the edit's result.
+    virtual void OnEndEdit() {}
 
 private:
-    GridModel* m_Grid = nullptr;
+    // The image's size when the grid can draw it.
+    std::optional<GridExtent> UsableImage() const;
+
     uint32_t m_State = 0;
 };
 
-// The ordinary cell: it stores everything the base describes.
+// The ordinary text cell: it stores everything the base describes.
 class CGridCell : public CGridCellBase
 {
 public:
     std::string KindName() const override { return "CGridCell"; }
-    std::string GetText() const override { return m_Text; }
+
     void SetText(const std::string& text) override { m_Text = text; }
-    uint64_t GetData() const override { return m_Data; }
-    void SetData(uint64_t data) override { m_Data = data; }
-    uint32_t GetFormat() const override;
-    void SetFormat(uint32_t format) override
-    {
-        m_Format = format;
-        m_HasFormat = true;
-    }
-    ColorRef GetTextClr() const override { return m_TextColour; }
-    void SetTextClr(ColorRef colour) override { m_TextColour = colour; }
-    ColorRef GetBackClr() const override { return m_BackColour; }
-    void SetBackClr(ColorRef colour) override { m_BackColour = colour; }
-    int GetImage() const override { return m_Image; }
     void SetImage(int image) override { m_Image = image; }
+    void SetData(uint64_t data) override { m_Data = data; }
+    void SetFormat(uint32_t format) override { m_Format = format; }
+    void SetTextClr(ColorRef colour) override { m_TextColour = colour; }
+    void SetBackClr(ColorRef colour) override { m_BackColour = colour; }
+    void SetFont(const GridFont* font) override;
+    void SetMargin(int margin) override { m_Margin = margin; }
+    void SetGrid(GridModel* grid) override { m_Grid = grid; }
+    void SetCoords(int row, int col) override
+    {
+        m_Row = row;
+        m_Col = col;
+    }
+
+    std::string GetText() const override { return m_Text; }
+    int GetImage() const override { return m_Image; }
+    uint64_t GetData() const override { return m_Data; }
+    uint32_t GetFormat() const override;
+    ColorRef GetTextClr() const override { return m_TextColour; }
+    ColorRef GetBackClr() const override { return m_BackColour; }
+    const GridFont* GetFont() const override;
+    GridModel* GetGrid() const override { return m_Grid; }
+    GridCellEditor* GetEditWnd() const override { return m_Editor; }
+    int GetMargin() const override;
+    bool IsDefaultFont() const override { return !m_Font.has_value(); }
+    bool IsEditing() const override { return m_Editing; }
+    int GetRow() const { return m_Row; }
+    int GetCol() const { return m_Col; }
+
+    void Reset() override;
+    bool Edit(int row, int col, const GridRect& rect, int firstKey) override;
+    void EndEdit() override;
+    void OnEndEdit() override;
+
+protected:
+    std::optional<GridFont> m_Font;
+    uint32_t m_Format = kFormatFromTemplate;
+    int m_Margin = -1;
 
 private:
     std::string m_Text;
     uint64_t m_Data = 0;
-    uint32_t m_Format = 0;
-    bool m_HasFormat = false;
+    int m_Image = -1;
     ColorRef m_TextColour = CLR_DEFAULT;
     ColorRef m_BackColour = CLR_DEFAULT;
-    int m_Image = -1;
+    int m_Row = 0;
+    int m_Col = 0;
+    bool m_Editing = false;
+    GridModel* m_Grid = nullptr;
+    GridCellEditor* m_Editor = nullptr; // owned by its window
 };
 
-// A template of the grid: the format, colours, font, margin and size that cells
-// without their own take.
+// A template of the grid: the format, colours, font and margin that cells
+// without their own take, and the size of new rows and columns. A template is
+// always read-only: it reports the read-only bit, and data and state cannot
+// be set on it.
 class CGridDefaultCell : public CGridCell
 {
 public:
+    // Format 0x8824, default colours; margin 3, width 40 and height 16 until
+    // a font is measured.
     CGridDefaultCell();
     std::string KindName() const override { return "CGridDefaultCell"; }
-    uint32_t GetFormat() const override { return m_Format; }
-    void SetFormat(uint32_t format) override { m_Format = format; }
 
-    const GridFont& GetFont() const { return m_Font; }
-    void SetFont(const GridFont& font) { m_Font = font; }
-    int GetMargin() const { return m_Margin; }
-    void SetMargin(int margin) { m_Margin = margin; }
+    // A template is its own template: its format, font and margin are its own.
+    const CGridDefaultCell* GetDefaultCell() const override;
+    uint32_t GetFormat() const override { return m_Format; }
+    const GridFont* GetFont() const override { return m_Font ? &*m_Font : nullptr; }
+    int GetMargin() const override { return m_Margin; }
+    uint32_t GetState() const override { return CGridCell::GetState() | GVIS_READONLY; }
+    void SetState(uint32_t /*state*/) override {}
+    void SetData(uint64_t /*data*/) override {}
+    // Takes the font and measures margin, width and height with it: the
+    // margin is the width of " ", the width that of " XXXXXXXXXXXX " and the
+    // height 3/2 of its height. Null is ignored.
+    void SetFont(const GridFont* font) override;
+    void SetFont(const GridFont& font) { SetFont(&font); }
+
+    uint32_t GetStyle() const { return m_Style; }
+    void SetStyle(uint32_t style) { m_Style = style; }
     int GetWidth() const { return m_Width; }
     void SetWidth(int width) { m_Width = width; }
     int GetHeight() const { return m_Height; }
     void SetHeight(int height) { m_Height = height; }
 
 private:
-    uint32_t m_Format = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
-    GridFont m_Font;
-    int m_Margin = 3;
-    int m_Width = 60;
-    int m_Height = 20;
+    uint32_t m_Style = 0;
+    int m_Width = 40;
+    int m_Height = 16;
 };
 
 // Cell kinds by name: "CGridCell" is always there; later kinds register themselves.

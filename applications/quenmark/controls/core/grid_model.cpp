@@ -12,12 +12,6 @@ constexpr ColorRef kWindowText = Rgb(0, 0, 0);
 constexpr ColorRef kWindow = Rgb(255, 255, 255);
 constexpr ColorRef kFace = Rgb(240, 240, 240);
 
-int CodePoints(const std::string& text)
-{
-    return static_cast<int>(std::count_if(
-        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
 } // namespace
 
 GridModel::GridModel(int rows, int cols, int fixedRows, int fixedCols)
@@ -607,9 +601,10 @@ int GridModel::InsertRow(const std::string& heading, int index)
     for (int col = 0; col < m_Cols; ++col)
         m_RowData[static_cast<size_t>(index)][static_cast<size_t>(col)] = CreateCell(index, col);
     SetItemText(index, 0, heading);
-    m_RowHeights[static_cast<size_t>(index)] =
-        heading.empty() ? GetDefaultCell(true, false).GetHeight()
-                        : MeasureText(heading, GetDefaultCell(false, false).GetFont()).height;
+    const CGridCellBase* headingCell = CellAt(index, 0);
+    m_RowHeights[static_cast<size_t>(index)] = heading.empty() || !headingCell
+                                                   ? GetDefaultCell(true, false).GetHeight()
+                                                   : headingCell->GetTextExtent(heading).height;
     // The focus stays with its cell.
     if (m_FocusCell.row >= 0 && index <= m_FocusCell.row)
         ++m_FocusCell.row;
@@ -706,22 +701,10 @@ void GridModel::SetAllRowHeights(int height)
     SizesChanged();
 }
 
-GridModel::Extent GridModel::MeasureText(const std::string& text, const GridFont& font) const
-{
-    // Without a window: an average character width and the line height of the font.
-    return Extent{CodePoints(text) * font.pointSize * 7 / 9, font.pointSize * 4 / 3 + 3};
-}
-
-GridModel::Extent GridModel::GetCellExtent(int row, int col) const
+GridExtent GridModel::GetCellExtent(int row, int col) const
 {
     const CGridCellBase* cell = CellAt(row, col);
-    if (!cell)
-        return {};
-    const CGridDefaultCell& defaults = GetDefaultCell(row < m_FixedRows, col < m_FixedCols);
-    Extent size = MeasureText(cell->GetText(), defaults.GetFont());
-    size.width += 2 * defaults.GetMargin();
-    size.height += 2 * defaults.GetMargin();
-    return size;
+    return cell ? cell->GetCellExtent() : GridExtent{};
 }
 
 bool GridModel::AutoSizeColumn(int col, int style, bool resetScroll)

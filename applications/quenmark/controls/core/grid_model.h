@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -217,13 +218,16 @@ public:
     // Byte-wise comparison of the two texts; 0 when either cell is missing.
     static int CompareText(const CGridCellBase* a, const CGridCellBase* b, intptr_t param);
 
-    // The text size of a cell and its room with margins (width, height).
-    struct Extent
-    {
-        int width = 0;
-        int height = 0;
-    };
-    Extent GetCellExtent(int row, int col) const;
+    // The room a cell needs (CGridCellBase::GetCellExtent); (0, 0) without a cell.
+    GridExtent GetCellExtent(int row, int col) const;
+
+    // ---- what the window gives its cells ------------------------------------
+    // How texts are measured; null without a screen.
+    virtual const GridTextMetrics* TextMetrics() const { return nullptr; }
+    // The size of an image of the grid's image list; none without the image.
+    virtual std::optional<GridExtent> GetImageExtent(int /*image*/) const { return std::nullopt; }
+    // Opens an in-place editor over a cell; null when none can be made.
+    virtual GridCellEditor* CreateInPlaceEditor(const GridEditRequest& /*request*/) { return nullptr; }
 
 protected:
     // What the window needs to follow: cell contents, the shape (counts, rows,
@@ -235,8 +239,6 @@ protected:
     // The room the grid has on screen; 0 without a window.
     virtual int ClientWidth() const { return 0; }
     virtual int ClientHeight() const { return 0; }
-    // The size of a text in a font; without a window an estimate.
-    virtual Extent MeasureText(const std::string& text, const GridFont& font) const;
 
 private:
     using Row = std::vector<std::unique_ptr<CGridCellBase>>;
