@@ -110,6 +110,25 @@ TEST_F(DisplayWindowsTest, LiveWindowKeepsTheCameraAspectAndPaintsItsFrames)
     EXPECT_GT(camera.asked, 0);
 }
 
+// The program places the window before it starts: it opens there, not at the
+// place its settings line gave.
+TEST_F(DisplayWindowsTest, ALiveWindowPlacedBeforeItStartsOpensThere)
+{
+    FakeCamera camera{Frame(640, 480, 40)};
+    VideoWindow window;
+    ReadVideo(window, "3\tLive_Video\t320\t240\t0\t0");
+    window.AttachSource(camera.Source());
+    window.SetWindowRect(300, 150, 900, 600);
+    EXPECT_EQ(window.Widget(), nullptr);
+    window.Start();
+    ASSERT_NE(window.Widget(), nullptr);
+    EXPECT_EQ(window.Settings().placement.x, 300);
+    EXPECT_EQ(window.Settings().placement.y, 150);
+    EXPECT_EQ(window.Settings().placement.width, 600);
+    EXPECT_EQ(window.Settings().placement.height, 450);
+    EXPECT_EQ(window.Widget()->pos(), QPoint(300, 150));
+}
+
 TEST_F(DisplayWindowsTest, LastCapturedModeShowsGivenImagesUntilLiveResumes)
 {
     FakeCamera camera{Frame(64, 48, 0)};

@@ -164,8 +164,6 @@ void VideoWindow::ResumeLive()
 
 void VideoWindow::SetWindowRect(int left, int top, int right, int bottom)
 {
-    if (!m_Started)
-        return;
     QRect outer;
     {
         std::lock_guard lock(m_State->mutex);

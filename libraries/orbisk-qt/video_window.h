@@ -54,6 +54,8 @@ public:
     void AttachCamera(Camera* camera) override;
     void ShowLastCaptured();
     void ResumeLive();
+    // Keeps the camera's aspect when it is fixed. Before Start, the place the
+    // window opens at instead of the one read from the settings.
     void SetWindowRect(int left, int top, int right, int bottom) override;
     void ToggleMarkers();
     // Measurements go to this callback (marker distance, profile mean width).

@@ -54,6 +54,9 @@ public:
     // The screen and style metrics of the view layout, with the main window's
     // client area left as the application last stored it.
     virtual LayoutMetrics ScreenMetrics() const = 0;
+    // A rectangle of the layout (in the main window's client area, toolbar
+    // included) on the screen, for the top-level live video windows.
+    virtual Rect ClientToScreen(const Rect& rect) const = 0;
 
     // The documents' windows, long work under a busy indicator, and the
     // document of the active child window (null without one).

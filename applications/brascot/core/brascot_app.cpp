@@ -365,11 +365,18 @@ void CBrascotApp::ApplyLayout(CBrascotDoc& document)
         document.m_dZoom = {zoom, zoom};
     }
     views.ApplyLayout(document, m_Layout);
-    const std::array<orbisk::Display*, 2> videos = VideoDisplaysOf(*collection);
+    PlaceVideoWindows(*collection);
+}
+
+void CBrascotApp::PlaceVideoWindows(const orbisk::Collection& collection)
+{
+    const std::array<orbisk::Display*, 2> videos = VideoDisplaysOf(collection);
     const Rect* places[] = {&m_Layout.video1, &m_Layout.video2};
     for (size_t i = 0; i < videos.size(); ++i) {
-        if (videos[i] != nullptr)
-            videos[i]->SetWindowRect(places[i]->left, places[i]->top, places[i]->right, places[i]->bottom);
+        if (videos[i] == nullptr)
+            continue;
+        const Rect place = m_Windows != nullptr ? m_Windows->ClientToScreen(*places[i]) : *places[i];
+        videos[i]->SetWindowRect(place.left, place.top, place.right, place.bottom);
     }
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 namespace orbisk {
+class Collection;
 class SettingsStore;
 class UiService;
 } // namespace orbisk
@@ -126,6 +127,9 @@ public:
     // stored rectangles.
     void LayoutViews();
     const ViewRects& Layout() const { return m_Layout; }
+    // The live windows of camera 1 and of the collection's second camera to
+    // their rectangles; before they start, that is where they first open.
+    void PlaceVideoWindows(const orbisk::Collection& collection);
 
     // Takes (true) or releases (false) the five callback mutexes, in the order 1
     // to 5. Only the GUI thread, and never while it holds one of them.

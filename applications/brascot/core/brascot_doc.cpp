@@ -393,6 +393,7 @@ void CBrascotDoc::StartTestThread()
         chart->m_ViewLinks[2] = m_nNextChartNumber;
         OpenViewFromTemplate(kChartView, chart.get());
     }
+    m_App.PlaceVideoWindows(collection);
     m_bExecuteEnabled = true;
     std::lock_guard<std::mutex> lock(m_WorkerLock);
     m_Worker = std::thread([this] { RunWorkerThread(); });
@@ -594,6 +595,12 @@ void CBrascotDoc::OnExecute()
     if (biaxial == nullptr)
         return;
     const orbisk::vtController* controller = GetController();
+    if (controller != nullptr && controller->IsSylvaranSpring() && biaxial->IsRotaryEncoderUndefined()) {
+        m_App.Ui().MessageBox("Rotary Encoder Not Specified\n\nRotary Encoder can be specified by Left "
+                              "Clicking\nand Dragging Location on live video window\n",
+                              "Error", orbisk::MB_ICONERROR);
+        return;
+    }
     if (controller != nullptr && dynamic_cast<const orbisk::vtGen2*>(controller) == nullptr &&
         biaxial->IsActuatorOutOfRange()) {
         m_App.Ui().MessageBox(

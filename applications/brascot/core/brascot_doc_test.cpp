@@ -331,6 +331,7 @@ TEST_F(BrascotDocTest, TheActiveTestGetsTheStoredLayoutAgain)
     m_Windows.m_Active = document;
     document->OpenViewFromTemplate(kImageView);
     m_App.m_MainClientRect = {0, 0, 1280, 700};
+    m_Windows.m_ClientOrigin = {4, 50};
     m_App.LayoutViews();
     EXPECT_EQ(m_App.Layout().chart[0], stored.chart[0]);
     ASSERT_EQ(m_Windows.m_Views.m_Applied.size(), 1u);
@@ -343,14 +344,16 @@ TEST_F(BrascotDocTest, TheActiveTestGetsTheStoredLayoutAgain)
     EXPECT_EQ(document->m_dZoom, (std::array<double, 2>{0.47, 0.47}));
     EXPECT_EQ(document->m_dPrevZoom, (std::array<double, 2>{1.0, 1.0}));
 
-    // The live windows of camera 1 and of the second camera go to their rectangles.
+    // The live windows of camera 1 and of the second camera go to their
+    // rectangles, on the screen where the main window's client area is.
     const orbisk::Collection& collection = *document->GetCollection();
     const auto* first = dynamic_cast<const PlacedDisplay*>(collection.GetDisplay(1));
     const auto* second = dynamic_cast<const PlacedDisplay*>(collection.GetDisplay(2));
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(first->m_Place, stored.video1);
-    EXPECT_EQ(second->m_Place, stored.video2);
+    const auto onScreen = [](Rect r) { return Rect{r.left + 4, r.top + 50, r.right + 4, r.bottom + 50}; };
+    EXPECT_EQ(first->m_Place, onScreen(stored.video1));
+    EXPECT_EQ(second->m_Place, onScreen(stored.video2));
     m_Windows.m_Active = nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/busy_runner.h"
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -172,6 +173,11 @@ public:
     void ShowReviewToolbar(bool show) override { Record(show ? "ReviewToolbar" : "NoReviewToolbar"); }
     void ShowReviewMenu() override { Record("ReviewMenu"); }
     LayoutMetrics ScreenMetrics() const override { return m_Metrics; }
+    Rect ClientToScreen(const Rect& rect) const override
+    {
+        return {rect.left + m_ClientOrigin[0], rect.top + m_ClientOrigin[1], rect.right + m_ClientOrigin[0],
+                rect.bottom + m_ClientOrigin[1]};
+    }
     DocumentViews& Views() override { return m_Views; }
     orbisk::BusyRunner& Busy() override { return m_Busy; }
     CBrascotDoc* ActiveDocument() const override { return m_Active; }
@@ -186,6 +192,7 @@ public:
     bool m_SplashWorks = true;
     bool m_FrameWorks = true;
     LayoutMetrics m_Metrics;
+    std::array<int, 2> m_ClientOrigin{0, 0};
     RecordingViews m_Views;
     orbisk::InlineBusyRunner m_Busy;
     CBrascotDoc* m_Active = nullptr;

@@ -58,8 +58,13 @@ void QtAppWindows::RemoveStartMenuCommand(int id)
 
 void QtAppWindows::ShowMainFrameMaximized()
 {
-    if (m_Frame)
-        m_Frame->showMaximized();
+    if (!m_Frame)
+        return;
+    // Filling the work area first: a window system that does not maximise
+    // still shows the whole layout.
+    if (const QScreen* screen = m_Frame->screen())
+        m_Frame->setGeometry(screen->availableGeometry());
+    m_Frame->showMaximized();
 }
 
 void QtAppWindows::QuitLater()
@@ -83,6 +88,15 @@ void QtAppWindows::ShowReviewMenu()
 {
     if (m_Frame)
         m_Frame->ShowReviewMenu();
+}
+
+Rect QtAppWindows::ClientToScreen(const Rect& rect) const
+{
+    if (!m_Frame)
+        return rect;
+    // The client area begins under the menu bar; the toolbar is part of it.
+    const QPoint origin = m_Frame->mapToGlobal(QPoint(0, m_Frame->menuBar()->height()));
+    return {rect.left + origin.x(), rect.top + origin.y(), rect.right + origin.x(), rect.bottom + origin.y()};
 }
 
 LayoutMetrics QtAppWindows::ScreenMetrics() const

@@ -38,6 +38,15 @@ bool CollectVeltraneBiaxial::IsProfileWidthMeasurementOn() const
     return overlay.m_ShowScanLines && overlay.m_LineProfile.m_Valid;
 }
 
+bool CollectVeltraneBiaxial::IsRotaryEncoderUndefined() const
+{
+    const Display* window = SecondLiveWindow();
+    if (!window)
+        return false;
+    const DisplayOverlay overlay = window->Overlay();
+    return overlay.m_CornerX1 == overlay.m_CornerX2 || overlay.m_CornerY1 == overlay.m_CornerY2;
+}
+
 int32_t CollectVeltraneBiaxial::SetupProfileReference()
 {
     const Display* window = SecondLiveWindow();

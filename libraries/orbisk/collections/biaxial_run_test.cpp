@@ -651,6 +651,34 @@ TEST_F(BiaxialStrainControlTest, ProfileEdgesAlongTheWindowsColumns)
     EXPECT_EQ(m_Window->Overlay().m_LineProfile.GetEdgePairs(), pairs);
 }
 
+// The rotary encoder is marked by dragging a box on the second camera's live
+// window; without that window there is nothing to mark.
+TEST_F(BiaxialStrainControlTest, TheRotaryEncoderBoxIsOnTheSecondLiveWindow)
+{
+    AddCameraAndWindow();
+    const LiveWindowForTest second = AddLiveWindowForTest(collection, 2);
+    second.camera->SetClock(clock);
+    collection.m_Protocol.InsertSet(0, ProtocolSet{});
+    EXPECT_FALSE(collection.IsRotaryEncoderUndefined());
+    ASSERT_EQ(collection.Initialize(), 1);
+    EXPECT_TRUE(collection.IsRotaryEncoderUndefined());
+    const auto drag = [&](int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+        second.window->ChangeOverlay([=](DisplayOverlay& overlay) {
+            overlay.m_CornerX1 = x1;
+            overlay.m_CornerY1 = y1;
+            overlay.m_CornerX2 = x2;
+            overlay.m_CornerY2 = y2;
+        });
+        return collection.IsRotaryEncoderUndefined();
+    };
+    EXPECT_TRUE(drag(10, 20, 60, 20));
+    EXPECT_TRUE(drag(10, 20, 10, 80));
+    EXPECT_FALSE(drag(60, 80, 10, 20));
+    // The first window's box is not the encoder's.
+    m_Window->ChangeOverlay([](DisplayOverlay& overlay) { overlay.m_CornerX2 = overlay.m_CornerX1; });
+    EXPECT_FALSE(collection.IsRotaryEncoderUndefined());
+}
+
 TEST(MoveTableTest, StepCounts)
 {
     CollectVeltraneBiaxial collection;

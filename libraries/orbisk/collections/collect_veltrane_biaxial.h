@@ -257,6 +257,9 @@ public:
     bool IsPlanarBiaxialProduct() const;
     bool IsSylvaranSystem() const;
     bool IsActuatorOutOfRange() const;
+    // The rotary encoder is marked by a box dragged on the second live window:
+    // true when that window exists and its box lacks a width or a height.
+    bool IsRotaryEncoderUndefined() const;
     BiaxialRunContext* GetRunContext() const { return m_RunContext.get(); }
     vtController* Controller() const { return m_Controller; }
     const std::string& GetStopReason() const { return m_StopReason; }

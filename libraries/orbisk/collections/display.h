@@ -46,8 +46,8 @@ public:
     // record too, so a run without windows can be given a selection rectangle.
     virtual DisplayOverlay Overlay() const;
     virtual void ChangeOverlay(const std::function<void(DisplayOverlay&)>& change);
-    // Moves the display's window to this place (left, top, right, bottom);
-    // displays without a window ignore it.
+    // Moves the display's window to this place (left, top, right, bottom), or
+    // before it starts, opens it there; displays without a window ignore it.
     virtual void SetWindowRect(int /*left*/, int /*top*/, int /*right*/, int /*bottom*/) {}
 
     static std::string KindName(int32_t kind);

@@ -8,23 +8,23 @@
 
 namespace orbisk {
 
-// The first simulated camera (id 1) and its headless live window (key 1).
+// A simulated camera (id 1 unless given) and its headless live window under the same key.
 struct LiveWindowForTest
 {
     VirtualCamera* camera = nullptr;
     Display* window = nullptr;
 };
 
-inline LiveWindowForTest AddLiveWindowForTest(CollectVeltraneBiaxial& collection)
+inline LiveWindowForTest AddLiveWindowForTest(CollectVeltraneBiaxial& collection, int32_t id = 1)
 {
     auto camera = std::make_unique<VirtualCamera>();
-    camera->SetId(1);
+    camera->SetId(id);
     auto window = std::make_unique<HeadlessDisplay>(DisplayVideo);
-    window->m_Id = 1;
-    window->m_Key = 1;
+    window->m_Id = id;
+    window->m_Key = id;
     const LiveWindowForTest added{camera.get(), window.get()};
-    collection.m_Cameras.emplace(1, std::move(camera));
-    collection.m_Displays.emplace(1, std::move(window));
+    collection.m_Cameras.emplace(id, std::move(camera));
+    collection.m_Displays.emplace(id, std::move(window));
     return added;
 }
 
