@@ -1,6 +1,7 @@
 #pragma once
 
 #include "brascot/core/command_state.h"
+#include "brascot/core/dialog_launcher.h"
 #include "brascot/core/view_layout.h"
 #include "devices/controller_axis.h"
 
@@ -197,6 +198,8 @@ public:
     // tests for review; null while not built (their commands are off).
     AppDialogs* m_Dialogs = nullptr;
     ReviewOpenings* m_ReviewOpenings = nullptr;
+    // The dialogs of the machine commands, registered as they are built.
+    DialogLauncher m_MachineDialogs;
 
 private:
     void FinishStartup(std::function<void(bool)> done);

@@ -11,6 +11,7 @@
 #include "brascot/core/end_of_test_report.h"
 #include "brascot/core/graph_settings_model.h"
 #include "brascot/core/hardware_sheet.h"
+#include "brascot/core/machine_commands.h"
 #include "brascot/core/panel_readouts.h"
 #include "brascot/core/template_hardware_fit.h"
 #include "collections/axis_output_columns.h"
@@ -794,6 +795,7 @@ void CBrascotDoc::UpdateCommands(CommandState& state)
     if (orbisk::vtController::IsSylvaran())
         state.SetText(ID_SIGN_CONVENTION, "Test Mode");
     state.Enable(ID_STRAIN_FROM_IMAGE, m_bExecuteEnabled && setupDialogs);
+    MachineCommands(*this, m_App, m_Views).Update(state);
 }
 
 void CBrascotDoc::OnEditCommand(int id)
@@ -850,7 +852,7 @@ bool CBrascotDoc::OnCommand(int id)
         OnStrainFromImageSettings();
         return true;
     default:
-        return false;
+        return MachineCommands(*this, m_App, m_Views).Run(id);
     }
 }
 

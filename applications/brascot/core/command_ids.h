@@ -50,6 +50,12 @@ constexpr int ID_DIMENSIONS = 32833;
 constexpr int ID_COMMENTS = 32834;
 constexpr int ID_FACTORY_SYSTEM_COMPENSATION = 32836;
 constexpr int ID_DYN4_PROGRAM = 32837;
+// Reachable by identifier only: no menu offers them.
+constexpr int ID_MOVE_MOTOR4_TO_SIZE = 32781;
+constexpr int ID_MOVE_MOTOR5_TO_SIZE = 32782;
+constexpr int ID_MOVE_MOTOR6_TO_SIZE = 32783;
+constexpr int ID_MOVE_MOTOR7_TO_SIZE = 32784;
+constexpr int ID_CUSTOM_POSITION_CALIBRATION_2 = 32830;
 
 // Review commands.
 constexpr int ID_ZOOM_COMBO = 32774;

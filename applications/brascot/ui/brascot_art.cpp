@@ -111,6 +111,14 @@ void DrawCommand(QPainter& p, int commandId, qreal s)
         p.drawLine(QPointF(s * 0.2, s * 0.88), QPointF(s * 0.8, s * 0.88));
         break;
     }
+    case ID_SYSTEM_CALIBRATION: {
+        // A dial with its needle.
+        p.setPen(QPen(kSteel, w));
+        p.drawArc(QRectF(s * 0.12, s * 0.2, s * 0.76, s * 0.76), 0, 180 * 16);
+        p.drawLine(QPointF(s * 0.5, s * 0.58), QPointF(s * 0.72, s * 0.32));
+        p.drawLine(QPointF(s * 0.12, s * 0.8), QPointF(s * 0.88, s * 0.8));
+        break;
+    }
     case ID_HARDWARE_SETTINGS: {
         p.setPen(QPen(kSteel, s * 0.12, Qt::SolidLine, Qt::FlatCap));
         for (int spoke = 0; spoke < 8; ++spoke) {

@@ -64,9 +64,11 @@ void CMainFrame::BuildMenuBars()
         for (const MenuEntry& entry : MenuBar(resourceId))
             menus.push_back(BuildMenu(entry));
     }
-    // The one-axis forms of two machine commands live only on the toolbar.
+    // The one-axis forms of two machine commands and the system calibration
+    // live only on the toolbar.
     EnsureAction(MenuEntry{"Reset Actuator", ID_RESET_ACTUATOR, {}, {}});
     EnsureAction(MenuEntry{"Zero Load Cell", ID_ZERO_LOAD_CELL, {}, {}});
+    EnsureAction(MenuEntry{"System Calibration", ID_SYSTEM_CALIBRATION, {}, {}});
     EnsureAction(MenuEntry{"Zoom", ID_ZOOM_COMBO, {}, {}});
 }
 
@@ -217,6 +219,7 @@ void CMainFrame::ShowMachineToolbarForAxes(bool show, int axisCount)
                                oneAxis ? ID_ZERO_LOAD_CELL : ID_ZERO_LOAD_CELLS,
                                ID_MOVE_TO_SPECIFIED_SIZE,
                                ID_MOVE_TO_SPECIFIED_LOAD,
+                               ID_SYSTEM_CALIBRATION,
                                0,
                                ID_HARDWARE_SETTINGS};
         for (int id : buttons) {

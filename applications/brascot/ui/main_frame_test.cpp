@@ -121,13 +121,15 @@ TEST_F(MainFrameTest, MachineToolbarOrderAndItsOneAxisForm)
     EXPECT_EQ(
         Buttons(m_Frame.MachineToolbar()),
         (std::vector<int>{ID_EXECUTE, ID_STOP, 0, ID_RESET_ACTUATOR, ID_ZERO_LOAD_CELL,
-                          ID_MOVE_TO_SPECIFIED_SIZE, ID_MOVE_TO_SPECIFIED_LOAD, 0, ID_HARDWARE_SETTINGS}));
+                          ID_MOVE_TO_SPECIFIED_SIZE, ID_MOVE_TO_SPECIFIED_LOAD, ID_SYSTEM_CALIBRATION, 0,
+                          ID_HARDWARE_SETTINGS}));
     EXPECT_EQ(m_Frame.Action(ID_RESET_ACTUATOR)->text(), "Reset Actuator");
     m_Frame.ShowMachineToolbarForAxes(true, 2);
     EXPECT_EQ(
         Buttons(m_Frame.MachineToolbar()),
         (std::vector<int>{ID_EXECUTE, ID_STOP, 0, ID_RESET_ACTUATORS, ID_ZERO_LOAD_CELLS,
-                          ID_MOVE_TO_SPECIFIED_SIZE, ID_MOVE_TO_SPECIFIED_LOAD, 0, ID_HARDWARE_SETTINGS}));
+                          ID_MOVE_TO_SPECIFIED_SIZE, ID_MOVE_TO_SPECIFIED_LOAD, ID_SYSTEM_CALIBRATION, 0,
+                          ID_HARDWARE_SETTINGS}));
     // Buttons (B + 7) x (B + 6) with B x B pictures.
     QWidget* execute = m_Frame.MachineToolbar()->widgetForAction(m_Frame.Action(ID_EXECUTE));
     EXPECT_EQ(execute->size(), QSize(39, 38));
