@@ -1,13 +1,32 @@
 #include "quenmark/controls/grid_ctrl.h"
 
+#include "orbisk-qt/image_painter.h"
+#include "quenmark/controls/grid_cell_delegate.h"
 #include "quenmark/controls/grid_table_model.h"
+#include "quenmark/controls/in_place_edit.h"
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace quenmark {
+
+namespace {
+
+ColorRef ToColorRef(const QColor& colour)
+{
+    return Rgb(colour.red(), colour.green(), colour.blue());
+}
+
+Qt::Alignment ToAlignment(uint32_t align)
+{
+    return align == DT_RIGHT ? Qt::AlignRight : align == DT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft;
+}
+
+} // namespace
 
 CGridCtrl::CGridCtrl(QWidget* parent, int rows, int cols, int fixedRows, int fixedCols)
     : QWidget(parent), GridModel(0, 0, 0, 0), m_View(new QTableView(this)),
@@ -16,12 +35,28 @@ CGridCtrl::CGridCtrl(QWidget* parent, int rows, int cols, int fixedRows, int fix
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_View);
+    for (Qt::Orientation orientation : {Qt::Horizontal, Qt::Vertical}) {
+        auto* header = new GridHeaderView(*this, orientation, m_View);
+        header->setSectionsClickable(true);
+        if (orientation == Qt::Horizontal)
+            m_View->setHorizontalHeader(header);
+        else
+            m_View->setVerticalHeader(header);
+    }
+    m_View->setItemDelegate(new GridCellDelegate(*this, m_View));
     m_View->setModel(m_Model);
     m_View->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_View->setSelectionMode(QAbstractItemView::NoSelection);
     m_View->setWordWrap(false);
+    // The cells draw their own grid lines, as the grid-lines setting says.
+    m_View->setShowGrid(false);
+    // Any scroll position shows whole rows and columns.
+    m_View->setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
+    m_View->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     m_View->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_View->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    Settings().wheelScrollLines = QApplication::wheelScrollLines();
+    UseSystemColours(PaletteColours());
     SetGridFont(QApplication::font());
     connect(m_View, &QTableView::clicked, this, [this](const QModelIndex& index) {
         OnClicked(index.row(), index.column(), NM_CLICK);
@@ -45,6 +80,8 @@ CGridCtrl::CGridCtrl(QWidget* parent, int rows, int cols, int fixedRows, int fix
 
 CGridCtrl::~CGridCtrl()
 {
+    // An open editor goes without reporting to a grid that is going.
+    qDeleteAll(findChildren<CInPlaceEdit*>(Qt::FindDirectChildrenOnly));
     // The view reads the cells until it goes; the cells go with GridModel, after this body.
     delete m_View;
     delete m_Model;
@@ -57,6 +94,29 @@ void CGridCtrl::SetGridFont(const QFont& font)
         for (bool fixedCol : {false, true})
             GetDefaultCell(fixedRow, fixedCol).SetFont(grid);
     Invalidate();
+}
+
+const QPixmap* CGridCtrl::GetImage(int image) const
+{
+    return image >= 0 && static_cast<size_t>(image) < m_Images.size() ? &m_Images[static_cast<size_t>(image)]
+                                                                      : nullptr;
+}
+
+std::optional<GridExtent> CGridCtrl::GetImageExtent(int image) const
+{
+    const QPixmap* pixmap = GetImage(image);
+    return pixmap ? std::optional<GridExtent>(GridExtent{pixmap->width(), pixmap->height()}) : std::nullopt;
+}
+
+CCellID CGridCtrl::GridCellOf(const QModelIndex& index) const
+{
+    return CCellID(index.row() + m_Model->RowOffset(), index.column() + m_Model->ColumnOffset());
+}
+
+CCellID CGridCtrl::HeaderCellOf(Qt::Orientation orientation, int section) const
+{
+    return orientation == Qt::Horizontal ? CCellID(0, section + m_Model->ColumnOffset())
+                                         : CCellID(section + m_Model->RowOffset(), 0);
 }
 
 void CGridCtrl::OnClicked(int viewRow, int viewCol, int code)
@@ -94,7 +154,10 @@ void CGridCtrl::Invalidate()
         return;
     if (m_Stale)
         Rebuild();
+    ApplyColours();
     m_View->viewport()->update();
+    m_View->horizontalHeader()->viewport()->update();
+    m_View->verticalHeader()->viewport()->update();
 }
 
 void CGridCtrl::Rebuild()
@@ -103,9 +166,22 @@ void CGridCtrl::Rebuild()
     m_Model->Reset();
     m_View->horizontalHeader()->setVisible(m_Model->RowOffset() > 0);
     m_View->verticalHeader()->setVisible(m_Model->ColumnOffset() > 0);
-    const bool lines = Settings().gridLines != GVL_NONE;
-    m_View->setShowGrid(lines);
+    ApplyColours();
     ApplySizes();
+}
+
+void CGridCtrl::ApplyColours()
+{
+    // The area outside the cells shows the grid background.
+    QPalette palette = m_View->viewport()->palette();
+    palette.setColor(QPalette::Base, orbisk::ToQColor(Settings().gridBackground));
+    m_View->viewport()->setPalette(palette);
+    for (QHeaderView* header : {m_View->horizontalHeader(), m_View->verticalHeader()}) {
+        QPalette headerPalette = header->palette();
+        headerPalette.setColor(QPalette::Button, orbisk::ToQColor(Settings().gridBackground));
+        headerPalette.setColor(QPalette::Window, orbisk::ToQColor(Settings().gridBackground));
+        header->setPalette(headerPalette);
+    }
 }
 
 void CGridCtrl::ApplySizes()
@@ -134,6 +210,7 @@ void CGridCtrl::ApplySizes()
         m_View->horizontalHeader()->setFixedHeight(GetRowHeight(0));
     if (colOffset > 0)
         vertical->setFixedWidth(GetColumnWidth(0));
+    ResetScrollBars();
 }
 
 int CGridCtrl::ClientWidth() const
@@ -146,6 +223,112 @@ int CGridCtrl::ClientHeight() const
 {
     const int header = m_View->horizontalHeader()->isVisible() ? m_View->horizontalHeader()->height() : 0;
     return m_View->viewport()->height() + header;
+}
+
+QRect CGridCtrl::ClientRectInWidget() const
+{
+    const QRect viewport = m_View->viewport()->geometry().translated(m_View->pos());
+    return QRect(viewport.right() + 1 - ClientWidth(), viewport.bottom() + 1 - ClientHeight(), ClientWidth(),
+                 ClientHeight());
+}
+
+GridClient CGridCtrl::CurrentClient() const
+{
+    // Scrolling by whole sections: a header's offset is the width (height) of
+    // the non-fixed columns (rows) scrolled away.
+    return GridClient{ClientWidth(), ClientHeight(), m_View->horizontalHeader()->offset(),
+                      m_View->verticalHeader()->offset()};
+}
+
+GridGeometry CGridCtrl::Geometry() const
+{
+    return GridGeometry(*this, CurrentClient());
+}
+
+bool CGridCtrl::IsCellVisible(int row, int col) const
+{
+    return isVisible() && Geometry().IsCellVisible(row, col);
+}
+
+bool CGridCtrl::InvalidateCellRect(int row, int col)
+{
+    GridRect rect;
+    if (!Settings().allowDraw || !IsValid(row, col) || !IsCellVisible(row, col) ||
+        !GetCellRect(row, col, rect))
+        return false;
+    const QRect client = ClientRectInWidget();
+    update(QRect(rect.left, rect.top, rect.Width() + 2, rect.Height() + 2).translated(client.topLeft()));
+    CellsChanged(CCellRange(row, col, row, col));
+    return true;
+}
+
+void CGridCtrl::EnsureVisible(int row, int col)
+{
+    if (!Settings().allowDraw || !IsValid(row, col))
+        return;
+    const GridScrollBars bars{
+        m_View->horizontalScrollBar()->isVisible(), m_View->verticalScrollBar()->isVisible(),
+        GetVirtualWidth() - GetFixedColumnWidth() - 1, GetVirtualHeight() - GetFixedRowHeight() - 1};
+    const GridClient wanted = EnsureVisiblePositions(*this, CurrentClient(), bars, row, col);
+    // Back from pixels to the view's whole sections.
+    const CCellID first = GridGeometry(*this, wanted).GetTopleftNonFixedCell();
+    m_View->horizontalScrollBar()->setValue(first.col - m_Model->ColumnOffset());
+    m_View->verticalScrollBar()->setValue(first.row - m_Model->RowOffset());
+}
+
+void CGridCtrl::ResetScrollBars()
+{
+    const QRect inside = m_View->contentsRect();
+    if (!Settings().allowDraw || inside.isEmpty())
+        return;
+    const int extent = m_View->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_View);
+    const GridScrollBars bars = ComputeScrollBars(*this, inside.width(), inside.height(), extent, extent);
+    m_View->setHorizontalScrollBarPolicy(bars.horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    m_View->setVerticalScrollBarPolicy(bars.vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+}
+
+void CGridCtrl::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    ResetScrollBars();
+}
+
+GridSystemColours CGridCtrl::PaletteColours() const
+{
+    const QPalette& colours = palette();
+    return GridSystemColours{
+        ToColorRef(colours.color(QPalette::WindowText)), ToColorRef(colours.color(QPalette::Base)),
+        ToColorRef(colours.color(QPalette::Button)), ToColorRef(colours.color(QPalette::Dark))};
+}
+
+void CGridCtrl::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        SystemColoursChanged(PaletteColours());
+        Invalidate();
+    }
+}
+
+bool CGridCtrl::EditCell(int row, int col, int firstKey)
+{
+    CGridCellBase* cell = GetCell(row, col);
+    GridRect rect;
+    if (!cell || !IsCellEditable(row, col) || !GetCellRect(row, col, rect))
+        return false;
+    EnsureVisible(row, col);
+    GetCellRect(row, col, rect);
+    return cell->Edit(row, col, rect, firstKey);
+}
+
+GridCellEditor* CGridCtrl::CreateInPlaceEditor(const GridEditRequest& request)
+{
+    const QRect client = ClientRectInWidget();
+    const QRect rect =
+        QRect(request.rect.left, request.rect.top, request.rect.Width() + 1, request.rect.Height() + 1)
+            .translated(client.topLeft());
+    return new CInPlaceEdit(*this, rect, ToAlignment(request.align), request.row, request.col,
+                            QString::fromStdString(request.text), request.firstKey);
 }
 
 } // namespace quenmark

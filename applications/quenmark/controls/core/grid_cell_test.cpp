@@ -84,8 +84,8 @@ TEST(GridCellTest, TemplatesAreMeasuredWithTheirFont)
 {
     MeasuredGrid grid;
     const CGridDefaultCell& ordinary = grid.GetDefaultCell(false, false);
-    EXPECT_EQ(ordinary.GetMargin(), 7);      // " "
-    EXPECT_EQ(ordinary.GetWidth(), 14 * 7);  // " XXXXXXXXXXXX "
+    EXPECT_EQ(ordinary.GetMargin(), 7);     // " "
+    EXPECT_EQ(ordinary.GetWidth(), 14 * 7); // " XXXXXXXXXXXX "
     EXPECT_EQ(ordinary.GetHeight(), 13 * 3 / 2);
     EXPECT_EQ(ordinary.GetFormat(), 0x8824u);
     // Without a screen to measure on, the fixed sizes.
@@ -209,7 +209,8 @@ TEST(GridCellTest, CellExtentAddsTheImageAndTheEdges)
     // An image widens by its width and a margin and is at least its height with margins.
     grid.GetCell(1, 1)->SetImage(0);
     EXPECT_EQ(grid.GetCellExtent(1, 1), (GridExtent{28 + 14 + 16 + 7 + 1, 20 + 14 + 1}));
-    EXPECT_EQ(grid.GetCell(1, 1)->GetTextRect(GridRect{10, 0, 100, 20}), (GridRect{10 + 16 + 7 + 1, 0, 100, 20}));
+    EXPECT_EQ(grid.GetCell(1, 1)->GetTextRect(GridRect{10, 0, 100, 20}),
+              (GridRect{10 + 16 + 7 + 1, 0, 100, 20}));
     // An image the grid does not have counts for nothing.
     grid.GetCell(1, 1)->SetImage(3);
     EXPECT_EQ(grid.GetCellExtent(1, 1), ordinary);

@@ -6,21 +6,11 @@
 
 namespace quenmark {
 
-namespace {
-
-constexpr ColorRef kWindowText = Rgb(0, 0, 0);
-constexpr ColorRef kWindow = Rgb(255, 255, 255);
-constexpr ColorRef kFace = Rgb(240, 240, 240);
-
-} // namespace
-
 GridModel::GridModel(int rows, int cols, int fixedRows, int fixedCols)
 {
-    for (size_t i = 0; i < m_DefaultCells.size(); ++i) {
-        m_DefaultCells[i].SetGrid(this);
-        m_DefaultCells[i].SetTextClr(kWindowText);
-        m_DefaultCells[i].SetBackClr(i == 0 ? kWindow : kFace);
-    }
+    for (CGridDefaultCell& cell : m_DefaultCells)
+        cell.SetGrid(this);
+    UseSystemColours(m_SystemColours);
     SetRowCount(rows);
     SetColumnCount(cols);
     SetFixedRowCount(fixedRows);
@@ -413,6 +403,40 @@ void GridModel::SendCommandToParent() const
 {
     if (m_CommandHandler)
         m_CommandHandler();
+}
+
+void GridModel::OnEndInPlaceEdit(const GridDispInfo& info)
+{
+    const long answer = m_EndEditHandler ? m_EndEditHandler(info) : 0;
+    CGridCellBase* cell = CellAt(info.row, info.col);
+    if (!cell)
+        return;
+    if (answer >= 0 && cell->GetText() != info.text)
+        SetItemText(info.row, info.col, info.text);
+    cell->OnEndEdit();
+}
+
+void GridModel::UseSystemColours(const GridSystemColours& colours)
+{
+    for (size_t i = 0; i < m_DefaultCells.size(); ++i) {
+        m_DefaultCells[i].SetTextClr(colours.windowText);
+        m_DefaultCells[i].SetBackClr(i == 0 ? colours.window : colours.face);
+    }
+    m_Settings.gridBackground = colours.shadow;
+    m_SystemColours = colours;
+}
+
+void GridModel::SystemColoursChanged(const GridSystemColours& colours)
+{
+    for (CGridDefaultCell& cell : m_DefaultCells) {
+        if (cell.GetTextClr() == m_SystemColours.windowText)
+            cell.SetTextClr(colours.windowText);
+        if (cell.GetBackClr() == m_SystemColours.window)
+            cell.SetBackClr(colours.window);
+    }
+    if (m_Settings.gridBackground == m_SystemColours.shadow)
+        m_Settings.gridBackground = colours.shadow;
+    m_SystemColours = colours;
 }
 
 void GridModel::Refresh()

@@ -23,6 +23,37 @@ constexpr int NM_CLICK = -2;
 constexpr int NM_DBLCLK = -3;
 constexpr int NM_RCLICK = -5;
 
+// The record of a cell as the editors report the end of an edit: the text
+// and the key that ended it (param). The mask says which fields are filled.
+constexpr uint32_t GVIF_TEXT = 0x1;
+constexpr uint32_t GVIF_PARAM = 0x4;
+struct GridDispInfo
+{
+    int code = 0;
+    int row = -1;
+    int col = -1;
+    uint32_t mask = 0;
+    uint32_t state = 0;
+    uint32_t format = 0;
+    int image = -1;
+    ColorRef backColour = CLR_DEFAULT;
+    ColorRef textColour = CLR_DEFAULT;
+    intptr_t param = 0;
+    GridFont font;
+    int margin = 0;
+    std::string text;
+};
+
+// The system's colours that the grid's colours start from.
+struct GridSystemColours
+{
+    ColorRef windowText = Rgb(0, 0, 0);
+    ColorRef window = Rgb(255, 255, 255);
+    ColorRef face = Rgb(240, 240, 240);
+    ColorRef shadow = Rgb(160, 160, 160);
+    bool operator==(const GridSystemColours&) const = default;
+};
+
 // FindNextCell: the state bits searched for (low bits) and the direction (high bits).
 constexpr int GVNI_FOCUSED = 0x01;
 constexpr int GVNI_SELECTED = 0x02;
@@ -166,6 +197,12 @@ public:
     using NotifyHandler = std::function<long(int code, int row, int col)>;
     void SetNotifyHandler(NotifyHandler handler) { m_NotifyHandler = std::move(handler); }
     long SendMessageToParent(int row, int col, int code) const;
+    // The owner's answer to the end of an in-place edit; a negative answer keeps the old text.
+    using EndEditHandler = std::function<long(const GridDispInfo& info)>;
+    void SetEndEditHandler(EndEditHandler handler) { m_EndEditHandler = std::move(handler); }
+    // An editor's end record: the owner hears it, the cell takes the text
+    // (unless the owner refuses it) and is no longer editing.
+    void OnEndInPlaceEdit(const GridDispInfo& info);
     // The command the owner gets for every left-button release on a cell.
     void SetCommandHandler(std::function<void()> handler) { m_CommandHandler = std::move(handler); }
     void SendCommandToParent() const;
@@ -174,6 +211,13 @@ public:
     GridSettings& Settings() { return m_Settings; }
     const GridSettings& Settings() const { return m_Settings; }
     void SetCompareFunction(GridCompareFunction compare) { m_Compare = std::move(compare); }
+    // Takes the system's colours: window text for every template's text, the
+    // window for ordinary cells, the face for fixed ones, the shadow for the
+    // area outside the cells.
+    void UseSystemColours(const GridSystemColours& colours);
+    // The system's colours changed: the templates and the background that
+    // still have the old ones take the new ones; colours set by the owner stay.
+    void SystemColoursChanged(const GridSystemColours& colours);
     // Redraws the whole grid when drawing is allowed.
     void Refresh();
 
@@ -268,6 +312,8 @@ private:
     GridCompareFunction m_Compare;
     GridSettings m_Settings;
     NotifyHandler m_NotifyHandler;
+    EndEditHandler m_EndEditHandler;
+    GridSystemColours m_SystemColours;
     std::function<void()> m_CommandHandler;
 };
 
