@@ -33,9 +33,9 @@ public:
                                   orbisk::ToColorRef(palette.color(QPalette::Text)),
                                   orbisk::ToColorRef(palette.color(QPalette::HighlightedText)),
                                   orbisk::ToColorRef(palette.color(QPalette::Disabled, QPalette::Text))};
-        const ColorListLineLook look = ColorListLine(index.data(kColorRole).toUInt(),
-                                                     option.state & QStyle::State_Selected,
-                                                     option.state & QStyle::State_Enabled, system);
+        const ColorListLineLook look =
+            ColorListLine(index.data(kColorRole).toUInt(), option.state & QStyle::State_Selected,
+                          option.state & QStyle::State_Enabled, system);
         painter->save();
         painter->fillRect(option.rect, orbisk::ToQColor(look.fill));
         if (option.state & QStyle::State_HasFocus) {
@@ -46,7 +46,8 @@ public:
         }
         painter->setPen(orbisk::ToQColor(look.text));
         painter->setFont(option.font);
-        painter->drawText(option.rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextExpandTabs,
+        painter->drawText(option.rect,
+                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextExpandTabs,
                           index.data(Qt::DisplayRole).toString());
         painter->restore();
     }

@@ -20,12 +20,18 @@ size_t Index(ScrollAxis axis)
 ScrollCode CodeOf(int action)
 {
     switch (action) {
-    case QAbstractSlider::SliderSingleStepSub: return ScrollCode::LineUp;
-    case QAbstractSlider::SliderSingleStepAdd: return ScrollCode::LineDown;
-    case QAbstractSlider::SliderPageStepSub: return ScrollCode::PageUp;
-    case QAbstractSlider::SliderPageStepAdd: return ScrollCode::PageDown;
-    case QAbstractSlider::SliderMove: return ScrollCode::ThumbTrack;
-    default: return ScrollCode::Other;
+    case QAbstractSlider::SliderSingleStepSub:
+        return ScrollCode::LineUp;
+    case QAbstractSlider::SliderSingleStepAdd:
+        return ScrollCode::LineDown;
+    case QAbstractSlider::SliderPageStepSub:
+        return ScrollCode::PageUp;
+    case QAbstractSlider::SliderPageStepAdd:
+        return ScrollCode::PageDown;
+    case QAbstractSlider::SliderMove:
+        return ScrollCode::ThumbTrack;
+    default:
+        return ScrollCode::Other;
     }
 }
 
@@ -37,7 +43,8 @@ ScrollAreaWindow::ScrollAreaWindow(QAbstractScrollArea& area, WindowScrollHelper
     for (ScrollAxis axis : {ScrollAxis::Horizontal, ScrollAxis::Vertical}) {
         QScrollBar* bar = BarOf(axis);
         bar->setRange(0, 0);
-        connect(bar, &QAbstractSlider::actionTriggered, this, [this, axis](int action) { OnAction(axis, action); });
+        connect(bar, &QAbstractSlider::actionTriggered, this,
+                [this, axis](int action) { OnAction(axis, action); });
     }
     m_Area.viewport()->installEventFilter(this);
     m_Helper.AttachWindow(this);

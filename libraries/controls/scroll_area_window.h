@@ -14,7 +14,8 @@ namespace controls {
 // A QAbstractScrollArea as the window of a WindowScrollHelper: the helper
 // sets the area's bars, and the area's bar actions, wheel turns and resizes
 // go to the helper. The area paints its content shifted by the helper's
-// scroll position (its scrollContentsBy only repaints, as by default). Attaches the helper on construction, detaches it when gone.
+// scroll position (its scrollContentsBy only repaints, as by default). Attaches the helper on construction,
+// detaches it when gone.
 class ScrollAreaWindow final : public QObject, public ScrollWindow
 {
     Q_OBJECT

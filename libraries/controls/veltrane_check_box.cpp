@@ -58,7 +58,8 @@ void VeltraneCheckBox::paintEvent(QPaintEvent*)
     const int top = (height() - icon) / 2;
     painter.drawPixmap(0, top, MakeCheckIcon(isChecked(), icon));
     if (!text().isEmpty()) {
-        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        painter.setPen(
+            palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
         painter.drawText(QRect(icon + kSpacing, 0, width() - icon - kSpacing, height()),
                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, text());
     }

@@ -38,9 +38,9 @@ protected:
     void SetUp() override
     {
         auto* layout = new QVBoxLayout(&m_Dialog);
-        for (QWidget* field : {static_cast<QWidget*>(m_ReadOnly), static_cast<QWidget*>(m_Disabled),
-                               static_cast<QWidget*>(m_Edit), static_cast<QWidget*>(m_Combo),
-                               static_cast<QWidget*>(m_Ok)})
+        for (QWidget* field :
+             {static_cast<QWidget*>(m_ReadOnly), static_cast<QWidget*>(m_Disabled),
+              static_cast<QWidget*>(m_Edit), static_cast<QWidget*>(m_Combo), static_cast<QWidget*>(m_Ok)})
             layout->addWidget(field);
         m_ReadOnly->setReadOnly(true);
         m_Disabled->setEnabled(false);

@@ -35,10 +35,8 @@ TEST(VeltraneColors, ColorListLines)
         {0xFFFFFF, false, true, {0xFFFFFF, 0xFFFFFF}}, // white on the window
         {0xFFFFFF, true, true, {0xFFFFFF, 0x000000}},  // black on white
         {0x0000FF, true, true, {0x0000FF, 0xFFFF00}},  // red filled, cyan text
-        {0x0000FF, false, false, {0xFFFFFF, 0x808080}},
-        {0x000000, false, true, {0xFFFFFF, 0x000000}},
-        {0x000000, true, true, {0x000000, 0xFFFFFE}},
-        {0x000000, true, false, {0x000000, 0xFFFFFE}},
+        {0x0000FF, false, false, {0xFFFFFF, 0x808080}}, {0x000000, false, true, {0xFFFFFF, 0x000000}},
+        {0x000000, true, true, {0x000000, 0xFFFFFE}},   {0x000000, true, false, {0x000000, 0xFFFFFE}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ColorListLine(c.color, c.selected, c.enabled, system), c.look)

@@ -83,13 +83,24 @@ void WindowScrollHelper::OnScroll(ScrollAxis axis, ScrollCode code)
     int& position = Of(m_Position, axis);
     int change = 0;
     switch (code) {
-    case ScrollCode::LineUp: change = -kLineStep; break;
-    case ScrollCode::LineDown: change = kLineStep; break;
-    case ScrollCode::PageUp: change = -page; break;
-    case ScrollCode::PageDown: change = page; break;
+    case ScrollCode::LineUp:
+        change = -kLineStep;
+        break;
+    case ScrollCode::LineDown:
+        change = kLineStep;
+        break;
+    case ScrollCode::PageUp:
+        change = -page;
+        break;
+    case ScrollCode::PageDown:
+        change = page;
+        break;
     case ScrollCode::ThumbPosition:
-    case ScrollCode::ThumbTrack: change = m_Window->BarTrackPosition(axis) - position; break;
-    case ScrollCode::Other: return;
+    case ScrollCode::ThumbTrack:
+        change = m_Window->BarTrackPosition(axis) - position;
+        break;
+    case ScrollCode::Other:
+        return;
     }
     const int last = Of(m_Display, axis) - page;
     if (position + change < 0)
