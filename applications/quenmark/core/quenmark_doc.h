@@ -46,6 +46,12 @@ struct DocumentDialogs
     std::function<std::string(bool load)> chooseAnalysisTemplate;
     // The test renamer, modal, starting in the test folder.
     std::function<void(const std::filesystem::path& testFolder)> renameTest;
+    // The modeless tools of the Image tab, one each in the program: the
+    // tracking editor (a new set, or the named one to edit) and the
+    // displacement and strain settings of the overlays.
+    std::function<void(bool editing, const std::string& trackingSetName)> showTrackingEditor;
+    std::function<void()> showDisplacementSettings;
+    std::function<void()> showStrainSettings;
 };
 
 // The analysis program's test document: one open stored test and the window

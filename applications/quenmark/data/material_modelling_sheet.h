@@ -2,6 +2,7 @@
 
 #include "quenmark/core/data_view_rules.h"
 #include "quenmark/core/material_results.h"
+#include "quenmark/core/tool_slot.h"
 
 #include <QWizard>
 
@@ -24,7 +25,7 @@ class YoungsModulusDlg;
 // model, the specimen dimensions, then a curve-fit page per axis. Finish
 // computes the material results on the active test's Data tab; Finish and
 // Cancel close it.
-class MaterialModellingSheet final : public QWizard
+class MaterialModellingSheet final : public QWizard, public CurveFitListener
 {
     Q_OBJECT
 public:
@@ -40,7 +41,7 @@ public:
     CDataView* ActiveDataView() const { return m_ActiveView ? m_ActiveView() : nullptr; }
     // The add-curve-fit dialog made a fit: ticked on the curve-fit page shown,
     // and the sheet comes back.
-    void OnCurveFitCreated(const std::string& name);
+    void OnCurveFitCreated(const std::string& name) override;
     // The page of an axis; null when there is none.
     YoungsModulusDlg* CurveFitPage(int axis) const;
 

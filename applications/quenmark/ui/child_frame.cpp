@@ -4,6 +4,7 @@
 #include "quenmark/ui/quenmark_view.h"
 
 #include <QCloseEvent>
+#include <QScrollArea>
 
 namespace quenmark {
 
@@ -12,13 +13,28 @@ CChildFrame::CChildFrame(CQuenmarkDoc& document, const DataServices& services,
     : QMdiSubWindow(parent), m_Document(document), m_Closed(std::move(closed))
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWidget(new CQuenmarkView(document, services, this));
+    // A window smaller than its tabs need scrolls rather than cutting them off.
+    auto* scroller = new QScrollArea(this);
+    scroller->setWidgetResizable(true);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidget(new CQuenmarkView(document, services, scroller));
+    setWidget(scroller);
     setWindowTitle(QString::fromStdString(document.GetTitle()));
 }
 
 CQuenmarkView* CChildFrame::View() const
 {
-    return qobject_cast<CQuenmarkView*>(widget());
+    const auto* scroller = qobject_cast<QScrollArea*>(widget());
+    return scroller ? qobject_cast<CQuenmarkView*>(scroller->widget()) : nullptr;
+}
+
+QSize CChildFrame::MissingRoom() const
+{
+    const auto* scroller = qobject_cast<QScrollArea*>(widget());
+    const CQuenmarkView* view = View();
+    if (!scroller || !view)
+        return {};
+    return (view->minimumSizeHint() - scroller->viewport()->size()).expandedTo({0, 0});
 }
 
 void CChildFrame::closeEvent(QCloseEvent* event)

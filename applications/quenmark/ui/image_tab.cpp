@@ -3,10 +3,7 @@
 #include "images/image.h"
 #include "quenmark/core/quenmark_doc.h"
 #include "review/ui/data_overlay_dlg.h"
-#include "review/ui/displacement_settings_dlg.h"
 #include "review/ui/image_view.h"
-#include "review/ui/strain_settings_dlg.h"
-#include "review/ui/tracking_dlg.h"
 #include "review/ui/tree_image_view.h"
 
 #include <QEvent>
@@ -19,11 +16,11 @@
 
 namespace quenmark {
 
-ImageTab::ImageTab(CQuenmarkDoc& document, orbisk::UiService& ui, orbisk::BusyRunner& runner, QWidget* parent)
-    : QWidget(parent), m_Document(document), m_BrowserDocument(document), m_TrackingDocument(document),
+ImageTab::ImageTab(CQuenmarkDoc& document, orbisk::UiService& ui, QWidget* parent)
+    : QWidget(parent), m_Document(document), m_BrowserDocument(document),
       m_View(new review::CImageView(document, this)), m_Status(new QLabel(this)), m_Loader(this)
 {
-    OfferCommands(ui, runner);
+    OfferCommands();
     m_Browser = new review::CTreeImageView(m_BrowserDocument, ui, this);
 
     auto* pictures = new QWidget(this);
@@ -59,51 +56,40 @@ ImageTab::~ImageTab()
     m_Document.SetReviewTextSinks({}, {});
 }
 
-void ImageTab::OfferCommands(orbisk::UiService& ui, orbisk::BusyRunner& runner)
+void ImageTab::OfferCommands()
 {
     using review::BrowserCommand;
-    // One editor at a time; it deletes itself when closed.
-    m_BrowserDocument.m_OpenTrackingEditor = [this, &ui, &runner](bool editing, const std::string& name) {
-        if (m_Editor)
-            return;
-        m_Editor = new review::CTrackingDlg(this, m_TrackingDocument, ui, runner, "Quenmark", editing, name);
-        m_Editor->show();
-    };
-    if (m_Document.Dialogs().trackingDisplaySettings)
+    DocumentDialogs& dialogs = m_Document.Dialogs();
+    if (dialogs.showTrackingEditor)
+        m_BrowserDocument.m_OpenTrackingEditor = [this](bool editing, const std::string& name) {
+            m_Document.Dialogs().showTrackingEditor(editing, name);
+        };
+    if (dialogs.trackingDisplaySettings)
         m_BrowserDocument.m_Commands[BrowserCommand::DataPoints] = [this] {
             m_Document.OnTrackingDisplaySettings();
         };
-    // Strains are measured from a reference image: without one there is nothing to set.
-    m_BrowserDocument.m_Commands[BrowserCommand::Strains] = [this, &ui] {
-        if (m_Document.GetReferenceImage() < 0)
-            return;
-        ShowTool(BrowserCommand::Strains,
-                 [this, &ui] { return new review::CStrainSettingsDlg(m_Document, ui, this); });
-    };
-    m_BrowserDocument.m_Commands[BrowserCommand::Displacements] = [this, &ui] {
-        ShowTool(BrowserCommand::Displacements,
-                 [this, &ui] { return new review::CDisplacementSettingsDlg(m_Document, ui, this); });
-    };
+    if (dialogs.showStrainSettings)
+        m_BrowserDocument.m_Commands[BrowserCommand::Strains] = [this] {
+            // Strains are measured from a reference image: without one there is nothing to set.
+            if (m_Document.GetReferenceImage() >= 0)
+                m_Document.Dialogs().showStrainSettings();
+        };
+    if (dialogs.showDisplacementSettings)
+        m_BrowserDocument.m_Commands[BrowserCommand::Displacements] = [this] {
+            m_Document.Dialogs().showDisplacementSettings();
+        };
     m_BrowserDocument.m_Commands[BrowserCommand::TestData] = [this] {
-        ShowTool(BrowserCommand::TestData, [this] {
+        if (!m_DataOverlay) {
             auto* dialog = new review::CDataOverlayDlg(
                 m_Document.GetDisplaySettings(), m_Document.GetProfile(), m_Document.GetAxisCount(), this);
             dialog->SetOnApplied([this] { m_Browser->RefreshGraph(); });
-            return dialog;
-        });
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            m_DataOverlay = dialog;
+        }
+        m_DataOverlay->show();
+        m_DataOverlay->raise();
+        m_DataOverlay->activateWindow();
     };
-}
-
-void ImageTab::ShowTool(review::BrowserCommand command, const std::function<QWidget*()>& make)
-{
-    QPointer<QWidget>& tool = m_Tools[command];
-    if (!tool) {
-        tool = make();
-        tool->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    tool->show();
-    tool->raise();
-    tool->activateWindow();
 }
 
 void ImageTab::OnTrackingSetChanged()

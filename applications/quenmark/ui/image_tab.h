@@ -1,6 +1,5 @@
 #pragma once
 
-#include "quenmark/core/quenmark_tracking_document.h"
 #include "quenmark/core/quenmark_tree_document.h"
 #include "quenmark/core/tab_interfaces.h"
 #include "review/ui/tracking_results_loader.h"
@@ -8,14 +7,11 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <map>
-
 class QLabel;
 
 namespace orbisk {
-class BusyRunner;
 class UiService;
-} // namespace orbisk
+}
 namespace review {
 class CImageView;
 class CTreeImageView;
@@ -33,9 +29,7 @@ class ImageTab final : public QWidget, public IImageTab
 {
     Q_OBJECT
 public:
-    // Tracking runs of the editor work behind `runner`.
-    ImageTab(CQuenmarkDoc& document, orbisk::UiService& ui, orbisk::BusyRunner& runner,
-             QWidget* parent = nullptr);
+    ImageTab(CQuenmarkDoc& document, orbisk::UiService& ui, QWidget* parent = nullptr);
     ~ImageTab() override;
 
     double GetCurrentTime() const override { return -1; }
@@ -65,7 +59,6 @@ public:
     review::CImageView* View() const { return m_View; }
     review::CTreeImageView* Browser() const { return m_Browser; }
     QuenmarkTreeDocument& BrowserDocument() { return m_BrowserDocument; }
-    QWidget* TrackingEditor() const { return m_Editor; }
     QLabel* Status() const { return m_Status; }
     const review::TrackingResultsLoader& Loader() const { return m_Loader; }
 
@@ -75,22 +68,19 @@ protected:
 
 private:
     void OnTrackingSetChanged();
-    // The "..." commands of the browser and its tracking editor.
-    void OfferCommands(orbisk::UiService& ui, orbisk::BusyRunner& runner);
-    // Shows the command's dialog, made by `make` unless it is open.
-    void ShowTool(review::BrowserCommand command, const std::function<QWidget*()>& make);
+    // The "..." commands of the browser and its tracking editor: the tools
+    // the document's dialogs offer.
+    void OfferCommands();
     // The zoom at which the whole image fits the view.
     void FitImage();
 
     CQuenmarkDoc& m_Document;
     QuenmarkTreeDocument m_BrowserDocument;
-    QuenmarkTrackingDocument m_TrackingDocument;
     review::CImageView* m_View;
     review::CTreeImageView* m_Browser = nullptr;
     QLabel* m_Status;
-    // The modeless settings dialogs of the browser's commands, one each.
-    std::map<review::BrowserCommand, QPointer<QWidget>> m_Tools;
-    QPointer<QWidget> m_Editor;
+    // The data overlay settings dialog, one at a time.
+    QPointer<QWidget> m_DataOverlay;
     review::TrackingResultsLoader m_Loader;
     // The image arrangement and overlay settings of the test's layout: kept
     // and written back with it; this tab does not draw the overlays yet.

@@ -2,13 +2,12 @@
 
 #include "images/image_loader.h"
 #include "images/image_mono.h"
-#include "platform/busy_runner.h"
 #include "platform/headless_ui_service.h"
 #include "platform/program_folder.h"
 #include "quenmark/core/quenmark_doc.h"
+#include "quenmark/core/quenmark_tracking_document.h"
 #include "quenmark/core/quenmark_view_core.h"
 #include "review/ui/image_view.h"
-#include "review/ui/strain_settings_dlg.h"
 #include "review/ui/tree_image_view.h"
 
 #include <QLabel>
@@ -63,7 +62,6 @@ protected:
 
     fs::path m_Folder;
     orbisk::HeadlessUiService m_Ui;
-    orbisk::InlineBusyRunner m_Runner;
     CQuenmarkDoc m_Doc;
 };
 
@@ -76,7 +74,7 @@ TEST_F(ImageTabTest, ShowsTheChosenImageWithItsTrackingSet)
 
     ImageOnlyView frame;
     m_Doc.SetView(&frame);
-    ImageTab tab(m_Doc, m_Ui, m_Runner);
+    ImageTab tab(m_Doc, m_Ui);
     frame.image = &tab;
     tab.resize(700, 600);
     tab.show();
@@ -108,40 +106,48 @@ TEST_F(ImageTabTest, ShowsTheChosenImageWithItsTrackingSet)
     m_Doc.SetView(nullptr);
 }
 
-TEST_F(ImageTabTest, TheBrowsersCommandsOpenTheirWindows)
+TEST_F(ImageTabTest, TheBrowsersCommandsAskForTheDocumentsTools)
 {
     ImageOnlyView frame;
     m_Doc.SetView(&frame);
-    bool displayAsked = false;
-    m_Doc.Dialogs().trackingDisplaySettings = [&displayAsked](orbisk::CImageViewSettings&) {
-        displayAsked = true;
+    std::vector<std::string> asked;
+    DocumentDialogs& dialogs = m_Doc.Dialogs();
+    dialogs.trackingDisplaySettings = [&asked](orbisk::CImageViewSettings&) {
+        asked.push_back("display");
         return true;
     };
-    ImageTab tab(m_Doc, m_Ui, m_Runner);
+    dialogs.showStrainSettings = [&asked] { asked.push_back("strains"); };
+    dialogs.showDisplacementSettings = [&asked] { asked.push_back("displacements"); };
+    dialogs.showTrackingEditor = [&asked](bool editing, const std::string& name) {
+        asked.push_back((editing ? "edit " : "new ") + name);
+    };
+    ImageTab tab(m_Doc, m_Ui);
     frame.image = &tab;
     review::CTreeImageView& browser = *tab.Browser();
     const auto button = [&browser](const char* name) { return browser.findChild<QPushButton*>(name); };
 
     button("dataPoints")->click();
-    EXPECT_TRUE(displayAsked);
-
     // Strains without a reference image: nothing to set.
     ASSERT_TRUE(button("strains")->isEnabled());
     button("strains")->click();
-    EXPECT_EQ(tab.findChild<review::CStrainSettingsDlg*>(), nullptr);
     m_Doc.SetReferenceImage(1);
     button("strains")->click();
-    EXPECT_NE(tab.findChild<review::CStrainSettingsDlg*>(), nullptr);
-
-    // Create opens one tracking editor on the test.
+    button("displacements")->click();
     ASSERT_TRUE(button("create")->isEnabled());
     button("create")->click();
-    ASSERT_NE(tab.TrackingEditor(), nullptr);
-    EXPECT_EQ(tab.TrackingEditor()->windowTitle(), "Tracking Editor");
-    QWidget* editor = tab.TrackingEditor();
-    button("create")->click();
-    EXPECT_EQ(tab.TrackingEditor(), editor);
-    editor->close();
+    EXPECT_EQ(asked, (std::vector<std::string>{"display", "strains", "displacements", "new "}));
+    m_Doc.SetView(nullptr);
+}
+
+TEST_F(ImageTabTest, WithoutTheToolsTheirCommandsAreOff)
+{
+    ImageOnlyView frame;
+    m_Doc.SetView(&frame);
+    ImageTab tab(m_Doc, m_Ui);
+    frame.image = &tab;
+    review::CTreeImageView& browser = *tab.Browser();
+    for (const char* name : {"strains", "displacements", "create"})
+        EXPECT_FALSE(browser.findChild<QPushButton*>(name)->isEnabled()) << name;
     m_Doc.SetView(nullptr);
 }
 
@@ -149,7 +155,7 @@ TEST_F(ImageTabTest, TheTrackingEditorWorksOnTheBrowsersImages)
 {
     ImageOnlyView frame;
     m_Doc.SetView(&frame);
-    ImageTab tab(m_Doc, m_Ui, m_Runner);
+    ImageTab tab(m_Doc, m_Ui);
     frame.image = &tab;
     review::CTreeImageView& browser = *tab.Browser();
     browser.TrackingSets()->setCurrentRow(1); // SetA, with a result for image 1

@@ -1,9 +1,11 @@
 #include "quenmark/ui/main_frame.h"
 
+#include "controls/veltrane_colored_dialog.h"
 #include "orbisk-qt/gui_thread.h"
 #include "platform/ui_service.h"
 #include "quenmark/core/protocol_table.h"
 #include "quenmark/core/quenmark_doc.h"
+#include "quenmark/core/quenmark_tracking_document.h"
 #include "quenmark/core/test_renamer.h"
 #include "quenmark/data/add_curve_fit_dlg.h"
 #include "quenmark/data/compare_tests_selection_dlg.h"
@@ -17,17 +19,37 @@
 #include "quenmark/ui/quenmark_view.h"
 #include "quenmark/ui/save_analysis_template_dlg.h"
 #include "quenmark/ui/test_renamer_dlg.h"
+#include "review/ui/displacement_settings_dlg.h"
+#include "review/ui/strain_settings_dlg.h"
 #include "review/ui/tracking_display_settings_dlg.h"
+#include "review/ui/tracking_dlg.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTimer>
 
+#include <memory>
+
 namespace quenmark {
+namespace {
+
+// The look the frame starts in and writes to the profile ("Windows 7").
+constexpr int kApplicationLook = 219;
+
+ToolRequest ForTest(CQuenmarkDoc& document)
+{
+    ToolRequest request;
+    request.document = &document;
+    return request;
+}
+
+} // namespace
 
 CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), m_MdiArea(new QMdiArea(this))
 {
@@ -38,7 +60,10 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), m_MdiArea(new QMd
     m_MdiArea->setDocumentMode(true);
     setCentralWidget(m_MdiArea);
     connect(m_MdiArea, &QMdiArea::subWindowActivated, this, [this] { ScheduleMenus(); });
-    resize(1200, 800);
+    // The message pane.
+    statusBar();
+    RegisterTools();
+    SizeToScreen();
     BuildMenus();
 }
 
@@ -49,8 +74,11 @@ void CMainFrame::SetApp(CQuenmarkApp* app)
     if (m_App)
         m_App->m_CompareHook = nullptr;
     m_App = app;
-    if (m_App)
+    if (m_App) {
         m_App->m_CompareHook = [this](const ComparisonRequest& request) { OnCompareTests(request); };
+        // The program has one look; the profile holds the value it always stores at start.
+        m_App->Profile().SetInt("", "ApplicationLook", kApplicationLook);
+    }
     BuildMenus();
 }
 
@@ -75,56 +103,137 @@ CDataView* CMainFrame::ActiveDataView() const
     return view ? view->Data() : nullptr;
 }
 
+void CMainFrame::RegisterTools()
+{
+    m_Tools.Register(ToolSlot::AddCurveFit, [this](const ToolRequest&, QWidget& frame) -> QWidget* {
+        if (!m_App)
+            return nullptr;
+        auto* dialog = new AddCurveFitDlg(
+            m_App->Ui(), [this] { return ActiveDataView(); }, &frame);
+        connect(dialog, &AddCurveFitDlg::curveFitCreated, this,
+                [this](const QString& name) { NotifyCurveFitAdded(name.toStdString()); });
+        // The wizard hid itself for the dialog: it comes back with the new fit, or without one.
+        connect(dialog, &QDialog::rejected, this, [this] {
+            if (MaterialModellingSheet* sheet = MaterialModellingDialog())
+                sheet->show();
+        });
+        for (CChildFrame* child : Children())
+            if (child->View())
+                child->View()->Data()->SetCurveFitDialog(dialog);
+        return dialog;
+    });
+    m_Tools.Register(ToolSlot::MaterialModelling,
+                     [this](const ToolRequest& request, QWidget& frame) -> QWidget* {
+                         CDataView* data = ActiveDataView();
+                         if (!m_App || !request.document || !data)
+                             return nullptr;
+                         auto* sheet = new MaterialModellingSheet(
+                             *request.document, m_App->Ui(), data->CollectModulusFits(),
+                             [this] { return ActiveDataView(); }, &frame);
+                         connect(sheet, &MaterialModellingSheet::addCurveFitRequested, this,
+                                 &CMainFrame::ShowAddCurveFitDlg);
+                         return sheet;
+                     });
+    m_Tools.Register(
+        ToolSlot::TrackingEditor, [this](const ToolRequest& request, QWidget& frame) -> QWidget* {
+            if (!m_App || !request.document)
+                return nullptr;
+            // The editor's view of the test lives as long as the editor.
+            auto tracking = std::make_shared<QuenmarkTrackingDocument>(*request.document);
+            auto* editor = new review::CTrackingDlg(&frame, *tracking, m_App->Ui(), m_App->Runner(),
+                                                    "Quenmark", request.editing, request.trackingSetName);
+            // Held by the editor's own connection: let go only after the editor is gone.
+            connect(editor, &QObject::destroyed, editor, [tracking] {});
+            return editor;
+        });
+    m_Tools.Register(
+        ToolSlot::DisplacementSettings, [this](const ToolRequest& request, QWidget& frame) -> QWidget* {
+            if (!m_App || !request.document)
+                return nullptr;
+            auto* dialog = new review::CDisplacementSettingsDlg(*request.document, m_App->Ui(), &frame);
+            controls::ApplyVeltraneColors(*dialog);
+            return dialog;
+        });
+    m_Tools.Register(
+        ToolSlot::StrainSettings, [this](const ToolRequest& request, QWidget& frame) -> QWidget* {
+            if (!m_App || !request.document)
+                return nullptr;
+            auto* dialog = new review::CStrainSettingsDlg(*request.document, m_App->Ui(), &frame);
+            controls::ApplyVeltraneColors(*dialog);
+            return dialog;
+        });
+}
+
 AddCurveFitDlg* CMainFrame::AddCurveFitDialog() const
 {
-    return m_AddCurveFit;
+    return qobject_cast<AddCurveFitDlg*>(m_Tools.Window(ToolSlot::AddCurveFit));
 }
 
 void CMainFrame::ShowAddCurveFitDlg()
 {
-    if (m_AddCurveFit) {
-        m_AddCurveFit->raise();
-        m_AddCurveFit->activateWindow();
-        return;
-    }
-    if (!m_App)
-        return;
-    m_AddCurveFit = new AddCurveFitDlg(
-        m_App->Ui(), [this] { return ActiveDataView(); }, this);
-    m_AddCurveFit->setAttribute(Qt::WA_DeleteOnClose);
-    // The wizard hid itself for the dialog: it comes back with the new fit, or without one.
-    connect(m_AddCurveFit, &AddCurveFitDlg::curveFitCreated, this, [this](const QString& name) {
-        if (m_MaterialModelling)
-            m_MaterialModelling->OnCurveFitCreated(name.toStdString());
-    });
-    connect(m_AddCurveFit, &QDialog::rejected, this, [this] {
-        if (m_MaterialModelling)
-            m_MaterialModelling->show();
-    });
-    for (CChildFrame* child : Children())
-        if (child->View())
-            child->View()->Data()->SetCurveFitDialog(m_AddCurveFit);
-    m_AddCurveFit->show();
+    m_Tools.Show(ToolSlot::AddCurveFit, {});
 }
 
 MaterialModellingSheet* CMainFrame::MaterialModellingDialog() const
 {
-    return m_MaterialModelling;
+    return qobject_cast<MaterialModellingSheet*>(m_Tools.Window(ToolSlot::MaterialModelling));
 }
 
-void CMainFrame::ShowMaterialModelling()
+void CMainFrame::ShowMaterialModellingSheet()
 {
-    CChildFrame* child = ActiveChild();
-    CDataView* data = ActiveDataView();
-    if (m_MaterialModelling || !m_App || !child || !data)
-        return;
-    m_MaterialModelling = new MaterialModellingSheet(
-        child->Document(), m_App->Ui(), data->CollectModulusFits(), [this] { return ActiveDataView(); },
-        this);
-    m_MaterialModelling->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_MaterialModelling, &MaterialModellingSheet::addCurveFitRequested, this,
-            &CMainFrame::ShowAddCurveFitDlg);
-    m_MaterialModelling->show();
+    // Only a test's own tabs offer it; without an active test there is nothing to model.
+    if (CChildFrame* child = ActiveChild())
+        m_Tools.Show(ToolSlot::MaterialModelling, ForTest(child->Document()));
+}
+
+void CMainFrame::NotifyCurveFitAdded(const std::string& name)
+{
+    if (auto* sheet = dynamic_cast<CurveFitListener*>(m_Tools.Window(ToolSlot::MaterialModelling)))
+        sheet->OnCurveFitCreated(name);
+}
+
+void CMainFrame::ShowTrackingDlg(CQuenmarkDoc& document, bool editing, const std::string& trackingSetName)
+{
+    ToolRequest request = ForTest(document);
+    request.editing = editing;
+    request.trackingSetName = trackingSetName;
+    m_Tools.Show(ToolSlot::TrackingEditor, request);
+}
+
+void CMainFrame::ShowDisplacementSettingsDlg(CQuenmarkDoc& document)
+{
+    m_Tools.Show(ToolSlot::DisplacementSettings, ForTest(document));
+}
+
+void CMainFrame::ShowStrainSettingsDlg(CQuenmarkDoc& document)
+{
+    m_Tools.Show(ToolSlot::StrainSettings, ForTest(document));
+}
+
+void CMainFrame::ShowExportPointsDlg(CQuenmarkDoc& document)
+{
+    m_Tools.Show(ToolSlot::ExportPoints, ForTest(document));
+}
+
+void CMainFrame::ShowEdgeTrackingExportDlg(CQuenmarkDoc& document)
+{
+    m_Tools.Show(ToolSlot::EdgeTrackingExport, ForTest(document));
+}
+
+void CMainFrame::ShowVideoExportDlg(CQuenmarkDoc& document)
+{
+    m_Tools.Show(ToolSlot::VideoExport, ForTest(document));
+}
+
+review::CTrackingDlg* CMainFrame::GetTrackingDlg() const
+{
+    return qobject_cast<review::CTrackingDlg*>(m_Tools.Window(ToolSlot::TrackingEditor));
+}
+
+std::vector<std::string> CMainFrame::GetSelectedImageFileNames() const
+{
+    const CChildFrame* child = ActiveChild();
+    return child ? child->Document().GetSelectedImageFileNames() : std::vector<std::string>();
 }
 
 SummaryView* CMainFrame::Summary() const
@@ -289,7 +398,16 @@ void CMainFrame::CreateTestWindow(CQuenmarkDoc& document)
         dialog.SetOnApplied([&document] { document.RedrawImageView(); });
         return dialog.exec() == QDialog::Accepted;
     };
+    document.Dialogs().showTrackingEditor = [this, &document](bool editing, const std::string& name) {
+        ShowTrackingDlg(document, editing, name);
+    };
+    document.Dialogs().showDisplacementSettings = [this, &document] {
+        ShowDisplacementSettingsDlg(document);
+    };
+    document.Dialogs().showStrainSettings = [this, &document] { ShowStrainSettingsDlg(document); };
     auto* child = new CChildFrame(document, services, [this](CQuenmarkDoc* closed) {
+        // Its tools work on the test: they go first.
+        m_Tools.CloseToolsOf(closed);
         if (m_App)
             m_App->CloseDocument(closed);
     });
@@ -315,17 +433,18 @@ void CMainFrame::CreateTestWindow(CQuenmarkDoc& document)
         });
     };
     CDataView* data = child->View()->Data();
-    data->SetCurveFitDialog(m_AddCurveFit);
+    data->SetCurveFitDialog(AddCurveFitDialog());
     connect(data, &CDataView::compareTestsRequested, this, [this] {
         if (m_App)
             m_App->CompareTests();
     });
     connect(data, &CDataView::protocolRequested, this, &CMainFrame::ShowTestProtocol);
     connect(data, &CDataView::addCurveFitRequested, this, &CMainFrame::ShowAddCurveFitDlg);
-    connect(data, &CDataView::materialModellingRequested, this, &CMainFrame::ShowMaterialModelling);
+    connect(data, &CDataView::materialModellingRequested, this, &CMainFrame::ShowMaterialModellingSheet);
     m_MdiArea->addSubWindow(child);
     child->showMaximized();
     m_MdiArea->setActiveSubWindow(child);
+    GrowToShow(*child);
     ScheduleMenus();
 }
 
@@ -364,9 +483,47 @@ int CMainFrame::DisplayDpi()
 
 void CMainFrame::resizeEvent(QResizeEvent* event)
 {
+    // Only a change of size lays the views out afresh; a move does not.
     QMainWindow::resizeEvent(event);
     if (m_App)
         m_App->RefreshAllViews();
+}
+
+QRect CMainFrame::ScreenRoom() const
+{
+    const QScreen* display = screen() ? screen() : QGuiApplication::primaryScreen();
+    return display ? display->availableGeometry() : QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+QSize CMainFrame::AvailableRoom() const
+{
+    // The frame's decoration is known once it is shown; none before.
+    return ScreenRoom().size() - (frameGeometry().size() - size());
+}
+
+void CMainFrame::SizeToScreen()
+{
+    resize(QSize(1200, 800).boundedTo(AvailableRoom()));
+}
+
+void CMainFrame::GrowToShow(const CChildFrame& child)
+{
+    const QSize missing = child.MissingRoom();
+    if (missing.isNull())
+        return;
+    resize((size() + missing).boundedTo(AvailableRoom()).expandedTo(size()));
+    // Grown past the screen's edge: back onto it.
+    const QRect room = ScreenRoom();
+    const QRect frame = frameGeometry();
+    if (!room.contains(frame))
+        move(pos() +
+             QPoint(std::min(0, room.right() - frame.right()), std::min(0, room.bottom() - frame.bottom())));
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    m_Tools.CloseForFrame();
+    QMainWindow::closeEvent(event);
 }
 
 } // namespace quenmark

@@ -2,6 +2,7 @@
 
 #include "quenmark/core/quenmark_app.h"
 #include "quenmark/data/qt_save_path_chooser.h"
+#include "quenmark/ui/tool_slots.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -13,6 +14,10 @@ class QAction;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+
+namespace review {
+class CTrackingDlg;
+}
 
 namespace quenmark {
 
@@ -32,9 +37,10 @@ constexpr int ID_LOAD_ANALYSIS_TEMPLATE = 32778;
 constexpr int ID_SAVE_ANALYSIS_TEMPLATE = 32779;
 constexpr int ID_TEST_RENAMER = 32786;
 
-// The analysis program's main window: the tabbed area of the test windows and
-// the menus (128 without a test, 130 with one). Commands go to the application.
-// It is the application's QuenmarkWindows.
+// The analysis program's main window: the tabbed area of the test windows,
+// the menus (128 without a test, 130 with one) and the status bar, and the
+// one place that keeps the modeless tool windows (ToolSlots). Commands go to
+// the application. It is the application's QuenmarkWindows.
 class CMainFrame final : public QMainWindow, public QuenmarkWindows
 {
     Q_OBJECT
@@ -49,14 +55,32 @@ public:
     CChildFrame* ActiveChild() const;
     // Closes every test window (their documents go with them) and the Summary.
     void CloseAllWindows();
-    // The one "Add Curve Fit" dialog, beside the test windows; shown again
-    // (not twice) when it is open. It works on the active test's Data tab.
+    // ---- tool windows ------------------------------------------------------
+    // The slots; the tools of other windows register their factories here.
+    ToolSlots& Tools() { return m_Tools; }
+    // "Add Curve Fit", beside the test windows; works on the active test's Data tab.
     void ShowAddCurveFitDlg();
     AddCurveFitDlg* AddCurveFitDialog() const;
-    // The one "Material Modelling" wizard, of the active test; while it is
-    // open another request is ignored.
-    void ShowMaterialModelling();
+    // "Material Modelling" of the active test; nothing without one.
+    void ShowMaterialModellingSheet();
     MaterialModellingSheet* MaterialModellingDialog() const;
+    void CloseMaterialModellingSheet() { m_Tools.Close(ToolSlot::MaterialModelling); }
+    // The add-curve-fit dialog made a fit: an open material-modelling sheet hears of it.
+    void NotifyCurveFitAdded(const std::string& name);
+    // The tools of a test's Image tab, working on that test.
+    void ShowTrackingDlg(CQuenmarkDoc& document, bool editing, const std::string& trackingSetName);
+    void ShowDisplacementSettingsDlg(CQuenmarkDoc& document);
+    void ShowStrainSettingsDlg(CQuenmarkDoc& document);
+    void ShowExportPointsDlg(CQuenmarkDoc& document);
+    void ShowEdgeTrackingExportDlg(CQuenmarkDoc& document);
+    void ShowVideoExportDlg(CQuenmarkDoc& document);
+    void CloseEdgeTrackingExportDlg() { m_Tools.Close(ToolSlot::EdgeTrackingExport); }
+    void CloseVideoExportDlg() { m_Tools.Close(ToolSlot::VideoExport); }
+    // The open tracking editor; null when none is open.
+    review::CTrackingDlg* GetTrackingDlg() const;
+    // The images selected in the active test's Image tab; empty without an active test.
+    std::vector<std::string> GetSelectedImageFileNames() const;
+
     // The Data tab of the active test window; null without one.
     CDataView* ActiveDataView() const;
     // Compare Tests after the application gathered the tests: the selection
@@ -86,8 +110,19 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The factories of the tools this program has.
+    void RegisterTools();
+    // The screen's room for windows, and what of it the window can take, its frame taken off.
+    QRect ScreenRoom() const;
+    QSize AvailableRoom() const;
+    // The size the window opens at, within that room.
+    void SizeToScreen();
+    // A test window that cannot show its tabs whole makes the main window
+    // larger, as far as the screen allows.
+    void GrowToShow(const CChildFrame& child);
     // The menus are built again once the event loop runs: a menu's own command
     // may be what changed them.
     void ScheduleMenus();
@@ -96,10 +131,9 @@ private:
 
     CQuenmarkApp* m_App = nullptr;
     QtSavePathChooser m_SavePaths{this};
-    QPointer<AddCurveFitDlg> m_AddCurveFit;
-    QPointer<MaterialModellingSheet> m_MaterialModelling;
     QPointer<QMdiSubWindow> m_Summary;
     QMdiArea* m_MdiArea;
+    ToolSlots m_Tools{*this};
     int m_ShownMenuId = 0;
     bool m_MenusPending = false;
     std::map<int, QAction*> m_Actions;

@@ -11,7 +11,7 @@ namespace quenmark {
 CQuenmarkView::CQuenmarkView(CQuenmarkDoc& document, const DataServices& services, QWidget* parent)
     : QTabWidget(parent), m_Document(document), m_Services(services),
       m_Data(new CDataView(document, m_Services, this)),
-      m_Image(new ImageTab(document, m_Services.ui, m_Services.runner, this))
+      m_Image(new ImageTab(document, m_Services.ui, this))
 {
     setTabPosition(QTabWidget::South);
     m_DataTab = addTab(m_Data, QStringLiteral("Data"));

@@ -7,6 +7,8 @@
 #include "quenmark/controls/chart_ctrl.h"
 #include "quenmark/controls/grid_ctrl.h"
 #include "quenmark/core/quenmark_doc.h"
+#include "quenmark/core/quenmark_tracking_document.h"
+#include "quenmark/core/quenmark_view_core.h"
 #include "quenmark/core/scripted_file_dialog.h"
 #include "quenmark/data/add_curve_fit_dlg.h"
 #include "quenmark/data/axis_overview.h"
@@ -28,6 +30,10 @@
 #include "quenmark/ui/quenmark_view.h"
 #include "quenmark/ui/save_analysis_template_dlg.h"
 #include "quenmark/ui/test_renamer_dlg.h"
+#include "quenmark/ui/tool_slots.h"
+#include "review/ui/displacement_settings_dlg.h"
+#include "review/ui/tracking_dlg.h"
+#include "review/ui/tree_image_view.h"
 
 #include "testing/test_files.h"
 
@@ -39,6 +45,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QTableWidget>
@@ -49,6 +56,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -522,6 +530,185 @@ TEST_F(QuenmarkWindowsTest, CompareTestsAndTheTestProtocol)
     });
     view->Data()->Button(QStringLiteral("Test\n Protocol"))->click();
     EXPECT_TRUE(shown);
+}
+
+// A tool of a slot whose real window comes later.
+class StubTool : public QDialog
+{
+public:
+    explicit StubTool(QWidget* parent) : QDialog(parent) {}
+};
+
+// A material-modelling sheet that keeps the curve-fit names it hears of.
+class StubSheet final : public StubTool, public CurveFitListener
+{
+public:
+    using StubTool::StubTool;
+    void OnCurveFitCreated(const std::string& name) override { names.push_back(name); }
+    std::vector<std::string> names;
+};
+
+// The Data and Image tabs of a test but a results tab that counts its redraws.
+struct RedrawCounter final : CQuenmarkViewCore, IResultsTab
+{
+    int redraws = 0;
+    IDataTab* GetDataView() const override { return nullptr; }
+    IImageTab* GetImageView() const override { return nullptr; }
+    IResultsTab* GetResultsView() const override { return const_cast<RedrawCounter*>(this); }
+    void AddAxisResults(int, const MaterialResults&, int, const CurveFitList&) override {}
+    std::string GetResultsLines() const override { return {}; }
+    TestResults GetResults() const override { return {}; }
+    void RequestFullRedraw() override { ++redraws; }
+
+protected:
+    int CreateResultsTab() override { return -1; }
+    void ActivateTab(int) override {}
+};
+
+TEST_F(QuenmarkWindowsTest, ToolSlotsKeepOneOfEachTool)
+{
+    std::map<ToolSlot, int> made;
+    for (ToolSlot slot : {ToolSlot::ExportPoints, ToolSlot::EdgeTrackingExport, ToolSlot::VideoExport,
+                          ToolSlot::AddCurveFit}) {
+        frame.Tools().Register(slot, [&made, slot](const ToolRequest&, QWidget& parent) {
+            ++made[slot];
+            return new StubTool(&parent);
+        });
+    }
+    CChildFrame* child = OpenTest(OTHER_PLATFORM_TEST);
+    ASSERT_NE(child, nullptr);
+    CQuenmarkDoc& document = child->Document();
+
+    // "Add Curve Fit" twice: one dialog, brought to the front again.
+    QPushButton* addFit = child->View()->Data()->Button(QStringLiteral("Add Curve Fit"));
+    addFit->click();
+    QWidget* dialog = frame.Tools().Window(ToolSlot::AddCurveFit);
+    ASSERT_NE(dialog, nullptr);
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    addFit->click();
+    EXPECT_EQ(made[ToolSlot::AddCurveFit], 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == dialog; }, kWaitMs));
+
+    // "Create" while the tracking editor is open does nothing; once it has
+    // closed, the next request makes a new one.
+    QPushButton* create = child->findChild<QPushButton*>("create");
+    ASSERT_TRUE(create->isEnabled());
+    create->click();
+    QPointer<review::CTrackingDlg> editor = frame.GetTrackingDlg();
+    ASSERT_FALSE(editor.isNull());
+    EXPECT_EQ(editor->windowTitle(), "Tracking Editor");
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    create->click();
+    QApplication::processEvents();
+    EXPECT_EQ(frame.GetTrackingDlg(), editor);
+    EXPECT_EQ(QApplication::activeWindow(), &frame);
+    editor->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.isNull(); }, kWaitMs));
+    EXPECT_EQ(frame.GetTrackingDlg(), nullptr);
+    create->click();
+    EXPECT_NE(frame.GetTrackingDlg(), nullptr);
+
+    // The displacement settings are the review's dialog in the program's look.
+    child->findChild<QPushButton*>("displacements")->click();
+    auto* displacements =
+        qobject_cast<review::CDisplacementSettingsDlg*>(frame.Tools().Window(ToolSlot::DisplacementSettings));
+    ASSERT_NE(displacements, nullptr);
+    EXPECT_EQ(displacements->palette().color(QPalette::Window), QColor(0xFA, 0xFA, 0xFA));
+
+    // Closing the frame closes six tools; the add-curve-fit dialog stays with it.
+    frame.ShowExportPointsDlg(document);
+    frame.ShowEdgeTrackingExportDlg(document);
+    frame.ShowVideoExportDlg(document);
+    document.SetReferenceImage(0);
+    child->findChild<QPushButton*>("strains")->click();
+    const std::vector<ToolSlot> six = {ToolSlot::TrackingEditor,     ToolSlot::DisplacementSettings,
+                                       ToolSlot::ExportPoints,       ToolSlot::StrainSettings,
+                                       ToolSlot::EdgeTrackingExport, ToolSlot::VideoExport};
+    for (ToolSlot slot : six)
+        ASSERT_TRUE(frame.Tools().IsOpen(slot)) << static_cast<int>(slot);
+    frame.close();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::none_of(six.begin(), six.end(),
+                                [&](ToolSlot slot) { return frame.Tools().IsOpen(slot); });
+        },
+        kWaitMs));
+    EXPECT_TRUE(frame.Tools().IsOpen(ToolSlot::AddCurveFit));
+    frame.show();
+}
+
+TEST_F(QuenmarkWindowsTest, ToolsWithoutAWindowOfTheirOwnAreNotShown)
+{
+    CChildFrame* child = OpenTest(OTHER_PLATFORM_TEST);
+    ASSERT_NE(child, nullptr);
+    for (ToolSlot slot : {ToolSlot::ExportPoints, ToolSlot::EdgeTrackingExport, ToolSlot::VideoExport})
+        EXPECT_FALSE(frame.Tools().CanShow(slot));
+    frame.ShowExportPointsDlg(child->Document());
+    frame.ShowVideoExportDlg(child->Document());
+    EXPECT_FALSE(frame.Tools().IsOpen(ToolSlot::ExportPoints));
+    EXPECT_FALSE(frame.Tools().IsOpen(ToolSlot::VideoExport));
+
+    // A test's tools close with it.
+    frame.ShowDisplacementSettingsDlg(child->Document());
+    ASSERT_TRUE(frame.Tools().IsOpen(ToolSlot::DisplacementSettings));
+    child->close();
+    EXPECT_FALSE(frame.Tools().IsOpen(ToolSlot::DisplacementSettings));
+}
+
+TEST_F(QuenmarkWindowsTest, CurveFitsReachAnOpenMaterialModellingSheet)
+{
+    QPointer<StubSheet> sheet;
+    frame.Tools().Register(ToolSlot::MaterialModelling, [&sheet](const ToolRequest&, QWidget& parent) {
+        sheet = new StubSheet(&parent);
+        return sheet.data();
+    });
+    // Without a test there is nothing to model, and nobody to tell.
+    frame.ShowMaterialModellingSheet();
+    EXPECT_TRUE(sheet.isNull());
+    frame.NotifyCurveFitAdded("Fit0");
+
+    ASSERT_NE(OpenTest(OTHER_PLATFORM_TEST), nullptr);
+    frame.ShowMaterialModellingSheet();
+    ASSERT_FALSE(sheet.isNull());
+    frame.NotifyCurveFitAdded("Fit1");
+    EXPECT_EQ(sheet->names, std::vector<std::string>{"Fit1"});
+    frame.CloseMaterialModellingSheet();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.isNull(); }, kWaitMs));
+    frame.NotifyCurveFitAdded("Fit2");
+    EXPECT_EQ(frame.Tools().Window(ToolSlot::MaterialModelling), nullptr);
+}
+
+TEST_F(QuenmarkWindowsTest, RecordedTestsSelectedImagesAreTheFramesAnswer)
+{
+    EXPECT_TRUE(frame.GetSelectedImageFileNames().empty());
+    CChildFrame* child = OpenTest(fs::path(RECORDINGS_DIR) / "csv" / "Run1");
+    ASSERT_NE(child, nullptr);
+    const std::vector<std::string> images = QuenmarkTrackingDocument(child->Document()).ImageFileNames();
+    ASSERT_GE(images.size(), 2u);
+    child->findChild<review::CTreeImageView*>()->SelectImage(1);
+    EXPECT_EQ(frame.GetSelectedImageFileNames(), std::vector<std::string>{images[1]});
+}
+
+TEST_F(QuenmarkWindowsTest, StartStoresItsLookAndOnlyAResizeRefreshesTheViews)
+{
+    profile.SetInt("", "ApplicationLook", 208);
+    frame.SetApp(&app);
+    EXPECT_EQ(profile.GetInt("", "ApplicationLook", 0), 219);
+
+    CChildFrame* child = OpenTest(OTHER_PLATFORM_TEST);
+    ASSERT_NE(child, nullptr);
+    CQuenmarkDoc& document = child->Document();
+    CQuenmarkViewCore* view = document.GetView();
+    RedrawCounter counter;
+    document.SetView(&counter);
+    frame.move(frame.pos() + QPoint(40, 30));
+    QApplication::processEvents();
+    EXPECT_EQ(counter.redraws, 0);
+    frame.resize(frame.size() - QSize(40, 30));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.redraws > 0; }, kWaitMs));
+    document.SetView(view);
 }
 
 } // namespace
