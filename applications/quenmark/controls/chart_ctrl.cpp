@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QImageWriter>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPrintDialog>
@@ -14,9 +15,21 @@
 
 namespace quenmark {
 
+namespace {
+
+ChartPoint At(const QMouseEvent* event)
+{
+    const QPoint point = event->position().toPoint();
+    return {point.x(), point.y()};
+}
+
+} // namespace
+
 CChartCtrlV2::CChartCtrlV2(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Moves without a button reach the listeners too.
+    setMouseTracking(true);
 }
 
 CChartCtrlV2::~CChartCtrlV2() = default;
@@ -44,6 +57,16 @@ void CChartCtrlV2::paintEvent(QPaintEvent*)
     }
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_Picture);
+    if (ShowsZoomRectangle()) {
+        painter.setPen(QPen(orbisk::ToQColor(m_ZoomRectColour), 1));
+        painter.setBrush(Qt::NoBrush);
+        const QPoint corners[] = {{m_ZoomStart.x, m_ZoomStart.y},
+                                  {m_ZoomEnd.x, m_ZoomStart.y},
+                                  {m_ZoomEnd.x, m_ZoomEnd.y},
+                                  {m_ZoomStart.x, m_ZoomEnd.y},
+                                  {m_ZoomStart.x, m_ZoomStart.y}};
+        painter.drawPolyline(corners, 5);
+    }
     if (m_ShowMarker && m_MarkerX != -1 && m_MarkerY != -1) {
         painter.setPen(QPen(orbisk::ToQColor(m_MarkerColour), 2));
         painter.setBrush(Qt::NoBrush);
@@ -58,6 +81,38 @@ void CChartCtrlV2::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     m_Picture = QPixmap();
     RefreshCtrl();
+}
+
+void CChartCtrlV2::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        OnLeftButtonDown(At(event));
+    else if (event->button() == Qt::RightButton)
+        OnRightButtonDown(At(event));
+}
+
+void CChartCtrlV2::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        OnLeftButtonUp(At(event));
+    else if (event->button() == Qt::RightButton)
+        OnRightButtonUp(At(event));
+}
+
+void CChartCtrlV2::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The second press of a double click starts no zoom and no pan.
+    if (event->button() == Qt::LeftButton)
+        OnLeftDoubleClick(At(event));
+    else if (event->button() == Qt::RightButton)
+        OnRightDoubleClick(At(event));
+}
+
+void CChartCtrlV2::mouseMoveEvent(QMouseEvent* event)
+{
+    const ChartPoint point = At(event);
+    OnMouseMove(point);
+    setCursor(ShowsArrowCursor(point) ? Qt::ArrowCursor : Qt::BlankCursor);
 }
 
 bool CChartCtrlV2::Print(const std::string& documentName, QPrintDialog* dialog)

@@ -15,7 +15,9 @@ namespace quenmark {
 // The analysis program's chart window: it draws the chart into a picture on
 // every refresh (ChartModelV2 decides when) and paints only that picture and
 // the current-point marker, so repainting costs little. It prints the chart and
-// saves it as an image file.
+// saves it as an image file. Mouse events go to ChartModelV2, which zooms,
+// pans and tells the listeners; Qt's implicit grab keeps the mouse between a
+// press and its release.
 class CChartCtrlV2 : public QWidget, public ChartModelV2
 {
     Q_OBJECT
@@ -39,7 +41,12 @@ public:
 protected:
     bool HasWindow() const override { return true; }
     void Redraw() override;
+    void Repaint() override { update(); }
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

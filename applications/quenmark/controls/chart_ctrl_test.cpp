@@ -1,6 +1,8 @@
 #include "quenmark/controls/chart_ctrl.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -89,6 +91,36 @@ TEST(ChartCtrlTest, MarkerIsPaintedOnlyWhenShown)
     EXPECT_EQ(edge(), QColor(Qt::red)); // outlined in the marker's colour, red unless set
     chart.m_MarkerX = -1;
     EXPECT_NE(edge(), QColor(Qt::red));
+}
+
+void SendMouse(QWidget& widget, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held)
+{
+    QMouseEvent event(type, at, widget.mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &event);
+}
+
+TEST(ChartCtrlTest, ADraggedRectangleShowsWhiteAndZoomsOnRelease)
+{
+    CChartCtrlV2 chart;
+    chart.resize(400, 300);
+    FillLine(chart);
+    chart.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
+    const double x100 = chart.GetBottomAxis()->ScreenToValue(100);
+    const double x200 = chart.GetBottomAxis()->ScreenToValue(200);
+    SendMouse(chart, QEvent::MouseButtonPress, {100, 50}, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(chart, QEvent::MouseMove, {200, 150}, Qt::NoButton, Qt::LeftButton);
+    const QImage dragging = chart.grab().toImage();
+    EXPECT_EQ(QColor(dragging.pixel(150, 50)), QColor(Qt::white));
+    EXPECT_EQ(QColor(dragging.pixel(200, 100)), QColor(Qt::white));
+    SendMouse(chart, QEvent::MouseButtonRelease, {200, 150}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_DOUBLE_EQ(chart.GetBottomAxis()->GetMin(), x100);
+    EXPECT_DOUBLE_EQ(chart.GetBottomAxis()->GetMax(), x200);
+    EXPECT_NE(QColor(chart.grab().toImage().pixel(150, 50)), QColor(Qt::white));
+
+    // The second press of a double click starts no rectangle.
+    SendMouse(chart, QEvent::MouseButtonDblClick, {100, 50}, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_FALSE(chart.ShowsZoomRectangle());
 }
 
 } // namespace

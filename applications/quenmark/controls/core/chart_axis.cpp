@@ -108,6 +108,13 @@ void CChartAxisV2::PanByPixels(int from, int to)
     SetZoomMinMax(m_Min + shift, m_Max + shift);
 }
 
+void CChartAxisV2::UndoZoom()
+{
+    m_Min = m_UnzoomMin;
+    m_Max = m_UnzoomMax;
+    Refresh();
+}
+
 // ---- mapping ---------------------------------------------------------------------------
 
 int CChartAxisV2::ValueToScreenStandard(double value) const

@@ -88,6 +88,7 @@ public:
     void SetDiscrete(bool discrete);
     bool IsDiscrete() const { return m_Discrete; }
     void SetInverted(bool inverted);
+    bool IsInverted() const { return m_Inverted; }
     void SetVisible(bool visible);
     bool IsVisible() const { return m_Visible; }
 
@@ -97,6 +98,8 @@ public:
     virtual void SetZoomMinMax(double minimum, double maximum);
     // Moves the range by the values between two pixels: the curves follow the mouse.
     virtual void PanByPixels(int from, int to);
+    // Back to the range the last SetMinMax or automatic fit gave; redraws.
+    void UndoZoom();
     bool m_ZoomEnabled = true;
     double m_ZoomLimit = 0.001;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "quenmark/controls/core/chart_axis.h"
+#include "quenmark/controls/core/chart_mouse_listener.h"
 #include "quenmark/controls/core/chart_series.h"
 #include "quenmark/controls/core/chart_types.h"
 #include "quenmark/controls/core/colour.h"
@@ -52,6 +53,38 @@ public:
     void LayoutChart(const ChartRect& rect, const ChartTextMeasure& measure);
     const ChartRect& GetPlottingRect() const { return m_PlottingRect; }
 
+    // ---- mouse: zoom, pan and listeners ----------------------------------------
+    // The window passes its mouse events here, in client coordinates. A left
+    // drag right and down zooms every axis to the dragged rectangle, one left
+    // or up undoes the zoom of all of them; a right drag pans them.
+    void OnLeftButtonDown(ChartPoint point);
+    void OnLeftButtonUp(ChartPoint point);
+    void OnLeftDoubleClick(ChartPoint point);
+    void OnRightButtonDown(ChartPoint point);
+    void OnRightButtonUp(ChartPoint point);
+    void OnRightDoubleClick(ChartPoint point);
+    void OnMouseMove(ChartPoint point);
+    // Offers an event (ChartMouseEvent) to the mouse listener by region, then
+    // to the series from the last created down until one takes it.
+    void DispatchMouseEvent(int event, ChartPoint point);
+    // Whether the zoom rectangle is to be drawn.
+    bool ShowsZoomRectangle() const { return m_ZoomEnabled && m_Zooming; }
+    // The arrow at a point; over the plotting area without the standard
+    // cursor, no cursor at all.
+    bool ShowsArrowCursor(ChartPoint point) const;
+
+    bool m_PanEnabled = true;
+    bool m_Panning = false;
+    ChartPoint m_LastPanPoint;
+    bool m_ZoomEnabled = true;
+    bool m_Zooming = false;
+    ChartPoint m_ZoomStart;
+    ChartPoint m_ZoomEnd;
+    ColorRef m_ZoomRectColour = Rgb(255, 255, 255);
+    // Not owned: the owner of the chart keeps it alive.
+    CChartMouseListenerV2* m_MouseListener = nullptr;
+    bool m_StandardCursor = true;
+
     // Appearance.
     bool m_GradientBackground = false;
     ColorRef m_GradientColour1 = Rgb(240, 240, 240);
@@ -73,8 +106,13 @@ protected:
     virtual bool HasWindow() const { return false; }
     // Draws the chart again and shows it.
     virtual void Redraw() {}
+    // Shows the window again from the last drawing (the zoom rectangle moved).
+    virtual void Repaint() {}
 
 private:
+    void ZoomToRectangle();
+    void UndoZoom();
+
     std::array<std::unique_ptr<CChartAxisV2>, 4> m_Axes;
     std::map<unsigned, std::unique_ptr<CChartSerieV2>> m_Series;
     int m_RefreshCounter = 1;

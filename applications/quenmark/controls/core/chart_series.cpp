@@ -76,6 +76,19 @@ ChartPoint CChartSerieV2::ValueToScreen(double x, double y) const
             m_VerticalAxis ? m_VerticalAxis->ValueToScreen(y) : 0};
 }
 
+bool CChartSerieV2::OnMouseEvent(int event, ChartPoint point)
+{
+    if (!m_MouseListener)
+        return false;
+    if (event == kMouseMove ? !m_NotifyMoves : !m_NotifyClicks)
+        return false;
+    int index = -1;
+    if (!IsPointOnSerie(point, index))
+        return false;
+    m_MouseListener->OnMouseEventSeries(event, point.x, point.y, this, index);
+    return true;
+}
+
 // ---- x/y points ---------------------------------------------------------------------
 
 void CChartXYSerieV2::SetPoints(const double* x, const double* y, size_t count)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "quenmark/controls/core/chart_mouse_listener.h"
 #include "quenmark/controls/core/chart_types.h"
 #include "quenmark/controls/core/colour.h"
 
@@ -63,6 +64,18 @@ public:
     // Recomputes the automatic ranges of both axes; redraws when `refresh`.
     void RefreshAutoAxes(bool refresh);
     ChartPoint ValueToScreen(double x, double y) const;
+
+    // Whether a screen point lies on the drawn series; the index of the point
+    // hit, -1 between points.
+    virtual bool IsPointOnSerie(ChartPoint point, int& index) const = 0;
+    // Passes a mouse event (ChartMouseEvent) that hits the series to its
+    // listener; true when it did, which ends the chart's offering.
+    bool OnMouseEvent(int event, ChartPoint point);
+
+    // Not owned: the owner of the chart keeps it alive.
+    CChartSeriesMouseListenerV2* m_MouseListener = nullptr;
+    bool m_NotifyClicks = true;
+    bool m_NotifyMoves = false;
 
 protected:
     void Refresh() const;
@@ -136,7 +149,7 @@ public:
     std::vector<ChartPoint> GetPolyline() const;
     // Whether a screen point lies within 3 pixels of the line; the index of a
     // point within 5 pixels (the later one of a segment), else -1.
-    bool IsPointOnSerie(ChartPoint point, int& index) const;
+    bool IsPointOnSerie(ChartPoint point, int& index) const override;
     // The indexes of the first and last point drawn.
     bool GetDrawnPoints(size_t& first, size_t& last) const { return GetDrawRange(first, last); }
 

@@ -1,0 +1,135 @@
+#include "quenmark/controls/core/chart_model.h"
+
+#include <utility>
+
+namespace quenmark {
+
+namespace {
+
+bool Contains(const ChartRect& rect, ChartPoint point)
+{
+    return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
+}
+
+} // namespace
+
+void ChartModelV2::OnLeftButtonDown(ChartPoint point)
+{
+    if (m_ZoomEnabled) {
+        m_Zooming = true;
+        m_ZoomStart = m_ZoomEnd = point;
+    }
+    DispatchMouseEvent(kLeftButtonDown, point);
+}
+
+void ChartModelV2::OnLeftButtonUp(ChartPoint point)
+{
+    m_Zooming = false;
+    if (m_ZoomEnabled) {
+        if (m_ZoomEnd.x < m_ZoomStart.x || m_ZoomEnd.y < m_ZoomStart.y)
+            UndoZoom();
+        else if (m_ZoomEnd.x != m_ZoomStart.x && m_ZoomEnd.y != m_ZoomStart.y)
+            ZoomToRectangle();
+        Repaint();
+    }
+    DispatchMouseEvent(kLeftButtonUp, point);
+}
+
+void ChartModelV2::ZoomToRectangle()
+{
+    for (int position = kLeftAxis; position <= kTopAxis; ++position) {
+        CChartAxisV2* axis = GetAxis(position);
+        if (!axis)
+            continue;
+        // Screen y grows downwards: the rectangle's end is the vertical minimum.
+        const int from = axis->IsHorizontal() ? m_ZoomStart.x : m_ZoomEnd.y;
+        const int to = axis->IsHorizontal() ? m_ZoomEnd.x : m_ZoomStart.y;
+        double minimum = axis->ScreenToValue(from);
+        double maximum = axis->ScreenToValue(to);
+        if (axis->IsInverted())
+            std::swap(minimum, maximum);
+        axis->SetZoomMinMax(minimum, maximum);
+    }
+    RefreshCtrl();
+}
+
+void ChartModelV2::UndoZoom()
+{
+    EnableRefresh(false);
+    for (int position : {kBottomAxis, kLeftAxis, kTopAxis, kRightAxis})
+        if (CChartAxisV2* axis = GetAxis(position))
+            axis->UndoZoom();
+    EnableRefresh(true);
+}
+
+void ChartModelV2::OnLeftDoubleClick(ChartPoint point)
+{
+    DispatchMouseEvent(kLeftDoubleClick, point);
+}
+
+void ChartModelV2::OnRightButtonDown(ChartPoint point)
+{
+    // Panning is marked even while it is off; the moves then do nothing.
+    m_Panning = true;
+    if (m_PanEnabled)
+        m_LastPanPoint = point;
+    DispatchMouseEvent(kRightButtonDown, point);
+}
+
+void ChartModelV2::OnRightButtonUp(ChartPoint point)
+{
+    m_Panning = false;
+    DispatchMouseEvent(kRightButtonUp, point);
+}
+
+void ChartModelV2::OnRightDoubleClick(ChartPoint point)
+{
+    DispatchMouseEvent(kRightDoubleClick, point);
+}
+
+void ChartModelV2::OnMouseMove(ChartPoint point)
+{
+    if (m_Panning && m_PanEnabled && point != m_LastPanPoint) {
+        EnableRefresh(false);
+        for (int position = kLeftAxis; position <= kTopAxis; ++position) {
+            CChartAxisV2* axis = GetAxis(position);
+            if (!axis)
+                continue;
+            if (axis->IsHorizontal())
+                axis->PanByPixels(m_LastPanPoint.x, point.x);
+            else
+                axis->PanByPixels(m_LastPanPoint.y, point.y);
+        }
+        RefreshCtrl();
+        EnableRefresh(true);
+        m_LastPanPoint = point;
+    }
+    if (ShowsZoomRectangle()) {
+        m_ZoomEnd = point;
+        Repaint();
+    }
+    DispatchMouseEvent(kMouseMove, point);
+}
+
+bool ChartModelV2::ShowsArrowCursor(ChartPoint point) const
+{
+    return m_StandardCursor || !Contains(m_PlottingRect, point);
+}
+
+void ChartModelV2::DispatchMouseEvent(int event, ChartPoint point)
+{
+    if (m_MouseListener) {
+        for (int position = kLeftAxis; position <= kTopAxis; ++position) {
+            CChartAxisV2* axis = GetAxis(position);
+            if (axis && Contains(axis->GetAxisRect(), point))
+                m_MouseListener->OnMouseEventAxis(event, point.x, point.y, axis);
+        }
+        if (Contains(m_PlottingRect, point))
+            m_MouseListener->OnMouseEventPlotArea(event, point.x, point.y);
+    }
+    for (auto it = m_Series.rbegin(); it != m_Series.rend(); ++it)
+        if (it->second->OnMouseEvent(event, point))
+            return;
+}
+
+} // namespace quenmark
