@@ -10,6 +10,9 @@ namespace emulators {
 
 namespace {
 
+// The auxiliary channel through which the controller relays servo drive commands.
+constexpr int kServoDriveChannel = 30;
+
 void PutInt(std::string& out, int64_t value, int size)
 {
     for (int i = 0; i < size; ++i)
@@ -301,6 +304,16 @@ void Gen2Model::Command(const Gen2Frame& frame, ReplySink& out)
         m_State.config[frame.IntArg(0)] = frame.IntArg(1);
         break;
     case 'w':
+        if (frame.IntArg(0) == kServoDriveChannel && frame.args.size() == 3) {
+            m_State.servoCommands.emplace_back(frame.IntArg(1), frame.IntArg(2));
+            std::string reply = "0";
+            if (!m_State.servoReplies.empty()) {
+                reply = m_State.servoReplies.front();
+                m_State.servoReplies.pop_front();
+            }
+            Line(out, reply);
+            return;
+        }
         ConfigWrite(frame);
         break;
     case 'V':

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <utility>
@@ -80,6 +81,11 @@ struct Gen2State
     int32_t disconnectCode = -1;
     std::string syncPulse;
     std::map<int, std::vector<double>> motionSettings; // '_' per axis
+    // The servo drive behind auxiliary channel 30: the commands it received
+    // (code, parameter) and the reply lines it gives, in order ("0" once
+    // none is left): a value, or "Error" and a number.
+    std::vector<std::pair<int, int>> servoCommands;
+    std::deque<std::string> servoReplies;
     Gen2Machine machine;
 
     // Fault knobs beyond the link faults of the emulator core.

@@ -199,6 +199,18 @@ void CBrascotDoc::ShowStatusText(const std::string& text)
 
 void CBrascotDoc::OnCollectionUiEvent(std::string text, int code)
 {
+    if (code == orbisk::kUiCalibrateStiffnessInSetup) {
+        // The set-up waits for the dialog: no manual-control loop runs meanwhile.
+        RunOnGuiThread([this] {
+            MachineCommands(*this, m_App, m_Views).OpenSystemCompensation(1);
+            return 0;
+        });
+        return;
+    }
+    if (code == orbisk::kUiCalibrateStiffness) {
+        m_Events->PostUpdate([this] { MachineCommands(*this, m_App, m_Views).OpenSystemCompensation(0); });
+        return;
+    }
     if (PanelReadouts::IsCommandFlagCode(code)) {
         m_Events->PostUpdate([this, code, text = std::move(text)] {
             PanelReadouts::ApplyCommandFlag(code, text, *this);

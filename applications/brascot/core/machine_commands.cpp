@@ -446,6 +446,13 @@ void MachineCommands::OnSystemCompensation()
     Open(ID_SYSTEM_COMPENSATION, 0);
 }
 
+void MachineCommands::OpenSystemCompensation(int mode)
+{
+    MachineDialogRequest request{
+        &m_Document, m_Document.GetController(), m_Document.GetCollection(), mode, {}};
+    m_App.m_MachineDialogs.Launch(MachineDialog::SystemCompensation, request);
+}
+
 void MachineCommands::OnSystemCalibration()
 {
     if (m_Biaxial == nullptr)

@@ -70,10 +70,12 @@ protected:
     // Every dialog registered: it records that it opened and ends with `m_DialogAnswer`.
     void RegisterAllDialogs()
     {
+        m_Modes.clear();
         for (int d = 0; d <= static_cast<int>(MachineDialog::ImageScaleCalibration); ++d)
             m_App.m_MachineDialogs.Register(
                 static_cast<MachineDialog>(d), [this, d](MachineDialogRequest& r) {
                     m_Opened.push_back(static_cast<MachineDialog>(d));
+                    m_Modes.push_back(r.mode);
                     m_WordWhileOpen = r.controller != nullptr ? r.controller->GetCommandWord() : -1;
                     return m_DialogAnswer;
                 });
@@ -104,6 +106,7 @@ protected:
     orbisk::CollectVeltraneBiaxial* m_Collection = nullptr;
     orbisk::vtController* m_Controller = nullptr;
     std::vector<MachineDialog> m_Opened;
+    std::vector<int> m_Modes;
     int m_DialogAnswer = IDOK;
     int32_t m_WordWhileOpen = -1;
 };
@@ -432,9 +435,10 @@ TEST(MachineDialogChoice, FollowsTheControllerTheCollectionAndTheAxes)
         const std::optional<D> chosen = MachineDialogFor(c.command, c.facts);
         EXPECT_EQ(chosen.has_value(), c.dialog.has_value())
             << c.command << " axes " << c.facts.collectionAxes;
-        if (chosen && c.dialog)
+        if (chosen && c.dialog) {
             EXPECT_EQ(static_cast<int>(*chosen), static_cast<int>(*c.dialog))
                 << c.command << " axes " << c.facts.collectionAxes;
+        }
     }
 }
 
@@ -476,6 +480,23 @@ TEST_F(MachineCommandsTest, AdvancedOffersTheCompensationWhenItHasNoEffect)
     m_Collection->m_Parameters.m_SystemCompensation = 0;
     m_Document.OnCommand(ID_ADVANCED);
     EXPECT_EQ(m_Questions.Questions().size(), 1u);
+}
+
+} // namespace
+} // namespace brascot
+
+namespace brascot {
+namespace {
+
+TEST_F(MachineCommandsTest, AnInvalidCompensationFoundByTheCollectionOpensTheDialogInItsMode)
+{
+    Machine(2, orbisk::kSystemTorvanel);
+    RegisterAllDialogs();
+    m_Document.OnCollectionUiEvent("", orbisk::kUiCalibrateStiffnessInSetup);
+    m_Document.OnCollectionUiEvent("", orbisk::kUiCalibrateStiffness);
+    EXPECT_EQ(m_Opened, (std::vector<MachineDialog>{MachineDialog::SystemCompensation,
+                                                    MachineDialog::SystemCompensation}));
+    EXPECT_EQ(m_Modes, (std::vector<int>{1, 0}));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "brascot/ui/data_output_settings_dlg.h"
 #include "brascot/ui/graph_settings_dlg.h"
 #include "brascot/ui/hardware_settings_sheet.h"
+#include "brascot/ui/machine_dialogs.h"
 #include "brascot/ui/main_frame.h"
 #include "brascot/ui/message_views.h"
 #include "brascot/ui/qt_app_dialogs.h"
@@ -49,6 +50,7 @@ void RegisterBrascotWindows(CMainFrame& frame)
     new QtSpecimenPrompts(frame.App(), &frame);
     new QtSetupPrompts(frame.App(), &frame);
     new QtSetEditors(frame.App(), &frame);
+    new QtMachineDialogs(frame.App(), &frame);
 }
 
 } // namespace brascot
