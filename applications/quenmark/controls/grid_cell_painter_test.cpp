@@ -90,6 +90,39 @@ TEST(GridCellPainterTest, TextFormatTranslatesOnce)
               Qt::AlignHCenter | Qt::AlignBottom);
 }
 
+TEST(GridCellPainterTest, HeadingsOfTheFocusRowAndColumnLookPressedIn)
+{
+    CGridCtrl grid(nullptr, 3, 3, 1, 1);
+    const QSize size(60, 20);
+    const QImage raised = Render(grid, 0, 1, size);
+    EXPECT_EQ(raised.pixelColor(0, 0).rgb(), grid.palette().color(QPalette::Light).rgb());
+    grid.SetFocusCell(2, 1);
+    const QImage sunken = Render(grid, 0, 1, size);
+    EXPECT_EQ(sunken.pixelColor(0, 0).rgb(), grid.palette().color(QPalette::Shadow).rgb());
+    EXPECT_EQ(Render(grid, 0, 2, size), raised); // another column
+    grid.Settings().trackFocusCell = false;
+    EXPECT_EQ(Render(grid, 0, 1, size), raised);
+}
+
+TEST(GridCellPainterTest, PrintingShadesOnlyColoursOfTheirOwn)
+{
+    CGridCtrl grid(nullptr, 3, 3, 1, 1);
+    const QRect rect(0, 0, 60, 20);
+    const auto print = [&](int row, int col) {
+        QImage image(rect.size(), QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        QPainter painter(&image);
+        EXPECT_TRUE(PrintGridCell(painter, grid, *grid.GetCell(row, col), rect, false));
+        return image;
+    };
+    EXPECT_EQ(print(1, 1).pixelColor(30, 1), QColor(Qt::magenta)); // the template's colour stays off paper
+    grid.GetCell(1, 1)->SetBackClr(Rgb(0, 0, 255));
+    EXPECT_EQ(print(1, 1).pixelColor(30, 1), QColor(0, 0, 255));
+    EXPECT_EQ(print(0, 1).pixelColor(30, 5), orbisk::ToQColor(grid.GetDefaultCell(true, false).GetBackClr()));
+    grid.Settings().shadedPrintout = false;
+    EXPECT_EQ(print(1, 1).pixelColor(30, 1), QColor(Qt::magenta));
+}
+
 // The picture of a shown grid and where a cell of it lies.
 class ShownGrid : public ::testing::Test
 {

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
@@ -70,6 +71,16 @@ CGridCtrl::CGridCtrl(QWidget* parent, int rows, int cols, int fixedRows, int fix
             return;
         SortTextItems(col, col != GetSortColumn() || !GetSortAscending());
         Refresh();
+    });
+    // A column or row the user resizes in the view keeps its new size in the grid.
+    connect(m_View->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int section, int, int size) {
+                if (!m_ApplyingSizes)
+                    SetColumnWidth(section + m_Model->ColumnOffset(), size);
+            });
+    connect(m_View->verticalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        if (!m_ApplyingSizes)
+            SetRowHeight(section + m_Model->RowOffset(), size);
     });
     SetCommandHandler([this] { emit Command(); });
     SetRowCount(rows);
@@ -186,6 +197,7 @@ void CGridCtrl::ApplyColours()
 
 void CGridCtrl::ApplySizes()
 {
+    const QScopedValueRollback applying(m_ApplyingSizes, true);
     const int rowOffset = m_Model->RowOffset();
     const int colOffset = m_Model->ColumnOffset();
     QHeaderView* vertical = m_View->verticalHeader();
@@ -252,12 +264,8 @@ bool CGridCtrl::IsCellVisible(int row, int col) const
 
 bool CGridCtrl::InvalidateCellRect(int row, int col)
 {
-    GridRect rect;
-    if (!Settings().allowDraw || !IsValid(row, col) || !IsCellVisible(row, col) ||
-        !GetCellRect(row, col, rect))
+    if (!Settings().allowDraw || !IsCellVisible(row, col))
         return false;
-    const QRect client = ClientRectInWidget();
-    update(QRect(rect.left, rect.top, rect.Width() + 2, rect.Height() + 2).translated(client.topLeft()));
     CellsChanged(CCellRange(row, col, row, col));
     return true;
 }

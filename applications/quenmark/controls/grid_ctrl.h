@@ -111,7 +111,8 @@ private:
 
     QTableView* m_View;
     GridTableModel* m_Model;
-    bool m_Stale = false; // changes made while drawing was off
+    bool m_Stale = false;         // changes made while drawing was off
+    bool m_ApplyingSizes = false; // the view follows the grid's sizes, not the other way
     GridScreenMetrics m_Metrics;
     std::vector<QPixmap> m_Images;
 };
