@@ -240,23 +240,36 @@ bool CBrascotApp::IsLargeFonts()
 void CBrascotApp::OpenDocumentFile(const std::filesystem::path& path, std::function<void(CBrascotDoc*)> done,
                                    const std::string& title)
 {
-    if (m_Windows == nullptr) {
+    CBrascotDoc* document = NewDocument(title.empty() ? path.filename().string() : title);
+    if (document == nullptr) {
         done(nullptr);
         return;
     }
-    m_Documents.push_back(std::make_unique<CBrascotDoc>(*this, m_Windows->Views(), m_Windows->Busy()));
-    CBrascotDoc* document = m_Documents.back().get();
-    document->SetTitle(title.empty() ? path.filename().string() : title);
-    document->OpenViewFromTemplate(kBlankView);
     document->OnOpenDocument(path, [this, document, done = std::move(done)](bool opened) {
         if (opened) {
             done(document);
             return;
         }
-        m_Windows->Views().CloseViews(*document);
-        OnDocumentViewsClosed(document);
+        DiscardDocument(*document);
         done(nullptr);
     });
+}
+
+CBrascotDoc* CBrascotApp::NewDocument(const std::string& title)
+{
+    if (m_Windows == nullptr)
+        return nullptr;
+    m_Documents.push_back(std::make_unique<CBrascotDoc>(*this, m_Windows->Views(), m_Windows->Busy()));
+    CBrascotDoc* document = m_Documents.back().get();
+    document->SetTitle(title);
+    document->OpenViewFromTemplate(kBlankView);
+    return document;
+}
+
+void CBrascotApp::DiscardDocument(CBrascotDoc& document)
+{
+    m_Windows->Views().CloseViews(document);
+    OnDocumentViewsClosed(&document);
 }
 
 void CBrascotApp::OpenCommandLineFile(const std::filesystem::path& path,

@@ -33,6 +33,7 @@ class SetEditorLauncher;
 class SetupPrompts;
 class SpecimenPrompts;
 class ReviewOpenings;
+class ReviewFrameTools;
 class TemplateNamePrompt;
 struct ProbedIdentity;
 
@@ -121,6 +122,10 @@ public:
     // the document is destroyed on the GUI thread after.
     void OnDocumentViewsClosed(CBrascotDoc* document);
     std::vector<CBrascotDoc*> Documents() const;
+    // A new document with its blank view; null without windows.
+    CBrascotDoc* NewDocument(const std::string& title);
+    // A document that did not open goes with its views.
+    void DiscardDocument(CBrascotDoc& document);
 
     // ---- layout of a test's windows ----------------------------------------
     // Without an active document: computes the rectangles from the screen
@@ -200,6 +205,8 @@ public:
     ReviewOpenings* m_ReviewOpenings = nullptr;
     // The dialogs of the machine commands, registered as they are built.
     DialogLauncher m_MachineDialogs;
+    // The main frame's zoom box, picture file dialog and review tools; null while not built.
+    ReviewFrameTools* m_ReviewFrameTools = nullptr;
 
 private:
     void FinishStartup(std::function<void(bool)> done);

@@ -2,6 +2,7 @@
 
 #include "brascot/core/app_windows.h"
 #include "brascot/core/brascot_app.h"
+#include "brascot/core/brascot_review.h"
 #include "brascot/core/command_ids.h"
 #include "brascot/core/controller_hold.h"
 #include "brascot/core/data_output_settings.h"
@@ -808,6 +809,8 @@ void CBrascotDoc::UpdateCommands(CommandState& state)
         state.SetText(ID_SIGN_CONVENTION, "Test Mode");
     state.Enable(ID_STRAIN_FROM_IMAGE, m_bExecuteEnabled && setupDialogs);
     MachineCommands(*this, m_App, m_Views).Update(state);
+    if (m_Review)
+        m_Review->UpdateCommands(state);
 }
 
 void CBrascotDoc::OnEditCommand(int id)
@@ -825,6 +828,8 @@ void CBrascotDoc::OnEditCommand(int id)
 
 bool CBrascotDoc::OnCommand(int id)
 {
+    if (m_Review && m_Review->OnCommand(id))
+        return true;
     switch (id) {
     case ID_FILE_SAVE:
         OnSaveDocument(m_PathName);

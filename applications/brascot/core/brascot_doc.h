@@ -30,6 +30,7 @@ class vtController;
 namespace brascot {
 
 class CBrascotApp;
+class CBrascotReview;
 class DocumentViews;
 class DataOutputPrompt;
 class GraphSettingsModel;
@@ -69,9 +70,9 @@ int ControlPanelTemplate(int systemType, int axisCount);
 // (decimal, rounded down) free; empty with enough room.
 std::string LowDriveSpaceQuestion(std::uintmax_t availableBytes);
 
-// The document of one window group (a live test here; the review openings come
-// with their issues): it owns the test's collection, opens the test's views
-// through DocumentViews and answers the commands of its menus. GUI-free.
+// The document of one window group (a live test, or a stored test opened for
+// protocol or image review): it owns the test's collection, opens the test's
+// views through DocumentViews and answers the commands of its menus. GUI-free.
 class CBrascotDoc : public CommandTarget
 {
 public:
@@ -99,6 +100,24 @@ public:
     void OnDataOutput(DataOutputPrompt* prompt);
     // The stage view shows the heater's set point again.
     void RefreshStageViewSetPoint();
+
+    // ---- review of stored tests, on a fresh document; no device is touched ----
+    // The test's protocol in the stage view: 1, or 0 when the file or its
+    // collection could not be read.
+    int OpenForProtocolReview(const std::filesystem::path& path);
+    // The test's images, data and tracking sets in the review browser and
+    // image view; false when the file or its collection could not be read.
+    bool OpenForImageReview(const std::filesystem::path& path);
+    // Image files (full paths) reviewed without a test: 1, or 0 when the
+    // first cannot be read.
+    int OpenImportedImages(std::vector<std::string> paths);
+    // The axis table of a test recorded with a second-generation controller.
+    void LoadAxisInfoLog(const std::filesystem::path& path);
+    // The camera size the layout fits the review zoom to, from an image's header.
+    void ReadFirstImageSize(const std::string& imagePath);
+    // The image review's state and commands; null outside an image review.
+    CBrascotReview* GetReview() const { return m_Review.get(); }
+    bool m_bImportedImages = false;
 
     // Starts the live test: the collection reports to the document, and a
     // worker initialises the hardware and runs the collection's set-up, whose
@@ -223,6 +242,12 @@ private:
     struct OpenResult;
     bool ConnectAndCheck(OpenResult& result);
     void FinishOpen(int loaded, OpenResult& result, bool cancelled, std::function<void(bool)> done);
+    // The collection of a stored test without its hardware: 1; else -2 (no
+    // hardware file) or 0, each told to the user.
+    int LoadCollectionForReview(const std::filesystem::path& path, bool protocolReview);
+    // Image review mode with its browser and image view open.
+    void StartImageReview();
+    void ShowReviewImages();
     static void LogToStatus(std::string message, void* userData);
     void ReceiveUiEvent(const UiEventQueue::Event& event);
     void RunWorkerThread();
@@ -267,6 +292,7 @@ private:
     DocumentViews& m_Views;
     orbisk::BusyRunner& m_Busy;
     std::unique_ptr<orbisk::Collection> m_pCollection;
+    std::unique_ptr<CBrascotReview> m_Review;
     std::filesystem::path m_PathName;
     std::string m_Title;
     std::shared_ptr<UiEventQueue> m_Events;

@@ -10,6 +10,7 @@
 #include "brascot/ui/message_views.h"
 #include "brascot/ui/qt_app_dialogs.h"
 #include "brascot/ui/qt_document_views.h"
+#include "brascot/ui/review_views.h"
 #include "brascot/ui/save_as_template_dlg.h"
 #include "brascot/ui/set_param_edit_dlg.h"
 #include "brascot/ui/setup_dialogs.h"
@@ -34,6 +35,7 @@ void RegisterBrascotWindows(CMainFrame& frame)
     });
     RegisterControlPanels(frame.Views());
     RegisterStageView(frame.Views(), frame.App());
+    RegisterReviewViews(frame.Views(), frame);
     // Queued tracking sets are copied into the folder beside the program.
     frame.Tools().Register(Tool::ProcessQueue, [&frame](const ToolRequest&, QWidget* parent) {
         return new review::CProcessQueueDlg(parent,

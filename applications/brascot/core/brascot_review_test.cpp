@@ -1,0 +1,374 @@
+#include "brascot/core/brascot_review.h"
+
+#include "brascot/core/command_ids.h"
+#include "brascot/core/doc_templates.h"
+#include "brascot/core/document_test_fixture.h"
+#include "brascot/core/review_panes.h"
+#include "images/image.h"
+#include "images/image_loader.h"
+#include "platform/serial_port_list.h"
+#include "review/recorded_test_fixture.h"
+#include "tracking/speckle_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+namespace brascot {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Counts every look at the serial ports: a review must not make one.
+class CountingPortList final : public orbisk::SerialPortList
+{
+public:
+    std::vector<orbisk::SerialPortInfo> Enumerate() const override
+    {
+        ++m_Calls;
+        return {};
+    }
+    mutable int m_Calls = 0;
+};
+
+// The frame's zoom box, picture dialog and tools as a test answers them.
+class ScriptedFrameTools final : public ReviewFrameTools
+{
+public:
+    std::string GetZoomText() const override { return m_ZoomText; }
+    void SetZoomText(const std::string& text) override { m_ZoomText = text; }
+    fs::path AskPictureFile() override { return m_PictureFile; }
+    bool CanShow(ReviewTool tool) const override { return tool != ReviewTool::Movie; }
+    void Show(ReviewTool tool, CBrascotReview&) override { m_Shown.push_back(tool); }
+
+    std::string m_ZoomText;
+    fs::path m_PictureFile;
+    std::vector<ReviewTool> m_Shown;
+};
+
+class ScriptedImagePane final : public ReviewImagePane
+{
+public:
+    void RefreshView() override { ++m_Refreshes; }
+    bool CopyPicture(const fs::path& file) override
+    {
+        m_Copies.push_back(file);
+        return true;
+    }
+    void GetSelectionRect(int& left, int& top, int& right, int& bottom) const override
+    {
+        left = 1;
+        top = 2;
+        right = 3;
+        bottom = 4;
+    }
+    int m_Refreshes = 0;
+    std::vector<fs::path> m_Copies;
+};
+
+class ReviewOpeningTest : public DocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        DocumentTest::SetUp();
+        orbisk::SetSerialPortList(m_Ports);
+        m_App.m_ReviewFrameTools = &m_Tools;
+    }
+
+    // A stored test "Run1" with three images (1 s, 2 s, 3 s), its data table,
+    // phase timing and two tracking sets.
+    fs::path RecordedTest()
+    {
+        const fs::path folder = m_Folder / "Run1";
+        m_ImageNames = review::testing::WriteRecordedTest(folder, "Run1", 3);
+        const fs::path test = SaveTest("Run1", *NewTest());
+        std::ofstream(folder / "Run1Data.csv") << "Time_S,XForce_mN,YForce_mN,XSize_um,YSize_um\n"
+                                                  "1.0,10,20,1000,2000\n"
+                                                  "2.0,11,21,1100,2000\n";
+        std::ofstream(folder / "Logs" / "Run1_PhaseTiming.csv")
+            << "Set,SetName,Cycle,Phase,StartTime(s),DataTime(s),Repeat\n1,A,1,Stretch,0,0.5,1\n";
+        fs::create_directories(folder / "Tracking" / "SetB");
+        fs::create_directories(folder / "Tracking" / "SetA");
+        std::ofstream(folder / "Tracking" / "notes.txt") << "not a set";
+        return test;
+    }
+
+    CBrascotDoc* OpenImageReview(const fs::path& test)
+    {
+        CBrascotDoc* document = m_App.NewDocument("review");
+        if (!document->OpenForImageReview(test)) {
+            m_App.DiscardDocument(*document);
+            return nullptr;
+        }
+        document->GetReview()->SetImagePane(&m_Pane);
+        return document;
+    }
+
+    bool Opened(CBrascotDoc* document, int index) const
+    {
+        const auto& opened = m_Windows.m_Views.m_Opened;
+        return std::any_of(opened.begin(), opened.end(),
+                           [&](const auto& o) { return o.document == document && o.index == index; });
+    }
+
+    std::shared_ptr<CountingPortList> m_Ports = std::make_shared<CountingPortList>();
+    ScriptedFrameTools m_Tools;
+    ScriptedImagePane m_Pane;
+    std::vector<std::string> m_ImageNames;
+};
+
+TEST_F(ReviewOpeningTest, ImageReviewOfARecordedTest)
+{
+    CBrascotDoc* document = OpenImageReview(RecordedTest());
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->m_nOpenMode, 2);
+    EXPECT_TRUE(Opened(document, kTreeImageView));
+    EXPECT_TRUE(Opened(document, kImageView));
+    EXPECT_EQ(m_Ports->m_Calls, 0);
+    EXPECT_EQ(orbisk::ControllerSystemType.load(), -1);
+
+    CBrascotReview& review = *document->GetReview();
+    ASSERT_EQ(review.Images().GetCount(), 3);
+    EXPECT_EQ(review.Images().At(0)->fileName, m_ImageNames[0]);
+    EXPECT_EQ(document->GetCollection()->m_ImageFolder, m_Folder / "Run1" / "Images");
+    EXPECT_EQ(m_App.m_LastCameraWidth, review::testing::kRecordedImageSize);
+    EXPECT_EQ(m_App.m_LastCameraHeight, review::testing::kRecordedImageSize);
+    EXPECT_EQ(review.TrackingSetNames(), (std::vector<std::string>{"SetA", "SetB"}));
+    EXPECT_TRUE(review.TrackingSetExists("SetA"));
+    EXPECT_FALSE(review.TrackingSetExists("seta"));
+    ASSERT_EQ(review.Timing().GetPhaseTiming().size(), 1u);
+    EXPECT_DOUBLE_EQ(review.Timing().GetPhaseTiming()[0].start, 0.5);
+
+    // Data samples by image, and the stretch between images.
+    ASSERT_NE(review.GetImageDataSample(1), nullptr);
+    EXPECT_DOUBLE_EQ(review.GetImageDataSample(1)->forceX, 11);
+    EXPECT_EQ(review.GetImageDataSample(2), nullptr);
+    EXPECT_DOUBLE_EQ(review.GetStretchRatioX("000001.000.tif", "000002.000.tif"), 1.1);
+    EXPECT_DOUBLE_EQ(review.GetStretchRatioY("000001.000.tif", "000002.000.tif"), 1);
+    EXPECT_DOUBLE_EQ(review.GetStretchRatioX("000001.000.tif", "000003.000.tif"), 0);
+}
+
+TEST_F(ReviewOpeningTest, ImagesOfTheTestFolderItselfWithoutAnImagesFolder)
+{
+    const fs::path test = RecordedTest();
+    for (const std::string& name : m_ImageNames)
+        fs::rename(m_Folder / "Run1" / "Images" / name, m_Folder / "Run1" / name);
+    fs::remove(m_Folder / "Run1" / "Images");
+    CBrascotDoc* document = OpenImageReview(test);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->GetCollection()->m_ImageFolder, m_Folder / "Run1");
+    EXPECT_EQ(document->GetReview()->Images().GetCount(), 3);
+}
+
+TEST_F(ReviewOpeningTest, ProtocolReviewShowsTheStageViewOnly)
+{
+    const fs::path test = RecordedTest();
+    CBrascotDoc* document = m_App.NewDocument("protocol");
+    ASSERT_EQ(document->OpenForProtocolReview(test), 1);
+    EXPECT_EQ(document->m_nOpenMode, 1);
+    EXPECT_TRUE(Opened(document, kStageView));
+    EXPECT_FALSE(Opened(document, kImageView));
+    EXPECT_EQ(document->GetReview(), nullptr);
+    EXPECT_EQ(m_Ports->m_Calls, 0);
+    EXPECT_EQ(orbisk::ControllerSystemType.load(), -1);
+    // Copy has nothing to copy from in a protocol review.
+    document->OnCommand(ID_EDIT_COPY);
+    EXPECT_TRUE(document->m_SetClipboard.empty());
+    CommandState state;
+    document->UpdateCommands(state);
+    EXPECT_FALSE(state.Get(ID_EDIT_COPY).enabled);
+}
+
+TEST_F(ReviewOpeningTest, UnreadableTestsOpenNothing)
+{
+    EXPECT_EQ(m_App.NewDocument("p")->OpenForProtocolReview(m_Folder / "missing.tst"), 0);
+    EXPECT_EQ(OpenImageReview(m_Folder / "missing.tst"), nullptr);
+
+    // Without the hardware file beside the program.
+    const fs::path test = RecordedTest();
+    fs::create_directories(m_Folder / "Software");
+    orbisk::SetProgramFolder(m_Folder / "Software");
+    EXPECT_EQ(m_App.NewDocument("p")->OpenForProtocolReview(test), 0);
+    EXPECT_EQ(OpenImageReview(test), nullptr);
+    const std::vector<orbisk::MessageBoxRequest> told = m_Ui.Questions();
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back().text, "ERROR\nCannot load or find file: Hardware.ini\n\nHardware.ini must be "
+                                "located in the same\nDirectory as this Brascot executable\n");
+}
+
+TEST_F(ReviewOpeningTest, ImportedImagesAreKnownByTheirFileNames)
+{
+    RecordedTest();
+    const fs::path images = m_Folder / "Run1" / "Images";
+    fs::create_directories(images / "Tracking" / "Mine");
+    std::vector<std::string> paths;
+    for (const std::string& name : m_ImageNames)
+        paths.push_back((images / name).string());
+    CBrascotDoc* document = m_App.NewDocument("import");
+    ASSERT_EQ(document->OpenImportedImages(paths), 1);
+    EXPECT_TRUE(document->m_bImportedImages);
+    EXPECT_TRUE(Opened(document, kTreeImageView));
+    const orbisk::Collection& collection = *document->GetCollection();
+    EXPECT_EQ(collection.m_TestName, "Run1.000001.000");
+    EXPECT_EQ(collection.m_TestFolder, images);
+    CBrascotReview& review = *document->GetReview();
+    ASSERT_EQ(review.Images().GetCount(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(review.Images().IndexOfDisplayName(m_ImageNames[static_cast<size_t>(i)]), i);
+    EXPECT_EQ(review.GetImageDisplayName(m_ImageNames[0]), m_ImageNames[0]);
+    EXPECT_EQ(review.GetImageFileName(m_ImageNames[0]), m_ImageNames[0]);
+    EXPECT_EQ(review.TrackingSetNames(), (std::vector<std::string>{"Mine"}));
+    EXPECT_EQ(m_Ports->m_Calls, 0);
+}
+
+TEST_F(ReviewOpeningTest, ImageListOperations)
+{
+    CBrascotDoc* document = OpenImageReview(RecordedTest());
+    ASSERT_NE(document, nullptr);
+    CBrascotReview& review = *document->GetReview();
+
+    review.SelectImage(1);
+    ASSERT_EQ(review.GetCurrentImage(), 1);
+    ASSERT_NE(review.GetImage(), nullptr);
+    const orbisk::Image* shown = review.GetImage();
+    for (int outside : {-1, 3}) {
+        review.SelectImage(outside);
+        EXPECT_EQ(review.GetCurrentImage(), 1);
+        EXPECT_EQ(review.GetImage(), shown);
+    }
+    EXPECT_EQ(review.FindImageIndex(""), 0);
+    EXPECT_EQ(review.FindImageIndex("000002"), 1);
+    EXPECT_EQ(review.FindImageIndex("nothing"), -1);
+    EXPECT_EQ(review.FindImageIndexExact(m_ImageNames[2]), 2);
+    std::string name = "kept";
+    EXPECT_EQ(review.FindImageFileName("nothing", name), -1);
+    EXPECT_EQ(name, "kept");
+    EXPECT_EQ(review.FindImageFileName("000003", name), 1);
+    EXPECT_EQ(name, m_ImageNames[2]);
+
+    EXPECT_EQ(review.GetImageDisplayName("Test001.0012.345.tif"), "0012.345.tif");
+    EXPECT_EQ(review.GetImageFileName("0012.345.tif"), "Run1.0012.345.tif");
+    EXPECT_EQ(review.GetImageDisplayName("a.b"), "a.b");
+    EXPECT_EQ(review.BuildTrackingResultPath("Test001.0012.345.tif", "Set1"),
+              m_Folder / "Run1" / "Tracking" / "Set1" / "Test001.0012.345.O");
+
+    int first = 0;
+    int last = 0;
+    EXPECT_TRUE(review.FindImagesInTimeRange(1, 2, first, last));
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(last, 1);
+    EXPECT_FALSE(review.FindImagesInTimeRange(2, 1, first, last));
+    EXPECT_EQ(first, -1);
+    EXPECT_EQ(last, -1);
+
+    std::string reference = "kept";
+    review.GetReferenceImageFileName(reference);
+    EXPECT_EQ(reference, "");
+
+    review.AddTrackingSet("SetA");
+    review.AddTrackingSet("SetC");
+    EXPECT_EQ(review.TrackingSetNames(), (std::vector<std::string>{"SetA", "SetB", "SetC"}));
+    review.DeleteTrackingSet(7);
+    review.DeleteTrackingSet(0);
+    EXPECT_EQ(review.TrackingSetNames(), (std::vector<std::string>{"SetB", "SetC"}));
+    EXPECT_FALSE(fs::exists(m_Folder / "Run1" / "Tracking" / "SetA"));
+
+    int left = 0, top = 0, right = 0, bottom = 0;
+    review.GetImageSelectionRect(left, top, right, bottom);
+    EXPECT_EQ(bottom, 4);
+}
+
+TEST_F(ReviewOpeningTest, ReviewCommands)
+{
+    CBrascotDoc* document = OpenImageReview(RecordedTest());
+    ASSERT_NE(document, nullptr);
+    CBrascotReview& review = *document->GetReview();
+    CommandState state;
+    document->UpdateCommands(state);
+    EXPECT_TRUE(state.Get(ID_EDIT_COPY).enabled);
+    EXPECT_FALSE(state.Get(ID_EDIT_CUT).enabled);
+    EXPECT_FALSE(state.Get(ID_EXPORT_MOVIE).enabled); // the movie is not built
+    EXPECT_TRUE(state.Get(ID_EXPORT_CURRENT_IMAGE).enabled);
+
+    // Copy puts the picture on the clipboard; Current Image also writes the chosen file.
+    EXPECT_TRUE(document->OnCommand(ID_EDIT_COPY));
+    m_Tools.m_PictureFile = m_Folder / "picture.png";
+    EXPECT_TRUE(document->OnCommand(ID_EXPORT_CURRENT_IMAGE));
+    m_Tools.m_PictureFile.clear();
+    EXPECT_TRUE(document->OnCommand(ID_EXPORT_CURRENT_IMAGE)); // cancelled
+    EXPECT_EQ(m_Pane.m_Copies, (std::vector<fs::path>{{}, m_Folder / "picture.png"}));
+
+    // No tracking results: no displacement or strain settings.
+    EXPECT_TRUE(document->OnCommand(ID_DISPLACEMENTS));
+    EXPECT_TRUE(document->OnCommand(ID_STRAINS));
+    EXPECT_TRUE(m_Tools.m_Shown.empty());
+    EXPECT_TRUE(document->OnCommand(ID_TEST_DATA));
+    EXPECT_EQ(m_Tools.m_Shown, (std::vector<ReviewTool>{ReviewTool::DataOverlay}));
+
+    // A set whose time holds no image: an empty graph.
+    review.SetReviewGraphRange(5, -1, 0);
+    EXPECT_TRUE(review.GetReviewGraph().Points().empty());
+    EXPECT_EQ(review.GetReviewGraph().FirstImageIndex(), -1);
+    review::CSimpleGraph graph;
+    graph.m_Settings = &review.GetDisplaySettings();
+    review.FillGraphFromImages(0, 2, graph); // image 3 has no sample
+    EXPECT_EQ(graph.Points().size(), 2u);
+    EXPECT_EQ(graph.FirstImageIndex(), 0);
+}
+
+TEST_F(ReviewOpeningTest, Zoom)
+{
+    // An imported image 10000 pixels wide.
+    const fs::path wide = m_Folder / "wide.tif";
+    auto image = orbisk::testing::MonoImage(std::vector<uint8_t>(20000, 128), 10000, 2);
+    image->m_FileFormat = orbisk::FILE_FORMAT_TIFF;
+    ASSERT_EQ(orbisk::CImageLoader().SaveImage(*image, wide.string(), 90, false, false), 0);
+    CBrascotDoc* document = m_App.NewDocument("zoom");
+    ASSERT_EQ(document->OpenImportedImages({wide.string()}), 1);
+    CBrascotReview& review = *document->GetReview();
+
+    // Without a current image only the zoom rectangle acts.
+    document->m_dZoom = {1.0, 1.0};
+    EXPECT_TRUE(document->OnCommand(ID_ZOOM_IN));
+    EXPECT_EQ(document->m_dZoom, (std::array<double, 2>{1.0, 1.0}));
+    EXPECT_TRUE(document->OnCommand(ID_ZOOM_RECTANGLE));
+    EXPECT_EQ(review.GetMouseModes().Mode(), 8);
+
+    review.SelectImage(0);
+    ASSERT_NE(review.GetImage(), nullptr);
+    document->OnCommand(ID_ZOOM_IN);
+    EXPECT_EQ(document->m_dZoom, (std::array<double, 2>{1.25, 1.25}));
+    EXPECT_EQ(m_Tools.m_ZoomText, "125%");
+    EXPECT_DOUBLE_EQ(review.GetDisplaySettings().m_ZoomX, 1.25);
+    document->m_dZoom = {1.75, 1.75};
+    document->OnCommand(ID_ZOOM_IN); // 35000 pixels: too large
+    EXPECT_EQ(document->m_dZoom, (std::array<double, 2>{1.75, 1.75}));
+
+    document->m_dZoom = {0.5, 0.5};
+    for (double expected : {0.25, 0.125, 0.0625}) {
+        document->OnCommand(ID_ZOOM_OUT);
+        EXPECT_DOUBLE_EQ(document->m_dZoom[0], expected);
+    }
+    document->OnCommand(ID_ZOOM_100);
+    EXPECT_EQ(document->m_dZoom, (std::array<double, 2>{1.0, 1.0}));
+    document->OnCommand(ID_PREVIOUS_ZOOM);
+    EXPECT_DOUBLE_EQ(document->m_dZoom[0], 0.0625);
+    document->OnCommand(ID_PREVIOUS_ZOOM);
+    EXPECT_DOUBLE_EQ(document->m_dZoom[0], 1.0);
+
+    m_Tools.m_ZoomText = "80";
+    document->OnCommand(ID_ZOOM_COMBO);
+    EXPECT_EQ(m_Tools.m_ZoomText, "80%");
+    EXPECT_EQ(document->m_dZoom, (std::array<double, 2>{0.8, 0.8}));
+    m_Tools.m_ZoomText = "150%";
+    document->OnCommand(ID_ZOOM_COMBO);
+    EXPECT_DOUBLE_EQ(document->m_dZoom[1], 1.5);
+    m_Tools.m_ZoomText = "big";
+    document->OnCommand(ID_ZOOM_COMBO);
+    EXPECT_DOUBLE_EQ(document->m_dZoom[1], 1.5);
+}
+
+} // namespace
+} // namespace brascot

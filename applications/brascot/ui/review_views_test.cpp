@@ -1,0 +1,138 @@
+// Stored tests reviewed through the program's real windows, offscreen: a test
+// recorded by the headless driver on the simulated machine, opened for image
+// review and for protocol review from the application's commands.
+#include "brascot/core/app_dialogs.h"
+#include "brascot/core/brascot_app.h"
+#include "brascot/core/brascot_doc.h"
+#include "brascot/core/brascot_review.h"
+#include "brascot/core/command_ids.h"
+#include "brascot/ui/main_frame.h"
+#include "brascot/ui/qt_app_windows.h"
+#include "brascot/ui/qt_deferred_calls.h"
+#include "brascot/ui/review_views.h"
+#include "brascot/ui/stage_view.h"
+#include "controls/simple_tree_ctrl.h"
+#include "controls/smart_combo_box.h"
+#include "images/image.h"
+#include "images/test_scratch_folder.h"
+#include "platform/headless_ui_service.h"
+#include "platform/program_folder.h"
+#include "platform/settings_store.h"
+#include "review/ui/tree_image_view.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace brascot {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The application's file dialogs, answered with the recorded test.
+class RecordedTestDialogs final : public AppDialogs
+{
+public:
+    explicit RecordedTestDialogs(fs::path test) : m_Test(std::move(test)) {}
+    bool AskNewTest(NewTestModel&) override { return false; }
+    fs::path AskTestFile(const fs::path&) override { return m_Test; }
+    std::optional<std::vector<std::string>> AskImportSelection(const fs::path&) override
+    {
+        return std::nullopt;
+    }
+    void ShowAbout() override {}
+
+    fs::path m_Test;
+};
+
+class RecordedReviewUiTest : public orbisk::ScratchFolder
+{
+};
+
+TEST_F(RecordedReviewUiTest, ARecordedTestOpensForImageAndProtocolReview)
+{
+    const fs::path recorded = fs::path(RECORDINGS_DIR) / "csv" / "Run1";
+    // A copy, so that the picture export writes beside nothing shared.
+    fs::copy(recorded, m_Folder / "Run1", fs::copy_options::recursive);
+    const fs::path test = m_Folder / "Run1" / "Run1.tst";
+    size_t recordedImages = 0;
+    for (const auto& entry : fs::directory_iterator(m_Folder / "Run1" / "Images"))
+        recordedImages += entry.path().extension() == ".tif" || entry.path().extension() == ".jpg";
+    ASSERT_GT(recordedImages, 0u);
+
+    orbisk::InMemorySettingsStore profile;
+    orbisk::HeadlessUiService ui;
+    QtDeferredCalls timers;
+    CBrascotApp app(profile, ui, timers);
+    QtAppWindows windows(app);
+    std::optional<bool> started;
+    app.InitInstance(windows, {0}, [&](bool ok) { started = ok; });
+    QTRY_VERIFY_WITH_TIMEOUT(started.has_value(), 20000);
+    CMainFrame* frame = windows.Frame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(app.m_ReviewOpenings, nullptr);
+    RecordedTestDialogs dialogs(test);
+    app.m_Dialogs = &dialogs;
+
+    // Image review: the browser lists the recorded images and the image view shows the first.
+    app.m_ReviewOpenings->OpenForImageReview(test);
+    ASSERT_EQ(app.Documents().size(), 1u);
+    CBrascotDoc* document = app.Documents()[0];
+    CBrascotReview* review = document->GetReview();
+    ASSERT_NE(review, nullptr);
+    auto* browser = frame->findChild<CReviewBrowserView*>();
+    auto* view = frame->findChild<CReviewImageView*>();
+    ASSERT_NE(browser, nullptr);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(static_cast<size_t>(review->Images().GetCount()), recordedImages);
+    ASSERT_NE(review->GetImage(), nullptr);
+    EXPECT_EQ(review->GetCurrentImage(), 0);
+    EXPECT_EQ(app.m_LastCameraWidth, static_cast<int>(review->GetImage()->m_Width));
+    EXPECT_GT(browser->Browser()->Tree()->topLevelItemCount(), 0);
+    EXPECT_EQ(browser->Browser()->TrackingSets()->count(), 1); // "_None_"
+    // The forces of the first image's sample.
+    EXPECT_FALSE(browser->Browser()->ForceX()->text().isEmpty());
+
+    // Zoom from the toolbar, and the picture saved as a new file.
+    frame->ShowReviewToolbar(true);
+    frame->RunCommand(ID_ZOOM_100);
+    EXPECT_EQ(frame->ZoomBox()->currentText(), QStringLiteral("100%"));
+    frame->ZoomBox()->setEditText(QStringLiteral("50"));
+    frame->RunCommand(ID_ZOOM_COMBO);
+    EXPECT_EQ(frame->ZoomBox()->currentText(), QStringLiteral("50%"));
+    EXPECT_EQ(document->m_dZoom, (std::array<double, 2>{0.5, 0.5}));
+    auto* tools = frame->findChild<QtReviewFrameTools*>();
+    ASSERT_NE(tools, nullptr);
+    const fs::path picture = m_Folder / "picture.png";
+    tools->m_ChoosePictureFile = [&] { return picture; };
+    frame->RunCommand(ID_EXPORT_CURRENT_IMAGE);
+    ASSERT_TRUE(fs::exists(picture));
+    const QImage saved(QString::fromStdString(picture.string()));
+    EXPECT_EQ(saved.width(), static_cast<int>(review->GetImage()->m_Width / 2));
+
+    // Protocol review: the stage view alone, no controller connected.
+    std::optional<bool> closed;
+    app.CloseAllDocuments([&] { closed = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(closed.has_value(), 20000);
+    app.OnReviewProtocol();
+    ASSERT_EQ(app.Documents().size(), 1u);
+    document = app.Documents()[0];
+    EXPECT_EQ(document->m_nOpenMode, 1);
+    EXPECT_EQ(document->GetReview(), nullptr);
+    EXPECT_NE(frame->findChild<CStageView*>(), nullptr);
+    EXPECT_EQ(frame->findChild<CReviewImageView*>(), nullptr);
+
+    closed.reset();
+    app.CloseAllDocuments([&] { closed = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(closed.has_value(), 20000);
+    app.m_Dialogs = nullptr;
+}
+
+} // namespace
+} // namespace brascot
