@@ -34,7 +34,7 @@ constexpr double kLargestZoomedSide = 32768;
 
 } // namespace
 
-CBrascotReview::CBrascotReview(orbisk::SettingsStore& profile, ReviewFrameTools* tools,
+CBrascotReview::CBrascotReview(orbisk::SettingsStore& profile, ReviewFrameTools* const& tools,
                                std::array<double, 2>& zoom, std::array<double, 2>& previousZoom)
     : m_TrackingSettings(profile), m_Profile(profile), m_Tools(tools), m_dZoom(zoom),
       m_dPrevZoom(previousZoom), m_ShownZoom(zoom)
@@ -46,8 +46,11 @@ CBrascotReview::CBrascotReview(orbisk::SettingsStore& profile, ReviewFrameTools*
     m_TrackingSetRecord.structure = &m_TrackingSetStructure;
 }
 
-CBrascotReview::~CBrascotReview() = default;
-
+CBrascotReview::~CBrascotReview()
+{
+    if (m_Tools)
+        m_Tools->CloseTools(*this);
+}
 // ---- the test -------------------------------------------------------------------
 
 void CBrascotReview::SetTest(const orbisk::Collection& collection, bool importedImages)
@@ -96,6 +99,11 @@ void CBrascotReview::LoadTrackingSetNames()
     // The folder listing has no order of its own here.
     std::sort(names.begin(), names.end());
     m_TrackingSetNames = std::move(names);
+}
+
+fs::path CBrascotReview::GetImageFolder() const
+{
+    return m_pCollection ? m_pCollection->m_ImageFolder : fs::path();
 }
 
 bool CBrascotReview::TrackingSetExists(const std::string& name) const
@@ -572,6 +580,17 @@ void CBrascotReview::OnTestData()
 void CBrascotReview::OnDataPoints()
 {
     ShowTool(ReviewTool::DataPointsSettings);
+}
+
+bool CBrascotReview::CanOpenTrackingEditor() const
+{
+    return m_Tools && m_Tools->CanShow(ReviewTool::TrackingEditor);
+}
+
+void CBrascotReview::OpenTrackingEditor(bool editing, const std::string& name)
+{
+    if (CanOpenTrackingEditor())
+        m_Tools->ShowTrackingEditor(*this, editing, name);
 }
 
 bool CBrascotReview::CanRun(review::BrowserCommand command) const

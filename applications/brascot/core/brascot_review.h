@@ -1,5 +1,6 @@
 #pragma once
 
+#include "brascot/core/brascot_tracking_document.h"
 #include "brascot/core/command_state.h"
 #include "display/image_view_settings.h"
 #include "images/image_loader.h"
@@ -50,9 +51,10 @@ class CBrascotReview final : public review::ReviewDocument,
 {
 public:
     // `zoom` and `previousZoom` are the document's review zoom pair, which the
-    // layout also sets; `tools` may be null (no zoom box, no tools).
-    CBrascotReview(orbisk::SettingsStore& profile, ReviewFrameTools* tools, std::array<double, 2>& zoom,
-                   std::array<double, 2>& previousZoom);
+    // layout also sets; `tools` is the application's, null while the frame
+    // has none (no zoom box, no tools).
+    CBrascotReview(orbisk::SettingsStore& profile, ReviewFrameTools* const& tools,
+                   std::array<double, 2>& zoom, std::array<double, 2>& previousZoom);
     ~CBrascotReview() override;
 
     // ---- the test ------------------------------------------------------------
@@ -69,6 +71,8 @@ public:
     // The sub-folders of the test's tracking folder.
     void LoadTrackingSetNames();
     bool TrackingSetExists(const std::string& name) const;
+    const std::string& GetTestName() const { return m_TestName; }
+    std::filesystem::path GetImageFolder() const;
 
     // ---- panes -----------------------------------------------------------------
     void SetBrowser(ReviewBrowserPane* browser) { m_Browser = browser; }
@@ -164,9 +168,9 @@ public:
     std::vector<int> GetTrackedImageIndices(int set) const override;
     // Deletes set n's folder and drops its name; nothing outside the sets.
     void DeleteTrackingSet(int set) override;
-    // The tracking editor is not offered in the control program's review yet.
-    bool CanOpenTrackingEditor() const override { return false; }
-    void OpenTrackingEditor(bool, const std::string&) override {}
+    bool CanOpenTrackingEditor() const override;
+    void OpenTrackingEditor(bool editing, const std::string& name) override;
+    BrascotTrackingDocument& GetTrackingDocument() { return m_TrackingDocument; }
     void SetOverlayKind(int kind) override;
     bool CanRun(review::BrowserCommand command) const override;
     void Run(review::BrowserCommand command) override;
@@ -209,7 +213,7 @@ private:
     void ShowTool(ReviewTool tool);
 
     orbisk::SettingsStore& m_Profile;
-    ReviewFrameTools* m_Tools;
+    ReviewFrameTools* const& m_Tools;
     std::array<double, 2>& m_dZoom;
     std::array<double, 2>& m_dPrevZoom;
     std::array<double, 2> m_ShownZoom;
@@ -237,6 +241,7 @@ private:
     review::CSimpleGraph m_ReviewGraph;
     review::objectdata m_TrackingSetStructure;
     review::TrackingSet m_TrackingSetRecord;
+    BrascotTrackingDocument m_TrackingDocument{*this};
 };
 
 } // namespace brascot

@@ -41,10 +41,16 @@ public:
     fs::path AskPictureFile() override { return m_PictureFile; }
     bool CanShow(ReviewTool tool) const override { return tool != ReviewTool::Movie; }
     void Show(ReviewTool tool, CBrascotReview&) override { m_Shown.push_back(tool); }
-
+    void ShowTrackingEditor(CBrascotReview&, bool editing, const std::string& name) override
+    {
+        m_Editor = {editing, name};
+    }
+    void CloseTools(CBrascotReview&) override { ++m_Closes; }
     std::string m_ZoomText;
     fs::path m_PictureFile;
     std::vector<ReviewTool> m_Shown;
+    std::pair<bool, std::string> m_Editor;
+    int m_Closes = 0;
 };
 
 class ScriptedImagePane final : public ReviewImagePane
@@ -76,7 +82,11 @@ protected:
         orbisk::SetSerialPortList(m_Ports);
         m_App.m_ReviewFrameTools = &m_Tools;
     }
-
+    void TearDown() override
+    {
+        DocumentTest::TearDown();
+        m_App.m_ReviewFrameTools = nullptr;
+    }
     // A stored test "Run1" with three images (1 s, 2 s, 3 s), its data table,
     // phase timing and two tracking sets.
     fs::path RecordedTest()
@@ -148,6 +158,22 @@ TEST_F(ReviewOpeningTest, ImageReviewOfARecordedTest)
     EXPECT_DOUBLE_EQ(review.GetStretchRatioX("000001.000.tif", "000002.000.tif"), 1.1);
     EXPECT_DOUBLE_EQ(review.GetStretchRatioY("000001.000.tif", "000002.000.tif"), 1);
     EXPECT_DOUBLE_EQ(review.GetStretchRatioX("000001.000.tif", "000003.000.tif"), 0);
+
+    // The tracking editor works on the same test, its sizes following the data.
+    review::TrackingDocument& tracking = review.GetTrackingDocument();
+    EXPECT_EQ(tracking.TestName(), "Run1");
+    EXPECT_EQ(tracking.ImageFolder(), (m_Folder / "Run1" / "Images").string());
+    EXPECT_TRUE(tracking.HasSampleData());
+    EXPECT_DOUBLE_EQ(tracking.GetStretchRatioX("000001.000.tif", "000002.000.tif"), 1.1);
+    EXPECT_EQ(tracking.ImageFileNames(), m_ImageNames);
+    ASSERT_TRUE(review.CanOpenTrackingEditor());
+    review.OpenTrackingEditor(true, "SetA");
+    EXPECT_EQ(m_Tools.m_Editor, (std::pair<bool, std::string>{true, "SetA"}));
+
+    // Its tools close with the review.
+    m_App.CloseAllDocuments();
+    m_Timers.Advance(0);
+    EXPECT_EQ(m_Tools.m_Closes, 1);
 }
 
 TEST_F(ReviewOpeningTest, ImagesOfTheTestFolderItselfWithoutAnImagesFolder)

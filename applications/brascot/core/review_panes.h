@@ -55,6 +55,7 @@ enum class ReviewTool
     StrainSettings,           // "Strains"
     DataOverlay,              // "Test Data"
     AdvancedTrackingSettings, // "Advanced Tracking Preferences" (modal)
+    TrackingEditor,           // the browser's Create and Edit
 };
 
 class ReviewFrameTools
@@ -68,6 +69,10 @@ public:
     virtual std::filesystem::path AskPictureFile() = 0;
     virtual bool CanShow(ReviewTool tool) const = 0;
     virtual void Show(ReviewTool tool, CBrascotReview& review) = 0;
+    // The tracking editor on the review: a new set, or the named one.
+    virtual void ShowTrackingEditor(CBrascotReview& review, bool editing, const std::string& setName) = 0;
+    // The review goes: the tools that work on it close.
+    virtual void CloseTools(CBrascotReview& review) = 0;
 };
 
 } // namespace brascot

@@ -92,13 +92,11 @@ TEST(BrascotStartUp, OffscreenStartShowsTheMaximisedFrameAfterTheSplash)
               QStringList({"&File/Collect &New Ctrl+N", "&File/&Review Protocol Ctrl+R,Ctrl+O",
                            "&File/&Analyze And Review Images Ctrl+A", "&File/Import Images ", "&File/E&xit ",
                            "&Help/&About... "}));
-    // A command is offered once what it needs is there: the review openings
-    // are not yet.
+    // A command is offered once what it needs is there.
     frame->RefreshCommands();
-    for (int id : {ID_APP_EXIT, ID_COLLECT_NEW, ID_APP_ABOUT})
+    for (int id : {ID_APP_EXIT, ID_COLLECT_NEW, ID_APP_ABOUT, ID_REVIEW_PROTOCOL, ID_IMPORT_IMAGES})
         EXPECT_TRUE(frame->Action(id)->isEnabled()) << id;
-    for (int id : {ID_EXECUTE, ID_REVIEW_PROTOCOL, ID_IMPORT_IMAGES})
-        EXPECT_FALSE(frame->Action(id)->isEnabled()) << id;
+    EXPECT_FALSE(frame->Action(ID_EXECUTE)->isEnabled());
     EXPECT_NE(frame->statusBar(), nullptr);
 }
 

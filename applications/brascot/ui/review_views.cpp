@@ -1,5 +1,6 @@
 #include "brascot/ui/review_views.h"
 
+#include "brascot/core/app_windows.h"
 #include "brascot/core/brascot_app.h"
 #include "brascot/core/brascot_doc.h"
 #include "brascot/core/brascot_review.h"
@@ -12,6 +13,7 @@
 #include "review/ui/displacement_settings_dlg.h"
 #include "review/ui/strain_settings_dlg.h"
 #include "review/ui/tracking_display_settings_dlg.h"
+#include "review/ui/tracking_dlg.h"
 #include "review/ui/tracking_template_dialogs.h"
 #include "review/ui/tree_image_view.h"
 
@@ -217,12 +219,37 @@ void QtReviewFrameTools::Show(ReviewTool tool, CBrascotReview& review)
         dialog.exec();
         break;
     }
+    case ReviewTool::TrackingEditor:
+        ShowTrackingEditor(review, false, {});
+        break;
     case ReviewTool::ExportPoints:
     case ReviewTool::Movie:
         break;
     }
 }
 
+void QtReviewFrameTools::ShowTrackingEditor(CBrascotReview& review, bool editing, const std::string& setName)
+{
+    orbisk::UiService& ui = m_Frame.App().Ui();
+    orbisk::BusyRunner& busy = m_Frame.App().Windows()->Busy();
+    m_Frame.Tools().Register(
+        Tool::TrackingEditor, [&review, &ui, &busy](const ToolRequest& request, QWidget* parent) {
+            return new review::CTrackingDlg(parent, review.GetTrackingDocument(), ui, busy, "Brascot",
+                                            request.editFlag != 0, request.trackingSetName);
+        });
+    ToolRequest request;
+    request.editFlag = editing ? 1 : 0;
+    request.trackingSetName = setName;
+    m_Frame.Tools().Show(Tool::TrackingEditor, request);
+}
+
+void QtReviewFrameTools::CloseTools(CBrascotReview&)
+{
+    // Only one review is open at a time: its tools are all there are.
+    for (Tool tool :
+         {Tool::TrackingEditor, Tool::DisplacementSettings, Tool::StrainSettings, Tool::DataOverlay})
+        m_Frame.Tools().Close(tool);
+}
 void RegisterReviewViews(DocTemplateRegistry& views, CMainFrame& frame)
 {
     CBrascotApp& app = frame.App();

@@ -81,7 +81,8 @@ public:
     std::filesystem::path AskPictureFile() override;
     bool CanShow(ReviewTool tool) const override;
     void Show(ReviewTool tool, CBrascotReview& review) override;
-
+    void ShowTrackingEditor(CBrascotReview& review, bool editing, const std::string& setName) override;
+    void CloseTools(CBrascotReview& review) override;
     // The save dialog; tests answer it themselves.
     std::function<std::filesystem::path()> m_ChoosePictureFile;
 

@@ -97,10 +97,9 @@ TEST_F(RecordedReviewUiTest, ARecordedTestOpensForImageAndProtocolReview)
     EXPECT_GT(browser->Browser()->Tree()->topLevelItemCount(), 0);
     EXPECT_EQ(browser->Browser()->TrackingSets()->count(), 1); // "_None_"
     // The forces of the first image's sample.
-    EXPECT_FALSE(browser->Browser()->ForceX()->text().isEmpty());
-
-    // Zoom from the toolbar, and the picture saved as a new file.
-    frame->ShowReviewToolbar(true);
+    EXPECT_FALSE(browser->Browser()->ForceX()->text().isEmpty()); // Zoom from the review toolbar, and the
+                                                                  // picture saved as a new file.
+    ASSERT_NE(frame->ReviewToolbar(), nullptr);
     frame->RunCommand(ID_ZOOM_100);
     EXPECT_EQ(frame->ZoomBox()->currentText(), QStringLiteral("100%"));
     frame->ZoomBox()->setEditText(QStringLiteral("50"));
@@ -116,6 +115,12 @@ TEST_F(RecordedReviewUiTest, ARecordedTestOpensForImageAndProtocolReview)
     const QImage saved(QString::fromStdString(picture.string()));
     EXPECT_EQ(saved.width(), static_cast<int>(review->GetImage()->m_Width / 2));
 
+    // The overlay settings and the tracking editor open beside the review.
+    frame->RunCommand(ID_TEST_DATA);
+    EXPECT_TRUE(frame->Tools().IsOpen(Tool::DataOverlay));
+    ASSERT_TRUE(review->CanOpenTrackingEditor());
+    review->OpenTrackingEditor(false, {});
+    EXPECT_TRUE(frame->Tools().IsOpen(Tool::TrackingEditor));
     // Protocol review: the stage view alone, no controller connected.
     std::optional<bool> closed;
     app.CloseAllDocuments([&] { closed = true; });
@@ -127,7 +132,8 @@ TEST_F(RecordedReviewUiTest, ARecordedTestOpensForImageAndProtocolReview)
     EXPECT_EQ(document->GetReview(), nullptr);
     EXPECT_NE(frame->findChild<CStageView*>(), nullptr);
     EXPECT_EQ(frame->findChild<CReviewImageView*>(), nullptr);
-
+    EXPECT_EQ(frame->ReviewToolbar(), nullptr);
+    EXPECT_FALSE(frame->Tools().IsOpen(Tool::TrackingEditor));
     closed.reset();
     app.CloseAllDocuments([&] { closed = true; });
     QTRY_VERIFY_WITH_TIMEOUT(closed.has_value(), 20000);
