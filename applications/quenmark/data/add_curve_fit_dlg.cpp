@@ -18,7 +18,7 @@
 namespace quenmark {
 
 AddCurveFitDlg::AddCurveFitDlg(orbisk::UiService& ui, std::function<CDataView*()> activeView, QWidget* parent)
-    : QDialog(parent), m_Type(new QComboBox(this)), m_Start(new QLineEdit(this)),
+    : controls::VeltraneColoredDialog(parent), m_Type(new QComboBox(this)), m_Start(new QLineEdit(this)),
       m_PickStart(new QToolButton(this)), m_End(new QLineEdit(this)), m_PickEnd(new QToolButton(this)),
       m_Name(new QLineEdit(this)), m_Ui(ui), m_ActiveView(std::move(activeView))
 {

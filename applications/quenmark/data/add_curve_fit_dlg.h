@@ -1,8 +1,7 @@
 #pragma once
 
+#include "controls/veltrane_colored_dialog.h"
 #include "quenmark/core/add_curve_fit_form.h"
-
-#include <QDialog>
 
 #include <functional>
 
@@ -22,7 +21,7 @@ class CDataView;
 // end on the x axis (typed, or picked by clicks on a graph of the active test
 // after the pick buttons) and its name. OK checks them and has the active
 // test's Data tab make the fit; the dialog stays open while that fails.
-class AddCurveFitDlg final : public QDialog
+class AddCurveFitDlg final : public controls::VeltraneColoredDialog
 {
     Q_OBJECT
 public:

@@ -27,7 +27,7 @@ QLineEdit* Box(QWidget* parent, const std::string& text)
 } // namespace
 
 CurveFitDetailsDlg::CurveFitDetailsDlg(const CurveFit& fit, int repeatCount, QWidget* parent)
-    : QDialog(parent)
+    : controls::VeltraneColoredDialog(parent)
 {
     setWindowTitle(QStringLiteral("Curve Fit"));
     ApplyDataLook(*this);

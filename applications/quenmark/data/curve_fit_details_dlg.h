@@ -1,8 +1,7 @@
 #pragma once
 
+#include "controls/veltrane_colored_dialog.h"
 #include "quenmark/core/curve_fit_details.h"
-
-#include <QDialog>
 
 #include <array>
 
@@ -15,7 +14,7 @@ class CGridCtrl;
 
 // "Curve Fit": a fit's kind, equation, coefficients, end points and the chart
 // filters it was made with. It only shows.
-class CurveFitDetailsDlg final : public QDialog
+class CurveFitDetailsDlg final : public controls::VeltraneColoredDialog
 {
     Q_OBJECT
 public:

@@ -30,7 +30,8 @@ QIcon PanesIcon(int count)
 
 } // namespace
 
-DataLayoutDlg::DataLayoutDlg(int count, QWidget* parent) : QDialog(parent), m_Count(count)
+DataLayoutDlg::DataLayoutDlg(int count, QWidget* parent)
+    : controls::VeltraneColoredDialog(parent), m_Count(count)
 {
     setWindowTitle(QStringLiteral("Graph Layout"));
     ApplyDataLook(*this);

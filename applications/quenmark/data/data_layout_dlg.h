@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "controls/veltrane_colored_dialog.h"
 
 #include <array>
 
@@ -10,7 +10,7 @@ namespace quenmark {
 
 // "Graph Layout": how many graphs the Data tab shows, one to four. A click on
 // a button chooses its count and closes the dialog.
-class DataLayoutDlg final : public QDialog
+class DataLayoutDlg final : public controls::VeltraneColoredDialog
 {
     Q_OBJECT
 public:

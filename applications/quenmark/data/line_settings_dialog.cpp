@@ -17,8 +17,8 @@
 namespace quenmark {
 
 LineSettingsDialog::LineSettingsDialog(const LineSettings& settings, orbisk::UiService& ui, QWidget* parent)
-    : QDialog(parent), m_ColourButton(new QPushButton(this)), m_Width(new QLineEdit(this)),
-      m_Style(new QComboBox(this)), m_Settings(settings), m_Ui(ui)
+    : controls::VeltraneColoredDialog(parent), m_ColourButton(new QPushButton(this)),
+      m_Width(new QLineEdit(this)), m_Style(new QComboBox(this)), m_Settings(settings), m_Ui(ui)
 {
     setWindowTitle(QStringLiteral("Line Settings"));
     ApplyDataLook(*this);

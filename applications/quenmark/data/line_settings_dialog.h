@@ -1,8 +1,7 @@
 #pragma once
 
+#include "controls/veltrane_colored_dialog.h"
 #include "quenmark/core/chart_filter.h"
-
-#include <QDialog>
 
 class QComboBox;
 class QLineEdit;
@@ -16,7 +15,7 @@ namespace quenmark {
 
 // "Line Settings": colour, width and style of a chart-filter row's line. It
 // edits a copy; GetSettings holds it after OK.
-class LineSettingsDialog final : public QDialog
+class LineSettingsDialog final : public controls::VeltraneColoredDialog
 {
     Q_OBJECT
 public:
