@@ -269,5 +269,28 @@ TEST(GridCellTest, EditingOpensTheGridsEditor)
     EXPECT_EQ(grid.requests.back().align, DT_CENTER);
 }
 
+TEST(GridCellTest, NewSystemColoursReachOnlyWhatStillHasTheOldOnes)
+{
+    GridModel grid(2, 2, 1, 1);
+    const GridSystemColours old;
+    grid.GetDefaultCell(false, true).SetTextClr(Rgb(1, 2, 3)); // the owner's choice
+    GridSystemColours now;
+    now.windowText = Rgb(20, 20, 20);
+    now.window = Rgb(230, 230, 250);
+    now.face = Rgb(200, 200, 200);
+    now.shadow = Rgb(90, 90, 90);
+    grid.SystemColoursChanged(now);
+    EXPECT_EQ(grid.GetDefaultCell(false, false).GetTextClr(), now.windowText);
+    EXPECT_EQ(grid.GetDefaultCell(false, false).GetBackClr(), now.window);
+    EXPECT_EQ(grid.GetDefaultCell(false, true).GetTextClr(), Rgb(1, 2, 3));
+    // Fixed templates keep their face colour; the background outside the cells follows the shadow.
+    EXPECT_EQ(grid.GetDefaultCell(true, false).GetBackClr(), old.face);
+    EXPECT_EQ(grid.Settings().gridBackground, now.shadow);
+    grid.Settings().gridBackground = Rgb(250, 250, 250);
+    grid.SystemColoursChanged(old);
+    EXPECT_EQ(grid.Settings().gridBackground, Rgb(250, 250, 250));
+    EXPECT_EQ(grid.GetDefaultCell(false, false).GetBackClr(), old.window);
+}
+
 } // namespace
 } // namespace quenmark
