@@ -203,13 +203,14 @@ void CBrascotDoc::OnCollectionUiEvent(std::string text, int code)
     if (code == orbisk::kUiCalibrateStiffnessInSetup) {
         // The set-up waits for the dialog: no manual-control loop runs meanwhile.
         RunOnGuiThread([this] {
-            MachineCommands(*this, m_App, m_Views).OpenSystemCompensation(1);
+            MachineCommands(*this, m_App, m_Views).OpenSetupCompensation();
             return 0;
         });
         return;
     }
     if (code == orbisk::kUiCalibrateStiffness) {
-        m_Events->PostUpdate([this] { MachineCommands(*this, m_App, m_Views).OpenSystemCompensation(0); });
+        // As the operator's "System Compensation" command, with its checks.
+        m_Events->PostUpdate([this] { MachineCommands(*this, m_App, m_Views).Run(ID_SYSTEM_COMPENSATION); });
         return;
     }
     if (PanelReadouts::IsCommandFlagCode(code)) {

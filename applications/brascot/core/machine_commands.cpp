@@ -446,10 +446,11 @@ void MachineCommands::OnSystemCompensation()
     Open(ID_SYSTEM_COMPENSATION, 0);
 }
 
-void MachineCommands::OpenSystemCompensation(int mode)
+void MachineCommands::OpenSetupCompensation()
 {
-    MachineDialogRequest request{
-        &m_Document, m_Document.GetController(), m_Document.GetCollection(), mode, {}};
+    if (WithoutCompensation(m_Facts.systemType))
+        return;
+    MachineDialogRequest request{&m_Document, m_Document.GetController(), m_Document.GetCollection(), 1, {}};
     m_App.m_MachineDialogs.Launch(MachineDialog::SystemCompensation, request);
 }
 

@@ -49,10 +49,10 @@ public:
     void Update(CommandState& state) const;
     // False when `id` is none of these commands.
     bool Run(int id);
-    // The operator chose to calibrate the stiffness compensation the
-    // collection found invalid: in its set-up (mode 1, no manual-control loop
-    // runs) or from the stage view (mode 0).
-    void OpenSystemCompensation(int mode);
+    // The operator chose, in the test's set-up, to calibrate the stiffness
+    // compensation the collection found invalid: the dialog in mode 1 (no
+    // manual-control loop runs), on machines that have compensation.
+    void OpenSetupCompensation();
 
 private:
     bool Offered(int id) const;

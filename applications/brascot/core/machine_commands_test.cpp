@@ -497,6 +497,13 @@ TEST_F(MachineCommandsTest, AnInvalidCompensationFoundByTheCollectionOpensTheDia
     EXPECT_EQ(m_Opened, (std::vector<MachineDialog>{MachineDialog::SystemCompensation,
                                                     MachineDialog::SystemCompensation}));
     EXPECT_EQ(m_Modes, (std::vector<int>{1, 0}));
+
+    // A machine without compensation opens nothing.
+    m_Opened.clear();
+    Machine(2, orbisk::kSystemPryllox);
+    m_Document.OnCollectionUiEvent("", orbisk::kUiCalibrateStiffnessInSetup);
+    m_Document.OnCollectionUiEvent("", orbisk::kUiCalibrateStiffness);
+    EXPECT_TRUE(m_Opened.empty());
 }
 
 } // namespace
