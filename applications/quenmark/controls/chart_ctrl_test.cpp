@@ -93,6 +93,33 @@ TEST(ChartCtrlTest, MarkerIsPaintedOnlyWhenShown)
     EXPECT_NE(edge(), QColor(Qt::red));
 }
 
+TEST(ChartCtrlTest, ALegendIsDrawnOnlyWithEntries)
+{
+    CChartCtrlV2 chart;
+    chart.resize(400, 300);
+    FillLine(chart);
+    chart.GetLegend().SetVisible(true);
+    chart.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
+    EXPECT_EQ(chart.GetLegend().GetRect(), ChartRect{});
+    const int plotRight = chart.GetPlottingRect().right;
+
+    chart.GetSeries().begin()->second->SetName("Force");
+    const ChartRect box = chart.GetLegend().GetRect();
+    ASSERT_GT(box.Width(), 16);
+    EXPECT_LT(chart.GetPlottingRect().right, plotRight);
+    const QImage picture = chart.Picture().toImage();
+    const int middle = (box.top + box.bottom) / 2;
+    EXPECT_EQ(QColor(picture.pixel(box.left, middle)), QColor(Qt::black));      // frame
+    EXPECT_EQ(QColor(picture.pixel(box.right + 2, middle)), QColor(Qt::black)); // shadow
+    EXPECT_EQ(QColor(picture.pixel(box.left + 1, box.top + 2)), QColor(Qt::white));
+    // The sample: a red line across the icon.
+    bool sample = false;
+    for (int y = box.top + 5; y < box.bottom; ++y)
+        sample = sample || IsRed(picture.pixel(box.left + 8, y));
+    EXPECT_TRUE(sample);
+}
+
 void SendMouse(QWidget& widget, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held)
 {
     QMouseEvent event(type, at, widget.mapToGlobal(at), button, held, Qt::NoModifier);

@@ -112,6 +112,57 @@ void DrawAxis(QPainter& painter, const CChartAxisV2& axis, const ChartRect& plot
     painter.restore();
 }
 
+QPen SeriesPen(const CChartLineSerieV2& line)
+{
+    return QPen(orbisk::ToQColor(line.GetColor()), line.GetWidth(), PenStyle(line.GetPenStyle()));
+}
+
+// Text at its top-left corner, unclipped.
+void DrawTextAt(QPainter& painter, const ChartPoint& at, const std::string& text)
+{
+    painter.drawText(QRect(at.x, at.y, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
+                     QString::fromStdString(text));
+}
+
+void DrawTitle(QPainter& painter, const CChartTitleV2& title, const ChartTextMeasure& measure)
+{
+    painter.save();
+    painter.setFont(ToQFont(title.m_Font));
+    painter.setPen(orbisk::ToQColor(title.m_TextColour));
+    for (const ChartTitleLine& line : title.Plan(measure))
+        DrawTextAt(painter, line.at, line.text);
+    painter.restore();
+}
+
+void DrawLegend(QPainter& painter, const CChartLegendV2& legend, const ChartTextMeasure& measure)
+{
+    const ChartLegendDrawing drawing = legend.Plan(measure);
+    if (!drawing.visible)
+        return;
+    painter.save();
+    if (drawing.shadow)
+        painter.fillRect(ToQRect(drawing.shadowRect), orbisk::ToQColor(legend.m_ShadowColour));
+    if (drawing.filled)
+        painter.fillRect(ToQRect(drawing.rect), orbisk::ToQColor(legend.m_BackgroundColour));
+    painter.setPen(QPen(Qt::black, 0));
+    painter.setBrush(Qt::NoBrush);
+    const ChartRect& r = drawing.rect;
+    painter.drawRect(QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)));
+    painter.setFont(ToQFont(legend.Font()));
+    for (const ChartLegendEntry& entry : drawing.entries) {
+        painter.setPen(Qt::black);
+        DrawTextAt(painter, entry.textAt, entry.text);
+        const auto* line = dynamic_cast<const CChartLineSerieV2*>(entry.series);
+        ChartPoint from;
+        ChartPoint to;
+        if (line && line->GetLegendLine(entry.sample, from, to)) {
+            painter.setPen(SeriesPen(*line));
+            painter.drawLine(ToQPoint(from), ToQPoint(to));
+        }
+    }
+    painter.restore();
+}
+
 void DrawSeries(QPainter& painter, const CChartSerieV2& serie)
 {
     const auto* line = dynamic_cast<const CChartLineSerieV2*>(&serie);
@@ -126,8 +177,7 @@ void DrawSeries(QPainter& painter, const CChartSerieV2& serie)
         polygon << ToQPoint(point);
     painter.save();
     painter.setClipRect(ToQRect(line->GetPlottingRect()));
-    QPen pen(orbisk::ToQColor(line->GetColor()), line->GetWidth(), PenStyle(line->GetPenStyle()));
-    painter.setPen(pen);
+    painter.setPen(SeriesPen(*line));
     painter.drawPolyline(polygon);
     painter.restore();
 }
@@ -186,6 +236,7 @@ void DrawChart(QPainter& painter, const QRect& rect, ChartModelV2& chart, const 
     const ChartRect area{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1};
     chart.LayoutChart(area, measure);
     const ChartRect& plotting = chart.GetPlottingRect();
+    DrawTitle(painter, chart.GetTitle(), measure);
     for (int position = kLeftAxis; position <= kTopAxis; ++position)
         if (const CChartAxisV2* axis = chart.GetAxis(position))
             DrawAxis(painter, *axis, plotting, measure);
@@ -196,6 +247,7 @@ void DrawChart(QPainter& painter, const QRect& rect, ChartModelV2& chart, const 
     painter.restore();
     for (const auto& [id, series] : chart.GetSeries())
         DrawSeries(painter, *series);
+    DrawLegend(painter, chart.GetLegend(), measure);
 }
 
 } // namespace quenmark

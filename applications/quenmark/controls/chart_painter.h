@@ -25,7 +25,8 @@ private:
 
 // The background of a chart (solid or gradient) with its raised edge.
 void DrawChartBackground(QPainter& painter, const QRect& rect, const ChartModelV2& chart);
-// Lays the chart out in `rect` and draws its axes, frame and series.
+// Lays the chart out in `rect` and draws its title, axes, frame, series and
+// legend.
 void DrawChart(QPainter& painter, const QRect& rect, ChartModelV2& chart, const ChartTextMeasure& measure);
 
 } // namespace quenmark

@@ -232,6 +232,8 @@ void TestDataGraph::ShowPlot(GraphPlot plot, const std::string& xName, const std
         m_SeriesListens.push_back(spec.listens);
     }
     m_Title = yName + " vs. " + xName;
+    m_Chart->GetTitle().RemoveAll();
+    m_Chart->GetTitle().AddString(m_Title);
     bottom->SetLabelText(xName);
     left->SetLabelText(yName);
     m_Chart->EnableRefresh(true);

@@ -102,6 +102,7 @@ TEST_F(TestDataGraphTest, PlotsAndExportsExactlyThePlottedPoints)
     EXPECT_EQ(m_Graph.GetXAxisMax(), 4);
     EXPECT_EQ(m_Graph.GetTimeRangeMax(), 4);
     EXPECT_EQ(m_Graph.GetTitle(), "XDisplacement (µm) vs. Time (S)");
+    EXPECT_EQ(m_Graph.Chart()->GetTitle().GetStrings(), std::vector<std::string>{m_Graph.GetTitle()});
 
     m_Chooser.answers.push_back(m_Folder / "points.csv");
     m_Graph.OnExportToCsv();

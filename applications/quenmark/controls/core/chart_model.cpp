@@ -101,16 +101,42 @@ void ChartModelV2::RefreshScreenAutoAxes()
 void ChartModelV2::LayoutChart(const ChartRect& rect, const ChartTextMeasure& measure)
 {
     ChartRect plotting = rect;
+    ChartRect drawing = rect;
+    const int titleHeight = m_Title.GetSize(measure).cy;
+    m_Title.m_Rect = {drawing.left, drawing.top, drawing.right, drawing.top + titleHeight};
+    drawing.top += titleHeight;
+
+    m_Legend.UpdatePosition(measure, drawing);
+    const ChartRect& legend = m_Legend.GetRect();
+    if (legend.Width() > 0 && legend.Height() > 0 && m_Legend.IsDocked()) {
+        switch (m_Legend.GetDockSide()) {
+        case kDockRight:
+            drawing.right = legend.left + 2;
+            break;
+        case kDockLeft:
+            drawing.left = legend.right - 2;
+            break;
+        case kDockTop:
+            drawing.top = legend.bottom + 2;
+            break;
+        case kDockBottom:
+            drawing.bottom = legend.top - 2;
+            break;
+        default:
+            break;
+        }
+    }
+
     for (int pass = 0; pass < 2; ++pass) {
         for (int position = kLeftAxis; position <= kTopAxis; ++position) {
             CChartAxisV2* axis = m_Axes[static_cast<size_t>(position)].get();
             if (!axis)
                 continue;
-            axis->Place(rect, plotting, position);
+            axis->Place(drawing, plotting, position);
             axis->RefreshTickIncrement();
             axis->RefreshFirstTick();
             if (pass == 0)
-                axis->ReserveSpace(rect, plotting, measure);
+                axis->ReserveSpace(drawing, plotting, measure);
         }
     }
     m_PlottingRect = plotting;

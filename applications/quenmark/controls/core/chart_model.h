@@ -1,8 +1,10 @@
 #pragma once
 
 #include "quenmark/controls/core/chart_axis.h"
+#include "quenmark/controls/core/chart_legend.h"
 #include "quenmark/controls/core/chart_mouse_listener.h"
 #include "quenmark/controls/core/chart_series.h"
+#include "quenmark/controls/core/chart_title.h"
 #include "quenmark/controls/core/chart_types.h"
 #include "quenmark/controls/core/colour.h"
 
@@ -12,8 +14,9 @@
 
 namespace quenmark {
 
-// The chart without its window: up to four axes, the series, the appearance,
-// the marker, the layout of one drawing and the counted refresh lock. The
+// The chart without its window: up to four axes, the series, title and legend,
+// the appearance, the marker, the layout of one drawing and the counted
+// refresh lock. The
 // window (CChartCtrlV2) derives from it, draws what the layout gives and redraws
 // when RefreshCtrl asks.
 class ChartModelV2
@@ -48,10 +51,13 @@ public:
     // Recomputes the axes that follow the visible points.
     void RefreshScreenAutoAxes();
 
-    // Lays out one drawing in `rect`: the axes take their room, the rest is the
+    // Lays out one drawing in `rect`: the title takes its lines' room at the
+    // top, a docked legend its side, the axes their room; the rest is the
     // plotting rectangle, which every series gets (one pixel wider and higher).
     void LayoutChart(const ChartRect& rect, const ChartTextMeasure& measure);
     const ChartRect& GetPlottingRect() const { return m_PlottingRect; }
+    CChartTitleV2& GetTitle() { return m_Title; }
+    CChartLegendV2& GetLegend() { return m_Legend; }
 
     // ---- mouse: zoom, pan and listeners ----------------------------------------
     // The window passes its mouse events here, in client coordinates. A left
@@ -118,6 +124,8 @@ private:
     int m_RefreshCounter = 1;
     bool m_RefreshPending = false;
     ChartRect m_PlottingRect;
+    CChartTitleV2 m_Title{this};
+    CChartLegendV2 m_Legend{this};
 };
 
 } // namespace quenmark

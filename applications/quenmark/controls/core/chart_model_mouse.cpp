@@ -119,6 +119,10 @@ bool ChartModelV2::ShowsArrowCursor(ChartPoint point) const
 void ChartModelV2::DispatchMouseEvent(int event, ChartPoint point)
 {
     if (m_MouseListener) {
+        if (Contains(m_Title.m_Rect, point))
+            m_MouseListener->OnMouseEventTitle(event, point.x, point.y);
+        if (Contains(m_Legend.GetRect(), point))
+            m_MouseListener->OnMouseEventLegend(event, point.x, point.y);
         for (int position = kLeftAxis; position <= kTopAxis; ++position) {
             CChartAxisV2* axis = GetAxis(position);
             if (axis && Contains(axis->GetAxisRect(), point))

@@ -268,6 +268,16 @@ std::vector<ChartPoint> CChartLineSerieV2::GetPolyline() const
     return line;
 }
 
+bool CChartLineSerieV2::GetLegendLine(const ChartRect& rect, ChartPoint& from, ChartPoint& to) const
+{
+    if (m_Name.empty())
+        return false;
+    const int middle = (rect.top + rect.bottom) / 2;
+    from = {rect.left, middle};
+    to = {rect.right, middle};
+    return true;
+}
+
 bool CChartLineSerieV2::IsPointOnSerie(ChartPoint point, int& index) const
 {
     index = -1;

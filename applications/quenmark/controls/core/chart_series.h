@@ -147,6 +147,9 @@ public:
     // The screen points the line is drawn through (consecutive points on the
     // same pixel once).
     std::vector<ChartPoint> GetPolyline() const;
+    // The legend sample in `rect`: a line across its middle; false (nothing
+    // drawn) without a name.
+    bool GetLegendLine(const ChartRect& rect, ChartPoint& from, ChartPoint& to) const;
     // Whether a screen point lies within 3 pixels of the line; the index of a
     // point within 5 pixels (the later one of a segment), else -1.
     bool IsPointOnSerie(ChartPoint point, int& index) const override;
