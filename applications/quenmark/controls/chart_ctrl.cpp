@@ -2,6 +2,7 @@
 
 #include "orbisk-qt/image_painter.h"
 #include "quenmark/controls/chart_painter.h"
+#include "quenmark/controls/chart_scroll_bar.h"
 
 #include <QImage>
 #include <QImageWriter>
@@ -81,6 +82,21 @@ void CChartCtrlV2::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     m_Picture = QPixmap();
     RefreshCtrl();
+}
+
+std::unique_ptr<ChartAxisScrollBar> CChartCtrlV2::CreateScrollBar(bool horizontal)
+{
+    auto bar = std::make_unique<CChartScrollBarV2>(horizontal ? Qt::Horizontal : Qt::Vertical, this);
+    CChartScrollBarV2* sender = bar.get();
+    connect(sender, &QAbstractSlider::actionTriggered, this, [this, sender](int action) {
+        // The bar has moved its slider for the action; the chart decides where it ends.
+        const int code = CChartScrollBarV2::ScrollCodeOf(action);
+        if (code >= 0)
+            OnScroll(sender, code, sender->sliderPosition());
+    });
+    connect(sender, &QAbstractSlider::sliderReleased, this,
+            [this, sender] { OnScroll(sender, kScrollEnd, sender->value()); });
+    return bar;
 }
 
 void CChartCtrlV2::mousePressEvent(QMouseEvent* event)

@@ -42,6 +42,7 @@ protected:
     bool HasWindow() const override { return true; }
     void Redraw() override;
     void Repaint() override { update(); }
+    std::unique_ptr<ChartAxisScrollBar> CreateScrollBar(bool horizontal) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

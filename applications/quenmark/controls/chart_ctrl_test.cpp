@@ -1,5 +1,7 @@
 #include "quenmark/controls/chart_ctrl.h"
 
+#include "quenmark/controls/chart_scroll_bar.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
@@ -118,6 +120,35 @@ TEST(ChartCtrlTest, ALegendIsDrawnOnlyWithEntries)
     for (int y = box.top + 5; y < box.bottom; ++y)
         sample = sample || IsRed(picture.pixel(box.left + 8, y));
     EXPECT_TRUE(sample);
+}
+
+TEST(ChartCtrlTest, EveryAxisHasAHiddenScrollBarThatScrollsIt)
+{
+    CChartCtrlV2 chart;
+    chart.resize(400, 300);
+    FillLine(chart);
+    chart.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
+    CChartAxisV2* bottom = chart.GetBottomAxis();
+    auto* bar = dynamic_cast<CChartScrollBarV2*>(bottom->GetScrollBar());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(bar->parentWidget(), &chart);
+    const ChartRect& plot = chart.GetPlottingRect();
+    EXPECT_EQ(bar->geometry().bottom(), plot.bottom - 1);
+    EXPECT_EQ(bar->geometry().left(), plot.left + 1);
+
+    bottom->SetZoomMinMax(0, 5);
+    chart.RefreshScreenAutoAxes();
+    EXPECT_EQ(bar->minimum(), 0);
+    EXPECT_EQ(bar->maximum(), 19 - 10 + 1); // the last page starts there
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(bar->value(), 1);
+    EXPECT_DOUBLE_EQ(bottom->GetMin(), 0.5);
+    EXPECT_DOUBLE_EQ(bottom->GetMax(), 5.5);
+    bar->triggerAction(QAbstractSlider::SliderToMinimum);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_NEAR(bottom->GetMin(), 0, 1e-9);
 }
 
 void SendMouse(QWidget& widget, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held)

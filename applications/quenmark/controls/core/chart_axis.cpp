@@ -17,6 +17,8 @@ namespace {
 constexpr double kPixelLimit = 1e8;
 // A drawing never asks for more ticks than this (a step far below the range).
 constexpr size_t kMaxTicks = 10000;
+// A scroll bar counts its steps in an int.
+constexpr double kMaxScrollSteps = 1e9;
 
 int ClampPixel(double value)
 {
@@ -112,7 +114,81 @@ void CChartAxisV2::UndoZoom()
 {
     m_Min = m_UnzoomMin;
     m_Max = m_UnzoomMax;
+    UpdateScrollBar();
     Refresh();
+}
+
+// ---- scroll bar ----------------------------------------------------------------------
+
+void CChartAxisV2::GetScrollbarSteps(int& steps, int& position) const
+{
+    double low = 0;
+    double high = 0;
+    GetSeriesMinMax(low, high);
+    const double span = m_Max - m_Min;
+    const double data = high - low;
+    steps = 1;
+    position = 1;
+    if (span == 0 || data == 0)
+        return;
+    // A span far below the data's would count more steps than a bar holds.
+    const double count = std::clamp(std::ceil(data / (span / 10)), 1.0, kMaxScrollSteps);
+    steps = static_cast<int>(count);
+    position = static_cast<int>(
+        std::clamp(std::trunc((m_Min - low) / data * count), -kMaxScrollSteps, kMaxScrollSteps));
+}
+
+void CChartAxisV2::ScrollBySteps(int from, int to, bool reverse)
+{
+    const double shift = (m_Max - m_Min) / 10 * (to - from);
+    if (reverse)
+        SetZoomMinMax(m_Min - shift, m_Max - shift);
+    else
+        SetZoomMinMax(m_Min + shift, m_Max + shift);
+    if (!m_Parent)
+        return;
+    for (int position = kLeftAxis; position <= kTopAxis; ++position) {
+        CChartAxisV2* axis = m_Parent->GetAxis(position);
+        if (!axis)
+            continue;
+        axis->UpdateScrollBar();
+        if (axis->GetAutomaticMode() == 2)
+            axis->RefreshAutoAxis();
+    }
+}
+
+void CChartAxisV2::SetScrollBar(std::unique_ptr<ChartAxisScrollBar> bar)
+{
+    m_ScrollBar = std::move(bar);
+}
+
+void CChartAxisV2::UpdateScrollBar()
+{
+    if (!m_ScrollBar)
+        return;
+    int steps = 0;
+    int position = 0;
+    GetScrollbarSteps(steps, position);
+    m_ScrollBar->SetScrollInfo(0, steps - 1, 10,
+                               m_Horizontal != m_Inverted ? position : steps - position - 9);
+}
+
+void CChartAxisV2::PositionScrollBar()
+{
+    if (!m_ScrollBar || !m_Parent)
+        return;
+    const ChartRect& p = m_Parent->GetPlottingRect();
+    const ChartSize size = m_ScrollBar->GetWindowSize();
+    ChartRect place;
+    if (m_Horizontal && !m_Secondary)
+        place = {p.left + 1, p.bottom - size.cy, p.right, p.bottom};
+    else if (m_Horizontal)
+        place = {p.left + 1, p.top + 1, p.right, p.top + 1 + size.cy};
+    else if (!m_Secondary)
+        place = {p.left + 1, p.top + 1, p.left + 1 + size.cx, p.bottom};
+    else
+        place = {p.right - size.cx, p.top + 1, p.right, p.bottom};
+    m_ScrollBar->Place(place);
 }
 
 // ---- mapping ---------------------------------------------------------------------------

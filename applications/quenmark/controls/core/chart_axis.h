@@ -1,8 +1,10 @@
 #pragma once
 
+#include "quenmark/controls/core/chart_scroll_bar.h"
 #include "quenmark/controls/core/chart_types.h"
 #include "quenmark/controls/core/colour.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -100,6 +102,22 @@ public:
     virtual void PanByPixels(int from, int to);
     // Back to the range the last SetMinMax or automatic fit gave; redraws.
     void UndoZoom();
+
+    // ---- scroll bar ----------------------------------------------------------
+    // One step is a tenth of the visible span; the data of the axis's series
+    // is the whole range: the number of steps and the step the range starts
+    // at. One step at position 1 when either span is empty.
+    virtual void GetScrollbarSteps(int& steps, int& position) const;
+    // Moves the range by the steps from `from` to `to` (down when `reverse`),
+    // then brings every axis's bar up to date and refits the axes that follow
+    // the visible points.
+    virtual void ScrollBySteps(int from, int to, bool reverse);
+    void SetScrollBar(std::unique_ptr<ChartAxisScrollBar> bar);
+    ChartAxisScrollBar* GetScrollBar() const { return m_ScrollBar.get(); }
+    // The bar's range of steps, a page of ten; vertical bars run downwards.
+    void UpdateScrollBar();
+    // Along the axis's edge inside the chart's plotting rectangle.
+    void PositionScrollBar();
     bool m_ZoomEnabled = true;
     double m_ZoomLimit = 0.001;
 
@@ -183,6 +201,7 @@ protected:
     CChartGridV2 m_Grid;
     CChartAxisLabelV2 m_Label;
     std::vector<CChartSerieV2*> m_Series;
+    std::unique_ptr<ChartAxisScrollBar> m_ScrollBar;
 };
 
 // The numeric axis with evenly spaced ticks: steps of 1, 2 or 5 times a power

@@ -27,6 +27,11 @@ CChartStandardAxisV2* ChartModelV2::CreateStandardAxis(int position)
         return nullptr;
     auto axis = std::make_unique<CChartStandardAxisV2>();
     axis->Attach(this, position);
+    if (std::unique_ptr<ChartAxisScrollBar> bar = CreateScrollBar(axis->IsHorizontal())) {
+        bar->SetScrollInfo(1, 1, 1, 1);
+        axis->SetScrollBar(std::move(bar));
+        axis->PositionScrollBar();
+    }
     CChartStandardAxisV2* created = axis.get();
     m_Axes[static_cast<size_t>(position)] = std::move(axis);
     return created;
@@ -89,13 +94,20 @@ void ChartModelV2::RefreshCtrl()
         return;
     }
     Redraw();
+    for (const auto& axis : m_Axes)
+        if (axis)
+            axis->PositionScrollBar();
 }
 
 void ChartModelV2::RefreshScreenAutoAxes()
 {
-    for (const auto& axis : m_Axes)
-        if (axis && axis->GetAutomaticMode() == 2)
+    for (const auto& axis : m_Axes) {
+        if (!axis)
+            continue;
+        axis->UpdateScrollBar();
+        if (axis->GetAutomaticMode() == 2)
             axis->RefreshAutoAxis();
+    }
 }
 
 void ChartModelV2::LayoutChart(const ChartRect& rect, const ChartTextMeasure& measure)

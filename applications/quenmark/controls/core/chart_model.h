@@ -107,7 +107,13 @@ public:
     bool m_ShowMarker = false;
     ColorRef m_MarkerColour = Rgb(255, 0, 0); // the circle's outline
 
+    // A request (ChartScrollCode) from an axis's scroll bar: the bar moves
+    // and its axis scrolls by the steps it moved; the chart redraws.
+    void OnScroll(ChartAxisScrollBar* bar, int code, int thumb);
+
 protected:
+    // The scroll bar of a new axis, hidden; none without a window.
+    virtual std::unique_ptr<ChartAxisScrollBar> CreateScrollBar(bool /*horizontal*/) { return nullptr; }
     // The window exists: without one nothing is drawn and nothing is pending.
     virtual bool HasWindow() const { return false; }
     // Draws the chart again and shows it.
@@ -117,6 +123,8 @@ protected:
 
 private:
     void ZoomToRectangle();
+    // Auto-hidden bars show only while the mouse is over them.
+    void ShowAutoHiddenScrollBar(ChartPoint point);
     void UndoZoom();
 
     std::array<std::unique_ptr<CChartAxisV2>, 4> m_Axes;

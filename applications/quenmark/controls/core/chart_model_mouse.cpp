@@ -108,7 +108,43 @@ void ChartModelV2::OnMouseMove(ChartPoint point)
         m_ZoomEnd = point;
         Repaint();
     }
+    ShowAutoHiddenScrollBar(point);
     DispatchMouseEvent(kMouseMove, point);
+}
+
+void ChartModelV2::ShowAutoHiddenScrollBar(ChartPoint point)
+{
+    ChartAxisScrollBar* under = nullptr;
+    for (const auto& axis : m_Axes) {
+        ChartAxisScrollBar* bar = axis ? axis->GetScrollBar() : nullptr;
+        if (!bar || !bar->m_AutoHide || !bar->m_Enabled)
+            continue;
+        bar->Show(false);
+        if (Contains(bar->GetWindowRect(), point))
+            under = bar;
+    }
+    if (under)
+        under->Show(true);
+}
+
+void ChartModelV2::OnScroll(ChartAxisScrollBar* bar, int code, int thumb)
+{
+    CChartAxisV2* owner = nullptr;
+    for (const auto& axis : m_Axes)
+        if (axis && bar && axis->GetScrollBar() == bar)
+            owner = axis.get();
+    if (owner && code != kScrollEnd) {
+        const int old = bar->GetScrollPos();
+        int minimum = 0;
+        int maximum = 0;
+        bar->GetScrollRange(minimum, maximum);
+        const int position = ChartScrollPosition(code, old, minimum, maximum, thumb);
+        bar->SetScrollPos(position);
+        // Vertical bars run downwards while their values grow upwards.
+        owner->ScrollBySteps(old, position,
+                             owner->IsInverted() ? owner->IsHorizontal() : !owner->IsHorizontal());
+    }
+    RefreshCtrl();
 }
 
 bool ChartModelV2::ShowsArrowCursor(ChartPoint point) const
