@@ -60,7 +60,7 @@ TEST(QtBusyRunner, WorkEndingNormallyAnswersItsResultOnceAndFreesTheWindow)
     ASSERT_NE(ShownProgressWindow(), nullptr);
     EXPECT_FALSE(owner.isEnabled());
     work.release = true;
-    QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 10000));
     EXPECT_EQ(*result, std::make_pair(true, false));
     EXPECT_EQ(answers, 1);
     EXPECT_TRUE(owner.isEnabled());
@@ -82,7 +82,7 @@ TEST(QtBusyRunner, CancelWaitsForTheWorkWhenTheOwnerSaysSo)
     QTest::mouseClick(progress->CancelButton(), Qt::LeftButton);
     // Nothing new may start until the work has let the machine go.
     EXPECT_FALSE(owner.isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 10000));
     EXPECT_TRUE(work.sawCancel);
     EXPECT_EQ(*result, std::make_pair(false, true));
     EXPECT_TRUE(owner.isEnabled());
@@ -107,7 +107,7 @@ TEST(QtBusyRunner, CancelHandsControlBackAtOnceWhenTheOwnerSaysSo)
     QTest::mouseClick(progress->CancelButton(), Qt::LeftButton);
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(*result, std::make_pair(false, true));
-    QTRY_VERIFY(owner.isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return owner.isEnabled(); }));
     // The work goes on to its end; its late result is thrown away.
     work.release = true;
     runner.JoinAll();

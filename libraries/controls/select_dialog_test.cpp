@@ -38,7 +38,7 @@ TEST_F(SelectDialogTest, FilesAndFoldersTogetherAsSortedFullPaths)
     CSelectDialog dialog(QString::fromStdString(m_Folder.string()), {QStringLiteral("*.jpg")});
     dialog.show();
     // The TIFF is not offered; the upper-case JPEG and the folder are.
-    QTRY_COMPARE(Rows(dialog), 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Rows(dialog) == 3; }));
     EXPECT_EQ(dialog.SelectButton()->text(), "Select");
 
     // Select with nothing chosen keeps the dialog open.
@@ -57,10 +57,10 @@ TEST_F(SelectDialogTest, FoldersOpenAndUpGoesBack)
 {
     CSelectDialog dialog(QString::fromStdString(m_Folder.string()), {QStringLiteral("*.jpg")});
     dialog.show();
-    QTRY_COMPARE(Rows(dialog), 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Rows(dialog) == 3; }));
     dialog.SetCurrentFolder(Path("sub"));
     EXPECT_EQ(dialog.CurrentFolder(), Path("sub"));
-    QTRY_COMPARE(Rows(dialog), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Rows(dialog) == 1; }));
     // A folder that is not there starts in the home folder instead.
     dialog.SetCurrentFolder(Path("missing"));
     EXPECT_EQ(dialog.CurrentFolder(), QDir::homePath());

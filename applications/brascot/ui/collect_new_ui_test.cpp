@@ -45,7 +45,7 @@ TEST_F(CollectNewUiTest, ANewTestFromTheDemoTemplateOpensOnTheSimulatedMachine)
     QtAppWindows windows(app);
     std::optional<bool> started;
     app.InitInstance(windows, {0}, [&](bool ok) { started = ok; });
-    QTRY_VERIFY_WITH_TIMEOUT(started.has_value(), 20000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.has_value(); }, 20000));
     CMainFrame* frame = windows.Frame();
     ASSERT_NE(frame, nullptr);
     frame->RefreshCommands();
@@ -69,7 +69,8 @@ TEST_F(CollectNewUiTest, ANewTestFromTheDemoTemplateOpensOnTheSimulatedMachine)
     frame->RunCommand(ID_COLLECT_NEW);
 
     const fs::path folder = m_Folder / "Data" / "Road1";
-    QTRY_VERIFY_WITH_TIMEOUT(app.Documents().size() == 1 && frame->MachineToolbar() != nullptr, 20000);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return app.Documents().size() == 1 && frame->MachineToolbar() != nullptr; }, 20000));
     EXPECT_EQ(templateShown, "Demo");
     EXPECT_EQ(orbisk::test::ReadFileBytes(folder / "Road1.tst"),
               orbisk::test::ReadFileBytes(app.GetRootFolder() / "Templates" / "Demo.tmt"));
@@ -78,13 +79,16 @@ TEST_F(CollectNewUiTest, ANewTestFromTheDemoTemplateOpensOnTheSimulatedMachine)
     EXPECT_EQ(app.Documents()[0]->GetTitle(), "Road1.tst");
     EXPECT_FALSE(frame->MdiArea()->subWindowList().isEmpty());
     // Running it is offered once the machine is ready.
-    QTRY_VERIFY_WITH_TIMEOUT(app.Documents()[0]->m_bCollectNewEnabled &&
-                                 (frame->RefreshCommands(), frame->Action(ID_EXECUTE)->isEnabled()),
-                             20000);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return app.Documents()[0]->m_bCollectNewEnabled &&
+                   (frame->RefreshCommands(), frame->Action(ID_EXECUTE)->isEnabled());
+        },
+        20000));
 
     bool closed = false;
     app.CloseAllDocuments([&] { closed = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(closed, 20000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed; }, 20000));
     EXPECT_TRUE(frame->MdiArea()->subWindowList().isEmpty());
 }
 

@@ -77,7 +77,7 @@ TEST(BrascotStartUp, OffscreenStartShowsTheMaximisedFrameAfterTheSplash)
     windows.Splash()->close();
     EXPECT_TRUE(windows.Splash()->isVisible());
 
-    QTRY_VERIFY_WITH_TIMEOUT(started.has_value(), 20000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.has_value(); }, 20000));
     EXPECT_GE(clock.elapsed(), 190); // single-shot timers may fire a little early
     EXPECT_TRUE(*started);
     CMainFrame* frame = windows.Frame();
@@ -116,18 +116,16 @@ TEST_F(MainFrameTest, MachineToolbarOrderAndItsOneAxisForm)
     m_Frame.ShowMachineToolbarForAxes(true, 1);
     EXPECT_EQ(m_Frame.ReviewToolbar(), nullptr);
     ASSERT_NE(m_Frame.MachineToolbar(), nullptr);
-    EXPECT_EQ(
-        Buttons(m_Frame.MachineToolbar()),
-        (std::vector<int>{ID_EXECUTE, ID_STOP, 0, ID_RESET_ACTUATOR, ID_ZERO_LOAD_CELL,
-                          ID_MOVE_TO_SPECIFIED_SIZE, ID_MOVE_TO_SPECIFIED_LOAD, ID_SYSTEM_CALIBRATION, 0,
-                          ID_HARDWARE_SETTINGS}));
+    EXPECT_EQ(Buttons(m_Frame.MachineToolbar()),
+              (std::vector<int>{ID_EXECUTE, ID_STOP, 0, ID_RESET_ACTUATOR, ID_ZERO_LOAD_CELL,
+                                ID_MOVE_TO_SPECIFIED_SIZE, ID_MOVE_TO_SPECIFIED_LOAD, ID_SYSTEM_CALIBRATION,
+                                0, ID_HARDWARE_SETTINGS}));
     EXPECT_EQ(m_Frame.Action(ID_RESET_ACTUATOR)->text(), "Reset Actuator");
     m_Frame.ShowMachineToolbarForAxes(true, 2);
-    EXPECT_EQ(
-        Buttons(m_Frame.MachineToolbar()),
-        (std::vector<int>{ID_EXECUTE, ID_STOP, 0, ID_RESET_ACTUATORS, ID_ZERO_LOAD_CELLS,
-                          ID_MOVE_TO_SPECIFIED_SIZE, ID_MOVE_TO_SPECIFIED_LOAD, ID_SYSTEM_CALIBRATION, 0,
-                          ID_HARDWARE_SETTINGS}));
+    EXPECT_EQ(Buttons(m_Frame.MachineToolbar()),
+              (std::vector<int>{ID_EXECUTE, ID_STOP, 0, ID_RESET_ACTUATORS, ID_ZERO_LOAD_CELLS,
+                                ID_MOVE_TO_SPECIFIED_SIZE, ID_MOVE_TO_SPECIFIED_LOAD, ID_SYSTEM_CALIBRATION,
+                                0, ID_HARDWARE_SETTINGS}));
     // Buttons (B + 7) x (B + 6) with B x B pictures.
     QWidget* execute = m_Frame.MachineToolbar()->widgetForAction(m_Frame.Action(ID_EXECUTE));
     EXPECT_EQ(execute->size(), QSize(39, 38));
@@ -205,7 +203,7 @@ TEST_F(MainFrameTest, EnterInTheZoomBoxReachesTheActiveDocumentAndTheMenuFollows
     m_Frame.ShowReviewMenu();
     EXPECT_EQ(m_Frame.ShownMenuId(), IDR_REVIEW_MENU);
     delete child;
-    QTRY_COMPARE(m_Frame.ShownMenuId(), IDR_MAINFRAME);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_Frame.ShownMenuId() == IDR_MAINFRAME; }));
 }
 
 TEST_F(MainFrameTest, AToolShownTwiceMakesOneWindowAndANewOneAfterClosing)
@@ -224,7 +222,7 @@ TEST_F(MainFrameTest, AToolShownTwiceMakesOneWindowAndANewOneAfterClosing)
     EXPECT_EQ(seen, &settings);
     ASSERT_TRUE(m_Frame.Tools().IsOpen(Tool::DisplacementSettings));
     m_Frame.CloseDisplacementSettingsDlg();
-    QTRY_VERIFY(!m_Frame.Tools().IsOpen(Tool::DisplacementSettings));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_Frame.Tools().IsOpen(Tool::DisplacementSettings); }));
     m_Frame.ShowDisplacementSettingsDlg(&settings);
     EXPECT_EQ(made, 2);
     EXPECT_TRUE(m_Frame.Tools().IsOpen(Tool::DisplacementSettings));
@@ -242,7 +240,7 @@ TEST_F(MainFrameTest, ProcessQueuedTrackingJobsOpensTheQueueOfTheProgramFolderOn
     ASSERT_NE(queue, nullptr);
     EXPECT_EQ(queue->Queue().Folder(), m_App.GetRootFolder() / "TrackingQueue");
     queue->Exit();
-    QTRY_VERIFY(!m_Frame.Tools().IsOpen(Tool::ProcessQueue));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_Frame.Tools().IsOpen(Tool::ProcessQueue); }));
 }
 
 TEST_F(MainFrameTest, AScreenOfAnotherSizeLaysOutAgainAMoveOnTheSameScreenDoesNot)
@@ -252,7 +250,7 @@ TEST_F(MainFrameTest, AScreenOfAnotherSizeLaysOutAgainAMoveOnTheSameScreenDoesNo
     EXPECT_TRUE(m_Frame.OnMonitorSeen(QSize(1920, 1080), QRect(0, 0, 1920, 1040)));
     EXPECT_EQ(m_App.m_MainClientRect, (Rect{0, 0, 1920, 1040}));
     EXPECT_EQ(m_App.Layout().chart[0].right, 1920);
-    QTRY_VERIFY(firstToolbar.isNull()); // made again for the new screen
+    ASSERT_TRUE(QTest::qWaitFor([&] { return firstToolbar.isNull(); })); // made again for the new screen
     ASSERT_NE(m_Frame.ReviewToolbar(), nullptr);
 
     EXPECT_FALSE(m_Frame.OnMonitorSeen(QSize(1920, 1080), QRect(1920, 0, 1920, 1040)));

@@ -73,7 +73,7 @@ TEST_F(RecordedReviewUiTest, ARecordedTestOpensForImageAndProtocolReview)
     QtAppWindows windows(app);
     std::optional<bool> started;
     app.InitInstance(windows, {0}, [&](bool ok) { started = ok; });
-    QTRY_VERIFY_WITH_TIMEOUT(started.has_value(), 20000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.has_value(); }, 20000));
     CMainFrame* frame = windows.Frame();
     ASSERT_NE(frame, nullptr);
     ASSERT_NE(app.m_ReviewOpenings, nullptr);
@@ -124,7 +124,7 @@ TEST_F(RecordedReviewUiTest, ARecordedTestOpensForImageAndProtocolReview)
     // Protocol review: the stage view alone, no controller connected.
     std::optional<bool> closed;
     app.CloseAllDocuments([&] { closed = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(closed.has_value(), 20000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed.has_value(); }, 20000));
     app.OnReviewProtocol();
     ASSERT_EQ(app.Documents().size(), 1u);
     document = app.Documents()[0];
@@ -136,7 +136,7 @@ TEST_F(RecordedReviewUiTest, ARecordedTestOpensForImageAndProtocolReview)
     EXPECT_FALSE(frame->Tools().IsOpen(Tool::TrackingEditor));
     closed.reset();
     app.CloseAllDocuments([&] { closed = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(closed.has_value(), 20000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed.has_value(); }, 20000));
     app.m_Dialogs = nullptr;
 }
 

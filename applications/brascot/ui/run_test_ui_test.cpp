@@ -113,7 +113,7 @@ TEST_F(RunTestUiTest, ATestRunsFromCollectNewToItsReportAndWritesWhatTheHeadless
     QtAppWindows windows(app);
     std::optional<bool> started;
     app.InitInstance(windows, {0}, [&](bool ok) { started = ok; });
-    QTRY_VERIFY_WITH_TIMEOUT(started.has_value(), 20000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.has_value(); }, 20000));
     CMainFrame* frame = windows.Frame();
     ASSERT_NE(frame, nullptr);
 
@@ -133,15 +133,19 @@ TEST_F(RunTestUiTest, ATestRunsFromCollectNewToItsReportAndWritesWhatTheHeadless
     });
     answer.start();
     frame->RunCommand(ID_COLLECT_NEW);
-    QTRY_VERIFY_WITH_TIMEOUT(app.Documents().size() == 1, 30000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.Documents().size() == 1; }, 30000));
     CBrascotDoc* document = app.Documents()[0];
-    QTRY_VERIFY_WITH_TIMEOUT(document->m_bCollectNewEnabled &&
-                                 (frame->RefreshCommands(), frame->Action(ID_EXECUTE)->isEnabled()),
-                             30000);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return document->m_bCollectNewEnabled &&
+                   (frame->RefreshCommands(), frame->Action(ID_EXECUTE)->isEnabled());
+        },
+        30000));
 
     frame->RunCommand(ID_EXECUTE);
-    QTRY_VERIFY_WITH_TIMEOUT(document->m_bStopEnabled, 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(fs::exists(m_Folder / "Data" / "E2E" / "Images" / "E2E.000001.000.tif"), 30000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return document->m_bStopEnabled; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return fs::exists(m_Folder / "Data" / "E2E" / "Images" / "E2E.000001.000.tif"); }, 30000));
     frame->grab().save(QString::fromStdString((m_Folder / "running.png").string()));
     if (const char* keep = std::getenv("BRASCOT_SCREENSHOT_DIR"))
         frame->grab().save(QString::fromStdString((fs::path(keep) / "run_running.png").string()));
@@ -153,8 +157,8 @@ TEST_F(RunTestUiTest, ATestRunsFromCollectNewToItsReportAndWritesWhatTheHeadless
                 return true;
         return false;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(reported(), 60000);
-    QTRY_VERIFY_WITH_TIMEOUT(document->m_bMoveToCentreEnabled, 30000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reported(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return document->m_bMoveToCentreEnabled; }, 30000));
     EXPECT_EQ(ui.Questions().back().text, "Test has been Successfully Completed.\n");
     EXPECT_FALSE(document->m_bExecuteEnabled);
     EXPECT_TRUE(document->m_bReviewProtocolEnabled);
@@ -165,7 +169,7 @@ TEST_F(RunTestUiTest, ATestRunsFromCollectNewToItsReportAndWritesWhatTheHeadless
 
     bool closed = false;
     app.CloseAllDocuments([&] { closed = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(closed, 30000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed; }, 30000));
 
     const fs::path test = m_Folder / "Data" / "E2E";
     EXPECT_TRUE(fs::is_regular_file(test / "E2E.tst"));

@@ -58,7 +58,8 @@ TEST_F(SpecimenDimensionDlgTest, PlanarBiaxialTakesTheMachinesSizesAndWritesTheL
     orbisk::CJoyControlVeltrane loop(&m_Controller, nullptr, &positions[0], &positions[1], nullptr, nullptr);
     QTest::mouseClick(dialog.UseCurrentSize(), Qt::LeftButton);
     loop.Poll();
-    QTRY_COMPARE_WITH_TIMEOUT(dialog.GaugeLength()->text(), QStringLiteral("12000"), 10000);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return dialog.GaugeLength()->text() == QStringLiteral("12000"); }, 10000));
     EXPECT_EQ(dialog.YLength()->text(), "9000");
     EXPECT_TRUE(dialog.UseCurrentSize()->isEnabled());
 

@@ -58,7 +58,7 @@ protected:
         orbisk::ScratchFolder::SetUp();
         std::optional<bool> started;
         m_App.InitInstance(m_Windows, {0}, [&](bool ok) { started = ok; });
-        QTRY_VERIFY_WITH_TIMEOUT(started.has_value(), 20000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return started.has_value(); }, 20000));
         ASSERT_TRUE(*started);
         // In place of the editors the main frame offers.
         m_App.m_SetEditorLauncher = &m_Editors;
@@ -80,7 +80,7 @@ protected:
 
         std::optional<CBrascotDoc*> opened;
         m_App.OpenDocumentFile(test, [&](CBrascotDoc* document) { opened = document; });
-        QTRY_VERIFY_WITH_TIMEOUT(opened.has_value(), 20000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return opened.has_value(); }, 20000));
         ASSERT_NE(*opened, nullptr);
         for (QMdiSubWindow* window : m_Windows.Frame()->MdiArea()->subWindowList()) {
             if (auto* stage = qobject_cast<CStageView*>(window->widget())) {
@@ -93,7 +93,7 @@ protected:
     void TearDown() override
     {
         m_App.CloseAllDocuments();
-        QTRY_VERIFY(m_Windows.Frame()->MdiArea()->subWindowList().isEmpty());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_Windows.Frame()->MdiArea()->subWindowList().isEmpty(); }));
         orbisk::ScratchFolder::TearDown();
     }
     QPoint RowCentre(int row)
@@ -172,7 +172,9 @@ TEST_F(StageViewTest, ProgressFromAWorkerReachesTheListOnTheGuiThread)
     std::thread worker([this] { m_Stage->ShowProgress("1 0 2 1"); });
     worker.join();
     controls::CReportCtrl& list = m_Stage->List();
-    QTRY_COMPARE(list.model()->index(2, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(184, 217, 145));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return list.model()->index(2, 0).data(Qt::BackgroundRole).value<QColor>() == QColor(184, 217, 145);
+    }));
     EXPECT_EQ(list.model()->index(2, 7).data().toString(), "1 of 1");
     EXPECT_EQ(m_Stage->Model().Controls().timeLabel, "Est. Time Remaining");
     EXPECT_EQ(m_Stage->Model().Controls().timeText, "00:00:20");

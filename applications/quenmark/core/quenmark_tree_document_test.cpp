@@ -17,7 +17,11 @@ class QuenmarkTreeDocumentTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_Folder = fs::path(::testing::TempDir()) / "quenmark_tree_document" / "Run1";
+        // A folder of its own: the tests of this fixture may run side by side.
+        m_Folder = fs::path(::testing::TempDir()) /
+                   ("quenmark_tree_document_" +
+                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())) /
+                   "Run1";
         fs::remove_all(m_Folder.parent_path());
         fs::create_directories(m_Folder.parent_path());
         fs::copy(TESTDATA_DIR "/OtherPlatformTest", m_Folder, fs::copy_options::recursive);

@@ -42,7 +42,11 @@ class ImageTabTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_Folder = fs::path(::testing::TempDir()) / "quenmark_image_tab" / "Run1";
+        // A folder of its own: the tests of this fixture may run side by side.
+        m_Folder = fs::path(::testing::TempDir()) /
+                   ("quenmark_image_tab_" +
+                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())) /
+                   "Run1";
         fs::remove_all(m_Folder.parent_path());
         fs::create_directories(m_Folder.parent_path());
         fs::copy(OTHER_PLATFORM_TEST, m_Folder, fs::copy_options::recursive);
@@ -98,7 +102,8 @@ TEST_F(ImageTabTest, ShowsTheChosenImageWithItsTrackingSet)
     sets.setCurrentRow(2);
     EXPECT_EQ(tab.GetSelectedTrackingSetName(), "SetB");
     EXPECT_EQ(m_Doc.GetStructure().m_Points.size(), 4u);
-    QTRY_VERIFY_WITH_TIMEOUT(!tab.Loader().IsBusy() && m_Doc.Tracked().GetReferenceImage() == 0, 60000);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !tab.Loader().IsBusy() && m_Doc.Tracked().GetReferenceImage() == 0; }, 60000));
 
     // The pixel read-out goes to the tab's status line.
     QTest::mouseMove(view.viewport(), {2, 2});

@@ -91,7 +91,7 @@ TEST_F(TrackingResultsLoaderTest, ReadsOnAWorkerAndHandsTheResultsOverOnTheGuiTh
     ASSERT_NE(loader.ProgressWindow(), nullptr);
     EXPECT_EQ(loader.ProgressWindow()->Text(), "Loading tracking results...");
     m_Document.Open();
-    QTRY_VERIFY_WITH_TIMEOUT(answer != 0, 60000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer != 0; }, 60000));
     EXPECT_EQ(answer, 1);
     EXPECT_EQ(m_Tracked.GetReferenceImage(), 1);
     EXPECT_EQ(m_Tracked.GetStructures().size(), 3u);
@@ -107,7 +107,7 @@ TEST_F(TrackingResultsLoaderTest, CancelLeavesNoResults)
     ASSERT_TRUE(m_Document.WaitUntilReached());
     QTest::mouseClick(loader.ProgressWindow()->CancelButton(), Qt::LeftButton);
     m_Document.Open();
-    QTRY_VERIFY_WITH_TIMEOUT(answer != 0, 60000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer != 0; }, 60000));
     EXPECT_EQ(answer, -1);
     EXPECT_TRUE(m_Tracked.GetStructures().empty());
     EXPECT_EQ(m_Tracked.GetReferenceImage(), -1);
@@ -124,7 +124,7 @@ TEST_F(TrackingResultsLoaderTest, ANewReadOrTheLoadersEndOvertakesTheOneUnderWay
         ASSERT_TRUE(m_Document.WaitUntilReached());
         m_Document.Open();
         loader.Load(m_Tracked, "SetA", [&second](int value) { second = value; });
-        QTRY_VERIFY_WITH_TIMEOUT(second != 0, 60000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return second != 0; }, 60000));
         EXPECT_EQ(second, 1);
         m_Document.Close();
         loader.Load(m_Tracked, "NoSuchSet", [&second](int value) { second = value; });
