@@ -1,6 +1,7 @@
 #include "review/image_data_samples.h"
 
 #include "platform/number_text.h"
+#include "review/comma_fields.h"
 #include "review/text_file_lines.h"
 
 #include <array>
@@ -56,18 +57,6 @@ struct Column
     int index = -1;
     bool wholeNumber = false;
 };
-
-std::vector<std::string_view> SplitAtCommas(std::string_view line)
-{
-    std::vector<std::string_view> fields;
-    size_t from = 0;
-    for (size_t at = line.find(','); at != std::string_view::npos; at = line.find(',', from)) {
-        fields.push_back(line.substr(from, at - from));
-        from = at + 1;
-    }
-    fields.push_back(line.substr(from));
-    return fields;
-}
 
 } // namespace
 

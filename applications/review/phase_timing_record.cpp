@@ -1,6 +1,7 @@
 #include "review/phase_timing_record.h"
 
 #include "platform/number_text.h"
+#include "review/comma_fields.h"
 #include "review/text_file_lines.h"
 
 #include <cmath>
@@ -10,18 +11,6 @@
 namespace review {
 
 namespace {
-
-std::vector<std::string_view> SplitFields(std::string_view line)
-{
-    std::vector<std::string_view> fields;
-    size_t from = 0;
-    for (size_t at = line.find(','); at != std::string_view::npos; at = line.find(',', from)) {
-        fields.push_back(line.substr(from, at - from));
-        from = at + 1;
-    }
-    fields.push_back(line.substr(from));
-    return fields;
-}
 
 double RoundToHundredths(double seconds)
 {
@@ -78,7 +67,7 @@ bool ReadPhaseTiming(const std::filesystem::path& path, std::vector<PhaseTimingR
     while (ReadTextLine(file, line)) {
         if (line.empty())
             continue;
-        const std::vector<std::string_view> fields = SplitFields(line);
+        const std::vector<std::string_view> fields = SplitAtCommas(line);
         auto field = [&](size_t i) { return i < fields.size() ? fields[i] : std::string_view(); };
         PhaseTimingRecord record;
         record.set = orbisk::LeadingInt(field(0)) - 1;
