@@ -75,11 +75,14 @@ bool QtDocumentViews::OpenView(CBrascotDoc& document, int index, const orbisk::C
     }
     // The document goes with its last view.
     CBrascotApp* app = &m_App;
-    QtDocumentViews* views = this;
     CBrascotDoc* owner = &document;
-    QObject::connect(child, &QObject::destroyed, &m_Frame, [app, views, owner] {
+    ++(*m_LiveFrames)[owner];
+    QObject::connect(child, &QObject::destroyed, &m_Frame, [app, live = m_LiveFrames, owner] {
+        if (--(*live)[owner] > 0)
+            return;
+        live->erase(owner);
         const std::vector<CBrascotDoc*> open = app->Documents();
-        if (std::find(open.begin(), open.end(), owner) != open.end() && views->Frames(*owner).empty())
+        if (std::find(open.begin(), open.end(), owner) != open.end())
             app->OnDocumentViewsClosed(owner);
     });
     child->show();
@@ -101,7 +104,10 @@ void QtDocumentViews::CloseViews(CBrascotDoc& document)
 {
     for (CChildFrame* child : Frames(document)) {
         child->setProperty("closing", true);
-        child->close();
+        // Deleted now rather than later: its views reach the document until
+        // they are gone, and the document may go first.
+        if (child->close())
+            delete child;
     }
 }
 

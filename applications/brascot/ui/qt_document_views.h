@@ -6,6 +6,8 @@
 #include <QObject>
 
 #include <thread>
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace controls {
@@ -48,6 +50,11 @@ private:
 
     CBrascotApp& m_App;
     CMainFrame& m_Frame;
+    // Frames of each document not yet destroyed: a closed frame leaves the
+    // MDI area's list before it is deleted, and its views still reach the
+    // document until then. Shared with the frames, which may outlive this.
+    std::shared_ptr<std::map<const CBrascotDoc*, int>> m_LiveFrames =
+        std::make_shared<std::map<const CBrascotDoc*, int>>();
 };
 
 // What a document's chart titles are made of: its controller's axis names and

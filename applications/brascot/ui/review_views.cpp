@@ -130,7 +130,8 @@ void CReviewImageView::GetSelectionRect(int& left, int& top, int& right, int& bo
 // ---- the frame's tools ----------------------------------------------------------------------
 
 QtReviewFrameTools::QtReviewFrameTools(CMainFrame& frame)
-    : QObject(&frame), m_Frame(frame), m_Openings(std::make_unique<DocumentReviewOpenings>(frame.App()))
+    : QObject(&frame), m_Frame(frame), m_App(frame.App()),
+      m_Openings(std::make_unique<DocumentReviewOpenings>(frame.App()))
 {
     m_ChoosePictureFile = [this] {
         // The platform dialog asks before an existing file is replaced.
@@ -143,17 +144,16 @@ QtReviewFrameTools::QtReviewFrameTools(CMainFrame& frame)
             path += ".png";
         return path;
     };
-    m_Frame.App().m_ReviewFrameTools = this;
-    m_Frame.App().m_ReviewOpenings = m_Openings.get();
+    m_App.m_ReviewFrameTools = this;
+    m_App.m_ReviewOpenings = m_Openings.get();
 }
 
 QtReviewFrameTools::~QtReviewFrameTools()
 {
-    CBrascotApp& app = m_Frame.App();
-    if (app.m_ReviewFrameTools == this)
-        app.m_ReviewFrameTools = nullptr;
-    if (app.m_ReviewOpenings == m_Openings.get())
-        app.m_ReviewOpenings = nullptr;
+    if (m_App.m_ReviewFrameTools == this)
+        m_App.m_ReviewFrameTools = nullptr;
+    if (m_App.m_ReviewOpenings == m_Openings.get())
+        m_App.m_ReviewOpenings = nullptr;
 }
 
 std::string QtReviewFrameTools::GetZoomText() const

@@ -17,6 +17,7 @@ class CTreeImageView;
 
 namespace brascot {
 
+class CBrascotApp;
 class CBrascotReview;
 class CMainFrame;
 class DocTemplateRegistry;
@@ -88,6 +89,9 @@ public:
 
 private:
     CMainFrame& m_Frame;
+    // Kept apart from the frame: this object is deleted with the frame's
+    // children, after the frame itself has gone.
+    CBrascotApp& m_App;
     std::unique_ptr<ReviewOpenings> m_Openings;
 };
 
