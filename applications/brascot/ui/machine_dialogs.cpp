@@ -13,45 +13,43 @@
 #include <QWidget>
 
 namespace brascot {
-namespace {
 
-// A dialog closed with Cancel or its close box ends as IDCANCEL.
-int EndCode(int code)
+int DialogEndCode(int code)
 {
     return code == QDialog::Rejected ? orbisk::IDCANCEL : code;
 }
 
-constexpr MachineDialog kBuilt[] = {MachineDialog::ZeroPositionCalibration, MachineDialog::SystemCompensation,
-                                    MachineDialog::Dyn4Settings};
-
-} // namespace
-
 QtMachineDialogs::QtMachineDialogs(CBrascotApp& app, QWidget* frame)
     : QObject(frame), m_App(app), m_Frame(frame)
 {
-    DialogLauncher& dialogs = m_App.m_MachineDialogs;
-    dialogs.Register(MachineDialog::ZeroPositionCalibration, [this](MachineDialogRequest& r) {
+    Add(MachineDialog::ZeroPositionCalibration, [this](MachineDialogRequest& r) {
         ZeroPositionModel model(r.document, r.controller, r.collection, m_App.Ui(), m_App.Timers());
         CZeroPosCalibrateDlg dialog(model, m_Frame);
-        return EndCode(dialog.exec());
+        return DialogEndCode(dialog.exec());
     });
-    dialogs.Register(MachineDialog::SystemCompensation, [this](MachineDialogRequest& r) {
+    Add(MachineDialog::SystemCompensation, [this](MachineDialogRequest& r) {
         SystemCompensationModel model(r.document, r.controller, r.collection, r.mode, m_App.Ui(),
                                       m_App.Timers());
         CSystemCompensationDlg dialog(model, m_Frame);
-        return EndCode(dialog.exec());
+        return DialogEndCode(dialog.exec());
     });
-    dialogs.Register(MachineDialog::Dyn4Settings, [this](MachineDialogRequest& r) {
+    Add(MachineDialog::Dyn4Settings, [this](MachineDialogRequest& r) {
         Dyn4SettingsModel model(r.controller, m_App.Timers());
         DMMDyn4SettingsDlg dialog(model, m_Frame);
-        return EndCode(dialog.exec());
+        return DialogEndCode(dialog.exec());
     });
 }
 
 QtMachineDialogs::~QtMachineDialogs()
 {
-    for (MachineDialog dialog : kBuilt)
+    for (MachineDialog dialog : m_Registered)
         m_App.m_MachineDialogs.Unregister(dialog);
+}
+
+void QtMachineDialogs::Add(MachineDialog dialog, DialogLauncher::Open open)
+{
+    m_App.m_MachineDialogs.Register(dialog, std::move(open));
+    m_Registered.push_back(dialog);
 }
 
 } // namespace brascot
