@@ -6,11 +6,8 @@
 #include "brascot/core/command_ids.h"
 #include "brascot/ui/main_frame.h"
 #include "brascot/ui/new_test_dlg.h"
-#include "brascot/ui/qt_app_windows.h"
-#include "brascot/ui/qt_deferred_calls.h"
+#include "brascot/ui/started_app_fixture.h"
 #include "images/test_scratch_folder.h"
-#include "platform/headless_ui_service.h"
-#include "platform/settings_store.h"
 #include "testing/test_files.h"
 
 #include <QApplication>
@@ -24,8 +21,6 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
-
 namespace brascot {
 namespace {
 
@@ -37,17 +32,12 @@ class CollectNewUiTest : public orbisk::ScratchFolder
 
 TEST_F(CollectNewUiTest, ANewTestFromTheDemoTemplateOpensOnTheSimulatedMachine)
 {
-    orbisk::InMemorySettingsStore profile;
-    profile.SetString("Settings", "TestWorkingDir", (m_Folder / "Data").string());
-    orbisk::HeadlessUiService ui;
-    QtDeferredCalls timers;
-    CBrascotApp app(profile, ui, timers);
-    QtAppWindows windows(app);
-    std::optional<bool> started;
-    app.InitInstance(windows, {0}, [&](bool ok) { started = ok; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return started.has_value(); }, 20000));
-    CMainFrame* frame = windows.Frame();
+    StartedBrascot brascot;
+    brascot.profile.SetString("Settings", "TestWorkingDir", (m_Folder / "Data").string());
+    CMainFrame* frame = brascot.Start();
     ASSERT_NE(frame, nullptr);
+    CBrascotApp& app = brascot.app;
+    orbisk::HeadlessUiService& ui = brascot.ui;
     frame->RefreshCommands();
     ASSERT_TRUE(frame->Action(ID_COLLECT_NEW)->isEnabled());
 
@@ -86,9 +76,7 @@ TEST_F(CollectNewUiTest, ANewTestFromTheDemoTemplateOpensOnTheSimulatedMachine)
         },
         20000));
 
-    bool closed = false;
-    app.CloseAllDocuments([&] { closed = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return closed; }, 20000));
+    ASSERT_TRUE(brascot.CloseAll());
     EXPECT_TRUE(frame->MdiArea()->subWindowList().isEmpty());
 }
 

@@ -7,17 +7,14 @@
 #include "brascot/core/brascot_review.h"
 #include "brascot/core/command_ids.h"
 #include "brascot/ui/main_frame.h"
-#include "brascot/ui/qt_app_windows.h"
-#include "brascot/ui/qt_deferred_calls.h"
 #include "brascot/ui/review_views.h"
 #include "brascot/ui/stage_view.h"
+#include "brascot/ui/started_app_fixture.h"
 #include "controls/simple_tree_ctrl.h"
 #include "controls/smart_combo_box.h"
 #include "images/image.h"
 #include "images/test_scratch_folder.h"
-#include "platform/headless_ui_service.h"
 #include "platform/program_folder.h"
-#include "platform/settings_store.h"
 #include "review/ui/tree_image_view.h"
 
 #include <QApplication>
@@ -66,16 +63,10 @@ TEST_F(RecordedReviewUiTest, ARecordedTestOpensForImageAndProtocolReview)
         recordedImages += entry.path().extension() == ".tif" || entry.path().extension() == ".jpg";
     ASSERT_GT(recordedImages, 0u);
 
-    orbisk::InMemorySettingsStore profile;
-    orbisk::HeadlessUiService ui;
-    QtDeferredCalls timers;
-    CBrascotApp app(profile, ui, timers);
-    QtAppWindows windows(app);
-    std::optional<bool> started;
-    app.InitInstance(windows, {0}, [&](bool ok) { started = ok; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return started.has_value(); }, 20000));
-    CMainFrame* frame = windows.Frame();
+    StartedBrascot brascot;
+    CMainFrame* frame = brascot.Start();
     ASSERT_NE(frame, nullptr);
+    CBrascotApp& app = brascot.app;
     ASSERT_NE(app.m_ReviewOpenings, nullptr);
     RecordedTestDialogs dialogs(test);
     app.m_Dialogs = &dialogs;
@@ -122,9 +113,7 @@ TEST_F(RecordedReviewUiTest, ARecordedTestOpensForImageAndProtocolReview)
     review->OpenTrackingEditor(false, {});
     EXPECT_TRUE(frame->Tools().IsOpen(Tool::TrackingEditor));
     // Protocol review: the stage view alone, no controller connected.
-    std::optional<bool> closed;
-    app.CloseAllDocuments([&] { closed = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return closed.has_value(); }, 20000));
+    ASSERT_TRUE(brascot.CloseAll());
     app.OnReviewProtocol();
     ASSERT_EQ(app.Documents().size(), 1u);
     document = app.Documents()[0];
@@ -134,9 +123,7 @@ TEST_F(RecordedReviewUiTest, ARecordedTestOpensForImageAndProtocolReview)
     EXPECT_EQ(frame->findChild<CReviewImageView*>(), nullptr);
     EXPECT_EQ(frame->ReviewToolbar(), nullptr);
     EXPECT_FALSE(frame->Tools().IsOpen(Tool::TrackingEditor));
-    closed.reset();
-    app.CloseAllDocuments([&] { closed = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return closed.has_value(); }, 20000));
+    ASSERT_TRUE(brascot.CloseAll());
     app.m_Dialogs = nullptr;
 }
 

@@ -6,16 +6,13 @@
 #include "brascot/core/command_ids.h"
 #include "brascot/ui/main_frame.h"
 #include "brascot/ui/new_test_dlg.h"
-#include "brascot/ui/qt_app_windows.h"
-#include "brascot/ui/qt_deferred_calls.h"
+#include "brascot/ui/started_app_fixture.h"
 #include "collections/axis_output_columns.h"
 #include "collections/collection.h"
 #include "collections/collection_file.h"
 #include "devices/vt_controller.h"
 #include "images/test_scratch_folder.h"
-#include "platform/headless_ui_service.h"
 #include "platform/program_folder.h"
-#include "platform/settings_store.h"
 #include "testing/test_files.h"
 
 #include <QApplication>
@@ -30,7 +27,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -105,17 +101,12 @@ protected:
 
 TEST_F(RunTestUiTest, ATestRunsFromCollectNewToItsReportAndWritesWhatTheHeadlessDriverWrites)
 {
-    orbisk::InMemorySettingsStore profile;
-    profile.SetString("Settings", "TestWorkingDir", (m_Folder / "Data").string());
-    orbisk::HeadlessUiService ui;
-    QtDeferredCalls timers;
-    CBrascotApp app(profile, ui, timers);
-    QtAppWindows windows(app);
-    std::optional<bool> started;
-    app.InitInstance(windows, {0}, [&](bool ok) { started = ok; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return started.has_value(); }, 20000));
-    CMainFrame* frame = windows.Frame();
+    StartedBrascot brascot;
+    brascot.profile.SetString("Settings", "TestWorkingDir", (m_Folder / "Data").string());
+    CMainFrame* frame = brascot.Start();
     ASSERT_NE(frame, nullptr);
+    CBrascotApp& app = brascot.app;
+    orbisk::HeadlessUiService& ui = brascot.ui;
 
     QTimer answer;
     answer.setInterval(10);
@@ -167,9 +158,7 @@ TEST_F(RunTestUiTest, ATestRunsFromCollectNewToItsReportAndWritesWhatTheHeadless
     if (const char* keep = std::getenv("BRASCOT_SCREENSHOT_DIR"))
         frame->grab().save(QString::fromStdString((fs::path(keep) / "run_ended.png").string()));
 
-    bool closed = false;
-    app.CloseAllDocuments([&] { closed = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return closed; }, 30000));
+    ASSERT_TRUE(brascot.CloseAll());
 
     const fs::path test = m_Folder / "Data" / "E2E";
     EXPECT_TRUE(fs::is_regular_file(test / "E2E.tst"));

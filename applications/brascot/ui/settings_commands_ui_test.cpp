@@ -6,16 +6,10 @@
 #include "brascot/ui/data_output_settings_dlg.h"
 #include "brascot/ui/hardware_settings_sheet.h"
 #include "brascot/ui/main_frame.h"
-#include "brascot/ui/qt_app_windows.h"
-#include "brascot/ui/qt_deferred_calls.h"
+#include "brascot/ui/started_app_fixture.h"
 #include "collections/collection.h"
-#include "collections/collection_file.h"
 #include "devices/controller_command.h"
 #include "devices/vt_controller.h"
-#include "images/test_scratch_folder.h"
-#include "platform/headless_ui_service.h"
-#include "platform/program_folder.h"
-#include "platform/settings_store.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,22 +23,15 @@
 
 #include <cstdlib>
 #include <functional>
-#include <optional>
 
 namespace brascot {
 namespace {
 
 namespace fs = std::filesystem;
 
-class SettingsCommandsUiTest : public orbisk::ScratchFolder
+class SettingsCommandsUiTest : public SimulatedMachineUiTest
 {
 protected:
-    void TearDown() override
-    {
-        orbisk::SetProgramFolder({});
-        orbisk::ScratchFolder::TearDown();
-    }
-
     // Runs the command and hands its modal window to `answer` once it shows.
     void WithModal(int command, std::function<void(QWidget*)> answer)
     {
@@ -61,35 +48,17 @@ protected:
         poll.stop();
     }
 
-    orbisk::InMemorySettingsStore m_Profile;
-    orbisk::HeadlessUiService m_Ui;
-    QtDeferredCalls m_Timers;
-    CBrascotApp m_App{m_Profile, m_Ui, m_Timers};
     CMainFrame* m_Frame = nullptr;
 };
 
 TEST_F(SettingsCommandsUiTest, HardwareAndDataOutputOpenOnTheSimulatedMachine)
 {
-    const fs::path bin = m_Folder / "bin";
-    fs::create_directories(bin);
-    fs::copy_file(orbisk::ProgramFolder() / "Hardware.ini", bin / "Hardware.ini");
-    orbisk::SetProgramFolder(bin);
-    std::unique_ptr<orbisk::Collection> collection;
-    std::string token;
-    orbisk::CollectionFile file;
-    ASSERT_EQ(file.Load(collection, bin / "Hardware.ini", "", token, true), 1);
-    fs::create_directories(m_Folder / "Run1");
-    ASSERT_EQ(file.Save(m_Folder / "Run1" / "Run1.tst", *collection), 1);
-
-    QtAppWindows windows(m_App);
-    std::optional<bool> started;
-    m_App.InitInstance(windows, {0}, [&](bool ok) { started = ok; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return started.has_value(); }, 20000));
-    m_Frame = windows.Frame();
+    const fs::path test = WriteSimulatedMachineTest();
+    ASSERT_FALSE(test.empty());
+    m_Frame = m_Brascot.Start();
     ASSERT_NE(m_Frame, nullptr);
-    CBrascotDoc* document = nullptr;
-    m_App.OpenDocumentFile(m_Folder / "Run1" / "Run1.tst", [&](CBrascotDoc* opened) { document = opened; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return document != nullptr; }, 30000));
+    CBrascotDoc* document = m_Brascot.Open(test);
+    ASSERT_NE(document, nullptr);
     // As Collect New does: the live test's manual control starts.
     document->StartTestThread();
     ASSERT_TRUE(QTest::qWaitFor(
@@ -129,9 +98,7 @@ TEST_F(SettingsCommandsUiTest, HardwareAndDataOutputOpenOnTheSimulatedMachine)
     });
     EXPECT_EQ(document->GetCollection()->m_DataFileFormat, 1) << "the profile's format, even after Cancel";
 
-    bool closed = false;
-    m_App.CloseAllDocuments([&] { closed = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return closed; }, 30000));
+    ASSERT_TRUE(m_Brascot.CloseAll());
 }
 
 } // namespace

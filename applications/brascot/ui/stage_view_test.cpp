@@ -7,15 +7,12 @@
 #include "brascot/core/doc_templates.h"
 #include "brascot/ui/child_frame.h"
 #include "brascot/ui/main_frame.h"
-#include "brascot/ui/qt_app_windows.h"
-#include "brascot/ui/qt_deferred_calls.h"
+#include "brascot/ui/started_app_fixture.h"
 #include "collections/collection.h"
 #include "collections/collection_file.h"
 #include "controls/report_ctrl.h"
 #include "images/test_scratch_folder.h"
-#include "platform/headless_ui_service.h"
 #include "platform/program_folder.h"
-#include "platform/settings_store.h"
 
 #include "testing/machine_codes_guard.h"
 
@@ -56,10 +53,7 @@ protected:
     void SetUp() override
     {
         orbisk::ScratchFolder::SetUp();
-        std::optional<bool> started;
-        m_App.InitInstance(m_Windows, {0}, [&](bool ok) { started = ok; });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return started.has_value(); }, 20000));
-        ASSERT_TRUE(*started);
+        ASSERT_NE(m_Brascot.Start(), nullptr);
         // In place of the editors the main frame offers.
         m_App.m_SetEditorLauncher = &m_Editors;
         // A full-HD screen's main window.
@@ -103,11 +97,10 @@ protected:
     }
 
     orbisk::test::MachineCodesGuard m_MachineCodes;
-    orbisk::InMemorySettingsStore m_Profile;
-    orbisk::HeadlessUiService m_Ui;
-    QtDeferredCalls m_Timers;
-    CBrascotApp m_App{m_Profile, m_Ui, m_Timers};
-    QtAppWindows m_Windows{m_App};
+    StartedBrascot m_Brascot;
+    CBrascotApp& m_App = m_Brascot.app;
+    orbisk::HeadlessUiService& m_Ui = m_Brascot.ui;
+    QtAppWindows& m_Windows = m_Brascot.windows;
     CountingEditors m_Editors;
     CStageView* m_Stage = nullptr;
     CChildFrame* m_StageFrame = nullptr;

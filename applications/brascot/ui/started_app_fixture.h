@@ -1,0 +1,95 @@
+#pragma once
+
+#include "brascot/core/brascot_app.h"
+#include "brascot/core/brascot_doc.h"
+#include "brascot/ui/main_frame.h"
+#include "brascot/ui/qt_app_windows.h"
+#include "brascot/ui/qt_deferred_calls.h"
+#include "collections/collection.h"
+#include "collections/collection_file.h"
+#include "images/test_scratch_folder.h"
+#include "platform/headless_ui_service.h"
+#include "platform/program_folder.h"
+#include "platform/settings_store.h"
+
+#include <QTest>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace brascot {
+
+// The control program as a window test starts it: settings in memory, a
+// scripted UI, Qt's timers and the real windows, offscreen.
+struct StartedBrascot
+{
+    orbisk::InMemorySettingsStore profile;
+    orbisk::HeadlessUiService ui;
+    QtDeferredCalls timers;
+    CBrascotApp app{profile, ui, timers};
+    QtAppWindows windows{app};
+
+    // Starts without a splash and waits for the main frame; null when the
+    // program did not start.
+    CMainFrame* Start()
+    {
+        std::optional<bool> started;
+        app.InitInstance(windows, {0}, [&](bool ok) { started = ok; });
+        if (!QTest::qWaitFor([&] { return started.has_value(); }, 20000) || !*started)
+            return nullptr;
+        return windows.Frame();
+    }
+
+    // Opens a test file and waits for its document; null when it did not open.
+    CBrascotDoc* Open(const std::filesystem::path& file)
+    {
+        CBrascotDoc* document = nullptr;
+        app.OpenDocumentFile(file, [&](CBrascotDoc* opened) { document = opened; });
+        return QTest::qWaitFor([&] { return document != nullptr; }, 30000) ? document : nullptr;
+    }
+
+    // Closes every test and waits until they are gone.
+    bool CloseAll()
+    {
+        bool closed = false;
+        app.CloseAllDocuments([&] { closed = true; });
+        return QTest::qWaitFor([&] { return closed; }, 30000);
+    }
+};
+
+// Window tests on a test of the simulated machine. The program folder moves
+// to a copy of the shipped hardware file, since the settings dialogs write
+// beside it; it is restored afterwards.
+class SimulatedMachineUiTest : public orbisk::ScratchFolder
+{
+protected:
+    void TearDown() override
+    {
+        orbisk::SetProgramFolder({});
+        orbisk::ScratchFolder::TearDown();
+    }
+
+    // Writes "Run1/Run1.tst" for the simulated machine; empty when it failed.
+    std::filesystem::path WriteSimulatedMachineTest()
+    {
+        namespace fs = std::filesystem;
+        const fs::path bin = m_Folder / "bin";
+        fs::create_directories(bin);
+        fs::copy_file(orbisk::ProgramFolder() / "Hardware.ini", bin / "Hardware.ini");
+        orbisk::SetProgramFolder(bin);
+        std::unique_ptr<orbisk::Collection> collection;
+        std::string token;
+        orbisk::CollectionFile file;
+        if (file.Load(collection, bin / "Hardware.ini", "", token, true) != 1)
+            return {};
+        const fs::path test = m_Folder / "Run1" / "Run1.tst";
+        fs::create_directories(test.parent_path());
+        return file.Save(test, *collection) == 1 ? test : fs::path{};
+    }
+
+    StartedBrascot m_Brascot;
+};
+
+} // namespace brascot
