@@ -1,11 +1,14 @@
 #include "brascot/ui/machine_dialogs.h"
 
 #include "brascot/core/brascot_app.h"
+#include "brascot/core/cal_range_values.h"
+#include "brascot/core/custom_position_model.h"
 #include "brascot/core/dyn4_settings_model.h"
 #include "brascot/core/system_compensation_model.h"
 #include "brascot/core/zero_position_model.h"
 #include "brascot/ui/calibration_dialogs.h"
 #include "brascot/ui/dyn4_settings_dlg.h"
+#include "brascot/ui/position_calibration_dialogs.h"
 
 #include "platform/ui_service.h"
 
@@ -37,6 +40,23 @@ QtMachineDialogs::QtMachineDialogs(CBrascotApp& app, QWidget* frame)
         Dyn4SettingsModel model(r.controller, m_App.Timers());
         DMMDyn4SettingsDlg dialog(model, m_Frame);
         return DialogEndCode(dialog.exec());
+    });
+    auto customPosition = [this](MachineDialog dialog, int groups, bool secondGeneration) {
+        Add(dialog, [this, groups, secondGeneration](MachineDialogRequest& r) {
+            CustomPositionModel model(r.controller, groups, m_App.Timers());
+            CustomPositionDlg window(model, secondGeneration, m_App.Ui(), m_Frame);
+            return DialogEndCode(window.exec());
+        });
+    };
+    customPosition(MachineDialog::CustomPosition1Axis, 1, true);
+    customPosition(MachineDialog::CustomPosition2Axis, 2, true);
+    customPosition(MachineDialog::CustomPositionGen1, 1, false);
+    Add(MachineDialog::CalibrationRangeValues, [this](MachineDialogRequest& r) {
+        CalRangeValues values(m_App.Profile());
+        CCalRangeValuesDlg dialog(values, m_App.Ui(), m_Frame);
+        const int code = DialogEndCode(dialog.exec());
+        r.values = values.Values();
+        return code;
     });
 }
 
