@@ -108,6 +108,14 @@ std::vector<ImageRecord> BuildImageList(const std::filesystem::path& folder, std
     return images;
 }
 
+int FindImageContaining(const std::vector<ImageRecord>& images, std::string_view text)
+{
+    for (size_t i = 0; i < images.size(); ++i)
+        if (images[i].fileName.find(text) != std::string::npos)
+            return static_cast<int>(i);
+    return -1;
+}
+
 int FindImageAtTime(const std::vector<ImageRecord>& images, double time, bool timeInMilliseconds)
 {
     for (size_t i = 0; i < images.size(); ++i) {

@@ -35,6 +35,9 @@ std::string ImageDisplayName(std::string_view fileName);
 // "jpg", else (none) in "tif", without regard to case; sorted by name.
 std::vector<ImageRecord> BuildImageList(const std::filesystem::path& folder, std::string_view testName);
 
+// Index of the first image whose file name contains `text`; -1 when none.
+int FindImageContaining(const std::vector<ImageRecord>& images, std::string_view text);
+
 // Index of the first image at or after `time` (ms when `timeInMilliseconds`,
 // else s); -1 when none.
 int FindImageAtTime(const std::vector<ImageRecord>& images, double time, bool timeInMilliseconds);

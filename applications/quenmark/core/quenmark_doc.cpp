@@ -154,12 +154,7 @@ std::string CQuenmarkDoc::GetImageDisplayNameAt(int index) const
 
 int CQuenmarkDoc::FindImageIndex(const std::string& text, bool auxiliary) const
 {
-    const std::vector<review::ImageRecord>& images = Images(auxiliary);
-    for (size_t i = 0; i < images.size(); ++i) {
-        if (images[i].fileName.find(text) != std::string::npos)
-            return static_cast<int>(i);
-    }
-    return -1;
+    return review::FindImageContaining(Images(auxiliary), text);
 }
 
 int CQuenmarkDoc::FindImageFileName(const std::string& text, std::string& fileName) const
