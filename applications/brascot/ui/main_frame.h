@@ -2,10 +2,10 @@
 
 #include "brascot/core/command_state.h"
 #include "brascot/core/menu_layout.h"
-#include "brascot/core/movie_settings.h"
 #include "brascot/ui/doc_template_registry.h"
 #include "brascot/ui/modeless_tools.h"
 #include "controls/toolbar_with_combo.h"
+#include "review/avi_movie_settings.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -47,7 +47,7 @@ public:
     CChildFrame* ActiveChild() const;
     DocTemplateRegistry& Views() { return m_Views; }
     ModelessTools& Tools() { return m_Tools; }
-    MovieSettings& Movie() { return m_MovieSettings; }
+    review::AviMovieSettings& Movie() { return m_MovieSettings; }
 
     // ---- menus and commands ---------------------------------------------
     // The resource id of the menu bar shown (143, 203 or 149).
@@ -116,7 +116,7 @@ private:
     QMdiArea* m_MdiArea;
     DocTemplateRegistry m_Views;
     ModelessTools m_Tools;
-    MovieSettings m_MovieSettings;
+    review::AviMovieSettings m_MovieSettings;
     std::map<int, QAction*> m_Actions;
     std::map<int, std::vector<QMenu*>> m_MenuBars; // by resource id
     int m_ShownMenuId = 0;

@@ -12,9 +12,11 @@ namespace orbisk {
 class CImageViewSettings;
 }
 
-namespace brascot {
+namespace review {
+struct AviMovieSettings;
+}
 
-struct MovieSettings;
+namespace brascot {
 
 // The modeless review tools that the main frame keeps, at most one window each.
 enum class Tool
@@ -36,7 +38,7 @@ struct ToolRequest
     uint8_t editFlag = 0;                               // tracking editor: 0 new set, 1 edit the named one
     std::string trackingSetName;                        // tracking editor
     orbisk::CImageViewSettings* viewSettings = nullptr; // displacement, strain and data overlay tools
-    MovieSettings* movieSettings = nullptr;             // movie tool
+    review::AviMovieSettings* movieSettings = nullptr;  // movie tool
 };
 
 // The eight tool slots. Each tool registers its factory as its window is built
