@@ -5,12 +5,15 @@
 #include "quenmark/controls/grid_table_model.h"
 #include "quenmark/controls/in_place_edit.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QHeaderView>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace quenmark {
@@ -31,7 +34,8 @@ Qt::Alignment ToAlignment(uint32_t align)
 
 CGridCtrl::CGridCtrl(QWidget* parent, int rows, int cols, int fixedRows, int fixedCols)
     : QWidget(parent), GridModel(0, 0, 0, 0), m_View(new QTableView(this)),
-      m_Model(new GridTableModel(*this, this))
+      m_Model(new GridTableModel(*this, this)), m_AutoScrollTimer(new QTimer(this)),
+      m_SizingLine(new QWidget(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -47,7 +51,9 @@ CGridCtrl::CGridCtrl(QWidget* parent, int rows, int cols, int fixedRows, int fix
     m_View->setItemDelegate(new GridCellDelegate(*this, m_View));
     m_View->setModel(m_Model);
     m_View->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_View->setSelectionMode(QAbstractItemView::NoSelection);
+    // The grid's selection shows in the view's selection model, and an owner
+    // may select through the view (selectRow); the mouse and keys are the grid's.
+    m_View->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_View->setWordWrap(false);
     // The cells draw their own grid lines, as the grid-lines setting says.
     m_View->setShowGrid(false);
@@ -59,19 +65,6 @@ CGridCtrl::CGridCtrl(QWidget* parent, int rows, int cols, int fixedRows, int fix
     Settings().wheelScrollLines = QApplication::wheelScrollLines();
     UseSystemColours(PaletteColours());
     SetGridFont(QApplication::font());
-    connect(m_View, &QTableView::clicked, this, [this](const QModelIndex& index) {
-        OnClicked(index.row(), index.column(), NM_CLICK);
-        SendCommandToParent();
-    });
-    connect(m_View, &QTableView::doubleClicked, this,
-            [this](const QModelIndex& index) { OnClicked(index.row(), index.column(), NM_DBLCLK); });
-    connect(m_View->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
-        const int col = section + m_Model->ColumnOffset();
-        if (!Settings().headerSort)
-            return;
-        SortTextItems(col, col != GetSortColumn() || !GetSortAscending());
-        Refresh();
-    });
     // A column or row the user resizes in the view keeps its new size in the grid.
     connect(m_View->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int section, int, int size) {
@@ -83,6 +76,25 @@ CGridCtrl::CGridCtrl(QWidget* parent, int rows, int cols, int fixedRows, int fix
             SetRowHeight(section + m_Model->RowOffset(), size);
     });
     SetCommandHandler([this] { emit Command(); });
+    // The grid handles the view's keys, mouse and drops itself.
+    m_View->setTabKeyNavigation(false);
+    m_View->installEventFilter(this);
+    for (QWidget* widget : {m_View->viewport(), m_View->horizontalHeader()->viewport(),
+                            m_View->verticalHeader()->viewport()}) {
+        widget->installEventFilter(this);
+        widget->setAcceptDrops(true);
+        widget->setMouseTracking(true);
+    }
+    if (auto* corner = m_View->findChild<QAbstractButton*>())
+        corner->installEventFilter(this);
+    m_AutoScrollTimer->setObjectName(QStringLiteral("autoScroll"));
+    connect(m_AutoScrollTimer, &QTimer::timeout, this, &CGridCtrl::OnAutoScroll);
+    m_SizingLine->setAutoFillBackground(true);
+    m_SizingLine->setPalette(QPalette(Qt::black));
+    m_SizingLine->hide();
+    connect(m_View->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CGridCtrl::TakeViewSelection);
+    InitEditActions();
     SetRowCount(rows);
     SetColumnCount(cols);
     SetFixedRowCount(fixedRows);
@@ -130,11 +142,6 @@ CCellID CGridCtrl::HeaderCellOf(Qt::Orientation orientation, int section) const
                                          : CCellID(section + m_Model->RowOffset(), 0);
 }
 
-void CGridCtrl::OnClicked(int viewRow, int viewCol, int code)
-{
-    SendMessageToParent(viewRow + m_Model->RowOffset(), viewCol + m_Model->ColumnOffset(), code);
-}
-
 void CGridCtrl::CellsChanged(const CCellRange& range)
 {
     if (!Settings().allowDraw) {
@@ -179,6 +186,8 @@ void CGridCtrl::Rebuild()
     m_View->verticalHeader()->setVisible(m_Model->ColumnOffset() > 0);
     ApplyColours();
     ApplySizes();
+    // The view forgets its selection when its model resets.
+    SyncViewSelection();
 }
 
 void CGridCtrl::ApplyColours()
@@ -316,17 +325,6 @@ void CGridCtrl::changeEvent(QEvent* event)
         SystemColoursChanged(PaletteColours());
         Invalidate();
     }
-}
-
-bool CGridCtrl::EditCell(int row, int col, int firstKey)
-{
-    CGridCellBase* cell = GetCell(row, col);
-    GridRect rect;
-    if (!cell || !IsCellEditable(row, col) || !GetCellRect(row, col, rect))
-        return false;
-    EnsureVisible(row, col);
-    GetCellRect(row, col, rect);
-    return cell->Edit(row, col, rect, firstKey);
 }
 
 GridCellEditor* CGridCtrl::CreateInPlaceEditor(const GridEditRequest& request)

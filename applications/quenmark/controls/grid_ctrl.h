@@ -10,7 +10,11 @@
 
 #include <vector>
 
+class QAction;
+class QItemSelection;
+class QMimeData;
 class QTableView;
+class QTimer;
 
 namespace quenmark {
 
@@ -76,11 +80,64 @@ public:
     // Shows the scroll bars the content needs, and only those.
     void ResetScrollBars();
 
-    // ---- editing ---------------------------------------------------------
+    // ---- editing (grid_ctrl_keys.cpp) ----------------------------------------
     // Opens the cell's editor with the key that starts the edit (1: a click or
-    // F2); false for a cell that is not editable or has no rectangle.
-    bool EditCell(int row, int col, int firstKey);
+    // F2) once the owner agrees; false for a cell that is not editable, not on
+    // screen, or refused.
+    virtual bool OnEditCell(int row, int col, const GridPoint& point, int character);
+    // Ends the focus cell's open editor.
+    virtual void EndEditing();
+    // Takes the editor's text; an edit ended with Tab or a navigation key
+    // moves on as that key does and edits the new focus cell.
+    void OnEndInPlaceEdit(const GridDispInfo& info) override;
     GridCellEditor* CreateInPlaceEditor(const GridEditRequest& request) override;
+
+    // ---- keyboard (grid_ctrl_keys.cpp) ----------------------------------------
+    // False for a key the grid leaves to the default processing.
+    bool OnKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // A typed character (8 Backspace, 13 Enter included) starts an edit of the focus cell.
+    void OnChar(int character, Qt::KeyboardModifiers modifiers);
+
+    // ---- mouse (grid_ctrl_mouse.cpp); points in grid client pixels ----------
+    void OnLButtonDown(const GridPoint& point, Qt::KeyboardModifiers modifiers);
+    void OnMouseMove(const GridPoint& point);
+    void OnLButtonUp(const GridPoint& point);
+    void OnLButtonDblClk(const GridPoint& point);
+    void OnRButtonDown();
+    void OnRButtonUp(const GridPoint& point);
+    // One step of the scrolling while the button is held outside the cells.
+    void OnAutoScroll();
+    bool IsAutoScrolling() const;
+    virtual void OnFixedRowClick(const CCellID& cell);
+    virtual void OnFixedColumnClick(const CCellID& cell);
+    // The pointer is over a column (row) border of the heading area.
+    bool IsOverColumnBorder(const GridPoint& point) const;
+    bool IsOverRowBorder(const GridPoint& point) const;
+
+    // ---- clipboard (grid_ctrl_clipboard.cpp) ------------------------------------
+    virtual void OnEditCopy();
+    virtual void OnEditCut();
+    virtual void OnEditPaste();
+    virtual void OnEditSelectAll();
+    // The grid's edit commands, enabled as they can act now.
+    QAction* CopyAction() const { return m_CopyAction; }
+    QAction* CutAction() const { return m_CutAction; }
+    QAction* PasteAction() const { return m_PasteAction; }
+    QAction* SelectAllAction() const { return m_SelectAllAction; }
+    void UpdateEditActions();
+
+    // ---- drag and drop (grid_ctrl_drag.cpp) ---------------------------------
+    // Drags the selection's text, or the pressed heading's column.
+    virtual void OnBeginDrag();
+    // `internal`: the drag started in this grid. The answer is the drop's
+    // effect, Qt::IgnoreAction for a refused target.
+    virtual Qt::DropAction OnDragEnter(const QMimeData& data, Qt::KeyboardModifiers modifiers,
+                                       const GridPoint& point, bool internal);
+    virtual Qt::DropAction OnDragOver(const QMimeData& data, Qt::KeyboardModifiers modifiers,
+                                      const GridPoint& point, bool internal);
+    virtual void OnDragLeave();
+    virtual bool OnDrop(const QMimeData& data, const GridPoint& point, bool internal);
+    int GetDraggedColumn() const { return m_DraggedColumn; }
 
     // The cell (row, column) an index of the view shows, and a header section.
     CCellID GridCellOf(const QModelIndex& index) const;
@@ -91,6 +148,8 @@ signals:
     void Command();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void SelectionChanged() override;
     void CellsChanged(const CCellRange& range) override;
     void ShapeChanged() override;
     void SizesChanged() override;
@@ -102,10 +161,25 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The grid client point of a position in one of the grid's widgets.
+    GridPoint ClientPoint(const QWidget* widget, const QPoint& position) const;
+    bool MouseEvent(QObject* watched, QEvent* event);
+    bool DragEvent(QObject* watched, QEvent* event);
+    void UpdateHoverMode(const GridPoint& point);
+    void SetSizingCursor(Qt::CursorShape shape);
+    void StartColumnSizing(const GridPoint& point);
+    void StartRowSizing(const GridPoint& point);
+    void EndSizing(const GridPoint& point);
+    void ShowSizingLine(const GridPoint& point);
+    void SelectAfterKey(const CCellID& target, bool shift, bool tab);
+    void MoveDropHighlight(const CCellID& to);
+    void InitEditActions();
+    // The view's selection and current index follow the grid's, and the other way.
+    void SyncViewSelection();
+    void TakeViewSelection(const QItemSelection& selected, const QItemSelection& deselected);
     void Rebuild();
     void ApplySizes();
     void ApplyColours();
-    void OnClicked(int viewRow, int viewCol, int code);
     GridClient CurrentClient() const;
     GridSystemColours PaletteColours() const;
 
@@ -115,6 +189,23 @@ private:
     bool m_ApplyingSizes = false; // the view follows the grid's sizes, not the other way
     GridScreenMetrics m_Metrics;
     std::vector<QPixmap> m_Images;
+
+    // Mouse state from a press to its release.
+    bool m_LMouseButtonDown = false;
+    bool m_RMouseButtonDown = false;
+    GridPoint m_LeftClickDownPoint;
+    CCellID m_LeftClickDownCell;
+    GridPoint m_LastMousePoint;
+    QTimer* m_AutoScrollTimer;
+    QWidget* m_SizingLine;
+    // Drag and drop: the cell under a drag, the heading's column being dragged.
+    CCellID m_DragCell;
+    int m_DraggedColumn = -1;
+    bool m_SyncingSelection = false;
+    QAction* m_CopyAction = nullptr;
+    QAction* m_CutAction = nullptr;
+    QAction* m_PasteAction = nullptr;
+    QAction* m_SelectAllAction = nullptr;
 };
 
 } // namespace quenmark

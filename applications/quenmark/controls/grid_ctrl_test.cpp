@@ -68,8 +68,8 @@ TEST(GridCtrlTest, ClicksBecomeNotificationsAndTheCommand)
     QSignalSpy command(&grid, &CGridCtrl::Command);
     const QRect cell = grid.View()->visualRect(grid.View()->model()->index(1, 2));
     QTest::mouseClick(grid.View()->viewport(), Qt::LeftButton, {}, cell.center());
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0], std::make_tuple(NM_CLICK, 2, 2));
+    EXPECT_EQ(seen, (std::vector<std::tuple<int, int, int>>{
+                        {GVN_SELCHANGING, 2, 2}, {GVN_SELCHANGED, 2, 2}, {NM_CLICK, 2, 2}}));
     EXPECT_EQ(command.count(), 1);
 }
 

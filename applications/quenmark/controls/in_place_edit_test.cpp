@@ -29,7 +29,7 @@ protected:
     // Starts editing (1, 1) with a key and returns the open editor.
     CInPlaceEdit* Start(int firstKey)
     {
-        EXPECT_TRUE(m_Grid.EditCell(1, 1, firstKey));
+        EXPECT_TRUE(m_Grid.OnEditCell(1, 1, GridPoint{-1, -1}, firstKey));
         return dynamic_cast<CInPlaceEdit*>(m_Grid.GetCell(1, 1)->GetEditWnd());
     }
 
@@ -99,10 +99,7 @@ TEST_F(InPlaceEditTest, EscapePutsTheTextBackAndStillReports)
 
 TEST_F(InPlaceEditTest, FocusLossEndsOnceAndTheOwnerMayRefuse)
 {
-    m_Grid.SetEndEditHandler([this](const GridDispInfo& info) {
-        m_Records.push_back(info);
-        return -1L;
-    });
+    m_Grid.SetNotifyHandler([](int code, int, int) { return code == GVN_ENDLABELEDIT ? -1L : 0L; });
     CInPlaceEdit* editor = Start('4');
     ASSERT_NE(editor, nullptr);
     editor->EndEdit();
@@ -113,7 +110,7 @@ TEST_F(InPlaceEditTest, FocusLossEndsOnceAndTheOwnerMayRefuse)
     EXPECT_EQ(m_Grid.GetItemText(1, 1), "12.5");
     // A grid that may not be edited opens no editor.
     m_Grid.Settings().editable = false;
-    EXPECT_FALSE(m_Grid.EditCell(1, 1, 'a'));
+    EXPECT_FALSE(m_Grid.OnEditCell(1, 1, GridPoint{-1, -1}, 'a'));
 }
 
 TEST_F(InPlaceEditTest, GrowsWithItsTextUpToTheGridsRightEdge)

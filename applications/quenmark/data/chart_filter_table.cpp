@@ -35,8 +35,8 @@ ChartFilterTable::ChartFilterTable(CGridCtrl& grid, ChartFilterRows& rows, QObje
     m_Grid.Settings().editable = false;
     m_Grid.Settings().headerSort = false;
     m_Grid.Settings().gridBackground = Rgb(250, 250, 250);
-    m_Grid.View()->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_Grid.View()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // A click selects the whole row; Ctrl adds rows, Shift extends.
+    m_Grid.Settings().listMode = true;
     Show();
 }
 

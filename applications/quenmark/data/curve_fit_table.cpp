@@ -24,8 +24,8 @@ CurveFitTable::CurveFitTable(CGridCtrl& grid, CurveFitRows& rows, QObject* paren
     m_Grid.Settings().gridBackground = Rgb(250, 250, 250);
     m_Grid.Settings().unhideColumnsByResize = false;
     m_Grid.Settings().unhideRowsByResize = false;
-    m_Grid.View()->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_Grid.View()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // A click selects the whole row; Ctrl adds rows, Shift extends.
+    m_Grid.Settings().listMode = true;
     Show();
 }
 

@@ -177,10 +177,13 @@ bool GridModel::SetItemState(int row, int col, uint32_t state)
 {
     const uint32_t key = CellKey(row, col);
     const bool selected = IsCellSelected(row, col);
-    if (selected && !(state & GVIS_SELECTED))
+    if (selected && !(state & GVIS_SELECTED)) {
         m_SelectedCellMap.erase(key);
-    else if (!selected && (state & GVIS_SELECTED))
+        NoteSelectionChanged();
+    } else if (!selected && (state & GVIS_SELECTED)) {
         m_SelectedCellMap[key] = CCellID(row, col);
+        NoteSelectionChanged();
+    }
     CGridCellBase* cell = CellAt(row, col);
     if (!cell)
         return false;
@@ -368,30 +371,6 @@ bool GridModel::IsCellFixed(int row, int col) const
     return row < m_FixedRows || col < m_FixedCols;
 }
 
-// ---- focus and selection -------------------------------------------------------------
-
-void GridModel::SetFocusCell(CCellID cell)
-{
-    if (!IsValid(cell))
-        cell = CCellID();
-    if (cell == m_FocusCell)
-        return;
-    if (IsValid(m_FocusCell))
-        SetItemState(m_FocusCell.row, m_FocusCell.col,
-                     GetItemState(m_FocusCell.row, m_FocusCell.col) & ~GVIS_FOCUSED);
-    m_FocusCell = cell;
-    if (IsValid(cell))
-        SetItemState(cell.row, cell.col, GetItemState(cell.row, cell.col) | GVIS_FOCUSED);
-}
-
-void GridModel::ResetSelectedRange()
-{
-    const std::map<uint32_t, CCellID> selected = m_SelectedCellMap;
-    for (const auto& [key, cell] : selected)
-        SetItemState(cell.row, cell.col, GetItemState(cell.row, cell.col) & ~GVIS_SELECTED);
-    m_SelectedCellMap.clear();
-}
-
 // ---- notifications ---------------------------------------------------------------
 
 long GridModel::SendMessageToParent(int row, int col, int code) const
@@ -403,17 +382,6 @@ void GridModel::SendCommandToParent() const
 {
     if (m_CommandHandler)
         m_CommandHandler();
-}
-
-void GridModel::OnEndInPlaceEdit(const GridDispInfo& info)
-{
-    const long answer = m_EndEditHandler ? m_EndEditHandler(info) : 0;
-    CGridCellBase* cell = CellAt(info.row, info.col);
-    if (!cell)
-        return;
-    if (answer >= 0 && cell->GetText() != info.text)
-        SetItemText(info.row, info.col, info.text);
-    cell->OnEndEdit();
 }
 
 void GridModel::UseSystemColours(const GridSystemColours& colours)
@@ -551,7 +519,7 @@ bool GridModel::SetFixedRowCount(int count)
         return true;
     if (count < 0)
         return false;
-    ResetSelectedRange();
+    ClearSelection();
     bool ok = true;
     if (count > m_Rows)
         ok = SetRowCount(count);
@@ -585,7 +553,7 @@ bool GridModel::SetFixedColumnCount(int count)
         ok = SetColumnCount(count);
     if (m_FocusCell.col >= 0 && m_FocusCell.col < count)
         SetFocusCell(CCellID());
-    ResetSelectedRange();
+    ClearSelection();
     const int before = m_FixedCols;
     for (int col = std::min(before, count); col < std::max(before, count) && col < m_Cols; ++col) {
         for (int row = 0; row < m_Rows; ++row) {
@@ -607,7 +575,7 @@ int GridModel::InsertRow(const std::string& heading, int index)
 {
     if (index >= 0 && (index < m_FixedRows || index >= m_Rows))
         return -1;
-    ResetSelectedRange();
+    ClearSelection();
     if (m_Cols == 0)
         SetColumnCount(1);
     const bool append = index < 0;
@@ -638,11 +606,23 @@ int GridModel::InsertRow(const std::string& heading, int index)
     return index;
 }
 
+bool GridModel::MoveColumn(int from, int to)
+{
+    if (from < 0 || from >= m_Cols || to < 0 || to >= m_Cols)
+        return false;
+    const int physical = m_ColumnOrder[static_cast<size_t>(from)];
+    m_ColumnOrder.erase(m_ColumnOrder.begin() + from);
+    m_ColumnOrder.insert(m_ColumnOrder.begin() + to, physical);
+    ShapeChanged();
+    SizesChanged();
+    return true;
+}
+
 bool GridModel::DeleteRow(int row)
 {
     if (row < 0 || row >= m_Rows)
         return false;
-    ResetSelectedRange();
+    ClearSelection();
     for (int col = 0; col < m_Cols; ++col)
         DestroyCell(row, col);
     m_RowData.erase(m_RowData.begin() + row);
@@ -662,7 +642,7 @@ bool GridModel::DeleteRow(int row)
 
 bool GridModel::DeleteNonFixedRows()
 {
-    ResetSelectedRange();
+    ClearSelection();
     for (int row = m_Rows - 1; row >= m_FixedRows; --row)
         DeleteRow(row);
     return true;
@@ -670,7 +650,7 @@ bool GridModel::DeleteNonFixedRows()
 
 bool GridModel::DeleteAllItems()
 {
-    ResetSelectedRange();
+    ClearSelection();
     for (int row = 0; row < m_Rows; ++row)
         for (int col = 0; col < m_Cols; ++col)
             DestroyCell(row, col);
@@ -834,7 +814,7 @@ bool GridModel::SortItems(const GridCompareFunction& compare, int col, bool asce
     m_SortColumn = col;
     RedrawCell(0, col);
     m_SortAscending = ascending;
-    ResetSelectedRange();
+    ClearSelection();
     SetFocusCell(CCellID());
     const int rows = m_Rows - m_FixedRows;
     if (col < 0 || col >= m_Cols || rows < 2 || !compare)

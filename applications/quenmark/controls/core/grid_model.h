@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quenmark {
@@ -120,6 +121,20 @@ struct GridSettings
     ColorRef titleTipText = CLR_DEFAULT;
 };
 
+// What the mouse is doing in the grid's window, from a press to its release.
+constexpr int MOUSE_NOTHING = 0;
+constexpr int MOUSE_SELECT_ALL = 1;
+constexpr int MOUSE_SELECT_COL = 2;
+constexpr int MOUSE_SELECT_ROW = 3;
+constexpr int MOUSE_SELECT_CELLS = 4;
+constexpr int MOUSE_OVER_ROW_DIVIDE = 6;
+constexpr int MOUSE_SIZING_ROW = 7;
+constexpr int MOUSE_OVER_COL_DIVIDE = 8;
+constexpr int MOUSE_SIZING_COL = 9;
+constexpr int MOUSE_PREPARE_EDIT = 10;
+constexpr int MOUSE_PREPARE_DRAG = 11;
+constexpr int MOUSE_DRAGGING = 12;
+
 // Compares two cells for sorting: negative, 0 or positive (first before, equal, after).
 using GridCompareFunction = std::function<int(const CGridCellBase*, const CGridCellBase*, intptr_t param)>;
 
@@ -180,16 +195,73 @@ public:
     bool IsValid(const CCellID& cell) const { return IsValid(cell.row, cell.col); }
     bool IsValid(const CCellRange& range) const;
 
-    // ---- focus and selection ------------------------------------------
+    // ---- focus and selection (grid_selection.cpp) ------------------------
     CCellID GetFocusCell() const { return m_FocusCell; }
-    void SetFocusCell(CCellID cell);
-    void SetFocusCell(int row, int col) { SetFocusCell(CCellID(row, col)); }
-    // Clears the selection (the selected-cell map and every cell's selected bit).
+    // A row or column inside the fixed ones is raised to the first non-fixed
+    // one; the headings of the old and new focus row and column are redrawn
+    // when the focus is tracked. The previous focus cell is returned.
+    CCellID SetFocusCell(CCellID cell);
+    CCellID SetFocusCell(int row, int col) { return SetFocusCell(CCellID(row, col)); }
+    // Forgets the previous selection, unselects every cell and clears the focus.
     void ResetSelectedRange();
+    // Selects (or unselects) a block. With `select`, the cells selected so far
+    // are unselected first and the previous selection (see KeepSelection) is
+    // selected again, so that a Ctrl selection adds to it. A bound inside the
+    // fixed rows or columns is raised to the first non-fixed one; a negative
+    // bound only unselects. `forceRepaint` is kept for callers: the view
+    // repaints changed cells on its next paint either way.
+    void SetSelectedRange(int minRow, int minCol, int maxRow, int maxCol, bool forceRepaint = false,
+                          bool select = true);
+    void SetSelectedRange(const CCellRange& range, bool forceRepaint = false, bool select = true)
+    {
+        SetSelectedRange(range.minRow, range.minCol, range.maxRow, range.maxCol, forceRepaint, select);
+    }
+    void SelectAllCells();
+    // The block from the selection start to `cell`.
+    void SelectCells(CCellID cell, bool forceRepaint = false, bool select = true);
+    // Whole rows (list mode with single row selection: the cell's row only).
+    void SelectRows(CCellID cell, bool forceRepaint = false, bool select = true);
+    // Whole columns (single column selection: the cell's column only).
+    void SelectColumns(CCellID cell, bool forceRepaint = false, bool select = true);
+    // The shape of the current mouse mode, up to `cell`.
+    void OnSelecting(CCellID cell);
+    // The smallest block holding every selected cell; (rows, columns, -1, -1) without any.
+    CCellRange GetSelectedCellRange() const;
+    CCellID GetSelectionStart() const { return m_SelectionStartCell; }
+    void SetSelectionStart(CCellID cell) { m_SelectionStartCell = cell; }
+    // Forgets the previous selection; with `keep` the current one becomes it.
+    void KeepSelection(bool keep);
+    int GetMouseMode() const { return m_MouseMode; }
+    void SetMouseMode(int mode) { m_MouseMode = mode; }
     size_t GetSelectedCount() const { return m_SelectedCellMap.size(); }
     // The key of a cell in the selected-cell map.
     static uint32_t CellKey(int row, int col);
     bool IsInSelectedMap(uint32_t key) const { return m_SelectedCellMap.count(key) != 0; }
+    const std::map<uint32_t, CCellID>& GetSelectedCellMap() const { return m_SelectedCellMap; }
+
+    // ---- editing and text exchange (grid_text_exchange.cpp) ---------------
+    // The cell's own check of an edited text; true without a cell.
+    virtual bool ValidateEdit(int row, int col, const std::string& text);
+    // Takes an edited text: kept when the cell accepts it and the owner does
+    // not answer the end of the edit negatively, else the old text comes back.
+    virtual void OnEndEditCell(int row, int col, const std::string& text);
+    // A text change as if the user typed it, with the begin- and end-edit
+    // notifications; false when it was not kept.
+    bool EditItemText(int row, int col, const std::string& text);
+    // Empties every selected cell as the user would (an editable grid only).
+    virtual void ClearSelectedText();
+    // The selected block as tab-separated lines ("\r\n" between them);
+    // hidden rows and columns are left out and unselected cells give empty
+    // fields. None for an empty selection.
+    std::optional<std::string> CopyTextFromGrid() const;
+    // Pastes lines of tab- or comma-separated fields from (row, col) on, each
+    // cell through EditItemText; hidden rows and columns are skipped and what
+    // falls outside the grid is dropped. With `select` the cells written are
+    // selected, else the selection is reset. False for an invalid or read-only
+    // target or a grid that may not be edited.
+    bool PasteTextToGrid(int row, int col, std::string_view text, bool select = true);
+    // Every cell, fixed and hidden ones included, each followed by ",", each row by "\n".
+    std::string GetCsvText() const;
 
     // ---- notifications --------------------------------------------------
     // The owner's answer to a notification; a negative answer vetoes what the
@@ -197,12 +269,12 @@ public:
     using NotifyHandler = std::function<long(int code, int row, int col)>;
     void SetNotifyHandler(NotifyHandler handler) { m_NotifyHandler = std::move(handler); }
     long SendMessageToParent(int row, int col, int code) const;
-    // The owner's answer to the end of an in-place edit; a negative answer keeps the old text.
-    using EndEditHandler = std::function<long(const GridDispInfo& info)>;
+    // Hears every end record of an in-place editor as it comes (the key that
+    // ended the edit is its parameter); the edit's fate is OnEndEditCell's.
+    using EndEditHandler = std::function<void(const GridDispInfo& info)>;
     void SetEndEditHandler(EndEditHandler handler) { m_EndEditHandler = std::move(handler); }
-    // An editor's end record: the owner hears it, the cell takes the text
-    // (unless the owner refuses it) and is no longer editing.
-    void OnEndInPlaceEdit(const GridDispInfo& info);
+    // An editor's end record: the cell takes the text through OnEndEditCell.
+    virtual void OnEndInPlaceEdit(const GridDispInfo& info);
     // The command the owner gets for every left-button release on a cell.
     void SetCommandHandler(std::function<void()> handler) { m_CommandHandler = std::move(handler); }
     void SendCommandToParent() const;
@@ -237,6 +309,8 @@ public:
     bool DeleteAllItems();
     // Displayed column -> physical column.
     const std::vector<int>& GetColumnOrder() const { return m_ColumnOrder; }
+    // Shows the displayed column `from` at position `to` instead; its cells and width go with it.
+    bool MoveColumn(int from, int to);
 
     // ---- sizes -----------------------------------------------------------------
     int GetRowHeight(int row) const;
@@ -280,6 +354,8 @@ protected:
     virtual void ShapeChanged() {}
     virtual void SizesChanged() {}
     virtual void Invalidate() {}
+    // The selection or the focus changed (once per selection operation).
+    virtual void SelectionChanged() {}
     // The room the grid has on screen; 0 without a window.
     virtual int ClientWidth() const { return 0; }
     virtual int ClientHeight() const { return 0; }
@@ -293,6 +369,10 @@ private:
     void RedrawCell(int row, int col);
     void ForgetSortColumn();
     void ExpandToFit(std::vector<int>& sizes, int first, int client);
+    // Unselects every cell (the selected-cell map and each cell's bit).
+    void ClearSelection();
+    void NoteSelectionChanged();
+    friend class SelectionBatch;
 
     int m_Rows = 0;
     int m_Cols = 0;
@@ -306,6 +386,11 @@ private:
     std::string m_DefaultCellType = "CGridCell";
     CCellID m_FocusCell;
     std::map<uint32_t, CCellID> m_SelectedCellMap;
+    std::map<uint32_t, CCellID> m_PrevSelectedCellMap;
+    CCellID m_SelectionStartCell;
+    int m_MouseMode = 0;
+    int m_SelectionBatch = 0;      // nesting of selection operations under way
+    bool m_SelectionDirty = false; // a change to report when the outermost ends
     bool m_Modified = false;
     int m_SortColumn = -1;
     bool m_SortAscending = true;
