@@ -4,6 +4,7 @@
 #include "platform/output_file.h"
 #include "platform/ui_service.h"
 #include "quenmark/core/curve_fit_factory.h"
+#include "quenmark/core/record_fields.h"
 #include "quenmark/core/text_helpers.h"
 #include "review/text_file_lines.h"
 
@@ -34,27 +35,6 @@ bool ForEachLine(const std::filesystem::path& path,
     return true;
 }
 
-// Field i as an integer in the manner of atoi, when the line has it.
-void TakeInt(const std::vector<std::string>& fields, size_t i, int& value)
-{
-    if (i < fields.size())
-        value = orbisk::LeadingInt(fields[i]);
-}
-
-void TakeFlag(const std::vector<std::string>& fields, size_t i, bool& value)
-{
-    if (i < fields.size())
-        value = orbisk::LeadingInt(fields[i]) != 0;
-}
-
-// Red, green and blue from fields i to i + 2, when the line has all three.
-void TakeColour(const std::vector<std::string>& fields, size_t i, ColorRef& colour)
-{
-    if (i + 2 < fields.size())
-        colour = Rgb(orbisk::LeadingInt(fields[i]), orbisk::LeadingInt(fields[i + 1]),
-                     orbisk::LeadingInt(fields[i + 2]));
-}
-
 } // namespace
 
 void ApplyLayoutToTabs(const LayoutPreferences& layout, IDataTab* data, IImageTab* image)
@@ -82,43 +62,6 @@ int AnalysisFileIO::ClassifyKeyword(std::string_view keyword)
 
 // ---- layout file ----------------------------------------------------------
 
-void AnalysisFileIO::ParseGridLine(LayoutPreferences& layout, const std::vector<std::string>& fields)
-{
-    TakeFlag(fields, 1, layout.gridVisible);
-    TakeInt(fields, 2, layout.gridSpacing);
-    TakeColour(fields, 3, layout.gridColour);
-    TakeInt(fields, 6, layout.gridLineWidth);
-}
-
-void AnalysisFileIO::ParseScaleBarLine(LayoutPreferences& layout, const std::vector<std::string>& fields)
-{
-    TakeFlag(fields, 1, layout.scaleBarVisible);
-    TakeColour(fields, 2, layout.scaleBarColour);
-    TakeColour(fields, 5, layout.scaleBarTextColour);
-    TakeInt(fields, 8, layout.scaleBarLocation);
-    TakeInt(fields, 9, layout.scaleBarWidth);
-    TakeInt(fields, 10, layout.scaleBarLength);
-}
-
-void AnalysisFileIO::ParseControlPointsLine(LayoutPreferences& layout, const std::vector<std::string>& fields)
-{
-    TakeFlag(fields, 1, layout.controlPointsVisible);
-    TakeInt(fields, 2, layout.controlPointLineWidth);
-    TakeInt(fields, 3, layout.controlPointType);
-    TakeInt(fields, 4, layout.controlPointRadius);
-    TakeColour(fields, 5, layout.controlPointColour);
-    // Files of older versions end here: their points were labelled, 12 pt, white.
-    if (fields.size() <= 8) {
-        layout.showStrainText = true;
-        layout.strainTextFontSize = 12;
-        layout.strainTextColour = Rgb(255, 255, 255);
-        return;
-    }
-    TakeFlag(fields, 8, layout.showStrainText);
-    TakeInt(fields, 9, layout.strainTextFontSize);
-    TakeColour(fields, 10, layout.strainTextColour);
-}
-
 LayoutPreferences AnalysisFileIO::ReadLayoutFile(const std::filesystem::path& path, IDataTab* data,
                                                  IImageTab* image, bool noApply) const
 {
@@ -132,13 +75,9 @@ LayoutPreferences AnalysisFileIO::ReadLayoutFile(const std::filesystem::path& pa
             TakeInt(fields, 1, layout.imageLayout);
             break;
         case kLineGrid:
-            ParseGridLine(layout, fields);
-            break;
         case kLineScaleBar:
-            ParseScaleBarLine(layout, fields);
-            break;
         case kLineControlPoints:
-            ParseControlPointsLine(layout, fields);
+            overlay::ReadTemplateLine(fields, layout.overlays);
             break;
         default:
             break;

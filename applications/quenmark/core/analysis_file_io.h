@@ -74,11 +74,7 @@ public:
                            const IResultsTab* results) const;
 
     static int ClassifyKeyword(std::string_view keyword);
-    // Line parsers over the comma-split fields (field 0 the keyword). A field
-    // the line does not have leaves its value as it was.
-    static void ParseGridLine(LayoutPreferences& layout, const std::vector<std::string>& fields);
-    static void ParseScaleBarLine(LayoutPreferences& layout, const std::vector<std::string>& fields);
-    static void ParseControlPointsLine(LayoutPreferences& layout, const std::vector<std::string>& fields);
+    // Line parsers over the comma-split fields (field 0 the keyword).
     // False when the filter cannot occur in the test (a short line, a set
     // number that is no integer, or a set, cycle, phase or repeat it lacks).
     bool ParseFilterLine(DataViewLayout& layout, const std::vector<std::string>& fields) const;

@@ -120,24 +120,24 @@ TEST_F(AnalysisFileIOTest, LayoutLines)
                                          "CONTROLPOINTS,1,4,1,6,0,0,255\r\n");
     const LayoutPreferences layout = m_Files.ReadLayoutFile(path, &m_Data, &m_Image, false);
     EXPECT_EQ(layout.graphCount, 3);
-    EXPECT_TRUE(layout.gridVisible);
-    EXPECT_EQ(layout.gridSpacing, 250);
-    EXPECT_EQ(layout.gridColour, 0x0000FFu);
-    EXPECT_EQ(layout.gridLineWidth, 2);
+    EXPECT_TRUE(layout.overlays.gridShown);
+    EXPECT_EQ(layout.overlays.grid.spacing, 250);
+    EXPECT_EQ(layout.overlays.grid.lineColour, 0x0000FFu);
+    EXPECT_EQ(layout.overlays.grid.lineWidth, 2);
     // A short SCALEBAR line keeps the fields it lacks.
-    EXPECT_EQ(layout.scaleBarColour, Rgb(1, 2, 3));
-    EXPECT_EQ(layout.scaleBarTextColour, Rgb(4, 5, 6));
-    EXPECT_EQ(layout.scaleBarLocation, 3);
-    EXPECT_EQ(layout.scaleBarWidth, 7);
-    EXPECT_EQ(layout.scaleBarLength, 100);
+    EXPECT_EQ(layout.overlays.scaleBar.barColour, Rgb(1, 2, 3));
+    EXPECT_EQ(layout.overlays.scaleBar.textColour, Rgb(4, 5, 6));
+    EXPECT_EQ(layout.overlays.scaleBar.position, 3);
+    EXPECT_EQ(layout.overlays.scaleBar.barWidth, 7);
+    EXPECT_EQ(layout.overlays.scaleBar.length, 100);
     // CONTROLPOINTS of 8 fields: labelled, 12 pt, white.
-    EXPECT_EQ(layout.controlPointLineWidth, 4);
-    EXPECT_EQ(layout.controlPointType, 1);
-    EXPECT_EQ(layout.controlPointRadius, 6);
-    EXPECT_EQ(layout.controlPointColour, 0xFF0000u);
-    EXPECT_TRUE(layout.showStrainText);
-    EXPECT_EQ(layout.strainTextFontSize, 12);
-    EXPECT_EQ(layout.strainTextColour, 0xFFFFFFu);
+    EXPECT_EQ(layout.overlays.controlPoints.lineWidth, 4);
+    EXPECT_EQ(layout.overlays.controlPoints.pointType, 1);
+    EXPECT_EQ(layout.overlays.controlPoints.radius, 6);
+    EXPECT_EQ(layout.overlays.controlPoints.pointColour, 0xFF0000u);
+    EXPECT_TRUE(layout.overlays.controlPoints.showStrainText);
+    EXPECT_EQ(layout.overlays.controlPoints.fontSize, 12);
+    EXPECT_EQ(layout.overlays.controlPoints.textColour, 0xFFFFFFu);
     ASSERT_EQ(m_Data.layoutsApplied.size(), 1u);
     ASSERT_EQ(m_Image.applied.size(), 1u);
     EXPECT_EQ(m_Image.applied[0], layout);
@@ -153,7 +153,7 @@ TEST_F(AnalysisFileIOTest, WithoutDataLayoutNeitherTabAppliesAnything)
     StubDataTab data;
     const fs::path path = Write("a.lay", "GRID,1,250,255,0,0,2\nSCALEBAR,1,1,2,3,4,5,6,3,7,8\n");
     const LayoutPreferences layout = m_Files.ReadLayoutFile(path, &data, &m_Image, false);
-    EXPECT_TRUE(layout.gridVisible);
+    EXPECT_TRUE(layout.overlays.gridShown);
     ASSERT_EQ(data.layoutsApplied.size(), 1u);
     EXPECT_EQ(data.layoutsApplied[0].graphCount, LayoutPreferences::kGraphCountNotSet);
     EXPECT_TRUE(m_Image.applied.empty());
@@ -163,13 +163,13 @@ TEST_F(AnalysisFileIOTest, LayoutWrittenReadsBackTheSame)
 {
     m_Data.graphCount = 4;
     m_Image.auxiliaryImages = true;
-    m_Image.overlays.graphCount = 4;
-    m_Image.overlays.imageLayout = 2;
-    m_Image.overlays.gridVisible = true;
-    m_Image.overlays.scaleBarColour = Rgb(9, 8, 7);
-    m_Image.overlays.showStrainText = false;
-    m_Image.overlays.strainTextFontSize = 9;
-    m_Image.overlays.controlPointType = 1;
+    m_Image.layout.graphCount = 4;
+    m_Image.layout.imageLayout = 2;
+    m_Image.layout.overlays.gridShown = true;
+    m_Image.layout.overlays.scaleBar.barColour = Rgb(9, 8, 7);
+    m_Image.layout.overlays.controlPoints.showStrainText = false;
+    m_Image.layout.overlays.controlPoints.fontSize = 9;
+    m_Image.layout.overlays.controlPoints.pointType = 1;
     const fs::path path = m_Folder / "a.lay";
     ASSERT_TRUE(m_Files.WriteLayoutFile(path, m_Data, &m_Image));
     EXPECT_EQ(orbisk::test::ReadFileBytes(path), "DATALAYOUT,4\n"
@@ -177,7 +177,7 @@ TEST_F(AnalysisFileIOTest, LayoutWrittenReadsBackTheSame)
                                                  "GRID,1,100,0,255,0,1\n"
                                                  "SCALEBAR,0,9,8,7,241,241,241,1,10,100\n"
                                                  "CONTROLPOINTS,0,2,1,10,0,0,0,0,9,255,255,255\n");
-    EXPECT_EQ(m_Files.ReadLayoutFile(path, nullptr, nullptr, true), m_Image.overlays);
+    EXPECT_EQ(m_Files.ReadLayoutFile(path, nullptr, nullptr, true), m_Image.layout);
 
     // Without an image tab only the data tab's line.
     ASSERT_TRUE(m_Files.WriteLayoutFile(path, m_Data, nullptr));

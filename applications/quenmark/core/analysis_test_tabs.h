@@ -51,7 +51,7 @@ struct StubDataTab final : IDataTab
 
 struct StubImageTab final : IImageTab
 {
-    LayoutPreferences overlays;
+    LayoutPreferences layout;
     bool auxiliaryImages = false;
     std::vector<LayoutPreferences> applied;
 
@@ -65,8 +65,8 @@ struct StubImageTab final : IImageTab
     void SetSelectionRow(const DataSelection&, int) override {}
     void SetRowVisible(int, bool) override {}
     void RequestFullRedraw() override {}
-    std::string GetLayoutLines() const override { return FormatImageLayoutLines(overlays, auxiliaryImages); }
-    void ApplyLayoutPreferences(const LayoutPreferences& layout) override { applied.push_back(layout); }
+    std::string GetLayoutLines() const override { return FormatImageLayoutLines(layout, auxiliaryImages); }
+    void ApplyLayoutPreferences(const LayoutPreferences& given) override { applied.push_back(given); }
 };
 
 struct StubResultsTab final : IResultsTab

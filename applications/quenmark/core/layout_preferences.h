@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quenmark/controls/core/colour.h"
+#include "quenmark/core/overlay_settings.h"
 
 #include <string>
 
@@ -16,24 +16,7 @@ struct LayoutPreferences
 
     int graphCount = kGraphCountNotSet;
     int imageLayout = 0;
-    bool gridVisible = false;
-    bool scaleBarVisible = false;
-    bool controlPointsVisible = false;
-    ColorRef gridColour = Rgb(0, 255, 0);
-    int gridLineWidth = 1;
-    int gridSpacing = 100; // µm
-    ColorRef scaleBarColour = Rgb(0xF1, 0xF1, 0xF1);
-    ColorRef scaleBarTextColour = Rgb(0xF1, 0xF1, 0xF1);
-    int scaleBarLength = 100; // µm
-    int scaleBarWidth = 10;
-    int scaleBarLocation = 1; // 0 bottom right, 1 bottom left, 2 top left, 3 top right
-    ColorRef controlPointColour = Rgb(0, 0, 0);
-    int controlPointLineWidth = 2;
-    int controlPointRadius = 10;
-    int controlPointType = 0; // 0 rectangle, 1 crosshair
-    bool showStrainText = true;
-    ColorRef strainTextColour = Rgb(255, 255, 255);
-    int strainTextFontSize = 12; // points
+    overlay::ImageOverlays overlays;
 
     bool operator==(const LayoutPreferences&) const = default;
 };

@@ -97,7 +97,7 @@ TEST_F(QuenmarkDocAnalysisTest, OpeningReadsTheTestsOwnPairWithoutApplyingIt)
     WriteFile(m_Folder / "Analysis" / "template.cfrs", kFittingTemplate);
     Open();
     EXPECT_EQ(m_Doc.GetLayoutPreferences().graphCount, 3);
-    EXPECT_EQ(m_Doc.GetLayoutPreferences().gridSpacing, 50);
+    EXPECT_EQ(m_Doc.GetLayoutPreferences().overlays.grid.spacing, 50);
     ASSERT_EQ(m_Doc.GetAnalysisTemplate().chartFilters.size(), 1u);
     EXPECT_EQ(m_Doc.GetAnalysisTemplate().axisPairs.size(), 1u);
     EXPECT_TRUE(m_View.data.layoutsApplied.empty());
