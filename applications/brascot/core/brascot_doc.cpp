@@ -208,6 +208,14 @@ void CBrascotDoc::OnCollectionUiEvent(std::string text, int code)
         });
         return;
     }
+    if (code == kUiCalibrateLoadCell) {
+        // The set-up waits for the dialog, as for the compensation above.
+        RunOnGuiThread([this] {
+            MachineCommands(*this, m_App, m_Views).OpenSetupLoadCellCalibration();
+            return 0;
+        });
+        return;
+    }
     if (code == orbisk::kUiCalibrateStiffness) {
         // As the operator's "System Compensation" command, with its checks.
         m_Events->PostUpdate([this] { MachineCommands(*this, m_App, m_Views).Run(ID_SYSTEM_COMPENSATION); });

@@ -454,6 +454,15 @@ void MachineCommands::OpenSetupCompensation()
     m_App.m_MachineDialogs.Launch(MachineDialog::SystemCompensation, request);
 }
 
+void MachineCommands::OpenSetupLoadCellCalibration()
+{
+    const MachineDialog dialog = m_Facts.systemType == orbisk::kSystemPryllox
+                                     ? MachineDialog::LoadCellCalibrationSpring
+                                     : MachineDialog::LoadCellCalibrationWeight;
+    MachineDialogRequest request{&m_Document, m_Document.GetController(), m_Document.GetCollection(), 1, {}};
+    m_App.m_MachineDialogs.Launch(dialog, request);
+}
+
 void MachineCommands::OnSystemCalibration()
 {
     if (m_Biaxial == nullptr)

@@ -11,6 +11,9 @@ class CollectVeltraneBiaxial;
 
 namespace brascot {
 
+// The controller's call, from the test's set-up, for a load-cell calibration.
+constexpr int kUiCalibrateLoadCell = '<';
+
 class CBrascotApp;
 class CBrascotDoc;
 class CommandState;
@@ -53,6 +56,10 @@ public:
     // compensation the collection found invalid: the dialog in mode 1 (no
     // manual-control loop runs), on machines that have compensation.
     void OpenSetupCompensation();
+    // The controller asked, in the test's set-up, for the load cells to be
+    // calibrated: the spring dialog on the planar biaxial product, else the
+    // free-weight dialog, both in mode 1 (no manual-control loop runs).
+    void OpenSetupLoadCellCalibration();
 
 private:
     bool Offered(int id) const;

@@ -8,6 +8,7 @@
 #include "brascot/core/zero_position_model.h"
 #include "brascot/ui/calibration_dialogs.h"
 #include "brascot/ui/dyn4_settings_dlg.h"
+#include "brascot/ui/load_cell_weight_dlg.h"
 #include "brascot/ui/position_calibration_dialogs.h"
 
 #include "platform/ui_service.h"
@@ -57,6 +58,11 @@ QtMachineDialogs::QtMachineDialogs(CBrascotApp& app, QWidget* frame)
         const int code = DialogEndCode(dialog.exec());
         r.values = values.Values();
         return code;
+    });
+    Add(MachineDialog::LoadCellCalibrationWeight, [this](MachineDialogRequest& r) {
+        CLoadCellCalibrationWeightDlg dialog(
+            {r.document, r.controller, r.collection, r.mode, &m_App.Ui(), &m_App.Timers(), nullptr}, m_Frame);
+        return DialogEndCode(dialog.exec());
     });
 }
 

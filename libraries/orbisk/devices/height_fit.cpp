@@ -4,27 +4,42 @@
 
 namespace orbisk {
 
-double FitLineSlope(const std::vector<std::pair<double, double>>& points)
+HeightLine FitHeightLine(const std::vector<std::pair<double, double>>& points)
 {
     if (points.size() < 2)
-        return 0.0;
-    double meanX = 0.0;
-    double meanY = 0.0;
+        return {};
+    HeightLine line;
     for (const auto& [x, y] : points) {
-        meanX += x;
-        meanY += y;
+        line.meanX += x;
+        line.meanY += y;
     }
-    meanX /= static_cast<double>(points.size());
-    meanY /= static_cast<double>(points.size());
-    if (!std::isfinite(meanX) || !std::isfinite(meanY))
-        return 0.0;
+    line.meanX /= static_cast<double>(points.size());
+    line.meanY /= static_cast<double>(points.size());
+    if (!std::isfinite(line.meanX) || !std::isfinite(line.meanY))
+        return {};
     double sxx = 0.0;
     double sxy = 0.0;
     for (const auto& [x, y] : points) {
-        sxx += (x - meanX) * (x - meanX);
-        sxy += (x - meanX) * (y - meanY);
+        sxx += (x - line.meanX) * (x - line.meanX);
+        sxy += (x - line.meanX) * (y - line.meanY);
     }
-    return sxx > 0.0 ? sxy / sxx : 0.0;
+    if (!(sxx > 0.0) || !std::isfinite(sxy))
+        return {};
+    line.slope = sxy / sxx;
+    double residual = 0.0;
+    double spread = 0.0;
+    for (const auto& [x, y] : points) {
+        residual += (line.At(x) - y) * (line.At(x) - y);
+        spread += (y - line.meanY) * (y - line.meanY);
+    }
+    line.rSquared = spread > 0.0 ? 1.0 - residual / spread : 1.0;
+    line.fitted = true;
+    return line;
+}
+
+double FitLineSlope(const std::vector<std::pair<double, double>>& points)
+{
+    return FitHeightLine(points).slope;
 }
 
 HeightPlane FitHeightPlane(const std::vector<HeightPoint>& points)

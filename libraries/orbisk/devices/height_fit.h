@@ -7,6 +7,22 @@ namespace orbisk {
 
 // Least-squares height fits of the calibration procedures.
 
+// The least-squares height line y = meanY + slope (x - meanX) through (x, y)
+// points, and its R-squared 1 - sum (yhat - y)^2 / sum (y - meanY)^2 (1 when
+// every y is equal and the line meets them). Not fitted with fewer than two
+// points, all x equal, or means that are not finite.
+struct HeightLine
+{
+    double meanX = 0.0;
+    double meanY = 0.0;
+    double slope = 0.0;
+    double rSquared = 0.0;
+    bool fitted = false;
+
+    double At(double x) const { return meanY + slope * (x - meanX); }
+};
+HeightLine FitHeightLine(const std::vector<std::pair<double, double>>& points);
+
 // Slope of the line y = a + b x through the points; 0 when it cannot be
 // fitted (fewer than two points, all x equal, means not finite).
 double FitLineSlope(const std::vector<std::pair<double, double>>& points);
