@@ -1,7 +1,10 @@
 #include "quenmark/core/dilation_export.h"
 
+#include "images/image.h"
+#include "images/image_loader.h"
 #include "platform/number_text.h"
 #include "quenmark/core/data_column_info.h"
+#include "quenmark/core/stored_test.h"
 
 namespace quenmark {
 namespace {
@@ -20,6 +23,20 @@ std::string TimeHeading(int timeUnit)
 }
 
 } // namespace
+
+DilationImageSource DilationImagesOf(const StoredTest& test)
+{
+    DilationImageSource source;
+    source.images = test.GetImages();
+    source.timeUnit = test.GetDataTable().FindChannelByKind(ChannelTime).unit;
+    source.load = [](const review::ImageRecord& record) {
+        std::unique_ptr<orbisk::Image> image;
+        if (orbisk::CImageLoader().LoadImage(image, record.path) != orbisk::CImageLoader::kOk)
+            image.reset();
+        return image;
+    };
+    return source;
+}
 
 std::string FormatDilationCsv(int timeUnit, int lineCount, const std::vector<DilationRow>& rows)
 {

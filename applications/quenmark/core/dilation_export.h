@@ -15,6 +15,8 @@ class Image;
 
 namespace quenmark {
 
+class StoredTest;
+
 // The test's images as the dilation export reaches them, from any thread:
 // the image list the names are found in, the unit of the test's time channel
 // (UnitCode; -1 without one) and a loader.
@@ -25,6 +27,9 @@ struct DilationImageSource
     // The image of a record, loaded afresh; null when it cannot be loaded.
     std::function<std::unique_ptr<orbisk::Image>(const review::ImageRecord& record)> load;
 };
+
+// The primary images of a stored test, each loaded afresh from its file.
+DilationImageSource DilationImagesOf(const StoredTest& test);
 
 // One image's row of the dilation table.
 struct DilationRow

@@ -1,6 +1,9 @@
 #include "quenmark/core/dilation_export.h"
 
+#include "images/image.h"
+#include "platform/headless_ui_service.h"
 #include "quenmark/core/data_column_info.h"
+#include "quenmark/core/stored_test.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +37,22 @@ TEST(DilationCsv, MessagesAfterAnExport)
                   "The dilations could not be written to /d/x.csv:\nPermission denied"}));
     outcome.write = ExportWrite::Cancelled;
     EXPECT_TRUE(DilationExportMessages("/d/x.csv", outcome).empty());
+}
+
+TEST(DilationImagesOf, AStoredTest)
+{
+    orbisk::HeadlessUiService ui;
+    StoredTest test;
+    StoredTestLocation location;
+    location.testFolder = TESTDATA_DIR "/OtherPlatformTest";
+    location.testName = "Run1";
+    test.ReadTestFolder(location, ui);
+    const DilationImageSource source = DilationImagesOf(test);
+    ASSERT_EQ(source.images.size(), 3u);
+    EXPECT_EQ(source.images[1].displayName, "000001.000.jpg");
+    EXPECT_EQ(source.timeUnit, test.GetDataTable().FindChannelByKind(ChannelTime).unit);
+    // The fixture's image files are empty: nothing to load.
+    EXPECT_EQ(source.load(source.images[0]), nullptr);
 }
 
 } // namespace

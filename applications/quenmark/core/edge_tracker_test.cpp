@@ -1,9 +1,9 @@
 #include "quenmark/core/edge_tracker.h"
 
 #include "images/image_mono.h"
-#include "images/image_rgb8.h"
 #include "images/test_scratch_folder.h"
 #include "quenmark/core/data_column_info.h"
+#include "quenmark/core/test_images.h"
 
 #include <gtest/gtest.h>
 
@@ -16,26 +16,8 @@
 namespace quenmark {
 namespace {
 
-// A 24-bit image whose grey level at (x, y) is `level` (0..1).
-std::unique_ptr<orbisk::ImageRGB8> ColourImage(uint32_t width, uint32_t height,
-                                               const std::function<double(int x, int y)>& level)
-{
-    auto image = std::make_unique<orbisk::ImageRGB8>();
-    image->Allocate(width, height);
-    for (int y = 0; y < static_cast<int>(height); ++y)
-        for (int x = 0; x < static_cast<int>(width); ++x)
-            image->SetChannel(x, y, 3, static_cast<int32_t>(std::lround(255 * level(x, y))));
-    return image;
-}
-
-// White rows from `top` to `bottom` (fractional rows covered in part) on black.
-std::unique_ptr<orbisk::ImageRGB8> Band(double top, double bottom, uint32_t width = 200,
-                                        uint32_t height = 120)
-{
-    return ColourImage(width, height, [=](int, int y) {
-        return std::clamp(std::min(y + 1.0, bottom) - std::max(static_cast<double>(y), top), 0.0, 1.0);
-    });
-}
+using test::BandImage;
+using test::ColourImage;
 
 std::vector<int> SampleColumns(const EdgeTracker& tracker)
 {
@@ -56,7 +38,7 @@ EdgeTracker Tracker(int left, int top, int right, int bottom, int lines)
 TEST(EdgeTracker, MeasuresTheWidthOfABand)
 {
     EdgeTracker tracker = Tracker(10, 20, 110, 90, 6);
-    tracker.Measure(*Band(40, 60));
+    tracker.Measure(*BandImage(40, 60));
     EXPECT_EQ(SampleColumns(tracker), (std::vector<int>{24, 38, 52, 66, 80, 94}));
     const std::vector<orbisk::EdgePair> pairs = tracker.Overlay().GetEdgePairs();
     ASSERT_EQ(pairs.size(), 6u);
@@ -70,7 +52,7 @@ TEST(EdgeTracker, SubPixelEdgesMeasureWithinAPixel)
 {
     for (const auto& [top, bottom] : {std::pair{40.4, 60.4}, std::pair{40.5, 60.5}}) {
         EdgeTracker tracker = Tracker(10, 20, 110, 90, 6);
-        tracker.Measure(*Band(top, bottom));
+        tracker.Measure(*BandImage(top, bottom));
         ASSERT_EQ(tracker.Widths().size(), 6u) << top;
         for (double width : tracker.Widths())
             EXPECT_NEAR(width, 20, 1) << top;
@@ -97,7 +79,7 @@ TEST(EdgeTracker, FollowsTheWidthOfADisc)
 
 TEST(EdgeTracker, SmallBoxesClearTheOverlayButKeepTheWidths)
 {
-    const auto band = Band(40, 60);
+    const auto band = BandImage(40, 60);
     EdgeTracker tracker = Tracker(10, 20, 110, 90, 6);
     tracker.Measure(*band);
     // 19 wide: not measured; the corners may come in any order.
@@ -119,19 +101,19 @@ TEST(EdgeTracker, TheBoxIsClippedToTheImage)
 {
     // Reaching past the right and bottom edges: only the image's part is scanned.
     EdgeTracker tracker = Tracker(150, 20, 260, 300, 4);
-    tracker.Measure(*Band(40, 60));
+    tracker.Measure(*BandImage(40, 60));
     EXPECT_EQ(tracker.Overlay().m_Right, 199);
     EXPECT_EQ(tracker.Overlay().m_Bottom, 119);
     EXPECT_EQ(tracker.Widths(), std::vector<double>(4, 20.0));
     // Wholly outside: nothing left to measure.
     tracker.SetBoundary(300, 20, 400, 100);
-    tracker.Measure(*Band(40, 60));
+    tracker.Measure(*BandImage(40, 60));
     EXPECT_FALSE(tracker.Overlay().m_Valid);
 }
 
 TEST(EdgeTracker, LineCounts)
 {
-    const auto band = Band(40, 60);
+    const auto band = BandImage(40, 60);
     // No lines: nothing changes, not even the overlay.
     for (int lines : {0, -3}) {
         EdgeTracker tracker = Tracker(10, 20, 110, 90, 6);
@@ -157,7 +139,7 @@ TEST(EdgeTracker, LineCounts)
 TEST(EdgeTracker, AGreyImageGivesNoWidths)
 {
     EdgeTracker tracker = Tracker(10, 20, 110, 90, 6);
-    tracker.Measure(*Band(40, 60));
+    tracker.Measure(*BandImage(40, 60));
     orbisk::ImageMono8 grey;
     grey.Allocate(200, 120);
     tracker.Measure(grey);
@@ -178,7 +160,7 @@ protected:
         source.timeUnit = timeUnit;
         source.load = [this](const review::ImageRecord& record) {
             loaded.push_back(record.displayName);
-            return std::unique_ptr<orbisk::Image>(Band(40, 60));
+            return std::unique_ptr<orbisk::Image>(BandImage(40, 60));
         };
         return source;
     }
@@ -226,7 +208,7 @@ TEST_F(DilationExport, NamesWithoutAnImageAreLeftOutAndListed)
     // The second image's file cannot be read.
     source.load = [](const review::ImageRecord& record) {
         return record.displayName == "000001.500.jpg" ? nullptr
-                                                      : std::unique_ptr<orbisk::Image>(Band(40, 60));
+                                                      : std::unique_ptr<orbisk::Image>(BandImage(40, 60));
     };
     const DilationExportOutcome outcome =
         Tracker(10, 20, 110, 90, 3)
@@ -242,7 +224,7 @@ TEST_F(DilationExport, ImagesThatCannotBeMeasuredGetEmptyRows)
 {
     // A box too small for the images: no widths, and none carried over from elsewhere.
     EdgeTracker tracker = Tracker(10, 20, 110, 90, 2);
-    tracker.Measure(*Band(40, 60));
+    tracker.Measure(*BandImage(40, 60));
     tracker.SetBoundary(10, 20, 20, 90);
     tracker.ExportDilations(m_Folder / "d.csv", m_Names, Source(-1), m_Go);
     EXPECT_EQ(Read("d.csv"), "Line Number 1,Line Number 2,Average Dilation\r\n,,\r\n,,\r\n");

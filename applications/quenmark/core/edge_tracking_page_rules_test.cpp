@@ -1,9 +1,9 @@
 #include "quenmark/core/edge_tracking_page_rules.h"
 
 #include "images/image_mono.h"
-#include "images/image_rgb8.h"
 #include "platform/headless_ui_service.h"
 #include "quenmark/core/edge_tracker.h"
+#include "quenmark/core/test_images.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +44,19 @@ TEST(LineCountFromText, ReadsTheLeadingWholeNumber)
         EXPECT_EQ(LineCountFromText(text), expected) << '"' << text << '"';
 }
 
+TEST(EdgeTrackingPageLayout, PlacesTheControlsAtTheDisplayScale)
+{
+    const EdgeTrackingPageLayout layout = LayOutEdgeTrackingPage(0, 0, 400, 300, 1.5);
+    EXPECT_EQ(layout.enable, (PageRect{27, 5, 30, 52}));
+    EXPECT_EQ(layout.enableLabel, (PageRect{61, 15, 52, 30}));
+    EXPECT_EQ(layout.lines, (PageRect{123, 11, 72, 36}));
+    EXPECT_EQ(layout.linesLabel, (PageRect{200, 15, 150, 36}));
+    EXPECT_EQ(layout.grid, (PageRect{27, 58, 360, 225}));
+    EXPECT_EQ(layout.average, (PageRect{27, 285, 75, 30}));
+    EXPECT_EQ(layout.averageLabel, (PageRect{107, 287, 118, 30}));
+    EXPECT_EQ(layout.exportData, (PageRect{250, 285, 118, 30}));
+}
+
 class EdgeTrackingPageRulesTest : public ::testing::Test
 {
 protected:
@@ -54,17 +67,7 @@ protected:
         m_Tracker.SetBoundary(10, 20, 110, 90);
     }
 
-    // Measures a white band of rows 40..59.
-    void MeasureBand()
-    {
-        orbisk::ImageRGB8 image;
-        image.Allocate(200, 120);
-        image.Fill(0);
-        for (int y = 40; y < 60; ++y)
-            for (int x = 0; x < 200; ++x)
-                image.SetChannel(x, y, 3, 255);
-        m_Tracker.Measure(image);
-    }
+    void MeasureBand() { m_Tracker.Measure(*test::BandImage(40, 60)); }
 
     orbisk::HeadlessUiService m_Ui;
     EdgeTracker m_Tracker;

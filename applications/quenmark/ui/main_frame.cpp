@@ -14,6 +14,7 @@
 #include "quenmark/data/material_modelling_sheet.h"
 #include "quenmark/data/protocol_dlg.h"
 #include "quenmark/data/summary_view.h"
+#include "quenmark/images/edge_tracking_export_dlg.h"
 #include "quenmark/ui/about_dialog.h"
 #include "quenmark/ui/child_frame.h"
 #include "quenmark/ui/quenmark_view.h"
@@ -162,6 +163,25 @@ void CMainFrame::RegisterTools()
             controls::ApplyVeltraneColors(*dialog);
             return dialog;
         });
+    m_Tools.Register(ToolSlot::EdgeTrackingExport,
+                     [this](const ToolRequest& request, QWidget& frame) -> QWidget* {
+                         if (!m_App || !request.document || !request.edgeTracker)
+                             return nullptr;
+                         // The tool closes with its test, so the document outlives it.
+                         CQuenmarkDoc& document = *request.document;
+                         // The images selected in this test's own Image tab.
+                         auto selectedImages = [&document] {
+                             std::vector<std::string> names = document.GetSelectedImageFileNames();
+                             for (std::string& name : names)
+                                 name = document.GetImageDisplayName(name);
+                             return names;
+                         };
+                         auto images = [&document] { return DilationImagesOf(document.Test()); };
+                         const std::filesystem::path folder = document.Test().GetLocation().testFolder;
+                         EdgeTrackingExportServices services{m_App->Ui(), m_SavePaths,    m_App->Runner(),
+                                                             folder,      selectedImages, images};
+                         return new EdgeTrackingExportDlg(*request.edgeTracker, std::move(services), &frame);
+                     });
 }
 
 AddCurveFitDlg* CMainFrame::AddCurveFitDialog() const
@@ -215,9 +235,11 @@ void CMainFrame::ShowExportPointsDlg(CQuenmarkDoc& document)
     m_Tools.Show(ToolSlot::ExportPoints, ForTest(document));
 }
 
-void CMainFrame::ShowEdgeTrackingExportDlg(CQuenmarkDoc& document)
+void CMainFrame::ShowEdgeTrackingExportDlg(CQuenmarkDoc& document, EdgeTracker& tracker)
 {
-    m_Tools.Show(ToolSlot::EdgeTrackingExport, ForTest(document));
+    ToolRequest request = ForTest(document);
+    request.edgeTracker = &tracker;
+    m_Tools.Show(ToolSlot::EdgeTrackingExport, request);
 }
 
 void CMainFrame::ShowVideoExportDlg(CQuenmarkDoc& document)

@@ -25,6 +25,7 @@ class AddCurveFitDlg;
 class MaterialModellingSheet;
 class CChildFrame;
 class CDataView;
+class EdgeTracker;
 class SummaryView;
 struct TestRenamePlan;
 
@@ -72,7 +73,8 @@ public:
     void ShowDisplacementSettingsDlg(CQuenmarkDoc& document);
     void ShowStrainSettingsDlg(CQuenmarkDoc& document);
     void ShowExportPointsDlg(CQuenmarkDoc& document);
-    void ShowEdgeTrackingExportDlg(CQuenmarkDoc& document);
+    // The dilation export of a test's image view, over the view's tracker.
+    void ShowEdgeTrackingExportDlg(CQuenmarkDoc& document, EdgeTracker& tracker);
     void ShowVideoExportDlg(CQuenmarkDoc& document);
     void CloseEdgeTrackingExportDlg() { m_Tools.Close(ToolSlot::EdgeTrackingExport); }
     void CloseVideoExportDlg() { m_Tools.Close(ToolSlot::VideoExport); }

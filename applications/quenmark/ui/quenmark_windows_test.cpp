@@ -6,6 +6,7 @@
 #include "platform/settings_store.h"
 #include "quenmark/controls/chart_ctrl.h"
 #include "quenmark/controls/grid_ctrl.h"
+#include "quenmark/core/edge_tracker.h"
 #include "quenmark/core/quenmark_doc.h"
 #include "quenmark/core/quenmark_tracking_document.h"
 #include "quenmark/core/quenmark_view_core.h"
@@ -24,6 +25,7 @@
 #include "quenmark/data/summary_view.h"
 #include "quenmark/data/test_data_graph.h"
 #include "quenmark/data/youngs_modulus_dlg.h"
+#include "quenmark/images/edge_tracking_export_dlg.h"
 #include "quenmark/ui/about_dialog.h"
 #include "quenmark/ui/child_frame.h"
 #include "quenmark/ui/main_frame.h"
@@ -619,7 +621,8 @@ TEST_F(QuenmarkWindowsTest, ToolSlotsKeepOneOfEachTool)
 
     // Closing the frame closes six tools; the add-curve-fit dialog stays with it.
     frame.ShowExportPointsDlg(document);
-    frame.ShowEdgeTrackingExportDlg(document);
+    EdgeTracker tracker;
+    frame.ShowEdgeTrackingExportDlg(document, tracker);
     frame.ShowVideoExportDlg(document);
     document.SetReferenceImage(0);
     child->findChild<QPushButton*>("strains")->click();
@@ -639,11 +642,29 @@ TEST_F(QuenmarkWindowsTest, ToolSlotsKeepOneOfEachTool)
     frame.show();
 }
 
+TEST_F(QuenmarkWindowsTest, TheDilationExportWorksOnItsTest)
+{
+    CChildFrame* child = OpenTest(OTHER_PLATFORM_TEST);
+    ASSERT_NE(child, nullptr);
+    EdgeTracker tracker;
+    frame.ShowEdgeTrackingExportDlg(child->Document(), tracker);
+    auto* dialog = qobject_cast<EdgeTrackingExportDlg*>(frame.Tools().Window(ToolSlot::EdgeTrackingExport));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->PathEdit()->text().toStdString(),
+              (child->Document().Test().GetLocation().testFolder / "Dilations1.csv").string());
+    // One dialog: asked again, the open one comes to the front.
+    frame.ShowEdgeTrackingExportDlg(child->Document(), tracker);
+    EXPECT_EQ(frame.Tools().Window(ToolSlot::EdgeTrackingExport), dialog);
+    // It closes with its test.
+    child->close();
+    EXPECT_FALSE(frame.Tools().IsOpen(ToolSlot::EdgeTrackingExport));
+}
+
 TEST_F(QuenmarkWindowsTest, ToolsWithoutAWindowOfTheirOwnAreNotShown)
 {
     CChildFrame* child = OpenTest(OTHER_PLATFORM_TEST);
     ASSERT_NE(child, nullptr);
-    for (ToolSlot slot : {ToolSlot::ExportPoints, ToolSlot::EdgeTrackingExport, ToolSlot::VideoExport})
+    for (ToolSlot slot : {ToolSlot::ExportPoints, ToolSlot::VideoExport})
         EXPECT_FALSE(frame.Tools().CanShow(slot));
     frame.ShowExportPointsDlg(child->Document());
     frame.ShowVideoExportDlg(child->Document());

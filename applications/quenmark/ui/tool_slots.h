@@ -12,13 +12,15 @@
 namespace quenmark {
 
 class CQuenmarkDoc;
+class EdgeTracker;
 
 // What a tool is made with; each tool reads what it needs.
 struct ToolRequest
 {
-    CQuenmarkDoc* document = nullptr; // the test it works on: it closes with that test
-    bool editing = false;             // tracking editor: the named set, else a new one
-    std::string trackingSetName;      // tracking editor
+    CQuenmarkDoc* document = nullptr;   // the test it works on: it closes with that test
+    bool editing = false;               // tracking editor: the named set, else a new one
+    std::string trackingSetName;        // tracking editor
+    EdgeTracker* edgeTracker = nullptr; // dilation export: the image view's tracker
 };
 
 // The frame's eight tool slots. A tool comes from the factory registered for
