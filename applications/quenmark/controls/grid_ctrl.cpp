@@ -144,6 +144,9 @@ CCellID CGridCtrl::HeaderCellOf(Qt::Orientation orientation, int section) const
 
 void CGridCtrl::CellsChanged(const CCellRange& range)
 {
+    // Whether Paste can act depends on the focus cell's state.
+    if (range.InRange(GetFocusCell()))
+        UpdateEditActions();
     if (!Settings().allowDraw) {
         m_Stale = true;
         return;

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QTableView>
+#include <QTimer>
 
 namespace quenmark {
 
@@ -72,6 +73,12 @@ bool CGridCtrl::eventFilter(QObject* watched, QEvent* event)
         }
         if (event->type() == QEvent::FocusIn)
             UpdateEditActions();
+        // A window that takes the focus mid-drag ends the autoscroll.
+        if (event->type() == QEvent::FocusOut && IsAutoScrolling()) {
+            m_AutoScrollTimer->stop();
+            m_LMouseButtonDown = false;
+            SetMouseMode(MOUSE_NOTHING);
+        }
         return QWidget::eventFilter(watched, event);
     }
     if (MouseEvent(watched, event) || DragEvent(watched, event))

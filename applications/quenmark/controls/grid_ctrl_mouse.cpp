@@ -319,9 +319,11 @@ void CGridCtrl::OnLButtonDblClk(const GridPoint& point)
     const CCellID cell = GetCellFromPt(point);
     if (!IsValid(cell))
         return;
-    // The pointer may have come to rest on a border since the last release.
-    if (!m_LMouseButtonDown)
-        UpdateHoverMode(point);
+    // Whether the pointer is on a border decides, as a move there would have
+    // told; a press just before may have started sizing at the same place.
+    if (GetMouseMode() == MOUSE_SIZING_COL || GetMouseMode() == MOUSE_SIZING_ROW)
+        m_SizingLine->hide();
+    UpdateHoverMode(point);
     const int range = Settings().resizeCaptureRange;
     GridPoint origin;
     GetCellOrigin(cell.row, cell.col, origin);
