@@ -117,6 +117,15 @@ TEST_F(GridClipboardTest, TextDropsOnlyWhenEnabled)
     // A read-only cell takes no drop.
     m_Grid.SetItemState(1, 1, m_Grid.GetItemState(1, 1) | GVIS_READONLY);
     EXPECT_FALSE(DragAndDrop(cells, At(1, 1), text));
+    // A drag from the grid itself would move rows, which a grid storing its cells cannot.
+    const QRect client = m_Grid.ClientRectInWidget();
+    const QPoint inside = cells->mapTo(&m_Grid, At(2, 2)) - client.topLeft();
+    const GridPoint point{inside.x(), inside.y()};
+    EXPECT_EQ(m_Grid.OnDragEnter(text, {}, point, true), Qt::IgnoreAction);
+    EXPECT_FALSE(m_Grid.OnDrop(text, point, true));
+    EXPECT_EQ(m_Grid.GetItemText(2, 2), "q");
+    m_Grid.Settings().dragMovesRows = false;
+    EXPECT_EQ(m_Grid.OnDragEnter(text, Qt::ControlModifier, point, true), Qt::CopyAction);
 }
 
 TEST_F(GridClipboardTest, AHeadingDroppedOnAnotherMovesItsColumn)

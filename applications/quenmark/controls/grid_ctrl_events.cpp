@@ -47,6 +47,25 @@ bool IsGridShortcut(const QKeyEvent& event)
     return modifiers == Qt::ShiftModifier && event.key() == Qt::Key_Insert;
 }
 
+// Keys that move the focus: without a focus cell they do nothing, rather
+// than moving the view's own current index.
+bool IsNavigationKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 GridPoint CGridCtrl::ClientPoint(const QWidget* widget, const QPoint& position) const
@@ -64,7 +83,7 @@ bool CGridCtrl::eventFilter(QObject* watched, QEvent* event)
         }
         if (event->type() == QEvent::KeyPress) {
             const auto& key = *static_cast<QKeyEvent*>(event);
-            if (OnKeyDown(key.key(), key.modifiers()))
+            if (OnKeyDown(key.key(), key.modifiers()) || IsNavigationKey(key.key()))
                 return true;
             if (const int character = TypedCharacter(key)) {
                 OnChar(character, key.modifiers());

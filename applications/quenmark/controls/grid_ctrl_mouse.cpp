@@ -304,8 +304,11 @@ void CGridCtrl::OnLButtonUp(const GridPoint& point)
         EndSizing(point);
         break;
     default:
-        SendMessageToParent(focus.row, focus.col, GVN_SELCHANGED);
-        SendMessageToParent(press.row, press.col, NM_CLICK);
+        // A press outside the cells was ignored; so is its release.
+        if (IsValid(press)) {
+            SendMessageToParent(focus.row, focus.col, GVN_SELCHANGED);
+            SendMessageToParent(press.row, press.col, NM_CLICK);
+        }
         break;
     }
     SetMouseMode(MOUSE_NOTHING);
