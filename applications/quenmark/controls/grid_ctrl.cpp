@@ -7,8 +7,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QItemSelectionModel>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyle>
@@ -79,8 +79,8 @@ CGridCtrl::CGridCtrl(QWidget* parent, int rows, int cols, int fixedRows, int fix
     // The grid handles the view's keys, mouse and drops itself.
     m_View->setTabKeyNavigation(false);
     m_View->installEventFilter(this);
-    for (QWidget* widget : {m_View->viewport(), m_View->horizontalHeader()->viewport(),
-                            m_View->verticalHeader()->viewport()}) {
+    for (QWidget* widget :
+         {m_View->viewport(), m_View->horizontalHeader()->viewport(), m_View->verticalHeader()->viewport()}) {
         widget->installEventFilter(this);
         widget->setAcceptDrops(true);
         widget->setMouseTracking(true);

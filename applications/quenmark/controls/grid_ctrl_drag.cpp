@@ -163,7 +163,8 @@ bool CGridCtrl::OnDrop(const QMimeData& data, const GridPoint& /*point*/, bool i
         Invalidate();
         return true;
     }
-    return IsValid(m_DragCell) && PasteTextToGrid(m_DragCell.row, m_DragCell.col, data.text().toStdString(), false);
+    return IsValid(m_DragCell) &&
+           PasteTextToGrid(m_DragCell.row, m_DragCell.col, data.text().toStdString(), false);
 }
 
 } // namespace quenmark

@@ -49,7 +49,10 @@ protected:
         return m_Grid.View()->visualRect(m_Grid.View()->model()->index(row - 1, col - 1)).center();
     }
     // A point in the heading row, `dx` pixels right of the column's left edge.
-    QPoint HeadingAt(int col, int dx) const { return QPoint(Headings()->sectionViewportPosition(col - 1) + dx, 5); }
+    QPoint HeadingAt(int col, int dx) const
+    {
+        return QPoint(Headings()->sectionViewportPosition(col - 1) + dx, 5);
+    }
     void Click(int row, int col, Qt::KeyboardModifiers modifiers = {})
     {
         QTest::mouseClick(Cells(), Qt::LeftButton, modifiers, At(row, col));
@@ -59,7 +62,8 @@ protected:
         ::quenmark::Cells cells;
         for (const auto& [key, cell] : m_Grid.GetSelectedCellMap())
             cells.emplace(cell.row, cell.col);
-        EXPECT_EQ(static_cast<size_t>(m_Grid.View()->selectionModel()->selectedIndexes().size()), cells.size());
+        EXPECT_EQ(static_cast<size_t>(m_Grid.View()->selectionModel()->selectedIndexes().size()),
+                  cells.size());
         return cells;
     }
     CInPlaceEdit* Editor(const CCellID& cell) const
@@ -163,14 +167,9 @@ TEST_F(GridInputTest, TabWrapsToTheNextRowExceptAtTheLast)
         CCellID to;
     };
     const Case cases[] = {
-        {{3, 7}, Qt::Key_Tab, {4, 1}},
-        {{29, 7}, Qt::Key_Tab, {29, 7}},
-        {{4, 1}, Qt::Key_Backtab, {3, 7}},
-        {{1, 1}, Qt::Key_Backtab, {1, 1}},
-        {{5, 5}, Qt::Key_Home, {5, 1}},
-        {{5, 5}, Qt::Key_End, {5, 7}},
-        {{1, 1}, Qt::Key_Up, {1, 1}},
-        {{1, 1}, Qt::Key_Left, {1, 1}},
+        {{3, 7}, Qt::Key_Tab, {4, 1}},     {{29, 7}, Qt::Key_Tab, {29, 7}}, {{4, 1}, Qt::Key_Backtab, {3, 7}},
+        {{1, 1}, Qt::Key_Backtab, {1, 1}}, {{5, 5}, Qt::Key_Home, {5, 1}},  {{5, 5}, Qt::Key_End, {5, 7}},
+        {{1, 1}, Qt::Key_Up, {1, 1}},      {{1, 1}, Qt::Key_Left, {1, 1}},
     };
     for (const Case& c : cases) {
         m_Grid.SetFocusCell(c.from);

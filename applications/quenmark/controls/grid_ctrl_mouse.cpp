@@ -45,8 +45,8 @@ bool CGridCtrl::IsOverRowBorder(const GridPoint& point) const
 
 void CGridCtrl::SetSizingCursor(Qt::CursorShape shape)
 {
-    for (QWidget* widget : {m_View->viewport(), m_View->horizontalHeader()->viewport(),
-                            m_View->verticalHeader()->viewport()}) {
+    for (QWidget* widget :
+         {m_View->viewport(), m_View->horizontalHeader()->viewport(), m_View->verticalHeader()->viewport()}) {
         if (shape == Qt::ArrowCursor)
             widget->unsetCursor();
         else
@@ -153,7 +153,8 @@ void CGridCtrl::OnLButtonDown(const GridPoint& point, Qt::KeyboardModifiers modi
     EndEditing();
     const CGridCellBase* cell = GetCell(press.row, press.col);
     GridRect rect;
-    const bool inText = cell && GetCellRect(press.row, press.col, rect) && Inside(cell->GetTextRect(rect), point);
+    const bool inText =
+        cell && GetCellRect(press.row, press.col, rect) && Inside(cell->GetTextRect(rect), point);
     if (press == GetFocusCell() && !ctrl && inText && IsCellEditable(press.row, press.col)) {
         SetMouseMode(MOUSE_PREPARE_EDIT);
         return;

@@ -77,7 +77,8 @@ CCellID CellBeforeTab(const GridModel& grid, CCellID from)
     if (left != from)
         return left;
     const int row = NextRow(grid, from.row, -1, grid.GetFixedRowCount(), grid.GetRowCount());
-    const int col = NextColumn(grid, grid.GetColumnCount(), -1, grid.GetFixedColumnCount(), grid.GetColumnCount());
+    const int col =
+        NextColumn(grid, grid.GetColumnCount(), -1, grid.GetFixedColumnCount(), grid.GetColumnCount());
     return row < 0 || col < 0 ? from : CCellID(row, col);
 }
 

@@ -132,8 +132,10 @@ TEST(SelectionReportTest, OneReportPerOperationAndHeadingsOfTheFocus)
     EXPECT_EQ(grid.SetFocusCell(0, 0), CCellID());
     EXPECT_EQ(grid.GetFocusCell(), CCellID(1, 1));
     EXPECT_EQ(grid.changes, 2);
-    EXPECT_NE(std::find(grid.redrawn.begin(), grid.redrawn.end(), CCellRange(0, 1, 0, 1)), grid.redrawn.end());
-    EXPECT_NE(std::find(grid.redrawn.begin(), grid.redrawn.end(), CCellRange(1, 0, 1, 0)), grid.redrawn.end());
+    EXPECT_NE(std::find(grid.redrawn.begin(), grid.redrawn.end(), CCellRange(0, 1, 0, 1)),
+              grid.redrawn.end());
+    EXPECT_NE(std::find(grid.redrawn.begin(), grid.redrawn.end(), CCellRange(1, 0, 1, 0)),
+              grid.redrawn.end());
     EXPECT_EQ(grid.SetFocusCell(1, 1), CCellID(1, 1));
     EXPECT_EQ(grid.changes, 2);
     EXPECT_TRUE(grid.GetItemState(1, 1) & GVIS_FOCUSED);

@@ -98,8 +98,9 @@ TEST_F(TextExchangeTest, ReadOnlyTargetsAndRefusedCells)
     ASSERT_TRUE(m_Grid.PasteTextToGrid(2, 1, "a,b,c"));
     EXPECT_EQ(Row(2), (std::vector<std::string>{"", "a", "old", "c"}));
     // Each cell was announced and ended.
-    const auto begins = std::count_if(m_Seen.begin(), m_Seen.end(),
-                                      [](const auto& seen) { return std::get<0>(seen) == GVN_BEGINLABELEDIT; });
+    const auto begins = std::count_if(m_Seen.begin(), m_Seen.end(), [](const auto& seen) {
+        return std::get<0>(seen) == GVN_BEGINLABELEDIT;
+    });
     EXPECT_EQ(begins, 3);
     // A grid that may not be edited takes nothing.
     m_Grid.Settings().editable = false;
