@@ -75,6 +75,11 @@ bool Gen2FrameReader::Next(Gen2Frame& frame, bool quiet)
             length = 8 + static_cast<size_t>(LittleEndian32(m_Buffer, 4));
             if (m_Buffer.size() < length)
                 return false;
+        } else if (frame.code == 0x04) {
+            // The stiffness compensation table: 14 points of two floats.
+            length = 2 + 112;
+            if (m_Buffer.size() < length)
+                return false;
         } else {
             length = 2;
         }

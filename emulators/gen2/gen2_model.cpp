@@ -500,7 +500,10 @@ void Gen2Model::Binary(const Gen2Frame& frame, ReplySink& out)
             m_State.memory[at + i - 8] = static_cast<uint8_t>(frame.bytes[i]);
         Line(out, "0");
     } else if (frame.code == 0x03) {
-        out.Send(std::string(112, '\0'));
+        out.Send(m_State.compensationCurve);
+    } else if (frame.code == 0x04) {
+        m_State.compensationCurve = frame.bytes.substr(2);
+        Line(out, "0");
     } else {
         Line(out, "0");
     }

@@ -71,6 +71,8 @@ struct Gen2State
     std::array<double, 7> heater{0, 0, 1.0, 0.1, 0.0, 37.0, 0};
     int32_t temperatureHundredths = 3700;
     std::map<int, float> eepromFloats{{4874, 1.0f}};
+    // The stiffness compensation curve (binary 0x04 writes it, 0x03 reads it).
+    std::string compensationCurve = std::string(112, '\0');
     std::map<int, int32_t> eepromInts;
     int eepromUpdates = 0; // "UpdateFromEeprom" commands received
     std::map<std::pair<int, int>, int32_t> switches;

@@ -40,13 +40,17 @@ bool StoreLoadCellFactor(orbisk::vtController& controller, int axis, double fact
     auto* gen2 = dynamic_cast<orbisk::vtGen2*>(&controller);
     if (gen2 == nullptr)
         return true;
-    const int32_t serial = controller.m_LoadCells[static_cast<size_t>(axis)].serialNumber;
-    const int found = gen2->FindLoadCellCalibration(serial);
+    return KeepUserCalibration(*gen2, controller.m_LoadCells[static_cast<size_t>(axis)].serialNumber, factor);
+}
+
+bool KeepUserCalibration(orbisk::vtGen2& controller, int32_t serial, double factor)
+{
+    const int found = controller.FindLoadCellCalibration(serial);
     if (found == 255)
-        gen2->PushLoadCellCalibration(serial, factor);
+        controller.PushLoadCellCalibration(serial, factor);
     else
-        gen2->SetLoadCellCalibration(found, serial, factor);
-    return gen2->SaveLoadCellCalibrations() == 0;
+        controller.SetLoadCellCalibration(found, serial, factor);
+    return controller.SaveLoadCellCalibrations() == 0;
 }
 
 } // namespace brascot

@@ -2,8 +2,11 @@
 
 #include <string>
 
+#include <cstdint>
+
 namespace orbisk {
 class vtController;
+class vtGen2;
 } // namespace orbisk
 
 namespace brascot {
@@ -26,5 +29,9 @@ bool IsLegacyLoadCell(const orbisk::vtController& controller, int axis);
 // number (new serial numbers at the front) and saves that list to its memory.
 // False when the controller refused the factor or the list was not saved.
 bool StoreLoadCellFactor(orbisk::vtController& controller, int axis, double factor);
+// Keeps (serial, factor) in the controller's list of user calibrations, in
+// front when the serial number is new, and saves the list to its memory;
+// false when it was not saved.
+bool KeepUserCalibration(orbisk::vtGen2& controller, int32_t serial, double factor);
 
 } // namespace brascot

@@ -4,12 +4,15 @@
 #include "brascot/core/cal_range_values.h"
 #include "brascot/core/custom_position_model.h"
 #include "brascot/core/dyn4_settings_model.h"
+#include "brascot/core/srom_program_model.h"
 #include "brascot/core/system_compensation_model.h"
 #include "brascot/core/zero_position_model.h"
 #include "brascot/ui/calibration_dialogs.h"
 #include "brascot/ui/dyn4_settings_dlg.h"
+#include "brascot/ui/load_cell_spring_dlg.h"
 #include "brascot/ui/load_cell_weight_dlg.h"
 #include "brascot/ui/position_calibration_dialogs.h"
+#include "brascot/ui/srom_program_dlg.h"
 
 #include "platform/ui_service.h"
 
@@ -62,6 +65,16 @@ QtMachineDialogs::QtMachineDialogs(CBrascotApp& app, QWidget* frame)
     Add(MachineDialog::LoadCellCalibrationWeight, [this](MachineDialogRequest& r) {
         CLoadCellCalibrationWeightDlg dialog(
             {r.document, r.controller, r.collection, r.mode, &m_App.Ui(), &m_App.Timers(), nullptr}, m_Frame);
+        return DialogEndCode(dialog.exec());
+    });
+    Add(MachineDialog::LoadCellCalibrationSpring, [this](MachineDialogRequest& r) {
+        CLoadCellCalibrationDlg dialog(
+            {r.document, r.controller, r.collection, r.mode, &m_App.Ui(), &m_App.Timers(), nullptr}, m_Frame);
+        return DialogEndCode(dialog.exec());
+    });
+    Add(MachineDialog::SromProgram, [this](MachineDialogRequest& r) {
+        SromProgramModel model(r.controller, m_App.Ui(), m_App.Timers());
+        CSROMProgramDlg dialog(model, m_Frame);
         return DialogEndCode(dialog.exec());
     });
 }
