@@ -508,3 +508,21 @@ TEST_F(MachineCommandsTest, AnInvalidCompensationFoundByTheCollectionOpensTheDia
 
 } // namespace
 } // namespace brascot
+
+namespace brascot {
+namespace {
+
+TEST_F(MachineCommandsTest, TheSetUpsCallForALoadCellCalibrationOpensTheMachinesDialogInModeOne)
+{
+    Machine(2, orbisk::kSystemTorvanel);
+    RegisterAllDialogs();
+    m_Document.OnCollectionUiEvent("", kUiCalibrateLoadCell);
+    Machine(2, orbisk::kSystemPryllox);
+    m_Document.OnCollectionUiEvent("", kUiCalibrateLoadCell);
+    EXPECT_EQ(m_Opened, (std::vector<MachineDialog>{MachineDialog::LoadCellCalibrationWeight,
+                                                    MachineDialog::LoadCellCalibrationSpring}));
+    EXPECT_EQ(m_Modes, (std::vector<int>{1, 1}));
+}
+
+} // namespace
+} // namespace brascot
