@@ -475,6 +475,8 @@ void Gen2Model::Named(const Gen2Frame& frame, ReplySink& out)
     } else if (frame.name == "SetEepromDataInt32") {
         m_State.eepromInts[frame.IntArg(0)] = frame.IntArg(1);
         Line(out, "0");
+    } else if (frame.name == "QueryInternalValue") {
+        out.Send(m_State.internalSerial);
     } else if (frame.name == "UpdateFromEeprom") {
         ++m_State.eepromUpdates;
         Line(out, "0");

@@ -151,6 +151,16 @@ bool WriteSscReport(const std::filesystem::path& path, const std::string& modelN
     return true;
 }
 
+std::string QuerySscDeviceSerial(orbisk::vtGen2& controller)
+{
+    static constexpr char kQuery[] = "QueryInternalValue(29)";
+    char serial[8] = {};
+    if (controller.Link().QueryRawBinary(kQuery, sizeof kQuery - 1, serial, sizeof serial, sizeof serial) !=
+        0)
+        return {};
+    return std::string(serial, sizeof serial);
+}
+
 bool SendSscTable(orbisk::vtGen2& controller, const orbisk::StiffnessCompensationTable& table)
 {
     const auto block = table.Pack();

@@ -67,6 +67,11 @@ bool WriteSscReport(const std::filesystem::path& path, const std::string& modelN
                     const std::string& serial, const orbisk::StiffnessCompensationTable& table,
                     double capacityNewton);
 
+// The machine's serial number for the report: the controller's internal
+// value 29, eight characters asked for on the link like any other command;
+// empty when the controller did not give them.
+std::string QuerySscDeviceSerial(orbisk::vtGen2& controller);
+
 // Sends the packed table (header 1054, then deflection and load of each
 // point) to the controller's memory; false when the controller did not take it.
 bool SendSscTable(orbisk::vtGen2& controller, const orbisk::StiffnessCompensationTable& table);

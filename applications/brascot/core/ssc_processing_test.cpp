@@ -123,7 +123,7 @@ TEST_F(SscReportTest, AnUnwritableFolderIsReported)
 
 using SscSendTest = orbisk::Gen2Fixture;
 
-TEST_F(SscSendTest, ThePackedTableReachesTheControllerAndARefusedSendIsTold)
+TEST_F(SscSendTest, ThePackedTableAndTheSerialQueryGoThroughTheLinkAndAFailedOneIsTold)
 {
     ASSERT_EQ(m_Controller.Connect(), 1);
     orbisk::StiffnessCompensationTable table;
@@ -143,8 +143,11 @@ TEST_F(SscSendTest, ThePackedTableReachesTheControllerAndARefusedSendIsTold)
         EXPECT_EQ(s.compensationCurve, std::string(packed.begin() + 2, packed.end()));
     });
 
+    EXPECT_EQ(QuerySscDeviceSerial(m_Controller), "VT000123");
+
     m_Controller.Disconnect();
     EXPECT_FALSE(SendSscTable(m_Controller, table));
+    EXPECT_EQ(QuerySscDeviceSerial(m_Controller), "");
 }
 
 } // namespace
