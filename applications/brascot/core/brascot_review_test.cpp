@@ -315,7 +315,7 @@ TEST_F(ReviewOpeningTest, ReviewCommands)
     document->UpdateCommands(state);
     EXPECT_TRUE(state.Get(ID_EDIT_COPY).enabled);
     EXPECT_FALSE(state.Get(ID_EDIT_CUT).enabled);
-    EXPECT_FALSE(state.Get(ID_EXPORT_MOVIE).enabled); // the movie is not built
+    EXPECT_FALSE(state.Get(ID_EXPORT_MOVIE).enabled); // a tool the frame cannot show
     EXPECT_TRUE(state.Get(ID_EXPORT_CURRENT_IMAGE).enabled);
 
     // Copy puts the picture on the clipboard; Current Image also writes the chosen file.

@@ -3,14 +3,17 @@
 #include "brascot/core/app_windows.h"
 #include "brascot/core/brascot_app.h"
 #include "brascot/core/brascot_doc.h"
+#include "brascot/core/brascot_export_source.h"
 #include "brascot/core/brascot_review.h"
 #include "brascot/core/doc_templates.h"
 #include "brascot/core/document_review_openings.h"
 #include "brascot/ui/doc_template_registry.h"
 #include "brascot/ui/main_frame.h"
 #include "controls/smart_combo_box.h"
+#include "review/ui/create_avi_dlg.h"
 #include "review/ui/data_overlay_dlg.h"
 #include "review/ui/displacement_settings_dlg.h"
+#include "review/ui/export_points_dlg.h"
 #include "review/ui/strain_settings_dlg.h"
 #include "review/ui/tracking_display_settings_dlg.h"
 #include "review/ui/tracking_dlg.h"
@@ -173,10 +176,9 @@ std::filesystem::path QtReviewFrameTools::AskPictureFile()
     return m_ChoosePictureFile ? m_ChoosePictureFile() : std::filesystem::path();
 }
 
-bool QtReviewFrameTools::CanShow(ReviewTool tool) const
+bool QtReviewFrameTools::CanShow(ReviewTool) const
 {
-    // The point export and the movie are not built yet.
-    return tool != ReviewTool::ExportPoints && tool != ReviewTool::Movie;
+    return true;
 }
 
 void QtReviewFrameTools::Show(ReviewTool tool, CBrascotReview& review)
@@ -223,7 +225,25 @@ void QtReviewFrameTools::Show(ReviewTool tool, CBrascotReview& review)
         ShowTrackingEditor(review, false, {});
         break;
     case ReviewTool::ExportPoints:
+        tools.Register(Tool::ExportPoints, [this, &review, &ui](const ToolRequest&, QWidget* parent) {
+            auto source = std::make_shared<BrascotExportSource>(review);
+            auto* dialog = new review::CExportPointsDlg(*source, ui, m_Frame.App().Windows()->Busy(), parent);
+            // The dialog's view of the review lives as long as the dialog.
+            connect(dialog, &QObject::destroyed, dialog, [source] {});
+            return dialog;
+        });
+        tools.Show(Tool::ExportPoints, request);
+        break;
     case ReviewTool::Movie:
+        tools.Register(Tool::Movie, [this, &review, &ui](const ToolRequest& movie, QWidget* parent) {
+            auto source = std::make_shared<BrascotExportSource>(review);
+            auto* dialog = new review::CCreateAVIDlg(*source, *movie.movieSettings, ui,
+                                                     m_Frame.App().Windows()->Busy(), parent);
+            connect(dialog, &QObject::destroyed, dialog, [source] {});
+            return dialog;
+        });
+        request.movieSettings = &m_Frame.Movie();
+        tools.Show(Tool::Movie, request);
         break;
     }
 }
@@ -246,8 +266,8 @@ void QtReviewFrameTools::ShowTrackingEditor(CBrascotReview& review, bool editing
 void QtReviewFrameTools::CloseTools(CBrascotReview&)
 {
     // Only one review is open at a time: its tools are all there are.
-    for (Tool tool :
-         {Tool::TrackingEditor, Tool::DisplacementSettings, Tool::StrainSettings, Tool::DataOverlay})
+    for (Tool tool : {Tool::TrackingEditor, Tool::DisplacementSettings, Tool::StrainSettings,
+                      Tool::DataOverlay, Tool::ExportPoints, Tool::Movie})
         m_Frame.Tools().Close(tool);
 }
 void RegisterReviewViews(DocTemplateRegistry& views, CMainFrame& frame)

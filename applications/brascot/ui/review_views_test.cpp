@@ -15,6 +15,9 @@
 #include "images/image.h"
 #include "images/test_scratch_folder.h"
 #include "platform/program_folder.h"
+#include "review/ui/create_avi_dlg.h"
+#include "review/ui/export_dialog_parts.h"
+#include "review/ui/export_points_dlg.h"
 #include "review/ui/tree_image_view.h"
 
 #include <QApplication>
@@ -112,6 +115,22 @@ TEST_F(RecordedReviewUiTest, ARecordedTestOpensForImageAndProtocolReview)
     ASSERT_TRUE(review->CanOpenTrackingEditor());
     review->OpenTrackingEditor(false, {});
     EXPECT_TRUE(frame->Tools().IsOpen(Tool::TrackingEditor));
+
+    // The exports: "Data Points" opens the point export; "Movie" writes the
+    // selected images as a movie in the test folder on a worker, then closes.
+    frame->RunCommand(ID_EXPORT_DATA_POINTS);
+    auto* points = qobject_cast<review::CExportPointsDlg*>(frame->Tools().Window(Tool::ExportPoints));
+    ASSERT_NE(points, nullptr);
+    EXPECT_EQ(fs::path(points->Output()->Path()).filename(), "Coords1.csv");
+    frame->RunCommand(ID_EXPORT_MOVIE);
+    auto* movieDialog = qobject_cast<review::CCreateAVIDlg*>(frame->Tools().Window(Tool::Movie));
+    ASSERT_NE(movieDialog, nullptr);
+    ASSERT_FALSE(movieDialog->Images()->Names().empty());
+    const fs::path movie = movieDialog->Output()->Path();
+    EXPECT_EQ(movie.filename(), "Movie1.avi");
+    movieDialog->accept();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame->Tools().IsOpen(Tool::Movie); }, 10000));
+    EXPECT_TRUE(fs::exists(movie));
     // Protocol review: the stage view alone, no controller connected.
     ASSERT_TRUE(brascot.CloseAll());
     app.OnReviewProtocol();
@@ -123,6 +142,7 @@ TEST_F(RecordedReviewUiTest, ARecordedTestOpensForImageAndProtocolReview)
     EXPECT_EQ(frame->findChild<CReviewImageView*>(), nullptr);
     EXPECT_EQ(frame->ReviewToolbar(), nullptr);
     EXPECT_FALSE(frame->Tools().IsOpen(Tool::TrackingEditor));
+    EXPECT_FALSE(frame->Tools().IsOpen(Tool::ExportPoints));
     ASSERT_TRUE(brascot.CloseAll());
     app.m_Dialogs = nullptr;
 }

@@ -5,6 +5,7 @@
 #include "platform/ui_service.h"
 #include "quenmark/core/protocol_table.h"
 #include "quenmark/core/quenmark_doc.h"
+#include "quenmark/core/quenmark_export_source.h"
 #include "quenmark/core/quenmark_tracking_document.h"
 #include "quenmark/core/test_renamer.h"
 #include "quenmark/data/add_curve_fit_dlg.h"
@@ -21,6 +22,7 @@
 #include "quenmark/ui/save_analysis_template_dlg.h"
 #include "quenmark/ui/test_renamer_dlg.h"
 #include "review/ui/displacement_settings_dlg.h"
+#include "review/ui/export_points_dlg.h"
 #include "review/ui/strain_settings_dlg.h"
 #include "review/ui/tracking_display_settings_dlg.h"
 #include "review/ui/tracking_dlg.h"
@@ -182,6 +184,16 @@ void CMainFrame::RegisterTools()
                                                              folder,      selectedImages, images};
                          return new EdgeTrackingExportDlg(*request.edgeTracker, std::move(services), &frame);
                      });
+    m_Tools.Register(ToolSlot::ExportPoints, [this](const ToolRequest& request, QWidget& frame) -> QWidget* {
+        if (!m_App || !request.document)
+            return nullptr;
+        auto source = std::make_shared<QuenmarkExportSource>(*request.document);
+        auto* dialog = new review::CExportPointsDlg(*source, m_App->Ui(), m_App->Runner(), &frame);
+        // The dialog's view of the test lives as long as the dialog.
+        connect(dialog, &QObject::destroyed, dialog, [source] {});
+        controls::ApplyVeltraneColors(*dialog);
+        return dialog;
+    });
 }
 
 AddCurveFitDlg* CMainFrame::AddCurveFitDialog() const

@@ -34,6 +34,7 @@
 #include "quenmark/ui/test_renamer_dlg.h"
 #include "quenmark/ui/tool_slots.h"
 #include "review/ui/displacement_settings_dlg.h"
+#include "review/ui/export_points_dlg.h"
 #include "review/ui/tracking_dlg.h"
 #include "review/ui/tree_image_view.h"
 
@@ -660,22 +661,26 @@ TEST_F(QuenmarkWindowsTest, TheDilationExportWorksOnItsTest)
     EXPECT_FALSE(frame.Tools().IsOpen(ToolSlot::EdgeTrackingExport));
 }
 
-TEST_F(QuenmarkWindowsTest, ToolsWithoutAWindowOfTheirOwnAreNotShown)
+TEST_F(QuenmarkWindowsTest, ToolsWithoutAWindowOfTheirOwnAreNotShownAndToolsCloseWithTheirTest)
 {
     CChildFrame* child = OpenTest(OTHER_PLATFORM_TEST);
     ASSERT_NE(child, nullptr);
-    for (ToolSlot slot : {ToolSlot::ExportPoints, ToolSlot::VideoExport})
-        EXPECT_FALSE(frame.Tools().CanShow(slot));
-    frame.ShowExportPointsDlg(child->Document());
+    EXPECT_FALSE(frame.Tools().CanShow(ToolSlot::VideoExport));
     frame.ShowVideoExportDlg(child->Document());
-    EXPECT_FALSE(frame.Tools().IsOpen(ToolSlot::ExportPoints));
     EXPECT_FALSE(frame.Tools().IsOpen(ToolSlot::VideoExport));
+
+    // The point export is the review's dialog in the program's look.
+    frame.ShowExportPointsDlg(child->Document());
+    auto* points = qobject_cast<review::CExportPointsDlg*>(frame.Tools().Window(ToolSlot::ExportPoints));
+    ASSERT_NE(points, nullptr);
+    EXPECT_EQ(points->palette().color(QPalette::Window), QColor(0xFA, 0xFA, 0xFA));
 
     // A test's tools close with it.
     frame.ShowDisplacementSettingsDlg(child->Document());
     ASSERT_TRUE(frame.Tools().IsOpen(ToolSlot::DisplacementSettings));
     child->close();
     EXPECT_FALSE(frame.Tools().IsOpen(ToolSlot::DisplacementSettings));
+    EXPECT_FALSE(frame.Tools().IsOpen(ToolSlot::ExportPoints));
 }
 
 TEST_F(QuenmarkWindowsTest, CurveFitsReachAnOpenMaterialModellingSheet)
