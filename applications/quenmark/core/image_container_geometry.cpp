@@ -2,6 +2,7 @@
 
 #include "images/image.h"
 #include "platform/number_text.h"
+#include "quenmark/core/image_helpers.h"
 #include "quenmark/core/text_helpers.h"
 
 #include <algorithm>
@@ -96,14 +97,14 @@ Measurement ResetMeasurement(const ViewGeometry& view, int windowWidth, int wind
 
 double MeasuredDistance(const Measurement& measurement, double imageScale)
 {
-    return std::hypot(measurement.b.x - measurement.a.x, measurement.b.y - measurement.a.y) / imageScale;
+    return PointDistance(measurement.a.x, measurement.a.y, measurement.b.x, measurement.b.y) / imageScale;
 }
 
 CrosshairHover UpdateCrosshairHover(const Measurement& measurement, ViewPoint pointer, double zoomX,
                                     CrosshairHover hover)
 {
-    const double distanceA = std::hypot(measurement.a.x - pointer.x, measurement.a.y - pointer.y);
-    const double distanceB = std::hypot(measurement.b.x - pointer.x, measurement.b.y - pointer.y);
+    const double distanceA = PointDistance(measurement.a.x, measurement.a.y, pointer.x, pointer.y);
+    const double distanceB = PointDistance(measurement.b.x, measurement.b.y, pointer.x, pointer.y);
     const double limit = 20 / zoomX;
     if (distanceB > distanceA) {
         if (distanceA < limit)
