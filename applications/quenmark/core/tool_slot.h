@@ -41,7 +41,7 @@ constexpr ToolSlotRule RuleOf(ToolSlot slot)
     case ToolSlot::MaterialModelling:
         return {false, true, false, false};
     case ToolSlot::EdgeTrackingExport:
-        return {true, false, true, false};
+        return {true, true, true, false};
     case ToolSlot::VideoExport:
         return {true, true, true, false};
     case ToolSlot::TrackingEditor:
