@@ -229,6 +229,24 @@ TEST_F(GridInputTest, TypingEditsOnlyEditableCells)
     EXPECT_FALSE(m_Grid.GetCell(2, 3)->IsEditing());
 }
 
+TEST_F(GridInputTest, DeleteClearsTheSelectionAndCtrlKeypadPlusSizesEveryColumn)
+{
+    QTest::mousePress(Cells(), Qt::LeftButton, {}, At(1, 1));
+    QTest::mouseMove(Cells(), At(1, 2));
+    QTest::mouseRelease(Cells(), Qt::LeftButton, {}, At(1, 2));
+    QTest::keyClick(m_Grid.View(), Qt::Key_Delete);
+    EXPECT_EQ(m_Grid.GetItemText(1, 1), "");
+    EXPECT_EQ(m_Grid.GetItemText(1, 2), "");
+    EXPECT_EQ(m_Grid.GetItemText(1, 3), "1,3");
+    EXPECT_EQ(m_Grid.GetFocusCell(), CCellID(1, 2));
+    QTest::keyClick(m_Grid.View(), Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
+    EXPECT_LT(m_Grid.GetColumnWidth(5), 60);
+    // A right click outside the cells tells the owner (-1, -1).
+    m_Grid.SetColumnWidth(7, 10);
+    QTest::mouseClick(Cells(), Qt::RightButton, {}, QPoint(Cells()->width() - 2, 5));
+    EXPECT_EQ(m_Seen.back(), Notice(NM_RCLICK, -1, -1));
+}
+
 TEST_F(GridInputTest, AnEditEndedWithDownEditsTheCellBelow)
 {
     Click(2, 2);
