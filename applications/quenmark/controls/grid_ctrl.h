@@ -103,7 +103,6 @@ public:
     void OnMouseMove(const GridPoint& point);
     void OnLButtonUp(const GridPoint& point);
     void OnLButtonDblClk(const GridPoint& point);
-    void OnRButtonDown();
     void OnRButtonUp(const GridPoint& point);
     // One step of the scrolling while the button is held outside the cells.
     void OnAutoScroll();
@@ -192,7 +191,6 @@ private:
 
     // Mouse state from a press to its release.
     bool m_LMouseButtonDown = false;
-    bool m_RMouseButtonDown = false;
     GridPoint m_LeftClickDownPoint;
     CCellID m_LeftClickDownCell;
     GridPoint m_LastMousePoint;

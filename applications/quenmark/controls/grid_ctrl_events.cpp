@@ -125,8 +125,6 @@ bool CGridCtrl::MouseEvent(QObject* watched, QEvent* event)
     case QEvent::MouseButtonPress:
         if (mouse.button() == Qt::LeftButton)
             OnLButtonDown(point, mouse.modifiers());
-        else if (mouse.button() == Qt::RightButton)
-            OnRButtonDown();
         break;
     case QEvent::MouseButtonRelease:
         if (mouse.button() == Qt::LeftButton)

@@ -357,14 +357,8 @@ void CGridCtrl::OnLButtonDblClk(const GridPoint& point)
     }
 }
 
-void CGridCtrl::OnRButtonDown()
-{
-    m_RMouseButtonDown = true;
-}
-
 void CGridCtrl::OnRButtonUp(const GridPoint& point)
 {
-    m_RMouseButtonDown = false;
     EndEditing();
     const CCellID cell = GetCellFromPt(point);
     if (!IsValid(cell)) {

@@ -212,10 +212,6 @@ public:
     // repaints changed cells on its next paint either way.
     void SetSelectedRange(int minRow, int minCol, int maxRow, int maxCol, bool forceRepaint = false,
                           bool select = true);
-    void SetSelectedRange(const CCellRange& range, bool forceRepaint = false, bool select = true)
-    {
-        SetSelectedRange(range.minRow, range.minCol, range.maxRow, range.maxCol, forceRepaint, select);
-    }
     void SelectAllCells();
     // The block from the selection start to `cell`.
     void SelectCells(CCellID cell, bool forceRepaint = false, bool select = true);
