@@ -29,6 +29,7 @@ enum class BrowserCommand
     Displacements, // displacement settings
     Strains,       // strain settings
     TestData,      // data overlay settings
+    ExportPoints,  // the point and strain export
 };
 
 // What the image-set browser needs of the test document it browses, so that

@@ -604,6 +604,8 @@ bool CBrascotReview::CanRun(review::BrowserCommand command) const
         return m_Tools && m_Tools->CanShow(ReviewTool::StrainSettings);
     case review::BrowserCommand::TestData:
         return m_Tools && m_Tools->CanShow(ReviewTool::DataOverlay);
+    case review::BrowserCommand::ExportPoints:
+        return m_Tools && m_Tools->CanShow(ReviewTool::ExportPoints);
     }
     return false;
 }
@@ -622,6 +624,9 @@ void CBrascotReview::Run(review::BrowserCommand command)
         break;
     case review::BrowserCommand::TestData:
         OnTestData();
+        break;
+    case review::BrowserCommand::ExportPoints:
+        ShowTool(ReviewTool::ExportPoints);
         break;
     }
 }

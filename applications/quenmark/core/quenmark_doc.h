@@ -52,6 +52,8 @@ struct DocumentDialogs
     std::function<void(bool editing, const std::string& trackingSetName)> showTrackingEditor;
     std::function<void()> showDisplacementSettings;
     std::function<void()> showStrainSettings;
+    // The point and strain export.
+    std::function<void()> showExportPoints;
 };
 
 // The analysis program's test document: one open stored test and the window

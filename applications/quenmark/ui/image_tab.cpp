@@ -1,6 +1,7 @@
 #include "quenmark/ui/image_tab.h"
 
 #include "images/image.h"
+#include "platform/ui_service.h"
 #include "quenmark/core/quenmark_doc.h"
 #include "review/ui/data_overlay_dlg.h"
 #include "review/ui/image_view.h"
@@ -17,7 +18,7 @@
 namespace quenmark {
 
 ImageTab::ImageTab(CQuenmarkDoc& document, orbisk::UiService& ui, QWidget* parent)
-    : QWidget(parent), m_Document(document), m_BrowserDocument(document),
+    : QWidget(parent), m_Document(document), m_Ui(ui), m_BrowserDocument(document),
       m_View(new review::CImageView(document, this)), m_Status(new QLabel(this)), m_Loader(this)
 {
     OfferCommands();
@@ -77,6 +78,15 @@ void ImageTab::OfferCommands()
     if (dialogs.showDisplacementSettings)
         m_BrowserDocument.m_Commands[BrowserCommand::Displacements] = [this] {
             m_Document.Dialogs().showDisplacementSettings();
+        };
+    if (dialogs.showExportPoints)
+        m_BrowserDocument.m_Commands[BrowserCommand::ExportPoints] = [this] {
+            // The tracked points of the image shown are what the export lists.
+            if (m_Document.GetStructure().m_Points.empty())
+                m_Ui.MessageBox("Error: No points to export. Please create or select a tracking set.", "",
+                                orbisk::MB_OK);
+            else
+                m_Document.Dialogs().showExportPoints();
         };
     m_BrowserDocument.m_Commands[BrowserCommand::TestData] = [this] {
         if (!m_DataOverlay) {

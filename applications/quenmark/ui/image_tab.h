@@ -75,6 +75,7 @@ private:
     void FitImage();
 
     CQuenmarkDoc& m_Document;
+    orbisk::UiService& m_Ui;
     QuenmarkTreeDocument m_BrowserDocument;
     review::CImageView* m_View;
     review::CTreeImageView* m_Browser = nullptr;

@@ -123,6 +123,7 @@ TEST_F(ImageTabTest, TheBrowsersCommandsAskForTheDocumentsTools)
     };
     dialogs.showStrainSettings = [&asked] { asked.push_back("strains"); };
     dialogs.showDisplacementSettings = [&asked] { asked.push_back("displacements"); };
+    dialogs.showExportPoints = [&asked] { asked.push_back("export"); };
     dialogs.showTrackingEditor = [&asked](bool editing, const std::string& name) {
         asked.push_back((editing ? "edit " : "new ") + name);
     };
@@ -140,7 +141,15 @@ TEST_F(ImageTabTest, TheBrowsersCommandsAskForTheDocumentsTools)
     button("displacements")->click();
     ASSERT_TRUE(button("create")->isEnabled());
     button("create")->click();
-    EXPECT_EQ(asked, (std::vector<std::string>{"display", "strains", "displacements", "new "}));
+    // The export lists tracked points: without any, the user hears why nothing opens.
+    m_Doc.GetStructure().m_Points.clear();
+    button("export")->click();
+    ASSERT_EQ(m_Ui.Questions().size(), 1u);
+    EXPECT_EQ(m_Ui.Questions()[0].text,
+              "Error: No points to export. Please create or select a tracking set.");
+    m_Doc.GetStructure().m_Points[1].m_Id = 1;
+    button("export")->click();
+    EXPECT_EQ(asked, (std::vector<std::string>{"display", "strains", "displacements", "new ", "export"}));
     m_Doc.SetView(nullptr);
 }
 
@@ -151,7 +160,7 @@ TEST_F(ImageTabTest, WithoutTheToolsTheirCommandsAreOff)
     ImageTab tab(m_Doc, m_Ui);
     frame.image = &tab;
     review::CTreeImageView& browser = *tab.Browser();
-    for (const char* name : {"strains", "displacements", "create"})
+    for (const char* name : {"strains", "displacements", "create", "export"})
         EXPECT_FALSE(browser.findChild<QPushButton*>(name)->isEnabled()) << name;
     m_Doc.SetView(nullptr);
 }

@@ -439,6 +439,7 @@ void CMainFrame::CreateTestWindow(CQuenmarkDoc& document)
         ShowDisplacementSettingsDlg(document);
     };
     document.Dialogs().showStrainSettings = [this, &document] { ShowStrainSettingsDlg(document); };
+    document.Dialogs().showExportPoints = [this, &document] { ShowExportPointsDlg(document); };
     auto* child = new CChildFrame(document, services, [this](CQuenmarkDoc* closed) {
         // Its tools work on the test: they go first.
         m_Tools.CloseToolsOf(closed);

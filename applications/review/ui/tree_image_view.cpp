@@ -153,10 +153,15 @@ QWidget* CTreeImageView::BuildTracking()
     auto* edit = new QPushButton("Edit", this);
     auto* remove = new QPushButton("Delete", this);
     auto* select = new QPushButton("Select\nImages", this);
+    auto* exportPoints = new QPushButton("Export", this);
     create->setObjectName("create");
     edit->setObjectName("edit");
     remove->setObjectName("delete");
     select->setObjectName("selectImages");
+    exportPoints->setObjectName("export");
+    exportPoints->setEnabled(m_Document.CanRun(BrowserCommand::ExportPoints));
+    connect(exportPoints, &QPushButton::clicked, this,
+            [this] { m_Document.Run(BrowserCommand::ExportPoints); });
     // The editor opens only where the document has one.
     create->setEnabled(m_Document.CanOpenTrackingEditor());
     edit->setEnabled(m_Document.CanOpenTrackingEditor());
@@ -168,7 +173,7 @@ QWidget* CTreeImageView::BuildTracking()
     m_Sets->setMinimumHeight(4 * m_Sets->fontMetrics().height());
 
     auto* commands = new QVBoxLayout;
-    for (QPushButton* button : {create, edit, remove, select})
+    for (QPushButton* button : {create, edit, remove, exportPoints, select})
         commands->addWidget(button);
     commands->addStretch(1);
     auto* layout = new QHBoxLayout(m_TrackingGroup);
@@ -283,12 +288,11 @@ void CTreeImageView::Fill(bool flat)
         const size_t level = flat ? 0 : static_cast<size_t>(std::max(item.level, 0));
         parents.resize(std::min(parents.size(), level));
         controls::TreeStepItem* parent = parents.empty() ? nullptr : parents.back();
-        controls::TreeStepItem& added =
-            m_Tree->AddItem(std::make_unique<controls::TreeStepItem>(
-                                item.text, item.first, item.last,
-                                controls::TreeStepItem::Values{item.set, item.cycle, item.phase, item.repeat},
-                                onSelect),
-                            parent);
+        controls::TreeStepItem& added = m_Tree->AddItem(
+            std::make_unique<controls::TreeStepItem>(
+                item.text, item.first, item.last,
+                controls::TreeStepItem::Values{item.set, item.cycle, item.phase, item.repeat}, onSelect),
+            parent);
         if (parents.size() == level)
             parents.push_back(&added);
     }
