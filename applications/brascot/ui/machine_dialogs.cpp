@@ -4,6 +4,8 @@
 #include "brascot/core/cal_range_values.h"
 #include "brascot/core/custom_position_model.h"
 #include "brascot/core/dyn4_settings_model.h"
+#include "brascot/core/range_limit_settings_model.h"
+#include "brascot/core/range_limits_model.h"
 #include "brascot/core/srom_program_model.h"
 #include "brascot/core/system_compensation_model.h"
 #include "brascot/core/zero_position_model.h"
@@ -12,8 +14,10 @@
 #include "brascot/ui/load_cell_spring_dlg.h"
 #include "brascot/ui/load_cell_weight_dlg.h"
 #include "brascot/ui/position_calibration_dialogs.h"
+#include "brascot/ui/range_limits_dlg.h"
 #include "brascot/ui/srom_program_dlg.h"
 
+#include "collections/collection.h"
 #include "platform/ui_service.h"
 
 #include <QDialog>
@@ -75,6 +79,24 @@ QtMachineDialogs::QtMachineDialogs(CBrascotApp& app, QWidget* frame)
     Add(MachineDialog::SromProgram, [this](MachineDialogRequest& r) {
         SromProgramModel model(r.controller, m_App.Ui(), m_App.Timers());
         CSROMProgramDlg dialog(model, m_Frame);
+        return DialogEndCode(dialog.exec());
+    });
+    const std::pair<MachineDialog, int> rangeLimits[] = {{MachineDialog::RangeLimits1Axis, 1},
+                                                         {MachineDialog::RangeLimits2Axis, 2},
+                                                         {MachineDialog::RangeLimits3Axis, 3}};
+    for (const auto& [dialog, axes] : rangeLimits)
+        Add(dialog, [this, axes](MachineDialogRequest& r) {
+            if (r.controller == nullptr || r.collection == nullptr)
+                return orbisk::IDCANCEL;
+            RangeLimitsModel model(r.collection->m_Parameters, *r.controller, axes, m_App.Ui());
+            RangeLimitsAxesDlg dialog(model, m_App.Ui(), m_Frame);
+            return DialogEndCode(dialog.exec());
+        });
+    Add(MachineDialog::RangeLimitsGen1, [this](MachineDialogRequest& r) {
+        if (r.controller == nullptr || r.collection == nullptr)
+            return orbisk::IDCANCEL;
+        RangeLimitSettingsModel model(r.collection->m_Parameters, *r.controller, m_App.Ui());
+        CRangeLimitSettingsDlg dialog(model, m_App.Ui(), m_Frame);
         return DialogEndCode(dialog.exec());
     });
 }

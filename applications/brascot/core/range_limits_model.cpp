@@ -1,0 +1,107 @@
+#include "brascot/core/range_limits_model.h"
+
+#include "collections/collection_parameters.h"
+#include "collections/multi_set_protocol.h"
+#include "devices/axis_unit_names.h"
+#include "devices/vt_controller.h"
+#include "platform/ui_service.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace brascot {
+
+int StoredLimit(double shown, double factor)
+{
+    // Symmetric, so that a stored maximum may be negated.
+    constexpr double kLargest = std::numeric_limits<int32_t>::max();
+    const double value = std::trunc(shown * factor);
+    if (!(value > -kLargest))
+        return -std::numeric_limits<int32_t>::max();
+    return static_cast<int>(std::min(value, kLargest));
+}
+
+RangeLimitsModel::RangeLimitsModel(orbisk::CollectionParameters& parameters,
+                                   const orbisk::vtController& controller, int axisCount,
+                                   orbisk::UiService& ui)
+    : m_Parameters(parameters), m_Ui(ui)
+{
+    static const char* const kDefaultNames[] = {"X", "Y", "Z"};
+    for (int n = 0; n < axisCount; ++n) {
+        const auto index = static_cast<size_t>(n);
+        const orbisk::ControllerAxis axis =
+            n < controller.GetAxisCount() ? controller.m_Axes[index] : orbisk::ControllerAxis{};
+        const orbisk::LoadCellRecord& cell = controller.m_LoadCells[index];
+        const orbisk::RangeLimits& stored = parameters.m_RangeLimits[index];
+        const std::string position = orbisk::AxisUnitName(orbisk::kAxisUnitPosition, axis);
+        const std::string load = orbisk::AxisUnitName(orbisk::kAxisUnitLoad, axis);
+        const bool pressure = orbisk::IsPressureSensorKind(cell.sensorKind);
+
+        RangeLimitsAxis a;
+        a.caption = (axis.name.empty() ? std::string(kDefaultNames[n]) : axis.name) + " Axis";
+        a.displacementCaption = "Displacement Soft Limit (" + position + ")";
+        a.forceCaption = "Force Soft Limit (" + load + ")";
+        a.defaultText = pressure ? "Default to Pressure Sensor" : "Default to Load Cell";
+        a.displacementFactor = orbisk::UnitTextScaleFactor(position);
+        a.forceFactor = orbisk::UnitTextScaleFactor(load);
+        a.forceControlsEnabled = cell.present != 0;
+        a.capacityMilliNewton = cell.capacity * 10.0;
+        a.pressureMinimumZero = cell.sensorKind == orbisk::kSensorPressure;
+        a.displacementMin = stored.positionMin / a.displacementFactor;
+        a.displacementMax = stored.positionMax / a.displacementFactor;
+        a.forceMin = stored.forceMin / a.forceFactor;
+        a.forceMax = stored.forceMax / a.forceFactor;
+        a.displacementOn = stored.positionOn;
+        a.defaultToLoadCell = stored.forceFromLoadCell;
+        // The controller drives a stepper axis on a pressure sensor to its
+        // volume itself: no displacement limits there.
+        if (!controller.IsNonStepperAxis(n) && pressure) {
+            a.displacementOn = false;
+            a.displacementCheckEnabled = false;
+        }
+        m_Axes.push_back(a);
+        ApplyDefaultRule(n);
+    }
+}
+
+void RangeLimitsModel::ApplyDefaultRule(int axis)
+{
+    RangeLimitsAxis& a = m_Axes[static_cast<size_t>(axis)];
+    if (!a.defaultToLoadCell)
+        return;
+    a.forceMax = std::round(a.capacityMilliNewton / a.forceFactor * 10.0) / 10.0;
+    a.forceMin = a.pressureMinimumZero ? 0.0 : -a.forceMax;
+}
+
+bool RangeLimitsModel::Apply()
+{
+    std::string warnings;
+    for (size_t n = 0; n < m_Axes.size(); ++n) {
+        const RangeLimitsAxis& a = m_Axes[n];
+        if (a.forceMax * a.forceFactor > a.capacityMilliNewton)
+            warnings += "Warning:  Axis " + std::to_string(n + 1) +
+                        " Load Cell Force Range Limit\nIs Greater than Load Cell capacity\n\nAre you Sure "
+                        "you want to Continue?";
+    }
+    if (!warnings.empty() &&
+        m_Ui.MessageBox(warnings, "", orbisk::MB_YESNO | orbisk::MB_ICONQUESTION | orbisk::MB_DEFBUTTON2) !=
+            orbisk::IDYES)
+        return false;
+    for (size_t n = 0; n < m_Axes.size(); ++n) {
+        const RangeLimitsAxis& a = m_Axes[n];
+        orbisk::RangeLimits& stored = m_Parameters.m_RangeLimits[n];
+        stored.positionMin = StoredLimit(a.displacementMin, a.displacementFactor);
+        stored.positionMax = StoredLimit(a.displacementMax, a.displacementFactor);
+        stored.positionOn = a.displacementOn;
+        stored.forceMin = StoredLimit(a.forceMin, a.forceFactor);
+        stored.forceMax = StoredLimit(a.forceMax, a.forceFactor);
+        stored.forceFromLoadCell = a.defaultToLoadCell;
+        stored.forceOn = true;
+    }
+    m_Status = "Successfully Applied.";
+    return true;
+}
+
+} // namespace brascot

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace orbisk {
+class CollectionParameters;
+class UiService;
+class vtController;
+} // namespace orbisk
+
+namespace brascot {
+
+// One axis of the soft range limits as the per-axis dialogs show it: values
+// in the axis's own units (stored values divided by the unit factors).
+struct RangeLimitsAxis
+{
+    std::string caption;             // "<axis name> Axis"
+    std::string displacementCaption; // "Displacement Soft Limit (<unit>)"
+    std::string forceCaption;        // "Force Soft Limit (<unit>)"
+    std::string defaultText;         // "Default to Load Cell" or "Default to Pressure Sensor"
+    double displacementFactor = 1.0;
+    double forceFactor = 1.0;
+    bool forceControlsEnabled = true;     // the load cell record allows them
+    bool displacementCheckEnabled = true; // false for a stepper axis on a pressure sensor
+    double capacityMilliNewton = 0.0;
+    bool pressureMinimumZero = false; // a pressure sensor that reads no negative load
+
+    double displacementMin = 0.0;
+    double displacementMax = 0.0;
+    double forceMin = 0.0;
+    double forceMax = 0.0;
+    bool displacementOn = false;
+    bool defaultToLoadCell = false;
+};
+
+// The soft range limits of the first one, two or three axes, edited in the
+// collection parameter block. Apply writes and keeps the dialog open; the
+// block changes only there.
+class RangeLimitsModel
+{
+public:
+    RangeLimitsModel(orbisk::CollectionParameters& parameters, const orbisk::vtController& controller,
+                     int axisCount, orbisk::UiService& ui);
+
+    std::vector<RangeLimitsAxis>& Axes() { return m_Axes; }
+
+    // "Default to Load Cell" ticked: the force limits follow the sensor's
+    // capacity (one decimal in the axis's unit); nothing while clear.
+    void ApplyDefaultRule(int axis);
+    // Asks once about every force maximum above its sensor's capacity; No
+    // writes nothing. True when written.
+    bool Apply();
+    const std::string& Status() const { return m_Status; }
+
+private:
+    orbisk::CollectionParameters& m_Parameters;
+    orbisk::UiService& m_Ui;
+    std::vector<RangeLimitsAxis> m_Axes;
+    std::string m_Status;
+};
+
+// Whole stored units of a shown value, saturated to +-INT32_MAX.
+int StoredLimit(double shown, double factor);
+
+} // namespace brascot
