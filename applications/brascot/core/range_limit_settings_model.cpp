@@ -1,6 +1,6 @@
 #include "brascot/core/range_limit_settings_model.h"
 
-#include "brascot/core/range_limits_model.h"
+#include "brascot/core/whole_units.h"
 #include "collections/collection_parameters.h"
 #include "devices/vt_controller.h"
 #include "platform/number_text.h"
@@ -69,11 +69,11 @@ bool RangeLimitSettingsModel::Accept()
     for (size_t n = 0; n < 2; ++n) {
         const RangeLimitSettingsAxis& a = m_Axes[n];
         orbisk::RangeLimits& stored = m_Parameters.m_RangeLimits[n];
-        stored.positionMin = StoredLimit(a.displacementMin, a.positionScale);
-        stored.positionMax = StoredLimit(a.displacementMax, a.positionScale);
+        stored.positionMin = WholeUnits(a.displacementMin, a.positionScale);
+        stored.positionMax = WholeUnits(a.displacementMax, a.positionScale);
         // Old firmware takes no force limits: they stay as stored.
         if (m_ForceEditable) {
-            stored.forceMax = StoredLimit(a.forceMax, a.loadScale);
+            stored.forceMax = WholeUnits(a.forceMax, a.loadScale);
             stored.forceMin = -stored.forceMax;
         }
         stored.forceFromLoadCell = a.defaultToLoadCell;

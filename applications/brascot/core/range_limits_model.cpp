@@ -1,5 +1,7 @@
 #include "brascot/core/range_limits_model.h"
 
+#include "brascot/core/whole_units.h"
+
 #include "collections/collection_parameters.h"
 #include "collections/multi_set_protocol.h"
 #include "devices/axis_unit_names.h"
@@ -8,20 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <limits>
 
 namespace brascot {
-
-int StoredLimit(double shown, double factor)
-{
-    // Symmetric, so that a stored maximum may be negated.
-    constexpr double kLargest = std::numeric_limits<int32_t>::max();
-    const double value = std::trunc(shown * factor);
-    if (!(value > -kLargest))
-        return -std::numeric_limits<int32_t>::max();
-    return static_cast<int>(std::min(value, kLargest));
-}
 
 RangeLimitsModel::RangeLimitsModel(orbisk::CollectionParameters& parameters,
                                    const orbisk::vtController& controller, int axisCount,
@@ -92,11 +82,11 @@ bool RangeLimitsModel::Apply()
     for (size_t n = 0; n < m_Axes.size(); ++n) {
         const RangeLimitsAxis& a = m_Axes[n];
         orbisk::RangeLimits& stored = m_Parameters.m_RangeLimits[n];
-        stored.positionMin = StoredLimit(a.displacementMin, a.displacementFactor);
-        stored.positionMax = StoredLimit(a.displacementMax, a.displacementFactor);
+        stored.positionMin = WholeUnits(a.displacementMin, a.displacementFactor);
+        stored.positionMax = WholeUnits(a.displacementMax, a.displacementFactor);
         stored.positionOn = a.displacementOn;
-        stored.forceMin = StoredLimit(a.forceMin, a.forceFactor);
-        stored.forceMax = StoredLimit(a.forceMax, a.forceFactor);
+        stored.forceMin = WholeUnits(a.forceMin, a.forceFactor);
+        stored.forceMax = WholeUnits(a.forceMax, a.forceFactor);
         stored.forceFromLoadCell = a.defaultToLoadCell;
         stored.forceOn = true;
     }

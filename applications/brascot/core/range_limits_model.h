@@ -60,7 +60,4 @@ private:
     std::string m_Status;
 };
 
-// Whole stored units of a shown value, saturated to +-INT32_MAX.
-int StoredLimit(double shown, double factor);
-
 } // namespace brascot

@@ -2,6 +2,7 @@
 #include "brascot/core/range_limits_model.h"
 
 #include "brascot/core/set_edit_test_fixture.h"
+#include "brascot/core/whole_units.h"
 #include "collections/collection_parameters.h"
 #include "devices/axis_unit_code.h"
 #include "devices/gen1/vt_gen1.h"
@@ -120,12 +121,12 @@ TEST_F(RangeLimitsModelTest, SensorFlagAndStepperOnPressureSensorLockTheirContro
     EXPECT_DOUBLE_EQ(model.Axes()[0].displacementFactor, 1000.0) << "mL";
 }
 
-TEST(StoredLimit, SaturatesInsteadOfOverflowing)
+TEST(WholeUnits, SaturatesInsteadOfOverflowing)
 {
-    EXPECT_EQ(StoredLimit(1.5, 1000.0), 1500);
-    EXPECT_EQ(StoredLimit(-0.0015, 1000.0), -1);
-    EXPECT_EQ(StoredLimit(1e12, 1000.0), 2147483647);
-    EXPECT_EQ(StoredLimit(-1e12, 1000.0), -2147483647);
+    EXPECT_EQ(WholeUnits(1.5, 1000.0), 1500);
+    EXPECT_EQ(WholeUnits(-0.0015, 1000.0), -1);
+    EXPECT_EQ(WholeUnits(1e12, 1000.0), 2147483647);
+    EXPECT_EQ(WholeUnits(-1e12, 1000.0), -2147483647);
 }
 
 class RangeLimitSettingsModelTest : public RangeLimitsModelTest

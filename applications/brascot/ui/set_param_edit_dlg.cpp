@@ -1,17 +1,17 @@
 #include "brascot/ui/set_param_edit_dlg.h"
 
 #include "brascot/core/brascot_app.h"
+#include "brascot/ui/cycle_param_editor_dlg.h"
+#include "brascot/ui/set_editor_fields.h"
 #include "controls/number_field.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QDoubleValidator>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,41 +19,6 @@
 #include <QVBoxLayout>
 
 namespace brascot {
-namespace {
-
-QComboBox* List(QWidget* parent)
-{
-    auto* list = new QComboBox(parent);
-    list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    return list;
-}
-
-// A number edit: typed text is taken in the C locale, whatever the user's locale.
-QLineEdit* NumberEdit(QWidget* parent)
-{
-    auto* edit = new QLineEdit(parent);
-    auto* validator = new QDoubleValidator(edit);
-    validator->setLocale(QLocale::c());
-    validator->setNotation(QDoubleValidator::StandardNotation);
-    edit->setValidator(validator);
-    return edit;
-}
-
-void ShowList(QComboBox& combo, const std::vector<std::string>& texts, int position)
-{
-    const QSignalBlocker blocker(combo);
-    combo.clear();
-    for (const std::string& text : texts)
-        combo.addItem(QString::fromStdString(text));
-    combo.setCurrentIndex(position);
-}
-
-void ShowNumber(QLineEdit& edit, double value)
-{
-    edit.setText(controls::NumberFieldText(value));
-}
-
-} // namespace
 
 CSetParamEditDlg::CSetParamEditDlg(int axisCount, orbisk::ProtocolSet& set,
                                    const SetEditModel::Machine& machine, orbisk::UiService& ui,
@@ -109,16 +74,16 @@ QGroupBox* CSetParamEditDlg::BuildAxis(int axis)
     controls.group = new QGroupBox(this);
     auto* grid = new QGridLayout(controls.group);
     grid->addWidget(new QLabel(QStringLiteral("Control Mode"), controls.group), 0, 0);
-    controls.mode = List(controls.group);
+    controls.mode = SetEditorList(controls.group);
     grid->addWidget(controls.mode, 0, 1, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("Control Function"), controls.group), 1, 0);
-    controls.function = List(controls.group);
+    controls.function = SetEditorList(controls.group);
     grid->addWidget(controls.function, 1, 1, 1, 2);
     controls.magnitudeLabel = new QLabel(controls.group);
     grid->addWidget(controls.magnitudeLabel, 2, 0);
-    controls.magnitude = NumberEdit(controls.group);
+    controls.magnitude = SetEditorNumberEdit(controls.group);
     grid->addWidget(controls.magnitude, 2, 1);
-    controls.units = List(controls.group);
+    controls.units = SetEditorList(controls.group);
     grid->addWidget(controls.units, 2, 2);
     controls.preloadType = new QButtonGroup(controls.group);
     const char* types[] = {"Not Applied", "Applied on 1st Repetition Only", "ReApply On Every Repetition"};
@@ -129,7 +94,7 @@ QGroupBox* CSetParamEditDlg::BuildAxis(int axis)
     }
     controls.preloadLabel = new QLabel(controls.group);
     grid->addWidget(controls.preloadLabel, 6, 0);
-    controls.preload = NumberEdit(controls.group);
+    controls.preload = SetEditorNumberEdit(controls.group);
     grid->addWidget(controls.preload, 6, 1);
     connect(controls.mode, &QComboBox::activated, this, [this, axis] {
         if (!ReadFields())
@@ -142,33 +107,17 @@ QGroupBox* CSetParamEditDlg::BuildAxis(int axis)
 
 QWidget* CSetParamEditDlg::BuildTiming()
 {
-    auto* timing = new QWidget(this);
-    auto* grid = new QGridLayout(timing);
-    const auto row = [&](int at, const char* caption, QLineEdit*& edit) {
-        grid->addWidget(new QLabel(QString::fromLatin1(caption), timing), at, 0);
-        edit = NumberEdit(timing);
-        grid->addWidget(edit, at, 1);
-    };
-    row(0, "Stretch Duration (S) ", m_Stretch);
-    m_DoNotStretch = new QCheckBox(QStringLiteral("Do Not Stretch"), timing);
-    grid->addWidget(m_DoNotStretch, 0, 2);
-    row(1, "Hold Duration (S)", m_Hold);
-    row(2, "Recovery Duration (S) ", m_Recovery);
-    m_DoNotRecover = new QCheckBox(QStringLiteral("Do Not Recover"), timing);
-    grid->addWidget(m_DoNotRecover, 2, 2);
-    row(3, "Rest Duration (S) ", m_Rest);
-    grid->addWidget(new QLabel(QStringLiteral("Repetitions"), timing), 4, 0);
-    m_Repetitions = new QLineEdit(timing);
-    m_Repetitions->setValidator(new QIntValidator(m_Repetitions));
-    grid->addWidget(m_Repetitions, 4, 1);
-
-    grid->addWidget(new QLabel(QStringLiteral("Data Output\nFrequency (Hz)"), timing), 0, 3);
-    m_DataFrequency = List(timing);
-    grid->addWidget(m_DataFrequency, 0, 4);
-    grid->addWidget(new QLabel(QStringLiteral("Image Output\nFrequency (Hz)"), timing), 2, 3);
-    m_ImageFrequency = List(timing);
-    grid->addWidget(m_ImageFrequency, 2, 4);
-    return timing;
+    const SetEditorTiming timing = BuildSetEditorTiming(this);
+    m_Stretch = timing.stretch;
+    m_Hold = timing.hold;
+    m_Recovery = timing.recovery;
+    m_Rest = timing.rest;
+    m_Repetitions = timing.repetitions;
+    m_DoNotStretch = timing.doNotStretch;
+    m_DoNotRecover = timing.doNotRecover;
+    m_DataFrequency = timing.dataFrequency;
+    m_ImageFrequency = timing.imageFrequency;
+    return timing.widget;
 }
 
 void CSetParamEditDlg::ShowFields()
@@ -179,15 +128,15 @@ void CSetParamEditDlg::ShowFields()
         const SetEditAxis& fields = model.m_Axes[static_cast<size_t>(axis)];
         AxisControls& controls = m_Axes[static_cast<size_t>(axis)];
         controls.group->setTitle(QString::fromStdString(fields.caption));
-        ShowList(*controls.mode, fields.modes, fields.mode);
-        ShowList(*controls.function, fields.functions, fields.function);
-        ShowList(*controls.units, fields.units, fields.unit);
+        ShowSetEditorList(*controls.mode, fields.modes, fields.mode);
+        ShowSetEditorList(*controls.function, fields.functions, fields.function);
+        ShowSetEditorList(*controls.units, fields.units, fields.unit);
         controls.magnitudeLabel->setText(QString::fromLatin1(SetEditModel::kMagnitudeLabel));
-        ShowNumber(*controls.magnitude, fields.magnitude);
+        ShowSetEditorNumber(*controls.magnitude, fields.magnitude);
         if (QAbstractButton* type = controls.preloadType->button(fields.preloadType))
             type->setChecked(true);
         controls.preloadLabel->setText(QString::fromStdString(fields.preloadLabel));
-        ShowNumber(*controls.preload, fields.preload);
+        ShowSetEditorNumber(*controls.preload, fields.preload);
         for (QWidget* widget : controls.group->findChildren<QWidget*>())
             widget->setEnabled(fields.enabled);
         const bool preload = fields.enabled && fields.preloadEnabled;
@@ -196,17 +145,17 @@ void CSetParamEditDlg::ShowFields()
         controls.preloadLabel->setEnabled(preload);
         controls.preload->setEnabled(preload);
     }
-    ShowNumber(*m_Stretch, model.m_Stretch);
-    ShowNumber(*m_Hold, model.m_Hold);
-    ShowNumber(*m_Recovery, model.m_Recovery);
-    ShowNumber(*m_Rest, model.m_Rest);
+    ShowSetEditorNumber(*m_Stretch, model.m_Stretch);
+    ShowSetEditorNumber(*m_Hold, model.m_Hold);
+    ShowSetEditorNumber(*m_Recovery, model.m_Recovery);
+    ShowSetEditorNumber(*m_Rest, model.m_Rest);
     m_Repetitions->setText(QString::number(model.m_Repetitions));
     m_DoNotStretch->setChecked(model.m_DoNotStretch);
     m_DoNotRecover->setChecked(model.m_DoNotRecover);
     m_Stretch->setEnabled(model.StretchEditable());
     m_Recovery->setEnabled(model.RecoveryEditable());
-    ShowList(*m_DataFrequency, model.m_DataFrequencies, model.m_DataFrequency);
-    ShowList(*m_ImageFrequency, model.m_ImageFrequencies, model.m_ImageFrequency);
+    ShowSetEditorList(*m_DataFrequency, model.m_DataFrequencies, model.m_DataFrequency);
+    ShowSetEditorList(*m_ImageFrequency, model.m_ImageFrequencies, model.m_ImageFrequency);
     if (m_Send != nullptr) {
         m_Send->setChecked(model.m_SendCom);
         m_SendText->setText(QString::fromStdString(model.m_SendComText));
@@ -271,15 +220,18 @@ QtSetEditors::~QtSetEditors()
         m_App.m_SetEditorLauncher = nullptr;
 }
 
-bool QtSetEditors::CanEdit(SetEditorKind kind) const
+bool QtSetEditors::CanEdit(SetEditorKind) const
 {
-    return kind != SetEditorKind::Cycle;
+    return true;
 }
 
 bool QtSetEditors::Edit(const SetEditorRequest& request)
 {
-    if (request.set == nullptr || request.controller == nullptr || !CanEdit(request.kind))
+    if (request.set == nullptr || request.controller == nullptr)
         return false;
+    if (request.kind == SetEditorKind::Cycle)
+        return CCycleParamEditorDlg(*request.set, CycleEditModel::MachineOf(request), m_App.Ui(), m_Frame)
+                   .exec() == QDialog::Accepted;
     const SetEditModel::Machine machine = SetEditModel::MachineOf(request);
     orbisk::UiService& ui = m_App.Ui();
     switch (request.kind) {

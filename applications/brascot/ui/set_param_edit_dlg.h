@@ -121,9 +121,9 @@ public:
     }
 };
 
-// The second generation's set editors behind the stage view's "Edit Set",
-// offered to the application while the main frame lives. The cycle editor of
-// the other controllers is not among them.
+// The set editors behind the stage view's "Edit Set", offered to the
+// application while the main frame lives: the cycle editor of every
+// controller but the second generation, and the second generation's editors.
 class QtSetEditors final : public QObject, public SetEditorLauncher
 {
 public:

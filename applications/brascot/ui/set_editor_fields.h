@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QWidget;
+
+namespace brascot {
+
+// Controls the set editors share.
+
+// A list that grows to its longest entry.
+QComboBox* SetEditorList(QWidget* parent);
+// A number edit: typed text is taken in the C locale, whatever the user's locale.
+QLineEdit* SetEditorNumberEdit(QWidget* parent);
+// Refills the list without telling its listeners; -1 selects nothing.
+void ShowSetEditorList(QComboBox& combo, const std::vector<std::string>& texts, int position);
+void ShowSetEditorNumber(QLineEdit& edit, double value);
+
+// The timing and output frequency block below the axes.
+struct SetEditorTiming
+{
+    QWidget* widget = nullptr;
+    QLineEdit* stretch = nullptr;
+    QLineEdit* hold = nullptr;
+    QLineEdit* recovery = nullptr;
+    QLineEdit* rest = nullptr;
+    QLineEdit* repetitions = nullptr;
+    QCheckBox* doNotStretch = nullptr;
+    QCheckBox* doNotRecover = nullptr;
+    QComboBox* dataFrequency = nullptr;
+    QComboBox* imageFrequency = nullptr;
+};
+SetEditorTiming BuildSetEditorTiming(QWidget* parent);
+
+} // namespace brascot
