@@ -1,9 +1,11 @@
 #include "brascot/ui/machine_dialogs.h"
 
+#include "brascot/core/advanced_settings_model.h"
 #include "brascot/core/brascot_app.h"
 #include "brascot/core/cal_range_values.h"
 #include "brascot/core/custom_position_model.h"
 #include "brascot/core/dyn4_settings_model.h"
+#include "brascot/core/motion_control_model.h"
 #include "brascot/core/range_limit_settings_model.h"
 #include "brascot/core/range_limits_model.h"
 #include "brascot/core/srom_program_model.h"
@@ -13,11 +15,13 @@
 #include "brascot/ui/dyn4_settings_dlg.h"
 #include "brascot/ui/load_cell_spring_dlg.h"
 #include "brascot/ui/load_cell_weight_dlg.h"
+#include "brascot/ui/motion_settings_dlgs.h"
 #include "brascot/ui/position_calibration_dialogs.h"
 #include "brascot/ui/range_limits_dlg.h"
 #include "brascot/ui/srom_program_dlg.h"
 
 #include "collections/collection.h"
+#include "devices/gen2/vt_gen2.h"
 #include "platform/ui_service.h"
 
 #include <QDialog>
@@ -92,6 +96,28 @@ QtMachineDialogs::QtMachineDialogs(CBrascotApp& app, QWidget* frame)
             RangeLimitsAxesDlg dialog(model, m_App.Ui(), m_Frame);
             return DialogEndCode(dialog.exec());
         });
+    Add(MachineDialog::MotionControl, [this](MachineDialogRequest& r) {
+        auto* gen2 = dynamic_cast<orbisk::vtGen2*>(r.controller);
+        if (gen2 == nullptr)
+            return orbisk::IDCANCEL;
+        MotionControlModel model(*gen2, m_App.Timers(), m_App.Ui());
+        MotionControlSettingsDlg dialog(model, m_App.Ui(), m_Frame);
+        return DialogEndCode(dialog.exec());
+    });
+    Add(MachineDialog::AdvancedSettingsGen1, [this](MachineDialogRequest& r) {
+        if (r.controller == nullptr || r.collection == nullptr)
+            return orbisk::IDCANCEL;
+        AdvancedSettingsGen1Model model(r.collection->m_Parameters, *r.controller);
+        CAdvancedSettingsDlg dialog(model, m_App.Ui(), m_Frame);
+        return DialogEndCode(dialog.exec());
+    });
+    Add(MachineDialog::AdvancedSettings, [this](MachineDialogRequest& r) {
+        if (r.collection == nullptr)
+            return orbisk::IDCANCEL;
+        AdvancedSettingsModel model(r.collection->m_Parameters, r.controller);
+        AdvancedSettings2Dlg dialog(model, m_App.Ui(), m_Frame);
+        return DialogEndCode(dialog.exec());
+    });
     Add(MachineDialog::RangeLimitsGen1, [this](MachineDialogRequest& r) {
         if (r.controller == nullptr || r.collection == nullptr)
             return orbisk::IDCANCEL;
