@@ -67,6 +67,8 @@ void Gen2Machine::StartRamp(int motor, int64_t nowMs, int32_t timeMs, int32_t ra
 {
     const auto i = static_cast<size_t>(motor) % kMotors;
     Ramp& ramp = ramps[i];
+    // The status tells how the newest ramp ended.
+    statusBits &= ~0x60;
     ramp.active = true;
     ramp.target = rawTarget;
     ramp.endMs = nowMs + timeMs;
@@ -101,6 +103,8 @@ void Gen2Machine::MoveMotor(int index, double elapsedMs)
             next > kTravelHigh) {
             m.moving = false;
             m.atLimit = true;
+            if (window.enabled)
+                statusBits |= 0x20;
             ramps[i].active = false;
             return;
         }

@@ -63,7 +63,7 @@ public:
     std::array<double, kMotors> rawZero{};
 
     int32_t motionStatus = 0;  // configuration value 3; 6 after a load-window stop
-    int32_t statusBits = 0;    // configuration value 9
+    int32_t statusBits = 0;    // configuration value 9: 0x20 position window, 0x40 load window
     uint32_t sampleStatus = 0; // raw status bits every sample carries (a fault to report)
 
     // Sample production.

@@ -49,6 +49,14 @@ void VideoWindow::WriteSettings(std::ostream& out) const
     m_Settings.Write(out, m_State->overlay);
 }
 
+std::optional<bool> VideoWindow::SetMouseOverlays(bool on)
+{
+    std::lock_guard lock(m_State->mutex);
+    const bool was = m_State->interaction.m_Enabled;
+    m_State->interaction.m_Enabled = on;
+    return was;
+}
+
 VideoWindowSettings VideoWindow::Settings() const
 {
     std::lock_guard lock(m_State->mutex);

@@ -58,6 +58,9 @@ public:
     // window opens at instead of the one read from the settings.
     void SetWindowRect(int left, int top, int right, int bottom) override;
     void ToggleMarkers();
+    // Switches the mouse overlays for a while; the settings written keep
+    // what was read.
+    std::optional<bool> SetMouseOverlays(bool on) override;
     // Measurements go to this callback (marker distance, profile mean width).
     void SetUiCallback(UiCallback callback, void* userData);
     // How the profile measurement finds its edge pairs: the line edges of

@@ -16,6 +16,7 @@
 #include "brascot/ui/load_cell_spring_dlg.h"
 #include "brascot/ui/load_cell_weight_dlg.h"
 #include "brascot/ui/motion_settings_dlgs.h"
+#include "brascot/ui/move_dialog_registry.h"
 #include "brascot/ui/position_calibration_dialogs.h"
 #include "brascot/ui/range_limits_dlg.h"
 #include "brascot/ui/srom_program_dlg.h"
@@ -124,6 +125,9 @@ QtMachineDialogs::QtMachineDialogs(CBrascotApp& app, QWidget* frame)
         RangeLimitSettingsModel model(r.collection->m_Parameters, *r.controller, m_App.Ui());
         CRangeLimitSettingsDlg dialog(model, m_App.Ui(), m_Frame);
         return DialogEndCode(dialog.exec());
+    });
+    AddMoveAndImageScaleDialogs(m_App, m_Frame, [this](MachineDialog dialog, DialogLauncher::Open open) {
+        Add(dialog, std::move(open));
     });
 }
 

@@ -8,6 +8,7 @@
 #include <iosfwd>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,9 @@ public:
     // record too, so a run without windows can be given a selection rectangle.
     virtual DisplayOverlay Overlay() const;
     virtual void ChangeOverlay(const std::function<void(DisplayOverlay&)>& change);
+    // Whether the window's overlays follow the mouse. Switched, it returns
+    // what it was; a display without mouse overlays has none to switch.
+    virtual std::optional<bool> SetMouseOverlays(bool /*on*/) { return std::nullopt; }
     // Moves the display's window to this place (left, top, right, bottom), or
     // before it starts, opens it there; displays without a window ignore it.
     virtual void SetWindowRect(int /*left*/, int /*top*/, int /*right*/, int /*bottom*/) {}
