@@ -51,8 +51,14 @@ void AxisMoveModel::StartMove(int axis, const std::string& moving, std::function
 
 void AxisMoveModel::Stop()
 {
-    if (!IsMoving())
+    if (!IsMoving()) {
+        // Still waiting for the loop's hold: the move is dropped.
+        if (IsBusy()) {
+            m_Task.CancelPending();
+            SetStatus(kStoppedText);
+        }
         return;
+    }
     m_Stopped = true;
     m_Task.Stop([gen2 = m_Gen2, axis = m_Axis] { gen2->StopMotor(axis); });
 }

@@ -51,7 +51,8 @@ public:
     // A move waits for the loop's hold or runs.
     bool IsBusy() const { return m_Task.IsBusy(); }
     bool IsMoving() const { return m_Task.IsRunning(); }
-    // Stops the running move's axis.
+    // Stops the running move's axis; a move still waiting for the loop's
+    // hold is dropped.
     void Stop();
     // The dialog wants to close: a move still waiting for the hold is dropped
     // (the loop is released) and true returned; a running move is stopped and

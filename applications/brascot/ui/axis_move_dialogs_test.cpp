@@ -148,6 +148,13 @@ TEST_F(AxisMoveDlgTest, ClosingBeforeTheLoopHoldsReleasesItAndMovesNothing)
         QTest::mouseClick(dialog.ApplyButton(0), Qt::LeftButton);
         EXPECT_EQ(m_Controller.GetCommandWord(), orbisk::kCommandHold);
         EXPECT_EQ(dialog.StatusField()->text(), "Applying Load");
+        // Stop drops the waiting move as well.
+        QTest::mouseClick(dialog.StopButton(), Qt::LeftButton);
+        EXPECT_EQ(dialog.StatusField()->text(), "Stopped by the operator.");
+        EXPECT_EQ(m_Controller.GetCommandWord(), orbisk::kCommandNone);
+        EXPECT_TRUE(dialog.ApplyButton(0)->isEnabled());
+        QTest::mouseClick(dialog.ApplyButton(0), Qt::LeftButton);
+        EXPECT_EQ(m_Controller.GetCommandWord(), orbisk::kCommandHold);
         dialog.reject();
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(m_Controller.GetCommandWord(), orbisk::kCommandNone);
