@@ -26,33 +26,6 @@ constexpr double kSinusoidPeakFactor = 1.6;
 constexpr double kAccelerationShare = 0.075;
 constexpr double kOtherMinimumDuration = 0.25; // s, controllers but the second generation
 
-bool EqualsIgnoringCase(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-int FindText(const std::vector<std::string>& list, const std::string& text)
-{
-    const auto found = std::find_if(
-        list.begin(), list.end(), [&](const std::string& entry) { return EqualsIgnoringCase(entry, text); });
-    return found == list.end() ? -1 : static_cast<int>(found - list.begin());
-}
-
-const std::string& Selected(const std::vector<std::string>& list, int position)
-{
-    static const std::string none;
-    return position >= 0 && static_cast<size_t>(position) < list.size() ? list[static_cast<size_t>(position)]
-                                                                        : none;
-}
-
-int PositionIn(const std::vector<std::string>& list, int position)
-{
-    return position >= 0 && static_cast<size_t>(position) < list.size() ? position : -1;
-}
-
 bool ForceLike(int32_t mode)
 {
     return mode == orbisk::ModeForce || mode == orbisk::ModeForceFromImage;
@@ -168,21 +141,7 @@ CycleEditModel::CycleEditModel(orbisk::ProtocolSet& set, const Machine& machine,
             m_DataFrequencies.push_back(std::to_string(hz));
     for (const char* text : {"0.1", "0.01", "0.001", "None"})
         m_DataFrequencies.emplace_back(text);
-    m_ImageFrequency = FindText(m_ImageFrequencies, Base::ImageFrequencyText(m_Set.imageFrequencyIndex));
-    m_DataFrequency = FindText(m_DataFrequencies, Base::DataFrequencyText(m_Set.dataFrequencyIndex));
-
-    m_Name = m_Set.name;
-    m_Stretch = static_cast<float>(m_Set.stretchDuration);
-    m_Hold = static_cast<float>(m_Set.holdTime);
-    m_Recovery = static_cast<float>(m_Set.recoveryDuration);
-    m_Rest = static_cast<float>(m_Set.restTime);
-    m_Repetitions = m_Set.repetitions;
-    m_SendCom = m_Set.sendCom;
-    m_SendComText = m_Set.sendComText;
-    m_DoNotRecover = !(m_Recovery > 0.0f);
-    m_DoNotStretch = !(m_Stretch > 0.0f);
-    OnDoNotStretch();
-    OnDoNotRecover();
+    ReadTiming(m_Set);
 }
 
 double CycleEditModel::MinimumDuration() const
@@ -281,22 +240,6 @@ void CycleEditModel::OnSameAsX()
     y.magnitude = x.magnitude;
     y.preload = x.preload;
     y.unit = PositionIn(y.units, x.unit);
-}
-
-void CycleEditModel::OnDoNotStretch()
-{
-    if (m_DoNotStretch)
-        m_Stretch = 0.0f;
-    else if (m_Stretch == 0.0f)
-        m_Stretch = 10.0f;
-}
-
-void CycleEditModel::OnDoNotRecover()
-{
-    if (m_DoNotRecover)
-        m_Recovery = 0.0f;
-    else if (m_Recovery == 0.0f)
-        m_Recovery = 10.0f;
 }
 
 double CycleEditModel::Displacement(int axis) const
@@ -518,8 +461,8 @@ bool CycleEditModel::Ok()
     CheckX(errors, warnings);
     CheckY(errors, warnings);
     CheckPreloads(errors);
-    const int32_t image = Base::ParseImageFrequency(Selected(m_ImageFrequencies, m_ImageFrequency));
-    const int32_t data = Base::ParseDataFrequency(Selected(m_DataFrequencies, m_DataFrequency));
+    const int32_t image = ChosenImageFrequency();
+    const int32_t data = ChosenDataFrequency();
     if (Base::ImageFrequencyHz(image) > Base::DataFrequencyHz(data))
         errors += "Error:  Image Output Frequency Must not exceed Data Output Frequency\n";
 
@@ -547,14 +490,7 @@ bool CycleEditModel::Ok()
         m_Set.units[a] = Units(axis);
         m_Set.magnitude[a] = m_Axes[a].magnitude;
     }
-    m_Set.dataFrequencyIndex = data;
-    m_Set.imageFrequencyIndex = image;
-    m_Set.recoveryDuration = m_Recovery;
-    m_Set.repetitions = m_Repetitions;
-    m_Set.restTime = m_Rest;
-    m_Set.holdTime = m_Hold;
-    m_Set.stretchDuration = m_Stretch;
-    m_Set.name = m_Name;
+    WriteTiming(m_Set);
     m_Set.sendCom = m_SendCom;
     m_Set.sendComText = m_SendComText;
     m_Caller = m_Set;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "brascot/core/set_timing_fields.h"
 #include "collections/multi_set_protocol.h"
 
 #include <array>
@@ -50,7 +51,7 @@ struct CycleVelocityLimits
 // The rules of the cycle editor, the "Set Parameter Editor" of every
 // controller but the second generation, for the X and Y axes. It edits a copy
 // of the caller's set, which changes only when Ok() returns true.
-class CycleEditModel
+class CycleEditModel : public SetTimingFields
 {
 public:
     struct Machine
@@ -73,33 +74,15 @@ public:
     std::string XCaption() const { return m_Uniaxial ? "Magnitude" : "X Axis"; }
     std::string XPreloadLabel() const;
     bool SendGroupVisible() const { return m_HasDataLink; }
-    bool StretchEditable() const { return !m_DoNotStretch; }
-    bool RecoveryEditable() const { return !m_DoNotRecover; }
 
     // Handlers, after the controls were read into the fields.
     void OnModeChanged(int axis);
     void OnSameAsX();
-    void OnDoNotStretch();
-    void OnDoNotRecover();
     // The checks, their box and the warning question; true when the
     // caller's set was written (the editor closes).
     bool Ok();
 
     std::array<CycleEditAxis, 2> m_Axes{};
-    std::string m_Name;
-    float m_Stretch = 0.0f;
-    float m_Hold = 0.0f;
-    float m_Recovery = 0.0f;
-    float m_Rest = 0.0f;
-    bool m_DoNotStretch = false;
-    bool m_DoNotRecover = false;
-    int32_t m_Repetitions = 1;
-    std::vector<std::string> m_DataFrequencies;
-    std::vector<std::string> m_ImageFrequencies;
-    int m_DataFrequency = -1;
-    int m_ImageFrequency = -1;
-    bool m_SendCom = false;
-    std::string m_SendComText;
 
 private:
     std::vector<std::string> ModeList() const;

@@ -28,34 +28,11 @@ bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix)
     return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), SameLetter);
 }
 
-bool EqualsIgnoringCase(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && StartsWithIgnoringCase(a, b);
-}
-
 // The position of the first entry the predicate takes; -1 when none does.
 template <typename Predicate> int FindEntry(const std::vector<std::string>& list, Predicate take)
 {
     const auto found = std::find_if(list.begin(), list.end(), take);
     return found == list.end() ? -1 : static_cast<int>(found - list.begin());
-}
-
-int FindText(const std::vector<std::string>& list, const std::string& text)
-{
-    return FindEntry(list, [&text](const std::string& entry) { return EqualsIgnoringCase(entry, text); });
-}
-
-const std::string& Selected(const std::vector<std::string>& list, int position)
-{
-    static const std::string none;
-    return position >= 0 && static_cast<size_t>(position) < list.size() ? list[static_cast<size_t>(position)]
-                                                                        : none;
-}
-
-// A position that the list holds, else none.
-int PositionIn(const std::vector<std::string>& list, int position)
-{
-    return position >= 0 && static_cast<size_t>(position) < list.size() ? position : -1;
 }
 
 const ControllerAxis& AxisRecord(const std::vector<ControllerAxis>& axes, int axis)
@@ -83,21 +60,7 @@ SetEditModel::SetEditModel(int axisCount, orbisk::ProtocolSet& set, const Machin
     m_ImageFrequencies = FillImageFrequencyList(limits, CameraFrameRate());
     m_DataFrequencies =
         FillDataFrequencyList(limits, Controller().GetDeviceType(), Controller().GetSampleRate());
-    m_ImageFrequency = FindText(m_ImageFrequencies, ImageFrequencyText(m_Set.imageFrequencyIndex));
-    m_DataFrequency = FindText(m_DataFrequencies, DataFrequencyText(m_Set.dataFrequencyIndex));
-
-    m_Name = m_Set.name;
-    m_Stretch = static_cast<float>(m_Set.stretchDuration);
-    m_Hold = static_cast<float>(m_Set.holdTime);
-    m_Recovery = static_cast<float>(m_Set.recoveryDuration);
-    m_Rest = static_cast<float>(m_Set.restTime);
-    m_Repetitions = m_Set.repetitions;
-    m_SendCom = m_Set.sendCom;
-    m_SendComText = m_Set.sendComText;
-    m_DoNotRecover = !(m_Recovery > 0.0f);
-    m_DoNotStretch = !(m_Stretch > 0.0f);
-    OnDoNotStretch();
-    OnDoNotRecover();
+    ReadTiming(m_Set);
 }
 
 void SetEditModel::InitialiseAxis(int axis)
@@ -151,22 +114,6 @@ int SetEditModel::AxisCountOf(SetEditorKind kind)
 bool SetEditModel::SameAsXVisible() const
 {
     return m_AxisCount == 2 && orbisk::vtController::IsPryllox();
-}
-
-void SetEditModel::OnDoNotStretch()
-{
-    if (m_DoNotStretch)
-        m_Stretch = 0.0f;
-    else if (m_Stretch == 0.0f)
-        m_Stretch = 10.0f;
-}
-
-void SetEditModel::OnDoNotRecover()
-{
-    if (m_DoNotRecover)
-        m_Recovery = 0.0f;
-    else if (m_Recovery == 0.0f)
-        m_Recovery = 10.0f;
 }
 
 int32_t SetEditModel::SelectedMode(int axis) const
@@ -257,8 +204,8 @@ bool SetEditModel::Ok()
         text += orbisk::FormatC("Error:  Minimum non-zero Recovery duration = %.2f S\n", minimum);
         error = true;
     }
-    const int32_t image = ParseImageFrequency(Selected(m_ImageFrequencies, m_ImageFrequency));
-    const int32_t data = ParseDataFrequency(Selected(m_DataFrequencies, m_DataFrequency));
+    const int32_t image = ChosenImageFrequency();
+    const int32_t data = ChosenDataFrequency();
     if (ImageFrequencyHz(image) > DataFrequencyHz(data)) {
         text += "Error:  Image Output Frequency Must not exceed Data Output Frequency\n";
         error = true;
@@ -312,14 +259,7 @@ bool SetEditModel::Ok()
         m_Set.units[a] = units[a];
         m_Set.magnitude[a] = m_Axes[a].magnitude;
     }
-    m_Set.dataFrequencyIndex = data;
-    m_Set.imageFrequencyIndex = image;
-    m_Set.recoveryDuration = m_Recovery;
-    m_Set.repetitions = m_Repetitions;
-    m_Set.restTime = m_Rest;
-    m_Set.holdTime = m_Hold;
-    m_Set.stretchDuration = m_Stretch;
-    m_Set.name = m_Name;
+    WriteTiming(m_Set);
     if (HasSendGroup()) {
         m_Set.sendCom = m_SendCom;
         m_Set.sendComText = m_SendComText;

@@ -2,6 +2,7 @@
 
 #include "brascot/core/set_editor_launcher.h"
 #include "brascot/core/set_param_edit_base.h"
+#include "brascot/core/set_timing_fields.h"
 #include "collections/multi_set_protocol.h"
 
 #include <array>
@@ -36,7 +37,7 @@ struct SetEditAxis
 // second-generation controller, without its window. It edits a copy of the
 // caller's set; Ok() writes the caller's set only when the set passed the
 // checks (or the controller skips them), so that Cancel leaves it unchanged.
-class SetEditModel : public CSetParamEditBase
+class SetEditModel : public CSetParamEditBase, public SetTimingFields
 {
 public:
     struct Machine
@@ -64,12 +65,8 @@ public:
     bool SendGroupVisible() const { return HasSendGroup() && m_HasDataLink; }
     // "Same As X": the two-axis editor on a planar biaxial machine.
     bool SameAsXVisible() const;
-    bool StretchEditable() const { return !m_DoNotStretch; }
-    bool RecoveryEditable() const { return !m_DoNotRecover; }
 
     // Handlers, after the controls were read into the fields.
-    void OnDoNotStretch();
-    void OnDoNotRecover();
     void OnModeChanged(int axis);
     void OnSameAsX();
     // The checks in order, their messages in one box, the camera question;
@@ -77,20 +74,6 @@ public:
     bool Ok();
 
     std::array<SetEditAxis, 3> m_Axes{};
-    std::string m_Name;
-    float m_Stretch = 0.0f;
-    float m_Hold = 0.0f;
-    float m_Recovery = 0.0f;
-    float m_Rest = 0.0f;
-    bool m_DoNotStretch = false;
-    bool m_DoNotRecover = false;
-    int32_t m_Repetitions = 1;
-    std::vector<std::string> m_DataFrequencies;
-    std::vector<std::string> m_ImageFrequencies;
-    int m_DataFrequency = -1;
-    int m_ImageFrequency = -1;
-    bool m_SendCom = false;
-    std::string m_SendComText;
 
 private:
     void InitialiseAxis(int axis);
