@@ -161,7 +161,21 @@ MachineCommands::MachineCommands(CBrascotDoc& document, CBrascotApp& app, Docume
 bool MachineCommands::Offered(int id) const
 {
     const std::optional<MachineDialog> dialog = MachineDialogFor(id, m_Facts);
-    return !dialog || m_App.m_MachineDialogs.Has(*dialog);
+    if (dialog)
+        return m_App.m_MachineDialogs.Has(*dialog);
+    // A command that only opens its dialog has nothing to do on a machine without one.
+    switch (id) {
+    case ID_SROM_PROGRAM:
+    case ID_LOAD_CELL_CALIBRATION_FREE_WEIGHT:
+    case ID_FACTORY_SYSTEM_COMPENSATION:
+    case ID_CUSTOM_POSITION_CALIBRATION:
+    case ID_DYN4_PROGRAM:
+    case ID_MOTION_CONTROL:
+    case ID_RANGE_LIMITS:
+        return false;
+    default:
+        return true;
+    }
 }
 
 void MachineCommands::Update(CommandState& state) const

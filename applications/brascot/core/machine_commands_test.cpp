@@ -281,6 +281,10 @@ TEST_F(MachineCommandsTest, ACommandWhoseDialogIsNotBuiltStaysDisabled)
     for (int id : {ID_ZERO_POSITION_CALIBRATION, ID_MOVE_TO_SPECIFIED_SIZE, ID_RESET_ACTUATORS,
                    ID_MOVE_MOTOR4_TO_SIZE})
         EXPECT_TRUE(Ui(id).enabled) << id;
+    // Commands that only open a dialog are not offered where the machine has none.
+    RegisterAllDialogs();
+    for (int id : {ID_FACTORY_SYSTEM_COMPENSATION, ID_SROM_PROGRAM, ID_LOAD_CELL_CALIBRATION_FREE_WEIGHT})
+        EXPECT_FALSE(Ui(id).enabled) << id;
 }
 
 TEST_F(MachineCommandsTest, MoveToSpecifiedSizeAsksOutsideTheSoftLimits)
