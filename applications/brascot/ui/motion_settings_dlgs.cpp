@@ -50,6 +50,18 @@ bool ReadCount(QLineEdit& field, int32_t& value, orbisk::UiService& ui)
 
 const char* const kTemplateNote = "Select Save As Template from the File Menu.";
 
+// The closing lines of the settings forms: how to keep the settings, then OK and Cancel.
+void AddTemplateNoteAndButtons(QDialog& dialog, QBoxLayout& layout)
+{
+    layout.addWidget(new QLabel(QStringLiteral("Note:   To Save these settings to a Template\n") +
+                                    QString::fromLatin1(kTemplateNote),
+                                &dialog));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout.addWidget(buttons);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- second generation
@@ -272,14 +284,7 @@ CAdvancedSettingsDlg::CAdvancedSettingsDlg(AdvancedSettingsGen1Model& model, orb
     warningLayout->addWidget(new QLabel(QStringLiteral("Incorrect Force Control Settings"), warning));
     warningLayout->addWidget(new QLabel(QStringLiteral("May Result in Unstable Behavior."), warning));
     layout->addWidget(warning);
-    layout->addWidget(new QLabel(QStringLiteral("Note:   To Save these settings to a Template\n") +
-                                     QString::fromLatin1(kTemplateNote),
-                                 this));
-
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    AddTemplateNoteAndButtons(*this, *layout);
 
     ShowInt(m_AveragingPoints, m_Model.m_AveragingPoints);
     m_Averaging->setChecked(m_Model.m_Averaging);
@@ -341,13 +346,7 @@ AdvancedSettings2Dlg::AdvancedSettings2Dlg(AdvancedSettingsModel& model, orbisk:
     grid->addWidget(m_Help, 0, 3);
     grid->addWidget(m_Note, 1, 0, 1, 4);
     layout->addWidget(compensation);
-    layout->addWidget(new QLabel(QStringLiteral("Note:   To Save these settings to a Template\n") +
-                                     QString::fromLatin1(kTemplateNote),
-                                 this));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    AddTemplateNoteAndButtons(*this, *layout);
 
     m_Note->setVisible(!m_Model.ModeChoice());
     m_Always->setVisible(m_Model.ModeChoice());
