@@ -148,7 +148,7 @@ TEST_F(LoadCellSpringModelTest, ALegacyCellTakesTheCalculatedFactorWhenTheUserSa
     model.SetSpringConstant(0, "1.5");
     m_Ui.QueueAnswer(orbisk::IDYES);
     RunX(model, 20.9);
-    const orbisk::MessageBoxRequest& asked = m_Ui.Questions().back();
+    const orbisk::MessageBoxRequest asked = m_Ui.Questions().back();
     EXPECT_EQ(asked.flags, orbisk::MB_YESNOCANCEL | orbisk::MB_ICONERROR | orbisk::MB_DEFBUTTON2);
     EXPECT_EQ(asked.replacementTexts[17], "Use Calculated");
     EXPECT_EQ(asked.replacementTexts[9], "Use Previous");

@@ -166,6 +166,8 @@ CLoadCellCalibrationWeightDlg::CLoadCellCalibrationWeightDlg(LoadCellDialogConte
 CLoadCellCalibrationWeightDlg::~CLoadCellCalibrationWeightDlg()
 {
     m_Model->SetChanged({});
+    // The list shows the model's readings: it goes before the model does.
+    delete m_Readings;
 }
 
 QPushButton* CLoadCellCalibrationWeightDlg::Button(const QString& text) const
