@@ -278,13 +278,7 @@ bool CycleEditModel::MissingChoice(std::string& caption) const
                 return true;
             }
     }
-    if (m_DataFrequency < 0)
-        caption = "Data Output Frequency (Hz)";
-    else if (m_ImageFrequency < 0)
-        caption = "Image Output Frequency (Hz)";
-    else
-        return false;
-    return true;
+    return FindMissingFrequency(caption);
 }
 
 void CycleEditModel::CheckX(std::string& errors, std::string& warnings) const

@@ -169,13 +169,7 @@ bool SetEditModel::FindMissingChoice(std::string& caption) const
                 return true;
             }
     }
-    if (m_DataFrequency < 0)
-        caption = "Data Output Frequency (Hz)";
-    else if (m_ImageFrequency < 0)
-        caption = "Image Output Frequency (Hz)";
-    else
-        return false;
-    return true;
+    return FindMissingFrequency(caption);
 }
 
 bool SetEditModel::Ok()

@@ -77,6 +77,17 @@ int32_t SetTimingFields::ChosenDataFrequency() const
     return CSetParamEditBase::ParseDataFrequency(Selected(m_DataFrequencies, m_DataFrequency));
 }
 
+bool SetTimingFields::FindMissingFrequency(std::string& caption) const
+{
+    if (m_DataFrequency < 0)
+        caption = "Data Output Frequency (Hz)";
+    else if (m_ImageFrequency < 0)
+        caption = "Image Output Frequency (Hz)";
+    else
+        return false;
+    return true;
+}
+
 void SetTimingFields::WriteTiming(orbisk::ProtocolSet& set) const
 {
     set.dataFrequencyIndex = ChosenDataFrequency();

@@ -50,6 +50,9 @@ protected:
     // The chosen frequencies as the set stores them.
     int32_t ChosenImageFrequency() const;
     int32_t ChosenDataFrequency() const;
+    // The caption of the first frequency list without selection; false when
+    // both have one.
+    bool FindMissingFrequency(std::string& caption) const;
     // Writes the fields back, all but the data-link text.
     void WriteTiming(orbisk::ProtocolSet& set) const;
 };

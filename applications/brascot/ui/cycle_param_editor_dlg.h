@@ -29,14 +29,9 @@ class CCycleParamEditorDlg : public QDialog
 {
     Q_OBJECT
 public:
-    struct AxisControls
+    struct AxisControls : SetEditorAxisRows
     {
         QGroupBox* group = nullptr;
-        QComboBox* mode = nullptr;
-        QComboBox* function = nullptr;
-        QLabel* magnitudeLabel = nullptr;
-        QLineEdit* magnitude = nullptr;
-        QComboBox* units = nullptr;
         QGroupBox* preloadGroup = nullptr;
         QButtonGroup* preloadType = nullptr;
         QLabel* preloadLabel = nullptr;

@@ -43,6 +43,22 @@ void ShowSetEditorNumber(QLineEdit& edit, double value)
     edit.setText(controls::NumberFieldText(value));
 }
 
+void AddSetEditorAxisRows(QGridLayout& grid, QWidget* group, SetEditorAxisRows& rows)
+{
+    grid.addWidget(new QLabel(QStringLiteral("Control Mode"), group), 0, 0);
+    rows.mode = SetEditorList(group);
+    grid.addWidget(rows.mode, 0, 1, 1, 2);
+    grid.addWidget(new QLabel(QStringLiteral("Control Function"), group), 1, 0);
+    rows.function = SetEditorList(group);
+    grid.addWidget(rows.function, 1, 1, 1, 2);
+    rows.magnitudeLabel = new QLabel(group);
+    grid.addWidget(rows.magnitudeLabel, 2, 0);
+    rows.magnitude = SetEditorNumberEdit(group);
+    grid.addWidget(rows.magnitude, 2, 1);
+    rows.units = SetEditorList(group);
+    grid.addWidget(rows.units, 2, 2);
+}
+
 SetEditorTiming BuildSetEditorTiming(QWidget* parent)
 {
     SetEditorTiming t;

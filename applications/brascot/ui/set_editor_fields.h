@@ -5,6 +5,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
+class QLabel;
 class QLineEdit;
 class QWidget;
 
@@ -19,6 +21,18 @@ QLineEdit* SetEditorNumberEdit(QWidget* parent);
 // Refills the list without telling its listeners; -1 selects nothing.
 void ShowSetEditorList(QComboBox& combo, const std::vector<std::string>& texts, int position);
 void ShowSetEditorNumber(QLineEdit& edit, double value);
+
+// The first three rows of an axis group: mode, function, and the magnitude
+// with its label and units.
+struct SetEditorAxisRows
+{
+    QComboBox* mode = nullptr;
+    QComboBox* function = nullptr;
+    QLabel* magnitudeLabel = nullptr;
+    QLineEdit* magnitude = nullptr;
+    QComboBox* units = nullptr;
+};
+void AddSetEditorAxisRows(QGridLayout& grid, QWidget* group, SetEditorAxisRows& rows);
 
 // The timing and output frequency block below the axes.
 struct SetEditorTiming

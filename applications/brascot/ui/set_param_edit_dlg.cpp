@@ -73,18 +73,7 @@ QGroupBox* CSetParamEditDlg::BuildAxis(int axis)
     AxisControls& controls = m_Axes[static_cast<size_t>(axis)];
     controls.group = new QGroupBox(this);
     auto* grid = new QGridLayout(controls.group);
-    grid->addWidget(new QLabel(QStringLiteral("Control Mode"), controls.group), 0, 0);
-    controls.mode = SetEditorList(controls.group);
-    grid->addWidget(controls.mode, 0, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Control Function"), controls.group), 1, 0);
-    controls.function = SetEditorList(controls.group);
-    grid->addWidget(controls.function, 1, 1, 1, 2);
-    controls.magnitudeLabel = new QLabel(controls.group);
-    grid->addWidget(controls.magnitudeLabel, 2, 0);
-    controls.magnitude = SetEditorNumberEdit(controls.group);
-    grid->addWidget(controls.magnitude, 2, 1);
-    controls.units = SetEditorList(controls.group);
-    grid->addWidget(controls.units, 2, 2);
+    AddSetEditorAxisRows(*grid, controls.group, controls);
     controls.preloadType = new QButtonGroup(controls.group);
     const char* types[] = {"Not Applied", "Applied on 1st Repetition Only", "ReApply On Every Repetition"};
     for (int type = 0; type < 3; ++type) {

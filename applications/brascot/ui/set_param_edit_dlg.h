@@ -2,6 +2,7 @@
 
 #include "brascot/core/set_edit_model.h"
 #include "brascot/core/set_editor_launcher.h"
+#include "brascot/ui/set_editor_fields.h"
 
 #include <QDialog>
 #include <QObject>
@@ -33,14 +34,9 @@ class CSetParamEditDlg : public QDialog
 {
     Q_OBJECT
 public:
-    struct AxisControls
+    struct AxisControls : SetEditorAxisRows
     {
         QGroupBox* group = nullptr;
-        QComboBox* mode = nullptr;
-        QComboBox* function = nullptr;
-        QLabel* magnitudeLabel = nullptr;
-        QLineEdit* magnitude = nullptr;
-        QComboBox* units = nullptr;
         QButtonGroup* preloadType = nullptr;
         QLabel* preloadLabel = nullptr;
         QLineEdit* preload = nullptr;
