@@ -44,6 +44,15 @@ fs::path StripExtension(const fs::path& path)
     return stripped.replace_extension();
 }
 
+std::string WithExtension(const std::string& typed, const std::string& extension)
+{
+    const std::string suffix = "." + extension;
+    if (typed.size() >= suffix.size() &&
+        ToLower(typed.substr(typed.size() - suffix.size())) == ToLower(suffix))
+        return typed;
+    return typed + suffix;
+}
+
 std::optional<fs::path> ConfirmExportPath(const std::string& typed, const std::string& extension,
                                           orbisk::UiService& ui)
 {
@@ -51,10 +60,7 @@ std::optional<fs::path> ConfirmExportPath(const std::string& typed, const std::s
         ui.MessageBox("Error: Export directory needs to be filled in.", "", orbisk::MB_OK);
         return std::nullopt;
     }
-    const std::string suffix = "." + extension;
-    std::string path = typed;
-    if (path.size() < suffix.size() || ToLower(path.substr(path.size() - suffix.size())) != ToLower(suffix))
-        path += suffix;
+    const std::string path = WithExtension(typed, extension);
     std::error_code error;
     if (fs::exists(path, error)) {
         const int answer = ui.MessageBox(path + " already exists.\nDo you want to replace it?",

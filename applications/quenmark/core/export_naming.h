@@ -22,6 +22,9 @@ int TrailingFileNumber(const std::filesystem::path& path);
 // The path without its file name's extension.
 std::filesystem::path StripExtension(const std::filesystem::path& path);
 
+// The typed path with ".<extension>" added unless it ends in it (any case).
+std::string WithExtension(const std::string& typed, const std::string& extension);
+
 // The path an export writes to once the user has confirmed a typed one: an
 // empty text is refused ("Error: Export directory needs to be filled in."),
 // the extension is added unless the name ends in it (any case), and an

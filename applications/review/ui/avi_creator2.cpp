@@ -2,8 +2,8 @@
 
 #include "images/image.h"
 #include "images/image_loader.h"
+#include "images/video_file_writer.h"
 #include "orbisk-qt/image_painter.h"
-#include "platform/output_file.h"
 #include "review/movie_frame.h"
 #include "review/movie_job.h"
 #include "review/point_export.h"
@@ -20,7 +20,6 @@
 
 #include <cmath>
 #include <memory>
-#include <system_error>
 
 namespace review {
 namespace {
@@ -46,10 +45,7 @@ void DrawTitle(QPainter& painter, const MovieJob& job, const std::string& title,
 
 std::filesystem::path PartialMoviePath(const std::filesystem::path& output)
 {
-    // The built-in writer takes only names ending in ".avi".
-    std::filesystem::path partial = orbisk::PartialFilePath(output);
-    partial += ".avi";
-    return partial;
+    return orbisk::VideoFileWriter::PartialPath(output, orbisk::AviMotionJpegFormat());
 }
 
 std::string MovieOutcome::Message(const std::filesystem::path& output) const
@@ -111,43 +107,25 @@ void CAviCreator2::DrawOverlays(cv::Mat& rgbFrame, MovieJob& job, size_t index)
 
 bool CAviCreator2::AddFrame(const cv::Mat& rgbFrame, const MovieJob& job, const std::filesystem::path& file)
 {
-    if (m_FrameCount == 0 && !m_Writer.isOpened()) {
-        m_FrameSize = rgbFrame.size();
+    if (!m_Writer.IsOpen()) {
         // Always a colour stream: the built-in writer's one-channel pictures are
-        // corrupt, so a grey movie is grey pictures in colour frames.
-        if (!m_Writer.open(file.string(), cv::CAP_OPENCV_MJPEG, cv::VideoWriter::fourcc('M', 'J', 'P', 'G'),
-                           std::max(job.settings.m_FrameRate, 1), m_FrameSize, true))
+        // corrupt, so a grey movie is grey pictures in colour frames. Every
+        // frame takes the first one's size.
+        if (!m_Writer.Open(file, orbisk::AviMotionJpegFormat(), std::max(job.settings.m_FrameRate, 1),
+                           rgbFrame.size(), true))
             return false;
-        m_Writer.set(cv::VIDEOWRITER_PROP_QUALITY, FrameQuality(job.settings));
+        m_Writer.SetQuality(FrameQuality(job.settings));
     }
-    // Every frame of a stream has its first frame's size: a larger image is
-    // cut, a smaller one placed on black.
-    cv::Mat sized = cv::Mat::zeros(m_FrameSize, CV_8UC3);
-    const cv::Rect common(0, 0, std::min(m_FrameSize.width, rgbFrame.cols),
-                          std::min(m_FrameSize.height, rgbFrame.rows));
-    rgbFrame(common).copyTo(sized(common));
     cv::Mat out;
-    if (m_Colour) {
-        cv::cvtColor(sized, out, cv::COLOR_RGB2BGR);
-    } else {
-        cv::Mat grey;
-        cv::cvtColor(sized, grey, cv::COLOR_RGB2GRAY);
-        cv::cvtColor(grey, out, cv::COLOR_GRAY2BGR);
-    }
-    m_Writer.write(out);
-    ++m_FrameCount;
-    return true;
+    cv::cvtColor(rgbFrame, out, m_Colour ? cv::COLOR_RGB2BGR : cv::COLOR_RGB2GRAY);
+    return m_Writer.Write(out);
 }
 
 MovieOutcome CAviCreator2::RenderMovie(MovieJob& job, TrackingProgress* progress)
 {
     MovieOutcome outcome;
-    m_Writer.release();
-    m_FrameCount = 0;
+    m_Writer.Discard();
     m_Colour = job.settings.m_Colour || AnyColourImage(job.images);
-    const std::filesystem::path partial = PartialMoviePath(job.output);
-    std::error_code ignored;
-    std::filesystem::remove(partial, ignored);
     const orbisk::CImageLoader loader;
     if (progress)
         progress->Start(static_cast<int>(job.images.size()));
@@ -161,28 +139,24 @@ MovieOutcome CAviCreator2::RenderMovie(MovieJob& job, TrackingProgress* progress
             outcome.unloadedImages.push_back(job.images[i].imagePath.string());
         } else {
             DrawOverlays(frame, job, i);
-            if (!AddFrame(frame, job, partial)) {
+            if (!AddFrame(frame, job, job.output)) {
                 outcome.status = MovieOutcome::Status::NotCreated;
                 break;
             }
         }
         cancelled = progress && !progress->Step();
     }
-    m_Writer.release();
-    outcome.frames = m_FrameCount;
+    outcome.frames = m_Writer.Frames();
     if (outcome.status != MovieOutcome::Status::NotCreated) {
         if (cancelled)
             outcome.status = MovieOutcome::Status::Cancelled;
-        else if (m_FrameCount == 0)
+        else if (outcome.frames == 0)
             outcome.status = MovieOutcome::Status::NothingWritten;
-        else {
-            std::error_code error;
-            std::filesystem::rename(partial, job.output, error);
-            outcome.status = error ? MovieOutcome::Status::NotCreated : MovieOutcome::Status::Written;
-        }
+        else
+            outcome.status =
+                m_Writer.Finish() ? MovieOutcome::Status::Written : MovieOutcome::Status::NotCreated;
     }
-    if (outcome.status != MovieOutcome::Status::Written)
-        std::filesystem::remove(partial, ignored);
+    m_Writer.Discard();
     return outcome;
 }
 

@@ -2,8 +2,9 @@
 
 #include "display/display_overlay.h"
 
+#include "images/video_file_writer.h"
+
 #include <opencv2/core.hpp>
-#include <opencv2/videoio.hpp>
 
 #include <filesystem>
 #include <string>
@@ -56,10 +57,8 @@ private:
     bool AddFrame(const cv::Mat& rgbFrame, const MovieJob& job, const std::filesystem::path& file);
     void DrawOverlays(cv::Mat& rgbFrame, MovieJob& job, size_t index);
 
-    cv::VideoWriter m_Writer;
-    cv::Size m_FrameSize;
+    orbisk::VideoFileWriter m_Writer;
     bool m_Colour = true;
-    int m_FrameCount = 0;
 };
 
 // The name a movie is written under until it is complete.

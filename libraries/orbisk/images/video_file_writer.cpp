@@ -1,0 +1,129 @@
+#include "images/video_file_writer.h"
+
+#include "images/eight_bit_picture.h"
+#include "platform/output_file.h"
+
+#include <algorithm>
+
+#include <system_error>
+
+namespace orbisk {
+
+namespace fs = std::filesystem;
+
+VideoFormat Mp4H264Format()
+{
+    return {cv::CAP_FFMPEG, cv::VideoWriter::fourcc('a', 'v', 'c', '1'), ".mp4", true};
+}
+
+VideoFormat AviMotionJpegFormat()
+{
+    return {cv::CAP_OPENCV_MJPEG, cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), ".avi", false};
+}
+
+cv::Mat FitVideoFrame(const cv::Mat& frame, cv::Size size, bool colour)
+{
+    const cv::Mat converted = EightBitPicture(frame, colour ? 3 : 1);
+    cv::Mat fitted = cv::Mat::zeros(size, colour ? CV_8UC3 : CV_8UC1);
+    const cv::Rect common(0, 0, std::min(size.width, converted.cols), std::min(size.height, converted.rows));
+    if (!common.empty())
+        converted(common).copyTo(fitted(common));
+    return fitted;
+}
+
+VideoFileWriter::~VideoFileWriter()
+{
+    Discard();
+}
+
+fs::path VideoFileWriter::PartialPath(const fs::path& path, const VideoFormat& format)
+{
+    fs::path partial = PartialFilePath(path);
+    partial += format.extension;
+    return partial;
+}
+
+bool VideoFileWriter::Open(const fs::path& path, const VideoFormat& format, double framesPerSecond,
+                           cv::Size size, bool colour)
+{
+    Discard();
+    m_Error.clear();
+    m_Frames = 0;
+    m_Path = path;
+    m_Partial = PartialPath(path, format);
+    m_Colour = colour;
+    m_Size = format.evenSize ? cv::Size(size.width & ~1, size.height & ~1) : size;
+    if (m_Size.width <= 0 || m_Size.height <= 0) {
+        m_Error = "there is no picture to record";
+        return false;
+    }
+    std::error_code error;
+    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    if (!fs::is_directory(folder, error)) {
+        m_Error = "the folder " + folder.string() + " does not exist";
+        return false;
+    }
+    try {
+        m_Writer.open(m_Partial.string(), format.backend, format.fourcc, framesPerSecond, m_Size, colour);
+    } catch (const cv::Exception& exception) {
+        m_Error = exception.what();
+    }
+    if (!m_Writer.isOpened()) {
+        if (m_Error.empty())
+            m_Error = "the video encoder could not create it";
+        fs::remove(m_Partial, error);
+        return false;
+    }
+    return true;
+}
+
+void VideoFileWriter::SetQuality(double percent)
+{
+    m_Writer.set(cv::VIDEOWRITER_PROP_QUALITY, percent);
+}
+
+bool VideoFileWriter::Write(const cv::Mat& frame)
+{
+    if (!m_Writer.isOpened()) {
+        m_Error = "the file is not open";
+        return false;
+    }
+    try {
+        m_Writer.write(FitVideoFrame(frame, m_Size, m_Colour));
+    } catch (const cv::Exception& exception) {
+        m_Error = exception.what();
+        return false;
+    }
+    ++m_Frames;
+    return true;
+}
+
+bool VideoFileWriter::Finish()
+{
+    if (!m_Writer.isOpened()) {
+        m_Error = "the file is not open";
+        return false;
+    }
+    m_Writer.release();
+    std::error_code error;
+    fs::rename(m_Partial, m_Path, error);
+    if (error) {
+        m_Error = error.message();
+        fs::remove(m_Partial, error);
+        return false;
+    }
+    m_Partial.clear();
+    return true;
+}
+
+void VideoFileWriter::Discard()
+{
+    m_Writer.release();
+    if (m_Partial.empty())
+        return;
+    std::error_code ignored;
+    fs::remove(m_Partial, ignored);
+    m_Partial.clear();
+}
+
+} // namespace orbisk
