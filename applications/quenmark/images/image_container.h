@@ -89,6 +89,7 @@ public:
     {
         m_Overlays.controlPoints = settings;
     }
+    const overlay::ImageOverlays& GetOverlays() const { return m_Overlays; }
     // The overlays and their flags of a layout record.
     void ApplyLayoutRecord(const LayoutPreferences& layout) { m_Overlays = layout.overlays; }
     // The GRID, SCALEBAR and CONTROLPOINTS lines of the layout file.

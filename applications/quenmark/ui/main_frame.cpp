@@ -16,6 +16,7 @@
 #include "quenmark/data/protocol_dlg.h"
 #include "quenmark/data/summary_view.h"
 #include "quenmark/images/edge_tracking_export_dlg.h"
+#include "quenmark/images/image_view.h"
 #include "quenmark/ui/about_dialog.h"
 #include "quenmark/ui/child_frame.h"
 #include "quenmark/ui/quenmark_view.h"
@@ -476,6 +477,9 @@ void CMainFrame::CreateTestWindow(CQuenmarkDoc& document)
     connect(data, &CDataView::protocolRequested, this, &CMainFrame::ShowTestProtocol);
     connect(data, &CDataView::addCurveFitRequested, this, &CMainFrame::ShowAddCurveFitDlg);
     connect(data, &CDataView::materialModellingRequested, this, &CMainFrame::ShowMaterialModellingSheet);
+    if (CImageView* image = child->View()->Image())
+        connect(image, &CImageView::edgeTrackingExportRequested, this,
+                [this, &document](EdgeTracker* tracker) { ShowEdgeTrackingExportDlg(document, *tracker); });
     m_MdiArea->addSubWindow(child);
     child->showMaximized();
     m_MdiArea->setActiveSubWindow(child);

@@ -9,10 +9,11 @@ namespace quenmark {
 
 class CDataView;
 class CQuenmarkDoc;
-class ImageTab;
+class CImageView;
 class ResultsView;
 
-// A test's tab view: "Data" and "Image", and "Results" once there are results.
+// A test's tab view: "Data" and "Image" (only for a test with images), and
+// "Results" once there are results.
 // The rules (which tab carries what to which) are CQuenmarkViewCore's.
 class CQuenmarkView final : public QTabWidget, public CQuenmarkViewCore
 {
@@ -25,6 +26,8 @@ public:
     IImageTab* GetImageView() const override;
     IResultsTab* GetResultsView() const override;
     CDataView* Data() const { return m_Data; }
+    // Null for a test without images.
+    CImageView* Image() const { return m_Image; }
     // Null until the first results arrive.
     ResultsView* Results() const { return m_Results; }
 
@@ -36,7 +39,7 @@ private:
     CQuenmarkDoc& m_Document;
     DataServices m_Services;
     CDataView* m_Data;
-    ImageTab* m_Image;
+    CImageView* m_Image = nullptr;
     ResultsView* m_Results = nullptr;
 };
 

@@ -26,6 +26,7 @@
 #include "quenmark/data/test_data_graph.h"
 #include "quenmark/data/youngs_modulus_dlg.h"
 #include "quenmark/images/edge_tracking_export_dlg.h"
+#include "quenmark/images/image_view.h"
 #include "quenmark/ui/about_dialog.h"
 #include "quenmark/ui/child_frame.h"
 #include "quenmark/ui/main_frame.h"
@@ -36,7 +37,6 @@
 #include "review/ui/displacement_settings_dlg.h"
 #include "review/ui/export_points_dlg.h"
 #include "review/ui/tracking_dlg.h"
-#include "review/ui/tree_image_view.h"
 
 #include "testing/test_files.h"
 
@@ -595,7 +595,7 @@ TEST_F(QuenmarkWindowsTest, ToolSlotsKeepOneOfEachTool)
 
     // "Create" while the tracking editor is open does nothing; once it has
     // closed, the next request makes a new one.
-    QPushButton* create = child->findChild<QPushButton*>("create");
+    QPushButton* create = child->findChild<QPushButton*>("Create");
     ASSERT_TRUE(create->isEnabled());
     create->click();
     QPointer<review::CTrackingDlg> editor = frame.GetTrackingDlg();
@@ -614,7 +614,7 @@ TEST_F(QuenmarkWindowsTest, ToolSlotsKeepOneOfEachTool)
     EXPECT_NE(frame.GetTrackingDlg(), nullptr);
 
     // The displacement settings are the review's dialog in the program's look.
-    child->findChild<QPushButton*>("displacements")->click();
+    child->findChild<QPushButton*>("displaySettings")->click();
     auto* displacements =
         qobject_cast<review::CDisplacementSettingsDlg*>(frame.Tools().Window(ToolSlot::DisplacementSettings));
     ASSERT_NE(displacements, nullptr);
@@ -626,7 +626,7 @@ TEST_F(QuenmarkWindowsTest, ToolSlotsKeepOneOfEachTool)
     frame.ShowEdgeTrackingExportDlg(document, tracker);
     frame.ShowVideoExportDlg(document);
     document.SetReferenceImage(0);
-    child->findChild<QPushButton*>("strains")->click();
+    child->findChild<QPushButton*>("strainSettings")->click();
     const std::vector<ToolSlot> six = {ToolSlot::TrackingEditor,     ToolSlot::DisplacementSettings,
                                        ToolSlot::ExportPoints,       ToolSlot::StrainSettings,
                                        ToolSlot::EdgeTrackingExport, ToolSlot::VideoExport};
@@ -713,7 +713,7 @@ TEST_F(QuenmarkWindowsTest, RecordedTestsSelectedImagesAreTheFramesAnswer)
     ASSERT_NE(child, nullptr);
     const std::vector<std::string> images = QuenmarkTrackingDocument(child->Document()).ImageFileNames();
     ASSERT_GE(images.size(), 2u);
-    child->findChild<review::CTreeImageView*>()->SelectImage(1);
+    child->View()->Image()->SelectImageInTree(1);
     EXPECT_EQ(frame.GetSelectedImageFileNames(), std::vector<std::string>{images[1]});
 }
 

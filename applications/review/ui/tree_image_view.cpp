@@ -7,6 +7,7 @@
 #include "review/image_browser_rules.h"
 #include "review/tracking_set_file.h"
 #include "review/tree_image_document.h"
+#include "review/ui/image_tree_fill.h"
 #include "review/ui/playback_icons.h"
 
 #include <QButtonGroup>
@@ -24,7 +25,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <memory>
 
 namespace review {
 
@@ -63,8 +63,8 @@ CTreeImageView::CTreeImageView(TreeImageDocument& document, orbisk::UiService& u
     m_Tree->setHeaderHidden(true);
     m_Tree->setMinimumHeight(226 * logicalDpiX() / 96);
     m_Rate->setRange(static_cast<int>(kMinPlayRate), static_cast<int>(kMaxPlayRate));
-    m_Rate->setValue(static_cast<int>(
-        BoundedPlayRate(document.GetProfile().GetInt(kSection, "m_PlayRate", 10))));
+    m_Rate->setValue(
+        static_cast<int>(BoundedPlayRate(document.GetProfile().GetInt(kSection, "m_PlayRate", 10))));
     m_Step->setRange(1, 100000);
     m_Step->setValue(1);
     m_ShowGraph->setChecked(document.GetShowGraph());
@@ -211,7 +211,8 @@ QWidget* CTreeImageView::BuildDisplay()
         auto* button = new QRadioButton(kRadios[radio].text, this);
         m_Overlays->addButton(button, radio);
         grid->addWidget(button, radio, 0);
-        grid->addWidget(CommandButton(static_cast<int>(kRadios[radio].command), kRadios[radio].name), radio, 1);
+        grid->addWidget(CommandButton(static_cast<int>(kRadios[radio].command), kRadios[radio].name), radio,
+                        1);
     }
     m_Overlays->button(0)->setChecked(true);
     grid->addWidget(m_ShowPreProcessing, 3, 0, 1, 2);
@@ -276,27 +277,12 @@ void CTreeImageView::BuildTreeFromImages()
 void CTreeImageView::Fill(bool flat)
 {
     Stop();
-    m_Tree->clear();
-    controls::TreeStepModel& model = m_Tree->Model();
-    model.SetFlatMode(flat);
-    const auto onSelect = [this](int first, const controls::TreeStepItem::Values& v) {
-        OnImageItemSelected(first, v[0], v[1], v[2], v[3]);
-    };
-    // Items come depth first: each one's parent is the last item one level up.
-    std::vector<controls::TreeStepItem*> parents;
-    for (const ImageTreeItem& item : m_Document.BuildImageTree()) {
-        const size_t level = flat ? 0 : static_cast<size_t>(std::max(item.level, 0));
-        parents.resize(std::min(parents.size(), level));
-        controls::TreeStepItem* parent = parents.empty() ? nullptr : parents.back();
-        controls::TreeStepItem& added = m_Tree->AddItem(
-            std::make_unique<controls::TreeStepItem>(
-                item.text, item.first, item.last,
-                controls::TreeStepItem::Values{item.set, item.cycle, item.phase, item.repeat}, onSelect),
-            parent);
-        if (parents.size() == level)
-            parents.push_back(&added);
-    }
+    FillImageTree(*m_Tree, m_Document.BuildImageTree(), flat,
+                  [this](int first, const controls::TreeStepItem::Values& v) {
+                      OnImageItemSelected(first, v[0], v[1], v[2], v[3]);
+                  });
     // Selecting runs the item's callback, which shows the image.
+    controls::TreeStepModel& model = m_Tree->Model();
     model.SelectTreeItem(model.FindItemByIndex(0));
     FillTrackingSets();
 }
@@ -352,11 +338,7 @@ void CTreeImageView::SelectImage(int index)
 
 void CTreeImageView::SelectImageSpan(int first, int last)
 {
-    controls::TreeStepItem* item = m_Tree->Model().FindItemByIndex(first);
-    controls::TreeStepItem* holder = item;
-    while (holder && !(holder->FirstImage() <= first && holder->LastImage() >= last))
-        holder = holder->Parent();
-    SelectTreeItem(holder ? holder : item);
+    SelectTreeItem(FindSpanItem(m_Tree->Model(), first, last));
 }
 
 void CTreeImageView::SelectTreeItem(controls::TreeStepItem* item)

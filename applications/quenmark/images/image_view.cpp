@@ -1,0 +1,946 @@
+#include "quenmark/images/image_view.h"
+
+#include "controls/simple_tree_ctrl.h"
+#include "platform/settings_store.h"
+#include "platform/ui_service.h"
+#include "quenmark/controls/grid_ctrl.h"
+#include "quenmark/core/data_table.h"
+#include "quenmark/core/image_view_rules.h"
+#include "quenmark/core/quenmark_doc.h"
+#include "quenmark/core/test_phase_names.h"
+#include "quenmark/data/chart_filter_table.h"
+#include "quenmark/data/current_point_table.h"
+#include "quenmark/data/data_look.h"
+#include "quenmark/data/data_services.h"
+#include "quenmark/data/line_settings_dialog.h"
+#include "quenmark/data/test_data_graph.h"
+#include "quenmark/images/edge_tracking_tab.h"
+#include "quenmark/images/image_container.h"
+#include "quenmark/images/image_layout_dlg.h"
+#include "quenmark/images/overlay_settings_dlgs.h"
+#include "quenmark/images/tracking_tab_ctrl.h"
+#include "review/image_browser_rules.h"
+#include "review/image_tree.h"
+#include "review/ui/image_tree_fill.h"
+#include "review/ui/playback_icons.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <charconv>
+
+namespace quenmark {
+
+namespace {
+
+constexpr const char* kSection = "DisplaySettings";
+constexpr int kIconButtonSize = 28;
+
+const std::vector<ColorRef>& FilterColours()
+{
+    static const std::vector<ColorRef> colours{Rgb(0, 0, 0),       Rgb(255, 0, 0),     Rgb(0, 0, 255),
+                                               Rgb(0, 255, 0),     Rgb(255, 255, 0),   Rgb(255, 0, 255),
+                                               Rgb(0, 255, 255),   Rgb(192, 192, 192), Rgb(255, 102, 0),
+                                               Rgb(255, 153, 204), Rgb(255, 204, 153)};
+    return colours;
+}
+
+QLineEdit* ReadOut(QWidget* parent)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setReadOnly(true);
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, QColor(238, 238, 238));
+    edit->setPalette(palette);
+    return edit;
+}
+
+QGroupBox* ToolGroup(const QString& title, QWidget* parent, std::initializer_list<QWidget*> widgets)
+{
+    auto* group = new QGroupBox(title, parent);
+    auto* layout = new QHBoxLayout(group);
+    layout->setContentsMargins(4, 2, 4, 2);
+    for (QWidget* widget : widgets)
+        layout->addWidget(widget);
+    return group;
+}
+
+// The leading number of a text, as the image-scale box takes it; none without one.
+std::optional<double> LeadingNumber(const std::string& text)
+{
+    const size_t start = text.find_first_not_of(" \t");
+    if (start == std::string::npos)
+        return std::nullopt;
+    const char* first = text.data() + start;
+    if (*first == '+')
+        ++first;
+    double value = 0;
+    const auto [end, error] = std::from_chars(first, text.data() + text.size(), value);
+    if (error != std::errc() || end == first)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+CImageView::CImageView(CQuenmarkDoc& document, DataServices& services, QWidget* parent)
+    : QWidget(parent), m_Document(document), m_Services(services), m_TreeDocument(document),
+      m_ContainerData(document),
+      m_FilterRows(document.Test().GetDataTable(), m_FilterColours,
+                   [&test = document.Test()](int code) { return TestPhaseName(test, code); }),
+      m_Loader(this)
+{
+    ApplyDataLook(*this);
+    m_FilterColours.AddColors(FilterColours());
+    OfferCommands();
+
+    auto* middle = new QVBoxLayout;
+    middle->addWidget(BuildToolBar());
+    m_ImageArea = new QWidget(this);
+    m_Primary = new ImageContainer(m_ImageArea);
+    m_Auxiliary = new ImageContainer(m_ImageArea);
+    m_ImageArea->installEventFilter(this);
+    middle->addWidget(m_ImageArea, 1);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(BuildPlayback());
+    m_Tree = new controls::CSimpleTreeCtrl(this);
+    m_Tree->setHeaderHidden(true);
+    left->addWidget(m_Tree, 1);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(BuildCommands());
+    layout->addLayout(left, 3);
+    layout->addLayout(middle, 12);
+    layout->addWidget(BuildRightColumn(), 4);
+
+    m_Timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_Timer, &QTimer::timeout, this, &CImageView::PlaybackTick);
+
+    // The windows and their read-outs.
+    m_Primary->SetDocument(&m_Document, &m_ContainerData);
+    m_Primary->SetSaveServices(&m_Services.chooser, &m_Services.ui);
+    m_Auxiliary->SetSaveServices(&m_Services.chooser, &m_Services.ui);
+    m_Primary->SetEdgeTracker(&m_EdgeTracker);
+    m_Auxiliary->SetDocument(&m_Document, &m_ContainerData);
+    m_Auxiliary->EnableStructure(false);
+    m_Auxiliary->EnableControlPoints(false);
+    for (ImageContainer* window : {m_Primary, m_Auxiliary}) {
+        connect(window, &ImageContainer::readoutChanged, m_Readout, &QLineEdit::setText);
+        connect(window, &ImageContainer::zoomTextChanged, m_Zoom, &QComboBox::setEditText);
+    }
+    connect(m_Primary, &ImageContainer::hoverTextChanged, m_Hover, &QLineEdit::setText);
+    connect(m_Primary, &ImageContainer::distanceChanged, m_Distance, &QLineEdit::setText);
+    connect(m_Primary, &ImageContainer::edgesMeasured, this,
+            [this] { m_TrackingTabs->GetEdgeTrackingTab().Refresh(); });
+    m_Primary->SetImageScale(m_Document.Test().GetImageScale());
+    m_ImageScale->setText(QString::number(m_Primary->GetImageScale(), 'f', 6));
+    m_Primary->ShowGrid(m_Document.GetDisplaySettings().m_ShowGrid);
+
+    // A web camera's images are not tracked.
+    m_TrackingTabs->SetWebCamMode(TakenByWebCamera(m_Document.Test().GetCollection()));
+    m_TrackingTabs->GetEdgeTrackingTab().SetEdgeTracker(&m_EdgeTracker, this);
+    connect(&FeaturePage(), &FeatureTrackingTab::trackingSetSelected, this,
+            &CImageView::OnTrackingSetChanged);
+
+    FillTree();
+    m_FilterRows.AddRow();
+    m_Filters->Show();
+    ApplyImageLayout();
+    OnAxisSelChange();
+    RefreshEnabled();
+}
+
+CImageView::~CImageView()
+{
+    m_Timer.stop();
+    m_Document.SetReviewTextSinks({}, {});
+}
+
+QPushButton* CImageView::AddButton(QWidget* parent, const QString& text, const QString& name)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    return button;
+}
+
+QPushButton* CImageView::Button(const QString& name) const
+{
+    return findChild<QPushButton*>(name);
+}
+
+FeatureTrackingTab& CImageView::FeaturePage() const
+{
+    return m_TrackingTabs->GetFeatureTrackingTab();
+}
+
+bool CImageView::HasAuxiliaryImages() const
+{
+    return m_Document.Test().HasSecondImageSet();
+}
+
+// ---- building ---------------------------------------------------------------------
+
+QWidget* CImageView::BuildCommands()
+{
+    auto* column = new QWidget(this);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const struct
+    {
+        const char* text;
+        const char* name;
+    } kCommands[] = {
+        {"Image\n Arrangement", "Image Arrangement"},
+        {"Export\n Movie", "Export Movie"},
+        {"Material\nModelling", "Material Modelling"},
+        {"Compare \nTests", "Compare Tests"},
+        {"Comments", "Comments"},
+        {"Test\n Protocol", "Test Protocol"},
+    };
+    for (const auto& command : kCommands)
+        layout->addWidget(AddButton(column, command.text, command.name));
+    layout->addStretch(1);
+    Button(QStringLiteral("Image Arrangement"))->setToolTip(QStringLiteral("Change Layout"));
+    connect(Button(QStringLiteral("Image Arrangement")), &QPushButton::clicked, this,
+            &CImageView::OnImageArrangement);
+    // The movie export is not part of this tab yet.
+    QPushButton* movie = Button(QStringLiteral("Export Movie"));
+    movie->setToolTip(QStringLiteral("Export Movie"));
+    movie->setEnabled(false);
+    connect(Button(QStringLiteral("Material Modelling")), &QPushButton::clicked, this,
+            &CImageView::materialModellingRequested);
+    connect(Button(QStringLiteral("Compare Tests")), &QPushButton::clicked, this,
+            &CImageView::compareTestsRequested);
+    QPushButton* comments = Button(QStringLiteral("Comments"));
+    comments->setEnabled(static_cast<bool>(m_Document.Dialogs().editComments));
+    connect(comments, &QPushButton::clicked, this, [this] {
+        Stop();
+        m_Document.EditComments();
+    });
+    // The protocol is the test's collection's: a test read without one has none to show.
+    QPushButton* protocol = Button(QStringLiteral("Test Protocol"));
+    protocol->setEnabled(m_Document.Test().GetCollection() != nullptr);
+    connect(protocol, &QPushButton::clicked, this, &CImageView::protocolRequested);
+    return column;
+}
+
+QWidget* CImageView::BuildPlayback()
+{
+    auto* group = new QGroupBox(QStringLiteral("Playback"), this);
+    auto* buttons = new QHBoxLayout;
+    const struct
+    {
+        review::PlaybackIcon icon;
+        const char* tip;
+        void (CImageView::*action)();
+    } kButtons[] = {
+        {review::PlaybackIcon::Previous, "Previous", nullptr},
+        {review::PlaybackIcon::Stop, "Stop", &CImageView::Stop},
+        {review::PlaybackIcon::Play, "Play", &CImageView::Play},
+        {review::PlaybackIcon::Next, "Next", nullptr},
+    };
+    for (const auto& b : kButtons) {
+        QPushButton* button = AddButton(group, {}, b.tip);
+        button->setToolTip(b.tip);
+        button->setFixedSize(kIconButtonSize, kIconButtonSize);
+        button->setIcon(review::MakePlaybackIcon(b.icon, kIconButtonSize - 8));
+        buttons->addWidget(button);
+    }
+    connect(Button(QStringLiteral("Previous")), &QPushButton::clicked, this, [this] { StepImages(false); });
+    connect(Button(QStringLiteral("Next")), &QPushButton::clicked, this, [this] { StepImages(true); });
+    connect(Button(QStringLiteral("Stop")), &QPushButton::clicked, this, &CImageView::Stop);
+    connect(Button(QStringLiteral("Play")), &QPushButton::clicked, this, &CImageView::Play);
+
+    m_Rate = new QSpinBox(group);
+    m_Rate->setRange(static_cast<int>(kMinImagePlayRate), static_cast<int>(kMaxImagePlayRate));
+    m_Rate->setValue(static_cast<int>(BoundedImagePlayRate(
+        m_Document.GetProfile().GetInt(kSection, "m_PlayRate", static_cast<int>(kDefaultImagePlayRate)))));
+    m_Step = new QSpinBox(group);
+    m_Step->setRange(1, 100000);
+    m_Step->setValue(1);
+    m_Loop = new QCheckBox(QStringLiteral("Loop"), group);
+
+    auto* grid = new QGridLayout(group);
+    grid->addLayout(buttons, 0, 0, 1, 4);
+    grid->addWidget(AddButton(group, QStringLiteral("Prev Cycle"), QStringLiteral("Prev Cycle")), 1, 0, 1, 2);
+    grid->addWidget(m_Loop, 1, 2);
+    grid->addWidget(AddButton(group, QStringLiteral("Next Cycle"), QStringLiteral("Next Cycle")), 1, 3);
+    for (const auto& [icon, tip] : {std::pair{review::PlaybackIcon::Slower, "Slower"},
+                                    std::pair{review::PlaybackIcon::Faster, "Faster"}}) {
+        QPushButton* button = AddButton(group, {}, tip);
+        button->setToolTip(tip);
+        button->setFixedSize(kIconButtonSize - 6, kIconButtonSize - 6);
+        button->setIcon(review::MakePlaybackIcon(icon, kIconButtonSize - 12));
+    }
+    auto* rate = new QHBoxLayout;
+    rate->addWidget(Button(QStringLiteral("Slower")));
+    rate->addWidget(Button(QStringLiteral("Faster")));
+    rate->addWidget(new QLabel(QStringLiteral("Rate (fps) "), group));
+    rate->addWidget(m_Rate);
+    grid->addLayout(rate, 2, 0, 1, 4);
+    grid->addWidget(new QLabel(QStringLiteral("Play Every "), group), 3, 0, 1, 2);
+    grid->addWidget(m_Step, 3, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Frame(s)"), group), 3, 3);
+    connect(Button(QStringLiteral("Prev Cycle")), &QPushButton::clicked, this, [this] { StepCycle(false); });
+    connect(Button(QStringLiteral("Next Cycle")), &QPushButton::clicked, this, [this] { StepCycle(true); });
+    connect(Button(QStringLiteral("Slower")), &QPushButton::clicked, this, [this] { ChangeRate(-1); });
+    connect(Button(QStringLiteral("Faster")), &QPushButton::clicked, this, [this] { ChangeRate(+1); });
+    return group;
+}
+
+QWidget* CImageView::BuildToolBar()
+{
+    auto* bar = new QWidget(this);
+    const auto tool = [this, bar](const QString& text, const QString& tip, bool checkable) {
+        QPushButton* button = AddButton(bar, text, tip);
+        button->setToolTip(tip);
+        button->setCheckable(checkable);
+        button->setFixedHeight(kIconButtonSize);
+        return button;
+    };
+    m_Zoom = new QComboBox(bar);
+    m_Zoom->setEditable(true);
+    m_Zoom->setInsertPolicy(QComboBox::NoInsert);
+    for (const std::string& entry : ZoomListEntries())
+        m_Zoom->addItem(QString::fromStdString(entry));
+    m_Zoom->setEditText(QStringLiteral("100%"));
+    connect(m_Zoom, &QComboBox::textActivated, this, &CImageView::OnZoomListChosen);
+    connect(m_Zoom->lineEdit(), &QLineEdit::editingFinished, this, &CImageView::OnZoomTyped);
+    m_Readout = ReadOut(bar);
+    m_Hover = ReadOut(bar);
+    m_Distance = ReadOut(bar);
+    m_ImageScale = new QLineEdit(bar);
+    connect(m_ImageScale, &QLineEdit::editingFinished, this, &CImageView::OnImageScaleEdited);
+    m_ShowPoints = new QCheckBox(QStringLiteral("Show Points"), bar);
+    connect(m_ShowPoints, &QCheckBox::clicked, this, &CImageView::OnShowPoints);
+
+    QPushButton* zoomIn = tool(QStringLiteral("+"), QStringLiteral("Zoom In"), false);
+    QPushButton* zoomOut = tool(QStringLiteral("−"), QStringLiteral("Zoom Out"), false);
+    QPushButton* zoomSelect = tool(QStringLiteral("▭"), QStringLiteral("Zoom Select"), false);
+    QPushButton* grid = tool(QStringLiteral("#"), QStringLiteral("Toggle Grid"), true);
+    QPushButton* gridSettings = tool(QStringLiteral("..."), QStringLiteral("Grid Settings"), false);
+    QPushButton* measure = tool(QStringLiteral("⊹"), QStringLiteral("Toggle Measurement"), true);
+    QPushButton* scaleBar = tool(QStringLiteral("━"), QStringLiteral("Toggle Scale Bar"), true);
+    QPushButton* scaleBarSettings = tool(QStringLiteral("..."), QStringLiteral("Scale Bar Settings"), false);
+    QPushButton* pointSettings =
+        tool(QStringLiteral("..."), QStringLiteral("Control Points Settings"), false);
+    connect(zoomIn, &QPushButton::clicked, this, &CImageView::OnZoomIn);
+    connect(zoomOut, &QPushButton::clicked, this, &CImageView::OnZoomOut);
+    connect(zoomSelect, &QPushButton::clicked, this, &CImageView::OnZoomSelect);
+    connect(grid, &QPushButton::clicked, this, &CImageView::OnToggleGrid);
+    connect(gridSettings, &QPushButton::clicked, this, &CImageView::OnGridSettings);
+    connect(measure, &QPushButton::clicked, this, &CImageView::OnToggleMeasurement);
+    connect(scaleBar, &QPushButton::clicked, this, &CImageView::OnToggleScaleBar);
+    connect(scaleBarSettings, &QPushButton::clicked, this, &CImageView::OnScaleBarSettings);
+    connect(pointSettings, &QPushButton::clicked, this, &CImageView::OnControlPointsSettings);
+
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(ToolGroup(QStringLiteral("Zoom"), bar, {zoomIn, zoomOut, zoomSelect, m_Zoom}));
+    layout->addWidget(ToolGroup(QStringLiteral("Pixel"), bar, {m_Readout}), 1);
+    layout->addWidget(ToolGroup(QStringLiteral("Tracking Point"), bar, {m_Hover}), 2);
+    layout->addWidget(ToolGroup(QStringLiteral("Grid"), bar, {grid, gridSettings}));
+    layout->addWidget(ToolGroup(QStringLiteral("Measurement (between crosshairs)"), bar,
+                                {measure, m_Distance, new QLabel(QStringLiteral("Distance (µm)"), bar)}),
+                      2);
+    layout->addWidget(ToolGroup(QStringLiteral("Scale Bar"), bar, {scaleBar, scaleBarSettings}));
+    layout->addWidget(ToolGroup(QStringLiteral("Image Scale"), bar,
+                                {m_ImageScale, new QLabel(QStringLiteral("Pixels/µm"), bar)}),
+                      1);
+    layout->addWidget(ToolGroup(QStringLiteral("Test Control Points"), bar, {m_ShowPoints, pointSettings}));
+    return bar;
+}
+
+QWidget* CImageView::BuildRightColumn()
+{
+    auto* column = new QWidget(this);
+    const DataTable& table = m_Document.Test().GetDataTable();
+    m_TrackingTabs = new TrackingTabCtrl(m_TreeDocument, *m_Tree, *this, m_Services.ui, column);
+    m_PointGrid = new CGridCtrl(column);
+    m_Points = std::make_unique<CurrentPointTable>(*m_PointGrid, table.GetChannels());
+    m_Graph = new TestDataGraph(&table, m_Services, column);
+    // The graph plots against time: only its Y axis is chosen here.
+    m_Graph->EnableXAxisSelector(false);
+    m_Graph->ShowScalingButton(false);
+    connect(m_Graph, &TestDataGraph::axisSelectionChanged, this, &CImageView::OnAxisSelChange);
+    m_FilterGrid = new CGridCtrl(column);
+    m_Filters = new ChartFilterTable(*m_FilterGrid, m_FilterRows, this);
+    m_FilterGrid->View()->setColumnHidden(0, true);
+    connect(m_Filters, &ChartFilterTable::filterChanged, this, &CImageView::OnAxisSelChange);
+    connect(m_Filters, &ChartFilterTable::optionsRequested, this, [this](int row) {
+        Stop();
+        LineSettingsDialog dialog(m_FilterRows.GetLineSettings(row), m_Services.ui, this);
+        if (dialog.exec() == QDialog::Accepted)
+            m_FilterRows.SetLineSettings(row, dialog.GetSettings());
+        m_FilterRows.RefreshRowColors();
+        m_Filters->Show();
+        OnAxisSelChange();
+    });
+
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_TrackingTabs, 3);
+    layout->addWidget(m_PointGrid, 3);
+    layout->addWidget(m_Graph, 9);
+    layout->addWidget(m_FilterGrid, 1);
+    return column;
+}
+
+void CImageView::OfferCommands()
+{
+    using review::BrowserCommand;
+    DocumentDialogs& dialogs = m_Document.Dialogs();
+    if (dialogs.showTrackingEditor)
+        m_TreeDocument.m_OpenTrackingEditor = [this](bool editing, const std::string& name) {
+            m_Document.Dialogs().showTrackingEditor(editing, name);
+        };
+    if (dialogs.trackingDisplaySettings)
+        m_TreeDocument.m_Commands[BrowserCommand::DataPoints] = [this] {
+            m_Document.OnTrackingDisplaySettings();
+        };
+    if (dialogs.showStrainSettings)
+        m_TreeDocument.m_Commands[BrowserCommand::Strains] = [this] {
+            // Strains are measured from a reference image: without one there is nothing to set.
+            if (m_Document.GetReferenceImage() >= 0)
+                m_Document.Dialogs().showStrainSettings();
+        };
+    if (dialogs.showDisplacementSettings)
+        m_TreeDocument.m_Commands[BrowserCommand::Displacements] = [this] {
+            m_Document.Dialogs().showDisplacementSettings();
+        };
+    if (dialogs.showExportPoints)
+        m_TreeDocument.m_Commands[BrowserCommand::ExportPoints] = [this] {
+            // The tracked points of the image shown are what the export lists.
+            if (m_Document.GetStructure().m_Points.empty())
+                m_Services.ui.MessageBox(
+                    "Error: No points to export. Please create or select a tracking set.", "", orbisk::MB_OK);
+            else
+                m_Document.Dialogs().showExportPoints();
+        };
+}
+
+void CImageView::FillTree()
+{
+    Stop();
+    review::FillImageTree(
+        *m_Tree, m_TreeDocument.BuildImageTree(), m_TreeDocument.ReviewsImportedImages(),
+        [this](int first, const controls::TreeStepItem::Values&) { OnImageTreeSelect(first); });
+    FeaturePage().FillTrackingSets();
+    // Selecting runs the item's callback, which shows the image.
+    controls::TreeStepModel& model = m_Tree->Model();
+    model.SelectTreeItem(model.FindItemByIndex(0));
+}
+
+void CImageView::RefreshEnabled()
+{
+    Button(QStringLiteral("Image Arrangement"))->setEnabled(HasAuxiliaryImages());
+    m_ShowPoints->setChecked(m_Primary->AreControlPointsShown());
+    Button(QStringLiteral("Toggle Grid"))->setChecked(m_Primary->IsGridShown());
+    Button(QStringLiteral("Toggle Scale Bar"))->setChecked(m_Primary->IsScaleBarShown());
+    Button(QStringLiteral("Toggle Measurement"))->setChecked(m_Primary->IsMeasurementShown());
+}
+
+// ---- images and the time marker -------------------------------------------------------
+
+void CImageView::OnImageTreeSelect(int index)
+{
+    // The document loads the image (and its auxiliary twin) with the selected set's result.
+    m_TreeDocument.SelectImage(index);
+    const StoredTest& test = m_Document.Test();
+    double time = -1;
+    if (index >= 0 && static_cast<size_t>(index) < test.GetImages().size())
+        time = ImageTimeInDataUnits(test.GetImages()[static_cast<size_t>(index)],
+                                    test.GetDataTable().FindChannelByKind(ChannelTime).unit);
+    ShowTimeMarker(time);
+    ShowCurrentImages();
+    m_Tree->viewport()->update();
+}
+
+void CImageView::ShowCurrentImages()
+{
+    m_Primary->SetImage(m_Document.GetImage());
+    if (HasAuxiliaryImages()) {
+        m_Primary->SetInsetImage(m_Document.GetAuxImage());
+        m_Auxiliary->SetImage(m_Document.GetAuxImage());
+    }
+    RedrawImageWindow();
+}
+
+void CImageView::ShowTimeMarker(double time)
+{
+    if (time == -1)
+        return;
+    const DataTable& table = m_Document.Test().GetDataTable();
+    const DataColumnInfo timeChannel = table.FindChannelByKind(ChannelTime);
+    const int row = table.FindRowAtValue(time, timeChannel.column);
+    if (row < 0)
+        return;
+    m_LastMarkerTime = time;
+    const auto y = table.GetChannels().find(m_Graph->GetYAxisName());
+    if (y == table.GetChannels().end())
+        return;
+    const std::vector<double>& values = table.GetRows()[static_cast<size_t>(row)];
+    m_Points->ShowRow(values);
+    const ChartPoint point = m_Graph->ValueToScreen(values[static_cast<size_t>(timeChannel.column)],
+                                                    values[static_cast<size_t>(y->second.column)]);
+    m_Graph->SetMarkerPosition(point.x, point.y);
+    m_Graph->ShowCurrentPointMarker(true);
+    m_Graph->RedrawNow();
+}
+
+void CImageView::SelectImageAtTime(double time)
+{
+    const int index = m_Document.Test().FindImageAtTime(time);
+    if (index >= 0)
+        SelectImageInTree(index);
+}
+
+std::string CImageView::GetGraphChannelName() const
+{
+    return m_Graph->GetYAxisName();
+}
+
+void CImageView::SetGraphYAxis(const std::string& name)
+{
+    m_Graph->SelectYAxisName(name);
+}
+
+void CImageView::OnAxisSelChange()
+{
+    std::vector<ChartFilter> filters;
+    for (int row = 1; row < m_FilterRows.GetRowCount(); ++row)
+        filters.push_back(m_FilterRows.GetFilter(row));
+    m_Graph->PlotSelectedAxes(filters, {});
+    m_Graph->ShowCurrentPointMarker(false);
+    // The images of the graph's visible time range become the tree's selection.
+    const StoredTest& test = m_Document.Test();
+    double start = m_Graph->GetXAxisMin();
+    double end = m_Graph->GetXAxisMax();
+    if (test.GetDataTable().FindChannelByKind(ChannelTime).unit == UnitMilliseconds) {
+        start /= 1000;
+        end /= 1000;
+    }
+    std::vector<double> times;
+    for (const review::ImageRecord& image : test.GetImages())
+        times.push_back(image.time);
+    const auto [first, last] = review::FindImagesInTimeRange(times, start, end);
+    std::vector<int> indices;
+    for (int i = first; first >= 0 && i <= last; ++i)
+        indices.push_back(i);
+    m_Tree->Model().SelectImagesByIndex(indices);
+    update();
+}
+
+std::optional<DataSelection> CImageView::GetSelectionRow(int row) const
+{
+    if (row < 1 || row >= m_FilterRows.GetRowCount())
+        return std::nullopt;
+    return m_FilterRows.GetFilter(row);
+}
+
+void CImageView::SetSelectionRow(const DataSelection& selection, int row)
+{
+    m_FilterRows.SetRow(selection, row);
+    m_Filters->Show();
+}
+
+void CImageView::SetRowVisible(int row, bool visible)
+{
+    m_FilterRows.SetVisible(row, visible);
+    m_Filters->Show();
+}
+
+void CImageView::RequestFullRedraw()
+{
+    m_Graph->RedrawNow();
+    m_PointGrid->Refresh();
+    m_FilterGrid->Refresh();
+    RedrawImageWindow();
+}
+
+// ---- the tree and the tracking sets ------------------------------------------------------
+
+std::string CImageView::GetSelectedTrackingSetName() const
+{
+    return FeaturePage().GetSelectedSetIndex() >= 0 ? FeaturePage().GetSelectedSetName() : std::string();
+}
+
+int CImageView::GetSelectedTrackingSetIndex() const
+{
+    return FeaturePage().GetSelectedSetIndex();
+}
+
+void CImageView::AddTrackingSet(const std::string& name)
+{
+    FeaturePage().AddTrackingSet(name);
+}
+
+std::vector<int> CImageView::GetSelectedImageIndices() const
+{
+    std::vector<int> indices;
+    m_Tree->Model().GetSelectedImageIndices(indices);
+    return indices;
+}
+
+std::vector<controls::TreeStepItem*> CImageView::GetSelectedImageItems() const
+{
+    std::vector<controls::TreeStepItem*> items;
+    m_Tree->Model().GetSelectedImageItems(items);
+    return items;
+}
+
+orbisk::ImageRect CImageView::GetImageSelectionRect() const
+{
+    return m_Primary->GetSelectionRect();
+}
+
+void CImageView::SelectImageInTree(int index)
+{
+    SelectTreeItem(m_Tree->Model().FindItemByIndex(index));
+}
+
+void CImageView::SelectImageRangeInTree(int first, int last)
+{
+    SelectTreeItem(review::FindSpanItem(m_Tree->Model(), first, last));
+}
+
+void CImageView::SelectTreeItem(controls::TreeStepItem* item)
+{
+    m_Tree->Model().SelectTreeItem(item);
+}
+
+void CImageView::RedrawImageWindow()
+{
+    m_Primary->viewport()->update();
+    m_Auxiliary->viewport()->update();
+}
+
+void CImageView::OnTrackingSetChanged()
+{
+    // The set's results, which the displacements and strains need, on a worker.
+    const std::string set = GetSelectedTrackingSetName();
+    if (set.empty()) {
+        m_Document.Tracked().Adopt({});
+        RedrawImageWindow();
+        return;
+    }
+    m_Loader.Load(m_Document.Tracked(), set, [this](int) { RedrawImageWindow(); });
+}
+
+// ---- layout ------------------------------------------------------------------------------
+
+bool CImageView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_ImageArea && event->type() == QEvent::Resize)
+        PlaceImageWindows();
+    return QWidget::eventFilter(watched, event);
+}
+
+void CImageView::PlaceImageWindows()
+{
+    // Without auxiliary images only the primary window is there.
+    const int code = HasAuxiliaryImages() ? m_ImageLayout : kPrimaryOnly;
+    const ImageWindowRects rects = ArrangeImageWindows(code, m_ImageArea->width(), m_ImageArea->height());
+    m_Primary->setGeometry(rects.primary.x, rects.primary.y, rects.primary.width, rects.primary.height);
+    m_Auxiliary->setGeometry(rects.auxiliary.x, rects.auxiliary.y, rects.auxiliary.width,
+                             rects.auxiliary.height);
+    m_Primary->LayoutInset();
+}
+
+void CImageView::ApplyImageLayout()
+{
+    const std::optional<ImageLayoutState> state =
+        ImageLayoutStateOf(HasAuxiliaryImages() ? m_ImageLayout : kPrimaryOnly);
+    if (!state)
+        return;
+    m_Primary->setVisible(state->primaryShown);
+    m_Auxiliary->setVisible(state->auxiliaryShown);
+    m_Primary->ShowInset(state->inset);
+    for (const char* name :
+         {"Toggle Grid", "Grid Settings", "Toggle Measurement", "Toggle Scale Bar", "Scale Bar Settings"})
+        Button(name)->setEnabled(state->controlsEnabled);
+    m_Distance->setEnabled(state->controlsEnabled);
+    m_ImageScale->setEnabled(state->controlsEnabled);
+    FeaturePage().EnableControls(state->controlsEnabled);
+    PlaceImageWindows();
+}
+
+std::string CImageView::WriteImageLayoutLines() const
+{
+    LayoutPreferences layout;
+    layout.imageLayout = m_ImageLayout;
+    layout.overlays = m_Primary->GetOverlays();
+    return FormatImageLayoutLines(layout, HasAuxiliaryImages());
+}
+
+void CImageView::ApplyLayoutRecord(const LayoutPreferences& layout)
+{
+    if (!LayoutRecordApplies(layout))
+        return;
+    if (HasAuxiliaryImages() && ImageLayoutStateOf(layout.imageLayout)) {
+        m_ImageLayout = layout.imageLayout;
+        ApplyImageLayout();
+    }
+    m_Document.GetDisplaySettings().m_ShowGrid = layout.overlays.gridShown;
+    m_Primary->ApplyLayoutRecord(layout);
+    RefreshEnabled();
+    RedrawImageWindow();
+}
+
+void CImageView::SaveLayoutPreferences()
+{
+    m_Document.SaveLayoutPreferences();
+}
+
+void CImageView::OnImageArrangement()
+{
+    Stop();
+    ImageLayoutDlg dialog(m_ImageLayout, this);
+    dialog.exec();
+    ApplyImageLayout();
+    RedrawImageWindow();
+    SaveLayoutPreferences();
+}
+
+// ---- playback ---------------------------------------------------------------------------
+
+void CImageView::Play()
+{
+    const unsigned rate = BoundedImagePlayRate(m_Rate->value());
+    m_Document.GetProfile().SetInt(kSection, "m_PlayRate", static_cast<int>(rate));
+    controls::TreeStepModel& model = m_Tree->Model();
+    model.PreparePlayback(m_Step->value(), m_Loop->isChecked(), model.FlatMode());
+    m_Timer.start(review::PlaybackPeriodMs(rate));
+}
+
+void CImageView::Stop()
+{
+    m_Timer.stop();
+}
+
+void CImageView::PlaybackTick()
+{
+    controls::TreeStepModel& model = m_Tree->Model();
+    if (model.StepSelection(m_Step->value(), m_Loop->isChecked(), true, model.FlatMode()) < 0)
+        Stop();
+}
+
+void CImageView::StepImages(bool forward)
+{
+    Stop();
+    controls::TreeStepModel& model = m_Tree->Model();
+    model.StepSelection(m_Step->value(), m_Loop->isChecked(), forward, model.FlatMode());
+}
+
+void CImageView::StepCycle(bool forward)
+{
+    Stop();
+    m_Tree->Model().StepCycle(forward);
+}
+
+void CImageView::ChangeRate(int change)
+{
+    Stop();
+    m_Rate->setValue(
+        static_cast<int>(BoundedImagePlayRate(static_cast<long long>(m_Rate->value()) + change)));
+    Play();
+}
+
+// ---- zoom --------------------------------------------------------------------------------
+
+void CImageView::SetZoom(double zoom)
+{
+    orbisk::CImageViewSettings& settings = m_Document.GetDisplaySettings();
+    settings.m_PrevZoomX = settings.m_ZoomX;
+    settings.m_PrevZoomY = settings.m_ZoomY;
+    settings.m_ZoomX = settings.m_ZoomY = zoom;
+}
+
+void CImageView::AfterZoom()
+{
+    for (ImageContainer* window : {m_Primary, m_Auxiliary}) {
+        if (window == m_Auxiliary && !HasAuxiliaryImages())
+            break;
+        window->CentreView();
+        window->ResetMeasurement();
+        window->viewport()->update();
+    }
+}
+
+void CImageView::OnZoomIn()
+{
+    const orbisk::CImageViewSettings& settings = m_Document.GetDisplaySettings();
+    const std::optional<double> x = ZoomedIn(settings.m_ZoomX);
+    if (!m_Document.GetImage() || !x || !ZoomedIn(settings.m_ZoomY))
+        return;
+    SetZoom(*x);
+    m_Zoom->setEditText(QString::fromStdString(ZoomPercentText(*x)));
+    AfterZoom();
+}
+
+void CImageView::OnZoomOut()
+{
+    const orbisk::CImageViewSettings& settings = m_Document.GetDisplaySettings();
+    const std::optional<double> x = ZoomedOut(settings.m_ZoomX);
+    if (!m_Document.GetImage() || !x || !ZoomedOut(settings.m_ZoomY))
+        return;
+    SetZoom(*x);
+    m_Zoom->setEditText(QString::fromStdString(ZoomPercentText(*x)));
+    AfterZoom();
+}
+
+void CImageView::OnZoomSelect()
+{
+    m_Document.GetMouseModes().Set(8);
+}
+
+void CImageView::OnZoomListChosen(const QString& entry)
+{
+    const std::string text = entry.toStdString();
+    const auto& entries = ZoomListEntries();
+    // A typed value that happens to be taken with Enter is the line edit's to judge.
+    if (std::find(entries.begin(), entries.end(), text) == entries.end())
+        return;
+    SetZoom(ListedZoom(text));
+    AfterZoom();
+}
+
+void CImageView::OnZoomTyped()
+{
+    const std::string text = m_Zoom->currentText().toStdString();
+    const std::optional<double> zoom = TypedZoom(text);
+    if (!zoom) {
+        m_Services.ui.MessageBox(kInvalidScaleMessage, "", orbisk::MB_OK);
+        return;
+    }
+    m_Zoom->setEditText(QString::fromStdString(TypedZoomText(text)));
+    SetZoom(*zoom);
+    AfterZoom();
+}
+
+// ---- overlays ----------------------------------------------------------------------------
+
+void CImageView::OnToggleGrid()
+{
+    orbisk::CImageViewSettings& settings = m_Document.GetDisplaySettings();
+    m_Primary->ShowGrid(!m_Primary->IsGridShown());
+    settings.m_ShowGrid = !settings.m_ShowGrid;
+    m_Document.GetProfile().SetInt(kSection, "ShowGrid", settings.m_ShowGrid ? 1 : 0);
+    RefreshEnabled();
+    m_Primary->viewport()->update();
+    SaveLayoutPreferences();
+}
+
+bool CImageView::IsMeasurementOn() const
+{
+    return m_Primary->IsMeasurementShown();
+}
+
+void CImageView::OnToggleMeasurement()
+{
+    const bool on = !m_Primary->IsMeasurementShown();
+    m_Primary->ShowMeasurement(on);
+    m_Document.GetDisplaySettings().m_ShowCrossHairs = on;
+    if (on)
+        m_Primary->ResetMeasurement();
+    else
+        m_Distance->clear();
+    RefreshEnabled();
+    m_Primary->viewport()->update();
+    SaveLayoutPreferences();
+}
+
+void CImageView::ClearGridAndMeasurement()
+{
+    orbisk::CImageViewSettings& settings = m_Document.GetDisplaySettings();
+    settings.m_ShowGrid = false;
+    settings.m_ShowCrossHairs = false;
+    m_Primary->ShowGrid(false);
+    m_Primary->ShowMeasurement(false);
+    m_Distance->clear();
+    RefreshEnabled();
+    m_Primary->viewport()->update();
+}
+
+void CImageView::OnToggleScaleBar()
+{
+    m_Primary->ShowScaleBar(!m_Primary->IsScaleBarShown());
+    RefreshEnabled();
+    m_Primary->viewport()->update();
+    SaveLayoutPreferences();
+}
+
+void CImageView::OnShowPoints()
+{
+    m_Primary->ShowControlPoints(!m_Primary->AreControlPointsShown());
+    RefreshEnabled();
+    m_Primary->viewport()->update();
+    SaveLayoutPreferences();
+}
+
+void CImageView::OnGridSettings()
+{
+    Stop();
+    GridSettingsDlg dialog(m_Primary->GetGridSettings(), m_Services.ui, this);
+    dialog.exec();
+    m_Primary->SetGridSettings(dialog.GetSettings());
+    m_Primary->viewport()->update();
+    SaveLayoutPreferences();
+}
+
+void CImageView::OnScaleBarSettings()
+{
+    Stop();
+    ScaleBarSettingsDlg dialog(m_Primary->GetScaleBarSettings(), m_Services.ui, this);
+    dialog.exec();
+    m_Primary->SetScaleBarSettings(dialog.GetSettings());
+    m_Primary->viewport()->update();
+    SaveLayoutPreferences();
+}
+
+void CImageView::OnControlPointsSettings()
+{
+    Stop();
+    ControlPointsSettingsDlg dialog(m_Primary->GetControlPointSettings(), m_Services.ui, this);
+    dialog.exec();
+    m_Primary->SetControlPointSettings(dialog.GetSettings());
+    m_Primary->viewport()->update();
+    SaveLayoutPreferences();
+}
+
+void CImageView::OnImageScaleEdited()
+{
+    const std::optional<double> scale = LeadingNumber(m_ImageScale->text().toStdString());
+    // Grid steps and distances divide by the scale: only a positive number is taken.
+    if (!scale || !m_Primary->SetImageScale(*scale)) {
+        m_Services.ui.MessageBox("The image scale must be a positive number of pixels per µm.", "",
+                                 orbisk::MB_OK);
+        m_ImageScale->setText(QString::number(m_Primary->GetImageScale(), 'f', 6));
+        return;
+    }
+    m_Document.Test().SetImageScale(*scale);
+    m_Document.SaveImageScaleLog();
+    m_Primary->viewport()->update();
+}
+
+// ---- edge tracking -------------------------------------------------------------------------
+
+void CImageView::UpdateEdgeTracking()
+{
+    if (const orbisk::Image* image = m_Document.GetImage())
+        m_EdgeTracker.Measure(*image);
+    m_TrackingTabs->GetEdgeTrackingTab().Refresh();
+    m_Primary->viewport()->update();
+}
+
+} // namespace quenmark

@@ -1,0 +1,213 @@
+#pragma once
+
+#include "quenmark/core/chart_filter_rows.h"
+#include "quenmark/core/edge_tracker.h"
+#include "quenmark/core/edge_tracking_page_rules.h"
+#include "quenmark/core/image_container_data.h"
+#include "quenmark/core/quenmark_tree_document.h"
+#include "quenmark/core/series_color_pool.h"
+#include "quenmark/core/tab_interfaces.h"
+#include "quenmark/images/feature_tracking_tab.h"
+#include "review/ui/tracking_results_loader.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+namespace controls {
+class CSimpleTreeCtrl;
+}
+
+namespace quenmark {
+
+class CGridCtrl;
+class CQuenmarkDoc;
+class ChartFilterTable;
+class CurrentPointTable;
+class ImageContainer;
+class TestDataGraph;
+class TrackingTabCtrl;
+struct DataServices;
+
+// The "Image" tab of a test window: the test's images beside its data. The
+// image-set tree with playback on the left; the zoom and overlay tools above
+// the primary and auxiliary image windows, arranged in one of five layouts;
+// on the right the tracking pages, the current-point table, a graph of one
+// channel against time with the current image's moment marked, and the
+// chart-filter table. Selecting an image (in the tree, by playback or at a
+// time) moves the graph's marker to it.
+class CImageView final : public QWidget,
+                         public IImageTab,
+                         private EdgeTrackingHost,
+                         private FeatureTrackingHost
+{
+    Q_OBJECT
+public:
+    CImageView(CQuenmarkDoc& document, DataServices& services, QWidget* parent = nullptr);
+    ~CImageView() override;
+
+    // ---- IImageTab ------------------------------------------------------------
+    double GetCurrentTime() const override { return m_LastMarkerTime; }
+    std::string GetGraphChannelName() const override;
+    void SelectGraphChannel(const std::string& name) override { SetGraphYAxis(name); }
+    void OnAxisSelChange() override;
+    void SetGraphMarkerTime(double time) override { ShowTimeMarker(time); }
+    void SelectImageAtTime(double time) override;
+    std::optional<DataSelection> GetSelectionRow(int row) const override;
+    void SetSelectionRow(const DataSelection& selection, int row) override;
+    void SetRowVisible(int row, bool visible) override;
+    void RequestFullRedraw() override;
+    std::string GetSelectedTrackingSetName() const override;
+    int GetSelectedTrackingSetIndex() const override;
+    void AddTrackingSet(const std::string& name) override;
+    std::vector<int> GetSelectedImageIndices() const override;
+    std::vector<controls::TreeStepItem*> GetSelectedImageItems() const override;
+    orbisk::ImageRect GetImageSelectionRect() const override;
+    void SelectImageInTree(int index) override;
+    void SelectImageRangeInTree(int first, int last) override;
+    void SelectTreeItem(controls::TreeStepItem* item) override;
+    void RedrawImageWindow() override;
+    std::string GetLayoutLines() const override { return WriteImageLayoutLines(); }
+    void ApplyLayoutPreferences(const LayoutPreferences& layout) override { ApplyLayoutRecord(layout); }
+
+    // ---- the view's own operations ----------------------------------------------
+    void SetGraphYAxis(const std::string& name);
+    // The current-point table and the graph's marker at the first data row at
+    // or after the time; nothing without one (the last marker time stays).
+    void ShowTimeMarker(double time);
+    double GetLastMarkerTime() const { return m_LastMarkerTime; }
+    // The "IMAGELAYOUT," line (only with auxiliary images), then the primary window's overlay lines.
+    std::string WriteImageLayoutLines() const;
+    // A record that sets no graph count changes nothing.
+    void ApplyLayoutRecord(const LayoutPreferences& layout);
+    int GetImageLayout() const { return m_ImageLayout; }
+    void ApplyImageLayout();
+    bool HasAuxiliaryImages() const;
+
+    // Playback of the tree's images.
+    void Play();
+    void Stop();
+    void PlaybackTick();
+    void StepImages(bool forward);
+    void StepCycle(bool forward);
+    void ChangeRate(int change);
+    bool IsPlaying() const { return m_Timer.isActive(); }
+    int PlayPeriodMs() const { return m_Timer.interval(); }
+
+    // Zoom, shared by both windows.
+    void OnZoomIn();
+    void OnZoomOut();
+    void OnZoomSelect();
+    void OnZoomListChosen(const QString& entry);
+    void OnZoomTyped();
+
+    // Overlay tools of the primary window.
+    void OnToggleGrid();
+    void OnToggleMeasurement();
+    void OnToggleScaleBar();
+    void OnShowPoints();
+    void OnGridSettings();
+    void OnScaleBarSettings();
+    void OnControlPointsSettings();
+    void OnImageScaleEdited();
+    void OnImageArrangement();
+
+    // EdgeTrackingHost
+    void UpdateEdgeTracking() override;
+
+    controls::CSimpleTreeCtrl* Tree() const { return m_Tree; }
+    ImageContainer* Primary() const { return m_Primary; }
+    ImageContainer* Auxiliary() const { return m_Auxiliary; }
+    TrackingTabCtrl* TrackingTabs() const { return m_TrackingTabs; }
+    FeatureTrackingTab& FeaturePage() const;
+    TestDataGraph* Graph() const { return m_Graph; }
+    CurrentPointTable& Points() const { return *m_Points; }
+    CGridCtrl* FilterGrid() const { return m_FilterGrid; }
+    QComboBox* ZoomBox() const { return m_Zoom; }
+    QSpinBox* RateEdit() const { return m_Rate; }
+    QSpinBox* StepEdit() const { return m_Step; }
+    QCheckBox* Loop() const { return m_Loop; }
+    QLineEdit* ImageScaleEdit() const { return m_ImageScale; }
+    QCheckBox* ShowPointsBox() const { return m_ShowPoints; }
+    // A button by its object name: the caption without line breaks, or the tool's tooltip.
+    QPushButton* Button(const QString& name) const;
+    const review::TrackingResultsLoader& Loader() const { return m_Loader; }
+
+signals:
+    // The buttons whose work belongs to the Data tab and the program.
+    void materialModellingRequested();
+    void compareTestsRequested();
+    void protocolRequested();
+    void edgeTrackingExportRequested(EdgeTracker* tracker);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* BuildCommands();
+    QWidget* BuildPlayback();
+    QWidget* BuildToolBar();
+    QWidget* BuildRightColumn();
+    QPushButton* AddButton(QWidget* parent, const QString& text, const QString& name);
+    void FillTree();
+    void OfferCommands();
+    // The tree's selection callback: the document shows the image, the marker follows.
+    void OnImageTreeSelect(int index);
+    void ShowCurrentImages();
+    void PlaceImageWindows();
+    // After a zoom change: the windows recentre, their crosshairs reset and they redraw.
+    void AfterZoom();
+    void SetZoom(double zoom);
+    void OnTrackingSetChanged();
+    void SaveLayoutPreferences();
+    void RefreshEnabled();
+
+    // EdgeTrackingHost
+    bool IsMeasurementOn() const override;
+    void ToggleMeasurement() override { OnToggleMeasurement(); }
+    void ShowEdgeTrackingExport(EdgeTracker& tracker) override { emit edgeTrackingExportRequested(&tracker); }
+    // FeatureTrackingHost
+    void StopPlayback() override { Stop(); }
+    void ClearGridAndMeasurement() override;
+
+    CQuenmarkDoc& m_Document;
+    DataServices& m_Services;
+    QuenmarkTreeDocument m_TreeDocument;
+    TestImageContainerData m_ContainerData;
+    EdgeTracker m_EdgeTracker;
+    SeriesColorPool m_FilterColours;
+    ChartFilterRows m_FilterRows;
+    review::TrackingResultsLoader m_Loader;
+    QTimer m_Timer;
+    int m_ImageLayout = 0;
+    double m_LastMarkerTime = -1.0;
+
+    controls::CSimpleTreeCtrl* m_Tree = nullptr;
+    QSpinBox* m_Rate = nullptr;
+    QSpinBox* m_Step = nullptr;
+    QCheckBox* m_Loop = nullptr;
+    QComboBox* m_Zoom = nullptr;
+    QLineEdit* m_Readout = nullptr;
+    QLineEdit* m_Hover = nullptr;
+    QLineEdit* m_Distance = nullptr;
+    QLineEdit* m_ImageScale = nullptr;
+    QCheckBox* m_ShowPoints = nullptr;
+    QWidget* m_ImageArea = nullptr;
+    ImageContainer* m_Primary = nullptr;
+    ImageContainer* m_Auxiliary = nullptr;
+    TrackingTabCtrl* m_TrackingTabs = nullptr;
+    CGridCtrl* m_PointGrid = nullptr;
+    std::unique_ptr<CurrentPointTable> m_Points;
+    TestDataGraph* m_Graph = nullptr;
+    CGridCtrl* m_FilterGrid = nullptr;
+    ChartFilterTable* m_Filters = nullptr;
+};
+
+} // namespace quenmark

@@ -1,0 +1,322 @@
+#include "quenmark/images/image_view.h"
+
+#include "controls/simple_tree_ctrl.h"
+#include "images/image_loader.h"
+#include "images/image_mono.h"
+#include "platform/busy_runner.h"
+#include "platform/headless_ui_service.h"
+#include "platform/program_folder.h"
+#include "quenmark/controls/chart_ctrl.h"
+#include "quenmark/controls/grid_ctrl.h"
+#include "quenmark/core/image_view_rules.h"
+#include "quenmark/core/quenmark_doc.h"
+#include "quenmark/core/quenmark_tracking_document.h"
+#include "quenmark/core/quenmark_view_core.h"
+#include "quenmark/core/scripted_save_path_chooser.h"
+#include "quenmark/data/current_point_table.h"
+#include "quenmark/data/data_services.h"
+#include "quenmark/data/test_data_graph.h"
+#include "quenmark/images/image_container.h"
+#include "quenmark/images/image_layout_dlg.h"
+#include "quenmark/images/tracking_tab_ctrl.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace quenmark {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A test window holding the Image tab alone.
+struct ImageOnlyView final : CQuenmarkViewCore
+{
+    CImageView* image = nullptr;
+    IDataTab* GetDataView() const override { return nullptr; }
+    IImageTab* GetImageView() const override { return image; }
+    IResultsTab* GetResultsView() const override { return nullptr; }
+
+protected:
+    int CreateResultsTab() override { return -1; }
+    void ActivateTab(int) override {}
+};
+
+// The other platform's test with pictures in place of its empty image files:
+// image n is a 40 x 30 grey of 50 × (n + 1), taken at n s; the auxiliary
+// folder holds image 0's twin unless the test is opened without it.
+class ImageViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // A folder of its own: the tests of this fixture may run side by side.
+        m_Folder = fs::path(::testing::TempDir()) /
+                   ("quenmark_image_view_" +
+                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())) /
+                   "Run1";
+        fs::remove_all(m_Folder.parent_path());
+        fs::create_directories(m_Folder.parent_path());
+        fs::copy(OTHER_PLATFORM_TEST, m_Folder, fs::copy_options::recursive);
+        for (int n = 0; n < 3; ++n)
+            WriteImage(m_Folder / "Images" / ("Run1.00000" + std::to_string(n) + ".000.jpg"), 50 * (n + 1));
+        WriteImage(m_Folder / "AuxiliaryImages" / "Run1.000000.000.jpg", 200);
+    }
+    void TearDown() override
+    {
+        m_View.reset();
+        m_Doc.SetView(nullptr);
+        fs::remove_all(m_Folder.parent_path());
+    }
+
+    static void WriteImage(const fs::path& path, int grey)
+    {
+        orbisk::ImageMono8 image;
+        image.Allocate(40, 30);
+        std::fill(image.GetBuffer(), image.GetBuffer() + 40 * 30, static_cast<uint8_t>(grey));
+        image.m_FileFormat = orbisk::FILE_FORMAT_JPEG;
+        fs::remove(path);
+        ASSERT_EQ(orbisk::CImageLoader().SaveImage(image, path.string(), 95, false, false), 0);
+    }
+
+    CImageView& Open()
+    {
+        EXPECT_TRUE(
+            m_Doc.OnOpenDocument(m_Folder / "Run1.tst", m_Ui, orbisk::ProgramFolder() / "Hardware.ini", {}));
+        m_Doc.SetView(&m_Frame);
+        m_View = std::make_unique<CImageView>(m_Doc, m_Services);
+        m_Frame.image = m_View.get();
+        m_View->resize(1200, 700);
+        return *m_View;
+    }
+
+    QPushButton* Button(const char* name) const { return m_View->Button(QString::fromLatin1(name)); }
+    double ZoomX() { return m_Doc.GetDisplaySettings().m_ZoomX; }
+
+    fs::path m_Folder;
+    orbisk::HeadlessUiService m_Ui;
+    test::ScriptedSavePathChooser m_Chooser;
+    orbisk::InlineBusyRunner m_Runner;
+    DataServices m_Services{m_Ui, m_Chooser, m_Runner, fs::path(::testing::TempDir())};
+    CQuenmarkDoc m_Doc;
+    ImageOnlyView m_Frame;
+    std::unique_ptr<CImageView> m_View;
+};
+
+TEST_F(ImageViewTest, ZoomButtonsStepWithinTheirLimitsAndTheBoxTakesOnlyAScale)
+{
+    CImageView& view = Open();
+    ASSERT_NE(m_Doc.GetImage(), nullptr);
+    orbisk::CImageViewSettings& settings = m_Doc.GetDisplaySettings();
+    settings.m_ZoomX = settings.m_ZoomY = 19.75;
+    Button("Zoom In")->click();
+    EXPECT_EQ(ZoomX(), 20.0);
+    EXPECT_EQ(view.ZoomBox()->currentText(), "2000%");
+    Button("Zoom In")->click();
+    EXPECT_EQ(ZoomX(), 20.0);
+
+    settings.m_ZoomX = settings.m_ZoomY = 1.0;
+    std::vector<double> out;
+    for (int i = 0; i < 7; ++i) {
+        Button("Zoom Out")->click();
+        out.push_back(ZoomX());
+    }
+    EXPECT_EQ(out, (std::vector<double>{0.75, 0.5, 0.25, 0.125, 0.0625, 0.03125, 0.03125}));
+    EXPECT_EQ(settings.m_ZoomY, 0.03125);
+
+    // The list's "200%", then typed values.
+    QComboBox& box = *view.ZoomBox();
+    emit box.textActivated(QStringLiteral("200%"));
+    EXPECT_EQ(ZoomX(), 2.0);
+    box.setEditText(QStringLiteral("250"));
+    emit box.lineEdit()->editingFinished();
+    EXPECT_EQ(box.currentText(), "250%");
+    EXPECT_EQ(ZoomX(), 2.5);
+    EXPECT_EQ(settings.m_ZoomY, 2.5);
+    EXPECT_TRUE(m_Ui.Questions().empty());
+    for (const char* refused : {"7000%", "abc"}) {
+        box.setEditText(QString::fromLatin1(refused));
+        emit box.lineEdit()->editingFinished();
+        EXPECT_EQ(ZoomX(), 2.5) << refused;
+    }
+    ASSERT_EQ(m_Ui.Questions().size(), 2u);
+    for (const auto& question : m_Ui.Questions())
+        EXPECT_EQ(question.text, "Invalid Scale Number");
+}
+
+TEST_F(ImageViewTest, PlaybackStepsThroughTheTreeAtItsRate)
+{
+    CImageView& view = Open();
+    EXPECT_EQ(view.RateEdit()->value(), 10);
+    view.Play();
+    EXPECT_TRUE(view.IsPlaying());
+    EXPECT_EQ(view.PlayPeriodMs(), 100);
+    view.RateEdit()->setValue(3);
+    view.Play();
+    EXPECT_EQ(view.PlayPeriodMs(), 333);
+    EXPECT_EQ(m_Doc.GetProfile().GetInt("DisplaySettings", "m_PlayRate", 0), 3);
+
+    // Faster then Slower: back at the rate, and playing.
+    view.RateEdit()->setValue(10);
+    Button("Faster")->click();
+    EXPECT_EQ(view.RateEdit()->value(), 11);
+    EXPECT_TRUE(view.IsPlaying());
+    Button("Slower")->click();
+    EXPECT_EQ(view.RateEdit()->value(), 10);
+    EXPECT_TRUE(view.IsPlaying());
+    EXPECT_EQ(view.PlayPeriodMs(), 100);
+    // Slower never reaches a rate without a period.
+    view.RateEdit()->setValue(1);
+    Button("Slower")->click();
+    EXPECT_EQ(view.RateEdit()->value(), 1);
+    EXPECT_EQ(view.PlayPeriodMs(), 1000);
+    Button("Stop")->click();
+    EXPECT_FALSE(view.IsPlaying());
+
+    // Every third image, from the first of the flat list of three: with Loop it
+    // wraps, without it playback ends at the end.
+    view.StepEdit()->setValue(3);
+    view.SelectImageInTree(0);
+    view.Loop()->setChecked(true);
+    view.Play();
+    view.PlaybackTick();
+    EXPECT_TRUE(view.IsPlaying());
+    view.Loop()->setChecked(false);
+    view.SelectImageInTree(1);
+    view.Play();
+    view.PlaybackTick();
+    EXPECT_FALSE(view.IsPlaying());
+    EXPECT_EQ(m_Doc.GetCurrentImage(), 1);
+
+    // A dialog of the view stops playback first.
+    view.StepEdit()->setValue(1);
+    view.Play();
+    QTimer::singleShot(0, [] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible())
+                dialog->reject();
+    });
+    view.OnGridSettings();
+    EXPECT_FALSE(view.IsPlaying());
+}
+
+TEST_F(ImageViewTest, TheImagesTimeMovesTheGraphMarker)
+{
+    CImageView& view = Open();
+    ASSERT_FALSE(view.GetGraphChannelName().empty());
+    view.SelectImageInTree(1);
+    EXPECT_EQ(view.GetLastMarkerTime(), 1.0);
+    const std::vector<std::string>& values = view.Points().Rows().GetValues();
+    EXPECT_NE(std::find(values.begin(), values.end(), "10.00"), values.end());
+    // The marker stands at the row's time on the graph.
+    const CChartCtrlV2& chart = *view.Graph()->Chart();
+    EXPECT_TRUE(chart.m_ShowMarker);
+    EXPECT_EQ(chart.m_MarkerX, view.Graph()->ValueToScreen(1.0, 0).x);
+    // After the last data row: nothing moves.
+    view.ShowTimeMarker(10);
+    EXPECT_EQ(view.GetLastMarkerTime(), 1.0);
+    view.SelectImageAtTime(2);
+    EXPECT_EQ(m_Doc.GetCurrentImage(), 2);
+    EXPECT_EQ(view.GetCurrentTime(), 2.0);
+}
+
+TEST_F(ImageViewTest, ArrangementsOfATestWithAuxiliaryImages)
+{
+    CImageView& view = Open();
+    ASSERT_TRUE(view.HasAuxiliaryImages());
+    EXPECT_TRUE(Button("Image Arrangement")->isEnabled());
+    EXPECT_FALSE(Button("Export Movie")->isEnabled());
+
+    // Picture in picture through the dialog.
+    QTimer::singleShot(0, [] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<ImageLayoutDlg*>(window))
+                dialog->LayoutButton(kPictureInPicture)->click();
+    });
+    Button("Image Arrangement")->click();
+    EXPECT_EQ(view.GetImageLayout(), kPictureInPicture);
+    const std::string lines = view.WriteImageLayoutLines();
+    EXPECT_EQ(lines.rfind("IMAGELAYOUT,2\nGRID,", 0), 0u) << lines;
+    EXPECT_NE(lines.find("\nSCALEBAR,"), std::string::npos);
+    EXPECT_NE(lines.find("\nCONTROLPOINTS,"), std::string::npos);
+    EXPECT_TRUE(view.Primary()->isVisibleTo(&view));
+    EXPECT_FALSE(view.Auxiliary()->isVisibleTo(&view));
+
+    // Only the auxiliary window: the tools of the primary one are off.
+    LayoutPreferences layout;
+    layout.graphCount = 1;
+    layout.imageLayout = kAuxiliaryOnly;
+    view.ApplyLayoutRecord(layout);
+    EXPECT_FALSE(view.Primary()->isVisibleTo(&view));
+    EXPECT_TRUE(view.Auxiliary()->isVisibleTo(&view));
+    for (const char* name :
+         {"Toggle Grid", "Grid Settings", "Toggle Measurement", "Toggle Scale Bar", "Scale Bar Settings"})
+        EXPECT_FALSE(Button(name)->isEnabled()) << name;
+    EXPECT_FALSE(view.ImageScaleEdit()->isEnabled());
+    EXPECT_FALSE(view.FeaturePage().TrackingSets()->isEnabled());
+
+    // Side by side: two windows of the same size, two pixels apart.
+    layout.imageLayout = kSideBySide;
+    layout.overlays.gridShown = true;
+    view.ApplyLayoutRecord(layout);
+    EXPECT_EQ(view.Primary()->width(), view.Auxiliary()->width());
+    EXPECT_EQ(view.Auxiliary()->x() - (view.Primary()->x() + view.Primary()->width()), 2);
+    EXPECT_TRUE(view.Primary()->IsGridShown());
+    EXPECT_TRUE(Button("Toggle Grid")->isChecked());
+
+    // A record that sets no graph count changes nothing.
+    LayoutPreferences unset;
+    unset.imageLayout = kPrimaryOnly;
+    view.ApplyLayoutRecord(unset);
+    EXPECT_EQ(view.GetImageLayout(), kSideBySide);
+    EXPECT_TRUE(view.Primary()->IsGridShown());
+}
+
+TEST_F(ImageViewTest, WithoutAuxiliaryImagesOnlyThePrimaryWindowShows)
+{
+    fs::remove_all(m_Folder / "AuxiliaryImages");
+    CImageView& view = Open();
+    ASSERT_FALSE(view.HasAuxiliaryImages());
+    EXPECT_TRUE(view.Primary()->isVisibleTo(&view));
+    EXPECT_FALSE(view.Auxiliary()->isVisibleTo(&view));
+    EXPECT_FALSE(Button("Image Arrangement")->isEnabled());
+    EXPECT_EQ(view.WriteImageLayoutLines().rfind("GRID,", 0), 0u);
+    LayoutPreferences layout;
+    layout.graphCount = 1;
+    layout.imageLayout = kAuxiliaryOnly;
+    view.ApplyLayoutRecord(layout);
+    EXPECT_EQ(view.GetImageLayout(), kSideBySide);
+    EXPECT_TRUE(view.Primary()->isVisibleTo(&view));
+}
+
+TEST_F(ImageViewTest, ImageScaleTakesOnlyAPositiveNumber)
+{
+    CImageView& view = Open();
+    QLineEdit& edit = *view.ImageScaleEdit();
+    EXPECT_EQ(edit.text(), QString::number(m_Doc.Test().GetImageScale(), 'f', 6));
+    edit.setText(QStringLiteral("2.5 px"));
+    emit edit.editingFinished();
+    EXPECT_EQ(view.Primary()->GetImageScale(), 2.5);
+    EXPECT_EQ(m_Doc.Test().GetImageScale(), 2.5);
+    for (const char* refused : {"0", "-1", "abc", ""}) {
+        edit.setText(QString::fromLatin1(refused));
+        emit edit.editingFinished();
+        EXPECT_EQ(view.Primary()->GetImageScale(), 2.5) << refused;
+        EXPECT_EQ(edit.text(), "2.500000");
+    }
+    EXPECT_EQ(m_Ui.Questions().size(), 4u);
+}
+
+} // namespace
+} // namespace quenmark
