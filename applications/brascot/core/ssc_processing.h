@@ -1,5 +1,7 @@
 #pragma once
 
+#include "collections/collected_series.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,12 +16,7 @@ namespace brascot {
 // The samples the factory stiffness compensation records: per data row the
 // load of axis 0 (N), the actuator position (mm) and the contact sensor's
 // reading (um).
-struct SscSamples
-{
-    std::vector<double> loads;
-    std::vector<double> positions;
-    std::vector<double> sensor;
-};
+using SscSamples = orbisk::CollectedSeries;
 
 // The samples averaged into bins of 1/200 of the load range: load (mN),
 // position (um) and the negated sensor reading (um) per bin.

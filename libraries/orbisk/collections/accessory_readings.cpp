@@ -45,10 +45,20 @@ void AccessoryReadings::Stop()
 
 void AccessoryReadings::ReadAll()
 {
+    std::lock_guard lock(m_ReadLock);
     if (m_Temperature)
         m_LastTemperature = m_Temperature->GetTemperature();
     if (m_Sensor)
         m_LastDisplacement = m_Sensor->GetDisplacement();
+}
+
+double AccessoryReadings::ReadDisplacementNow()
+{
+    if (!m_Sensor)
+        return NAN;
+    std::lock_guard lock(m_ReadLock);
+    m_LastDisplacement = m_Sensor->GetDisplacement();
+    return m_LastDisplacement.load();
 }
 
 void AccessoryReadings::Loop()

@@ -35,6 +35,9 @@ public:
     double Temperature() const { return m_LastTemperature.load(); }
     // Micrometres.
     double Displacement() const { return m_LastDisplacement.load(); }
+    // A fresh reading of the sensor (um), taken between the periodic ones so
+    // that the two never share the link; NaN without a sensor. Any thread.
+    double ReadDisplacementNow();
 
 private:
     void ReadAll();
@@ -43,6 +46,7 @@ private:
     ThorTempControlTC200* m_Temperature;
     KeyenceGT* m_Sensor;
     int m_PeriodMs;
+    std::mutex m_ReadLock; // one reading of the devices at a time
     std::atomic<double> m_LastTemperature;
     std::atomic<double> m_LastDisplacement;
     std::thread m_Thread;

@@ -242,5 +242,64 @@ TEST_F(BiaxialAccessoriesTest, FailedReadingsAreEmptyAndCompensationIsApplied)
     EXPECT_TRUE(loaded) << data;
 }
 
+// The factory calibration connects its contact sensor to a collection whose
+// hardware is up, and records load, displacement and reading of every data row.
+TEST_F(BiaxialAccessoriesTest, AnAddedSensorIsReadAndTheRowsAreRecordedWhileCollecting)
+{
+    std::unique_ptr<Device> device = std::move(collection.m_Devices.extract(3).mapped());
+    std::unique_ptr<KeyenceGT> sensor(dynamic_cast<KeyenceGT*>(device.release()));
+    ASSERT_NE(sensor, nullptr);
+    collection.m_Parameters.m_OutputColumns.push_back(OutputColumn::MakeAxisColumn(0, ColumnDisplacement_mm));
+    ProtocolSet set;
+    set.stretchDuration = 1;
+    set.recoveryDuration = 1;
+    collection.m_Protocol.InsertSet(0, set);
+    Run([&] {
+        ASSERT_EQ(sensor->Connect(), 0);
+        // Id 2 is the temperature controller's: the sensor takes the next free one.
+        ASSERT_TRUE(collection.AddDisplacementSensor(2, std::move(sensor)));
+        ASSERT_NE(collection.DisplacementSensor(), nullptr);
+        EXPECT_EQ(collection.DisplacementSensor()->GetId(), 3);
+        EXPECT_DOUBLE_EQ(collection.ReadDisplacementSensor(), -12.5);
+        collection.CollectedSeries().Start();
+    });
+    collection.CollectedSeries().Stop();
+
+    const std::string data = test::ReadFileBytes(folder / "Run1Data.csv");
+    const std::vector<std::string> readings = Column(data, 3);
+    const std::vector<std::string> forces = Column(data, 4);
+    const std::vector<std::string> displacements = Column(data, 7);
+    const CollectedSeries series = collection.CollectedSeries().Series();
+    ASSERT_GE(readings.size(), 2u);
+    ASSERT_EQ(series.loads.size(), readings.size());
+    ASSERT_EQ(series.positions.size(), readings.size());
+    ASSERT_EQ(series.sensor.size(), readings.size());
+    const double dir = collection.GetAxisDirection(0);
+    for (size_t i = 0; i < readings.size(); ++i) {
+        EXPECT_EQ(readings[i], "-12.5");
+        EXPECT_DOUBLE_EQ(series.sensor[i], dir * -12.5);
+        double force = 0, displacement = 0;
+        ASSERT_TRUE(ParseDouble(forces[i], force) && ParseDouble(displacements[i], displacement)) << data;
+        EXPECT_NEAR(series.loads[i], force / 1000, 0.00005);
+        EXPECT_NEAR(series.positions[i], displacement, 1e-9);
+    }
+
+    collection.RemoveDisplacementSensor();
+    EXPECT_EQ(collection.DisplacementSensor(), nullptr);
+    EXPECT_EQ(collection.m_Devices.count(3), 0u);
+    EXPECT_TRUE(std::isnan(collection.ReadDisplacementSensor()));
+}
+
+// Without collecting nothing is recorded.
+TEST_F(BiaxialAccessoriesTest, NothingIsRecordedUnlessCollecting)
+{
+    ProtocolSet set;
+    set.stretchDuration = 1;
+    set.recoveryDuration = 1;
+    collection.m_Protocol.InsertSet(0, set);
+    Run();
+    EXPECT_TRUE(collection.CollectedSeries().Series().loads.empty());
+}
+
 } // namespace
 } // namespace orbisk

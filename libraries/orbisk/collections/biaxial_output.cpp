@@ -134,6 +134,8 @@ void CollectVeltraneBiaxial::WriteDataRows(int32_t from, int32_t end)
                 WriteColumnValue(rows, s, loads, compensation, m_Parameters.m_OutputColumns[i]);
             }
             rows += '\n';
+            if (m_CollectedSeries.IsCollecting())
+                RecordSeries(s, loads);
         }
         const uint16_t set = GetSampleSet(s);
         const int64_t cycle = GetSampleCycle(s);
@@ -183,6 +185,16 @@ CollectVeltraneBiaxial::ComputeCompensation(const std::array<double, 3>& loads) 
         result.um[0] = controller.GetSystemStiffnessCompensation() * loads[0];
     }
     return result;
+}
+
+void CollectVeltraneBiaxial::RecordSeries(const ControllerSample& s, const std::array<double, 3>& loads)
+{
+    const auto readings = Readings();
+    const double sensor = readings && readings->HasSensor() ? readings->Displacement() : NAN;
+    if (!std::isfinite(sensor))
+        return;
+    const double dir = GetAxisDirection(0);
+    m_CollectedSeries.Append(loads[0] / 1000, dir * (s.positions[0] - GetSampleStartX(s)) / 1000, dir * sensor);
 }
 
 void CollectVeltraneBiaxial::WriteColumnValue(std::string& row, const ControllerSample& s,
@@ -311,8 +323,9 @@ void CollectVeltraneBiaxial::WriteColumnValue(std::string& row, const Controller
         row += FormatC("%.2f", start != 0 ? (dir * (p - start) - correction) / start * 100 : 0.0);
         break;
     case ColumnKeyence_um:
-        if (m_Readings && m_Readings->HasSensor() && std::isfinite(m_Readings->Displacement()))
-            row += NumberText(m_Readings->Displacement());
+        if (const auto readings = Readings();
+            readings && readings->HasSensor() && std::isfinite(readings->Displacement()))
+            row += NumberText(readings->Displacement());
         break;
     default:
         break; // columns without a value here leave their cell empty

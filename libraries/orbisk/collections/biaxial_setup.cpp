@@ -46,8 +46,10 @@ int32_t CollectVeltraneBiaxial::Initialize()
     auto* sensor = dynamic_cast<KeyenceGT*>(GetDevice(FindKeyenceDevice(1, false)));
     m_DataLink = dynamic_cast<CLabviewDevice*>(GetDevice(FindDevice(kDeviceLabviewDevice, false)));
     if (temperature || sensor) {
-        m_Readings = std::make_unique<AccessoryReadings>(temperature, sensor);
-        m_Readings->Start();
+        auto readings = std::make_shared<AccessoryReadings>(temperature, sensor);
+        readings->Start();
+        std::lock_guard lock(m_ReadingsLock);
+        m_Readings = std::move(readings);
     }
     m_StoppableController = m_Controller;
     if (m_Controller)

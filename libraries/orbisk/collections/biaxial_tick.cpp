@@ -112,8 +112,8 @@ bool CollectVeltraneBiaxial::Tick()
     const int32_t received = (context.ringIndex - before + ringSize) % ringSize;
     // A temperature controller of the test gives the samples their temperature
     // (the record before the new ones may still be completed by the controller).
-    if (m_Readings && m_Readings->HasTemperature() && received > 0) {
-        const auto temperature = static_cast<float>(m_Readings->Temperature());
+    if (const auto readings = Readings(); readings && readings->HasTemperature() && received > 0) {
+        const auto temperature = static_cast<float>(readings->Temperature());
         for (int32_t p = context.WrapRingIndex(before - 1); p != context.ringIndex;
              p = context.WrapRingIndex(p + 1))
             context.samples[static_cast<size_t>(p)].temperature = temperature;

@@ -491,7 +491,15 @@ int32_t CollectVeltraneBiaxial::Finish()
         return -1;
     EndTest();
     StopDisplays();
-    m_Readings.reset(); // before the devices it reads go
+    m_CollectedSeries.Stop();
+    {
+        // Before the devices it reads go.
+        std::lock_guard lock(m_ReadingsLock);
+        if (m_Readings)
+            m_Readings->Stop();
+        m_Readings.reset();
+    }
+    m_DisplacementSensor = nullptr;
     DisconnectDevices();
     CloseCameras();
     m_Finished = true;

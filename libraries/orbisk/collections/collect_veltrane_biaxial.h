@@ -2,6 +2,7 @@
 
 #include "cameras/specimen_size_source.h"
 #include "collections/biaxial_run_context.h"
+#include "collections/collected_series.h"
 #include "collections/collection.h"
 #include "collections/multimedia_timer.h"
 #include "images/image_loader.h"
@@ -23,6 +24,7 @@ namespace orbisk {
 class AccessoryReadings;
 class CJoyControlVeltrane;
 class CLabviewDevice;
+class KeyenceGT;
 struct Gen2Program;
 class vtGen2;
 
@@ -252,6 +254,24 @@ public:
                                           double magnitude, int32_t units, bool skipStretch,
                                           bool skipRecovery, double stretchDuration, double recoveryDuration);
 
+    // --- the factory stiffness calibration's record
+    // While collecting, each data row also appends axis 0's load, displacement
+    // and contact sensor reading to the series; a row without a sensor reading
+    // adds nothing, so the series stay parallel.
+    SeriesRecorder& CollectedSeries() { return m_CollectedSeries; }
+    // Registers a connected contact sensor while the hardware is up and no
+    // test runs, under the first free id from `id`, and reads it with the
+    // other accessories in place of any sensor read so far. False, keeping
+    // nothing, while a test runs.
+    bool AddDisplacementSensor(int32_t id, std::unique_ptr<KeyenceGT> sensor);
+    // The sensor added last; null without one.
+    KeyenceGT* DisplacementSensor() const { return m_DisplacementSensor; }
+    // A fresh reading of the sensor the accessories read (um); NaN without one.
+    double ReadDisplacementSensor();
+    // Stops reading the added sensor, then disconnects and deletes it; while a
+    // test runs it stays registered until the collection ends.
+    void RemoveDisplacementSensor();
+
     bool HasController() const { return m_Controller != nullptr; }
     bool HasGen2Controller() const;
     bool IsPlanarBiaxialProduct() const;
@@ -338,7 +358,15 @@ private:
     std::unique_ptr<BiaxialRunContext> m_RunContext;
     std::unique_ptr<CJoyControlVeltrane> m_JoyControl;
     // The accessories' readings while the hardware is up; null without any.
-    std::unique_ptr<AccessoryReadings> m_Readings;
+    // Replaced from the GUI thread when a sensor is added: users take a copy.
+    std::shared_ptr<AccessoryReadings> Readings() const;
+    void ReplaceReadings(KeyenceGT* sensor);
+    mutable std::mutex m_ReadingsLock;
+    std::shared_ptr<AccessoryReadings> m_Readings;
+    KeyenceGT* m_DisplacementSensor = nullptr;
+    int32_t m_DisplacementSensorId = kNotPresentId;
+    SeriesRecorder m_CollectedSeries;
+    void RecordSeries(const ControllerSample& sample, const std::array<double, 3>& loads);
     CLabviewDevice* m_DataLink = nullptr;
     int64_t m_LinkCycle = -1;
     int m_LinkSet = -1;
