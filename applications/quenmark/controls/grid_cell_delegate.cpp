@@ -1,7 +1,7 @@
 #include "quenmark/controls/grid_cell_delegate.h"
 
 #include "orbisk-qt/image_painter.h"
-#include "quenmark/controls/grid_cell_painter.h"
+#include "quenmark/controls/grid_cell_kinds_painter.h"
 #include "quenmark/controls/grid_ctrl.h"
 
 #include <QPainter>
@@ -17,7 +17,7 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
                              const QModelIndex& index) const
 {
     const CCellID id = m_Grid.GridCellOf(index);
-    const CGridCellBase* cell = m_Grid.GetCell(id.row, id.col);
+    CGridCellBase* cell = m_Grid.GetCell(id.row, id.col);
     if (!cell)
         return;
     GridCellLook look;
@@ -42,7 +42,7 @@ GridHeaderView::GridHeaderView(const CGridCtrl& grid, Qt::Orientation orientatio
 void GridHeaderView::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
 {
     const CCellID id = m_Grid.HeaderCellOf(orientation(), logicalIndex);
-    if (const CGridCellBase* cell = m_Grid.GetCell(id.row, id.col))
+    if (CGridCellBase* cell = m_Grid.GetCell(id.row, id.col))
         DrawGridCell(*painter, m_Grid, *cell, id.row, id.col, rect,
                      GridCellLook{cell->IsSelected(), cell->IsFocused()});
 }

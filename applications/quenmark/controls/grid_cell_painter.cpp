@@ -119,8 +119,8 @@ GridTextFormat TranslateDrawTextFormat(uint32_t format)
     return result;
 }
 
-bool DrawGridCell(QPainter& painter, const CGridCtrl& grid, const CGridCellBase& cell, int row, int col,
-                  const QRect& cellRect, const GridCellLook& look)
+bool DrawPlainGridCell(QPainter& painter, const CGridCtrl& grid, const CGridCellBase& cell, int row, int col,
+                       const QRect& cellRect, const GridCellLook& look, const QString& shownText)
 {
     const CGridDefaultCell* defaults = cell.GetDefaultCell();
     if (!cell.GetGrid() || !defaults || cellRect.width() <= 0 || cellRect.height() <= 0)
@@ -176,8 +176,7 @@ bool DrawGridCell(QPainter& painter, const CGridCtrl& grid, const CGridCellBase&
         DrawSortMark(painter, rect, grid.GetSortAscending(), vertical, palette);
 
     painter.setPen(text);
-    DrawCellText(painter, QString::fromStdString(cell.GetText()), cell.GetTextRect(rect), cell.GetFormat(),
-                 vertical);
+    DrawCellText(painter, shownText, cell.GetTextRect(rect), cell.GetFormat(), vertical);
     painter.restore();
     return true;
 }

@@ -6,6 +6,7 @@
 
 class QPainter;
 class QRect;
+class QString;
 
 namespace quenmark {
 
@@ -27,13 +28,13 @@ struct GridCellLook
     bool focused = false;
 };
 
-// Draws a cell of the grid into `cell` (the whole cell, its grid-line pixels
-// included): background, focus frame or selection, the 3-D edges of a fixed
-// cell, image, the sort mark in the heading of the sort column and the text.
-// False (and nothing drawn) for an empty rectangle or a cell without a grid
-// or template.
-bool DrawGridCell(QPainter& painter, const CGridCtrl& grid, const CGridCellBase& cell, int row, int col,
-                  const QRect& rect, const GridCellLook& look);
+// Draws a cell of the grid as an ordinary text cell into `cell` (the whole
+// cell, its grid-line pixels included): background, focus frame or
+// selection, the 3-D edges of a fixed cell, image, the sort mark in the
+// heading of the sort column and `text`. False (and nothing drawn) for an
+// empty rectangle or a cell without a grid or template.
+bool DrawPlainGridCell(QPainter& painter, const CGridCtrl& grid, const CGridCellBase& cell, int row, int col,
+                       const QRect& rect, const GridCellLook& look, const QString& text);
 
 // Prints a cell: the background only when the grid prints shaded and the cell
 // has a colour of its own (fixed cells always), grey text on a printer of two

@@ -1,4 +1,5 @@
 #include "quenmark/controls/grid_cell_painter.h"
+#include "quenmark/controls/grid_cell_kinds_painter.h"
 
 #include "orbisk-qt/image_painter.h"
 #include "quenmark/controls/grid_ctrl.h"

@@ -330,6 +330,12 @@ void CGridCtrl::changeEvent(QEvent* event)
     }
 }
 
+GridSystemMetrics CGridCtrl::SystemMetrics() const
+{
+    const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_View);
+    return GridSystemMetrics{extent, extent, extent};
+}
+
 GridCellEditor* CGridCtrl::CreateInPlaceEditor(const GridEditRequest& request)
 {
     const QRect client = ClientRectInWidget();

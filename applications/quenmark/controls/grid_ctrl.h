@@ -91,6 +91,8 @@ public:
     // moves on as that key does and edits the new focus cell.
     void OnEndInPlaceEdit(const GridDispInfo& info) override;
     GridCellEditor* CreateInPlaceEditor(const GridEditRequest& request) override;
+    // The platform's scroll bar extent for all three sizes.
+    GridSystemMetrics SystemMetrics() const override;
 
     // ---- keyboard (grid_ctrl_keys.cpp) ----------------------------------------
     // False for a key the grid leaves to the default processing.
@@ -170,6 +172,8 @@ private:
     void StartRowSizing(const GridPoint& point);
     void EndSizing(const GridPoint& point);
     void ShowSizingLine(const GridPoint& point);
+    // Tells the focus cell of a click (check boxes and buttons act on it).
+    void ClickFocusCell(const GridPoint& pointInCell);
     void SelectAfterKey(const CCellID& target, bool shift, bool tab);
     void MoveDropHighlight(const CCellID& to);
     void InitEditActions();

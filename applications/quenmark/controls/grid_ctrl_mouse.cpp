@@ -295,6 +295,7 @@ void CGridCtrl::OnLButtonUp(const GridPoint& point)
         break;
     case MOUSE_PREPARE_DRAG:
         // A press that did not become a drag: a click that clears the selection.
+        ClickFocusCell(inFocus);
         SendMessageToParent(press.row, press.col, NM_CLICK);
         SendMessageToParent(press.row, press.col, GVN_SELCHANGING);
         ResetSelectedRange();
@@ -308,6 +309,7 @@ void CGridCtrl::OnLButtonUp(const GridPoint& point)
         // A press outside the cells was ignored; so is its release.
         if (IsValid(press)) {
             SendMessageToParent(focus.row, focus.col, GVN_SELCHANGED);
+            ClickFocusCell(inFocus);
             SendMessageToParent(press.row, press.col, NM_CLICK);
         }
         break;
@@ -316,6 +318,13 @@ void CGridCtrl::OnLButtonUp(const GridPoint& point)
     SetSizingCursor(Qt::ArrowCursor);
     if (IsValid(press))
         SendCommandToParent();
+}
+
+void CGridCtrl::ClickFocusCell(const GridPoint& pointInCell)
+{
+    const CCellID focus = GetFocusCell();
+    if (CGridCellBase* cell = GetCell(focus.row, focus.col))
+        cell->OnClick(pointInCell);
 }
 
 void CGridCtrl::OnLButtonDblClk(const GridPoint& point)

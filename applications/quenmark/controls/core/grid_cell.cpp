@@ -1,5 +1,7 @@
 #include "quenmark/controls/core/grid_cell.h"
 
+#include "quenmark/controls/core/grid_cell_buttons.h"
+#include "quenmark/controls/core/grid_cell_combo.h"
 #include "quenmark/controls/core/grid_model.h"
 
 #include <algorithm>
@@ -14,7 +16,11 @@ struct CellTypes
 {
     std::mutex mutex;
     std::map<std::string, GridCellFactory> factories{
-        {"CGridCell", [] { return std::make_unique<CGridCell>(); }}};
+        {"CGridCell", [] { return std::make_unique<CGridCell>(); }},
+        {"CGridCellCheck", [] { return std::make_unique<CGridCellCheck>(); }},
+        {"CGridCellButton", [] { return std::make_unique<CGridCellButton>(); }},
+        {"CGridCellAnything", [] { return std::make_unique<CGridCellAnything>(); }},
+        {"CGridCellCombo", [] { return std::make_unique<CGridCellCombo>(); }}};
 };
 
 CellTypes& Types()

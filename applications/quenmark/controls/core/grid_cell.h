@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quenmark {
 
@@ -61,6 +62,14 @@ struct GridRect
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
     bool operator==(const GridRect&) const = default;
+};
+
+// A point in grid client pixels (or relative to a cell, where said).
+struct GridPoint
+{
+    int x = 0;
+    int y = 0;
+    bool operator==(const GridPoint&) const = default;
 };
 
 // A width and height in pixels.
@@ -142,6 +151,26 @@ struct GridEditRequest
     uint32_t align = DT_LEFT; // DT_LEFT, DT_CENTER or DT_RIGHT
     std::string text;
     int firstKey = 0; // 1: a click or F2; else the key that started it
+};
+
+// Combo styles of a cell's drop-down list: the list alone, or with a text part.
+constexpr uint32_t CBS_DROPDOWN = 2;
+constexpr uint32_t CBS_DROPDOWNLIST = 3;
+
+// An open drop-down list as the combo cell sees it.
+class GridListEditor : public GridCellEditor
+{
+public:
+    // The chosen option's index stored when the list ended; -1 until then and for no choice.
+    virtual int GetStoredSelection() const = 0;
+};
+
+// What the grid is asked for when a combo cell starts editing.
+struct GridListRequest
+{
+    GridEditRequest edit;
+    uint32_t style = CBS_DROPDOWNLIST;
+    std::vector<std::string> options;
 };
 
 class CGridDefaultCell;
@@ -226,6 +255,8 @@ public:
     virtual void EndEdit() {}
     // Called by the grid once it has taken the edit's result.
     virtual void OnEndEdit() {}
+    // A left-button release on the cell, the point relative to its top-left corner.
+    virtual void OnClick(const GridPoint& /*pointInCell*/) {}
 
 private:
     // The image's size when the grid can draw it.
@@ -279,6 +310,8 @@ protected:
     std::optional<GridFont> m_Font;
     uint32_t m_Format = kFormatFromTemplate;
     int m_Margin = -1;
+    bool m_Editing = false;
+    GridCellEditor* m_Editor = nullptr; // owned by its window
 
 private:
     std::string m_Text;
@@ -288,9 +321,7 @@ private:
     ColorRef m_BackColour = CLR_DEFAULT;
     int m_Row = 0;
     int m_Col = 0;
-    bool m_Editing = false;
     GridModel* m_Grid = nullptr;
-    GridCellEditor* m_Editor = nullptr; // owned by its window
 };
 
 // A template of the grid: the format, colours, font and margin that cells
@@ -332,7 +363,8 @@ private:
     int m_Height = 16;
 };
 
-// Cell kinds by name: "CGridCell" is always there; later kinds register themselves.
+// Cell kinds by name: the grid's own kinds (text, check box, button, anything
+// and combo box) are always there; later kinds register themselves.
 using GridCellFactory = std::function<std::unique_ptr<CGridCellBase>()>;
 void RegisterCellType(const std::string& name, GridCellFactory factory);
 // A new cell of the kind; null for a name nobody registered.

@@ -6,14 +6,6 @@ namespace quenmark {
 
 class GridModel;
 
-// A point in grid client pixels.
-struct GridPoint
-{
-    int x = 0;
-    int y = 0;
-    bool operator==(const GridPoint&) const = default;
-};
-
 // The window a grid is shown in: its client size (fixed rows and columns
 // included) and its scroll positions, in pixels of non-fixed width and height.
 struct GridClient

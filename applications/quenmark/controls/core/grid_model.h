@@ -121,6 +121,16 @@ struct GridSettings
     ColorRef titleTipText = CLR_DEFAULT;
 };
 
+// Sizes the platform gives the cells: the width of a horizontal scroll bar's
+// arrow button (the side of a check box), the width of a vertical scroll bar
+// and the height of a horizontal one.
+struct GridSystemMetrics
+{
+    int hScrollArrowWidth = 17;
+    int vScrollWidth = 17;
+    int hScrollHeight = 17;
+};
+
 // What the mouse is doing in the grid's window, from a press to its release.
 constexpr int MOUSE_NOTHING = 0;
 constexpr int MOUSE_SELECT_ALL = 1;
@@ -288,6 +298,8 @@ public:
     void SystemColoursChanged(const GridSystemColours& colours);
     // Redraws the whole grid when drawing is allowed.
     void Refresh();
+    // Redraws one cell; nothing for a cell outside the grid.
+    void RedrawCell(int row, int col);
 
     // ---- rows and columns ---------------------------------------------
     int GetRowCount() const { return m_Rows; }
@@ -342,6 +354,9 @@ public:
     virtual std::optional<GridExtent> GetImageExtent(int /*image*/) const { return std::nullopt; }
     // Opens an in-place editor over a cell; null when none can be made.
     virtual GridCellEditor* CreateInPlaceEditor(const GridEditRequest& /*request*/) { return nullptr; }
+    // Opens a drop-down list over a combo cell; null when none can be made.
+    virtual GridListEditor* CreateInPlaceList(const GridListRequest& /*request*/) { return nullptr; }
+    virtual GridSystemMetrics SystemMetrics() const { return {}; }
 
 protected:
     // What the window needs to follow: cell contents, the shape (counts, rows,
@@ -362,7 +377,6 @@ private:
     CGridCellBase* CellAt(int row, int col) const;
     int TemplateIndex(bool fixedRow, bool fixedCol) const;
     void SetFixedBits(int row, int col, uint32_t add, uint32_t remove);
-    void RedrawCell(int row, int col);
     void ForgetSortColumn();
     void ExpandToFit(std::vector<int>& sizes, int first, int client);
     // Unselects every cell (the selected-cell map and each cell's bit).
