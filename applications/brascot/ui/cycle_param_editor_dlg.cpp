@@ -115,17 +115,7 @@ void CCycleParamEditorDlg::ShowFields()
             type->setChecked(true);
         ShowSetEditorNumber(*c.preload, fields.preload);
     }
-    ShowSetEditorNumber(*m_Timing.stretch, model.m_Stretch);
-    ShowSetEditorNumber(*m_Timing.hold, model.m_Hold);
-    ShowSetEditorNumber(*m_Timing.recovery, model.m_Recovery);
-    ShowSetEditorNumber(*m_Timing.rest, model.m_Rest);
-    m_Timing.repetitions->setText(QString::number(model.m_Repetitions));
-    m_Timing.doNotStretch->setChecked(model.m_DoNotStretch);
-    m_Timing.doNotRecover->setChecked(model.m_DoNotRecover);
-    m_Timing.stretch->setEnabled(model.StretchEditable());
-    m_Timing.recovery->setEnabled(model.RecoveryEditable());
-    ShowSetEditorList(*m_Timing.dataFrequency, model.m_DataFrequencies, model.m_DataFrequency);
-    ShowSetEditorList(*m_Timing.imageFrequency, model.m_ImageFrequencies, model.m_ImageFrequency);
+    ShowSetEditorTiming(m_Timing, model);
     m_Send->setChecked(model.m_SendCom);
     m_SendText->setText(QString::fromStdString(model.m_SendComText));
 }
@@ -145,17 +135,9 @@ bool CCycleParamEditorDlg::ReadFields()
         if (c.preloadType->checkedId() >= 0)
             fields.preloadType = c.preloadType->checkedId();
     }
-    if (!controls::ReadNumberField(*m_Timing.stretch, model.m_Stretch, m_Ui) ||
-        !controls::ReadNumberField(*m_Timing.hold, model.m_Hold, m_Ui) ||
-        !controls::ReadNumberField(*m_Timing.recovery, model.m_Recovery, m_Ui) ||
-        !controls::ReadNumberField(*m_Timing.rest, model.m_Rest, m_Ui) ||
-        !controls::ReadNumberField(*m_Timing.repetitions, model.m_Repetitions, m_Ui))
+    if (!ReadSetEditorTiming(m_Timing, model, m_Ui))
         return false;
     model.m_Name = m_Name->text().toStdString();
-    model.m_DoNotStretch = m_Timing.doNotStretch->isChecked();
-    model.m_DoNotRecover = m_Timing.doNotRecover->isChecked();
-    model.m_DataFrequency = m_Timing.dataFrequency->currentIndex();
-    model.m_ImageFrequency = m_Timing.imageFrequency->currentIndex();
     model.m_SendCom = m_Send->isChecked();
     model.m_SendComText = m_SendText->text().toStdString();
     return true;

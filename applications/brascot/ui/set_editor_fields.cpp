@@ -1,5 +1,6 @@
 #include "brascot/ui/set_editor_fields.h"
 
+#include "brascot/core/set_timing_fields.h"
 #include "controls/number_field.h"
 
 #include <QCheckBox>
@@ -88,6 +89,36 @@ SetEditorTiming BuildSetEditorTiming(QWidget* parent)
     t.imageFrequency = SetEditorList(t.widget);
     grid->addWidget(t.imageFrequency, 2, 4);
     return t;
+}
+
+void ShowSetEditorTiming(const SetEditorTiming& timing, const SetTimingFields& fields)
+{
+    ShowSetEditorNumber(*timing.stretch, fields.m_Stretch);
+    ShowSetEditorNumber(*timing.hold, fields.m_Hold);
+    ShowSetEditorNumber(*timing.recovery, fields.m_Recovery);
+    ShowSetEditorNumber(*timing.rest, fields.m_Rest);
+    timing.repetitions->setText(QString::number(fields.m_Repetitions));
+    timing.doNotStretch->setChecked(fields.m_DoNotStretch);
+    timing.doNotRecover->setChecked(fields.m_DoNotRecover);
+    timing.stretch->setEnabled(fields.StretchEditable());
+    timing.recovery->setEnabled(fields.RecoveryEditable());
+    ShowSetEditorList(*timing.dataFrequency, fields.m_DataFrequencies, fields.m_DataFrequency);
+    ShowSetEditorList(*timing.imageFrequency, fields.m_ImageFrequencies, fields.m_ImageFrequency);
+}
+
+bool ReadSetEditorTiming(const SetEditorTiming& timing, SetTimingFields& fields, orbisk::UiService& ui)
+{
+    if (!controls::ReadNumberField(*timing.stretch, fields.m_Stretch, ui) ||
+        !controls::ReadNumberField(*timing.hold, fields.m_Hold, ui) ||
+        !controls::ReadNumberField(*timing.recovery, fields.m_Recovery, ui) ||
+        !controls::ReadNumberField(*timing.rest, fields.m_Rest, ui) ||
+        !controls::ReadNumberField(*timing.repetitions, fields.m_Repetitions, ui))
+        return false;
+    fields.m_DoNotStretch = timing.doNotStretch->isChecked();
+    fields.m_DoNotRecover = timing.doNotRecover->isChecked();
+    fields.m_DataFrequency = timing.dataFrequency->currentIndex();
+    fields.m_ImageFrequency = timing.imageFrequency->currentIndex();
+    return true;
 }
 
 } // namespace brascot

@@ -10,7 +10,13 @@ class QLabel;
 class QLineEdit;
 class QWidget;
 
+namespace orbisk {
+class UiService;
+}
+
 namespace brascot {
+
+struct SetTimingFields;
 
 // Controls the set editors share.
 
@@ -49,5 +55,11 @@ struct SetEditorTiming
     QComboBox* imageFrequency = nullptr;
 };
 SetEditorTiming BuildSetEditorTiming(QWidget* parent);
+// Shows the fields' durations, boxes and frequencies; a skipped phase's
+// duration cannot be edited.
+void ShowSetEditorTiming(const SetEditorTiming& timing, const SetTimingFields& fields);
+// Takes the block into the fields; false, with the user told, when a number
+// does not read.
+bool ReadSetEditorTiming(const SetEditorTiming& timing, SetTimingFields& fields, orbisk::UiService& ui);
 
 } // namespace brascot

@@ -39,7 +39,8 @@ CSetParamEditDlg::CSetParamEditDlg(int axisCount, orbisk::ProtocolSet& set,
     for (int axis = 0; axis < m_Model->AxisCount(); ++axis)
         axes->addWidget(BuildAxis(axis));
     layout->addLayout(axes);
-    layout->addWidget(BuildTiming());
+    m_Timing = BuildSetEditorTiming(this);
+    layout->addWidget(m_Timing.widget);
 
     if (m_Model->HasSendGroup()) {
         m_SendGroup = new QGroupBox(QStringLiteral("Send To COM Port"), this);
@@ -63,8 +64,8 @@ CSetParamEditDlg::CSetParamEditDlg(int axisCount, orbisk::ProtocolSet& set,
     connect(buttons, &QDialogButtonBox::rejected, this, &CSetParamEditDlg::reject);
     layout->addWidget(buttons);
 
-    connect(m_DoNotStretch, &QCheckBox::clicked, this, [this] { Handle(&SetEditModel::OnDoNotStretch); });
-    connect(m_DoNotRecover, &QCheckBox::clicked, this, [this] { Handle(&SetEditModel::OnDoNotRecover); });
+    connect(m_Timing.doNotStretch, &QCheckBox::clicked, this, [this] { Handle(&SetEditModel::OnDoNotStretch); });
+    connect(m_Timing.doNotRecover, &QCheckBox::clicked, this, [this] { Handle(&SetEditModel::OnDoNotRecover); });
     ShowFields();
 }
 
@@ -94,21 +95,6 @@ QGroupBox* CSetParamEditDlg::BuildAxis(int axis)
     return controls.group;
 }
 
-QWidget* CSetParamEditDlg::BuildTiming()
-{
-    const SetEditorTiming timing = BuildSetEditorTiming(this);
-    m_Stretch = timing.stretch;
-    m_Hold = timing.hold;
-    m_Recovery = timing.recovery;
-    m_Rest = timing.rest;
-    m_Repetitions = timing.repetitions;
-    m_DoNotStretch = timing.doNotStretch;
-    m_DoNotRecover = timing.doNotRecover;
-    m_DataFrequency = timing.dataFrequency;
-    m_ImageFrequency = timing.imageFrequency;
-    return timing.widget;
-}
-
 void CSetParamEditDlg::ShowFields()
 {
     SetEditModel& model = *m_Model;
@@ -134,17 +120,7 @@ void CSetParamEditDlg::ShowFields()
         controls.preloadLabel->setEnabled(preload);
         controls.preload->setEnabled(preload);
     }
-    ShowSetEditorNumber(*m_Stretch, model.m_Stretch);
-    ShowSetEditorNumber(*m_Hold, model.m_Hold);
-    ShowSetEditorNumber(*m_Recovery, model.m_Recovery);
-    ShowSetEditorNumber(*m_Rest, model.m_Rest);
-    m_Repetitions->setText(QString::number(model.m_Repetitions));
-    m_DoNotStretch->setChecked(model.m_DoNotStretch);
-    m_DoNotRecover->setChecked(model.m_DoNotRecover);
-    m_Stretch->setEnabled(model.StretchEditable());
-    m_Recovery->setEnabled(model.RecoveryEditable());
-    ShowSetEditorList(*m_DataFrequency, model.m_DataFrequencies, model.m_DataFrequency);
-    ShowSetEditorList(*m_ImageFrequency, model.m_ImageFrequencies, model.m_ImageFrequency);
+    ShowSetEditorTiming(m_Timing, model);
     if (m_Send != nullptr) {
         m_Send->setChecked(model.m_SendCom);
         m_SendText->setText(QString::fromStdString(model.m_SendComText));
@@ -166,17 +142,9 @@ bool CSetParamEditDlg::ReadFields()
         if (controls.preloadType->checkedId() >= 0)
             fields.preloadType = controls.preloadType->checkedId();
     }
-    if (!controls::ReadNumberField(*m_Stretch, model.m_Stretch, m_Ui) ||
-        !controls::ReadNumberField(*m_Hold, model.m_Hold, m_Ui) ||
-        !controls::ReadNumberField(*m_Recovery, model.m_Recovery, m_Ui) ||
-        !controls::ReadNumberField(*m_Rest, model.m_Rest, m_Ui) ||
-        !controls::ReadNumberField(*m_Repetitions, model.m_Repetitions, m_Ui))
+    if (!ReadSetEditorTiming(m_Timing, model, m_Ui))
         return false;
     model.m_Name = m_Name->text().toStdString();
-    model.m_DoNotStretch = m_DoNotStretch->isChecked();
-    model.m_DoNotRecover = m_DoNotRecover->isChecked();
-    model.m_DataFrequency = m_DataFrequency->currentIndex();
-    model.m_ImageFrequency = m_ImageFrequency->currentIndex();
     if (m_Send != nullptr) {
         model.m_SendCom = m_Send->isChecked();
         model.m_SendComText = m_SendText->text().toStdString();

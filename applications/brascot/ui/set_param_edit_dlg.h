@@ -45,12 +45,7 @@ public:
     SetEditModel& Model() const { return *m_Model; }
     const AxisControls& Axis(int axis) const { return m_Axes[static_cast<size_t>(axis)]; }
     QLineEdit* Name() const { return m_Name; }
-    QLineEdit* Stretch() const { return m_Stretch; }
-    QLineEdit* Recovery() const { return m_Recovery; }
-    QCheckBox* DoNotStretch() const { return m_DoNotStretch; }
-    QCheckBox* DoNotRecover() const { return m_DoNotRecover; }
-    QComboBox* DataFrequency() const { return m_DataFrequency; }
-    QComboBox* ImageFrequency() const { return m_ImageFrequency; }
+    const SetEditorTiming& Timing() const { return m_Timing; }
     QGroupBox* SendGroup() const { return m_SendGroup; }
     QPushButton* SameAsX() const { return m_SameAsX; }
 
@@ -63,7 +58,6 @@ protected:
 
 private:
     QGroupBox* BuildAxis(int axis);
-    QWidget* BuildTiming();
     void ShowFields();
     bool ReadFields();
     // Reads the fields, runs the handler and shows the fields again.
@@ -73,15 +67,7 @@ private:
     orbisk::UiService& m_Ui;
     std::array<AxisControls, 3> m_Axes{};
     QLineEdit* m_Name = nullptr;
-    QLineEdit* m_Stretch = nullptr;
-    QLineEdit* m_Hold = nullptr;
-    QLineEdit* m_Recovery = nullptr;
-    QLineEdit* m_Rest = nullptr;
-    QLineEdit* m_Repetitions = nullptr;
-    QCheckBox* m_DoNotStretch = nullptr;
-    QCheckBox* m_DoNotRecover = nullptr;
-    QComboBox* m_DataFrequency = nullptr;
-    QComboBox* m_ImageFrequency = nullptr;
+    SetEditorTiming m_Timing;
     QGroupBox* m_SendGroup = nullptr;
     QCheckBox* m_Send = nullptr;
     QLineEdit* m_SendText = nullptr;

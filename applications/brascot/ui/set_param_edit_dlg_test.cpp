@@ -83,23 +83,23 @@ TEST_F(SetParamEditDlgTest, OneAxisDoNotStretchAndTheChecksOfOk)
     EXPECT_EQ(dialog.Axis(0).mode->currentText(), "Displacement");
     EXPECT_EQ(dialog.Axis(0).units->currentText(), "%");
     EXPECT_EQ(dialog.Axis(0).preloadLabel->text(), "Preload Magnitude (mN)");
-    EXPECT_TRUE(dialog.DoNotStretch()->isChecked());
-    EXPECT_FALSE(dialog.Stretch()->isEnabled());
-    EXPECT_EQ(dialog.Stretch()->text(), "0");
+    EXPECT_TRUE(dialog.Timing().doNotStretch->isChecked());
+    EXPECT_FALSE(dialog.Timing().stretch->isEnabled());
+    EXPECT_EQ(dialog.Timing().stretch->text(), "0");
     ASSERT_NE(dialog.SendGroup(), nullptr);
     EXPECT_FALSE(dialog.SendGroup()->isVisibleTo(&dialog)); // no data-acquisition link
     EXPECT_EQ(dialog.SameAsX(), nullptr);
 
-    QTest::mouseClick(dialog.DoNotStretch(), Qt::LeftButton);
-    EXPECT_FALSE(dialog.DoNotStretch()->isChecked());
-    EXPECT_TRUE(dialog.Stretch()->isEnabled());
-    EXPECT_EQ(dialog.Stretch()->text(), "10");
+    QTest::mouseClick(dialog.Timing().doNotStretch, Qt::LeftButton);
+    EXPECT_FALSE(dialog.Timing().doNotStretch->isChecked());
+    EXPECT_TRUE(dialog.Timing().stretch->isEnabled());
+    EXPECT_EQ(dialog.Timing().stretch->text(), "10");
 
     // Too short a stretch, an image rate above the data rate and 500 um in
     // 0.1 s: one box, in the order of the checks.
-    dialog.Stretch()->setText("0.1");
-    Choose(*dialog.DataFrequency(), "None");
-    Choose(*dialog.ImageFrequency(), "1");
+    dialog.Timing().stretch->setText("0.1");
+    Choose(*dialog.Timing().dataFrequency, "None");
+    Choose(*dialog.Timing().imageFrequency, "1");
     ClickOk(dialog);
     EXPECT_EQ(
         QuestionTexts(),
@@ -108,7 +108,7 @@ TEST_F(SetParamEditDlgTest, OneAxisDoNotStretchAndTheChecksOfOk)
             "Frequency Must not exceed Data Output Frequency\nError:  Maximum X Stretch Velocity = 2500 "
             "um/S\n"}));
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(dialog.Stretch()->text(), "0.1"); // every field as entered
+    EXPECT_EQ(dialog.Timing().stretch->text(), "0.1"); // every field as entered
     EXPECT_DOUBLE_EQ(m_Set.stretchDuration, 0.0);
 
     // A field that is no number keeps the dialog open too.
@@ -141,7 +141,7 @@ TEST_F(SetParamEditDlgTest, OneAxisAsksAboutTheCameraAtTwentyFiveHertz)
     m_Set.imageFrequencyIndex = 8; // 25 Hz
     CSetParamEdit1Axis dialog(m_Set, m_Machine, m_Ui);
     dialog.show();
-    EXPECT_EQ(dialog.ImageFrequency()->currentText(), "25");
+    EXPECT_EQ(dialog.Timing().imageFrequency->currentText(), "25");
 
     m_Ui.QueueAnswer(IDCANCEL); // Reduce Image Output Frequency
     ClickOk(dialog);
