@@ -163,7 +163,6 @@ CImageView::CImageView(CQuenmarkDoc& document, DataServices& services, QWidget* 
 CImageView::~CImageView()
 {
     m_Timer.stop();
-    m_Document.SetReviewTextSinks({}, {});
 }
 
 QPushButton* CImageView::AddButton(QWidget* parent, const QString& text, const QString& name)

@@ -1,6 +1,7 @@
 #include "quenmark/images/image_view.h"
 
 #include "controls/simple_tree_ctrl.h"
+#include "controls/veltrane_check_box.h"
 #include "images/image_loader.h"
 #include "images/image_mono.h"
 #include "platform/busy_runner.h"
@@ -16,6 +17,8 @@
 #include "quenmark/data/current_point_table.h"
 #include "quenmark/data/data_services.h"
 #include "quenmark/data/test_data_graph.h"
+#include "quenmark/images/edge_tracking_tab.h"
+#include "quenmark/images/feature_tracking_tab.h"
 #include "quenmark/images/image_container.h"
 #include "quenmark/images/image_layout_dlg.h"
 #include "quenmark/images/tracking_tab_ctrl.h"
@@ -316,6 +319,123 @@ TEST_F(ImageViewTest, ImageScaleTakesOnlyAPositiveNumber)
         EXPECT_EQ(edit.text(), "2.500000");
     }
     EXPECT_EQ(m_Ui.Questions().size(), 4u);
+}
+
+TEST_F(ImageViewTest, FeaturePageListsTheSetsAndChoosesTheOverlay)
+{
+    CImageView& view = Open();
+    FeatureTrackingTab& page = view.FeaturePage();
+    QListWidget& sets = *page.TrackingSets();
+    ASSERT_EQ(sets.count(), 3);
+    EXPECT_EQ(sets.item(0)->text(), "_None_");
+    EXPECT_EQ(sets.currentRow(), 0);
+    EXPECT_EQ(view.GetSelectedTrackingSetIndex(), -1);
+    EXPECT_EQ(page.GetSelectedSetFilePath(), (m_Folder / "Tracking" / "_None_" / "_None_.trk").string());
+
+    // Points (Grids), Strains, Displacements.
+    std::vector<int> modes;
+    for (int radio : {1, 2, 0}) {
+        page.DisplayRadios()->button(radio)->click();
+        modes.push_back(m_Doc.GetDisplaySettings().m_OverlayKind);
+    }
+    EXPECT_EQ(modes, (std::vector<int>{2, 1, 0}));
+
+    // SetA has a result for image 1: Select Images selects it in the tree.
+    sets.setCurrentRow(1);
+    EXPECT_EQ(view.GetSelectedTrackingSetName(), "SetA");
+    page.Button(QStringLiteral("Select Images"))->click();
+    EXPECT_EQ(view.GetSelectedImageIndices(), std::vector<int>{1});
+    EXPECT_EQ(QuenmarkTrackingDocument(m_Doc).SelectedImageFileNames(),
+              std::vector<std::string>{"Run1.000001.000.jpg"});
+}
+
+TEST_F(ImageViewTest, FeaturePageCommandsStopPlaybackAndAskTheDocumentsTools)
+{
+    std::vector<std::string> asked;
+    DocumentDialogs& dialogs = m_Doc.Dialogs();
+    dialogs.showExportPoints = [&asked] { asked.push_back("export"); };
+    dialogs.showTrackingEditor = [&asked](bool editing, const std::string& name) {
+        asked.push_back((editing ? "edit " : "new ") + name);
+    };
+    CImageView& view = Open();
+    FeatureTrackingTab& page = view.FeaturePage();
+    QListWidget& sets = *page.TrackingSets();
+
+    // Create: playback stops, the display is back at points without grid or
+    // measurement, "_None_" is selected and the editor is asked for a new set.
+    sets.setCurrentRow(2);
+    page.DisplayRadios()->button(1)->click();
+    view.OnToggleGrid();
+    view.OnToggleMeasurement();
+    view.Play();
+    page.Button(QStringLiteral("Create"))->click();
+    EXPECT_FALSE(view.IsPlaying());
+    EXPECT_EQ(m_Doc.GetDisplaySettings().m_OverlayKind, 0);
+    EXPECT_TRUE(page.DisplayRadios()->button(0)->isChecked());
+    EXPECT_FALSE(view.Primary()->IsGridShown());
+    EXPECT_FALSE(view.Primary()->IsMeasurementShown());
+    EXPECT_FALSE(m_Doc.GetDisplaySettings().m_ShowGrid);
+    EXPECT_EQ(sets.currentRow(), 0);
+    // Edit of "_None_" opens nothing; of a set, that set.
+    page.Button(QStringLiteral("Edit"))->click();
+    sets.setCurrentRow(1);
+    page.Button(QStringLiteral("Edit"))->click();
+
+    // Export lists tracked points: without any, the user hears why nothing opens.
+    m_Doc.GetStructure().m_Points.clear();
+    page.Button(QStringLiteral("Export"))->click();
+    ASSERT_EQ(m_Ui.Questions().size(), 1u);
+    EXPECT_EQ(m_Ui.Questions()[0].text,
+              "Error: No points to export. Please create or select a tracking set.");
+    m_Doc.GetStructure().m_Points[1].m_Id = 1;
+    page.Button(QStringLiteral("Export"))->click();
+    EXPECT_EQ(asked, (std::vector<std::string>{"new ", "edit SetA", "export"}));
+
+    // Delete asks first; only Yes deletes the set and its folder.
+    const fs::path folder = m_Folder / "Tracking" / "SetA";
+    ASSERT_TRUE(fs::exists(folder));
+    m_Ui.QueueAnswer(orbisk::IDNO);
+    page.Button(QStringLiteral("Delete"))->click();
+    EXPECT_EQ(m_Ui.Questions().back().text, "Are you sure you want to Delete\nthis tracking set?");
+    EXPECT_EQ(sets.count(), 3);
+    EXPECT_TRUE(fs::exists(folder));
+    m_Ui.QueueAnswer(orbisk::IDYES);
+    page.Button(QStringLiteral("Delete"))->click();
+    EXPECT_EQ(sets.count(), 2);
+    EXPECT_EQ(sets.item(1)->text(), "SetB");
+    EXPECT_EQ(sets.currentRow(), 0);
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_EQ(m_Doc.Test().GetTrackingSets(), std::vector<std::string>{"SetB"});
+}
+
+TEST_F(ImageViewTest, AWebCameraTestHasNoTrackingControls)
+{
+    m_Doc.Dialogs().showTrackingEditor = [](bool, const std::string&) {};
+    CImageView& view = Open();
+    FeatureTrackingTab& page = view.FeaturePage();
+    EXPECT_TRUE(page.Button(QStringLiteral("Create"))->isEnabled());
+    view.TrackingTabs()->SetWebCamMode(true);
+    // Not even an arrangement that enables the tools brings them back.
+    page.EnableControls(true);
+    for (QWidget* control : page.findChildren<QWidget*>())
+        EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+    EXPECT_FALSE(view.TrackingTabs()->GetEdgeTrackingTab().EnableBox()->isEnabled());
+}
+
+TEST(ImageLayoutDlgTest, AClickWritesItsCodeAndClosingOtherwiseKeepsIt)
+{
+    int code = kPrimaryOnly;
+    ImageLayoutDlg dialog(code);
+    EXPECT_EQ(dialog.windowTitle(), "Primary (A) and Auxiliary (B) Image Layout");
+    EXPECT_TRUE(dialog.LayoutButton(kPrimaryOnly)->isChecked());
+    EXPECT_EQ(dialog.LayoutButton(kTopAndBottom)->toolTip(), "Top And Bottom");
+    dialog.reject();
+    EXPECT_EQ(code, kPrimaryOnly);
+    dialog.LayoutButton(kTopAndBottom)->click();
+    EXPECT_EQ(code, kTopAndBottom);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    for (int other : {kSideBySide, kPictureInPicture, kPrimaryOnly, kAuxiliaryOnly})
+        EXPECT_FALSE(dialog.LayoutButton(other)->isChecked()) << other;
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "controls/busy_runner_window.h"
 #include "controls/progress_wnd.h"
 #include "controls/report_ctrl.h"
+#include "images/image_loader.h"
+#include "images/image_mono.h"
 #include "platform/headless_ui_service.h"
 #include "platform/program_folder.h"
 #include "platform/settings_store.h"
@@ -42,6 +44,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QImage>
 #include <QLabel>
@@ -735,6 +738,77 @@ TEST_F(QuenmarkWindowsTest, StartStoresItsLookAndOnlyAResizeRefreshesTheViews)
     frame.resize(frame.size() - QSize(40, 30));
     EXPECT_TRUE(QTest::qWaitFor([&] { return counter.redraws > 0; }, kWaitMs));
     document.SetView(view);
+}
+
+// Through the program's windows: play, zoom and the grid on the Image tab,
+// then the Data tab stands at the image's time on the Image tab's channel.
+TEST_F(QuenmarkWindowsTest, ImageTabPlaysZoomsAndHandsItsMomentToTheDataTab)
+{
+    const fs::path test = root / "OtherPlatformTest";
+    fs::copy(OTHER_PLATFORM_TEST, test, fs::copy_options::recursive);
+    // Pictures in place of the recording's empty image files.
+    for (const fs::path& folder : {test / "Images", test / "AuxiliaryImages"}) {
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            orbisk::ImageMono8 image;
+            image.Allocate(40, 30);
+            std::fill(image.GetBuffer(), image.GetBuffer() + 40 * 30, uint8_t{120});
+            image.m_FileFormat = orbisk::FILE_FORMAT_JPEG;
+            ASSERT_EQ(orbisk::CImageLoader().SaveImage(image, entry.path().string(), 95, false, false), 0);
+        }
+    }
+    CChildFrame* child = OpenTest(test);
+    ASSERT_NE(child, nullptr);
+    CQuenmarkView& tabs = *child->View();
+    CImageView* image = tabs.Image();
+    ASSERT_NE(image, nullptr);
+    tabs.setCurrentIndex(tabs.m_ImageTab);
+    // A channel of its own on the Image tab's graph.
+    QComboBox& channels = *image->Graph()->YSelector();
+    ASSERT_GE(channels.count(), 3);
+    channels.setCurrentIndex(2);
+    const std::string channel = image->GetGraphChannelName();
+    ASSERT_NE(channel, tabs.Data()->GetGraphChannelName(0));
+
+    // Two steps of playback from the first image.
+    image->Button(QStringLiteral("Play"))->click();
+    ASSERT_TRUE(image->IsPlaying());
+    image->PlaybackTick();
+    image->PlaybackTick();
+    image->Button(QStringLiteral("Stop"))->click();
+    CQuenmarkDoc& document = child->Document();
+    EXPECT_EQ(document.GetCurrentImage(), 2);
+    EXPECT_EQ(image->GetLastMarkerTime(), 2.0);
+
+    const double zoom = document.GetDisplaySettings().m_ZoomX;
+    image->Button(QStringLiteral("Zoom In"))->click();
+    EXPECT_EQ(document.GetDisplaySettings().m_ZoomX, zoom + 0.25);
+    image->Button(QStringLiteral("Toggle Grid"))->click();
+    std::ifstream file(test / "Analysis" / "preferences.lay");
+    std::stringstream lines;
+    lines << file.rdbuf();
+    EXPECT_NE(lines.str().find("GRID,1,"), std::string::npos) << lines.str();
+    EXPECT_NE(lines.str().find("IMAGELAYOUT,0\n"), std::string::npos) << lines.str();
+
+    tabs.setCurrentIndex(tabs.m_DataTab);
+    CDataView& data = *tabs.Data();
+    EXPECT_EQ(data.GetCurrentTime(), 2.0);
+    EXPECT_EQ(data.Slider()->value(), data.SliderRules().TimeToPosition(2.0));
+    EXPECT_EQ(data.GetGraphChannelName(0), channel);
+}
+
+TEST_F(QuenmarkWindowsTest, ATestWithoutImagesHasNoImageTab)
+{
+    const fs::path test = root / "OtherPlatformTest";
+    fs::copy(OTHER_PLATFORM_TEST, test, fs::copy_options::recursive);
+    fs::remove_all(test / "Images");
+    fs::create_directory(test / "Images");
+    CChildFrame* child = OpenTest(test);
+    ASSERT_NE(child, nullptr);
+    CQuenmarkView& tabs = *child->View();
+    EXPECT_EQ(tabs.Image(), nullptr);
+    EXPECT_EQ(tabs.m_ImageTab, -1);
+    ASSERT_EQ(tabs.count(), 1);
+    EXPECT_EQ(tabs.tabText(0), "Data");
 }
 
 } // namespace
