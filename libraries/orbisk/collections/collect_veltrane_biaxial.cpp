@@ -17,12 +17,6 @@
 
 namespace orbisk {
 
-bool RunOutputFile::Write(const std::string& text)
-{
-    std::lock_guard<std::mutex> guard(lock);
-    return !file.IsOpen() || file.Append(text);
-}
-
 CollectVeltraneBiaxial::CollectVeltraneBiaxial(const Clock& clock)
     : Collection(kBiaxialCollectionType), m_Clock(clock),
       m_TimerCallback(std::make_unique<CMMVeTimerCallback>(this)),

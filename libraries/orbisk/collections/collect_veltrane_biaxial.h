@@ -5,6 +5,7 @@
 #include "collections/collected_series.h"
 #include "collections/collection.h"
 #include "collections/multimedia_timer.h"
+#include "collections/run_output_file.h"
 #include "images/image_loader.h"
 #include "platform/clock.h"
 #include "platform/output_file.h"
@@ -35,23 +36,11 @@ struct SpringMeasurement
     std::array<double, 2> load{};
 };
 
-// UI callback code of the notice that test data could not be written.
-constexpr int kUiDataWriteError = 90;
 // UI callback codes that ask the document for the stiffness compensation
 // calibration: from the set-up, and from a later check.
 constexpr int kUiCalibrateStiffnessInSetup = 80;
 constexpr int kUiCalibrateStiffness = 62;
 class CMMVeTimerCallback;
-
-// An output text file of a run, written from more than one thread.
-struct RunOutputFile
-{
-    OutputFile file;
-    std::mutex lock;
-    // Appends `text` whole or not at all; true when it reached the file or
-    // the file is not open.
-    bool Write(const std::string& text);
-};
 
 // The collection of the motion-and-load testers (collection type 16): the
 // controller, the sampling timer, the move table and the sample ring of a run,

@@ -5,6 +5,7 @@
 #include "cameras/uvc/uvc_models.h"
 #include "cameras/virtual_camera.h"
 #include "collections/collect_veltrane_biaxial.h"
+#include "collections/collect_veltrane_tamplor.h"
 #include "collections/collection.h"
 #include "collections/keyword_section.h"
 #include "collections/not_present_camera.h"
@@ -132,6 +133,8 @@ int32_t CollectionFile::CreateCollection(std::unique_ptr<Collection>& collection
 {
     if (type == kBiaxialCollectionType)
         collection = std::make_unique<CollectVeltraneBiaxial>();
+    else if (type == kMicroCompressionCollectionType)
+        collection = std::make_unique<CollectVeltraneTamplor>();
     return 1;
 }
 
@@ -295,6 +298,8 @@ int32_t CollectionFile::Load(std::unique_ptr<Collection>& collection, const fs::
         Close();
         return 0;
     }
+    if (auto* micro = dynamic_cast<CollectVeltraneTamplor*>(collection.get()))
+        micro->DetectHardwareKind();
     if (type == kBiaxialCollectionType && collection->FindControllerId(true) != kNotPresentId) {
         const Device* controller = collection->GetDevice(collection->FindControllerId(false));
         int32_t compensation = 0;

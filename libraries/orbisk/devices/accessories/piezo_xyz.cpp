@@ -344,6 +344,42 @@ int PiezoXYZ::MicronsToSteps(int channel, double micrometres) const
                : 0;
 }
 
+namespace {
+
+// The entry of a level in a positive/negative pair of tables; null outside 0 to 3.
+template <typename Table> auto LevelEntry(Table& positive, Table& negative, bool up, int level)
+{
+    return level >= 0 && level < 4 ? &(up ? positive : negative)[static_cast<size_t>(level)] : nullptr;
+}
+
+} // namespace
+
+double PiezoXYZ::GetStepLength(int channel, bool positive, int level) const
+{
+    const double* length = channel == 3   ? LevelEntry(m_ZStepPositive, m_ZStepNegative, positive, level)
+                           : channel == 1 ? LevelEntry(m_XStepPositive, m_XStepNegative, positive, level)
+                                          : nullptr;
+    return length ? *length : 0.0;
+}
+
+void PiezoXYZ::SetStepLength(int channel, bool positive, int level, double length)
+{
+    double* entry = channel == 3   ? LevelEntry(m_ZStepPositive, m_ZStepNegative, positive, level)
+                    : channel == 1 ? LevelEntry(m_XStepPositive, m_XStepNegative, positive, level)
+                                   : nullptr;
+    if (entry && length > 0 && std::isfinite(length))
+        *entry = length;
+}
+
+int PiezoXYZ::GetLevelAmplitude(int channel, bool positive, int level) const
+{
+    const int* amplitude =
+        channel == 3   ? LevelEntry(m_ZAmplitudePositive, m_ZAmplitudeNegative, positive, level)
+        : channel == 1 ? LevelEntry(m_XAmplitudePositive, m_XAmplitudeNegative, positive, level)
+                       : nullptr;
+    return amplitude ? *amplitude : 0;
+}
+
 bool ParsePiezoReplyNumber(const std::string& reply, size_t skip, int& value)
 {
     if (reply.size() < skip)

@@ -66,6 +66,15 @@ public:
     void SetPollIntervalMs(int ms) { m_PollMs = ms; }
     void SetMoveTimeBaseMs(int ms) { m_MoveTimeBaseMs = ms; }
     int GetCurrentChannel() const { return m_Channel; }
+
+    // The step calibration of channels 1 (X) and 3 (Z): the step length (um)
+    // and amplitude of a level (0 to 3) and direction. 0 for another channel
+    // or level; a length that is not above 0 is not stored.
+    double GetStepLength(int channel, bool positive, int level) const;
+    void SetStepLength(int channel, bool positive, int level, double length);
+    int GetLevelAmplitude(int channel, bool positive, int level) const;
+    // The X table is written with the hardware from then on.
+    void KeepXStepTable() { m_SecondXTable = true; }
     int GetStepAmplitudeSetting() const { return m_StepAmplitude; }
 
 private:

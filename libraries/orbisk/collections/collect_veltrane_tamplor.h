@@ -1,0 +1,239 @@
+#pragma once
+
+#include "collections/collection.h"
+#include "collections/multimedia_timer.h"
+#include "collections/run_output_file.h"
+#include "platform/clock.h"
+#include "tracking/ncc_tracker.h"
+#include "tracking/point.h"
+#include "tracking/search_param.h"
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace orbisk {
+
+class CJoyControlVeltraneTamplor;
+class CNubrenta;
+class CRaddsController;
+class KeyenceGT;
+class PiezoXYZ;
+class ThorTempControlTC200;
+class vtGen2;
+class CollectVeltraneTamplor;
+
+// Reads the heater of the piezo-only rig on the collection's timer.
+class CVuroTimerCallback final : public CMultimediaTimerCallback
+{
+public:
+    explicit CVuroTimerCallback(CollectVeltraneTamplor* collection) : m_Collection(collection) {}
+    bool OnTick() override;
+
+private:
+    CollectVeltraneTamplor* m_Collection;
+};
+
+// The manual request word of the micro-compression set-up loop and the jog
+// fields that go with it; the views write them, the manual-control loop
+// carries them out.
+struct MicroManualRequest
+{
+    static constexpr int32_t kNone = 0;
+    static constexpr int32_t kEndManualControl = 4;
+    static constexpr int32_t kSnapImages = 5;
+    static constexpr int32_t kCalibratePiezo = 6;
+    static constexpr int32_t kReadPositions = 10;
+    static constexpr int32_t kMoveBetweenPresets = 11;
+    static constexpr int32_t kExerciseAxes = 12;
+    static constexpr int32_t kHold = 16;
+
+    std::atomic<int32_t> word{kNone};
+    std::atomic<int32_t> jogSpeed{0};
+    std::atomic<uint8_t> jogDirection{0};
+    std::atomic<int32_t> presetFrom{0};
+    std::atomic<int32_t> presetTo{0};
+};
+
+// The micro-scale compression test (collection type 17): a thin force beam is
+// pressed against the specimen. A motion device moves the beam's base, camera
+// 1 follows the beam's tip by template tracking, and the force is the beam's
+// stiffness times its bending (base minus tip displacement).
+//
+// The hardware kind tells the three rigs apart: 0 the micro-tester controller
+// moves the base; 1 the stage controller (sub-kind 1) or a piezo controller
+// (sub-kind 2) beside the stage controller; 2 a piezo controller alone.
+class CollectVeltraneTamplor final : public Collection
+{
+public:
+    static constexpr int32_t kKindUnknown = -1;
+    // Tip-search shifts and the base moves of one step are held to these.
+    static constexpr double kMaxSearchShiftPx = 300.0;
+    static constexpr double kMaxStepMoveUm = 100.0;
+    // A piezo calibration jog that has not moved the sensor this far by the
+    // time-out is stopped.
+    static constexpr double kCalibrationTravelUm = 500.0;
+    static constexpr int kCalibrationTimeoutMs = 10000;
+
+    explicit CollectVeltraneTamplor(const Clock& clock = SteadyClock::Instance());
+    ~CollectVeltraneTamplor() override;
+
+    // Chooses the kind and sub-kind from the devices of the hardware.
+    void DetectHardwareKind();
+    int32_t GetHardwareKind() const { return m_HardwareKind; }
+    int32_t GetHardwareSubKind() const { return m_HardwareSubKind; }
+
+    int32_t Initialize() override;
+    int32_t Setup() override;
+    int32_t Start() override;
+    // The phase loops of the protocol are not in this program yet: a run is
+    // refused with a log line and nothing moves.
+    int32_t Run(bool* restart) override;
+    int32_t Finish() override;
+    void Stop() override;
+    bool IsAbortRequested() const { return m_AbortRequested.load(); }
+
+    // --- the specimen
+    // The starting size along the compression axis (um), from the test's
+    // specimen dimensions; not positive while unknown.
+    void SetSpecimenSize(double micrometres) { m_SpecimenSize = micrometres; }
+    double GetSpecimenSize() const { return m_SpecimenSize; }
+    // Empty when every set can be resolved; else why the test cannot start
+    // (a set in % while the specimen size is unknown).
+    std::string CheckProtocolUnits() const;
+
+    // --- measurement
+    // k = 3 E I / L^3 from the beam entry of the parameters, computed at the
+    // first call and kept.
+    double BeamStiffness();
+    void UpdateTipDisplacements();
+    void ReadBaseDisplacements();
+    void UpdateForces();
+    void CaptureSensorZeros();
+    void SetUpTracking();
+    // One tracking step of the beam tip from `start` (reference image) near
+    // the present point shifted by `shift` pixels along the axis' direction.
+    int32_t TrackPoint(int32_t axisCode, const orbisk::Point& start, double shift, const Image& reference,
+                       const Image& current);
+    // Clamps a tip-search shift (px) and a base step (um) to their bounds; a
+    // value that is not a number becomes 0.
+    static double LimitSearchShift(double shift);
+    static double LimitStepMove(double micrometres);
+    double MeasuredValue(int32_t zMode, int32_t axisCode);
+    double TipDisplacement(int32_t axisCode) const;
+    double SetPointError(int32_t zMode, int32_t axisCode, double setPoint);
+    double BaseMoveToTarget(int32_t zMode, int32_t axisCode, double target, double deformationRatio);
+    // 1 done; -1 when the rig has no sensor or motion device for it, or a
+    // jog or move failed (the message says which).
+    int32_t CalibratePiezo();
+    void AdviseOnBeam();
+
+    // --- output
+    bool OpenDataFile(const std::filesystem::path& testFilePath);
+    void WriteDataRow(int set, int repetition, int32_t phase, double timeMs);
+    void WritePhaseTimingRow(int set, int repetition, int32_t phase, double timeMs);
+    void WriteDeformationRatioRow(int64_t timeMs, double ratio);
+    void WriteTrackingPointRow(const orbisk::Point& point, int64_t timeMs);
+    std::string ImageFileName(double timeMs, bool secondCamera) const;
+    // How the test's files are written: the disk by default.
+    void SetFileWriteFunction(FileWriteFunction write) { m_FileWrite = std::move(write); }
+    bool HadWriteErrors() const { return m_WriteFailed.load(); }
+    // The rows' values as the files write them.
+    std::string FormatPlainRow(int set, int repetition, int32_t phase, double timeMs) const;
+    std::string FormatShearRow(int set, int repetition, int32_t phase, double timeMs) const;
+    static double RoundTemperature(double degrees);
+    static std::string PhaseName(int32_t phase);
+    std::filesystem::path LogPath(const std::string& suffix) const;
+
+    // --- manual control
+    MicroManualRequest& ManualRequest() { return m_ManualRequest; }
+    CJoyControlVeltraneTamplor* JoyControl() const { return m_JoyControl.get(); }
+
+    // --- devices of the rig (null when it has none)
+    Device* MotionDevice() const { return m_MotionDevice; }
+    Device* StageDevice() const { return m_StageDevice; }
+    Device* TemperatureDevice() const { return m_TemperatureDevice; }
+    KeyenceGT* ZSensor() const { return m_ZSensor; }
+    KeyenceGT* XSensor() const { return m_XSensor; }
+    Camera* FirstCamera() const { return m_Camera; }
+
+    // Measured state (um, force value); tests and the phase loops read it.
+    double m_ZTip = 0, m_XTip = 0, m_ZBase = 0, m_XBase = 0, m_ZBasePrevious = 0, m_XBasePrevious = 0;
+    double m_ZCommandedBase = 0, m_XCommandedBase = 0, m_ZForce = 0, m_XForce = 0;
+    double m_ZSensorZero = 0, m_XSensorZero = 0;
+    double m_PixelsPerMicron = 1.0;
+    double m_MaxBeamDeflection = 0;
+    std::atomic<double> m_Temperature{-1.0};
+    double m_SampleTimeMs = 0;
+    double m_TdrSum = 0;
+    int32_t m_TdrCount = 0;
+    orbisk::Point m_TrackedPoint, m_PreviousTrackedPoint, m_StartPoint;
+    std::vector<orbisk::Point> m_PointHistory;
+    CSearchParam m_SearchParams;
+
+private:
+    friend class CVuroTimerCallback;
+
+    void AssignDeviceRoles();
+    void AttachLiveWindows();
+    void SendTemperatureSetPoint();
+    // The temperature of the rig's heater; NaN when it gave none.
+    double ReadTemperature(bool notify);
+    void MakeImageNamePrefixes();
+    bool MakeJoyControl();
+    void RunManualControl();
+    void EndTest();
+    int32_t CalibrateMicroTesterAxis(CNubrenta& tester, int axisCode, KeyenceGT& sensor, const char* upWord,
+                                     const char* downWord);
+    int32_t CalibratePiezoChannels(PiezoXYZ& piezo);
+    // A reading of the sensor; NaN when it gave none.
+    static double Reading(KeyenceGT& sensor);
+    void ReportOutputFailure(const std::string& what, int error);
+    bool WriteRow(RunOutputFile& output, const std::string& suffix, const std::string& header,
+                  const std::string& row);
+
+    const Clock& m_Clock;
+    int32_t m_HardwareKind = kKindUnknown;
+    int32_t m_HardwareSubKind = 0;
+    Device* m_MotionDevice = nullptr;
+    Device* m_StageDevice = nullptr;
+    Device* m_TemperatureDevice = nullptr;
+    KeyenceGT* m_ZSensor = nullptr;
+    KeyenceGT* m_XSensor = nullptr;
+    Camera* m_Camera = nullptr;
+    Camera* m_Camera2 = nullptr;
+    Display* m_VideoWindow = nullptr;
+    Display* m_VideoWindow2 = nullptr;
+    std::unique_ptr<Image> m_ReferenceImage;
+    std::unique_ptr<Image> m_Image;
+    std::unique_ptr<Image> m_Image2;
+
+    std::atomic<bool> m_AbortRequested{false};
+    bool m_Finished = false;
+    bool m_BaseReadBefore = false;
+    double m_SpecimenSize = -1.0;
+    double m_BeamStiffness = 0;
+    bool m_BeamStiffnessComputed = false;
+    CNCCTracker m_Tracker;
+
+    MicroManualRequest m_ManualRequest;
+    std::mutex m_JoyControlLock;
+    std::unique_ptr<CJoyControlVeltraneTamplor> m_JoyControl;
+    std::unique_ptr<CVuroTimerCallback> m_TimerCallback;
+    std::unique_ptr<CMultimediaTimer> m_Timer;
+
+    FileWriteFunction m_FileWrite;
+    RunOutputFile m_DataFile;
+    RunOutputFile m_PhaseTimingFile;
+    RunOutputFile m_DeformationRatioFile;
+    RunOutputFile m_TrackingPointFile;
+    int m_LastRowSet = -1;
+    int32_t m_LastRowPhase = -1;
+    std::atomic<bool> m_WriteFailed{false};
+    std::atomic<bool> m_WriteFailureReported{false};
+};
+
+} // namespace orbisk
