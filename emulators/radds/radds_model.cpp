@@ -89,7 +89,7 @@ std::string RaddsModel::Command(char letter, const std::vector<int64_t>& args, R
         }
         break;
     case 'X':
-        if (Axis* a = axis(0)) {
+        if (Axis* a = axis(0); a && !m_State.ignoreStop) {
             a->jogging = false;
             a->target = a->steps;
         }

@@ -42,6 +42,8 @@ public:
         // replies dropped.
         bool shortRevision = false;
         int silentReplies = 0;
+        // A stop ("0X") is acknowledged and the axes go on moving.
+        bool ignoreStop = false;
         std::vector<std::string> lines;
     };
 

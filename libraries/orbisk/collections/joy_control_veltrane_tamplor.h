@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 namespace orbisk {
 
@@ -43,7 +44,7 @@ public:
     int32_t GetPiezoLayout() const { return m_PiezoLayout; }
     bool IsJogging(int axis) const;
     // How the pauses of the stage stop loop are waited out; tests count them.
-    void SetSleep(void (*sleep)(int64_t ms)) { m_Sleep = sleep; }
+    void SetSleep(std::function<void(int64_t ms)> sleep) { m_Sleep = std::move(sleep); }
 
 private:
     // Carries out a request; true when the word is to be cleared.
@@ -67,7 +68,7 @@ private:
     std::array<uint8_t, 10> m_LastDirection{};
     int64_t m_LastTemperaturePoll;
     int64_t m_LastIdleCheck;
-    void (*m_Sleep)(int64_t ms);
+    std::function<void(int64_t ms)> m_Sleep;
 };
 
 } // namespace orbisk

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <mutex>
+
+namespace emulators {
+
+class MicroTesterModel;
+
+// The mechanics of a micro-compression rig: a force beam of stiffness k whose
+// base is moved by the rig's motion device and whose tip presses on a
+// specimen spring. The tip settles where the beam's bending force equals the
+// specimen's reaction. Displacements in um, positive toward the specimen;
+// forces in the beam's unit (k times um). Any emulator thread may ask.
+class MicroRigModel
+{
+public:
+    struct Settings
+    {
+        double beamStiffness = 0.625;
+        double specimenStiffness = 0.625;
+        // The base travel before the tip meets the specimen.
+        double contactUm = 0.0;
+        // The camera's view of the tip: pixels per um and the tip's pixel
+        // with the base at 0; the tip moves along +y as the base advances.
+        double pixelsPerMicron = 0.5;
+        double tipStartX = 320.0;
+        double tipStartY = 160.0;
+    };
+
+    MicroRigModel();
+    explicit MicroRigModel(const Settings& settings);
+
+    void SetBaseUm(double um);
+    double BaseUm() const;
+    double TipUm() const;
+    double Force() const;
+    double TipPixelX() const;
+    double TipPixelY() const;
+    const Settings& GetSettings() const { return m_Settings; }
+
+    // The micro tester's Z motor drives the base: the motor's position
+    // negated, as the tester counts it away from the specimen.
+    void DriveBy(MicroTesterModel& tester, int zMotor);
+
+private:
+    double TipAt(double base) const;
+
+    const Settings m_Settings;
+    mutable std::mutex m_Lock;
+    double m_BaseUm = 0.0;
+};
+
+} // namespace emulators

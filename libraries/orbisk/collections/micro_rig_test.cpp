@@ -1,0 +1,374 @@
+// The micro-compression collection on the simulated rig: its real drivers
+// talk to the emulators, its camera sees the rig's beam tip.
+#include "collections/collect_veltrane_tamplor.h"
+#include "collections/joy_control_veltrane_tamplor.h"
+#include "devices/accessories/keyence_gt.h"
+#include "devices/accessories/piezo_xyz.h"
+#include "devices/controller_system.h"
+#include "devices/gen2/nubrenta.h"
+#include "devices/radds/radds_controller.h"
+#include "emulators/accessories/keyence_model.h"
+#include "emulators/accessories/piezo_model.h"
+#include "emulators/core/emulator.h"
+#include "emulators/gen2/micro_tester_model.h"
+#include "emulators/micro/micro_rig_camera.h"
+#include "emulators/micro/micro_rig_model.h"
+#include "emulators/radds/radds_model.h"
+#include "platform/headless_ui_service.h"
+#include "platform/message_log.h"
+
+#include "testing/machine_codes_guard.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+namespace orbisk {
+namespace {
+
+using emulators::KeyenceModel;
+using emulators::MicroRigCamera;
+using emulators::MicroRigModel;
+using emulators::MicroTesterModel;
+using emulators::PiezoModel;
+using emulators::RaddsModel;
+
+// A collection with the rig's camera and its live window; devices are added by each test.
+class MicroRigTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MessageLog::SetConsole(&m_Console);
+        collection.SetUiService(&ui);
+        collection.m_Parameters.m_BeamWidth = 100;
+        collection.m_Parameters.m_BeamThickness = 50;
+        collection.m_Parameters.m_BeamLength = 1000;
+        collection.m_Parameters.m_BeamModulus = 200;
+        auto camera = std::make_unique<MicroRigCamera>(rig);
+        camera->SetId(1);
+        collection.m_Cameras.emplace(1, std::move(camera));
+        auto window = std::make_unique<HeadlessDisplay>(DisplayVideo);
+        window->m_Id = 1;
+        window->m_Key = 1;
+        window->ChangeOverlay([this](DisplayOverlay& overlay) {
+            overlay.m_BoxCenterX = static_cast<int32_t>(rig.GetSettings().tipStartX);
+            overlay.m_BoxCenterY = static_cast<int32_t>(rig.GetSettings().tipStartY);
+        });
+        collection.m_Displays.emplace(1, std::move(window));
+    }
+    void TearDown() override
+    {
+        collection.Finish();
+        MessageLog::SetConsole(nullptr);
+    }
+    void AddDevice(std::unique_ptr<Device> device, int32_t id, const std::string& port)
+    {
+        device->SetId(id);
+        device->SetPortName(port);
+        collection.m_Devices.emplace(id, std::move(device));
+    }
+    std::unique_ptr<Image> Frame()
+    {
+        std::unique_ptr<Image> image;
+        collection.FirstCamera()->CreateImage(image, 0);
+        collection.FirstCamera()->Capture(*image);
+        return image;
+    }
+
+    // The process clock, moved on by `step` at every look when a test asks.
+    struct SteppingClock final : Clock
+    {
+        int64_t NowMs() const override { return SteadyClock::Instance().NowMs() + (offset += step.load()); }
+        std::atomic<int64_t> step{0};
+        mutable std::atomic<int64_t> offset{0};
+    };
+
+    test::MachineCodesGuard machineCodes;
+    std::ostringstream m_Console;
+    HeadlessUiService ui;
+    MicroRigModel rig;
+    SteppingClock clock;
+    CollectVeltraneTamplor collection{clock};
+};
+
+class MicroTesterRigTest : public MicroRigTest
+{
+protected:
+    void SetUp() override
+    {
+        MicroRigTest::SetUp();
+        rig.DriveBy(Tester(), kZMotor);
+        ASSERT_TRUE(emulator.Start());
+        auto tester = std::make_unique<CNubrenta>();
+        tester->SetByteTimeoutMs(300);
+        tester->SetPollIntervals(0, 2);
+        AddDevice(std::move(tester), 1, emulator.PortPath());
+        collection.DetectHardwareKind();
+        ASSERT_EQ(collection.GetHardwareKind(), 0);
+        ASSERT_EQ(collection.GetHardwareSubKind(), 1);
+        ASSERT_EQ(collection.Initialize(), 1);
+    }
+    MicroTesterModel& Tester() { return static_cast<MicroTesterModel&>(emulator.Model()); }
+    CNubrenta& Controller() { return dynamic_cast<CNubrenta&>(*collection.MotionDevice()); }
+    bool ZMotorMoving()
+    {
+        auto lock = emulator.LockModel();
+        return Tester().motors[kZMotor].umPerSecond != 0.0;
+    }
+
+    // Axis code 3 of the tester's first layout.
+    static constexpr int kZMotor = 5;
+    emulators::Emulator emulator{std::make_unique<MicroTesterModel>()};
+};
+
+TEST_F(MicroTesterRigTest, TrackedTipAndForceFollowTheRigOverASweepOfTheBase)
+{
+    collection.m_PixelsPerMicron = rig.GetSettings().pixelsPerMicron;
+    const std::unique_ptr<Image> reference = Frame();
+    collection.m_StartPoint = collection.m_TrackedPoint;
+    ASSERT_DOUBLE_EQ(collection.m_StartPoint.y, rig.GetSettings().tipStartY);
+    for (int step = 0; step < 5; ++step) {
+        // The base advances toward the specimen: the motor runs down for a moment.
+        ASSERT_EQ(Controller().Jog(3, 0, 400.0f), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        ASSERT_EQ(Controller().StopJog(3), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const std::unique_ptr<Image> current = Frame();
+        collection.ReadBaseDisplacements();
+        collection.ReadBaseDisplacements();
+        collection.TrackPoint(3, collection.m_StartPoint, 0.0, *reference, *current);
+        collection.UpdateTipDisplacements();
+        collection.UpdateForces();
+        ASSERT_GT(rig.BaseUm(), 5.0 * step);
+        EXPECT_NEAR(collection.m_TrackedPoint.y, rig.TipPixelY(), 0.2) << step;
+        EXPECT_NEAR(collection.m_TrackedPoint.x, rig.TipPixelX(), 0.2) << step;
+        EXPECT_NEAR(collection.m_ZBase, rig.BaseUm(), 0.05) << step;
+        EXPECT_NEAR(collection.m_ZForce, rig.Force(), 0.01 * rig.Force()) << step;
+    }
+    EXPECT_EQ(collection.m_PointHistory.size(), 5u);
+}
+
+TEST_F(MicroTesterRigTest, ManualJogsDriveTheTesterMotorsAndClearTheWord)
+{
+    CJoyControlVeltraneTamplor manual(collection, nullptr, nullptr);
+    EXPECT_EQ(manual.GetMotorControllerKind(), 0);
+    MicroManualRequest& request = collection.ManualRequest();
+    request.jogSpeed = 8;
+    request.jogDirection = 0;
+    request.word = 3;
+    manual.Poll();
+    EXPECT_EQ(request.word.load(), MicroManualRequest::kNone);
+    EXPECT_TRUE(ZMotorMoving());
+    request.jogSpeed = 0;
+    request.word = 3;
+    manual.Poll();
+    EXPECT_FALSE(ZMotorMoving());
+    // A hold posts nothing and keeps the word.
+    request.word = MicroManualRequest::kHold;
+    manual.Poll();
+    EXPECT_EQ(request.word.load(), MicroManualRequest::kHold);
+    request.word = MicroManualRequest::kEndManualControl;
+    manual.Poll();
+    EXPECT_TRUE(manual.IsStopRequested());
+}
+
+TEST_F(MicroTesterRigTest, CalibrationNeedsTheZSensor)
+{
+    EXPECT_EQ(collection.CalibratePiezo(), -1);
+}
+
+// The tester with a Z sensor that does not see the base move (it is not on
+// the rig): the calibration jog must not run on.
+class StuckSensorRigTest : public MicroRigTest
+{
+protected:
+    void SetUp() override
+    {
+        MicroRigTest::SetUp();
+        ASSERT_TRUE(tester.Start());
+        ASSERT_TRUE(sensor.Start());
+        auto controller = std::make_unique<CNubrenta>();
+        controller->SetByteTimeoutMs(300);
+        controller->SetPollIntervals(0, 2);
+        AddDevice(std::move(controller), 1, tester.PortPath());
+        AddDevice(std::make_unique<KeyenceGT>(), 2, sensor.PortPath());
+        controllerOptionCode = 1;
+        collection.DetectHardwareKind();
+        controllerOptionCode = 0;
+        ASSERT_EQ(collection.GetHardwareSubKind(), 2);
+        ASSERT_EQ(collection.Initialize(), 1);
+    }
+
+    emulators::Emulator tester{std::make_unique<MicroTesterModel>()};
+    emulators::Emulator sensor{std::make_unique<KeyenceModel>()};
+};
+
+TEST_F(StuckSensorRigTest, TheCalibrationJogStopsAtItsTimeOut)
+{
+    ASSERT_NE(collection.ZSensor(), nullptr);
+    const std::string before = m_Console.str();
+    // Each look at the clock now passes a second.
+    clock.step = 1000;
+    EXPECT_EQ(collection.CalibratePiezo(), -1);
+    clock.step = 0;
+    {
+        auto lock = tester.LockModel();
+        for (const auto& motor : static_cast<MicroTesterModel&>(tester.Model()).motors)
+            EXPECT_EQ(motor.umPerSecond, 0.0);
+    }
+    EXPECT_NE(m_Console.str().find("the sensor did not move 500 um within 10 s", before.size()),
+              std::string::npos);
+}
+
+// The piezo-only rig: every axis goes to the piezo controller.
+class PiezoRigTest : public MicroRigTest
+{
+protected:
+    void SetUp() override
+    {
+        MicroRigTest::SetUp();
+        ASSERT_TRUE(emulator.Start());
+        auto piezo = std::make_unique<PiezoXYZ>();
+        piezo->SetReplyTimeoutMs(250);
+        AddDevice(std::move(piezo), 1, emulator.PortPath());
+        collection.DetectHardwareKind();
+        ASSERT_EQ(collection.GetHardwareKind(), 2);
+        ASSERT_EQ(collection.Initialize(), 1);
+    }
+    std::vector<std::string> Commands()
+    {
+        auto lock = emulator.LockModel();
+        return static_cast<PiezoModel&>(emulator.Model()).State().commands;
+    }
+    bool Received(const std::string& command)
+    {
+        const std::vector<std::string> commands = Commands();
+        return std::find(commands.begin(), commands.end(), command) != commands.end();
+    }
+
+    emulators::Emulator emulator{std::make_unique<PiezoModel>()};
+};
+
+TEST_F(PiezoRigTest, ManualJogsGoToThePiezoChannelOfTheAxisAndStayPosted)
+{
+    CJoyControlVeltraneTamplor manual(collection, nullptr, nullptr);
+    EXPECT_EQ(manual.GetPiezoLayout(), 0);
+    MicroManualRequest& request = collection.ManualRequest();
+    request.jogSpeed = 2;
+    request.jogDirection = 1;
+    request.word = 3;
+    manual.Poll();
+    EXPECT_TRUE(Received("CC3"));
+    EXPECT_TRUE(Received("01SU35"));
+    EXPECT_TRUE(Received("01JA-2"));
+    EXPECT_TRUE(manual.IsJogging(3));
+    EXPECT_EQ(request.word.load(), 3);
+    request.jogSpeed = 0;
+    manual.Poll();
+    EXPECT_FALSE(manual.IsJogging(3));
+    EXPECT_TRUE(Received("01JA0"));
+}
+
+// The stage rig with a piezo on the base: axes 1 to 3 go to the piezo
+// controller, axes 4 to 6 to the stage controller.
+class StagePiezoRigTest : public MicroRigTest
+{
+protected:
+    void SetUp() override
+    {
+        MicroRigTest::SetUp();
+        folder = std::filesystem::temp_directory_path() / ("micro_stage_" + std::to_string(::getpid()));
+        ASSERT_TRUE(stageEmulator.Start());
+        ASSERT_TRUE(piezoEmulator.Start());
+        auto stage = std::make_unique<CRaddsController>();
+        stage->SetReplyTimeoutMs(200);
+        stage->SetSleep([](int) {});
+        stage->SetFlashMemoryFolders(folder / "shipped", folder / "user");
+        AddDevice(std::move(stage), 1, stageEmulator.PortPath());
+        auto piezo = std::make_unique<PiezoXYZ>();
+        piezo->SetReplyTimeoutMs(250);
+        AddDevice(std::move(piezo), 2, piezoEmulator.PortPath());
+        collection.DetectHardwareKind();
+        ASSERT_EQ(collection.GetHardwareKind(), 1);
+        ASSERT_EQ(collection.GetHardwareSubKind(), 2);
+        ASSERT_EQ(collection.Initialize(), 1);
+    }
+    void TearDown() override
+    {
+        MicroRigTest::TearDown();
+        std::filesystem::remove_all(folder);
+    }
+    template <class F> auto Board(F look)
+    {
+        auto lock = stageEmulator.LockModel();
+        return look(static_cast<RaddsModel&>(stageEmulator.Model()).Get());
+    }
+    std::vector<std::string> PiezoCommands()
+    {
+        auto lock = piezoEmulator.LockModel();
+        return static_cast<PiezoModel&>(piezoEmulator.Model()).State().commands;
+    }
+
+    std::filesystem::path folder;
+    emulators::Emulator stageEmulator{std::make_unique<RaddsModel>()};
+    emulators::Emulator piezoEmulator{std::make_unique<PiezoModel>()};
+};
+
+TEST_F(StagePiezoRigTest, PairedJogsSplitBetweenPiezoAndStage)
+{
+    CJoyControlVeltraneTamplor manual(collection, nullptr, nullptr);
+    std::vector<int64_t> pauses;
+    manual.SetSleep([&pauses](int64_t ms) { pauses.push_back(ms); });
+    EXPECT_EQ(manual.GetPiezoLayout(), 2);
+    MicroManualRequest& request = collection.ManualRequest();
+    request.jogSpeed = 3;
+    request.jogDirection = 1;
+    request.word = 15; // axes 3 and 6, both in the operator's direction off the plain tester
+    manual.Poll();
+    EXPECT_EQ(request.word.load(), 15);
+    const std::vector<std::string> piezo = PiezoCommands();
+    EXPECT_NE(std::find(piezo.begin(), piezo.end(), "01JA-4"), piezo.end());
+    EXPECT_TRUE(Board([](RaddsModel::State& s) { return s.axes[5].jogging && s.axes[5].direction == -1; }));
+    EXPECT_TRUE(manual.IsJogging(3));
+    EXPECT_TRUE(manual.IsJogging(6));
+    // A faster request does not change a stage jog under way; a stop ends it.
+    request.jogSpeed = 8;
+    manual.Poll();
+    request.jogSpeed = 0;
+    manual.Poll();
+    EXPECT_FALSE(manual.IsJogging(6));
+    EXPECT_FALSE(Board([](RaddsModel::State& s) { return s.axes[5].Moving(); }));
+    EXPECT_EQ(pauses, std::vector<int64_t>{60});
+}
+
+TEST_F(StagePiezoRigTest, AStageAxisThatDoesNotStopIsReportedAfterBoundedTries)
+{
+    CJoyControlVeltraneTamplor manual(collection, nullptr, nullptr);
+    manual.SetSleep([](int64_t) {});
+    MicroManualRequest& request = collection.ManualRequest();
+    request.jogSpeed = 50;
+    request.jogDirection = 0;
+    request.word = 7; // axis 4
+    manual.Poll();
+    ASSERT_TRUE(manual.IsJogging(4));
+    Board([](RaddsModel::State& s) { s.ignoreStop = true; });
+    request.jogSpeed = 0;
+    manual.Poll();
+    EXPECT_TRUE(manual.IsJogging(4));
+    const size_t stops = Board([](RaddsModel::State& s) {
+        return static_cast<size_t>(std::count(s.lines.begin(), s.lines.end(), "0X 4"));
+    });
+    EXPECT_EQ(stops, static_cast<size_t>(CJoyControlVeltraneTamplor::kMaxStopAttempts));
+    ASSERT_FALSE(ui.Questions().empty());
+    EXPECT_EQ(ui.Questions().back().text, "Stage axis 4 did not stop.\nPlease check the stage.");
+}
+
+} // namespace
+} // namespace orbisk
