@@ -11,7 +11,8 @@ void KeyenceModel::Receive(std::string_view bytes, ReplySink& out)
         if (m_State.silent || (m_State.answerBaudRate != 0 && m_State.lineBaudRate != m_State.answerBaudRate))
             return;
         if (line == "M0")
-            out.Send(orbisk::FormatC("M0,%+08.4f\r\n", m_State.displacementMm));
+            out.Send(orbisk::FormatC("M0,%+08.4f\r\n",
+                                     m_State.source ? m_State.source() : m_State.displacementMm));
         else if (line.rfind("AW,", 0) == 0)
             out.Send("AW\r\n");
         else if (line.rfind("SR,", 0) == 0)

@@ -3,6 +3,7 @@
 #include "emulators/accessories/command_lines.h"
 #include "emulators/core/device_model.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@ namespace emulators {
 struct KeyenceState
 {
     double displacementMm = 0.0;
+    // When set, the displacement comes from here (a rig the sensor touches).
+    std::function<double()> source;
     // When not 0 the amplifier answers only at this baud rate, as one set to
     // 38400 does: silent until the driver reopens the port at that rate.
     int answerBaudRate = 0;

@@ -90,6 +90,9 @@ int PiezoModel::Execute(int axis, const std::string& verb, const std::string& ar
         if (m_State.jogSpeed != 0 || m_NowMs < m_State.moveEndMs)
             return kNotAllowedNow;
         m_State.position[channel] += value;
+        if (m_State.moved)
+            m_State.moved(m_State.channel, value,
+                          (value > 0 ? m_State.amplitudeUp : m_State.amplitudeDown)[channel]);
         m_State.moveEndMs =
             m_NowMs + 1 + std::abs(static_cast<int64_t>(value)) * m_State.microsecondsPerStep / 1000;
         return 0;

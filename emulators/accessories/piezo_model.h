@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ struct PiezoState
     // Commands answered with nothing at all ("TE" and queries included).
     bool silent = false;
     std::vector<std::string> commands; // every line received, without CR LF
+    // Told every relative move taken: the channel, the steps and the step
+    // amplitude of their direction (a rig follows the piezo with it).
+    std::function<void(int channel, int64_t steps, int amplitude)> moved;
 };
 
 // A Newport AG-UC8 on a pseudo-terminal: CR LF command lines, "TE" for the

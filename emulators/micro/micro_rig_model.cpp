@@ -1,5 +1,7 @@
 #include "emulators/micro/micro_rig_model.h"
 
+#include "emulators/accessories/keyence_model.h"
+#include "emulators/accessories/piezo_model.h"
 #include "emulators/gen2/micro_tester_model.h"
 
 namespace emulators {
@@ -12,6 +14,12 @@ void MicroRigModel::SetBaseUm(double um)
 {
     std::lock_guard<std::mutex> lock(m_Lock);
     m_BaseUm = um;
+}
+
+void MicroRigModel::MoveBaseUm(double um)
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_BaseUm += um;
 }
 
 double MicroRigModel::BaseUm() const
@@ -57,6 +65,27 @@ void MicroRigModel::DriveBy(MicroTesterModel& tester, int zMotor)
         if (motor == zMotor)
             SetBaseUm(-um);
     });
+}
+
+void MicroRigModel::DriveBy(PiezoModel& piezo, int channel)
+{
+    piezo.State().moved = [this, channel](int moved, int64_t steps, int amplitude) {
+        if (moved != channel)
+            return;
+        const double step =
+            (steps > 0 ? m_Settings.piezoStepUp : m_Settings.piezoStepDown) * amplitude / 50.0;
+        MoveBaseUm(-static_cast<double>(steps) * step);
+    };
+}
+
+void MicroRigModel::ReadBy(KeyenceModel& sensor)
+{
+    sensor.State().source = [this] { return SensorMm(); };
+}
+
+double MicroRigModel::SensorMm() const
+{
+    return m_Settings.sensorZeroMm - BaseUm() / 1000.0;
 }
 
 } // namespace emulators

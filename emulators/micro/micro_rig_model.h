@@ -4,7 +4,9 @@
 
 namespace emulators {
 
+class KeyenceModel;
 class MicroTesterModel;
+class PiezoModel;
 
 // The mechanics of a micro-compression rig: a force beam of stiffness k whose
 // base is moved by the rig's motion device and whose tip presses on a
@@ -25,6 +27,13 @@ public:
         double pixelsPerMicron = 0.5;
         double tipStartX = 320.0;
         double tipStartY = 160.0;
+        // The piezo's true step (um) at full amplitude, by direction: what
+        // its calibration finds.
+        double piezoStepUp = 0.3;
+        double piezoStepDown = 0.6;
+        // A contact sensor's reading with the base at 0 (mm); it reads less
+        // as the base advances.
+        double sensorZeroMm = 1.0;
     };
 
     MicroRigModel();
@@ -41,9 +50,16 @@ public:
     // The micro tester's Z motor drives the base: the motor's position
     // negated, as the tester counts it away from the specimen.
     void DriveBy(MicroTesterModel& tester, int zMotor);
+    // The piezo controller's channel drives the base: a step up (positive)
+    // takes the base away from the specimen.
+    void DriveBy(PiezoModel& piezo, int channel);
+    // A contact sensor rests on the base.
+    void ReadBy(KeyenceModel& sensor);
+    double SensorMm() const;
 
 private:
     double TipAt(double base) const;
+    void MoveBaseUm(double um);
 
     const Settings m_Settings;
     mutable std::mutex m_Lock;

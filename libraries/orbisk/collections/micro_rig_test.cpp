@@ -370,5 +370,55 @@ TEST_F(StagePiezoRigTest, AStageAxisThatDoesNotStopIsReportedAfterBoundedTries)
     EXPECT_EQ(ui.Questions().back().text, "Stage axis 4 did not stop.\nPlease check the stage.");
 }
 
+// The piezo-only rig with a contact sensor on the base.
+class PiezoSensorRigTest : public MicroRigTest
+{
+protected:
+    void SetUp() override
+    {
+        MicroRigTest::SetUp();
+        Piezo().State().microsecondsPerStep = 10;
+        rig.DriveBy(Piezo(), 3);
+        rig.ReadBy(static_cast<KeyenceModel&>(sensorEmulator.Model()));
+        ASSERT_TRUE(piezoEmulator.Start());
+        ASSERT_TRUE(sensorEmulator.Start());
+        auto piezo = std::make_unique<PiezoXYZ>();
+        piezo->SetReplyTimeoutMs(250);
+        AddDevice(std::move(piezo), 1, piezoEmulator.PortPath());
+        AddDevice(std::make_unique<KeyenceGT>(), 2, sensorEmulator.PortPath());
+        collection.DetectHardwareKind();
+        ASSERT_EQ(collection.Initialize(), 1);
+        ASSERT_NE(collection.ZSensor(), nullptr);
+    }
+    PiezoModel& Piezo() { return static_cast<PiezoModel&>(piezoEmulator.Model()); }
+    PiezoXYZ& Controller() { return dynamic_cast<PiezoXYZ&>(*collection.MotionDevice()); }
+
+    emulators::Emulator piezoEmulator{std::make_unique<PiezoModel>()};
+    emulators::Emulator sensorEmulator{std::make_unique<KeyenceModel>()};
+};
+
+TEST_F(PiezoSensorRigTest, TheBaseIsReadFromTheSensorAsThePiezoMovesIt)
+{
+    collection.Start();
+    EXPECT_NEAR(collection.m_ZSensorZero, 1000.0, 0.1);
+    ASSERT_TRUE(Controller().MoveAndWait(3, -60.0, -1));
+    ASSERT_GT(rig.BaseUm(), 40.0);
+    collection.ReadBaseDisplacements();
+    EXPECT_NEAR(collection.m_ZBase, rig.BaseUm(), 0.1);
+}
+
+TEST_F(PiezoSensorRigTest, CalibrationMeasuresThePiezosTrueSteps)
+{
+    EXPECT_EQ(collection.CalibratePiezo(), 1);
+    for (int level = 0; level < 4; ++level) {
+        const double up =
+            rig.GetSettings().piezoStepUp * Controller().GetLevelAmplitude(3, true, level) / 50.0;
+        const double down =
+            rig.GetSettings().piezoStepDown * Controller().GetLevelAmplitude(3, false, level) / 50.0;
+        EXPECT_NEAR(Controller().GetStepLength(3, true, level), up, 0.002 * up) << level;
+        EXPECT_NEAR(Controller().GetStepLength(3, false, level), down, 0.002 * down) << level;
+    }
+}
+
 } // namespace
 } // namespace orbisk
