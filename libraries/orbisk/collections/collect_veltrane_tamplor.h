@@ -122,6 +122,14 @@ public:
     // value that is not a number becomes 0.
     static double LimitSearchShift(double shift);
     static double LimitStepMove(double micrometres);
+    // The live window's box on the tracked tip.
+    void ShowTrackedPoint();
+    // The heater of the tester or stage, at most once a second.
+    void ReadTemperatureEverySecond();
+    // One point of every chart series: Z arguments for series number 1, X
+    // arguments for the others, each chosen by the chart's units. 1.
+    int32_t SendChartValues(double timeMs, double zForce, double zDisplacement, double zAbsolute,
+                            double xForce, double xDisplacement, double xAbsolute, double temperature);
     double MeasuredValue(int32_t zMode, int32_t axisCode);
     double TipDisplacement(int32_t axisCode) const;
     double SetPointError(int32_t zMode, int32_t axisCode, double setPoint);
@@ -214,6 +222,7 @@ private:
     std::atomic<bool> m_AbortRequested{false};
     bool m_Finished = false;
     bool m_BaseReadBefore = false;
+    int64_t m_NextTemperatureRead = 0;
     double m_SpecimenSize = -1.0;
     double m_BeamStiffness = 0;
     bool m_BeamStiffnessComputed = false;

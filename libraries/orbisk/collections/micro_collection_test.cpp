@@ -289,5 +289,34 @@ TEST(MicroCollection, APercentSetIsRefusedWhileTheSpecimenSizeIsUnknown)
     EXPECT_EQ(collection.CheckProtocolUnits(), "");
 }
 
+TEST(MicroCollection, ChartValuesFollowEachChartsUnitsAndSeries)
+{
+    CollectVeltraneTamplor collection;
+    auto forceOverTime = std::make_unique<ChartSettings>(1);
+    forceOverTime->m_HorizontalUnit = DataUnitTime_S;
+    forceOverTime->m_VerticalUnit = DataUnitForce_uN;
+    forceOverTime->m_Series.resize(2);
+    forceOverTime->m_Series[1].number = 2;
+    forceOverTime->m_ViewLinks[2] = 7;
+    auto temperature = std::make_unique<ChartSettings>(2);
+    temperature->m_HorizontalUnit = DataUnitDisplacement_mm;
+    temperature->m_VerticalUnit = DataUnitTemperature_C;
+    temperature->m_Series.resize(1);
+    temperature->m_ViewLinks[2] = 8;
+    collection.m_Charts.emplace(1, std::move(forceOverTime));
+    collection.m_Charts.emplace(2, std::move(temperature));
+    static std::vector<std::string> points;
+    points.clear();
+    collection.m_ChartPointCallback = [](int32_t view, int32_t series, double x, double y, void*) {
+        points.push_back(FormatC("%d %d %g %g", view, series, x, y));
+    };
+    collection.m_ChartRedrawCallback = [](int32_t view, int32_t series, void*) {
+        points.push_back(FormatC("redraw %d %d", view, series));
+    };
+    EXPECT_EQ(collection.SendChartValues(2500, 0.002, 30, 31, -0.001, 4, 5, 37.5), 1);
+    EXPECT_EQ(points, (std::vector<std::string>{"7 0 2.5 2000", "7 1 2.5 -1000", "8 0 0.03 37.5",
+                                                "redraw 1 0", "redraw 2 0", "redraw 3 0"}));
+}
+
 } // namespace
 } // namespace orbisk

@@ -171,6 +171,73 @@ int32_t CollectVeltraneTamplor::TrackPoint(int32_t axisCode, const orbisk::Point
     return 1;
 }
 
+void CollectVeltraneTamplor::ShowTrackedPoint()
+{
+    if (!m_VideoWindow)
+        return;
+    const auto x = static_cast<int32_t>(m_TrackedPoint.x);
+    const auto y = static_cast<int32_t>(m_TrackedPoint.y);
+    m_VideoWindow->ChangeOverlay([x, y](DisplayOverlay& overlay) {
+        overlay.m_BoxCenterX = x;
+        overlay.m_BoxCenterY = y;
+    });
+}
+
+void CollectVeltraneTamplor::ReadTemperatureEverySecond()
+{
+    if (!m_MotionDevice || m_HardwareSubKind == 0 || m_Clock.NowMs() <= m_NextTemperatureRead)
+        return;
+    m_Temperature = ReadTemperature(true);
+    m_NextTemperatureRead = m_Clock.NowMs() + 1000;
+}
+
+int32_t CollectVeltraneTamplor::SendChartValues(double timeMs, double zForce, double zDisplacement,
+                                                double zAbsolute, double xForce, double xDisplacement,
+                                                double xAbsolute, double temperature)
+{
+    const auto valueOf = [&](int32_t unit, bool z) {
+        const double force = z ? zForce : xForce;
+        switch (unit) {
+        case DataUnitForce_N:
+            return force;
+        case DataUnitForce_mN:
+            return force * 1000.0;
+        case DataUnitTime_S:
+            return timeMs / 1000.0;
+        case DataUnitDisplacement_um:
+            return z ? zDisplacement : xDisplacement;
+        case DataUnitDisplacement_mm:
+            return (z ? zDisplacement : xDisplacement) / 1000.0;
+        case DataUnitAbsoluteDisplacement_um:
+            return z ? zAbsolute : xAbsolute;
+        case DataUnitForce_uN:
+            return force * 1000000.0;
+        case DataUnitTemperature_C:
+            return temperature;
+        default:
+            return 0.0;
+        }
+    };
+    if (m_ChartPointCallback) {
+        for (const auto& [id, chart] : m_Charts) {
+            for (size_t j = 0; j < chart->m_Series.size(); ++j) {
+                const bool z = chart->m_Series[j].number == 1;
+                m_ChartPointCallback(chart->m_ViewLinks[2], static_cast<int32_t>(j),
+                                     valueOf(chart->m_HorizontalUnit, z), valueOf(chart->m_VerticalUnit, z),
+                                     m_ChartPointUserData);
+            }
+        }
+    }
+    if (m_ChartRedrawCallback) {
+        for (int32_t view : {1, 2, 3})
+            m_ChartRedrawCallback(view, 0, m_ChartRedrawUserData);
+        if (m_XSensor)
+            for (int32_t view : {1, 2, 3})
+                m_ChartRedrawCallback(view, 1, m_ChartRedrawUserData);
+    }
+    return 1;
+}
+
 double CollectVeltraneTamplor::TipDisplacement(int32_t axisCode) const
 {
     return IsXAxis(axisCode) ? m_XTip : m_ZTip;

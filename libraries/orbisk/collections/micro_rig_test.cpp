@@ -4,11 +4,13 @@
 #include "collections/joy_control_veltrane_tamplor.h"
 #include "devices/accessories/keyence_gt.h"
 #include "devices/accessories/piezo_xyz.h"
+#include "devices/accessories/thor_temp_control_tc200.h"
 #include "devices/controller_system.h"
 #include "devices/gen2/nubrenta.h"
 #include "devices/radds/radds_controller.h"
 #include "emulators/accessories/keyence_model.h"
 #include "emulators/accessories/piezo_model.h"
+#include "emulators/accessories/tc200_model.h"
 #include "emulators/core/emulator.h"
 #include "emulators/gen2/micro_tester_model.h"
 #include "emulators/micro/micro_rig_camera.h"
@@ -25,6 +27,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -38,6 +42,7 @@ using emulators::MicroRigModel;
 using emulators::MicroTesterModel;
 using emulators::PiezoModel;
 using emulators::RaddsModel;
+using emulators::Tc200Model;
 
 // A collection with the rig's camera and its live window; devices are added by each test.
 class MicroRigTest : public ::testing::Test
@@ -151,6 +156,9 @@ TEST_F(MicroTesterRigTest, TrackedTipAndForceFollowTheRigOverASweepOfTheBase)
         EXPECT_NEAR(collection.m_TrackedPoint.x, rig.TipPixelX(), 0.2) << step;
         EXPECT_NEAR(collection.m_ZBase, rig.BaseUm(), 0.05) << step;
         EXPECT_NEAR(collection.m_ZForce, rig.Force(), 0.01 * rig.Force()) << step;
+        collection.ShowTrackedPoint();
+        EXPECT_EQ(collection.GetDisplay(1)->Overlay().m_BoxCenterY,
+                  static_cast<int32_t>(collection.m_TrackedPoint.y));
     }
     EXPECT_EQ(collection.m_PointHistory.size(), 5u);
 }
@@ -418,6 +426,61 @@ TEST_F(PiezoSensorRigTest, CalibrationMeasuresThePiezosTrueSteps)
         EXPECT_NEAR(Controller().GetStepLength(3, true, level), up, 0.002 * up) << level;
         EXPECT_NEAR(Controller().GetStepLength(3, false, level), down, 0.002 * down) << level;
     }
+}
+
+// The piezo-only rig with its heater.
+class HeaterRigTest : public MicroRigTest
+{
+protected:
+    void SetUp() override
+    {
+        MicroRigTest::SetUp();
+        folder = std::filesystem::temp_directory_path() / ("micro_heater_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder / "Logs");
+        collection.m_TestFolder = folder;
+        collection.m_TestName = "Spec1";
+        collection.m_Protocol.InsertSet(0, ProtocolSet{});
+        collection.SetSpecimenSize(500);
+        ASSERT_TRUE(piezoEmulator.Start());
+        ASSERT_TRUE(heaterEmulator.Start());
+        auto piezo = std::make_unique<PiezoXYZ>();
+        piezo->SetReplyTimeoutMs(250);
+        AddDevice(std::move(piezo), 1, piezoEmulator.PortPath());
+        AddDevice(std::make_unique<ThorTempControlTC200>(), 2, heaterEmulator.PortPath());
+        collection.DetectHardwareKind();
+        ASSERT_EQ(collection.Initialize(), 1);
+    }
+    void TearDown() override
+    {
+        MicroRigTest::TearDown();
+        std::filesystem::remove_all(folder);
+    }
+
+    std::filesystem::path folder;
+    emulators::Emulator piezoEmulator{std::make_unique<PiezoModel>()};
+    emulators::Emulator heaterEmulator{std::make_unique<Tc200Model>()};
+};
+
+TEST_F(HeaterRigTest, TheDataFileCarriesTheHeatersTemperature)
+{
+    {
+        auto lock = heaterEmulator.LockModel();
+        const auto& commands = static_cast<Tc200Model&>(heaterEmulator.Model()).State().commands;
+        EXPECT_NE(std::find_if(commands.begin(), commands.end(),
+                               [](const std::string& c) { return c.rfind("tset=", 0) == 0; }),
+                  commands.end());
+    }
+    ASSERT_TRUE(collection.OpenDataFile(folder / "Spec1.tst"));
+    collection.m_Temperature = 36.85;
+    collection.m_ZTip = 1.5;
+    collection.WriteDataRow(0, 0, 1, 200);
+    collection.Finish();
+    std::ifstream in(folder / "Spec1Data.csv", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes,
+              "Set Name,Cycle,Time(ms),Force(uN),Tip Displacement(um),Base Displacement(um),Current Size "
+              "(um),Temperature (\xB0"
+              "C)\nData1,1-Compress,200,0,1.5,0,498.5,36.9\n");
 }
 
 } // namespace
