@@ -3,6 +3,7 @@
 #include "emulators/accessories/keyence_model.h"
 #include "emulators/accessories/piezo_model.h"
 #include "emulators/gen2/micro_tester_model.h"
+#include "emulators/radds/radds_model.h"
 
 namespace emulators {
 
@@ -75,6 +76,14 @@ void MicroRigModel::DriveBy(PiezoModel& piezo, int channel)
         const double step =
             (steps > 0 ? m_Settings.piezoStepUp : m_Settings.piezoStepDown) * amplitude / 50.0;
         MoveBaseUm(-static_cast<double>(steps) * step);
+    };
+}
+
+void MicroRigModel::DriveBy(RaddsModel& stage, int axis, double stepsPerMicrometre)
+{
+    stage.Get().moved = [this, axis, stepsPerMicrometre](int moved, int32_t steps) {
+        if (moved == axis)
+            SetBaseUm(-steps / stepsPerMicrometre);
     };
 }
 

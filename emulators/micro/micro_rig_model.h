@@ -7,6 +7,7 @@ namespace emulators {
 class KeyenceModel;
 class MicroTesterModel;
 class PiezoModel;
+class RaddsModel;
 
 // The mechanics of a micro-compression rig: a force beam of stiffness k whose
 // base is moved by the rig's motion device and whose tip presses on a
@@ -53,6 +54,9 @@ public:
     // The piezo controller's channel drives the base: a step up (positive)
     // takes the base away from the specimen.
     void DriveBy(PiezoModel& piezo, int channel);
+    // The stage's axis drives the base: its position negated, at this many
+    // steps per um.
+    void DriveBy(RaddsModel& stage, int axis, double stepsPerMicrometre);
     // A contact sensor rests on the base.
     void ReadBy(KeyenceModel& sensor);
     double SensorMm() const;

@@ -20,7 +20,9 @@ void RaddsModel::Tick(int64_t nowMs, ReplySink&)
         m_LastMs = nowMs;
     const double elapsed = static_cast<double>(nowMs - m_LastMs);
     m_LastMs = nowMs;
-    for (Axis& axis : m_State.axes) {
+    for (size_t n = 0; n < m_State.axes.size(); ++n) {
+        Axis& axis = m_State.axes[n];
+        const int32_t before = axis.steps;
         const auto step = static_cast<int32_t>(std::ceil(axis.stepsPerMs * elapsed));
         if (axis.jogging) {
             axis.steps += axis.direction * step;
@@ -29,6 +31,8 @@ void RaddsModel::Tick(int64_t nowMs, ReplySink&)
             const int32_t left = axis.target - axis.steps;
             axis.steps += std::clamp(left, -step, step);
         }
+        if (axis.steps != before && m_State.moved)
+            m_State.moved(static_cast<int>(n) + 1, axis.steps);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ public:
         int silentReplies = 0;
         // A stop ("0X") is acknowledged and the axes go on moving.
         bool ignoreStop = false;
+        // Told each tick the step count of every axis that moved (a rig
+        // follows the stage with it).
+        std::function<void(int axis, int32_t steps)> moved;
         std::vector<std::string> lines;
     };
 

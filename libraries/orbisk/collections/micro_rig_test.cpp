@@ -483,5 +483,48 @@ TEST_F(HeaterRigTest, TheDataFileCarriesTheHeatersTemperature)
               "C)\nData1,1-Compress,200,0,1.5,0,498.5,36.9\n");
 }
 
+// The stage rig: the stage controller moves the base and tells its position.
+class StageRigTest : public MicroRigTest
+{
+protected:
+    void SetUp() override
+    {
+        MicroRigTest::SetUp();
+        rig.DriveBy(static_cast<RaddsModel&>(stageEmulator.Model()), 3,
+                    CRaddsController::kStepsPerMicrometre * CRaddsController::kMicrostepFactor);
+        folder = std::filesystem::temp_directory_path() / ("micro_stage_only_" + std::to_string(::getpid()));
+        ASSERT_TRUE(stageEmulator.Start());
+        auto stage = std::make_unique<CRaddsController>();
+        stage->SetReplyTimeoutMs(200);
+        stage->SetSleep([](int) {});
+        stage->SetFlashMemoryFolders(folder / "shipped", folder / "user");
+        AddDevice(std::move(stage), 1, stageEmulator.PortPath());
+        collection.DetectHardwareKind();
+        ASSERT_EQ(collection.GetHardwareSubKind(), 1);
+        ASSERT_EQ(collection.Initialize(), 1);
+    }
+    void TearDown() override
+    {
+        MicroRigTest::TearDown();
+        std::filesystem::remove_all(folder);
+    }
+    CRaddsController& Stage() { return dynamic_cast<CRaddsController&>(*collection.MotionDevice()); }
+
+    std::filesystem::path folder;
+    emulators::Emulator stageEmulator{std::make_unique<RaddsModel>()};
+};
+
+TEST_F(StageRigTest, BothBasesAreTheStagePositionsNegated)
+{
+    ASSERT_EQ(Stage().MoveAxisC(3, -45.0), 1);
+    ASSERT_EQ(Stage().WaitWhileMoving(3), 1);
+    ASSERT_EQ(Stage().MoveAxisC(1, 20.0), 1);
+    ASSERT_EQ(Stage().WaitWhileMoving(1), 1);
+    collection.ReadBaseDisplacements();
+    EXPECT_DOUBLE_EQ(collection.m_ZBase, 45.0);
+    EXPECT_DOUBLE_EQ(collection.m_XBase, -20.0);
+    EXPECT_NEAR(rig.BaseUm(), 45.0, 0.2);
+}
+
 } // namespace
 } // namespace orbisk
