@@ -526,5 +526,20 @@ TEST_F(StageRigTest, BothBasesAreTheStagePositionsNegated)
     EXPECT_NEAR(rig.BaseUm(), 45.0, 0.2);
 }
 
+TEST_F(HeaterRigTest, SetupEndsAtTheOperatorsStartAndOpensTheDataFile)
+{
+    collection.m_TestFilePath = folder / "Spec1.tst";
+    collection.ManualRequest().word = MicroManualRequest::kEndManualControl;
+    ASSERT_EQ(collection.Setup(), 1);
+    EXPECT_EQ(collection.m_ImageFolder, folder / "Images" / "Spec1");
+    EXPECT_TRUE(std::filesystem::exists(folder / "Spec1Data.csv"));
+    EXPECT_NEAR(collection.m_Temperature.load(), 24.5, 1e-9);
+    collection.Stop();
+    EXPECT_TRUE(collection.IsAbortRequested());
+    EXPECT_EQ(collection.Setup(), -1);
+    bool go = true;
+    EXPECT_EQ(collection.Run(&go), -1);
+}
+
 } // namespace
 } // namespace orbisk
