@@ -167,7 +167,7 @@ double CollectVeltraneTamplor::ReadTemperature(bool notify)
         if (tester->GetTemperature(degrees) != 0)
             return NAN;
         if (notify)
-            tester->ReadTemperature(true);
+            Report(kUiTemperature, FormatC("%.1f", degrees));
         return degrees;
     }
     if (auto* stage = dynamic_cast<CRaddsController*>(m_TemperatureDevice)) {
