@@ -4,6 +4,7 @@
 #include "quenmark/controls/grid_cell_delegate.h"
 #include "quenmark/controls/grid_table_model.h"
 #include "quenmark/controls/in_place_edit.h"
+#include "quenmark/controls/in_place_list.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -105,6 +106,7 @@ CGridCtrl::~CGridCtrl()
 {
     // An open editor goes without reporting to a grid that is going.
     qDeleteAll(findChildren<CInPlaceEdit*>(Qt::FindDirectChildrenOnly));
+    qDeleteAll(findChildren<CInPlaceList*>(Qt::FindDirectChildrenOnly));
     // The view reads the cells until it goes; the cells go with GridModel, after this body.
     delete m_View;
     delete m_Model;
@@ -336,14 +338,22 @@ GridSystemMetrics CGridCtrl::SystemMetrics() const
     return GridSystemMetrics{extent, extent, extent};
 }
 
+QRect CGridCtrl::EditorRect(const GridRect& cell) const
+{
+    return QRect(cell.left, cell.top, cell.Width() + 1, cell.Height() + 1).translated(ClientRectInWidget().topLeft());
+}
+
 GridCellEditor* CGridCtrl::CreateInPlaceEditor(const GridEditRequest& request)
 {
-    const QRect client = ClientRectInWidget();
-    const QRect rect =
-        QRect(request.rect.left, request.rect.top, request.rect.Width() + 1, request.rect.Height() + 1)
-            .translated(client.topLeft());
-    return new CInPlaceEdit(*this, rect, ToAlignment(request.align), request.row, request.col,
+    return new CInPlaceEdit(*this, EditorRect(request.rect), ToAlignment(request.align), request.row, request.col,
                             QString::fromStdString(request.text), request.firstKey);
+}
+
+GridListEditor* CGridCtrl::CreateInPlaceList(const GridListRequest& request)
+{
+    const GridEditRequest& edit = request.edit;
+    return new CInPlaceList(*this, EditorRect(edit.rect), request.style, edit.row, edit.col, request.options,
+                            QString::fromStdString(edit.text), edit.firstKey);
 }
 
 } // namespace quenmark

@@ -2,15 +2,19 @@
 
 #include "quenmark/controls/core/grid_geometry.h"
 #include "quenmark/controls/core/grid_model.h"
+#include "quenmark/controls/core/grid_print_layout.h"
 #include "quenmark/controls/grid_text_metrics.h"
 
 #include <QFont>
 #include <QPixmap>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 class QAction;
+class QPainter;
+class QPrinter;
 class QItemSelection;
 class QMimeData;
 class QTableView;
@@ -19,6 +23,13 @@ class QTimer;
 namespace quenmark {
 
 class GridTableModel;
+
+// The page being printed and the number of pages.
+struct CPrintInfo
+{
+    int currentPage = 1;
+    int maxPage = 0;
+};
 
 // The analysis program's table window: a GridModel shown by a QTableView. The
 // first fixed row is the view's column header and the first fixed column its
@@ -91,6 +102,7 @@ public:
     // moves on as that key does and edits the new focus cell.
     void OnEndInPlaceEdit(const GridDispInfo& info) override;
     GridCellEditor* CreateInPlaceEditor(const GridEditRequest& request) override;
+    GridListEditor* CreateInPlaceList(const GridListRequest& request) override;
     // The platform's scroll bar extent for all three sizes.
     GridSystemMetrics SystemMetrics() const override;
 
@@ -140,6 +152,25 @@ public:
     virtual bool OnDrop(const QMimeData& data, const GridPoint& point, bool internal);
     int GetDraggedColumn() const { return m_DraggedColumn; }
 
+    // ---- printing (grid_ctrl_print.cpp); the painter is open on the printer ----
+    // Lays the grid out on pages (the page count goes to `info`); false without a device.
+    virtual bool OnBeginPrinting(QPainter& painter, CPrintInfo& info);
+    // Prints page `info.currentPage`: header, headings, the page's cells, footer.
+    virtual void OnPrint(QPainter& painter, CPrintInfo& info);
+    virtual void OnEndPrinting(QPainter& painter, CPrintInfo& info);
+    // The caption of the nearest titled window and the program's name, bold, over a line.
+    virtual void PrintHeader(QPainter& painter, const CPrintInfo& info);
+    // "Page n of m" and the local date and time, bold, under a line.
+    virtual void PrintFooter(QPainter& painter, const CPrintInfo& info);
+    virtual void PrintColumnHeadings(QPainter& painter, const CPrintInfo& info);
+    virtual void PrintRowHeadings(QPainter& painter, const CPrintInfo& info);
+    // Prints the cells [first, end) of a row from x (which moves on) at y, with their grid lines.
+    virtual void PrintColumnRange(int first, int end, int row, int& x, int y, QPainter& painter);
+    // Prints every page with progress and Cancel; false when the printer
+    // cannot start or the print was cancelled (a PDF file is then removed).
+    bool Print(QPrinter& printer);
+    GridPrintMargins& PrintMargins() { return m_PrintMargins; }
+
     // The cell (row, column) an index of the view shows, and a header section.
     CCellID GridCellOf(const QModelIndex& index) const;
     CCellID HeaderCellOf(Qt::Orientation orientation, int section) const;
@@ -172,6 +203,8 @@ private:
     void StartRowSizing(const GridPoint& point);
     void EndSizing(const GridPoint& point);
     void ShowSizingLine(const GridPoint& point);
+    // Where an editor covers a cell, in this widget's coordinates.
+    QRect EditorRect(const GridRect& cell) const;
     // Tells the focus cell of a click (check boxes and buttons act on it).
     void ClickFocusCell(const GridPoint& pointInCell);
     void SelectAfterKey(const CCellID& target, bool shift, bool tab);
@@ -208,6 +241,15 @@ private:
     QAction* m_CutAction = nullptr;
     QAction* m_PasteAction = nullptr;
     QAction* m_SelectAllAction = nullptr;
+    // Printing: settings, and from the begin to the end of a print its layout,
+    // font and the first row and column of the page being printed.
+    GridPrintMargins m_PrintMargins;
+    GridPrintDevice m_PrintDevice;
+    std::optional<GridPrintLayout> m_PrintLayout;
+    QFont m_PrinterFont;
+    bool m_PrintGreyScale = false;
+    int m_PrintRow = 0;
+    int m_PrintCol = 0;
 };
 
 } // namespace quenmark

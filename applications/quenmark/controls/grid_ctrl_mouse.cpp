@@ -1,5 +1,7 @@
 #include "quenmark/controls/grid_ctrl.h"
 
+#include "quenmark/controls/core/grid_cell_combo.h"
+
 #include <QHeaderView>
 #include <QTableView>
 #include <QTimer>
@@ -155,6 +157,7 @@ void CGridCtrl::OnLButtonDown(const GridPoint& point, Qt::KeyboardModifiers modi
     GridRect rect;
     const bool inText =
         cell && GetCellRect(press.row, press.col, rect) && Inside(cell->GetTextRect(rect), point);
+    bool comboPressed = false;
     if (press == GetFocusCell() && !ctrl && inText && IsCellEditable(press.row, press.col)) {
         SetMouseMode(MOUSE_PREPARE_EDIT);
         return;
@@ -172,6 +175,7 @@ void CGridCtrl::OnLButtonDown(const GridPoint& point, Qt::KeyboardModifiers modi
             SetMouseMode(MOUSE_PREPARE_DRAG);
     } else if (GetMouseMode() != MOUSE_OVER_ROW_DIVIDE && GetMouseMode() != MOUSE_OVER_COL_DIVIDE) {
         SetFocusCell(IsCellFixed(press.row, press.col) ? CCellID() : press);
+        comboPressed = dynamic_cast<const CGridCellCombo*>(cell) != nullptr;
     }
     if (GetMouseMode() == MOUSE_NOTHING)
         UpdateHoverMode(point);
@@ -198,6 +202,11 @@ void CGridCtrl::OnLButtonDown(const GridPoint& point, Qt::KeyboardModifiers modi
         }
     }
     m_LastMousePoint = point;
+    // A combo cell opens its list on the press, as if released at once.
+    if (comboPressed) {
+        SetMouseMode(MOUSE_PREPARE_EDIT);
+        OnLButtonUp(point);
+    }
 }
 
 void CGridCtrl::OnFixedRowClick(const CCellID& cell)

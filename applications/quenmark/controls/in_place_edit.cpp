@@ -19,10 +19,11 @@ constexpr int kEnter = 13;
 constexpr int kEscape = 27;
 constexpr int kSpace = 32;
 
-// The platform's code of a key that moves out of the editor: page keys and arrows.
-std::optional<int> NavigationCode(int key)
+} // namespace
+
+std::optional<int> NavigationCode(int qtKey)
 {
-    switch (key) {
+    switch (qtKey) {
     case Qt::Key_PageUp:
         return 33;
     case Qt::Key_PageDown:
@@ -40,7 +41,23 @@ std::optional<int> NavigationCode(int key)
     }
 }
 
-} // namespace
+void ApplyFirstKey(QLineEdit& edit, int firstKey, FirstKeySelects selects)
+{
+    const bool selecting = (firstKey >= 33 && firstKey <= 40) ||
+                           (selects == FirstKeySelects::NavigationTabAndSpace &&
+                            (firstKey == kTab || firstKey == kSpace));
+    if (firstKey == kClick || firstKey == kEnter) {
+        edit.end(false);
+    } else if (firstKey == kBackspace) {
+        edit.end(false);
+        edit.backspace();
+    } else if (selecting) {
+        edit.selectAll();
+    } else {
+        edit.selectAll();
+        edit.insert(QString(QChar(firstKey)));
+    }
+}
 
 CInPlaceEdit::CInPlaceEdit(CGridCtrl& grid, const QRect& rect, Qt::Alignment alignment, int row, int col,
                            const QString& initialText, int firstKey)
@@ -55,17 +72,7 @@ CInPlaceEdit::CInPlaceEdit(CGridCtrl& grid, const QRect& rect, Qt::Alignment ali
     setText(initialText);
     show();
     setFocus(Qt::OtherFocusReason);
-    if (firstKey == kClick || firstKey == kEnter) {
-        end(false);
-    } else if (firstKey == kBackspace) {
-        end(false);
-        backspace();
-    } else if (firstKey == kTab || firstKey == kSpace || (firstKey >= 33 && firstKey <= 40)) {
-        selectAll();
-    } else {
-        selectAll();
-        SendKey(firstKey);
-    }
+    ApplyFirstKey(*this, firstKey, FirstKeySelects::NavigationTabAndSpace);
 }
 
 void CInPlaceEdit::SendKey(int key)

@@ -4,7 +4,25 @@
 
 #include <QLineEdit>
 
+#include <optional>
+
 namespace quenmark {
+
+// The platform's code of a key that moves out of an editor: the page keys
+// (33, 34) and the arrows (37 to 40); none for other keys.
+std::optional<int> NavigationCode(int qtKey);
+
+// Which keys that start an edit select the whole text rather than typing.
+enum class FirstKeySelects
+{
+    NavigationTabAndSpace, // the in-place edit
+    NavigationOnly,        // the text part of a drop-down list
+};
+
+// Prepares a line edit for the key that started the edit: a click or F2 (1)
+// and Enter put the caret at the end, Backspace removes the last character,
+// the selecting keys select everything, any other key replaces the text.
+void ApplyFirstKey(QLineEdit& edit, int firstKey, FirstKeySelects selects);
 
 class CGridCtrl;
 

@@ -70,4 +70,14 @@ void CGridCellCombo::Reset()
     m_List = nullptr;
 }
 
+int ComboDropWidth(const std::vector<std::string>& options, const GridFont& font, const GridTextMetrics& metrics,
+                   int scrollBarWidth)
+{
+    constexpr int kMaxDropWidth = 200;
+    int widest = 0;
+    for (const std::string& option : options)
+        widest = std::max(widest, metrics.LineExtent(option, font).width);
+    return std::min(widest + scrollBarWidth + metrics.LineExtent("0", font).width, kMaxDropWidth);
+}
+
 } // namespace quenmark

@@ -40,4 +40,9 @@ private:
     GridListEditor* m_List = nullptr; // owned by its window
 };
 
+// The width of a cell's opened list: the widest option, the scroll bar and a
+// "0", at most 200 pixels.
+int ComboDropWidth(const std::vector<std::string>& options, const GridFont& font, const GridTextMetrics& metrics,
+                   int scrollBarWidth);
+
 } // namespace quenmark

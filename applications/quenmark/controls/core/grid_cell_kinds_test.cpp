@@ -249,5 +249,26 @@ TEST(GridCellComboTest, TheCellMakesRoomForTheDropArrowWhereItMayBeEdited)
     EXPECT_FALSE(cell.ShowsDropArrow());
 }
 
+TEST(GridCellComboTest, TheDropWidthIsTheWidestOptionAndAScrollBarUpTo200)
+{
+    // Seven pixels a character.
+    class Metrics : public GridTextMetrics
+    {
+    public:
+        GridExtent LineExtent(std::string_view text, const GridFont&) const override
+        {
+            return {static_cast<int>(text.size()) * 7, 13};
+        }
+        GridExtent WrappedExtent(std::string_view text, const GridFont& font, int) const override
+        {
+            return LineExtent(text, font);
+        }
+    } metrics;
+    EXPECT_EQ(ComboDropWidth({"ab", "abcde", "a"}, GridFont{}, metrics, 17), 35 + 17 + 7);
+    EXPECT_EQ(ComboDropWidth({}, GridFont{}, metrics, 17), 24);
+    EXPECT_EQ(ComboDropWidth({std::string(26, 'x')}, GridFont{}, metrics, 17), 200);
+    EXPECT_EQ(ComboDropWidth({std::string(24, 'x')}, GridFont{}, metrics, 17), 192);
+}
+
 } // namespace
 } // namespace quenmark

@@ -1,0 +1,95 @@
+#include "quenmark/controls/core/grid_print_layout.h"
+
+#include "quenmark/controls/core/grid_model.h"
+
+#include <gtest/gtest.h>
+
+namespace quenmark {
+namespace {
+
+// A printer whose font is 5 pixels wide and 10 high: the header, footer and
+// gaps take 60 logical pixels, the margins 40.
+GridPrintDevice Printer(int width, int height, int dpi = 96)
+{
+    return GridPrintDevice{5, 10, width, height, 96, 96, dpi, dpi};
+}
+
+// A heading row of 20 pixels and a heading column of 100, then `cols`
+// columns 100 wide and `rows` rows 20 high.
+void Shape(GridModel& grid, int rows, int cols)
+{
+    grid.SetRowCount(rows + 1);
+    grid.SetColumnCount(cols + 1);
+    grid.SetFixedRowCount(1);
+    grid.SetFixedColumnCount(1);
+    for (int row = 0; row <= rows; ++row)
+        grid.SetRowHeight(row, 20);
+    for (int col = 0; col <= cols; ++col)
+        grid.SetColumnWidth(col, 100);
+}
+
+TEST(GridPrintLayoutTest, AllColumnsFitAcrossAndRowsBreakIntoPagesDown)
+{
+    GridModel grid;
+    Shape(grid, 30, 4);
+    // 540 logical pixels across a page of 1000 x 1400: 756 down, 676 for rows.
+    const GridPrintLayout fits(grid, Printer(1000, 1400), {}, false);
+    EXPECT_EQ(fits.LogicalWidth(), 540);
+    EXPECT_EQ(fits.LogicalHeight(), 756);
+    EXPECT_EQ(fits.RowsHeight(), 676);
+    // 30 rows of 20 (600) fit: one page; making the last row 77 high (677) does not.
+    EXPECT_EQ(fits.PageCount(), 1);
+    grid.SetRowHeight(30, 96);
+    const GridPrintLayout full(grid, Printer(1000, 1400), {}, false);
+    EXPECT_EQ(full.PageCount(), 1);
+    grid.SetRowHeight(30, 97);
+    const GridPrintLayout over(grid, Printer(1000, 1400), {}, false);
+    EXPECT_EQ(over.PageCount(), 2);
+    EXPECT_EQ(over.FirstRowOfPage(1), 1);
+    EXPECT_EQ(over.FirstRowOfPage(2), 30);
+    EXPECT_EQ(over.EndRow(1), 30);
+    EXPECT_EQ(over.EndRow(30), 31);
+}
+
+TEST(GridPrintLayoutTest, WithoutPhysicalScaleTheCountIsThePagesDownHoweverWide)
+{
+    for (int cols : {1, 10, 200}) {
+        GridModel grid;
+        Shape(grid, 100, cols);
+        const GridPrintLayout layout(grid, Printer(1000, 1400), {}, false);
+        EXPECT_EQ(layout.PagesAcross(), 1) << cols;
+        EXPECT_EQ(layout.PageCount(), layout.PagesDown()) << cols;
+        EXPECT_EQ(layout.EndColumn(1), cols + 1) << cols;
+    }
+}
+
+TEST(GridPrintLayoutTest, PhysicalScaleSpreadsColumnsAcrossAndPagesRunAcrossFirst)
+{
+    GridModel grid;
+    Shape(grid, 10, 2);
+    grid.SetColumnWidth(0, 30);
+    // 800 x 1000 printer pixels at 300 dpi: 192 x 240 logical pixels; 122
+    // for columns (one of 100 per page) and 160 for rows (8 of 20 per page).
+    const GridPrintLayout layout(grid, Printer(800, 1000, 300), {}, true);
+    EXPECT_EQ(layout.LogicalWidth(), 192);
+    EXPECT_EQ(layout.LogicalHeight(), 240);
+    EXPECT_EQ(layout.ColumnsWidth(), 122);
+    EXPECT_EQ(layout.PagesAcross(), 2);
+    EXPECT_EQ(layout.PagesDown(), 2);
+    EXPECT_EQ(layout.PageCount(), 4);
+    // Page 3: the second page row's first page column.
+    EXPECT_EQ(layout.PageRow(3), 2);
+    EXPECT_EQ(layout.PageColumn(3), 1);
+    EXPECT_EQ(layout.FirstRowOfPage(3), 9);
+    EXPECT_EQ(layout.FirstColumnOfPage(3), 1);
+    EXPECT_EQ(layout.FirstColumnOfPage(4), 2);
+    EXPECT_EQ(layout.EndColumn(1), 2);
+}
+
+TEST(GridPrintLayoutTest, FooterText)
+{
+    EXPECT_EQ(PrintPageText(2, 5), "Page 2 of 5");
+}
+
+} // namespace
+} // namespace quenmark
