@@ -5,6 +5,7 @@
 #include "quenmark/controls/grid_table_model.h"
 #include "quenmark/controls/in_place_edit.h"
 #include "quenmark/controls/in_place_list.h"
+#include "quenmark/controls/title_tip.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -90,6 +91,9 @@ CGridCtrl::CGridCtrl(QWidget* parent, int rows, int cols, int fixedRows, int fix
         corner->installEventFilter(this);
     m_AutoScrollTimer->setObjectName(QStringLiteral("autoScroll"));
     connect(m_AutoScrollTimer, &QTimer::timeout, this, &CGridCtrl::OnAutoScroll);
+    m_TitleTip = std::make_unique<CTitleTip>(this);
+    for (QScrollBar* bar : {m_View->horizontalScrollBar(), m_View->verticalScrollBar()})
+        connect(bar, &QScrollBar::valueChanged, this, &CGridCtrl::HideTitleTip);
     m_SizingLine->setAutoFillBackground(true);
     m_SizingLine->setPalette(QPalette(Qt::black));
     m_SizingLine->hide();
@@ -104,6 +108,7 @@ CGridCtrl::CGridCtrl(QWidget* parent, int rows, int cols, int fixedRows, int fix
 
 CGridCtrl::~CGridCtrl()
 {
+    m_TitleTip.reset();
     // An open editor goes without reporting to a grid that is going.
     qDeleteAll(findChildren<CInPlaceEdit*>(Qt::FindDirectChildrenOnly));
     qDeleteAll(findChildren<CInPlaceList*>(Qt::FindDirectChildrenOnly));

@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -22,6 +23,7 @@ class QTimer;
 
 namespace quenmark {
 
+class CTitleTip;
 class GridTableModel;
 
 // The page being printed and the number of pages.
@@ -152,6 +154,10 @@ public:
     virtual bool OnDrop(const QMimeData& data, const GridPoint& point, bool internal);
     int GetDraggedColumn() const { return m_DraggedColumn; }
 
+    // ---- title tip (grid_ctrl_mouse.cpp) ----
+    CTitleTip* TitleTip() const { return m_TitleTip.get(); }
+    void HideTitleTip();
+
     // ---- printing (grid_ctrl_print.cpp); the painter is open on the printer ----
     // Lays the grid out on pages (the page count goes to `info`); false without a device.
     virtual bool OnBeginPrinting(QPainter& painter, CPrintInfo& info);
@@ -205,6 +211,8 @@ private:
     void ShowSizingLine(const GridPoint& point);
     // Where an editor covers a cell, in this widget's coordinates.
     QRect EditorRect(const GridRect& cell) const;
+    // Shows the whole text of the cell under the pointer when it does not fit.
+    void UpdateTitleTip(const GridPoint& point);
     // Tells the focus cell of a click (check boxes and buttons act on it).
     void ClickFocusCell(const GridPoint& pointInCell);
     void SelectAfterKey(const CCellID& target, bool shift, bool tab);
@@ -243,6 +251,8 @@ private:
     QAction* m_SelectAllAction = nullptr;
     // Printing: settings, and from the begin to the end of a print its layout,
     // font and the first row and column of the page being printed.
+    std::unique_ptr<CTitleTip> m_TitleTip;
+    bool m_RButtonDown = false; // no title tip while the right button is held
     GridPrintMargins m_PrintMargins;
     GridPrintDevice m_PrintDevice;
     std::optional<GridPrintLayout> m_PrintLayout;

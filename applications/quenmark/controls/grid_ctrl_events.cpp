@@ -1,7 +1,9 @@
 #include "quenmark/controls/grid_ctrl.h"
 #include "quenmark/controls/grid_table_model.h"
+#include "quenmark/controls/title_tip.h"
 
 #include <QHeaderView>
+#include <QCursor>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -82,6 +84,7 @@ bool CGridCtrl::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (event->type() == QEvent::KeyPress) {
+            HideTitleTip();
             const auto& key = *static_cast<QKeyEvent*>(event);
             if (OnKeyDown(key.key(), key.modifiers()) || IsNavigationKey(key.key()))
                 return true;
@@ -111,6 +114,11 @@ bool CGridCtrl::MouseEvent(QObject* watched, QEvent* event)
     if (!widget)
         return false;
     switch (event->type()) {
+    case QEvent::Leave:
+        // Leaving for the tip itself is not leaving the cell.
+        if (m_TitleTip && !m_TitleTip->Holds(mapFromGlobal(QCursor::pos())))
+            HideTitleTip();
+        return false;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
@@ -121,6 +129,8 @@ bool CGridCtrl::MouseEvent(QObject* watched, QEvent* event)
     }
     const auto& mouse = *static_cast<QMouseEvent*>(event);
     const GridPoint point = ClientPoint(widget, mouse.position().toPoint());
+    if (mouse.button() == Qt::RightButton)
+        m_RButtonDown = event->type() == QEvent::MouseButtonPress;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         if (mouse.button() == Qt::LeftButton)

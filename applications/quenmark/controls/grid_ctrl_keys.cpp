@@ -180,6 +180,7 @@ void CGridCtrl::OnChar(int character, Qt::KeyboardModifiers modifiers)
 
 bool CGridCtrl::OnEditCell(int row, int col, const GridPoint& /*point*/, int character)
 {
+    HideTitleTip();
     CGridCellBase* cell = GetCell(row, col);
     if (!cell || !IsCellEditable(row, col))
         return false;

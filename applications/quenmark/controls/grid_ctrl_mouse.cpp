@@ -1,6 +1,9 @@
 #include "quenmark/controls/grid_ctrl.h"
 
 #include "quenmark/controls/core/grid_cell_combo.h"
+#include "quenmark/controls/title_tip.h"
+
+#include "orbisk-qt/image_painter.h"
 
 #include <QHeaderView>
 #include <QTableView>
@@ -268,8 +271,44 @@ void CGridCtrl::OnMouseMove(const GridPoint& point)
         }
     } else {
         UpdateHoverMode(point);
+        if (GetMouseMode() == MOUSE_NOTHING)
+            UpdateTitleTip(point);
     }
     m_LastMousePoint = point;
+}
+
+void CGridCtrl::HideTitleTip()
+{
+    // The grid's own widgets still report while it is being destroyed.
+    if (m_TitleTip)
+        m_TitleTip->Hide();
+}
+
+void CGridCtrl::UpdateTitleTip(const GridPoint& point)
+{
+    const QPoint origin = ClientRectInWidget().topLeft();
+    if (m_TitleTip->Holds(QPoint(point.x, point.y) + origin))
+        return;
+    m_TitleTip->Hide();
+    const CCellID id = GetCellFromPt(point);
+    const CGridCellBase* cell = GetCell(id.row, id.col);
+    GridRect rect;
+    if (!Settings().titleTips || m_RButtonDown || !cell || cell->GetTipText().empty() || cell->IsEditing() ||
+        !GetCellRect(id.row, id.col, rect))
+        return;
+    // The text's room as the cell draws it: inside its margins (right and bottom outside).
+    const int margin = cell->GetMargin();
+    const GridRect text =
+        cell->GetTipTextRect({rect.left + margin, rect.top + margin, rect.right - margin + 1, rect.bottom - margin + 1});
+    const GridFont* font = cell->GetFont();
+    const auto colour = [](ColorRef value) {
+        return value == CLR_DEFAULT ? QColor() : orbisk::ToQColor(value);
+    };
+    m_TitleTip->Show(QRect(text.left, text.top, text.Width(), text.Height()).translated(origin),
+                     QString::fromStdString(cell->GetTipText()), 0,
+                     QRect(rect.left, rect.top, rect.Width() + 1, rect.Height() + 1).translated(origin),
+                     font ? ToQFont(*font) : this->font(), colour(Settings().titleTipText),
+                     colour(Settings().titleTipBackground));
 }
 
 void CGridCtrl::EndSizing(const GridPoint& point)
