@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 namespace orbisk::test {
 
 std::string ReadFileBytes(const std::filesystem::path& path)
@@ -11,6 +13,19 @@ std::string ReadFileBytes(const std::filesystem::path& path)
     std::stringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
+}
+
+ScratchFolder::ScratchFolder(const std::string& prefix)
+    : m_Path(std::filesystem::temp_directory_path() / (prefix + "_" + std::to_string(::getpid())))
+{
+    std::filesystem::remove_all(m_Path);
+    std::filesystem::create_directories(m_Path);
+}
+
+ScratchFolder::~ScratchFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(m_Path, ignored);
 }
 
 } // namespace orbisk::test

@@ -2,6 +2,7 @@
 
 #include "platform/headless_ui_service.h"
 #include "review/tracking_runner.h"
+#include "testing/test_files.h"
 #include "tracking/speckle_fixture.h"
 #include "tracking/strain2.h"
 
@@ -9,7 +10,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <unistd.h>
 
 namespace quenmark {
 namespace {
@@ -268,8 +268,8 @@ TEST_F(VectorTrackingSequence, CancelAndMissingVectors)
 TEST_F(VectorTrackingSequence, ARunWithoutVectorsSaysSoOnceAndEnds)
 {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("vector_tracking_test_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const orbisk::test::ScratchFolder folder("vector_tracking_test");
+    const fs::path& dir = folder.Path();
     std::map<std::string, std::unique_ptr<orbisk::ImageMono8>> images;
     images["/images/img0.tif"] = Render(0, 0);
     images["/images/img1.tif"] = Render(1, 0);
@@ -316,7 +316,6 @@ TEST_F(VectorTrackingSequence, ARunWithoutVectorsSaysSoOnceAndEnds)
     ASSERT_TRUE(last.LoadFromFile(review::TrackingResultPath(set, "img2.tif")));
     EXPECT_NEAR(last.m_Points.at(1).m_X, structure.m_Points.at(1).m_X + 2, 0.05);
     EXPECT_EQ(last.m_Polygons.size(), structure.m_Polygons.size());
-    fs::remove_all(dir);
 }
 
 } // namespace

@@ -4,11 +4,12 @@
 #include "devices/controller_model_name.h"
 #include "devices/controller_system.h"
 
+#include "testing/test_files.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace orbisk {
 namespace {
@@ -146,13 +147,10 @@ TEST(ControllerModelNameTest, RowsAndInvalidIndices)
 class AxisInfoLogTest : public SystemCodes
 {
 protected:
-    std::filesystem::path Path(const char* name)
-    {
-        const auto folder =
-            std::filesystem::temp_directory_path() / ("axis_info_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        return folder / name;
-    }
+    std::filesystem::path Path(const char* name) { return m_Folder.Path() / name; }
+
+private:
+    orbisk::test::ScratchFolder m_Folder{"axis_info"};
 };
 
 TEST_F(AxisInfoLogTest, RoundTripOfTheBiaxialTable)
