@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -319,6 +320,9 @@ QWidget* CImageView::BuildToolBar()
     m_Hover = ReadOut(bar);
     m_Distance = ReadOut(bar);
     m_ImageScale = new QLineEdit(bar);
+    // Room for the whole scale as it is shown, six decimals included.
+    m_ImageScale->setMinimumWidth(m_ImageScale->fontMetrics().horizontalAdvance(QStringLiteral("0000.000000")) +
+                                  2 * m_ImageScale->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8);
     connect(m_ImageScale, &QLineEdit::editingFinished, this, &CImageView::OnImageScaleEdited);
     m_ShowPoints = new QCheckBox(QStringLiteral("Show Points"), bar);
     connect(m_ShowPoints, &QCheckBox::clicked, this, &CImageView::OnShowPoints);
