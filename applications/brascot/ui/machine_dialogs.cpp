@@ -2,9 +2,11 @@
 
 #include "brascot/core/advanced_settings_model.h"
 #include "brascot/core/brascot_app.h"
+#include "brascot/core/brascot_doc.h"
 #include "brascot/core/cal_range_values.h"
 #include "brascot/core/custom_position_model.h"
 #include "brascot/core/dyn4_settings_model.h"
+#include "brascot/core/factory_ssc_model.h"
 #include "brascot/core/motion_control_model.h"
 #include "brascot/core/range_limit_settings_model.h"
 #include "brascot/core/range_limits_model.h"
@@ -13,6 +15,7 @@
 #include "brascot/core/zero_position_model.h"
 #include "brascot/ui/calibration_dialogs.h"
 #include "brascot/ui/dyn4_settings_dlg.h"
+#include "brascot/ui/factory_ssc_dlg.h"
 #include "brascot/ui/load_cell_spring_dlg.h"
 #include "brascot/ui/load_cell_weight_dlg.h"
 #include "brascot/ui/motion_settings_dlgs.h"
@@ -21,11 +24,13 @@
 #include "brascot/ui/range_limits_dlg.h"
 #include "brascot/ui/srom_program_dlg.h"
 
-#include "collections/collection.h"
+#include "collections/collect_veltrane_biaxial.h"
 #include "devices/gen2/vt_gen2.h"
 #include "platform/ui_service.h"
 
+#include <QDesktopServices>
 #include <QDialog>
+#include <QUrl>
 #include <QWidget>
 
 namespace brascot {
@@ -84,6 +89,30 @@ QtMachineDialogs::QtMachineDialogs(CBrascotApp& app, QWidget* frame)
     Add(MachineDialog::SromProgram, [this](MachineDialogRequest& r) {
         SromProgramModel model(r.controller, m_App.Ui(), m_App.Timers());
         CSROMProgramDlg dialog(model, m_Frame);
+        return DialogEndCode(dialog.exec());
+    });
+    Add(MachineDialog::FactoryCompensation, [this](MachineDialogRequest& r) {
+        FactorySscContext context;
+        context.controller = r.controller;
+        context.collection = dynamic_cast<orbisk::CollectVeltraneBiaxial*>(r.collection);
+        context.ui = &m_App.Ui();
+        context.timers = &m_App.Timers();
+        context.root = m_App.GetRootFolder();
+        CBrascotDoc* document = r.document;
+        context.execute = [document] {
+            if (document != nullptr)
+                document->OnExecute();
+        };
+        context.jog = [document](int speed, uint8_t direction) {
+            return document == nullptr || document->Jog(FactorySscModel::kJogCode, speed, direction, 0);
+        };
+        context.openReport = [](const std::filesystem::path& path) {
+            QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path.string())));
+        };
+        FactorySscModel model(context);
+        if (!model.Open())
+            return orbisk::IDCANCEL;
+        FactorySSCCalibrationDlg dialog(model, m_Frame);
         return DialogEndCode(dialog.exec());
     });
     const std::pair<MachineDialog, int> rangeLimits[] = {{MachineDialog::RangeLimits1Axis, 1},

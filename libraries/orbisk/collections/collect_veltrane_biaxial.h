@@ -261,6 +261,8 @@ public:
     // test runs it stays registered until the collection ends.
     void RemoveDisplacementSensor();
 
+    // A test's run is under way (from its preparation to its end).
+    bool IsRunActive() const { return m_RunActive.load(); }
     bool HasController() const { return m_Controller != nullptr; }
     bool HasGen2Controller() const;
     bool IsPlanarBiaxialProduct() const;

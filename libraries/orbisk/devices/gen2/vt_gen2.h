@@ -272,6 +272,9 @@ public:
     double GetFactoryStiffnessCompensation();
     int ApplyFactoryStiffnessCompensation() override;
     bool ReadFactoryCompensationTable();
+    // Reads the compensation table back from the controller's memory and
+    // compensates with it from now on; false, using none, when it gives none.
+    bool UseFactoryCompensationTable();
     int ReadStoredStiffnessCompensation(int32_t& serial, double& value);
     int WriteStoredStiffnessCompensation(int32_t serial, double value);
     void LinkCompensationSwitch(const int32_t* value) { m_CompensationSwitch = value; }

@@ -282,6 +282,12 @@ int vtGen2::ApplyFactoryStiffnessCompensation()
     return SetControlSwitch(6, *m_CompensationSwitch);
 }
 
+bool vtGen2::UseFactoryCompensationTable()
+{
+    m_FactoryCompensation = ReadFactoryCompensationTable();
+    return m_FactoryCompensation;
+}
+
 bool vtGen2::ReadFactoryCompensationTable()
 {
     std::array<uint8_t, StiffnessCompensationTable::kCurveBytes> curve{};
