@@ -5,6 +5,8 @@
 #include <QDialog>
 
 #include <array>
+#include <functional>
+#include <optional>
 
 class QLineEdit;
 class QPushButton;
