@@ -69,6 +69,10 @@ protected:
                 m_Test();
         };
         context.openReport = [this](const fs::path& path) { m_Opened = path; };
+        context.jog = [this](int speed, uint8_t direction) {
+            m_Jogs.emplace_back(speed, direction);
+            return true;
+        };
         return context;
     }
     // Lets the step under way end, as the loop's next rounds would.
@@ -116,6 +120,7 @@ protected:
     std::function<void()> m_Test;
     int m_Executed = 0;
     fs::path m_Opened;
+    std::vector<std::pair<int, uint8_t>> m_Jogs;
 };
 
 TEST_F(FactorySscModelTest, OnlyASecondGenerationControllerIsCalibrated)
@@ -244,6 +249,25 @@ TEST_F(FactorySscModelTest, MovesAndTheLoadCellTestSayWhetherTheLoadWasReached)
     Settle(model);
     EXPECT_EQ(model.Status().rfind("Load Not Achieved - ", 0), 0u) << model.Status();
     EXPECT_DOUBLE_EQ(model.DeflectionAtFullScale(), 12.1) << "a failed test changes nothing";
+}
+
+// The jogs go to the manual-control loop at the edited speed, and only while
+// no step holds it.
+TEST_F(FactorySscModelTest, JogsRunAtTheSpeedAndStopOnRelease)
+{
+    FactorySscModel model(Context());
+    ASSERT_TRUE(model.Open());
+    model.JogPress(1);
+    EXPECT_TRUE(m_Jogs.empty()) << "the controller is being prepared";
+    Settle(model);
+    model.SetJogSpeed(12);
+    model.JogPress(1);
+    model.JogRelease();
+    model.SetJogSpeed(7);
+    model.JogPress(0);
+    model.JogRelease();
+    using Jog = std::pair<int, uint8_t>;
+    EXPECT_EQ(m_Jogs, (std::vector<Jog>{{10, 1}, {0, 1}, {7, 0}, {0, 0}}));
 }
 
 } // namespace
