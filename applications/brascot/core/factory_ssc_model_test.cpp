@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <cmath>
 #include <thread>
 #include <unistd.h>
@@ -198,7 +199,7 @@ TEST_F(FactorySscModelTest, TheStepsLeadFromTheSensorToTheProgrammedTable)
     EXPECT_EQ(m_Collection.DisplacementSensor(), nullptr);
 }
 
-TEST_F(FactorySscModelTest, DataWithoutAZeroCrossingIsRefusedAndCanBeProcessedLater)
+TEST_F(FactorySscModelTest, DataWithoutAZeroCrossingOrAnUnwritableReportIsRefused)
 {
     m_Test = [this] { m_Collection.CollectedSeries().Append(1.0, 0.1, 1.0); };
     FactorySscModel model(Context());
@@ -213,6 +214,14 @@ TEST_F(FactorySscModelTest, DataWithoutAZeroCrossingIsRefusedAndCanBeProcessedLa
     model.Process();
     Settle(model);
     EXPECT_EQ(model.Status(), "System Stiffness Calibration - Success");
+
+    // A report that cannot be written says so and can be tried again.
+    std::ofstream(m_Root / "Data") << "a file where the folder should be";
+    model.CreateReport();
+    Settle(model);
+    EXPECT_EQ(model.Status().rfind("Error: the report could not be written to ", 0), 0u) << model.Status();
+    EXPECT_TRUE(m_Opened.empty());
+    EXPECT_TRUE(model.IsEnabled(Button::CreateReportButton));
 }
 
 TEST_F(FactorySscModelTest, MovesAndTheLoadCellTestSayWhetherTheLoadWasReached)
