@@ -19,6 +19,7 @@
 #include "quenmark/images/image_layout_dlg.h"
 #include "quenmark/images/overlay_settings_dlgs.h"
 #include "quenmark/images/tracking_tab_ctrl.h"
+#include "quenmark/images/video_export_dlg.h"
 #include "review/image_browser_rules.h"
 #include "review/image_tree.h"
 #include "review/ui/image_tree_fill.h"
@@ -164,6 +165,8 @@ CImageView::CImageView(CQuenmarkDoc& document, DataServices& services, QWidget* 
 CImageView::~CImageView()
 {
     m_Timer.stop();
+    // An export still running ends while the windows it records are still here.
+    delete m_VideoExport;
 }
 
 QPushButton* CImageView::AddButton(QWidget* parent, const QString& text, const QString& name)
@@ -186,6 +189,33 @@ FeatureTrackingTab& CImageView::FeaturePage() const
 bool CImageView::HasAuxiliaryImages() const
 {
     return m_Document.Test().HasSecondImageSet();
+}
+
+VideoExportDlg* CImageView::CreateVideoExportDlg(QWidget& parent)
+{
+    // The images selected in the tree, by display name.
+    auto selectedImages = [this] {
+        std::vector<std::string> names = m_Document.GetSelectedImageFileNames();
+        for (std::string& name : names)
+            name = m_Document.GetImageDisplayName(name);
+        return names;
+    };
+    VideoExportServices services{m_Services.ui,
+                                 m_Services.chooser,
+                                 m_Document.Test().GetLocation().testFolder,
+                                 HasAuxiliaryImages(),
+                                 m_ImageLayout,
+                                 selectedImages,
+                                 [this] { ExportVideo(); }};
+    return new VideoExportDlg(m_VideoExportSettings, std::move(services), &parent);
+}
+
+void CImageView::ExportVideo()
+{
+    if (m_VideoExport)
+        return;
+    Stop();
+    m_VideoExport = new VideoExportRun(m_VideoExportSettings, m_VideoFrames, m_Services.ui, this);
 }
 
 // ---- building ---------------------------------------------------------------------
@@ -213,10 +243,9 @@ QWidget* CImageView::BuildCommands()
     Button(QStringLiteral("Image Arrangement"))->setToolTip(QStringLiteral("Change Layout"));
     connect(Button(QStringLiteral("Image Arrangement")), &QPushButton::clicked, this,
             &CImageView::OnImageArrangement);
-    // The movie export is not part of this tab yet.
     QPushButton* movie = Button(QStringLiteral("Export Movie"));
     movie->setToolTip(QStringLiteral("Export Movie"));
-    movie->setEnabled(false);
+    connect(movie, &QPushButton::clicked, this, &CImageView::videoExportRequested);
     connect(Button(QStringLiteral("Material Modelling")), &QPushButton::clicked, this,
             &CImageView::materialModellingRequested);
     connect(Button(QStringLiteral("Compare Tests")), &QPushButton::clicked, this,

@@ -7,9 +7,13 @@
 #include "quenmark/core/quenmark_tree_document.h"
 #include "quenmark/core/series_color_pool.h"
 #include "quenmark/core/tab_interfaces.h"
+#include "quenmark/core/video_export_settings.h"
 #include "quenmark/images/feature_tracking_tab.h"
+#include "quenmark/images/image_view_video_frames.h"
+#include "quenmark/images/video_export_run.h"
 #include "review/ui/tracking_results_loader.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -34,6 +38,7 @@ class CurrentPointTable;
 class ImageContainer;
 class TestDataGraph;
 class TrackingTabCtrl;
+class VideoExportDlg;
 struct DataServices;
 
 // The "Image" tab of a test window: the test's images beside its data. The
@@ -91,6 +96,16 @@ public:
     void ApplyImageLayout();
     bool HasAuxiliaryImages() const;
 
+    // Video export: the choices kept from one export to the next, the dialog
+    // that edits them (a tool of the main frame) and the export itself, which
+    // shows each listed image in the windows and records what they show.
+    VideoExportSettings& GetVideoExportSettings() { return m_VideoExportSettings; }
+    VideoExportDlg* CreateVideoExportDlg(QWidget& parent);
+    // Does nothing while an export runs.
+    void ExportVideo();
+    // The running export; null when none runs.
+    VideoExportRun* RunningVideoExport() const { return m_VideoExport; }
+
     // Playback of the tree's images.
     void Play();
     void Stop();
@@ -146,6 +161,7 @@ signals:
     void compareTestsRequested();
     void protocolRequested();
     void edgeTrackingExportRequested(EdgeTracker* tracker);
+    void videoExportRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -208,6 +224,9 @@ private:
     TestDataGraph* m_Graph = nullptr;
     CGridCtrl* m_FilterGrid = nullptr;
     ChartFilterTable* m_Filters = nullptr;
+    VideoExportSettings m_VideoExportSettings;
+    ImageViewVideoFrames m_VideoFrames{*this, m_Document};
+    QPointer<VideoExportRun> m_VideoExport;
 };
 
 } // namespace quenmark

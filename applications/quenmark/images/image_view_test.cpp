@@ -4,6 +4,7 @@
 #include "controls/veltrane_check_box.h"
 #include "images/image_loader.h"
 #include "images/image_mono.h"
+#include "images/video_file_writer.h"
 #include "platform/busy_runner.h"
 #include "platform/headless_ui_service.h"
 #include "platform/program_folder.h"
@@ -14,6 +15,7 @@
 #include "quenmark/core/quenmark_tracking_document.h"
 #include "quenmark/core/quenmark_view_core.h"
 #include "quenmark/core/scripted_save_path_chooser.h"
+#include "quenmark/core/video_frame.h"
 #include "quenmark/data/current_point_table.h"
 #include "quenmark/data/data_services.h"
 #include "quenmark/data/test_data_graph.h"
@@ -22,6 +24,8 @@
 #include "quenmark/images/image_container.h"
 #include "quenmark/images/image_layout_dlg.h"
 #include "quenmark/images/tracking_tab_ctrl.h"
+#include "quenmark/images/video_export_dlg.h"
+#include "quenmark/images/video_export_run.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -31,12 +35,16 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <opencv2/core.hpp>
+#include <opencv2/videoio.hpp>
 
 namespace quenmark {
 namespace {
@@ -239,7 +247,7 @@ TEST_F(ImageViewTest, ArrangementsOfATestWithAuxiliaryImages)
     CImageView& view = Open();
     ASSERT_TRUE(view.HasAuxiliaryImages());
     EXPECT_TRUE(Button("Image Arrangement")->isEnabled());
-    EXPECT_FALSE(Button("Export Movie")->isEnabled());
+    EXPECT_TRUE(Button("Export Movie")->isEnabled());
 
     // Picture in picture through the dialog.
     QTimer::singleShot(0, [] {
@@ -436,6 +444,142 @@ TEST(ImageLayoutDlgTest, AClickWritesItsCodeAndClosingOtherwiseKeepsIt)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     for (int other : {kSideBySide, kPictureInPicture, kPrimaryOnly, kAuxiliaryOnly})
         EXPECT_FALSE(dialog.LayoutButton(other)->isChecked()) << other;
+}
+
+// The video export through its dialog: the three images listed from the
+// tree's selection, recorded as the windows render them.
+class ImageViewVideoTest : public ImageViewTest
+{
+protected:
+    VideoExportDlg& OpenDialog()
+    {
+        CImageView& view = Open();
+        view.show();
+        m_Dialog.reset(view.CreateVideoExportDlg(*m_View));
+        m_Dialog->setParent(nullptr);
+        m_Dialog->OnClear();
+        view.SelectImageRangeInTree(0, 2);
+        m_Dialog->OnAdd();
+        m_Dialog->FrameRate()->setText("10");
+        m_Dialog->ImageSize()->setCurrentText("50%");
+        m_Dialog->ShowGraph()->setChecked(true);
+        m_Dialog->Color()->setChecked(true);
+        m_Dialog->PathEdit()->setText(QString::fromStdString(Output().string()));
+        return *m_Dialog;
+    }
+    fs::path Output() const { return m_Folder.parent_path() / "clip.mp4"; }
+
+    // OK, and the event loop until the export is over.
+    void Export()
+    {
+        QTest::mouseClick(m_Dialog->OkButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_View->RunningVideoExport(); }, 30000));
+    }
+
+    // What the windows and the graph render for image `index`, as one frame of `size`.
+    cv::Mat RenderedFrame(int index, cv::Size size, bool colour)
+    {
+        m_View->SelectImageInTree(index);
+        VideoFrameParts parts;
+        parts.primary = m_View->Primary()->CaptureDisplayedImage(colour, 0.5);
+        parts.auxiliary = m_View->Auxiliary()->CaptureDisplayedImage(colour, 0.5);
+        return ComposeVideoFrame(parts, colour, size);
+    }
+
+    std::unique_ptr<VideoExportDlg> m_Dialog;
+};
+
+std::vector<cv::Mat> ReadVideo(const fs::path& path, double* framesPerSecond = nullptr)
+{
+    cv::VideoCapture capture(path.string(), cv::CAP_FFMPEG);
+    EXPECT_TRUE(capture.isOpened()) << path;
+    if (framesPerSecond)
+        *framesPerSecond = capture.get(cv::CAP_PROP_FPS);
+    std::vector<cv::Mat> frames;
+    for (cv::Mat frame; capture.read(frame);)
+        frames.push_back(frame.clone());
+    return frames;
+}
+
+TEST_F(ImageViewVideoTest, ExportRecordsBothWindowsAndTheGraphAsRendered)
+{
+    VideoExportDlg& dialog = OpenDialog();
+    ASSERT_EQ(dialog.ImageList()->count(), 3);
+    EXPECT_EQ(dialog.ImageSource()->currentText(), "Both");
+    const ImageContainer& primary = *m_View->Primary();
+    const ImageContainer& auxiliary = *m_View->Auxiliary();
+    const cv::Size images(
+        (primary.GetDisplayedRect().Width() + auxiliary.GetDisplayedRect().Width()) / 2,
+        std::max(primary.GetDisplayedRect().Height(), auxiliary.GetDisplayedRect().Height()) / 2);
+    const QSize graph = m_View->Graph()->size();
+    Export();
+    EXPECT_TRUE(m_Ui.Questions().empty());
+
+    double framesPerSecond = 0;
+    const std::vector<cv::Mat> frames = ReadVideo(Output(), &framesPerSecond);
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_DOUBLE_EQ(framesPerSecond, 10.0);
+    const cv::Size size((images.width + graph.width()) & ~1, std::max(images.height, graph.height()) & ~1);
+    EXPECT_EQ(frames[0].size(), size);
+    // The last listed image stays selected.
+    EXPECT_EQ(m_Doc.GetCurrentImage(), 2);
+    for (int index = 0; index < 3; ++index) {
+        const cv::Rect imagePart(0, 0, images.width & ~1, images.height & ~1);
+        cv::Mat difference;
+        cv::absdiff(frames[static_cast<size_t>(index)](imagePart),
+                    RenderedFrame(index, size, true)(imagePart), difference);
+        EXPECT_LT(cv::mean(cv::mean(difference))[0], 8.0) << index;
+    }
+    // The images differ: 50 and 150 grey.
+    const cv::Rect primaryPart(0, 0, primary.GetDisplayedRect().Width() / 2,
+                               primary.GetDisplayedRect().Height() / 2);
+    EXPECT_NEAR(cv::mean(frames[2](primaryPart))[0] - cv::mean(frames[0](primaryPart))[0], 100.0, 8.0);
+}
+
+TEST_F(ImageViewVideoTest, GreyExportReadsBackWithThreeEqualChannels)
+{
+    VideoExportDlg& dialog = OpenDialog();
+    dialog.Grayscale()->setChecked(true);
+    Export();
+    const std::vector<cv::Mat> frames = ReadVideo(Output());
+    ASSERT_EQ(frames.size(), 3u);
+    for (const cv::Mat& frame : frames) {
+        std::vector<cv::Mat> channels;
+        cv::split(frame, channels);
+        EXPECT_LE(cv::norm(channels[0], channels[1], cv::NORM_INF), 1.0);
+        EXPECT_LE(cv::norm(channels[0], channels[2], cv::NORM_INF), 1.0);
+    }
+}
+
+TEST_F(ImageViewVideoTest, CancelAfterTheFirstFrameLeavesNoFile)
+{
+    OpenDialog();
+    m_View->SelectImageInTree(2);
+    int selections = 0;
+    // The second image shown by the export: the first frame is taken.
+    const QMetaObject::Connection cancelling =
+        QObject::connect(m_View->Tree(), &QTreeWidget::currentItemChanged, m_View.get(), [&] {
+            if (++selections == 2)
+                QTest::mouseClick(m_View->RunningVideoExport()->Progress()->CancelButton(), Qt::LeftButton);
+        });
+    Export();
+    QObject::disconnect(cancelling);
+    EXPECT_EQ(selections, 2);
+    EXPECT_TRUE(m_Ui.Questions().empty());
+    EXPECT_FALSE(fs::exists(Output()));
+    EXPECT_FALSE(fs::exists(orbisk::VideoFileWriter::PartialPath(Output(), orbisk::Mp4H264Format())));
+}
+
+TEST_F(ImageViewVideoTest, AFolderThatDoesNotExistIsTold)
+{
+    VideoExportDlg& dialog = OpenDialog();
+    const fs::path path = m_Folder / "missing" / "clip.mp4";
+    dialog.PathEdit()->setText(QString::fromStdString(path.string()));
+    Export();
+    ASSERT_EQ(m_Ui.Questions().size(), 1u);
+    EXPECT_EQ(m_Ui.Questions()[0].text, "Cannot create the video file " + path.string() + ": the folder " +
+                                            (m_Folder / "missing").string() + " does not exist.");
+    EXPECT_FALSE(fs::exists(path.parent_path()));
 }
 
 } // namespace

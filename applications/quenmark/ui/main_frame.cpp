@@ -17,6 +17,7 @@
 #include "quenmark/data/summary_view.h"
 #include "quenmark/images/edge_tracking_export_dlg.h"
 #include "quenmark/images/image_view.h"
+#include "quenmark/images/video_export_dlg.h"
 #include "quenmark/ui/about_dialog.h"
 #include "quenmark/ui/child_frame.h"
 #include "quenmark/ui/quenmark_view.h"
@@ -185,6 +186,10 @@ void CMainFrame::RegisterTools()
                                                              folder,      selectedImages, images};
                          return new EdgeTrackingExportDlg(*request.edgeTracker, std::move(services), &frame);
                      });
+    // The tool closes with its test, so the image view outlives it.
+    m_Tools.Register(ToolSlot::VideoExport, [](const ToolRequest& request, QWidget& frame) -> QWidget* {
+        return request.imageView ? request.imageView->CreateVideoExportDlg(frame) : nullptr;
+    });
     m_Tools.Register(ToolSlot::ExportPoints, [this](const ToolRequest& request, QWidget& frame) -> QWidget* {
         if (!m_App || !request.document)
             return nullptr;
@@ -255,9 +260,11 @@ void CMainFrame::ShowEdgeTrackingExportDlg(CQuenmarkDoc& document, EdgeTracker& 
     m_Tools.Show(ToolSlot::EdgeTrackingExport, request);
 }
 
-void CMainFrame::ShowVideoExportDlg(CQuenmarkDoc& document)
+void CMainFrame::ShowVideoExportDlg(CQuenmarkDoc& document, CImageView& view)
 {
-    m_Tools.Show(ToolSlot::VideoExport, ForTest(document));
+    ToolRequest request = ForTest(document);
+    request.imageView = &view;
+    m_Tools.Show(ToolSlot::VideoExport, request);
 }
 
 review::CTrackingDlg* CMainFrame::GetTrackingDlg() const
@@ -477,9 +484,12 @@ void CMainFrame::CreateTestWindow(CQuenmarkDoc& document)
     connect(data, &CDataView::protocolRequested, this, &CMainFrame::ShowTestProtocol);
     connect(data, &CDataView::addCurveFitRequested, this, &CMainFrame::ShowAddCurveFitDlg);
     connect(data, &CDataView::materialModellingRequested, this, &CMainFrame::ShowMaterialModellingSheet);
-    if (CImageView* image = child->View()->Image())
+    if (CImageView* image = child->View()->Image()) {
         connect(image, &CImageView::edgeTrackingExportRequested, this,
                 [this, &document](EdgeTracker* tracker) { ShowEdgeTrackingExportDlg(document, *tracker); });
+        connect(image, &CImageView::videoExportRequested, this,
+                [this, &document, image] { ShowVideoExportDlg(document, *image); });
+    }
     m_MdiArea->addSubWindow(child);
     child->showMaximized();
     m_MdiArea->setActiveSubWindow(child);

@@ -25,6 +25,7 @@ class AddCurveFitDlg;
 class MaterialModellingSheet;
 class CChildFrame;
 class CDataView;
+class CImageView;
 class EdgeTracker;
 class SummaryView;
 struct TestRenamePlan;
@@ -75,7 +76,7 @@ public:
     void ShowExportPointsDlg(CQuenmarkDoc& document);
     // The dilation export of a test's image view, over the view's tracker.
     void ShowEdgeTrackingExportDlg(CQuenmarkDoc& document, EdgeTracker& tracker);
-    void ShowVideoExportDlg(CQuenmarkDoc& document);
+    void ShowVideoExportDlg(CQuenmarkDoc& document, CImageView& view);
     void CloseEdgeTrackingExportDlg() { m_Tools.Close(ToolSlot::EdgeTrackingExport); }
     void CloseVideoExportDlg() { m_Tools.Close(ToolSlot::VideoExport); }
     // The open tracking editor; null when none is open.

@@ -29,6 +29,7 @@
 #include "quenmark/data/youngs_modulus_dlg.h"
 #include "quenmark/images/edge_tracking_export_dlg.h"
 #include "quenmark/images/image_view.h"
+#include "quenmark/images/video_export_dlg.h"
 #include "quenmark/ui/about_dialog.h"
 #include "quenmark/ui/child_frame.h"
 #include "quenmark/ui/main_frame.h"
@@ -627,7 +628,7 @@ TEST_F(QuenmarkWindowsTest, ToolSlotsKeepOneOfEachTool)
     frame.ShowExportPointsDlg(document);
     EdgeTracker tracker;
     frame.ShowEdgeTrackingExportDlg(document, tracker);
-    frame.ShowVideoExportDlg(document);
+    frame.ShowVideoExportDlg(document, *child->View()->Image());
     document.SetReferenceImage(0);
     child->findChild<QPushButton*>("strainSettings")->click();
     const std::vector<ToolSlot> six = {ToolSlot::TrackingEditor,     ToolSlot::DisplacementSettings,
@@ -664,14 +665,28 @@ TEST_F(QuenmarkWindowsTest, TheDilationExportWorksOnItsTest)
     EXPECT_FALSE(frame.Tools().IsOpen(ToolSlot::EdgeTrackingExport));
 }
 
-TEST_F(QuenmarkWindowsTest, ToolsWithoutAWindowOfTheirOwnAreNotShownAndToolsCloseWithTheirTest)
+TEST_F(QuenmarkWindowsTest, ExportMovieOpensOneVideoExportDialogThatClosesWithItsTest)
 {
     CChildFrame* child = OpenTest(OTHER_PLATFORM_TEST);
     ASSERT_NE(child, nullptr);
-    EXPECT_FALSE(frame.Tools().CanShow(ToolSlot::VideoExport));
-    frame.ShowVideoExportDlg(child->Document());
+    QPushButton* movie = child->View()->Image()->Button(QStringLiteral("Export Movie"));
+    ASSERT_TRUE(movie->isEnabled());
+    movie->click();
+    auto* dialog = qobject_cast<VideoExportDlg*>(frame.Tools().Window(ToolSlot::VideoExport));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), "Export Video (MP4)");
+    EXPECT_EQ(dialog->PathEdit()->text().toStdString(),
+              (child->Document().Test().GetLocation().testFolder / "Movie1.mp4").string());
+    movie->click();
+    EXPECT_EQ(frame.Tools().Window(ToolSlot::VideoExport), dialog);
+    child->close();
     EXPECT_FALSE(frame.Tools().IsOpen(ToolSlot::VideoExport));
+}
 
+TEST_F(QuenmarkWindowsTest, ThePointExportHasTheProgramsLookAndToolsCloseWithTheirTest)
+{
+    CChildFrame* child = OpenTest(OTHER_PLATFORM_TEST);
+    ASSERT_NE(child, nullptr);
     // The point export is the review's dialog in the program's look.
     frame.ShowExportPointsDlg(child->Document());
     auto* points = qobject_cast<review::CExportPointsDlg*>(frame.Tools().Window(ToolSlot::ExportPoints));

@@ -11,6 +11,7 @@
 
 namespace quenmark {
 
+class CImageView;
 class CQuenmarkDoc;
 class EdgeTracker;
 
@@ -21,6 +22,7 @@ struct ToolRequest
     bool editing = false;               // tracking editor: the named set, else a new one
     std::string trackingSetName;        // tracking editor
     EdgeTracker* edgeTracker = nullptr; // dilation export: the image view's tracker
+    CImageView* imageView = nullptr;    // video export: the image view it records
 };
 
 // The frame's eight tool slots. A tool comes from the factory registered for
