@@ -91,9 +91,16 @@ TEST(JogHoldButton, StopsOnTheReleaseAndWheneverTheHoldEndsWithoutOne)
         }
         EXPECT_GT(stops, before) << type;
     }
-    const int before = stops;
+    // Hidden during a hold, it stops; hidden without one, it calls nothing.
+    QTest::mouseRelease(button, Qt::LeftButton);
+    int before = stops;
     window.hide();
-    EXPECT_GT(stops, before);
+    EXPECT_EQ(stops, before);
+    window.show();
+    QTest::mousePress(button, Qt::LeftButton);
+    before = stops;
+    window.hide();
+    EXPECT_EQ(stops, before + 1);
 }
 
 TEST_F(CalibrationDialogsUiTest, ZeroPositionChecksTheSpringAndEndsWithOneAfterTheReset)

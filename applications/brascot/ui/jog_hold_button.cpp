@@ -10,26 +10,37 @@ JogHoldButton::JogHoldButton(const QString& text, std::function<void()> start, s
 {
     setText(text);
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    connect(this, &QToolButton::pressed, this, std::move(start));
-    connect(this, &QToolButton::released, this, [this] { m_Stop(); });
+    connect(this, &QToolButton::pressed, this, [this, start = std::move(start)] {
+        m_Holding = true;
+        start();
+    });
+    connect(this, &QToolButton::released, this, &JogHoldButton::EndHold);
+}
+
+void JogHoldButton::EndHold()
+{
+    if (!m_Holding)
+        return;
+    m_Holding = false;
+    m_Stop();
 }
 
 bool JogHoldButton::event(QEvent* event)
 {
     if (event->type() == QEvent::UngrabMouse)
-        m_Stop();
+        EndHold();
     return QToolButton::event(event);
 }
 
 void JogHoldButton::focusOutEvent(QFocusEvent* event)
 {
-    m_Stop();
+    EndHold();
     QToolButton::focusOutEvent(event);
 }
 
 void JogHoldButton::hideEvent(QHideEvent* event)
 {
-    m_Stop();
+    EndHold();
     QToolButton::hideEvent(event);
 }
 

@@ -8,7 +8,8 @@ namespace brascot {
 
 // A jog button of a calibration dialog: `start` on a left press, `stop` on
 // the release and whenever the hold ends without one (focus or mouse grab
-// lost, the button hidden).
+// lost, the button hidden). Without a hold nothing is called, so a dialog
+// that goes away with the button does not hear from it.
 class JogHoldButton : public QToolButton
 {
     Q_OBJECT
@@ -22,7 +23,10 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void EndHold();
+
     std::function<void()> m_Stop;
+    bool m_Holding = false;
 };
 
 } // namespace brascot
