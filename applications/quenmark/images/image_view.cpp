@@ -164,6 +164,10 @@ CImageView::CImageView(CQuenmarkDoc& document, DataServices& services, QWidget* 
 
 CImageView::~CImageView()
 {
+    // The windows inside go after this view's own members: a signal they send
+    // while going (a box losing the focus) must not reach the view.
+    for (QObject* child : findChildren<QObject*>())
+        disconnect(child, nullptr, this, nullptr);
     m_Timer.stop();
     // An export still running ends while the windows it records are still here.
     delete m_VideoExport;
