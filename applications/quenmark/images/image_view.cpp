@@ -125,8 +125,10 @@ CImageView::CImageView(CQuenmarkDoc& document, DataServices& services, QWidget* 
     layout->addLayout(middle, 12);
     layout->addWidget(BuildRightColumn(), 4);
 
-    m_Timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_Timer, &QTimer::timeout, this, &CImageView::PlaybackTick);
+    m_Playback = std::make_unique<review::TreePlayback>(
+        review::TreePlayback::Controls{m_Tree, m_Rate, m_Step, m_Loop}, [this](unsigned rate) {
+            m_Document.GetProfile().SetInt(kSection, "m_PlayRate", static_cast<int>(rate));
+        });
 
     // The windows and their read-outs.
     m_Primary->SetDocument(&m_Document, &m_ContainerData);
@@ -168,7 +170,7 @@ CImageView::~CImageView()
     // while going (a box losing the focus) must not reach the view.
     for (QObject* child : findChildren<QObject*>())
         disconnect(child, nullptr, this, nullptr);
-    m_Timer.stop();
+    m_Playback->Stop();
     // An export still running ends while the windows it records are still here.
     delete m_VideoExport;
 }
@@ -746,50 +748,6 @@ void CImageView::OnImageArrangement()
     ApplyImageLayout();
     RedrawImageWindow();
     SaveLayoutPreferences();
-}
-
-// ---- playback ---------------------------------------------------------------------------
-
-void CImageView::Play()
-{
-    const unsigned rate = BoundedImagePlayRate(m_Rate->value());
-    m_Document.GetProfile().SetInt(kSection, "m_PlayRate", static_cast<int>(rate));
-    controls::TreeStepModel& model = m_Tree->Model();
-    model.PreparePlayback(m_Step->value(), m_Loop->isChecked(), model.FlatMode());
-    m_Timer.start(review::PlaybackPeriodMs(rate));
-}
-
-void CImageView::Stop()
-{
-    m_Timer.stop();
-}
-
-void CImageView::PlaybackTick()
-{
-    controls::TreeStepModel& model = m_Tree->Model();
-    if (model.StepSelection(m_Step->value(), m_Loop->isChecked(), true, model.FlatMode()) < 0)
-        Stop();
-}
-
-void CImageView::StepImages(bool forward)
-{
-    Stop();
-    controls::TreeStepModel& model = m_Tree->Model();
-    model.StepSelection(m_Step->value(), m_Loop->isChecked(), forward, model.FlatMode());
-}
-
-void CImageView::StepCycle(bool forward)
-{
-    Stop();
-    m_Tree->Model().StepCycle(forward);
-}
-
-void CImageView::ChangeRate(int change)
-{
-    Stop();
-    m_Rate->setValue(
-        static_cast<int>(BoundedImagePlayRate(static_cast<long long>(m_Rate->value()) + change)));
-    Play();
 }
 
 // ---- zoom --------------------------------------------------------------------------------

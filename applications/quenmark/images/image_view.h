@@ -12,9 +12,9 @@
 #include "quenmark/images/image_view_video_frames.h"
 #include "quenmark/images/video_export_run.h"
 #include "review/ui/tracking_results_loader.h"
+#include "review/ui/tree_playback.h"
 
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -107,14 +107,14 @@ public:
     VideoExportRun* RunningVideoExport() const { return m_VideoExport; }
 
     // Playback of the tree's images.
-    void Play();
-    void Stop();
-    void PlaybackTick();
-    void StepImages(bool forward);
-    void StepCycle(bool forward);
-    void ChangeRate(int change);
-    bool IsPlaying() const { return m_Timer.isActive(); }
-    int PlayPeriodMs() const { return m_Timer.interval(); }
+    void Play() { m_Playback->Play(); }
+    void Stop() { m_Playback->Stop(); }
+    void PlaybackTick() { m_Playback->Tick(); }
+    void StepImages(bool forward) { m_Playback->StepImages(forward); }
+    void StepCycle(bool forward) { m_Playback->StepCycle(forward); }
+    void ChangeRate(int change) { m_Playback->ChangeRate(change); }
+    bool IsPlaying() const { return m_Playback->IsPlaying(); }
+    int PlayPeriodMs() const { return m_Playback->PeriodMs(); }
 
     // Zoom, shared by both windows.
     void OnZoomIn();
@@ -201,7 +201,7 @@ private:
     SeriesColorPool m_FilterColours;
     ChartFilterRows m_FilterRows;
     review::TrackingResultsLoader m_Loader;
-    QTimer m_Timer;
+    std::unique_ptr<review::TreePlayback> m_Playback;
     int m_ImageLayout = 0;
     double m_LastMarkerTime = -1.0;
 

@@ -76,13 +76,16 @@ CTreeImageView::CTreeImageView(TreeImageDocument& document, orbisk::UiService& u
     layout->addWidget(BuildDisplay());
     layout->addWidget(BuildData());
 
-    m_Timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_Timer, &QTimer::timeout, this, &CTreeImageView::PlaybackTick);
+    m_Playback = std::make_unique<TreePlayback>(TreePlayback::Controls{m_Tree, m_Rate, m_Step, m_Loop},
+                                                [this](unsigned rate) {
+                                                    m_Document.GetProfile().SetInt(kSection, "m_PlayRate",
+                                                                                   static_cast<int>(rate));
+                                                });
 }
 
 CTreeImageView::~CTreeImageView()
 {
-    m_Timer.stop();
+    m_Playback->Stop();
 }
 
 QPushButton* CTreeImageView::IconButton(int icon, const char* tip, const char* name)
@@ -344,49 +347,6 @@ void CTreeImageView::SelectImageSpan(int first, int last)
 void CTreeImageView::SelectTreeItem(controls::TreeStepItem* item)
 {
     m_Tree->Model().SelectTreeItem(item);
-}
-
-// ---- playback ------------------------------------------------------------------
-
-void CTreeImageView::Play()
-{
-    const unsigned rate = BoundedPlayRate(m_Rate->value());
-    m_Document.GetProfile().SetInt(kSection, "m_PlayRate", static_cast<int>(rate));
-    controls::TreeStepModel& model = m_Tree->Model();
-    model.PreparePlayback(m_Step->value(), m_Loop->isChecked(), model.FlatMode());
-    m_Timer.start(PlaybackPeriodMs(rate));
-}
-
-void CTreeImageView::Stop()
-{
-    m_Timer.stop();
-}
-
-void CTreeImageView::PlaybackTick()
-{
-    controls::TreeStepModel& model = m_Tree->Model();
-    if (model.StepSelection(m_Step->value(), m_Loop->isChecked(), true, model.FlatMode()) < 0)
-        Stop();
-}
-
-void CTreeImageView::StepImages(bool forward)
-{
-    Stop();
-    controls::TreeStepModel& model = m_Tree->Model();
-    model.StepSelection(m_Step->value(), m_Loop->isChecked(), forward, model.FlatMode());
-}
-
-void CTreeImageView::StepCycle(bool forward)
-{
-    Stop();
-    m_Tree->Model().StepCycle(forward);
-}
-
-void CTreeImageView::ChangeRate(int change)
-{
-    Stop();
-    m_Rate->setValue(static_cast<int>(BoundedPlayRate(static_cast<long long>(m_Rate->value()) + change)));
-    Play();
 }
 
 // ---- tracking sets --------------------------------------------------------------

@@ -1,7 +1,10 @@
 #pragma once
 
-#include <QTimer>
+#include "review/ui/tree_playback.h"
+
 #include <QWidget>
+
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -67,16 +70,14 @@ public:
     void RefreshGraph();
 
     // Playback.
-    void Play();
-    void Stop();
-    // One tick of the playback timer: the next image, or the end of playback.
-    void PlaybackTick();
-    void StepImages(bool forward);
-    void StepCycle(bool forward);
-    // One rate step, then playback (also from stopped).
-    void ChangeRate(int change);
-    bool IsPlaying() const { return m_Timer.isActive(); }
-    int PlayPeriodMs() const { return m_Timer.interval(); }
+    void Play() { m_Playback->Play(); }
+    void Stop() { m_Playback->Stop(); }
+    void PlaybackTick() { m_Playback->Tick(); }
+    void StepImages(bool forward) { m_Playback->StepImages(forward); }
+    void StepCycle(bool forward) { m_Playback->StepCycle(forward); }
+    void ChangeRate(int change) { m_Playback->ChangeRate(change); }
+    bool IsPlaying() const { return m_Playback->IsPlaying(); }
+    int PlayPeriodMs() const { return m_Playback->PeriodMs(); }
 
     controls::CSimpleTreeCtrl* Tree() const { return m_Tree; }
     QSpinBox* RateEdit() const { return m_Rate; }
@@ -120,11 +121,11 @@ private:
 
     TreeImageDocument& m_Document;
     orbisk::UiService& m_Ui;
-    QTimer m_Timer;
     controls::CSimpleTreeCtrl* m_Tree;
     QSpinBox* m_Rate;
     QSpinBox* m_Step;
     QCheckBox* m_Loop;
+    std::unique_ptr<TreePlayback> m_Playback;
     QListWidget* m_Sets;
     QButtonGroup* m_Overlays;
     QCheckBox* m_ShowPreProcessing;
