@@ -1,7 +1,5 @@
 #include "brascot/ui/cycle_param_editor_dlg.h"
 
-#include "controls/number_field.h"
-
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -123,18 +121,9 @@ void CCycleParamEditorDlg::ShowFields()
 bool CCycleParamEditorDlg::ReadFields()
 {
     CycleEditModel& model = m_Model;
-    for (size_t axis = 0; axis < 2; ++axis) {
-        CycleEditAxis& fields = model.m_Axes[axis];
-        const AxisControls& c = m_Axes[axis];
-        if (!controls::ReadNumberField(*c.magnitude, fields.magnitude, m_Ui) ||
-            !controls::ReadNumberField(*c.preload, fields.preload, m_Ui))
+    for (size_t axis = 0; axis < 2; ++axis)
+        if (!ReadSetEditorAxis(m_Axes[axis], model.m_Axes[axis], m_Ui))
             return false;
-        fields.mode = c.mode->currentIndex();
-        fields.function = c.function->currentIndex();
-        fields.unit = c.units->currentIndex();
-        if (c.preloadType->checkedId() >= 0)
-            fields.preloadType = c.preloadType->checkedId();
-    }
     if (!ReadSetEditorTiming(m_Timing, model, m_Ui))
         return false;
     model.m_Name = m_Name->text().toStdString();

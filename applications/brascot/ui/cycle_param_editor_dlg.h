@@ -29,13 +29,9 @@ class CCycleParamEditorDlg : public QDialog
 {
     Q_OBJECT
 public:
-    struct AxisControls : SetEditorAxisRows
+    struct AxisControls : SetEditorAxisControls
     {
-        QGroupBox* group = nullptr;
         QGroupBox* preloadGroup = nullptr;
-        QButtonGroup* preloadType = nullptr;
-        QLabel* preloadLabel = nullptr;
-        QLineEdit* preload = nullptr;
     };
 
     CCycleParamEditorDlg(orbisk::ProtocolSet& set, const CycleEditModel::Machine& machine,

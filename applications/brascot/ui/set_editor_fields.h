@@ -1,11 +1,16 @@
 #pragma once
 
+#include "controls/number_field.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+
 #include <string>
 #include <vector>
 
 class QCheckBox;
-class QComboBox;
 class QGridLayout;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QWidget;
@@ -39,6 +44,30 @@ struct SetEditorAxisRows
     QComboBox* units = nullptr;
 };
 void AddSetEditorAxisRows(QGridLayout& grid, QWidget* group, SetEditorAxisRows& rows);
+
+// An axis group: its rows and its preload, which each editor lays out itself.
+struct SetEditorAxisControls : SetEditorAxisRows
+{
+    QGroupBox* group = nullptr;
+    QButtonGroup* preloadType = nullptr;
+    QLabel* preloadLabel = nullptr;
+    QLineEdit* preload = nullptr;
+};
+// Takes an axis group into the model's axis fields; false, with the user
+// told, when a number does not read.
+template <class AxisFields>
+bool ReadSetEditorAxis(const SetEditorAxisControls& axis, AxisFields& fields, orbisk::UiService& ui)
+{
+    if (!controls::ReadNumberField(*axis.magnitude, fields.magnitude, ui) ||
+        !controls::ReadNumberField(*axis.preload, fields.preload, ui))
+        return false;
+    fields.mode = axis.mode->currentIndex();
+    fields.function = axis.function->currentIndex();
+    fields.unit = axis.units->currentIndex();
+    if (axis.preloadType->checkedId() >= 0)
+        fields.preloadType = axis.preloadType->checkedId();
+    return true;
+}
 
 // The timing and output frequency block below the axes.
 struct SetEditorTiming

@@ -3,7 +3,6 @@
 #include "brascot/core/brascot_app.h"
 #include "brascot/ui/cycle_param_editor_dlg.h"
 #include "brascot/ui/set_editor_fields.h"
-#include "controls/number_field.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -130,18 +129,9 @@ void CSetParamEditDlg::ShowFields()
 bool CSetParamEditDlg::ReadFields()
 {
     SetEditModel& model = *m_Model;
-    for (int axis = 0; axis < model.AxisCount(); ++axis) {
-        SetEditAxis& fields = model.m_Axes[static_cast<size_t>(axis)];
-        const AxisControls& controls = m_Axes[static_cast<size_t>(axis)];
-        if (!controls::ReadNumberField(*controls.magnitude, fields.magnitude, m_Ui) ||
-            !controls::ReadNumberField(*controls.preload, fields.preload, m_Ui))
+    for (size_t axis = 0; axis < static_cast<size_t>(model.AxisCount()); ++axis)
+        if (!ReadSetEditorAxis(m_Axes[axis], model.m_Axes[axis], m_Ui))
             return false;
-        fields.mode = controls.mode->currentIndex();
-        fields.function = controls.function->currentIndex();
-        fields.unit = controls.units->currentIndex();
-        if (controls.preloadType->checkedId() >= 0)
-            fields.preloadType = controls.preloadType->checkedId();
-    }
     if (!ReadSetEditorTiming(m_Timing, model, m_Ui))
         return false;
     model.m_Name = m_Name->text().toStdString();

@@ -34,13 +34,7 @@ class CSetParamEditDlg : public QDialog
 {
     Q_OBJECT
 public:
-    struct AxisControls : SetEditorAxisRows
-    {
-        QGroupBox* group = nullptr;
-        QButtonGroup* preloadType = nullptr;
-        QLabel* preloadLabel = nullptr;
-        QLineEdit* preload = nullptr;
-    };
+    using AxisControls = SetEditorAxisControls;
 
     SetEditModel& Model() const { return *m_Model; }
     const AxisControls& Axis(int axis) const { return m_Axes[static_cast<size_t>(axis)]; }
