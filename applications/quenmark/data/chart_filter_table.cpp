@@ -1,18 +1,14 @@
 #include "quenmark/data/chart_filter_table.h"
 
-#include "orbisk-qt/image_painter.h"
+#include "quenmark/controls/core/grid_cell_buttons.h"
+#include "quenmark/controls/core/grid_cell_combo.h"
+#include "quenmark/controls/core/grid_cell_of_kind.h"
 #include "quenmark/controls/grid_ctrl.h"
+#include "quenmark/data/line_settings_dialog.h"
 
-#include <QAbstractItemModel>
-#include <QAbstractItemView>
-#include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QEvent>
-#include <QItemSelectionModel>
-#include <QPixmap>
-#include <QPushButton>
-#include <QTableView>
+#include <QDialog>
+
+#include <algorithm>
 
 namespace quenmark {
 
@@ -20,11 +16,17 @@ namespace {
 
 using Rows = ChartFilterRows;
 
-QIcon SwatchIcon(ColorRef colour)
+constexpr int kChoiceColumns[] = {Rows::kSetColumn, Rows::kCycleColumn, Rows::kPhaseColumn, Rows::kRepeatColumn};
+
+bool IsChoiceColumn(int col)
 {
-    QPixmap swatch(14, 14);
-    swatch.fill(orbisk::ToQColor(colour));
-    return QIcon(swatch);
+    return std::find(std::begin(kChoiceColumns), std::end(kChoiceColumns), col) != std::end(kChoiceColumns);
+}
+
+int IndexOf(const std::vector<std::string>& options, const std::string& text)
+{
+    const auto found = std::find(options.begin(), options.end(), text);
+    return found == options.end() ? -1 : static_cast<int>(found - options.begin());
 }
 
 } // namespace
@@ -32,11 +34,12 @@ QIcon SwatchIcon(ColorRef colour)
 ChartFilterTable::ChartFilterTable(CGridCtrl& grid, ChartFilterRows& rows, QObject* parent)
     : QObject(parent), m_Grid(grid), m_Rows(rows)
 {
-    m_Grid.Settings().editable = false;
     m_Grid.Settings().headerSort = false;
+    m_Grid.Settings().titleTips = false;
     m_Grid.Settings().gridBackground = Rgb(250, 250, 250);
-    // A click selects the whole row; Ctrl adds rows, Shift extends.
-    m_Grid.Settings().listMode = true;
+    m_Grid.Settings().unhideColumnsByResize = false;
+    m_Grid.Settings().unhideRowsByResize = false;
+    m_Grid.SetNotifyHandler([this](int code, int row, int col) { return OnNotify(code, row, col); });
     Show();
 }
 
@@ -49,48 +52,93 @@ void ChartFilterTable::Show()
     for (int col = 0; col < Rows::kColumnCount; ++col)
         m_Grid.SetItemText(0, col, Rows::Headings()[static_cast<size_t>(col)]);
     for (int row = 1; row < m_Rows.GetRowCount(); ++row)
-        m_Grid.SetItemText(row, Rows::kKeyColumn, FormatFilterLine(m_Rows.GetFilter(row)));
-    for (const auto& [column, width] : {std::pair{Rows::kVisibleColumn, 60}, std::pair{Rows::kSetColumn, 110},
-                                        std::pair{Rows::kCycleColumn, 70}, std::pair{Rows::kPhaseColumn, 95},
-                                        std::pair{Rows::kOptionsColumn, 70}})
-        m_Grid.SetColumnWidth(column, width);
-    m_Grid.SetColumnWidth(Rows::kKeyColumn, 0);
-    m_Grid.SetColumnWidth(Rows::kRepeatColumn, m_Rows.IsRepeatHidden() ? 0 : kRepeatWidth);
+        ShowRow(row);
+    for (const auto& [column, width] :
+         {std::pair{Rows::kVisibleColumn, 60}, std::pair{Rows::kSetColumn, 110}, std::pair{Rows::kCycleColumn, 70},
+          std::pair{Rows::kPhaseColumn, 95}, std::pair{Rows::kKeyColumn, 0},
+          std::pair{Rows::kRepeatColumn, m_Rows.IsRepeatHidden() ? 0 : kRepeatWidth},
+          std::pair{Rows::kOptionsColumn, 70}})
+        m_Grid.SetColumnWidth(column, m_HiddenColumns.count(column) ? 0 : width);
     m_Grid.Settings().allowDraw = true;
     m_Grid.Refresh();
-    // The view drops its cell widgets whenever the grid changes shape.
-    for (int row = 1; row < m_Rows.GetRowCount(); ++row)
-        PlaceRowWidgets(row);
 }
 
-QWidget* ChartFilterTable::CellWidget(int row, int column) const
+void ChartFilterTable::ShowRow(int row)
+{
+    const ChartFilter filter = m_Rows.GetFilter(row);
+    auto& visible = CellOfKind<CGridCellCheck>(m_Grid, row, Rows::kVisibleColumn);
+    visible.SetCheck(filter.visible ? 1 : 0);
+    m_Grid.SetItemState(row, Rows::kVisibleColumn, m_Grid.GetItemState(row, Rows::kVisibleColumn) | GVIS_READONLY);
+    m_Grid.SetItemBkColour(row, Rows::kVisibleColumn, m_Rows.GetSwatch(row));
+
+    for (int col : kChoiceColumns) {
+        auto& choice = CellOfKind<CGridCellCombo>(m_Grid, row, col);
+        const std::vector<std::string>& options = m_Rows.GetRowOptions(row, col);
+        const std::string text = m_Rows.GetText(row, col);
+        choice.SetOptions(options);
+        choice.SetCurSel(col == Rows::kSetColumn ? filter.setNumber : IndexOf(options, text));
+        m_Grid.SetItemText(row, col, text);
+    }
+
+    m_Grid.SetItemText(row, Rows::kKeyColumn, FormatFilterLine(filter));
+    m_Grid.SetItemState(row, Rows::kKeyColumn, m_Grid.GetItemState(row, Rows::kKeyColumn) | GVIS_READONLY);
+
+    auto& options = CellOfKind<CGridCellButton>(m_Grid, row, Rows::kOptionsColumn);
+    m_Grid.SetItemText(row, Rows::kOptionsColumn, "    . . .    ");
+    m_Grid.SetItemState(row, Rows::kOptionsColumn,
+                        m_Grid.GetItemState(row, Rows::kOptionsColumn) | GVIS_READONLY);
+    options.SetClickCallback([this](int clicked) { emit optionsRequested(clicked); });
+}
+
+void ChartFilterTable::HideColumn(int column)
+{
+    m_HiddenColumns.insert(column);
+    m_Grid.SetColumnWidth(column, 0);
+}
+
+std::optional<ChartFilter> ChartFilterTable::GetRow(int row) const
 {
     if (row < 1 || row >= m_Rows.GetRowCount())
-        return nullptr;
-    QTableView* view = m_Grid.View();
-    return view->indexWidget(view->model()->index(row - 1, column));
+        return std::nullopt;
+    return m_Rows.GetFilter(row);
 }
 
-QCheckBox* ChartFilterTable::VisibleBox(int row) const
+void ChartFilterTable::SetRow(const ChartFilter& filter, int row)
 {
-    return qobject_cast<QCheckBox*>(CellWidget(row, Rows::kVisibleColumn));
+    m_Rows.SetRow(filter, row);
+    Show();
 }
 
-QComboBox* ChartFilterTable::ChoiceBox(int row, int column) const
+void ChartFilterTable::SetVisible(int row, bool visible)
 {
-    return qobject_cast<QComboBox*>(CellWidget(row, column));
+    m_Rows.SetVisible(row, visible);
+    Show();
 }
 
-QPushButton* ChartFilterTable::OptionsButton(int row) const
+std::vector<ChartFilter> ChartFilterTable::GetFilters() const
 {
-    return qobject_cast<QPushButton*>(CellWidget(row, Rows::kOptionsColumn));
+    std::vector<ChartFilter> filters;
+    for (int row = 1; row < m_Rows.GetRowCount(); ++row)
+        filters.push_back(m_Rows.GetFilter(row));
+    return filters;
+}
+
+bool ChartFilterTable::EditLineSettings(int row, orbisk::UiService& ui, QWidget* parent)
+{
+    LineSettingsDialog dialog(m_Rows.GetLineSettings(row), ui, parent);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    if (accepted)
+        m_Rows.SetLineSettings(row, dialog.GetSettings());
+    m_Rows.RefreshRowColors();
+    Show();
+    return accepted;
 }
 
 bool ChartFilterTable::IsEditing() const
 {
-    for (int row = 1; row < m_Rows.GetRowCount(); ++row)
-        for (int column : {Rows::kSetColumn, Rows::kCycleColumn, Rows::kPhaseColumn, Rows::kRepeatColumn})
-            if (QComboBox* box = ChoiceBox(row, column); box && box->view()->isVisible())
+    for (int row = 1; row < m_Grid.GetRowCount(); ++row)
+        for (int col : kChoiceColumns)
+            if (const CGridCellBase* cell = m_Grid.GetCell(row, col); cell && cell->IsEditing())
                 return true;
     return false;
 }
@@ -98,85 +146,60 @@ bool ChartFilterTable::IsEditing() const
 std::set<int> ChartFilterTable::SelectedRows() const
 {
     std::set<int> rows;
-    for (const QModelIndex& index : m_Grid.View()->selectionModel()->selectedIndexes())
-        rows.insert(index.row() + 1);
+    for (const auto& [key, cell] : m_Grid.GetSelectedCellMap())
+        if (cell.row >= 1)
+            rows.insert(cell.row);
     return rows;
 }
 
-bool ChartFilterTable::eventFilter(QObject* watched, QEvent* event)
+long ChartFilterTable::OnNotify(int code, int row, int col)
 {
-    if (event->type() == QEvent::FocusIn) {
-        const int row = watched->property("filterRow").toInt();
-        QItemSelectionModel* selection = m_Grid.View()->selectionModel();
-        const auto flags = QApplication::keyboardModifiers() & Qt::ControlModifier
-                               ? QItemSelectionModel::Select
-                               : QItemSelectionModel::ClearAndSelect;
-        selection->select(m_Grid.View()->model()->index(row - 1, 0), flags | QItemSelectionModel::Rows);
+    if (code != GVN_ENDLABELEDIT)
+        return 0;
+    if (row == 0 && col == 0) {
+        TakeVisibleBoxes();
+        return 0;
     }
-    return QObject::eventFilter(watched, event);
-}
-
-void ChartFilterTable::PlaceRowWidgets(int row)
-{
-    QTableView* view = m_Grid.View();
-    QAbstractItemModel* model = view->model();
-    const auto watch = [this, row](QWidget* widget) {
-        widget->setProperty("filterRow", row);
-        widget->installEventFilter(this);
-    };
-
-    auto* visible = new QCheckBox;
-    visible->setIcon(SwatchIcon(m_Rows.GetSwatch(row)));
-    visible->setChecked(m_Rows.GetFilter(row).visible);
-    connect(visible, &QCheckBox::toggled, this, [this, row](bool checked) {
-        m_Rows.SetVisible(row, checked);
-        emit filterChanged(row);
-    });
-    watch(visible);
-    view->setIndexWidget(model->index(row - 1, Rows::kVisibleColumn), visible);
-
-    for (int column : {Rows::kSetColumn, Rows::kCycleColumn, Rows::kPhaseColumn, Rows::kRepeatColumn}) {
-        auto* box = new QComboBox;
-        watch(box);
-        view->setIndexWidget(model->index(row - 1, column), box);
-        FillChoices(row, column);
-        connect(box, qOverload<int>(&QComboBox::activated), this,
-                [this, row, column](int index) { OnChosen(row, column, index); });
-    }
-
-    auto* options = new QPushButton(QStringLiteral("    . . .    "));
-    watch(options);
-    connect(options, &QPushButton::clicked, this, [this, row] { emit optionsRequested(row); });
-    view->setIndexWidget(model->index(row - 1, Rows::kOptionsColumn), options);
-}
-
-void ChartFilterTable::FillChoices(int row, int column)
-{
-    QComboBox* box = ChoiceBox(row, column);
-    if (!box)
-        return;
-    const QSignalBlocker quiet(box);
-    box->clear();
-    for (const std::string& option : m_Rows.GetRowOptions(row, column))
-        box->addItem(QString::fromStdString(option));
-    box->setCurrentIndex(box->findText(QString::fromStdString(m_Rows.GetText(row, column))));
-}
-
-void ChartFilterTable::OnChosen(int row, int column, int index)
-{
-    const std::vector<std::string>& options = m_Rows.GetRowOptions(row, column);
-    if (index < 0 || static_cast<size_t>(index) >= options.size())
-        return;
-    if (column == Rows::kSetColumn) {
-        if (m_Rows.OnSetChosen(index, row) != 0)
-            return;
-        for (int narrowed : {Rows::kCycleColumn, Rows::kPhaseColumn, Rows::kRepeatColumn})
-            FillChoices(row, narrowed);
-    } else {
-        m_Rows.SetText(row, column, options[static_cast<size_t>(index)]);
-    }
-    m_Grid.SetItemText(row, Rows::kKeyColumn, FormatFilterLine(m_Rows.GetFilter(row)));
+    if (row < 1 || row >= m_Rows.GetRowCount() || !IsChoiceColumn(col))
+        return 0;
+    if (col == Rows::kSetColumn && dynamic_cast<CGridCellCombo&>(*m_Grid.GetCell(row, col)).GetCurSel() == -1)
+        return 0;
+    if (!TakeChoice(row, col))
+        return -1;
+    ShowRow(row);
     emit filterChanged(row);
+    return 0;
+}
+
+void ChartFilterTable::TakeVisibleBoxes()
+{
+    for (int row = 1; row < m_Rows.GetRowCount(); ++row) {
+        const auto* box = dynamic_cast<const CGridCellCheck*>(m_Grid.GetCell(row, Rows::kVisibleColumn));
+        const bool visible = box && box->GetCheck() != 0;
+        if (visible == m_Rows.GetFilter(row).visible)
+            continue;
+        m_Rows.SetVisible(row, visible);
+        m_Grid.SetItemText(row, Rows::kKeyColumn, FormatFilterLine(m_Rows.GetFilter(row)));
+        emit filterChanged(row);
+    }
+}
+
+bool ChartFilterTable::TakeChoice(int row, int col)
+{
+    const std::vector<std::string>& options = m_Rows.GetRowOptions(row, col);
+    const std::string text = m_Grid.GetItemText(row, col);
+    if (col != Rows::kSetColumn) {
+        if (IndexOf(options, text) == -1)
+            return false;
+        m_Rows.SetText(row, col, text);
+        return true;
+    }
+    // Only a choice from the list (not a pasted or cleared text) picks a set.
+    const int index = dynamic_cast<CGridCellCombo&>(*m_Grid.GetCell(row, col)).GetCurSel();
+    if (static_cast<size_t>(index) >= options.size() || options[static_cast<size_t>(index)] != text)
+        return false;
+    m_Rows.OnSetChosen(index, row);
+    return true;
 }
 
 } // namespace quenmark

@@ -4,22 +4,25 @@
 
 #include <QObject>
 
+#include <optional>
 #include <set>
+#include <vector>
 
-class QCheckBox;
-class QComboBox;
-class QPushButton;
 class QWidget;
+
+namespace orbisk {
+class UiService;
+}
 
 namespace quenmark {
 
 class CGridCtrl;
 
 // The chart-filter table on its grid: the heading row, then per filter a
-// Visible check box showing the row's colour, Set, Cycle, Phase and Repeat
-// choices, the hidden key column and the Options button. It shows the rows'
-// state and passes the user's choices into it. The cells are widgets: the
-// row whose cell takes the focus becomes the selected row (Ctrl adds it).
+// Visible check cell on the row's colour, Set, Cycle, Phase and Repeat combo
+// cells, the hidden key column and the Options button cell. It shows the rows'
+// state and passes the user's choices into it. Both analysis tabs run their
+// filter rows through it.
 class ChartFilterTable final : public QObject
 {
     Q_OBJECT
@@ -31,15 +34,23 @@ public:
 
     // Shows the rows afresh (after rows were added, set or deleted).
     void Show();
+    // A column stays zero wide from now on.
+    void HideColumn(int column);
 
     ChartFilterRows& Rows() { return m_Rows; }
-    // The cell widgets of a data row (1 to GetRowCount() - 1); null otherwise.
-    QCheckBox* VisibleBox(int row) const;
-    QComboBox* ChoiceBox(int row, int column) const;
-    QPushButton* OptionsButton(int row) const;
-    // A choice box of the table has its list open.
+    // The filter of a data row; none for another row.
+    std::optional<ChartFilter> GetRow(int row) const;
+    void SetRow(const ChartFilter& filter, int row);
+    void SetVisible(int row, bool visible);
+    // The filters of every data row, in order (hidden ones included).
+    std::vector<ChartFilter> GetFilters() const;
+    // Opens the line settings of a row; whatever the dialog's answer, the rows
+    // take their line colours again. True when the settings were changed.
+    bool EditLineSettings(int row, orbisk::UiService& ui, QWidget* parent);
+
+    // A choice list of the table is open.
     bool IsEditing() const;
-    // The data rows selected: a row is selected by a click on one of its cells.
+    // The data rows holding a selected cell.
     std::set<int> SelectedRows() const;
 
 signals:
@@ -48,17 +59,17 @@ signals:
     // The row's Options button was pressed.
     void optionsRequested(int row);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void PlaceRowWidgets(int row);
-    void FillChoices(int row, int column);
-    void OnChosen(int row, int column, int index);
-    QWidget* CellWidget(int row, int column) const;
+    void ShowRow(int row);
+    long OnNotify(int code, int row, int col);
+    // A check cell was clicked: the rows take every box's state.
+    void TakeVisibleBoxes();
+    // Whether the cell's new text is one of its options; a Set choice narrows the row.
+    bool TakeChoice(int row, int col);
 
     CGridCtrl& m_Grid;
     ChartFilterRows& m_Rows;
+    std::set<int> m_HiddenColumns;
 };
 
 } // namespace quenmark

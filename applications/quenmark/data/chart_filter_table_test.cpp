@@ -1,13 +1,13 @@
 #include "quenmark/data/chart_filter_table.h"
 
+#include "quenmark/controls/core/grid_cell_buttons.h"
+#include "quenmark/controls/core/grid_cell_combo.h"
 #include "quenmark/controls/grid_ctrl.h"
 #include "quenmark/core/data_table.h"
 #include "quenmark/core/series_color_pool.h"
+#include "quenmark/data/grid_clicks_test_support.h"
 #include "review/phase_timing_record.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -29,13 +29,17 @@ constexpr const char* kTwoSets = "Repeat,Set Name,Cycle,Time_S,X_Force_mN\n"
                                  "1,Relax,3-Recover,7,1\n"
                                  "2,Pull,1-Stretch,8,1\n";
 
-QStringList Items(const QComboBox* box)
+std::vector<std::string> Options(const CGridCtrl& grid, int row, int col)
 {
-    QStringList items;
-    for (int i = 0; i < box->count(); ++i)
-        items << box->itemText(i);
-    return items;
+    return dynamic_cast<const CGridCellCombo&>(*grid.GetCell(row, col)).GetOptions();
 }
+
+const CGridCellCheck* VisibleCell(const CGridCtrl& grid, int row)
+{
+    return dynamic_cast<const CGridCellCheck*>(grid.GetCell(row, Rows::kVisibleColumn));
+}
+
+using Texts = std::vector<std::string>;
 
 class ChartFilterTableTest : public ::testing::Test
 {
@@ -69,18 +73,23 @@ TEST_F(ChartFilterTableTest, ShowsEachRowWithItsCellsAndHeadings)
     EXPECT_EQ(m_Grid.GetItemText(0, Rows::kSetColumn), "Set");
     EXPECT_EQ(m_Grid.GetColumnWidth(Rows::kKeyColumn), 0);
     EXPECT_EQ(m_Grid.GetColumnWidth(Rows::kRepeatColumn), ChartFilterTable::kRepeatWidth);
-    ASSERT_NE(table.VisibleBox(2), nullptr);
-    EXPECT_TRUE(table.VisibleBox(2)->isChecked());
-    EXPECT_EQ(table.OptionsButton(1)->text(), "    . . .    ");
-    EXPECT_EQ(Items(table.ChoiceBox(1, Rows::kSetColumn)), (QStringList{"All", "Pull", "Relax"}));
-    EXPECT_EQ(table.ChoiceBox(1, Rows::kPhaseColumn)->currentText(), "All");
-    EXPECT_EQ(table.VisibleBox(0), nullptr);
-    EXPECT_EQ(table.VisibleBox(3), nullptr);
+    ASSERT_NE(VisibleCell(m_Grid, 2), nullptr);
+    EXPECT_EQ(VisibleCell(m_Grid, 2)->GetCheck(), 1);
+    EXPECT_TRUE(VisibleCell(m_Grid, 2)->IsReadOnly());
+    EXPECT_EQ(m_Grid.GetItemBkColour(2, Rows::kVisibleColumn), Rgb(255, 0, 0));
+    ASSERT_NE(dynamic_cast<const CGridCellButton*>(m_Grid.GetCell(1, Rows::kOptionsColumn)), nullptr);
+    EXPECT_EQ(m_Grid.GetItemText(1, Rows::kOptionsColumn), "    . . .    ");
+    EXPECT_EQ(Options(m_Grid, 1, Rows::kSetColumn), (Texts{"All", "Pull", "Relax"}));
+    EXPECT_EQ(Options(m_Grid, 1, Rows::kRepeatColumn), (Texts{"All", "1", "2"}));
+    for (int col : {Rows::kSetColumn, Rows::kCycleColumn, Rows::kPhaseColumn, Rows::kRepeatColumn})
+        EXPECT_EQ(m_Grid.GetItemText(2, col), "All") << col;
+    EXPECT_FALSE(table.GetRow(0).has_value());
+    EXPECT_FALSE(table.GetRow(3).has_value());
 
-    // The widgets come back after the grid changed shape.
+    // The cells come back after the grid changed shape.
     m_Rows.AddRow();
     table.Show();
-    ASSERT_NE(table.ChoiceBox(3, Rows::kCycleColumn), nullptr);
+    ASSERT_NE(dynamic_cast<const CGridCellCombo*>(m_Grid.GetCell(3, Rows::kCycleColumn)), nullptr);
     m_Rows.DeleteRows({1, 2, 3});
     table.Show();
     EXPECT_EQ(m_Grid.GetRowCount(), 1);
@@ -93,33 +102,63 @@ TEST_F(ChartFilterTableTest, UserChoicesReachTheRowsAndEmitTheirRow)
     m_Rows.AddRow();
     ChartFilterTable table(m_Grid, m_Rows);
     m_Grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_Grid));
     QSignalSpy changed(&table, &ChartFilterTable::filterChanged);
     QSignalSpy options(&table, &ChartFilterTable::optionsRequested);
 
-    table.VisibleBox(2)->click();
+    test::ClickCell(m_Grid, 2, Rows::kVisibleColumn);
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed.takeFirst().at(0).toInt(), 2);
     EXPECT_FALSE(m_Rows.GetFilter(2).visible);
+    EXPECT_TRUE(m_Rows.GetFilter(1).visible);
 
-    QComboBox* set = table.ChoiceBox(2, Rows::kSetColumn);
-    set->setCurrentIndex(2);
-    emit set->activated(2);
+    // The second set narrows its row's Cycle and Phase lists, not the other row's.
+    ASSERT_TRUE(test::ChooseInCell(m_Grid, 2, Rows::kSetColumn, 2));
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed.takeFirst().at(0).toInt(), 2);
     EXPECT_EQ(m_Rows.GetFilter(2).setNumber, 2);
-    EXPECT_EQ(Items(table.ChoiceBox(2, Rows::kCycleColumn)), (QStringList{"All", "1", "2", "3"}));
-    EXPECT_EQ(Items(table.ChoiceBox(2, Rows::kPhaseColumn)), (QStringList{"All", "Stretch", "Recover"}));
-    EXPECT_EQ(Items(table.ChoiceBox(1, Rows::kPhaseColumn)),
-              (QStringList{"All", "Preload", "Stretch", "Recover"}));
+    EXPECT_EQ(m_Grid.GetItemText(2, Rows::kSetColumn), "Relax");
+    EXPECT_EQ(Options(m_Grid, 2, Rows::kCycleColumn), (Texts{"All", "1", "2", "3"}));
+    EXPECT_EQ(Options(m_Grid, 2, Rows::kPhaseColumn), (Texts{"All", "Stretch", "Recover"}));
+    EXPECT_EQ(Options(m_Grid, 1, Rows::kPhaseColumn), (Texts{"All", "Preload", "Stretch", "Recover"}));
 
-    QComboBox* phase = table.ChoiceBox(2, Rows::kPhaseColumn);
-    emit phase->activated(2);
+    ASSERT_TRUE(test::ChooseInCell(m_Grid, 2, Rows::kPhaseColumn, 2));
     EXPECT_EQ(m_Rows.GetFilter(2).phase, "Recover");
     EXPECT_EQ(m_Grid.GetItemText(2, Rows::kKeyColumn), FormatFilterLine(m_Rows.GetFilter(2)));
+    // Choosing the option already shown still counts as a change.
+    ASSERT_TRUE(test::ChooseInCell(m_Grid, 2, Rows::kPhaseColumn, 2));
+    EXPECT_EQ(changed.count(), 2);
+    changed.clear();
 
-    QTest::mouseClick(table.OptionsButton(1), Qt::LeftButton);
+    // "All" in the Set cell gives the full lists back.
+    ASSERT_TRUE(test::ChooseInCell(m_Grid, 2, Rows::kSetColumn, 0));
+    EXPECT_EQ(m_Rows.GetFilter(2).setNumber, 0);
+    EXPECT_EQ(m_Grid.GetItemText(2, Rows::kPhaseColumn), "All");
+    EXPECT_EQ(Options(m_Grid, 2, Rows::kCycleColumn), (Texts{"All", "1", "2", "3"}));
+    EXPECT_EQ(Options(m_Grid, 2, Rows::kPhaseColumn), (Texts{"All", "Preload", "Stretch", "Recover"}));
+    EXPECT_EQ(changed.count(), 1);
+
+    test::ClickCell(m_Grid, 1, Rows::kOptionsColumn);
     ASSERT_EQ(options.count(), 1);
     EXPECT_EQ(options.takeFirst().at(0).toInt(), 1);
+}
+
+TEST_F(ChartFilterTableTest, TextsThatAreNotChoicesAreRefused)
+{
+    m_Rows.AddRow();
+    ChartFilterTable table(m_Grid, m_Rows);
+    QSignalSpy changed(&table, &ChartFilterTable::filterChanged);
+    // As a cleared or pasted cell would bring them.
+    EXPECT_FALSE(m_Grid.EditItemText(1, Rows::kCycleColumn, ""));
+    EXPECT_FALSE(m_Grid.EditItemText(1, Rows::kSetColumn, "Relax"));
+    EXPECT_EQ(m_Grid.GetItemText(1, Rows::kCycleColumn), "All");
+    EXPECT_EQ(m_Grid.GetItemText(1, Rows::kSetColumn), "All");
+    EXPECT_EQ(m_Rows.ToFilterLines(), "FILTER,1,0,All,All,All,All,3,0,0,0,0\n");
+    EXPECT_EQ(changed.count(), 0);
+    // A choice that is an option is taken.
+    EXPECT_TRUE(m_Grid.EditItemText(1, Rows::kCycleColumn, "2"));
+    EXPECT_EQ(m_Rows.GetFilter(1).cycle, "2");
+    EXPECT_EQ(changed.count(), 1);
 }
 
 TEST(ChartFilterTableRepeatTest, OneRepeatHidesTheRepeatColumn)
@@ -133,6 +172,10 @@ TEST(ChartFilterTableRepeatTest, OneRepeatHidesTheRepeatColumn)
     CGridCtrl grid;
     ChartFilterTable table(grid, rows);
     EXPECT_EQ(grid.GetColumnWidth(Rows::kRepeatColumn), 0);
+    // A hidden column stays hidden when the rows are shown again.
+    table.HideColumn(Rows::kVisibleColumn);
+    table.SetVisible(1, true);
+    EXPECT_EQ(grid.GetColumnWidth(Rows::kVisibleColumn), 0);
     EXPECT_EQ(rows.ToFilterLines(), "FILTER,1,0,All,All,All,All,3,0,0,0,0\n");
 }
 

@@ -1,11 +1,8 @@
 #include "quenmark/data/curve_fit_table.h"
 
+#include "quenmark/controls/core/grid_cell_buttons.h"
+#include "quenmark/controls/core/grid_cell_of_kind.h"
 #include "quenmark/controls/grid_ctrl.h"
-
-#include <QAbstractItemModel>
-#include <QItemSelectionModel>
-#include <QPushButton>
-#include <QTableView>
 
 namespace quenmark {
 
@@ -42,8 +39,17 @@ void CurveFitTable::Show()
         const CurveFitRow& entry = m_Rows.Rows()[static_cast<size_t>(row - 1)];
         m_Grid.SetItemText(row, Rows::kNameColumn, entry.fit->GetName());
         m_Grid.SetItemBkColour(row, Rows::kNameColumn, entry.colour);
+        // The cell shares the fit with the rows, the saved layout and the result panels.
+        CellOfKind<CGridCellAnything>(m_Grid, row, Rows::kFitColumn)
+            .SetAttachment(entry.fit);
         m_Grid.SetItemText(row, Rows::kEquationColumn, entry.fit->GetEquation());
         m_Grid.SetItemText(row, Rows::kRSquaredColumn, Rows::RSquaredText(*entry.fit));
+        auto& details = CellOfKind<CGridCellButton>(m_Grid, row, Rows::kDetailsColumn);
+        m_Grid.SetItemText(row, Rows::kDetailsColumn, "    . . .    ");
+        details.SetClickCallback([this](int clicked) { emit detailsRequested(clicked); });
+        auto& show = CellOfKind<CGridCellButton>(m_Grid, row, Rows::kShowColumn);
+        m_Grid.SetItemText(row, Rows::kShowColumn, "Show");
+        show.SetClickCallback([this](int clicked) { emit showRequested(clicked); });
     }
     m_Grid.SetColumnWidth(Rows::kNameColumn, 90);
     m_Grid.SetColumnWidth(Rows::kFitColumn, 0);
@@ -53,43 +59,15 @@ void CurveFitTable::Show()
     m_Grid.SetColumnWidth(Rows::kShowColumn, 50);
     m_Grid.Settings().allowDraw = true;
     m_Grid.Refresh();
-
-    // The view drops its cell widgets whenever the grid changes shape.
-    QTableView* view = m_Grid.View();
-    for (int row = 1; row < m_Rows.GetRowCount(); ++row) {
-        auto* details = new QPushButton(QStringLiteral("    . . .    "));
-        connect(details, &QPushButton::clicked, this, [this, row] { emit detailsRequested(row); });
-        view->setIndexWidget(view->model()->index(row - 1, Rows::kDetailsColumn), details);
-        auto* show = new QPushButton(QStringLiteral("Show"));
-        connect(show, &QPushButton::clicked, this, [this, row] { emit showRequested(row); });
-        view->setIndexWidget(view->model()->index(row - 1, Rows::kShowColumn), show);
-    }
 }
 
 std::set<int> CurveFitTable::SelectedRows() const
 {
     std::set<int> rows;
-    for (const QModelIndex& index : m_Grid.View()->selectionModel()->selectedIndexes())
-        rows.insert(index.row() + 1);
+    for (const auto& [key, cell] : m_Grid.GetSelectedCellMap())
+        if (cell.row >= 1)
+            rows.insert(cell.row);
     return rows;
-}
-
-QPushButton* CurveFitTable::Button(int row, int column) const
-{
-    if (row < 1 || row >= m_Rows.GetRowCount())
-        return nullptr;
-    QTableView* view = m_Grid.View();
-    return qobject_cast<QPushButton*>(view->indexWidget(view->model()->index(row - 1, column)));
-}
-
-QPushButton* CurveFitTable::DetailsButton(int row) const
-{
-    return Button(row, Rows::kDetailsColumn);
-}
-
-QPushButton* CurveFitTable::ShowButton(int row) const
-{
-    return Button(row, Rows::kShowColumn);
 }
 
 } // namespace quenmark

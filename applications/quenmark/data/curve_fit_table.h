@@ -6,15 +6,14 @@
 
 #include <set>
 
-class QPushButton;
-
 namespace quenmark {
 
 class CGridCtrl;
 
-// The curve-fit table on its grid: per fit its name on its colour, the
-// equation, R², a Details button and a Show button. Rows are selected whole;
-// the selected ones are what Delete Curve Fit removes.
+// The curve-fit table on its grid: per fit its name on its colour, the hidden
+// cell carrying the fit itself, the equation, R², a Details button cell and a
+// Show button cell. Rows are selected whole; the selected ones are what Delete
+// Curve Fit removes.
 class CurveFitTable final : public QObject
 {
     Q_OBJECT
@@ -28,16 +27,11 @@ public:
     // The data rows holding a selected cell.
     std::set<int> SelectedRows() const;
 
-    QPushButton* DetailsButton(int row) const;
-    QPushButton* ShowButton(int row) const;
-
 signals:
     void detailsRequested(int row);
     void showRequested(int row);
 
 private:
-    QPushButton* Button(int row, int column) const;
-
     CGridCtrl& m_Grid;
     CurveFitRows& m_Rows;
 };

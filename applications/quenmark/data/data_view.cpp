@@ -16,7 +16,6 @@
 #include "quenmark/data/data_look.h"
 #include "quenmark/data/data_services.h"
 #include "quenmark/data/image_thumbnail.h"
-#include "quenmark/data/line_settings_dialog.h"
 #include "quenmark/data/specimen_dimension_dlg.h"
 #include "quenmark/data/test_data_graph.h"
 
@@ -254,17 +253,9 @@ QPushButton* CDataView::Button(const QString& caption) const
     return findChild<QPushButton*>(caption);
 }
 
-std::vector<ChartFilter> CDataView::FilterRowsForGraphs() const
-{
-    std::vector<ChartFilter> rows;
-    for (int row = 1; row < m_FilterRows.GetRowCount(); ++row)
-        rows.push_back(m_FilterRows.GetFilter(row));
-    return rows;
-}
-
 void CDataView::PlotGraph(TestDataGraph& graph)
 {
-    graph.PlotSelectedAxes(FilterRowsForGraphs(), m_FitRows.Rows());
+    graph.PlotSelectedAxes(m_Filters->GetFilters(), m_FitRows.Rows());
     graph.ShowCurrentPointMarker(false);
 }
 
@@ -353,15 +344,12 @@ void CDataView::SyncImageToTime(double time)
 
 std::optional<DataSelection> CDataView::GetSelectionRow(int row) const
 {
-    if (row < 1 || row >= m_FilterRows.GetRowCount())
-        return std::nullopt;
-    return m_FilterRows.GetFilter(row);
+    return m_Filters->GetRow(row);
 }
 
 void CDataView::SetSelectionRow(const DataSelection& selection, int row)
 {
-    m_FilterRows.SetRow(selection, row);
-    m_Filters->Show();
+    m_Filters->SetRow(selection, row);
 }
 
 void CDataView::RequestFullRedraw()
@@ -643,12 +631,7 @@ void CDataView::OnGraphArrangement()
 
 void CDataView::OnFilterOptions(int row)
 {
-    LineSettingsDialog dialog(m_FilterRows.GetLineSettings(row), m_Services.ui, this);
-    const bool accepted = dialog.exec() == QDialog::Accepted;
-    if (accepted)
-        m_FilterRows.SetLineSettings(row, dialog.GetSettings());
-    m_FilterRows.RefreshRowColors();
-    m_Filters->Show();
+    const bool accepted = m_Filters->EditLineSettings(row, m_Services.ui, this);
     OnAxisSelChange();
     if (accepted)
         SaveSetUp();

@@ -158,7 +158,6 @@ private:
     void ShowPickedRow(const std::vector<double>& row, TestDataGraph& clicked, ChartPoint pixel);
     // The image taken at or after the time becomes the thumbnail's; none found keeps it.
     void SyncImageToTime(double time);
-    std::vector<ChartFilter> FilterRowsForGraphs() const;
     // After the user changed what the analysis template holds: the test's own is written again.
     void SaveSetUp();
 

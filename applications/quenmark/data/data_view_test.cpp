@@ -4,6 +4,8 @@
 #include "platform/headless_ui_service.h"
 #include "platform/program_folder.h"
 #include "quenmark/controls/chart_ctrl.h"
+#include "quenmark/controls/core/grid_cell_buttons.h"
+#include "quenmark/controls/core/grid_cell_combo.h"
 #include "quenmark/controls/grid_ctrl.h"
 #include "quenmark/core/curve_fit_factory.h"
 #include "quenmark/core/quenmark_doc.h"
@@ -12,10 +14,9 @@
 #include "quenmark/data/chart_filter_table.h"
 #include "quenmark/data/curve_fit_table.h"
 #include "quenmark/data/data_services.h"
+#include "quenmark/data/grid_clicks_test_support.h"
 #include "quenmark/data/test_data_graph.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -109,9 +110,15 @@ TEST_F(DataViewTest, OpensOnOneGraphOfTheLastDisplacementAgainstTime)
 
     ChartFilterTable& filters = m_View->Filters();
     ASSERT_EQ(m_View->FilterGrid()->GetRowCount(), 2);
-    EXPECT_TRUE(filters.VisibleBox(1)->isChecked());
+    const auto* visible =
+        dynamic_cast<const CGridCellCheck*>(m_View->FilterGrid()->GetCell(1, ChartFilterRows::kVisibleColumn));
+    ASSERT_NE(visible, nullptr);
+    EXPECT_EQ(visible->GetCheck(), 1);
     EXPECT_EQ(filters.Rows().GetSwatch(1), Rgb(0, 0, 0));
-    EXPECT_EQ(filters.ChoiceBox(1, ChartFilterRows::kSetColumn)->itemText(1), "Dehnung 37°C");
+    const auto* set =
+        dynamic_cast<const CGridCellCombo*>(m_View->FilterGrid()->GetCell(1, ChartFilterRows::kSetColumn));
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->GetOptions().at(1), "Dehnung 37°C");
 
     const CGridCtrl& fits = *m_View->CurveFitGrid();
     std::vector<std::string> headings;
@@ -157,7 +164,7 @@ TEST_F(DataViewTest, TheSliderMovesTheCurrentPoint)
     EXPECT_EQ(points.GetItemText(force, 1), "20.00");
 
     // A row no visible filter passes shows no marker.
-    m_View->Filters().VisibleBox(1)->click();
+    test::ClickCell(*m_View->FilterGrid(), 1, ChartFilterRows::kVisibleColumn);
     m_View->SetCurrentTime(1);
     EXPECT_FALSE(chart.m_ShowMarker);
 }
@@ -221,6 +228,11 @@ TEST_F(DataViewTest, CurveFitRowsShowDeleteAndKeepTheirFit)
     EXPECT_EQ(grid.GetItemText(1, 0), "Rise");
     EXPECT_EQ(grid.GetItemBkColour(1, 0), Rgb(255, 102, 102));
     EXPECT_EQ(grid.GetItemText(1, 3), CurveFitRows::RSquaredText(*m_View->Fits().Rows().GetFit(1)));
+    // The hidden cell carries the row's fit itself.
+    const auto* carrier = dynamic_cast<const CGridCellAnything*>(grid.GetCell(1, CurveFitRows::kFitColumn));
+    ASSERT_NE(carrier, nullptr);
+    EXPECT_EQ(carrier->GetAttachmentAs<CurveFit>(), m_View->Fits().Rows().GetFit(1));
+    EXPECT_EQ(grid.GetItemText(1, CurveFitRows::kDetailsColumn), "    . . .    ");
     // The fit is drawn on the graph of its axes.
     m_View->Graph(0)->SelectYAxisName("XDisplacement (µm)");
     m_View->OnAxisSelChange();
@@ -235,12 +247,12 @@ TEST_F(DataViewTest, CurveFitRowsShowDeleteAndKeepTheirFit)
     recover.phase = "Recover";
     m_View->SetSelectionRow(recover, 1);
     m_View->Graph(0)->SelectYAxisName("YForce (mN)");
-    QTest::mouseClick(m_View->Fits().ShowButton(1), Qt::LeftButton);
+    test::ClickCell(*m_View->CurveFitGrid(), 1, CurveFitRows::kShowColumn);
     EXPECT_EQ(m_View->Graph(0)->GetYAxisName(), "XDisplacement (µm)");
     ASSERT_EQ(m_View->FilterGrid()->GetRowCount(), 3);
     EXPECT_EQ(m_View->Filters().Rows().GetFilter(2).phase, "Stretch");
     // Shown again, the matching row is kept, not added twice.
-    QTest::mouseClick(m_View->Fits().ShowButton(1), Qt::LeftButton);
+    test::ClickCell(*m_View->CurveFitGrid(), 1, CurveFitRows::kShowColumn);
     EXPECT_EQ(m_View->FilterGrid()->GetRowCount(), 3);
     EXPECT_TRUE(m_View->Filters().Rows().GetFilter(2).visible);
 
@@ -404,7 +416,7 @@ TEST_F(DataViewTest, APlotClickPicksTheNearestRowAndMovesTheSlider)
     EXPECT_EQ(other.m_MarkerY, linked.y);
 
     // With no row passing a visible filter nothing is picked.
-    m_View->Filters().VisibleBox(1)->click();
+    test::ClickCell(*m_View->FilterGrid(), 1, ChartFilterRows::kVisibleColumn);
     m_View->Slider()->setValue(30000);
     QTest::mouseClick(m_View->Graph(0)->Chart(), Qt::LeftButton, {}, QPoint(near.x, near.y));
     EXPECT_EQ(m_View->Slider()->value(), 30000);

@@ -12,7 +12,6 @@
 #include "quenmark/data/current_point_table.h"
 #include "quenmark/data/data_look.h"
 #include "quenmark/data/data_services.h"
-#include "quenmark/data/line_settings_dialog.h"
 #include "quenmark/data/test_data_graph.h"
 #include "quenmark/images/edge_tracking_tab.h"
 #include "quenmark/images/image_container.h"
@@ -413,15 +412,11 @@ QWidget* CImageView::BuildRightColumn()
     connect(m_Graph, &TestDataGraph::axisSelectionChanged, this, &CImageView::OnAxisSelChange);
     m_FilterGrid = new CGridCtrl(column);
     m_Filters = new ChartFilterTable(*m_FilterGrid, m_FilterRows, this);
-    m_FilterGrid->View()->setColumnHidden(0, true);
+    m_Filters->HideColumn(ChartFilterRows::kVisibleColumn);
     connect(m_Filters, &ChartFilterTable::filterChanged, this, &CImageView::OnAxisSelChange);
     connect(m_Filters, &ChartFilterTable::optionsRequested, this, [this](int row) {
         Stop();
-        LineSettingsDialog dialog(m_FilterRows.GetLineSettings(row), m_Services.ui, this);
-        if (dialog.exec() == QDialog::Accepted)
-            m_FilterRows.SetLineSettings(row, dialog.GetSettings());
-        m_FilterRows.RefreshRowColors();
-        m_Filters->Show();
+        m_Filters->EditLineSettings(row, m_Services.ui, this);
         OnAxisSelChange();
     });
 
@@ -555,10 +550,7 @@ void CImageView::SetGraphYAxis(const std::string& name)
 
 void CImageView::OnAxisSelChange()
 {
-    std::vector<ChartFilter> filters;
-    for (int row = 1; row < m_FilterRows.GetRowCount(); ++row)
-        filters.push_back(m_FilterRows.GetFilter(row));
-    m_Graph->PlotSelectedAxes(filters, {});
+    m_Graph->PlotSelectedAxes(m_Filters->GetFilters(), {});
     m_Graph->ShowCurrentPointMarker(false);
     // The images of the graph's visible time range become the tree's selection.
     const StoredTest& test = m_Document.Test();
@@ -581,21 +573,17 @@ void CImageView::OnAxisSelChange()
 
 std::optional<DataSelection> CImageView::GetSelectionRow(int row) const
 {
-    if (row < 1 || row >= m_FilterRows.GetRowCount())
-        return std::nullopt;
-    return m_FilterRows.GetFilter(row);
+    return m_Filters->GetRow(row);
 }
 
 void CImageView::SetSelectionRow(const DataSelection& selection, int row)
 {
-    m_FilterRows.SetRow(selection, row);
-    m_Filters->Show();
+    m_Filters->SetRow(selection, row);
 }
 
 void CImageView::SetRowVisible(int row, bool visible)
 {
-    m_FilterRows.SetVisible(row, visible);
-    m_Filters->Show();
+    m_Filters->SetVisible(row, visible);
 }
 
 void CImageView::RequestFullRedraw()

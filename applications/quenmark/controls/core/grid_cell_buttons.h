@@ -80,17 +80,17 @@ class CGridCellAnything : public CGridCellBox
 public:
     std::string KindName() const override { return "CGridCellAnything"; }
 
-    void SetAttachment(std::shared_ptr<void> attachment) { m_Attachment = std::move(attachment); }
-    const std::shared_ptr<void>& GetAttachment() const { return m_Attachment; }
+    void SetAttachment(std::shared_ptr<const void> attachment) { m_Attachment = std::move(attachment); }
+    const std::shared_ptr<const void>& GetAttachment() const { return m_Attachment; }
     // The attachment as the type the owner stored.
     template <typename T>
-    std::shared_ptr<T> GetAttachmentAs() const
+    std::shared_ptr<const T> GetAttachmentAs() const
     {
-        return std::static_pointer_cast<T>(m_Attachment);
+        return std::static_pointer_cast<const T>(m_Attachment);
     }
 
 private:
-    std::shared_ptr<void> m_Attachment;
+    std::shared_ptr<const void> m_Attachment;
 };
 
 } // namespace quenmark
