@@ -6,6 +6,7 @@
 
 #include "images/image.h"
 #include "images/image_loader.h"
+#include "platform/job_thread.h"
 #include "platform/number_text.h"
 #include "platform/ui_service.h"
 #include "tracking/ncc_tracker.h"
@@ -92,13 +93,14 @@ LoadedImage LoadForTracking(const std::string& imageName, const TrackingSet& set
     return loaded;
 }
 
-// Starts loading a target image on a thread of its own, so that it is read
-// while the image before it is tracked (loaded here when no thread can be had).
-std::future<LoadedImage> LoadAhead(const std::string& imageName, const TrackingSet& set,
-                                   const TrackingEnvironment& env)
+// Starts loading a target image on the run's reading thread, so that it is
+// read while the image before it is tracked (loaded when it is taken if no
+// thread can be had). One thread serves the whole run: starting one per image
+// costs the run's own thread more than the reading it spares.
+std::future<LoadedImage> LoadAhead(orbisk::JobThread& reader, const std::string& imageName,
+                                   const TrackingSet& set, const TrackingEnvironment& env)
 {
-    return std::async(std::launch::async | std::launch::deferred,
-                      [&set, &env, imageName] { return LoadForTracking(imageName, set, env); });
+    return reader.Run([&set, &env, imageName] { return LoadForTracking(imageName, set, env); });
 }
 
 void LoadStructure(const std::string& imageName, objectdata& structure, std::string& resultPath,
@@ -272,9 +274,10 @@ int RunTrackingSet(bool selectedOnly, TrackingSet& set, const TrackingEnvironmen
     };
 
     const size_t count = set.targetImages.size();
+    orbisk::JobThread reader;
     std::future<LoadedImage> next;
     if (count > 1)
-        next = LoadAhead(set.targetImages[1], set, env);
+        next = LoadAhead(reader, set.targetImages[1], set, env);
 
     // Target 0 against the source; the source is also its previous structure.
     if (track(*reference, *previous, reference->structure, 0) < 0)
@@ -289,7 +292,7 @@ int RunTrackingSet(bool selectedOnly, TrackingSet& set, const TrackingEnvironmen
         const bool newReference =
             set.templateFrom == 2 && set.hybridEvery > 0 && k % static_cast<size_t>(set.hybridEvery) == 0;
         if (k + 1 < count && !newReference)
-            next = LoadAhead(set.targetImages[k + 1], set, env);
+            next = LoadAhead(reader, set.targetImages[k + 1], set, env);
         Frame& ref = set.templateFrom == 1 ? *previous : *reference;
         if (track(ref, *current, previous->structure, k) < 0)
             return -1;
@@ -298,7 +301,7 @@ int RunTrackingSet(bool selectedOnly, TrackingSet& set, const TrackingEnvironmen
             if (!reference->Prepare(set.targetImages[k], set, env))
                 return -1;
             if (k + 1 < count)
-                next = LoadAhead(set.targetImages[k + 1], set, env);
+                next = LoadAhead(reader, set.targetImages[k + 1], set, env);
         }
         std::swap(previous, current);
     }
