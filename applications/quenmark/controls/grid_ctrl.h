@@ -164,6 +164,8 @@ public:
     // Prints page `info.currentPage`: header, headings, the page's cells, footer.
     virtual void OnPrint(QPainter& painter, CPrintInfo& info);
     virtual void OnEndPrinting(QPainter& painter, CPrintInfo& info);
+    // The page furniture and the headings print only between OnBeginPrinting and
+    // OnEndPrinting; outside a print they draw nothing.
     // The caption of the nearest titled window and the program's name, bold, over a line.
     virtual void PrintHeader(QPainter& painter, const CPrintInfo& info);
     // "Page n of m" and the local date and time, bold, under a line.

@@ -49,8 +49,8 @@ bool CGridCtrl::OnBeginPrinting(QPainter& painter, CPrintInfo& info)
     m_PrinterFont = PrinterFont();
     const QFontMetrics metrics(m_PrinterFont);
     GridPrintDevice device;
-    device.charWidth = metrics.horizontalAdvance(QString::fromLatin1(kPrintWidthSample.data(),
-                                                                     static_cast<int>(kPrintWidthSample.size()))) /
+    device.charWidth = metrics.horizontalAdvance(QString::fromLatin1(
+                           kPrintWidthSample.data(), static_cast<int>(kPrintWidthSample.size()))) /
                        52;
     device.charHeight = metrics.height();
     device.pageWidth = printer->width();
@@ -83,6 +83,9 @@ void CGridCtrl::OnPrint(QPainter& painter, CPrintInfo& info)
     painter.translate(0, (m_PrintMargins.headerHeight + m_PrintMargins.gap) * charHeight);
     m_PrintRow = layout.FirstRowOfPage(info.currentPage);
     m_PrintCol = layout.FirstColumnOfPage(info.currentPage);
+    // A row taller (a column wider) than the page is cut at the page's edge.
+    painter.setClipRect(
+        QRect(0, 0, layout.LogicalWidth() - layout.MarginWidth(), GetFixedRowHeight() + layout.RowsHeight()));
     PrintRowHeadings(painter, info);
     PrintColumnHeadings(painter, info);
     const int endRow = layout.EndRow(m_PrintRow);
@@ -108,6 +111,9 @@ void CGridCtrl::OnEndPrinting(QPainter& /*painter*/, CPrintInfo& /*info*/)
 
 void CGridCtrl::PrintHeader(QPainter& painter, const CPrintInfo& /*info*/)
 {
+    // Only a print in progress has a page to lay out on.
+    if (!m_PrintLayout)
+        return;
     const QRect rect(0, 0, m_PrintLayout->LogicalWidth() - m_PrintLayout->MarginWidth(),
                      m_PrintMargins.headerHeight * m_PrintDevice.charHeight);
     painter.save();
@@ -122,6 +128,9 @@ void CGridCtrl::PrintHeader(QPainter& painter, const CPrintInfo& /*info*/)
 
 void CGridCtrl::PrintFooter(QPainter& painter, const CPrintInfo& info)
 {
+    // Only a print in progress has a page to lay out on.
+    if (!m_PrintLayout)
+        return;
     const QRect rect(0, 0, m_PrintLayout->LogicalWidth() - m_PrintLayout->MarginWidth(),
                      m_PrintMargins.footerHeight * m_PrintDevice.charHeight);
     painter.save();
@@ -137,6 +146,8 @@ void CGridCtrl::PrintFooter(QPainter& painter, const CPrintInfo& info)
 
 void CGridCtrl::PrintColumnHeadings(QPainter& painter, const CPrintInfo& /*info*/)
 {
+    if (!m_PrintLayout)
+        return;
     int y = 0;
     for (int row = 0; row < GetFixedRowCount(); ++row) {
         int x = 0;
@@ -148,6 +159,8 @@ void CGridCtrl::PrintColumnHeadings(QPainter& painter, const CPrintInfo& /*info*
 
 void CGridCtrl::PrintRowHeadings(QPainter& painter, const CPrintInfo& /*info*/)
 {
+    if (!m_PrintLayout)
+        return;
     const int endRow = m_PrintLayout->EndRow(m_PrintRow);
     int y = GetFixedRowHeight();
     for (int row = m_PrintRow; row < endRow; ++row) {

@@ -1,18 +1,22 @@
 #include "quenmark/controls/grid_ctrl.h"
+#include "quenmark/controls/pdf_page_count.h"
 
 #include <QFile>
+#include <QImage>
 #include <QPainter>
 #include <QPrinter>
 #include <QProgressDialog>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
 namespace quenmark {
 namespace {
+
+using test::PdfPageCount;
 
 // A grid that notes the pages it prints and can be told to cancel the print
 // while printing one of them.
@@ -28,27 +32,26 @@ public:
     void OnPrint(QPainter& painter, CPrintInfo& info) override
     {
         pages.push_back(info.currentPage);
+        currentPage = info.currentPage;
         maxPage = info.maxPage;
         if (info.currentPage == cancelOnPage)
             findChild<QProgressDialog*>()->cancel();
         CGridCtrl::OnPrint(painter, info);
     }
 
+    void PrintColumnRange(int first, int end, int row, int& x, int y, QPainter& painter) override
+    {
+        if (row >= GetFixedRowCount())
+            rowPages[row] = currentPage;
+        CGridCtrl::PrintColumnRange(first, end, row, x, y, painter);
+    }
+
     std::vector<int> pages;
+    int currentPage = 0;
+    std::map<int, int> rowPages; // the page each non-fixed row printed on
     int maxPage = 0;
     int cancelOnPage = 0;
 };
-
-// The number of page objects in a PDF file.
-int PdfPageCount(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    // Every page object, not the page tree ("/Pages").
-    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?!s)"));
-    return static_cast<int>(QString::fromLatin1(file.readAll()).count(page));
-}
 
 void ToPdf(QPrinter& printer, const QString& path)
 {
@@ -67,6 +70,40 @@ TEST(GridPrintTest, APrintedPdfHasTheComputedNumberOfPages)
     ASSERT_GT(grid.maxPage, 1);
     EXPECT_EQ(grid.pages.size(), static_cast<size_t>(grid.maxPage));
     EXPECT_EQ(PdfPageCount(path), grid.maxPage);
+}
+
+// A row taller than the page is printed, cut, on a page of its own; every
+// row is printed once.
+TEST(GridPrintTest, ARowTallerThanThePageIsPrintedOnAPageOfItsOwn)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("grid.pdf"));
+    PrintingGrid grid;
+    grid.SetRowHeight(60, 20000);
+    QPrinter printer(QPrinter::HighResolution);
+    ToPdf(printer, path);
+    ASSERT_TRUE(grid.Print(printer));
+    EXPECT_EQ(PdfPageCount(path), grid.maxPage);
+    EXPECT_EQ(grid.rowPages.size(), static_cast<size_t>(grid.GetRowCount() - 1));
+    EXPECT_EQ(grid.rowPages[59] + 1, grid.rowPages[60]);
+    EXPECT_EQ(grid.rowPages[60] + 1, grid.rowPages[61]);
+}
+
+// Outside a print the page furniture has no page to go on and draws nothing.
+TEST(GridPrintTest, HeaderAndFooterOutsideAPrintDrawNothing)
+{
+    PrintingGrid grid;
+    QImage image(200, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QImage blank = image;
+    QPainter painter(&image);
+    const CPrintInfo info;
+    grid.PrintHeader(painter, info);
+    grid.PrintFooter(painter, info);
+    grid.PrintColumnHeadings(painter, info);
+    grid.PrintRowHeadings(painter, info);
+    painter.end();
+    EXPECT_EQ(image, blank);
 }
 
 TEST(GridPrintTest, ACancelledPrintLeavesNoFile)

@@ -3,6 +3,8 @@
 #include "controls/veltrane_colored_dialog.h"
 #include "orbisk-qt/gui_thread.h"
 #include "platform/ui_service.h"
+#include "quenmark/controls/grid_ctrl.h"
+#include "quenmark/core/print_table_choice.h"
 #include "quenmark/core/protocol_table.h"
 #include "quenmark/core/quenmark_doc.h"
 #include "quenmark/core/quenmark_export_source.h"
@@ -22,6 +24,7 @@
 #include "quenmark/ui/child_frame.h"
 #include "quenmark/ui/quenmark_view.h"
 #include "quenmark/ui/save_analysis_template_dlg.h"
+#include "quenmark/ui/table_printing.h"
 #include "quenmark/ui/test_renamer_dlg.h"
 #include "review/ui/displacement_settings_dlg.h"
 #include "review/ui/export_points_dlg.h"
@@ -35,6 +38,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
@@ -65,6 +70,8 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), m_MdiArea(new QMd
     m_MdiArea->setDocumentMode(true);
     setCentralWidget(m_MdiArea);
     connect(m_MdiArea, &QMdiArea::subWindowActivated, this, [this] { ScheduleMenus(); });
+    // The table printed follows the focus.
+    connect(qApp, &QApplication::focusChanged, this, &CMainFrame::SchedulePrintCommands);
     // The message pane.
     statusBar();
     RegisterTools();
@@ -182,7 +189,7 @@ void CMainFrame::RegisterTools()
                          };
                          auto images = [&document] { return DilationImagesOf(document.Test()); };
                          const std::filesystem::path folder = document.Test().GetLocation().testFolder;
-                         EdgeTrackingExportServices services{m_App->Ui(), m_SavePaths,    m_App->Runner(),
+                         EdgeTrackingExportServices services{m_App->Ui(), *m_Chooser,     m_App->Runner(),
                                                              folder,      selectedImages, images};
                          return new EdgeTrackingExportDlg(*request.edgeTracker, std::move(services), &frame);
                      });
@@ -295,8 +302,7 @@ void CMainFrame::OnCompareTests(const ComparisonRequest& request)
         m_MdiArea->setActiveSubWindow(m_Summary);
         summary->Document().SetComparison(request.results, dialog.GetSelection());
     } else {
-        summary =
-            new SummaryView(DataServices{m_App->Ui(), m_SavePaths, m_App->Runner(), request.testFolder});
+        summary = new SummaryView(DataServices{m_App->Ui(), *m_Chooser, m_App->Runner(), request.testFolder});
         summary->Document().InitComparison(request.testFolder, request.results, dialog.GetSelection(),
                                            request.maxAxisCount);
         m_Summary = m_MdiArea->addSubWindow(summary);
@@ -343,6 +349,65 @@ void CMainFrame::CloseAllWindows()
     // The comparison's services are the application's.
     if (m_Summary)
         m_Summary->close();
+}
+
+CGridCtrl* CMainFrame::PrintedTable() const
+{
+    QMdiSubWindow* active = m_MdiArea->activeSubWindow();
+    return active && active->widget() ? PrintedTableOf(*active->widget()) : nullptr;
+}
+
+std::filesystem::path CMainFrame::ActiveExportFolder() const
+{
+    if (const CChildFrame* child = ActiveChild())
+        return child->Document().Test().GetLocation().testFolder;
+    if (SummaryView* summary = Summary(); summary && m_MdiArea->activeSubWindow() == m_Summary)
+        return summary->Document().GetExportFolder();
+    return {};
+}
+
+void CMainFrame::OnFilePrint()
+{
+    CGridCtrl* table = PrintedTable();
+    if (!table)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted)
+        table->Print(printer);
+}
+
+void CMainFrame::OnFilePrintPdf()
+{
+    CGridCtrl* table = PrintedTable();
+    if (!table)
+        return;
+    const std::filesystem::path path = ChoosePrintPdfPath(*m_Chooser, ActiveExportFolder());
+    if (path.empty())
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(path.string()));
+    table->Print(printer);
+}
+
+void CMainFrame::SchedulePrintCommands()
+{
+    if (m_PrintCommandsPending)
+        return;
+    m_PrintCommandsPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_PrintCommandsPending = false;
+        UpdatePrintCommands();
+    });
+}
+
+void CMainFrame::UpdatePrintCommands()
+{
+    const bool table = m_App && PrintedTable();
+    for (int id : {ID_FILE_PRINT, ID_FILE_PRINT_PDF})
+        if (QAction* action = Action(id))
+            action->setEnabled(table);
 }
 
 QAction* CMainFrame::Action(int id) const
@@ -397,8 +462,16 @@ void CMainFrame::BuildMenus()
             if (CChildFrame* child = ActiveChild())
                 child->Document().OnLoadAnalysisTemplate();
         });
-        file->addSeparator();
     }
+    file->addSeparator();
+    QAction* print = AddCommand(file, ID_FILE_PRINT, QStringLiteral("&Print...\tCtrl+P"), true);
+    print->setShortcut(QKeySequence::Print);
+    connect(print, &QAction::triggered, this, &CMainFrame::OnFilePrint);
+    QAction* pdf = AddCommand(file, ID_FILE_PRINT_PDF, QStringLiteral("Print to P&DF..."), true);
+    connect(pdf, &QAction::triggered, this, &CMainFrame::OnFilePrintPdf);
+    UpdatePrintCommands();
+    connect(file, &QMenu::aboutToShow, this, &CMainFrame::UpdatePrintCommands);
+    file->addSeparator();
     if (m_App) {
         const auto& recent = m_App->RecentFiles().Files();
         for (size_t i = 0; i < recent.size(); ++i) {
@@ -431,7 +504,7 @@ void CMainFrame::BuildMenus()
 void CMainFrame::CreateTestWindow(CQuenmarkDoc& document)
 {
     // Exports of the test's windows are offered in the test's folder.
-    const DataServices services{m_App->Ui(), m_SavePaths, m_App->Runner(),
+    const DataServices services{m_App->Ui(), *m_Chooser, m_App->Runner(),
                                 document.Test().GetLocation().testFolder};
     // Before the window: its Image tab offers the dialog the document has.
     document.Dialogs().trackingDisplaySettings = [this, &document](orbisk::CImageViewSettings& settings) {
@@ -475,6 +548,7 @@ void CMainFrame::CreateTestWindow(CQuenmarkDoc& document)
             RenameTest(plan, testFile);
         });
     };
+    connect(child->View(), &QTabWidget::currentChanged, this, &CMainFrame::SchedulePrintCommands);
     CDataView* data = child->View()->Data();
     data->SetCurveFitDialog(AddCurveFitDialog());
     connect(data, &CDataView::compareTestsRequested, this, [this] {

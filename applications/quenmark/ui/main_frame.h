@@ -25,6 +25,7 @@ class AddCurveFitDlg;
 class MaterialModellingSheet;
 class CChildFrame;
 class CDataView;
+class CGridCtrl;
 class CImageView;
 class EdgeTracker;
 class SummaryView;
@@ -32,6 +33,8 @@ struct TestRenamePlan;
 
 // Command ids of the menus.
 constexpr int ID_FILE_OPEN = 57601;
+constexpr int ID_FILE_PRINT = 57607;
+constexpr int ID_FILE_PRINT_PDF = 32790;
 constexpr int ID_FILE_MRU_FIRST = 57616;
 constexpr int ID_APP_ABOUT = 57664;
 constexpr int ID_APP_EXIT = 57665;
@@ -86,6 +89,16 @@ public:
 
     // The Data tab of the active test window; null without one.
     CDataView* ActiveDataView() const;
+    // The save-as dialog the windows ask: the program's own unless another is given (tests script one).
+    void SetSavePathChooser(SavePathChooser& chooser) { m_Chooser = &chooser; }
+    // ---- printing ----------------------------------------------------------
+    // The table the print commands print: of the active window's shown tab
+    // (a test's, or the Summary); null when it shows none.
+    CGridCtrl* PrintedTable() const;
+    // "Print...": the print dialog (a printer or a PDF file), then the table.
+    void OnFilePrint();
+    // "Print to PDF...": the save-as dialog, then the table into that PDF file.
+    void OnFilePrintPdf();
     // Compare Tests after the application gathered the tests: the selection
     // dialog, then the "Summary" window (made once, a later comparison
     // appends its panels).
@@ -131,14 +144,22 @@ private:
     void ScheduleMenus();
     void BuildMenus();
     QAction* AddCommand(QMenu* menu, int id, const QString& text, bool enabled);
+    // The print commands are offered while the active window shows a table.
+    void UpdatePrintCommands();
+    // Once the event loop runs: focus and tabs change while windows are being torn down.
+    void SchedulePrintCommands();
+    // The folder the active window's exports go to.
+    std::filesystem::path ActiveExportFolder() const;
 
     CQuenmarkApp* m_App = nullptr;
     QtSavePathChooser m_SavePaths{this};
+    SavePathChooser* m_Chooser = &m_SavePaths;
     QPointer<QMdiSubWindow> m_Summary;
     QMdiArea* m_MdiArea;
     ToolSlots m_Tools{*this};
     int m_ShownMenuId = 0;
     bool m_MenusPending = false;
+    bool m_PrintCommandsPending = false;
     std::map<int, QAction*> m_Actions;
 };
 

@@ -8,11 +8,13 @@
 #include "platform/settings_store.h"
 #include "quenmark/controls/chart_ctrl.h"
 #include "quenmark/controls/grid_ctrl.h"
+#include "quenmark/controls/pdf_page_count.h"
 #include "quenmark/core/edge_tracker.h"
 #include "quenmark/core/quenmark_doc.h"
 #include "quenmark/core/quenmark_tracking_document.h"
 #include "quenmark/core/quenmark_view_core.h"
 #include "quenmark/core/scripted_file_dialog.h"
+#include "quenmark/core/scripted_save_path_chooser.h"
 #include "quenmark/data/add_curve_fit_dlg.h"
 #include "quenmark/data/axis_overview.h"
 #include "quenmark/data/chart_filter_table.h"
@@ -52,7 +54,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QPainter>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSlider>
 #include <QTableWidget>
@@ -824,6 +829,83 @@ TEST_F(QuenmarkWindowsTest, ATestWithoutImagesHasNoImageTab)
     EXPECT_EQ(tabs.m_ImageTab, -1);
     ASSERT_EQ(tabs.count(), 1);
     EXPECT_EQ(tabs.tabText(0), "Data");
+}
+
+// The pages the grid's print layout gives on a PDF printer like the one of "Print to PDF...".
+int LaidOutPages(CGridCtrl& grid, const fs::path& scratch)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(scratch.string()));
+    QPainter painter(&printer);
+    CPrintInfo info;
+    grid.OnBeginPrinting(painter, info);
+    grid.OnEndPrinting(painter, info);
+    painter.end();
+    return info.maxPage;
+}
+
+// The File menu prints the table of the active test window's shown tab, the
+// one the user worked in: into the PDF file the save-as dialog names, with
+// the pages its layout gives, or through the print dialog. Without a test
+// window there is nothing to print.
+TEST_F(QuenmarkWindowsTest, PrintCommandsPrintTheShownTableOfTheActiveTest)
+{
+    test::ScriptedSavePathChooser chooser;
+    frame.SetSavePathChooser(chooser);
+    for (int id : {ID_FILE_PRINT, ID_FILE_PRINT_PDF}) {
+        ASSERT_NE(frame.Action(id), nullptr) << id;
+        EXPECT_FALSE(frame.Action(id)->isEnabled()) << id;
+    }
+    EXPECT_EQ(frame.Action(ID_FILE_PRINT)->shortcut(), QKeySequence(QKeySequence::Print));
+
+    CChildFrame* child = OpenTest(OTHER_PLATFORM_TEST);
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.ShownMenuId() == 130; }, kWaitMs));
+    CQuenmarkView& tabs = *child->View();
+    CDataView& data = *tabs.Data();
+    for (int id : {ID_FILE_PRINT, ID_FILE_PRINT_PDF})
+        EXPECT_TRUE(frame.Action(id)->isEnabled()) << id;
+    // The table worked in last is the one printed.
+    data.CurveFitGrid()->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(frame.PrintedTable(), data.CurveFitGrid());
+
+    chooser.answers.push_back(root / "fits.pdf");
+    frame.Action(ID_FILE_PRINT_PDF)->trigger();
+    ASSERT_EQ(chooser.asked.size(), 1u);
+    EXPECT_EQ(chooser.asked[0].defaultPath, fs::path(OTHER_PLATFORM_TEST) / "Table1.pdf");
+    const int pages = LaidOutPages(*data.CurveFitGrid(), root / "scratch.pdf");
+    EXPECT_GE(pages, 1);
+    EXPECT_EQ(test::PdfPageCount(QString::fromStdString((root / "fits.pdf").string())), pages);
+
+    // A cancelled save-as prints nothing.
+    frame.Action(ID_FILE_PRINT_PDF)->trigger();
+    EXPECT_EQ(chooser.asked.size(), 2u);
+
+    // On the Image tab it is a table of that tab.
+    ASSERT_NE(tabs.Image(), nullptr);
+    tabs.setCurrentWidget(tabs.Image());
+    QApplication::processEvents();
+    ASSERT_NE(frame.PrintedTable(), nullptr);
+    EXPECT_TRUE(tabs.Image()->isAncestorOf(frame.PrintedTable()));
+    EXPECT_TRUE(frame.Action(ID_FILE_PRINT)->isEnabled());
+
+    // "Print..." asks the print dialog; cancelled, nothing is printed.
+    bool asked = false;
+    QTimer::singleShot(0, [&asked] {
+        if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+            asked = true;
+            dialog->reject();
+        }
+    });
+    frame.Action(ID_FILE_PRINT)->trigger();
+    EXPECT_TRUE(asked);
+
+    child->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.ShownMenuId() == 128; }, kWaitMs));
+    EXPECT_FALSE(frame.Action(ID_FILE_PRINT)->isEnabled());
+    EXPECT_FALSE(frame.Action(ID_FILE_PRINT_PDF)->isEnabled());
 }
 
 } // namespace

@@ -19,20 +19,36 @@ int MulDiv(int a, int b, int c)
 
 // The page (from 1) on which each of the sizes starts when they are laid
 // one after the other into pages of `room`: a size that makes the sum pass
-// the room starts the next page. Calls `visit` (index, page) for each.
+// the room starts the next page. A page takes at least one size that is
+// not empty, so one larger than the room has a page of its own (printed
+// clipped). Calls `visit` (index, page) for each.
 void WalkPages(int first, int end, int room, const std::function<int(int)>& size,
                const std::function<void(int, int)>& visit)
 {
     int page = 1;
     int sum = 0;
     for (int i = first; i < end; ++i) {
-        sum += size(i);
-        if (sum > room) {
+        const int extent = size(i);
+        if (sum > 0 && sum + extent > room) {
             ++page;
-            sum = size(i);
+            sum = 0;
         }
+        sum += extent;
         visit(i, page);
     }
+}
+
+// One past the last index on the page that starts at `first`, as WalkPages lays them.
+int EndOfPage(int first, int end, int room, const std::function<int(int)>& size)
+{
+    int i = first;
+    for (int sum = 0; i < end; ++i) {
+        const int extent = size(i);
+        if (sum > 0 && sum + extent > room)
+            break;
+        sum += extent;
+    }
+    return i;
 }
 
 int PagesOf(int first, int end, int room, const std::function<int(int)>& size)
@@ -96,36 +112,28 @@ int GridPrintLayout::PageColumn(int page) const
 
 int GridPrintLayout::FirstRowOfPage(int page) const
 {
-    return FirstOnPage(m_Grid.GetFixedRowCount(), m_Grid.GetRowCount(), m_RowsHeight,
-                       [this](int row) { return m_Grid.GetRowHeight(row); }, PageRow(page));
+    return FirstOnPage(
+        m_Grid.GetFixedRowCount(), m_Grid.GetRowCount(), m_RowsHeight,
+        [this](int row) { return m_Grid.GetRowHeight(row); }, PageRow(page));
 }
 
 int GridPrintLayout::FirstColumnOfPage(int page) const
 {
-    return FirstOnPage(m_Grid.GetFixedColumnCount(), m_Grid.GetColumnCount(), m_ColumnsWidth,
-                       [this](int col) { return m_Grid.GetColumnWidth(col); }, PageColumn(page));
+    return FirstOnPage(
+        m_Grid.GetFixedColumnCount(), m_Grid.GetColumnCount(), m_ColumnsWidth,
+        [this](int col) { return m_Grid.GetColumnWidth(col); }, PageColumn(page));
 }
 
 int GridPrintLayout::EndRow(int first) const
 {
-    int row = first;
-    for (int bottom = 0; row < m_Grid.GetRowCount(); ++row) {
-        bottom += m_Grid.GetRowHeight(row);
-        if (bottom > m_RowsHeight)
-            break;
-    }
-    return row;
+    return EndOfPage(first, m_Grid.GetRowCount(), m_RowsHeight,
+                     [this](int row) { return m_Grid.GetRowHeight(row); });
 }
 
 int GridPrintLayout::EndColumn(int first) const
 {
-    int col = first;
-    for (int right = 0; col < m_Grid.GetColumnCount(); ++col) {
-        right += m_Grid.GetColumnWidth(col);
-        if (right > m_ColumnsWidth)
-            break;
-    }
-    return col;
+    return EndOfPage(first, m_Grid.GetColumnCount(), m_ColumnsWidth,
+                     [this](int col) { return m_Grid.GetColumnWidth(col); });
 }
 
 std::string PrintPageText(int page, int pageCount)

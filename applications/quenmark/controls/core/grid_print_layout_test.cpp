@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace quenmark {
 namespace {
 
@@ -84,6 +86,54 @@ TEST(GridPrintLayoutTest, PhysicalScaleSpreadsColumnsAcrossAndPagesRunAcrossFirs
     EXPECT_EQ(layout.FirstColumnOfPage(3), 1);
     EXPECT_EQ(layout.FirstColumnOfPage(4), 2);
     EXPECT_EQ(layout.EndColumn(1), 2);
+}
+
+// A row taller than the room for rows has a page of its own, wherever it
+// stands, and the rows after it go on: nothing is dropped, no page is empty.
+TEST(GridPrintLayoutTest, ARowTallerThanThePageHasAPageOfItsOwn)
+{
+    struct Case
+    {
+        int tallRow;
+        int pages;
+        std::vector<int> firstRows; // of pages 1, 2, ...
+    };
+    // Six rows of 20, one of them made 500 high.
+    for (const Case& c : {Case{1, 2, {1, 2}}, Case{3, 3, {1, 3, 4}}, Case{6, 2, {1, 6}}}) {
+        GridModel grid;
+        Shape(grid, 6, 1);
+        grid.SetRowHeight(c.tallRow, 500);
+        // 240 logical pixels across a square page: 160 for rows.
+        const GridPrintLayout layout(grid, Printer(1000, 1000), {}, false);
+        ASSERT_EQ(layout.RowsHeight(), 160) << c.tallRow;
+        ASSERT_EQ(layout.PageCount(), c.pages) << c.tallRow;
+        int printed = 0;
+        for (int page = 1; page <= c.pages; ++page) {
+            const int first = layout.FirstRowOfPage(page);
+            EXPECT_EQ(first, c.firstRows[page - 1]) << c.tallRow << " page " << page;
+            const int end = layout.EndRow(first);
+            EXPECT_GT(end, first) << c.tallRow << " page " << page;
+            if (first == c.tallRow)
+                EXPECT_EQ(end, first + 1) << c.tallRow;
+            printed += end - first;
+        }
+        EXPECT_EQ(printed, 6) << c.tallRow;
+    }
+}
+
+// Under physical scale a column wider than the page likewise has a page column of its own.
+TEST(GridPrintLayoutTest, AColumnWiderThanThePageHasAPageColumnOfItsOwn)
+{
+    GridModel grid;
+    Shape(grid, 1, 3);
+    grid.SetColumnWidth(0, 30);
+    grid.SetColumnWidth(2, 1000);
+    // 122 logical pixels for columns, as above.
+    const GridPrintLayout layout(grid, Printer(800, 1000, 300), {}, true);
+    EXPECT_EQ(layout.PagesAcross(), 3);
+    EXPECT_EQ(layout.FirstColumnOfPage(2), 2);
+    EXPECT_EQ(layout.EndColumn(2), 3);
+    EXPECT_EQ(layout.FirstColumnOfPage(3), 3);
 }
 
 TEST(GridPrintLayoutTest, FooterText)
