@@ -343,18 +343,6 @@ int32_t CollectVeltraneTamplor::Start()
     return 1;
 }
 
-int32_t CollectVeltraneTamplor::Run(bool* restart)
-{
-    if (restart == nullptr || !*restart)
-        return 1;
-    if (m_AbortRequested)
-        return -1;
-    MessageLog::GetInstance()->Write(
-        "The micro-compression protocol cannot be run by this program yet.\nExiting "
-        "test...\n\n");
-    return -1;
-}
-
 void CollectVeltraneTamplor::Stop()
 {
     m_Timer->Stop();
@@ -369,6 +357,8 @@ void CollectVeltraneTamplor::Stop()
 
 void CollectVeltraneTamplor::EndTest()
 {
+    // No row or image is still being written when the files close.
+    JoinStepWorkers();
     m_Timer->Stop();
     Wait(200);
     MessageLog::GetInstance()->Write("FINISHED TEST\n");

@@ -1,17 +1,22 @@
 #pragma once
 
 #include "collections/collection.h"
+#include "collections/micro_step_worker.h"
 #include "collections/multimedia_timer.h"
 #include "collections/run_output_file.h"
+#include "images/image_loader.h"
 #include "platform/clock.h"
 #include "tracking/ncc_tracker.h"
 #include "tracking/point.h"
 #include "tracking/search_param.h"
 
+#include <array>
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,8 +94,8 @@ public:
     int32_t Initialize() override;
     int32_t Setup() override;
     int32_t Start() override;
-    // The phase loops of the protocol are not in this program yet: a run is
-    // refused with a log line and nothing moves.
+    // Runs the protocol set by set; 1 at its end, -1 when stopped or aborted
+    // (the motors are released either way).
     int32_t Run(bool* restart) override;
     int32_t Finish() override;
     void Stop() override;
@@ -156,6 +161,65 @@ public:
     static std::string PhaseName(int32_t phase);
     std::filesystem::path LogPath(const std::string& suffix) const;
 
+    // --- phases
+    // Why a run ended early: no worker thread could be started.
+    static constexpr int32_t kEndWorkerNotStarted = 6;
+    // What one phase of a set does.
+    struct PhaseArguments
+    {
+        int32_t axisCode = 3;
+        int32_t zMode = 0;
+        int set = 0;
+        int repetition = 0;
+        double start = 0;
+        double target = 0;
+        double duration = 0;
+        int32_t phase = 1;
+        double dataHz = 0, previousDataHz = 0, imageHz = 0, previousImageHz = 0;
+        int32_t zFunction = 0;
+        double tolerance = 0;
+        bool tolCorOver = false;
+    };
+    // Which steps of a phase write a row (or save images): every
+    // loop rate / frequency steps; a set that records nothing still gets one
+    // at its start when the set before it recorded.
+    struct SampleSchedule
+    {
+        int next = 0;
+        bool Due(int step, double loopRate, double hz, double previousHz);
+    };
+    void SetThreadStarter(ThreadStarter starter) { m_StartThread = std::move(starter); }
+    const std::string& GetStopReason() const { return m_StopReason; }
+
+    // Velocity control (the micro tester): one phase at the loop rate. 1
+    // done, -2 stopped.
+    int32_t RunPhase(const PhaseArguments& a);
+    static double SetPointAt(double begin, double end, double from, double to, double t, int32_t function);
+    double FeedbackOutput(double firstStepCommand, double setPoint, double measured, int32_t phase,
+                          int32_t zMode, int step);
+    // Makes the base-to-tip gain estimate fresh for a run, or carries it into
+    // the next phase.
+    void StartGainEstimate();
+    void UpdateGainEstimate(double value);
+    // The velocity the motor is given: 0 for a value that is no number, else
+    // held to the controller's range.
+    static double SafeVelocity(double umPerSecond);
+    // Moves to the next sample slot on the grid of the loop rate and sleeps
+    // until it; PaceStepSkipping also skips slots more than 30 ms past.
+    void PaceStep(int& counter);
+    void PaceStepSkipping(bool sleep, int& counter);
+
+    // Relative moves (the stage and piezo rigs): 1 done, -2 stopped;
+    // HoldPhase 2 for a duration of 0.
+    int32_t RampPhase(const PhaseArguments& a);
+    int32_t StepPhase(const PhaseArguments& a);
+    int32_t HoldPhase(const PhaseArguments& a);
+    int32_t TakeClosingSample(int32_t axisCode, int set, int repetition);
+    // The share of the remaining distance a ramp moves at `step` of `steps`.
+    static double RampStepDistance(double remaining, int step, int steps);
+    void MoveBase(int32_t axisCode, double micrometres);
+    void UpdateDeformationRatio(int32_t axisCode);
+
     // --- manual control
     MicroManualRequest& ManualRequest() { return m_ManualRequest; }
     CJoyControlVeltraneTamplor* JoyControl() const { return m_JoyControl.get(); }
@@ -178,6 +242,14 @@ public:
     double m_SampleTimeMs = 0;
     double m_TdrSum = 0;
     int32_t m_TdrCount = 0;
+    // Control state of the phases.
+    double m_LoopRate = 15.0;
+    int m_SampleCount = 0;
+    double m_VelocityCommand = 0, m_GainEstimate = 2.0, m_FeedbackIntegral = 0;
+    double m_DeformationRatio = 0.5, m_PreviousDeformationRatio = 0.5;
+    double m_InitialRatioDisp = 0.85, m_InitialRatioForce = 0.15;
+    double m_LastMove = 0, m_MoveResidual = 0;
+    std::vector<double> m_MoveHistory;
     orbisk::Point m_TrackedPoint, m_PreviousTrackedPoint, m_StartPoint;
     std::vector<orbisk::Point> m_PointHistory;
     CSearchParam m_SearchParams;
@@ -194,6 +266,27 @@ private:
     bool MakeJoyControl();
     void RunManualControl();
     void EndTest();
+    // The run's parts around its phases.
+    // One set with its repetitions; `starts` are the displacement and force
+    // start values of the X axis and of the Z axis, carried to the next set.
+    int32_t RunSet(int set, std::array<double, 4>& starts);
+    int32_t DispatchMove(const PhaseArguments& a);
+    int32_t DispatchHold(const PhaseArguments& a);
+    int32_t AbortRun();
+    void ReleaseMotors();
+    void ReportPhase(int32_t phase, int repetition, int set);
+    void CommandVelocity(int32_t axisCode, double umPerSecond, bool stop);
+    // One sample of the relative-move phases; -2 when stopped.
+    // A correction sample takes `sampleTimeMs` as its time.
+    int32_t TakeMoveSample(const PhaseArguments& a, double shift, bool updateRatio, bool row, bool images,
+                           std::optional<double> sampleTimeMs = std::nullopt);
+    // The step's tracking-point row and images, each on its worker; false
+    // when a worker could not be started.
+    bool SaveStepImages();
+    bool StartChartWorker();
+    bool StartWorker(MicroStepWorker& worker, std::function<void()> work);
+    void JoinStepWorkers();
+    void SaveImageWorker(const Image& image, const std::string& name);
     int32_t CalibrateMicroTesterAxis(CNubrenta& tester, int axisCode, KeyenceGT& sensor, const char* upWord,
                                      const char* downWord);
     int32_t CalibratePiezoChannels(PiezoXYZ& piezo);
@@ -233,6 +326,17 @@ private:
     std::unique_ptr<CJoyControlVeltraneTamplor> m_JoyControl;
     std::unique_ptr<CVuroTimerCallback> m_TimerCallback;
     std::unique_ptr<CMultimediaTimer> m_Timer;
+
+    // Workers of a phase step, each joined before its slot is used again and
+    // before the files close.
+    ThreadStarter m_StartThread = [](std::function<void()> work) { return std::thread(std::move(work)); };
+    MicroStepWorker m_TrackWorker, m_RowWorker, m_ChartWorker, m_PointRowWorker, m_SaveWorker,
+        m_Capture2Worker, m_Save2Worker;
+    std::string m_StopReason;
+    bool m_GainFresh = true;
+    std::array<double, 3> m_GainRing{};
+    int m_GainNext = 0, m_GainWritten = 0;
+    CImageLoader m_ImageLoader;
 
     FileWriteFunction m_FileWrite;
     RunOutputFile m_DataFile;

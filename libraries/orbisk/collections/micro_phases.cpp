@@ -1,0 +1,331 @@
+// The phases of a micro-compression protocol: velocity control on the micro
+// tester, relative base moves on the stage and piezo rigs, and the closing
+// sample. Every phase is bounded by its number of steps (or corrections).
+#include "collections/collect_veltrane_tamplor.h"
+
+#include "devices/accessories/piezo_xyz.h"
+#include "devices/controller_system.h"
+#include "devices/gen2/nubrenta.h"
+#include "devices/radds/radds_controller.h"
+#include "platform/message_log.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <thread>
+
+namespace orbisk {
+
+namespace {
+
+bool IsHolding(int32_t phase)
+{
+    return phase == PhaseHold || phase == PhaseRest;
+}
+
+int ShiftOf(double lastMove, double pixelsPerMicron)
+{
+    // The tip moves about half as far as the base: the next search starts there.
+    const double shift = -lastMove * pixelsPerMicron * 0.5;
+    return std::isfinite(shift) ? static_cast<int>(std::clamp(shift, -1e6, 1e6)) : 0;
+}
+
+} // namespace
+
+bool CollectVeltraneTamplor::StartWorker(MicroStepWorker& worker, std::function<void()> work)
+{
+    if (worker.Start(m_StartThread, std::move(work)))
+        return true;
+    // Without its workers the step cannot go on: the run stops and the motors are released.
+    if (!m_AbortRequested.exchange(true)) {
+        m_EndCode = kEndWorkerNotStarted;
+        m_StopReason = "A worker thread could not be started.";
+        MessageLog::GetInstance()->Write(
+            "\nERROR - A worker thread could not be started\nExiting Test...\n\n");
+    }
+    return false;
+}
+
+void CollectVeltraneTamplor::JoinStepWorkers()
+{
+    for (MicroStepWorker* worker : {&m_TrackWorker, &m_Capture2Worker, &m_RowWorker, &m_ChartWorker,
+                                    &m_PointRowWorker, &m_SaveWorker, &m_Save2Worker})
+        worker->Join();
+}
+
+void CollectVeltraneTamplor::SaveImageWorker(const Image& image, const std::string& name)
+{
+    if (m_ImageLoader.SaveImage(image, name, 75, true, false) != CImageLoader::kOk)
+        ReportOutputFailure(std::filesystem::path(name).filename().string(), 0);
+}
+
+bool CollectVeltraneTamplor::StartChartWorker()
+{
+    const double t = m_SampleTimeMs, zForce = m_ZForce / 1000.0, zTip = m_ZTip;
+    const double xForce = m_XForce / 1000.0, xTip = m_XTip, temperature = m_Temperature.load();
+    return StartWorker(m_ChartWorker, [this, t, zForce, zTip, xForce, xTip, temperature] {
+        SendChartValues(t, zForce, zTip, zTip, xForce, xTip, xTip, temperature);
+    });
+}
+
+bool CollectVeltraneTamplor::SaveStepImages()
+{
+    const orbisk::Point point = m_TrackedPoint;
+    const auto t = static_cast<int64_t>(m_SampleTimeMs);
+    if (!StartWorker(m_PointRowWorker, [this, point, t] { WriteTrackingPointRow(point, t); }) ||
+        !StartWorker(m_SaveWorker, [this, name = ImageFileName(m_SampleTimeMs, false)] {
+            SaveImageWorker(*m_Image, name);
+        }))
+        return false;
+    if (m_Camera2) {
+        m_Capture2Worker.Join();
+        if (m_VideoWindow2)
+            m_VideoWindow2->ShowImage(*m_Image2);
+        return StartWorker(m_Save2Worker, [this, name = ImageFileName(m_SampleTimeMs, true)] {
+            SaveImageWorker(*m_Image2, name);
+        });
+    }
+    return true;
+}
+
+void CollectVeltraneTamplor::CommandVelocity(int32_t axisCode, double umPerSecond, bool stop)
+{
+    auto* tester = dynamic_cast<CNubrenta*>(m_MotionDevice);
+    if (!tester)
+        return;
+    const int motor = axisCode == 1 ? 1 : 3;
+    const auto speed = static_cast<float>(stop ? 0.0 : SafeVelocity(umPerSecond));
+    if (m_HardwareSubKind == 1)
+        tester->JogWithMode(motor, speed, stop ? 1 : 0);
+    else
+        tester->JogVelocity(motor, speed);
+}
+
+int32_t CollectVeltraneTamplor::RunPhase(const PhaseArguments& a)
+{
+    const int steps = static_cast<int>(a.duration * m_LoopRate);
+    const int64_t phaseStart = m_Clock.NowMs();
+    const double dt = 1.0 / m_LoopRate;
+    m_FeedbackIntegral = 0;
+    StartGainEstimate();
+    const bool holding = IsHolding(a.phase);
+    double start = a.start, target = a.target;
+    SampleSchedule rows, images;
+    int shift = 0, counter = 0;
+    const auto stopped = [this] {
+        JoinStepWorkers();
+        return -2;
+    };
+    for (int i = 0; i < steps; ++i) {
+        if (m_AbortRequested)
+            return stopped();
+        if (m_Camera2 && !StartWorker(m_Capture2Worker, [this] { m_Camera2->Capture(*m_Image2); }))
+            return stopped();
+        m_Camera->Capture(*m_Image);
+        if (m_VideoWindow)
+            m_VideoWindow->ShowImage(*m_Image);
+        m_LastMove = m_VelocityCommand / m_LoopRate;
+        // With the sensor rig the tracking overlaps the sensor readings.
+        if (controllerOptionCode.load() != 0) {
+            if (!StartWorker(m_TrackWorker, [this, axis = a.axisCode, shift] {
+                    TrackPoint(axis, m_StartPoint, shift, *m_ReferenceImage, *m_Image);
+                }))
+                return stopped();
+            ReadBaseDisplacements();
+        } else {
+            ReadBaseDisplacements();
+            TrackPoint(a.axisCode, m_StartPoint, shift, *m_ReferenceImage, *m_Image);
+        }
+        if (i == 0) {
+            m_ZBasePrevious = m_ZBase;
+            m_XBasePrevious = m_XBase;
+        }
+        m_TrackWorker.Join();
+        UpdateTipDisplacements();
+        // A hold starts where the measurement stands.
+        if (holding && !a.tolCorOver && i < 3)
+            start = target = MeasuredValue(a.zMode, a.axisCode);
+        ShowTrackedPoint();
+        UpdateForces();
+        ReadTemperatureEverySecond();
+        if (rows.Due(i, m_LoopRate, a.dataHz, a.previousDataHz) &&
+            !StartWorker(m_RowWorker,
+                         [this, a, t = m_SampleTimeMs] { WriteDataRow(a.set, a.repetition, a.phase, t); }))
+            return stopped();
+        if (i % 2 == 0 && !StartChartWorker())
+            return stopped();
+        if (images.Due(i, m_LoopRate, a.imageHz, a.previousImageHz)) {
+            if (!SaveStepImages())
+                return stopped();
+        } else if (m_Camera2) {
+            m_Capture2Worker.Join();
+            if (m_VideoWindow2)
+                m_VideoWindow2->ShowImage(*m_Image2);
+        }
+        Report(61, "1");
+        double next = target, current = target;
+        if (!holding) {
+            next = SetPointAt(0, a.duration, start, target, (i + 1.0) / steps * a.duration, a.zFunction);
+            current = SetPointAt(0, a.duration, start, target, static_cast<double>(i) / steps * a.duration,
+                                 a.zFunction);
+        }
+        const double e = SetPointError(a.zMode, a.axisCode, next + m_VelocityCommand * dt / m_GainEstimate);
+        const double v =
+            (SetPointError(a.zMode, a.axisCode, next) - SetPointError(a.zMode, a.axisCode, current)) / dt;
+        const double measured = MeasuredValue(a.zMode, a.axisCode);
+        const double u = SafeVelocity(FeedbackOutput(e / dt, next, measured, a.phase, a.zMode, i));
+        m_VelocityCommand = u;
+        // A set point that does not move in this step tells nothing about the gain.
+        if (!holding && std::fabs(v) >= 1e-9)
+            UpdateGainEstimate(u / v);
+        m_MaxBeamDeflection = std::max(m_MaxBeamDeflection, std::fabs(m_ZTip - m_ZBase));
+        if (m_XSensor)
+            m_MaxBeamDeflection = std::max(m_MaxBeamDeflection, std::fabs(m_XTip - m_XBase));
+        CommandVelocity(a.axisCode, u, false);
+        shift = ShiftOf(m_LastMove, m_PixelsPerMicron);
+        JoinStepWorkers();
+        PaceStep(counter);
+    }
+    CommandVelocity(a.axisCode, 0.0, true);
+    if (m_Clock.NowMs() - phaseStart > a.duration * 1000.0 + 500.0)
+        MessageLog::GetInstance()->Write("ERROR: Target Motion Not Achieved\n   in specified Duration\n");
+    return 1;
+}
+
+int32_t CollectVeltraneTamplor::TakeMoveSample(const PhaseArguments& a, double shift, bool updateRatio,
+                                               bool row, bool images, std::optional<double> sampleTimeMs)
+{
+    if (m_AbortRequested)
+        return -2;
+    // The previous sample's workers end before this one's start: one writer a file.
+    JoinStepWorkers();
+    if (m_Camera2 && !StartWorker(m_Capture2Worker, [this] { m_Camera2->Capture(*m_Image2); }))
+        return -2;
+    m_Camera->Capture(*m_Image);
+    if (m_VideoWindow)
+        m_VideoWindow->ShowImage(*m_Image);
+    TrackPoint(a.axisCode, m_StartPoint, shift, *m_ReferenceImage, *m_Image);
+    if (updateRatio)
+        UpdateDeformationRatio(a.axisCode);
+    UpdateTipDisplacements();
+    ReadBaseDisplacements();
+    ShowTrackedPoint();
+    UpdateForces();
+    if (sampleTimeMs)
+        m_SampleTimeMs = *sampleTimeMs;
+    ReadTemperatureEverySecond();
+    if (row)
+        WriteDataRow(a.set, a.repetition, a.phase, m_SampleTimeMs);
+    if (!StartChartWorker() || (images && !SaveStepImages()))
+        return -2;
+    Report(61, "1");
+    return 1;
+}
+
+int32_t CollectVeltraneTamplor::RampPhase(const PhaseArguments& a)
+{
+    const int steps = static_cast<int>(a.duration * m_LoopRate);
+    const int64_t phaseStart = m_Clock.NowMs();
+    m_DeformationRatio = m_PreviousDeformationRatio =
+        a.zMode == ModeDisp ? m_InitialRatioDisp : m_InitialRatioForce;
+    SampleSchedule rows, images;
+    double shift = 0;
+    int counter = 0;
+    for (int i = 0; i < steps; ++i) {
+        const bool row = rows.Due(i, m_LoopRate, a.dataHz, a.previousDataHz);
+        const bool image = images.Due(i, m_LoopRate, a.imageHz, a.previousImageHz);
+        if (TakeMoveSample(a, shift, true, row, image) < 0)
+            return -2;
+        const double remaining = BaseMoveToTarget(a.zMode, a.axisCode, a.target, m_DeformationRatio);
+        MoveBase(a.axisCode, RampStepDistance(remaining, i, steps));
+        shift = ShiftOf(m_LastMove, m_PixelsPerMicron);
+        PaceStepSkipping(true, counter);
+    }
+    if (m_Clock.NowMs() - phaseStart > a.duration * 1000.0 + 150.0)
+        MessageLog::GetInstance()->Write(
+            "ERROR:  Maximum Ramp Speed Exceeded\n   Target Not Achieved\n   in specified Duration\n");
+    return 1;
+}
+
+int32_t CollectVeltraneTamplor::StepPhase(const PhaseArguments& a)
+{
+    constexpr int kMaxCorrections = 20;
+    m_DeformationRatio = m_PreviousDeformationRatio =
+        a.zMode == ModeDisp ? m_InitialRatioDisp : m_InitialRatioForce;
+    if (TakeMoveSample(a, 0, true, true, true) < 0)
+        return -2;
+    const auto sideOf = [&] { return a.target - TipDisplacement(a.axisCode) > 0 ? -1 : 1; };
+    const int firstSide = sideOf();
+    int side = firstSide;
+    double measured = MeasuredValue(a.zMode, a.axisCode);
+    for (int corrections = 0;
+         std::fabs(measured - a.target) > a.tolerance && corrections < kMaxCorrections && side == firstSide;
+         ++corrections) {
+        if (m_AbortRequested)
+            return -2;
+        // Moves toward the specimen are held to 100 um a correction.
+        MoveBase(a.axisCode,
+                 std::min(100.0, BaseMoveToTarget(a.zMode, a.axisCode, a.target, m_DeformationRatio)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const double t =
+            std::floor(static_cast<double>(m_Clock.NowMs() - m_TestStartClock) / 100.0 + 0.5) * 100.0;
+        if (TakeMoveSample(a, ShiftOf(m_LastMove, m_PixelsPerMicron), true, true, true, t) < 0)
+            return -2;
+        if (!a.tolCorOver)
+            side = sideOf();
+        measured = MeasuredValue(a.zMode, a.axisCode);
+    }
+    int counter = 0;
+    PaceStepSkipping(true, counter);
+    m_SaveWorker.Join();
+    m_Save2Worker.Join();
+    return 1;
+}
+
+int32_t CollectVeltraneTamplor::HoldPhase(const PhaseArguments& a)
+{
+    if (a.duration <= 0)
+        return 2;
+    const int steps = static_cast<int>(a.duration * m_LoopRate);
+    const CollectionParameters& p = m_Parameters;
+    m_DeformationRatio = m_PreviousDeformationRatio = 0.5;
+    SampleSchedule rows, images;
+    for (int step = 0; step < steps;) {
+        const bool row = rows.Due(step, m_LoopRate, a.dataHz, a.previousDataHz);
+        const bool image = images.Due(step, m_LoopRate, a.imageHz, a.previousImageHz);
+        if (TakeMoveSample(a, 0, false, row, image) < 0)
+            return -2;
+        double d = BaseMoveToTarget(a.zMode, a.axisCode, a.target, m_DeformationRatio) * p.m_HoldPhaseGain;
+        if (p.m_HoldPhaseControl) {
+            const int channel = a.axisCode == 1 ? 1 : 3;
+            int32_t motorSteps = 0;
+            if (dynamic_cast<CRaddsController*>(m_MotionDevice) && m_HardwareSubKind == 1)
+                motorSteps = CRaddsController::MicronsToSteps(channel, d);
+            else if (auto* piezo = dynamic_cast<PiezoXYZ*>(m_MotionDevice))
+                motorSteps = piezo->MicronsToSteps(channel, d);
+            const double limit = p.m_HoldPhaseLimit;
+            if (limit == 0)
+                d = 0;
+            else if (motorSteps > limit || motorSteps < -limit)
+                d = limit / std::abs(motorSteps) * d;
+        }
+        MoveBase(a.axisCode, d);
+        int counter = 0;
+        PaceStepSkipping(true, counter);
+        step += counter;
+    }
+    return 1;
+}
+
+int32_t CollectVeltraneTamplor::TakeClosingSample(int32_t axisCode, int set, int repetition)
+{
+    PhaseArguments a;
+    a.axisCode = axisCode;
+    a.set = set;
+    a.repetition = repetition;
+    a.phase = PhaseEnd;
+    return TakeMoveSample(a, 0, false, true, true) < 0 ? -2 : 1;
+}
+
+} // namespace orbisk

@@ -1,0 +1,242 @@
+#pragma once
+
+// The micro-compression collection with the simulated rig's camera and its
+// live window; each test adds the rig's devices.
+#include "collections/collect_veltrane_tamplor.h"
+#include "devices/accessories/keyence_gt.h"
+#include "devices/accessories/piezo_xyz.h"
+#include "devices/gen2/nubrenta.h"
+#include "devices/radds/radds_controller.h"
+#include "emulators/accessories/keyence_model.h"
+#include "emulators/accessories/piezo_model.h"
+#include "emulators/accessories/tc200_model.h"
+#include "emulators/core/emulator.h"
+#include "emulators/gen2/micro_tester_model.h"
+#include "emulators/micro/micro_rig_camera.h"
+#include "emulators/micro/micro_rig_model.h"
+#include "emulators/radds/radds_model.h"
+#include "platform/headless_ui_service.h"
+#include "platform/message_log.h"
+
+#include "testing/machine_codes_guard.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace orbisk {
+
+using emulators::KeyenceModel;
+using emulators::MicroRigCamera;
+using emulators::MicroRigModel;
+using emulators::MicroTesterModel;
+using emulators::PiezoModel;
+using emulators::RaddsModel;
+using emulators::Tc200Model;
+
+// A collection with the rig's camera and its live window; devices are added by each test.
+class MicroRigTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MessageLog::SetConsole(&m_Console);
+        collection.SetUiService(&ui);
+        collection.m_Parameters.m_BeamWidth = 100;
+        collection.m_Parameters.m_BeamThickness = 50;
+        collection.m_Parameters.m_BeamLength = 1000;
+        collection.m_Parameters.m_BeamModulus = 200;
+        auto camera = std::make_unique<MicroRigCamera>(rig);
+        camera->SetId(1);
+        collection.m_Cameras.emplace(1, std::move(camera));
+        auto window = std::make_unique<HeadlessDisplay>(DisplayVideo);
+        window->m_Id = 1;
+        window->m_Key = 1;
+        window->ChangeOverlay([this](DisplayOverlay& overlay) {
+            overlay.m_BoxCenterX = static_cast<int32_t>(rig.GetSettings().tipStartX);
+            overlay.m_BoxCenterY = static_cast<int32_t>(rig.GetSettings().tipStartY);
+        });
+        collection.m_Displays.emplace(1, std::move(window));
+    }
+    void TearDown() override
+    {
+        collection.Finish();
+        MessageLog::SetConsole(nullptr);
+    }
+    void AddDevice(std::unique_ptr<Device> device, int32_t id, const std::string& port)
+    {
+        device->SetId(id);
+        device->SetPortName(port);
+        collection.m_Devices.emplace(id, std::move(device));
+    }
+    std::unique_ptr<Image> Frame()
+    {
+        std::unique_ptr<Image> image;
+        collection.FirstCamera()->CreateImage(image, 0);
+        collection.FirstCamera()->Capture(*image);
+        return image;
+    }
+
+    // The process clock, moved on by `step` at every look when a test asks.
+    struct SteppingClock final : Clock
+    {
+        int64_t NowMs() const override { return SteadyClock::Instance().NowMs() + (offset += step.load()); }
+        std::atomic<int64_t> step{0};
+        mutable std::atomic<int64_t> offset{0};
+    };
+
+    test::MachineCodesGuard machineCodes;
+    std::ostringstream m_Console;
+    HeadlessUiService ui;
+    MicroRigModel rig;
+    SteppingClock clock;
+    CollectVeltraneTamplor collection{clock};
+};
+
+class MicroTesterRigTest : public MicroRigTest
+{
+protected:
+    void SetUp() override
+    {
+        MicroRigTest::SetUp();
+        rig.DriveBy(Tester(), kZMotor);
+        ASSERT_TRUE(emulator.Start());
+        auto tester = std::make_unique<CNubrenta>();
+        tester->SetByteTimeoutMs(300);
+        tester->SetPollIntervals(0, 2);
+        AddDevice(std::move(tester), 1, emulator.PortPath());
+        collection.DetectHardwareKind();
+        ASSERT_EQ(collection.GetHardwareKind(), 0);
+        ASSERT_EQ(collection.GetHardwareSubKind(), 1);
+        ASSERT_EQ(collection.Initialize(), 1);
+    }
+    MicroTesterModel& Tester() { return static_cast<MicroTesterModel&>(emulator.Model()); }
+    CNubrenta& Controller() { return dynamic_cast<CNubrenta&>(*collection.MotionDevice()); }
+    bool ZMotorMoving()
+    {
+        auto lock = emulator.LockModel();
+        return Tester().motors[kZMotor].umPerSecond != 0.0;
+    }
+
+    // Axis code 3 of the tester's first layout.
+    static constexpr int kZMotor = 5;
+    emulators::Emulator emulator{std::make_unique<MicroTesterModel>()};
+};
+
+// The piezo-only rig with a contact sensor on the base.
+class PiezoSensorRigTest : public MicroRigTest
+{
+protected:
+    void SetUp() override
+    {
+        MicroRigTest::SetUp();
+        Piezo().State().microsecondsPerStep = 10;
+        rig.DriveBy(Piezo(), 3);
+        rig.ReadBy(static_cast<KeyenceModel&>(sensorEmulator.Model()));
+        ASSERT_TRUE(piezoEmulator.Start());
+        ASSERT_TRUE(sensorEmulator.Start());
+        auto piezo = std::make_unique<PiezoXYZ>();
+        piezo->SetReplyTimeoutMs(250);
+        AddDevice(std::move(piezo), 1, piezoEmulator.PortPath());
+        AddDevice(std::make_unique<KeyenceGT>(), 2, sensorEmulator.PortPath());
+        collection.DetectHardwareKind();
+        ASSERT_EQ(collection.Initialize(), 1);
+        ASSERT_NE(collection.ZSensor(), nullptr);
+    }
+    PiezoModel& Piezo() { return static_cast<PiezoModel&>(piezoEmulator.Model()); }
+    PiezoXYZ& Controller() { return dynamic_cast<PiezoXYZ&>(*collection.MotionDevice()); }
+
+    emulators::Emulator piezoEmulator{std::make_unique<PiezoModel>()};
+    emulators::Emulator sensorEmulator{std::make_unique<KeyenceModel>()};
+};
+
+// The stage rig: the stage controller moves the base and tells its position.
+class StageRigTest : public MicroRigTest
+{
+protected:
+    void SetUp() override
+    {
+        MicroRigTest::SetUp();
+        rig.DriveBy(static_cast<RaddsModel&>(stageEmulator.Model()), 3,
+                    CRaddsController::kStepsPerMicrometre * CRaddsController::kMicrostepFactor);
+        folder = std::filesystem::temp_directory_path() / ("micro_stage_only_" + std::to_string(::getpid()));
+        ASSERT_TRUE(stageEmulator.Start());
+        auto stage = std::make_unique<CRaddsController>();
+        stage->SetReplyTimeoutMs(200);
+        stage->SetSleep([](int) {});
+        stage->SetFlashMemoryFolders(folder / "shipped", folder / "user");
+        AddDevice(std::move(stage), 1, stageEmulator.PortPath());
+        collection.DetectHardwareKind();
+        ASSERT_EQ(collection.GetHardwareSubKind(), 1);
+        ASSERT_EQ(collection.Initialize(), 1);
+    }
+    void TearDown() override
+    {
+        MicroRigTest::TearDown();
+        std::filesystem::remove_all(folder);
+    }
+    CRaddsController& Stage() { return dynamic_cast<CRaddsController&>(*collection.MotionDevice()); }
+
+    std::filesystem::path folder;
+    emulators::Emulator stageEmulator{std::make_unique<RaddsModel>()};
+};
+
+// The stage rig with a piezo on the base: axes 1 to 3 go to the piezo
+// controller, axes 4 to 6 to the stage controller; a contact sensor reads
+// the base.
+class StagePiezoRigTest : public MicroRigTest
+{
+protected:
+    void SetUp() override
+    {
+        MicroRigTest::SetUp();
+        folder = std::filesystem::temp_directory_path() / ("micro_stage_" + std::to_string(::getpid()));
+        static_cast<PiezoModel&>(piezoEmulator.Model()).State().microsecondsPerStep = 10;
+        rig.DriveBy(static_cast<PiezoModel&>(piezoEmulator.Model()), 3);
+        rig.ReadBy(static_cast<KeyenceModel&>(sensorEmulator.Model()));
+        ASSERT_TRUE(stageEmulator.Start());
+        ASSERT_TRUE(piezoEmulator.Start());
+        ASSERT_TRUE(sensorEmulator.Start());
+        auto stage = std::make_unique<CRaddsController>();
+        stage->SetReplyTimeoutMs(200);
+        stage->SetSleep([](int) {});
+        stage->SetFlashMemoryFolders(folder / "shipped", folder / "user");
+        AddDevice(std::move(stage), 1, stageEmulator.PortPath());
+        auto piezo = std::make_unique<PiezoXYZ>();
+        piezo->SetReplyTimeoutMs(250);
+        AddDevice(std::move(piezo), 2, piezoEmulator.PortPath());
+        AddDevice(std::make_unique<KeyenceGT>(), 3, sensorEmulator.PortPath());
+        collection.DetectHardwareKind();
+        ASSERT_EQ(collection.GetHardwareKind(), 1);
+        ASSERT_EQ(collection.GetHardwareSubKind(), 2);
+        ASSERT_EQ(collection.Initialize(), 1);
+    }
+    void TearDown() override
+    {
+        MicroRigTest::TearDown();
+        std::filesystem::remove_all(folder);
+    }
+    template <class F> auto Board(F look)
+    {
+        auto lock = stageEmulator.LockModel();
+        return look(static_cast<RaddsModel&>(stageEmulator.Model()).Get());
+    }
+    std::vector<std::string> PiezoCommands()
+    {
+        auto lock = piezoEmulator.LockModel();
+        return static_cast<PiezoModel&>(piezoEmulator.Model()).State().commands;
+    }
+
+    std::filesystem::path folder;
+    emulators::Emulator stageEmulator{std::make_unique<RaddsModel>()};
+    emulators::Emulator piezoEmulator{std::make_unique<PiezoModel>()};
+    emulators::Emulator sensorEmulator{std::make_unique<KeyenceModel>()};
+};
+
+} // namespace orbisk
