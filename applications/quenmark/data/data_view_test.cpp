@@ -269,6 +269,27 @@ TEST_F(DataViewTest, CurveFitRowsShowDeleteAndKeepTheirFit)
     EXPECT_EQ(grid.GetItemBkColour(1, 0), Rgb(255, 102, 102));
 }
 
+TEST_F(DataViewTest, ChoicesInTheFilterCellsNarrowThePlotAndAreSaved)
+{
+    ASSERT_TRUE(m_Opened);
+    CGridCtrl& grid = *m_View->FilterGrid();
+    const auto options = [&grid](int col) {
+        return dynamic_cast<const CGridCellCombo&>(*grid.GetCell(1, col)).GetOptions();
+    };
+    ASSERT_TRUE(test::ChooseInCell(grid, 1, ChartFilterRows::kSetColumn, 1));
+    EXPECT_EQ(grid.GetItemText(1, ChartFilterRows::kSetColumn), "Dehnung 37°C");
+    EXPECT_EQ(options(ChartFilterRows::kPhaseColumn), (std::vector<std::string>{"All", "Stretch", "Recover"}));
+    ASSERT_TRUE(test::ChooseInCell(grid, 1, ChartFilterRows::kPhaseColumn, 1));
+    const size_t plotted = m_View->Graph(0)->Plot().plottedX.size();
+    EXPECT_GT(plotted, 0u);
+    EXPECT_LT(plotted, 5u);
+    EXPECT_NE(m_View->GetAnalysisLines().find("FILTER,1,1,Dehnung 37°C,All,Stretch,All,"), std::string::npos);
+    // A click on the Visible box leaves nothing to plot.
+    test::ClickCell(grid, 1, ChartFilterRows::kVisibleColumn);
+    EXPECT_TRUE(m_View->Graph(0)->Plot().plottedX.empty());
+    EXPECT_NE(m_View->GetAnalysisLines().find("FILTER,0,1,"), std::string::npos);
+}
+
 TEST_F(DataViewTest, DeleteRemovesSelectedFilterRowsOnlyFromTheFocusedTable)
 {
     ASSERT_TRUE(m_Opened);

@@ -9,6 +9,7 @@
 #include "platform/headless_ui_service.h"
 #include "platform/program_folder.h"
 #include "quenmark/controls/chart_ctrl.h"
+#include "quenmark/controls/core/grid_cell_buttons.h"
 #include "quenmark/controls/grid_ctrl.h"
 #include "quenmark/core/image_view_rules.h"
 #include "quenmark/core/quenmark_doc.h"
@@ -18,6 +19,7 @@
 #include "quenmark/core/video_frame.h"
 #include "quenmark/data/current_point_table.h"
 #include "quenmark/data/data_services.h"
+#include "quenmark/data/grid_clicks_test_support.h"
 #include "quenmark/data/test_data_graph.h"
 #include "quenmark/images/edge_tracking_tab.h"
 #include "quenmark/images/feature_tracking_tab.h"
@@ -240,6 +242,21 @@ TEST_F(ImageViewTest, TheImagesTimeMovesTheGraphMarker)
     view.SelectImageAtTime(2);
     EXPECT_EQ(m_Doc.GetCurrentImage(), 2);
     EXPECT_EQ(view.GetCurrentTime(), 2.0);
+}
+
+TEST_F(ImageViewTest, AFilterCellChoiceReplotsTheGraph)
+{
+    CImageView& view = Open();
+    view.show();
+    CGridCtrl& grid = *view.FilterGrid();
+    EXPECT_EQ(grid.GetColumnWidth(ChartFilterRows::kVisibleColumn), 0);
+    const size_t all = view.Graph()->Plot().plottedX.size();
+    ASSERT_TRUE(test::ChooseInCell(grid, 1, ChartFilterRows::kPhaseColumn, 1));
+    EXPECT_EQ(view.GetSelectionRow(1)->phase, "Stretch");
+    EXPECT_LT(view.Graph()->Plot().plottedX.size(), all);
+    // Other tabs hand their rows over through the same table.
+    view.SetRowVisible(1, false);
+    EXPECT_EQ(dynamic_cast<const CGridCellCheck&>(*grid.GetCell(1, ChartFilterRows::kVisibleColumn)).GetCheck(), 0);
 }
 
 TEST_F(ImageViewTest, ArrangementsOfATestWithAuxiliaryImages)
