@@ -90,12 +90,15 @@ int objectdata::WriteStructureList(std::ostream& out, const char* eol) const
             text += "\n";
         }
     }
-    for (char ch : text) {
-        if (ch == '\n')
-            out << eol;
-        else
-            out << ch;
+    // A line at a time: writing the text a character at a time took longer
+    // than making it.
+    size_t begin = 0;
+    for (size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', begin)) {
+        out.write(text.data() + begin, static_cast<std::streamsize>(end - begin));
+        out << eol;
+        begin = end + 1;
     }
+    out.write(text.data() + begin, static_cast<std::streamsize>(text.size() - begin));
     return 1;
 }
 

@@ -1,5 +1,6 @@
 #include "review/tracking_modes.h"
 
+#include "platform/message_log.h"
 #include "platform/number_text.h"
 #include "platform/worker_pool.h"
 #include "tracking/ncc_tracker.h"
@@ -202,6 +203,7 @@ int TrackPoints(TrackingStep& step)
         Point input;
         CSearchParam param;
         Point found;
+        std::string log;
     };
     std::vector<Job> jobs(step.ids.size());
     CSearchParam running = step.param;
@@ -227,6 +229,10 @@ int TrackPoints(TrackingStep& step)
     const int pointThreads =
         together ? std::min<int>(threads, std::max<int>(1, static_cast<int>(jobs.size()))) : 1;
     const int searchThreads = std::max(1, threads / pointThreads);
+    // The plain searches log each point, in point order; the nearest-first
+    // one logs as it goes. The line is made beside the search and written
+    // when the point is finished.
+    const bool logged = !o.usePyramidTracking && !o.nearestFirstMode;
     const auto search = [&](size_t k) {
         Job& job = jobs[k];
         if (!job.reference)
@@ -244,14 +250,15 @@ int TrackPoints(TrackingStep& step)
         else
             tracker.SearchSerial(step.referenceImage, step.currentImage, job.param, job.input, job.found,
                                  false, 0.8, false);
+        if (logged)
+            job.log = CNCCTracker::SearchLogText(step.referenceImage, step.currentImage, job.input, job.found,
+                                                 job.param.searchRegion.centre);
     };
     const auto finish = [&](size_t k) {
         Job& job = jobs[k];
         if (job.reference) {
-            // The plain searches log here, in point order; the nearest-first one logs as it goes.
-            if (!o.usePyramidTracking && !o.nearestFirstMode)
-                CNCCTracker::LogSearch(step.referenceImage, step.currentImage, job.input, job.found,
-                                       job.param.searchRegion.centre);
+            if (logged)
+                orbisk::MessageLog::GetInstance()->Write(job.log);
             Store(step.current, step.currentImage, job.found, step.ids[k]);
             running = job.param;
         }

@@ -8,6 +8,14 @@ namespace orbisk {
 
 namespace {
 constexpr size_t kPrintfLimit = 511;
+
+std::string VPrintfText(const char* format, va_list args)
+{
+    std::string text = VFormatC(format, args);
+    if (text.size() > kPrintfLimit)
+        text.resize(kPrintfLimit);
+    return text;
+}
 }
 
 MessageLog* MessageLog::GetInstance()
@@ -81,11 +89,18 @@ void MessageLog::Printf(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    std::string text = VFormatC(format, args);
+    std::string text = VPrintfText(format, args);
     va_end(args);
-    if (text.size() > kPrintfLimit)
-        text.resize(kPrintfLimit);
     GetInstance()->Write(text, false);
+}
+
+std::string MessageLog::PrintfText(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::string text = VPrintfText(format, args);
+    va_end(args);
+    return text;
 }
 
 std::string MessageLog::Path() const

@@ -33,6 +33,9 @@ public:
     void Write(const std::string& message, bool silent = false);
     // printf-style, in the C locale; texts longer than 511 characters are cut.
     void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // The text Printf writes, for a caller that makes it on one thread and
+    // writes it on another.
+    static std::string PrintfText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
     std::string Path() const;
     bool IsOpen() const;

@@ -188,7 +188,14 @@ void CNCCTracker::Finish(const Search& search, const TrackingImage& source, cons
 void CNCCTracker::LogSearch(const TrackingImage& source, const TrackingImage& target, const Point& point,
                             const Point& result, const Eigen::Vector2d& searchCentre)
 {
-    MessageLog::GetInstance()->Printf(
+    MessageLog::GetInstance()->Write(SearchLogText(source, target, point, result, searchCentre));
+}
+
+std::string CNCCTracker::SearchLogText(const TrackingImage& source, const TrackingImage& target,
+                                       const Point& point, const Point& result,
+                                       const Eigen::Vector2d& searchCentre)
+{
+    return MessageLog::PrintfText(
         "Point %d  (%.3f,%.3f) to (%.3f,%.3f)\n\tvalue = %f\tsearchCenter = (%.3f,%.3f)\n", point.id,
         source.PhysicalToPixelX(point.x), source.PhysicalToPixelY(point.y), target.PhysicalToPixelX(result.x),
         target.PhysicalToPixelY(result.y), result.value, target.PhysicalToPixelX(searchCentre.x()),

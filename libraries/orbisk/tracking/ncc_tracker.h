@@ -77,6 +77,9 @@ public:
     // the search centre in target pixels.
     static void LogSearch(const TrackingImage& source, const TrackingImage& target, const Point& point,
                           const Point& result, const Eigen::Vector2d& searchCentre);
+    static std::string SearchLogText(const TrackingImage& source, const TrackingImage& target,
+                                     const Point& point, const Point& result,
+                                     const Eigen::Vector2d& searchCentre);
 
     // Score of the template placed with its centre at (x, y) in the target.
     static double Score(const TrackingImage& target, const std::vector<CfPixel>& pixels,
