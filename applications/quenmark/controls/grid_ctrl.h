@@ -33,6 +33,14 @@ struct CPrintInfo
     int maxPage = 0;
 };
 
+// How a print ended.
+enum class GridPrintOutcome
+{
+    Printed,
+    Cancelled, // by the user, between pages
+    Failed,    // the printer (or the PDF file) could not be opened
+};
+
 // The analysis program's table window: a GridModel shown by a QTableView. The
 // first fixed row is the view's column header and the first fixed column its
 // row header; further fixed rows and columns are cells in the fixed colours.
@@ -174,9 +182,8 @@ public:
     virtual void PrintRowHeadings(QPainter& painter, const CPrintInfo& info);
     // Prints the cells [first, end) of a row from x (which moves on) at y, with their grid lines.
     virtual void PrintColumnRange(int first, int end, int row, int& x, int y, QPainter& painter);
-    // Prints every page with progress and Cancel; false when the printer
-    // cannot start or the print was cancelled (a PDF file is then removed).
-    bool Print(QPrinter& printer);
+    // Prints every page with progress and Cancel; a cancelled print removes its PDF file.
+    GridPrintOutcome Print(QPrinter& printer);
     GridPrintMargins& PrintMargins() { return m_PrintMargins; }
 
     // The cell (row, column) an index of the view shows, and a header section.

@@ -202,16 +202,16 @@ void CGridCtrl::PrintColumnRange(int first, int end, int row, int& x, int y, QPa
     }
 }
 
-bool CGridCtrl::Print(QPrinter& printer)
+GridPrintOutcome CGridCtrl::Print(QPrinter& printer)
 {
     QPainter painter;
     if (!painter.begin(&printer))
-        return false;
+        return GridPrintOutcome::Failed;
     m_PrintGreyScale = printer.colorMode() == QPrinter::GrayScale;
     CPrintInfo info;
     if (!OnBeginPrinting(painter, info)) {
         painter.end();
-        return false;
+        return GridPrintOutcome::Failed;
     }
     // A long grid shows its progress and can be stopped between pages.
     QProgressDialog progress(tr("Printing"), tr("Cancel"), 0, info.maxPage, this);
@@ -235,7 +235,7 @@ bool CGridCtrl::Print(QPrinter& printer)
     // A stopped print leaves no partial file behind.
     if (cancelled && printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
         QFile::remove(printer.outputFileName());
-    return !cancelled;
+    return cancelled ? GridPrintOutcome::Cancelled : GridPrintOutcome::Printed;
 }
 
 } // namespace quenmark

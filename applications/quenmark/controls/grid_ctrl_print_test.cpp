@@ -66,7 +66,7 @@ TEST(GridPrintTest, APrintedPdfHasTheComputedNumberOfPages)
     PrintingGrid grid;
     QPrinter printer(QPrinter::HighResolution);
     ToPdf(printer, path);
-    ASSERT_TRUE(grid.Print(printer));
+    ASSERT_EQ(grid.Print(printer), GridPrintOutcome::Printed);
     ASSERT_GT(grid.maxPage, 1);
     EXPECT_EQ(grid.pages.size(), static_cast<size_t>(grid.maxPage));
     EXPECT_EQ(PdfPageCount(path), grid.maxPage);
@@ -82,7 +82,7 @@ TEST(GridPrintTest, ARowTallerThanThePageIsPrintedOnAPageOfItsOwn)
     grid.SetRowHeight(60, 20000);
     QPrinter printer(QPrinter::HighResolution);
     ToPdf(printer, path);
-    ASSERT_TRUE(grid.Print(printer));
+    ASSERT_EQ(grid.Print(printer), GridPrintOutcome::Printed);
     EXPECT_EQ(PdfPageCount(path), grid.maxPage);
     EXPECT_EQ(grid.rowPages.size(), static_cast<size_t>(grid.GetRowCount() - 1));
     EXPECT_EQ(grid.rowPages[59] + 1, grid.rowPages[60]);
@@ -114,8 +114,20 @@ TEST(GridPrintTest, ACancelledPrintLeavesNoFile)
     grid.cancelOnPage = 2;
     QPrinter printer(QPrinter::HighResolution);
     ToPdf(printer, path);
-    EXPECT_FALSE(grid.Print(printer));
+    EXPECT_EQ(grid.Print(printer), GridPrintOutcome::Cancelled);
     EXPECT_EQ(grid.pages, (std::vector<int>{1, 2}));
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(GridPrintTest, APdfThatCannotBeWrittenFails)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("missing/grid.pdf"));
+    PrintingGrid grid;
+    QPrinter printer(QPrinter::HighResolution);
+    ToPdf(printer, path);
+    EXPECT_EQ(grid.Print(printer), GridPrintOutcome::Failed);
+    EXPECT_TRUE(grid.pages.empty());
     EXPECT_FALSE(QFile::exists(path));
 }
 

@@ -24,4 +24,11 @@ std::filesystem::path ChoosePrintPdfPath(SavePathChooser& chooser, const std::fi
     return ChooseSavePath(chooser, folder, "Table", "pdf", "Print to PDF");
 }
 
+std::string PrintFailedText(const std::filesystem::path& pdf)
+{
+    if (pdf.empty())
+        return "The table could not be printed: the printer could not be opened.";
+    return "The table could not be printed to " + pdf.string() + ": the file could not be written.";
+}
+
 } // namespace quenmark

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace quenmark {
@@ -25,5 +26,8 @@ std::optional<std::size_t> ChoosePrintedTable(const std::vector<PrintableTable>&
 // "Print to PDF...": the save-as dialog in the given folder on the next free
 // "Table<n>.pdf"; the chosen path, empty when cancelled.
 std::filesystem::path ChoosePrintPdfPath(SavePathChooser& chooser, const std::filesystem::path& folder);
+
+// What the user is told when the printer, or the PDF file (when given), could not be opened.
+std::string PrintFailedText(const std::filesystem::path& pdf);
 
 } // namespace quenmark

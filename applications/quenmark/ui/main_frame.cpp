@@ -373,8 +373,13 @@ void CMainFrame::OnFilePrint()
         return;
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted)
-        table->Print(printer);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // The dialog may have chosen a PDF file instead of a printer.
+    const std::filesystem::path pdf = printer.outputFormat() == QPrinter::PdfFormat
+                                          ? std::filesystem::path(printer.outputFileName().toStdString())
+                                          : std::filesystem::path();
+    PrintTable(*table, printer, pdf);
 }
 
 void CMainFrame::OnFilePrintPdf()
@@ -388,7 +393,13 @@ void CMainFrame::OnFilePrintPdf()
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(path.string()));
-    table->Print(printer);
+    PrintTable(*table, printer, path);
+}
+
+void CMainFrame::PrintTable(CGridCtrl& table, QPrinter& printer, const std::filesystem::path& pdf)
+{
+    if (table.Print(printer) == GridPrintOutcome::Failed && m_App)
+        m_App->Ui().MessageBox(PrintFailedText(pdf), "", orbisk::MB_ICONERROR);
 }
 
 void CMainFrame::SchedulePrintCommands()

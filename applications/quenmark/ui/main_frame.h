@@ -14,6 +14,7 @@ class QAction;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QPrinter;
 
 namespace review {
 class CTrackingDlg;
@@ -148,6 +149,8 @@ private:
     void UpdatePrintCommands();
     // Once the event loop runs: focus and tabs change while windows are being torn down.
     void SchedulePrintCommands();
+    // Prints the table; a printer or file that cannot be opened is reported (`pdf` names the file).
+    void PrintTable(CGridCtrl& table, QPrinter& printer, const std::filesystem::path& pdf);
     // The folder the active window's exports go to.
     std::filesystem::path ActiveExportFolder() const;
 

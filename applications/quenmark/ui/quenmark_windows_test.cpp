@@ -10,6 +10,7 @@
 #include "quenmark/controls/grid_ctrl.h"
 #include "quenmark/controls/pdf_page_count.h"
 #include "quenmark/core/edge_tracker.h"
+#include "quenmark/core/print_table_choice.h"
 #include "quenmark/core/quenmark_doc.h"
 #include "quenmark/core/quenmark_tracking_document.h"
 #include "quenmark/core/quenmark_view_core.h"
@@ -882,6 +883,14 @@ TEST_F(QuenmarkWindowsTest, PrintCommandsPrintTheShownTableOfTheActiveTest)
     // A cancelled save-as prints nothing.
     frame.Action(ID_FILE_PRINT_PDF)->trigger();
     EXPECT_EQ(chooser.asked.size(), 2u);
+    // A file that cannot be written is reported.
+    const size_t told = ui.Questions().size();
+    const fs::path unwritable = root / "missing" / "fits.pdf";
+    chooser.answers.push_back(unwritable);
+    frame.Action(ID_FILE_PRINT_PDF)->trigger();
+    ASSERT_EQ(ui.Questions().size(), told + 1);
+    EXPECT_EQ(ui.Questions().back().text, PrintFailedText(unwritable));
+    EXPECT_FALSE(fs::exists(unwritable));
 
     // On the Image tab it is a table of that tab.
     ASSERT_NE(tabs.Image(), nullptr);
