@@ -215,6 +215,8 @@ public:
     int32_t StepPhase(const PhaseArguments& a);
     int32_t HoldPhase(const PhaseArguments& a);
     int32_t TakeClosingSample(int32_t axisCode, int set, int repetition);
+    // The steps of a phase of `duration` s at the loop rate: (int)(duration x rate).
+    int StepCount(double duration) const;
     // The share of the remaining distance a ramp moves at `step` of `steps`.
     static double RampStepDistance(double remaining, int step, int steps);
     void MoveBase(int32_t axisCode, double micrometres);

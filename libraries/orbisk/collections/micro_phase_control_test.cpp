@@ -124,6 +124,22 @@ TEST(MicroPhaseControl, ACommandedVelocityIsAlwaysANumberInTheControllersRange)
     EXPECT_EQ(CollectVeltraneTamplor::SafeVelocity(-42.5), -42.5);
 }
 
+TEST(MicroPhaseControl, StepCountsOfAPhase)
+{
+    CollectVeltraneTamplor collection;
+    collection.m_LoopRate = 15.0;
+    EXPECT_EQ(collection.StepCount(1.0), 15);
+    EXPECT_EQ(collection.StepCount(0.05), 0); // below 1/15 s: no step
+    // A duration that is no number or negative runs no step; a huge one stays countable.
+    EXPECT_EQ(collection.StepCount(NAN), 0);
+    EXPECT_EQ(collection.StepCount(-3.0), 0);
+    EXPECT_EQ(collection.StepCount(1e300), 1000000000);
+    // A hold of no duration moves nothing.
+    CollectVeltraneTamplor::PhaseArguments hold;
+    hold.phase = PhaseHold;
+    EXPECT_EQ(collection.HoldPhase(hold), 2);
+}
+
 TEST(MicroPhaseControl, ARampSpreadsTheRemainingDistanceOverTheRemainingSteps)
 {
     EXPECT_DOUBLE_EQ(CollectVeltraneTamplor::RampStepDistance(90.0, 0, 10), 10.0);

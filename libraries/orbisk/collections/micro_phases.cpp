@@ -33,6 +33,12 @@ int ShiftOf(double lastMove, double pixelsPerMicron)
 
 } // namespace
 
+int CollectVeltraneTamplor::StepCount(double duration) const
+{
+    const double steps = duration * m_LoopRate;
+    return std::isfinite(steps) ? static_cast<int>(std::clamp(steps, 0.0, 1e9)) : 0;
+}
+
 bool CollectVeltraneTamplor::StartWorker(MicroStepWorker& worker, std::function<void()> work)
 {
     if (worker.Start(m_StartThread, std::move(work)))
@@ -104,7 +110,7 @@ void CollectVeltraneTamplor::CommandVelocity(int32_t axisCode, double umPerSecon
 
 int32_t CollectVeltraneTamplor::RunPhase(const PhaseArguments& a)
 {
-    const int steps = static_cast<int>(a.duration * m_LoopRate);
+    const int steps = StepCount(a.duration);
     const int64_t phaseStart = m_Clock.NowMs();
     const double dt = 1.0 / m_LoopRate;
     m_FeedbackIntegral = 0;
@@ -225,7 +231,7 @@ int32_t CollectVeltraneTamplor::TakeMoveSample(const PhaseArguments& a, double s
 
 int32_t CollectVeltraneTamplor::RampPhase(const PhaseArguments& a)
 {
-    const int steps = static_cast<int>(a.duration * m_LoopRate);
+    const int steps = StepCount(a.duration);
     const int64_t phaseStart = m_Clock.NowMs();
     m_DeformationRatio = m_PreviousDeformationRatio =
         a.zMode == ModeDisp ? m_InitialRatioDisp : m_InitialRatioForce;
@@ -287,7 +293,7 @@ int32_t CollectVeltraneTamplor::HoldPhase(const PhaseArguments& a)
 {
     if (a.duration <= 0)
         return 2;
-    const int steps = static_cast<int>(a.duration * m_LoopRate);
+    const int steps = StepCount(a.duration);
     const CollectionParameters& p = m_Parameters;
     m_DeformationRatio = m_PreviousDeformationRatio = 0.5;
     SampleSchedule rows, images;

@@ -290,6 +290,37 @@ TEST_F(PiezoRunTest, TwoSetsRunToTheirEndWithRelativeMovesAtFiveHertz)
     EXPECT_NEAR(rig.TipUm(), 0.0, 2.0);
 }
 
+TEST_F(TesterRunTest, APhaseShorterThanOneStepOnlyStopsTheMotor)
+{
+    collection.m_LoopRate = 15.0;
+    CollectVeltraneTamplor::PhaseArguments a;
+    a.duration = 0.05;
+    a.target = 10.0;
+    const size_t before = Jogs().size();
+    EXPECT_EQ(collection.RunPhase(a), 1);
+    const std::vector<std::string> jogs = Jogs();
+    ASSERT_EQ(jogs.size(), before + 1);
+    EXPECT_EQ(jogs.back(), "Jogging(35,1,0.00,0,1)");
+    EXPECT_TRUE(Rows().empty());
+}
+
+TEST_F(PiezoRunTest, AStepThatDoesNotReachItsTargetEndsAfterTwentyCorrections)
+{
+    collection.m_ImageFolder = testFolder / "Images" / "Spec1";
+    collection.m_LoopRate = 5.0;
+    collection.m_TestStartClock = SteadyClock::Instance().NowMs();
+    CollectVeltraneTamplor::PhaseArguments a;
+    a.zFunction = FunctionStep;
+    // Off the tracking's quarter-micrometre grid: no tolerance is met, and
+    // the tip crossing the target does not end it either.
+    a.target = 30.1;
+    a.tolerance = 0.0;
+    a.tolCorOver = true;
+    EXPECT_EQ(collection.StepPhase(a), 1);
+    std::lock_guard<std::mutex> lock(reportLock);
+    EXPECT_EQ(forces.size(), 21u); // the first sample and 20 corrections
+}
+
 using StageRunTest = MicroRunTest<StageRigTest>;
 
 TEST_F(StageRunTest, TwoSetsRunToTheirEndOnTheStage)
