@@ -49,8 +49,10 @@ void ChartFilterTable::Show()
     m_Grid.SetColumnCount(Rows::kColumnCount);
     m_Grid.SetRowCount(m_Rows.GetRowCount());
     m_Grid.SetFixedRowCount(1);
-    for (int col = 0; col < Rows::kColumnCount; ++col)
+    for (int col = 0; col < Rows::kColumnCount; ++col) {
         m_Grid.SetItemText(0, col, Rows::Headings()[static_cast<size_t>(col)]);
+        m_Grid.SetItemFormat(0, col, m_Grid.GetItemFormat(0, col) | DT_CENTER);
+    }
     for (int row = 1; row < m_Rows.GetRowCount(); ++row)
         ShowRow(row);
     for (const auto& [column, width] :

@@ -71,6 +71,8 @@ TEST_F(ChartFilterTableTest, ShowsEachRowWithItsCellsAndHeadings)
     ChartFilterTable table(m_Grid, m_Rows);
     ASSERT_EQ(m_Grid.GetRowCount(), 3);
     EXPECT_EQ(m_Grid.GetItemText(0, Rows::kSetColumn), "Set");
+    EXPECT_TRUE(m_Grid.GetItemFormat(0, Rows::kSetColumn) & DT_CENTER);
+    EXPECT_FALSE(m_Grid.GetItemFormat(1, Rows::kKeyColumn) & DT_CENTER);
     EXPECT_EQ(m_Grid.GetColumnWidth(Rows::kKeyColumn), 0);
     EXPECT_EQ(m_Grid.GetColumnWidth(Rows::kRepeatColumn), ChartFilterTable::kRepeatWidth);
     ASSERT_NE(VisibleCell(m_Grid, 2), nullptr);

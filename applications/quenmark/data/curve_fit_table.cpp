@@ -33,8 +33,10 @@ void CurveFitTable::Show()
     m_Grid.SetColumnCount(static_cast<int>(headings.size()));
     m_Grid.SetRowCount(m_Rows.GetRowCount());
     m_Grid.SetFixedRowCount(1);
-    for (size_t col = 0; col < headings.size(); ++col)
+    for (size_t col = 0; col < headings.size(); ++col) {
         m_Grid.SetItemText(0, static_cast<int>(col), headings[col]);
+        m_Grid.SetItemFormat(0, static_cast<int>(col), m_Grid.GetItemFormat(0, static_cast<int>(col)) | DT_CENTER);
+    }
     for (int row = 1; row < m_Rows.GetRowCount(); ++row) {
         const CurveFitRow& entry = m_Rows.Rows()[static_cast<size_t>(row - 1)];
         m_Grid.SetItemText(row, Rows::kNameColumn, entry.fit->GetName());

@@ -62,6 +62,8 @@ TEST_F(CurveFitTableTest, ButtonCellsAskForTheirRow)
     test::ClickCell(m_Grid, 2, Rows::kEquationColumn);
     EXPECT_EQ(details.count() + show.count(), 2);
     EXPECT_EQ(m_Grid.GetItemText(1, Rows::kShowColumn), "Show");
+    EXPECT_TRUE(m_Grid.GetItemFormat(0, Rows::kEquationColumn) & DT_CENTER);
+    EXPECT_FALSE(m_Grid.GetItemFormat(1, Rows::kEquationColumn) & DT_CENTER);
 }
 
 TEST_F(CurveFitTableTest, EachRowCarriesItsFitUntilTheRowGoes)
