@@ -17,7 +17,7 @@ struct WorkerPool::Loop
     std::exception_ptr error;
     std::mutex mutex;
     std::condition_variable finished;
-    size_t done = 0; // guarded by mutex
+    std::atomic<size_t> done{0}; // calls ended; the owner is told under mutex when all have
 
     Loop(const std::function<void(size_t)>& work, size_t n) : body(work), count(n) {}
 
@@ -40,14 +40,30 @@ struct WorkerPool::Loop
             }
             ++ran;
         }
-        if (ran == 0)
+        if (ran == 0 || done.fetch_add(ran) + ran != count)
             return;
         std::lock_guard lock(mutex);
-        done += ran;
-        if (done == count)
-            finished.notify_all();
+        finished.notify_all();
     }
 };
+
+namespace {
+
+// Loops often come in quick succession, a few hundred microseconds apart
+// (one per image of a tracking run), and end with the last few calls of a
+// loop still running on other threads: a thread that would sleep until one
+// of these things happens looks for it a while first, since being woken
+// takes longer than it is likely to wait.
+template <class Ready>
+void AwaitBriefly(Ready ready)
+{
+    constexpr auto kLookFor = std::chrono::microseconds(500);
+    const auto until = std::chrono::steady_clock::now() + kLookFor;
+    while (!ready() && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+}
+
+} // namespace
 
 WorkerPool::WorkerPool(int workers, const ThreadStarter& start)
 {
@@ -80,22 +96,10 @@ WorkerPool& WorkerPool::Shared()
     return pool;
 }
 
-// Loops often come in quick succession, a few hundred microseconds apart
-// (one per image of a tracking run): a worker that has just finished keeps
-// looking for a while before it sleeps, so that the next loop need not wait
-// for it to be woken.
-void WorkerPool::AwaitWorkBriefly() const
-{
-    constexpr auto kLookFor = std::chrono::microseconds(500);
-    const auto until = std::chrono::steady_clock::now() + kLookFor;
-    while (m_Queued.load(std::memory_order_relaxed) == 0 && std::chrono::steady_clock::now() < until)
-        std::this_thread::yield();
-}
-
 void WorkerPool::Serve()
 {
     for (;;) {
-        AwaitWorkBriefly();
+        AwaitBriefly([this] { return m_Queued.load(std::memory_order_relaxed) != 0; });
         std::shared_ptr<Loop> loop;
         {
             std::unique_lock lock(m_Mutex);
@@ -136,9 +140,11 @@ void WorkerPool::ParallelFor(size_t count, int threads, const std::function<void
         std::erase(m_Queue, loop);
         m_Queued = m_Queue.size();
     }
+    const auto allDone = [&] { return loop->done == count; };
+    AwaitBriefly(allDone);
     {
         std::unique_lock lock(loop->mutex);
-        loop->finished.wait(lock, [&] { return loop->done == count; });
+        loop->finished.wait(lock, allDone);
     }
     if (loop->error)
         std::rethrow_exception(loop->error);

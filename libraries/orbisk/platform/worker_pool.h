@@ -44,7 +44,6 @@ private:
     struct Loop;
 
     void Serve();
-    void AwaitWorkBriefly() const;
 
     std::mutex m_Mutex;
     std::condition_variable m_Wake;
