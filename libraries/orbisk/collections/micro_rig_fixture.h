@@ -12,6 +12,7 @@
 #include "emulators/accessories/tc200_model.h"
 #include "emulators/core/emulator.h"
 #include "emulators/gen2/micro_tester_model.h"
+#include "emulators/micro/micro_rig_bench.h"
 #include "emulators/micro/micro_rig_camera.h"
 #include "emulators/micro/micro_rig_model.h"
 #include "emulators/radds/radds_model.h"
@@ -32,7 +33,10 @@
 
 namespace orbisk {
 
+using emulators::AddRigCamera;
 using emulators::KeyenceModel;
+using emulators::MicroRigBench;
+using emulators::MicroRigKind;
 using emulators::MicroRigCamera;
 using emulators::MicroRigModel;
 using emulators::MicroTesterModel;
@@ -52,17 +56,7 @@ protected:
         collection.m_Parameters.m_BeamThickness = 50;
         collection.m_Parameters.m_BeamLength = 1000;
         collection.m_Parameters.m_BeamModulus = 200;
-        auto camera = std::make_unique<MicroRigCamera>(rig);
-        camera->SetId(1);
-        collection.m_Cameras.emplace(1, std::move(camera));
-        auto window = std::make_unique<HeadlessDisplay>(DisplayVideo);
-        window->m_Id = 1;
-        window->m_Key = 1;
-        window->ChangeOverlay([this](DisplayOverlay& overlay) {
-            overlay.m_BoxCenterX = static_cast<int32_t>(rig.GetSettings().tipStartX);
-            overlay.m_BoxCenterY = static_cast<int32_t>(rig.GetSettings().tipStartY);
-        });
-        collection.m_Displays.emplace(1, std::move(window));
+        AddRigCamera(collection, rig);
     }
     void TearDown() override
     {
@@ -105,12 +99,8 @@ protected:
     void SetUp() override
     {
         MicroRigTest::SetUp();
-        rig.DriveBy(Tester(), kZMotor);
-        ASSERT_TRUE(emulator.Start());
-        auto tester = std::make_unique<CNubrenta>();
-        tester->SetByteTimeoutMs(300);
-        tester->SetPollIntervals(0, 2);
-        AddDevice(std::move(tester), 1, emulator.PortPath());
+        ASSERT_TRUE(bench.Start());
+        bench.AddDevices(collection);
         collection.DetectHardwareKind();
         ASSERT_EQ(collection.GetHardwareKind(), 0);
         ASSERT_EQ(collection.GetHardwareSubKind(), 1);
@@ -126,7 +116,8 @@ protected:
 
     // Axis code 3 of the tester's first layout.
     static constexpr int kZMotor = 5;
-    emulators::Emulator emulator{std::make_unique<MicroTesterModel>()};
+    MicroRigBench bench{rig, MicroRigKind::Tester, {}};
+    emulators::Emulator& emulator = *bench.tester;
 };
 
 // The piezo-only rig with a contact sensor on the base.
@@ -136,15 +127,8 @@ protected:
     void SetUp() override
     {
         MicroRigTest::SetUp();
-        Piezo().State().microsecondsPerStep = 10;
-        rig.DriveBy(Piezo(), 3);
-        rig.ReadBy(static_cast<KeyenceModel&>(sensorEmulator.Model()));
-        ASSERT_TRUE(piezoEmulator.Start());
-        ASSERT_TRUE(sensorEmulator.Start());
-        auto piezo = std::make_unique<PiezoXYZ>();
-        piezo->SetReplyTimeoutMs(250);
-        AddDevice(std::move(piezo), 1, piezoEmulator.PortPath());
-        AddDevice(std::make_unique<KeyenceGT>(), 2, sensorEmulator.PortPath());
+        ASSERT_TRUE(bench.Start());
+        bench.AddDevices(collection);
         collection.DetectHardwareKind();
         ASSERT_EQ(collection.Initialize(), 1);
         ASSERT_NE(collection.ZSensor(), nullptr);
@@ -152,8 +136,9 @@ protected:
     PiezoModel& Piezo() { return static_cast<PiezoModel&>(piezoEmulator.Model()); }
     PiezoXYZ& Controller() { return dynamic_cast<PiezoXYZ&>(*collection.MotionDevice()); }
 
-    emulators::Emulator piezoEmulator{std::make_unique<PiezoModel>()};
-    emulators::Emulator sensorEmulator{std::make_unique<KeyenceModel>()};
+    MicroRigBench bench{rig, MicroRigKind::Piezo, {}};
+    emulators::Emulator& piezoEmulator = *bench.piezo;
+    emulators::Emulator& sensorEmulator = *bench.sensor;
 };
 
 // The stage rig: the stage controller moves the base and tells its position.
@@ -163,28 +148,17 @@ protected:
     void SetUp() override
     {
         MicroRigTest::SetUp();
-        rig.DriveBy(static_cast<RaddsModel&>(stageEmulator.Model()), 3,
-                    CRaddsController::kStepsPerMicrometre * CRaddsController::kMicrostepFactor);
-        folder = std::filesystem::temp_directory_path() / ("micro_stage_only_" + std::to_string(::getpid()));
-        ASSERT_TRUE(stageEmulator.Start());
-        auto stage = std::make_unique<CRaddsController>();
-        stage->SetReplyTimeoutMs(200);
-        stage->SetSleep([](int) {});
-        stage->SetFlashMemoryFolders(folder / "shipped", folder / "user");
-        AddDevice(std::move(stage), 1, stageEmulator.PortPath());
+        ASSERT_TRUE(bench.Start());
+        bench.AddDevices(collection);
         collection.DetectHardwareKind();
         ASSERT_EQ(collection.GetHardwareSubKind(), 1);
         ASSERT_EQ(collection.Initialize(), 1);
     }
-    void TearDown() override
-    {
-        MicroRigTest::TearDown();
-        std::filesystem::remove_all(folder);
-    }
     CRaddsController& Stage() { return dynamic_cast<CRaddsController&>(*collection.MotionDevice()); }
 
-    std::filesystem::path folder;
-    emulators::Emulator stageEmulator{std::make_unique<RaddsModel>()};
+    MicroRigBench bench{rig, MicroRigKind::Stage,
+                        std::filesystem::temp_directory_path() / ("micro_stage_only_" + std::to_string(::getpid()))};
+    emulators::Emulator& stageEmulator = *bench.stage;
 };
 
 // The stage rig with a piezo on the base: axes 1 to 3 go to the piezo
@@ -196,31 +170,12 @@ protected:
     void SetUp() override
     {
         MicroRigTest::SetUp();
-        folder = std::filesystem::temp_directory_path() / ("micro_stage_" + std::to_string(::getpid()));
-        static_cast<PiezoModel&>(piezoEmulator.Model()).State().microsecondsPerStep = 10;
-        rig.DriveBy(static_cast<PiezoModel&>(piezoEmulator.Model()), 3);
-        rig.ReadBy(static_cast<KeyenceModel&>(sensorEmulator.Model()));
-        ASSERT_TRUE(stageEmulator.Start());
-        ASSERT_TRUE(piezoEmulator.Start());
-        ASSERT_TRUE(sensorEmulator.Start());
-        auto stage = std::make_unique<CRaddsController>();
-        stage->SetReplyTimeoutMs(200);
-        stage->SetSleep([](int) {});
-        stage->SetFlashMemoryFolders(folder / "shipped", folder / "user");
-        AddDevice(std::move(stage), 1, stageEmulator.PortPath());
-        auto piezo = std::make_unique<PiezoXYZ>();
-        piezo->SetReplyTimeoutMs(250);
-        AddDevice(std::move(piezo), 2, piezoEmulator.PortPath());
-        AddDevice(std::make_unique<KeyenceGT>(), 3, sensorEmulator.PortPath());
+        ASSERT_TRUE(bench.Start());
+        bench.AddDevices(collection);
         collection.DetectHardwareKind();
         ASSERT_EQ(collection.GetHardwareKind(), 1);
         ASSERT_EQ(collection.GetHardwareSubKind(), 2);
         ASSERT_EQ(collection.Initialize(), 1);
-    }
-    void TearDown() override
-    {
-        MicroRigTest::TearDown();
-        std::filesystem::remove_all(folder);
     }
     template <class F> auto Board(F look)
     {
@@ -233,10 +188,11 @@ protected:
         return static_cast<PiezoModel&>(piezoEmulator.Model()).State().commands;
     }
 
-    std::filesystem::path folder;
-    emulators::Emulator stageEmulator{std::make_unique<RaddsModel>()};
-    emulators::Emulator piezoEmulator{std::make_unique<PiezoModel>()};
-    emulators::Emulator sensorEmulator{std::make_unique<KeyenceModel>()};
+    MicroRigBench bench{rig, MicroRigKind::StagePiezo,
+                        std::filesystem::temp_directory_path() / ("micro_stage_" + std::to_string(::getpid()))};
+    emulators::Emulator& stageEmulator = *bench.stage;
+    emulators::Emulator& piezoEmulator = *bench.piezo;
+    emulators::Emulator& sensorEmulator = *bench.sensor;
 };
 
 } // namespace orbisk
