@@ -1,0 +1,192 @@
+// Runs one micro-compression test without a window on a simulated rig built
+// in this process: the rig's emulators, drivers and camera, a template's
+// protocol and controls, and the finished test folder.
+//
+//   orbisk-microtest --rig tester|stage|stage-piezo|piezo --template FILE.tmt
+//                    --folder DIR --name NAME [--specimen UM]
+//
+// The rigs: the micro tester; the stage; the stage with a piezo and a
+// contact sensor; the piezo alone with a contact sensor. --specimen is the
+// specimen's size in um (500 unless given).
+//
+// Exit codes: 0 the test ran to its end and every file was written; 1 it
+// ended early (an error, a stop) or data could not be written; 3 the test
+// folder cannot be made or is taken; 4 the template cannot be loaded or the
+// rig cannot be started; 64 a usage error.
+#include "collections/collect_veltrane_tamplor.h"
+#include "collections/collection_file.h"
+#include "collections/test_folder.h"
+#include "emulators/micro/micro_rig_bench.h"
+#include "emulators/micro/micro_rig_model.h"
+#include "platform/headless_ui_service.h"
+#include "platform/message_log.h"
+#include "platform/number_text.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace orbisk;
+using emulators::MicroRigKind;
+
+namespace {
+
+constexpr int kExitEndedEarly = 1;
+constexpr int kExitFolder = 3;
+constexpr int kExitLoad = 4;
+constexpr int kExitUsage = 64;
+
+const std::map<std::string, MicroRigKind> kRigs{{"tester", MicroRigKind::Tester},
+                                                {"stage", MicroRigKind::Stage},
+                                                {"stage-piezo", MicroRigKind::StagePiezo},
+                                                {"piezo", MicroRigKind::Piezo}};
+
+int Usage(const std::string& problem)
+{
+    std::cerr << "orbisk-microtest: " << problem << "\n"
+              << "usage: orbisk-microtest --rig tester|stage|stage-piezo|piezo --template FILE.tmt\n"
+              << "                        --folder DIR --name NAME [--specimen UM]\n";
+    return kExitUsage;
+}
+
+// The run's own folder for the rig's hardware file and the stage's flash
+// memory, removed at the end.
+struct ScratchFolder
+{
+    ScratchFolder() : path(fs::temp_directory_path() / ("orbisk-microtest-" + std::to_string(::getpid())))
+    {
+        fs::create_directories(path, error);
+    }
+    ~ScratchFolder() { fs::remove_all(path, error); }
+    fs::path path;
+    std::error_code error;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::cout << std::unitbuf;
+    std::map<std::string, std::string> options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if ((arg == "--rig" || arg == "--template" || arg == "--folder" || arg == "--name" || arg == "--specimen") &&
+            i + 1 < argc)
+            options[arg] = argv[++i];
+        else
+            return Usage("unknown or incomplete argument " + arg);
+    }
+    for (const char* required : {"--rig", "--template", "--folder", "--name"})
+        if (!options.count(required))
+            return Usage("--rig, --template, --folder and --name are required");
+    const auto rigKind = kRigs.find(options["--rig"]);
+    if (rigKind == kRigs.end())
+        return Usage("--rig takes tester, stage, stage-piezo or piezo");
+    double specimen = 500.0;
+    if (options.count("--specimen") && (!ParseDouble(options["--specimen"], specimen) || !(specimen > 0.0)))
+        return Usage("--specimen takes the specimen's size in um, above 0");
+    const std::string name = options["--name"];
+    const std::string nameProblem = TestNameProblem(options["--folder"], name);
+    if (!nameProblem.empty())
+        return Usage(nameProblem);
+
+    // The test folder with its "Logs" and "Images", never over an earlier test.
+    const fs::path testFolder = fs::path(options["--folder"]) / name;
+    std::error_code error;
+    if (fs::exists(testFolder, error)) {
+        std::cerr << "A test named " << name << " exists in " << options["--folder"] << "; choose another name.\n";
+        return kExitFolder;
+    }
+    // A test that never starts leaves no folder behind to block its name.
+    const auto abandon = [&](int code) {
+        MessageLog::Destroy();
+        fs::remove_all(testFolder, error);
+        return code;
+    };
+    for (const char* sub : {"Logs", "Images"}) {
+        fs::create_directories(testFolder / sub, error);
+        if (error) {
+            std::cerr << "Cannot create the test folder " << testFolder / sub << ": " << error.message() << "\n";
+            return abandon(kExitFolder);
+        }
+    }
+    const fs::path testFile = testFolder / (name + ".tst");
+    fs::copy_file(options["--template"], testFile, error);
+    if (error) {
+        std::cerr << "Cannot copy the template " << options["--template"] << ": " << error.message() << "\n";
+        return abandon(kExitFolder);
+    }
+    MessageLog::Open((testFolder / "Logs" / name).string(), nullptr, nullptr);
+
+    ScratchFolder scratch;
+    const fs::path hardware = scratch.path / "Hardware.ini";
+    std::ofstream(hardware) << "BEGIN_FILE\n\tVersion 1.0\n\tCollection VeltraneTamplor\n";
+
+    std::cout << "Starting the simulated " << rigKind->first << " rig." << std::endl;
+    emulators::MicroRigModel rig;
+    emulators::MicroRigBench bench(rig, rigKind->second, scratch.path / "flash");
+    if (!bench.Start()) {
+        std::cerr << "Cannot start the simulated rig's devices.\n";
+        return abandon(kExitLoad);
+    }
+
+    std::cout << "Loading the test." << std::endl;
+    std::unique_ptr<Collection> collection;
+    CollectionFile file;
+    std::string token;
+    const int32_t loaded = file.Load(collection, hardware, testFile, token, false);
+    for (const std::string& warning : file.GetWarnings())
+        std::cout << "Warning: " << warning << "\n";
+    auto* micro = dynamic_cast<CollectVeltraneTamplor*>(collection.get());
+    if (loaded != 1 || !micro) {
+        std::cerr << "Error loading the test collection"
+                  << (file.GetWarnings().empty() ? std::string() : ": " + file.GetWarnings().back()) << "\n";
+        return abandon(kExitLoad);
+    }
+    HeadlessUiService ui(&std::cout);
+    ui.SetStandingAnswer(IDYES);
+    micro->SetUiService(&ui);
+
+    std::cout << "Connecting the machine." << std::endl;
+    bench.AddDevices(*micro);
+    emulators::AddRigCamera(*micro, rig);
+    micro->DetectHardwareKind();
+    if (micro->Initialize() != 1) {
+        std::cerr << "The simulated rig could not be initialized (see the log).\n";
+        micro->Finish();
+        collection.reset();
+        return abandon(kExitLoad);
+    }
+    // The run takes its scale from the zoom and the camera: the rig's.
+    micro->FirstCamera()->SetPixPerUmPerZoom(rig.GetSettings().pixelsPerMicron / micro->m_Parameters.GetZoom());
+    micro->SetSpecimenSize(specimen);
+
+    std::cout << "Setting up." << std::endl;
+    micro->ManualRequest().word = MicroManualRequest::kEndManualControl;
+    const bool started = micro->Setup() == 1;
+    if (started) {
+        std::cout << "Running the test." << std::endl;
+        micro->Start();
+        bool restart = true;
+        micro->Run(&restart);
+    }
+    micro->Finish();
+    const int32_t endCode = micro->m_EndCode;
+    std::cout << "End code: " << endCode << "\n";
+    if (!micro->GetStopReason().empty() || !started)
+        std::cout << "Stop reason: "
+                  << (started ? micro->GetStopReason() : std::string("The test did not start (see the log).")) << "\n";
+    const bool writeErrors = micro->HadWriteErrors();
+    if (writeErrors)
+        std::cout << "Warning: some test data could not be written.\n";
+    collection.reset();
+    if (!started)
+        return abandon(kExitEndedEarly);
+    MessageLog::Destroy();
+    return endCode == 0 && !writeErrors ? 0 : kExitEndedEarly;
+}
