@@ -79,7 +79,14 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), m_MdiArea(new QMd
     BuildMenus();
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame()
+{
+    // The windows inside go after the frame's own part: a signal they send
+    // while going (a tab or the focus changing) must not reach the frame.
+    disconnect(qApp, nullptr, this, nullptr);
+    for (QObject* child : findChildren<QObject*>())
+        disconnect(child, nullptr, this, nullptr);
+}
 
 void CMainFrame::SetApp(CQuenmarkApp* app)
 {
