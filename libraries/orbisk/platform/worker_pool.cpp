@@ -1,12 +1,64 @@
 #include "platform/worker_pool.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <exception>
+#include <mutex>
 #include <system_error>
 
 namespace orbisk {
+
+namespace {
+
+// Tells the processor that this thread is waiting for another one.
+inline void CpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
+// Loops often come in quick succession, a few hundred microseconds apart
+// (one per image of a tracking run), and end with the last few calls of a
+// loop still running on other threads: a thread that would sleep until one
+// of these things happens looks for it a while first, since being woken
+// takes longer than it is likely to wait. It looks without calling the
+// system (a call is slow on a virtual machine), and now and then gives its
+// processor to any other thread that wants it. True when `ready` came true.
+template <class Ready> bool AwaitBriefly(Ready ready)
+{
+    constexpr auto kLookFor = std::chrono::microseconds(500);
+    constexpr int kLooksPerRound = 64;
+    constexpr int kRoundsPerYield = 8;
+    const auto until = std::chrono::steady_clock::now() + kLookFor;
+    for (int round = 1;; ++round) {
+        for (int i = 0; i < kLooksPerRound; ++i) {
+            if (ready())
+                return true;
+            CpuRelax();
+        }
+        if (std::chrono::steady_clock::now() >= until)
+            return ready();
+        if (round % kRoundsPerYield == 0)
+            std::this_thread::yield();
+    }
+}
+
+} // namespace
+
+void WorkerPool::SpinLock::lock()
+{
+    while (m_Taken.exchange(true, std::memory_order_acquire)) {
+        for (int spins = 1; m_Taken.load(std::memory_order_relaxed); ++spins) {
+            CpuRelax();
+            // The holder may have lost its processor: let it have one.
+            if (spins % 256 == 0)
+                std::this_thread::yield();
+        }
+    }
+}
 
 struct WorkerPool::Loop
 {
@@ -14,10 +66,9 @@ struct WorkerPool::Loop
     const size_t count;
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
+    std::mutex errorMutex;
     std::exception_ptr error;
-    std::mutex mutex;
-    std::condition_variable finished;
-    std::atomic<size_t> done{0}; // calls ended; the owner is told under mutex when all have
+    std::atomic<size_t> done{0}; // calls ended; the owner waits on it for count
 
     Loop(const std::function<void(size_t)>& work, size_t n) : body(work), count(n) {}
 
@@ -32,7 +83,7 @@ struct WorkerPool::Loop
                 try {
                     body(i);
                 } catch (...) {
-                    std::lock_guard lock(mutex);
+                    std::lock_guard lock(errorMutex);
                     if (!error)
                         error = std::current_exception();
                     failed = true;
@@ -40,30 +91,17 @@ struct WorkerPool::Loop
             }
             ++ran;
         }
-        if (ran == 0 || done.fetch_add(ran) + ran != count)
-            return;
-        std::lock_guard lock(mutex);
-        finished.notify_all();
+        if (ran != 0 && done.fetch_add(ran) + ran == count)
+            done.notify_all();
+    }
+
+    void AwaitDone()
+    {
+        AwaitBriefly([this] { return done.load() == count; });
+        for (size_t seen = done.load(); seen != count; seen = done.load())
+            done.wait(seen);
     }
 };
-
-namespace {
-
-// Loops often come in quick succession, a few hundred microseconds apart
-// (one per image of a tracking run), and end with the last few calls of a
-// loop still running on other threads: a thread that would sleep until one
-// of these things happens looks for it a while first, since being woken
-// takes longer than it is likely to wait.
-template <class Ready>
-void AwaitBriefly(Ready ready)
-{
-    constexpr auto kLookFor = std::chrono::microseconds(500);
-    const auto until = std::chrono::steady_clock::now() + kLookFor;
-    while (!ready() && std::chrono::steady_clock::now() < until)
-        std::this_thread::yield();
-}
-
-} // namespace
 
 WorkerPool::WorkerPool(int workers, const ThreadStarter& start)
 {
@@ -81,11 +119,9 @@ WorkerPool::WorkerPool(int workers, const ThreadStarter& start)
 
 WorkerPool::~WorkerPool()
 {
-    {
-        std::lock_guard lock(m_Mutex);
-        m_Stopping = true;
-    }
-    m_Wake.notify_all();
+    m_Stopping = true;
+    ++m_Posted;
+    m_Posted.notify_all();
     for (std::thread& thread : m_Threads)
         thread.join();
 }
@@ -96,21 +132,34 @@ WorkerPool& WorkerPool::Shared()
     return pool;
 }
 
+std::shared_ptr<WorkerPool::Loop> WorkerPool::TakeLoop()
+{
+    std::lock_guard lock(m_QueueLock);
+    if (m_Queue.empty())
+        return nullptr;
+    std::shared_ptr<Loop> loop = std::move(m_Queue.front());
+    m_Queue.pop_front();
+    m_Queued = m_Queue.size();
+    return loop;
+}
+
 void WorkerPool::Serve()
 {
     for (;;) {
-        AwaitBriefly([this] { return m_Queued.load(std::memory_order_relaxed) != 0; });
-        std::shared_ptr<Loop> loop;
-        {
-            std::unique_lock lock(m_Mutex);
-            m_Wake.wait(lock, [this] { return m_Stopping || !m_Queue.empty(); });
-            if (m_Queue.empty())
-                return;
-            loop = std::move(m_Queue.front());
-            m_Queue.pop_front();
-            m_Queued = m_Queue.size();
+        // Read before looking at the queue: a loop queued after this
+        // reading changes it, and the sleep below does not begin.
+        const uint32_t posted = m_Posted.load();
+        if (m_Stopping)
+            return;
+        if (const std::shared_ptr<Loop> loop = TakeLoop()) {
+            loop->Work();
+            continue;
         }
-        loop->Work();
+        if (AwaitBriefly([this] { return m_Queued.load(std::memory_order_relaxed) != 0 || m_Stopping; }))
+            continue;
+        ++m_Sleepers;
+        m_Posted.wait(posted);
+        --m_Sleepers;
     }
 }
 
@@ -127,25 +176,23 @@ void WorkerPool::ParallelFor(size_t count, int threads, const std::function<void
     }
     const auto loop = std::make_shared<Loop>(body, count);
     {
-        std::lock_guard lock(m_Mutex);
+        std::lock_guard lock(m_QueueLock);
         m_Queue.insert(m_Queue.end(), helpers, loop);
         m_Queued = m_Queue.size();
     }
-    for (size_t i = 0; i < helpers; ++i)
-        m_Wake.notify_one();
+    // A worker counts itself a sleeper before it looks at m_Posted for the
+    // last time, so either it sees this change or it is woken here.
+    ++m_Posted;
+    if (m_Sleepers.load() != 0)
+        m_Posted.notify_all();
     loop->Work();
     {
         // Entries no worker has taken yet are of no use any more.
-        std::lock_guard lock(m_Mutex);
+        std::lock_guard lock(m_QueueLock);
         std::erase(m_Queue, loop);
         m_Queued = m_Queue.size();
     }
-    const auto allDone = [&] { return loop->done == count; };
-    AwaitBriefly(allDone);
-    {
-        std::unique_lock lock(loop->mutex);
-        loop->finished.wait(lock, allDone);
-    }
+    loop->AwaitDone();
     if (loop->error)
         std::rethrow_exception(loop->error);
 }

@@ -1,12 +1,11 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -43,13 +42,27 @@ public:
 private:
     struct Loop;
 
-    void Serve();
+    // Held for a few instructions at a time: a thread that finds it taken
+    // spins rather than sleeping, since being woken takes far longer.
+    class SpinLock
+    {
+    public:
+        void lock();
+        void unlock() { m_Taken.store(false, std::memory_order_release); }
 
-    std::mutex m_Mutex;
-    std::condition_variable m_Wake;
+    private:
+        std::atomic<bool> m_Taken{false};
+    };
+
+    void Serve();
+    std::shared_ptr<Loop> TakeLoop();
+
+    SpinLock m_QueueLock;
     std::deque<std::shared_ptr<Loop>> m_Queue;
-    std::atomic<size_t> m_Queued{0}; // m_Queue's size, read without the mutex
-    bool m_Stopping = false;
+    std::atomic<size_t> m_Queued{0};   // m_Queue's size, read without the lock
+    std::atomic<uint32_t> m_Posted{0}; // counts queuings and the stop; idle workers sleep on it
+    std::atomic<int> m_Sleepers{0};
+    std::atomic<bool> m_Stopping{false};
     std::vector<std::thread> m_Threads;
 };
 
