@@ -333,6 +333,9 @@ TEST_F(TrackingRunnerTest, HybridReferenceIsRenewedEveryNTargets)
                                                         "img7.tif", "img7.tif", "img8.tif"}));
     // The next image is read while one is tracked, but never two at once.
     EXPECT_EQ(m_Images.mostAtOnce, 1);
+    // A renewed reference takes its points from the result just written.
+    for (int k = 1; k <= 8; ++k)
+        EXPECT_EQ(Result("img" + std::to_string(k) + ".tif").m_Points.size(), 1u) << k;
     m_Images.loads.clear();
     m_Set.hybridEvery = 0; // no renewal, and no division by zero
     ASSERT_EQ(Run(), 1);
