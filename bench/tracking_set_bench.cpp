@@ -1,7 +1,9 @@
 // A tracking set of 100 points over 20 images of 1024x1024 run through the
 // tracking runner (images from memory, result files to a temporary folder),
 // with the set's thread count from 1 to 8: the plain full search per point
-// and the coarse-to-fine search. Reports points per second.
+// and the coarse-to-fine search. Reports points per second, and with more
+// than one thread the speed-up over one thread. See main for
+// --keep_freed_memory.
 
 #include "review/object_data.h"
 #include "review/tracking_runner.h"
@@ -13,8 +15,11 @@
 #include <benchmark/benchmark.h>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <malloc.h>
 #include <map>
 #include <sstream>
 #include <unistd.h>
@@ -69,63 +74,120 @@ int32_t LoadFromMemory(std::unique_ptr<orbisk::Image>& image, const std::string&
     return 0;
 }
 
-void BM_TrackingSet(benchmark::State& state)
+// The set over the images with its structure and result folder.
+struct BenchRun
 {
-    const bool pyramid = state.range(0) != 0;
-    const int threads = static_cast<int>(state.range(1));
-    Images();
-    const fs::path dir = fs::temp_directory_path() / ("tracking_set_bench_" + std::to_string(::getpid()));
-    std::ostringstream log;
-    orbisk::MessageLog::SetConsole(&log);
-
+    fs::path dir = fs::temp_directory_path() / ("tracking_set_bench_" + std::to_string(::getpid()));
     objectdata structure;
-    for (int row = 0; row < kGrid; ++row) {
-        for (int column = 0; column < kGrid; ++column) {
-            ZPoint p;
-            p.m_Id = static_cast<uint32_t>(row * kGrid + column + 1);
-            p.m_X = static_cast<float>(-320 + 71.3 * column);
-            p.m_Y = static_cast<float>(-320 + 69.7 * row);
-            structure.m_Points[p.m_Id] = p;
-        }
-    }
     TrackingSet set;
-    set.testFolder = dir.string();
-    set.imageDir = "/images";
-    set.name = "Bench";
-    set.plainImageNames = true;
-    set.templateX = set.templateY = 31;
-    set.searchX = set.searchY = 31;
-    set.usePyramidTracking = pyramid;
-    set.useMultiThreadTracking = threads > 1;
-    set.threadCount = threads;
-    set.structure = &structure;
-    set.sourceImage = "img0.tif";
-    for (int k = 1; k <= kTargets; ++k)
-        set.targetImages.push_back("img" + std::to_string(k) + ".tif");
     TrackingEnvironment env;
-    env.loadImage = LoadFromMemory;
+    std::ostringstream log;
 
-    for (auto _ : state) {
-        state.PauseTiming();
+    explicit BenchRun(bool pyramid)
+    {
+        Images();
+        orbisk::MessageLog::SetConsole(&log);
+        for (int row = 0; row < kGrid; ++row) {
+            for (int column = 0; column < kGrid; ++column) {
+                ZPoint p;
+                p.m_Id = static_cast<uint32_t>(row * kGrid + column + 1);
+                p.m_X = static_cast<float>(-320 + 71.3 * column);
+                p.m_Y = static_cast<float>(-320 + 69.7 * row);
+                structure.m_Points[p.m_Id] = p;
+            }
+        }
+        set.testFolder = dir.string();
+        set.imageDir = "/images";
+        set.name = "Bench";
+        set.plainImageNames = true;
+        set.templateX = set.templateY = 31;
+        set.searchX = set.searchY = 31;
+        set.usePyramidTracking = pyramid;
+        set.structure = &structure;
+        set.sourceImage = "img0.tif";
+        for (int k = 1; k <= kTargets; ++k)
+            set.targetImages.push_back("img" + std::to_string(k) + ".tif");
+        env.loadImage = LoadFromMemory;
+    }
+
+    ~BenchRun()
+    {
+        orbisk::MessageLog::SetConsole(nullptr);
+        fs::remove_all(dir);
+    }
+
+    // Runs the set on `threads` threads from a fresh result folder; the
+    // run's seconds, or a negative number when it failed.
+    double Run(int threads)
+    {
         fs::remove_all(dir);
         structure.SaveToFile(TrackingResultPath(set, set.sourceImage), nullptr);
         log.str({});
-        state.ResumeTiming();
-        if (RunTrackingSet(false, set, env) != 1)
+        set.useMultiThreadTracking = threads > 1;
+        set.threadCount = threads;
+        const auto start = std::chrono::steady_clock::now();
+        const int result = RunTrackingSet(false, set, env);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        return result == 1 ? took.count() : -1;
+    }
+};
+
+// Each run with more than one thread is followed by the same run on one
+// thread, and the median of their time ratios is reported as the speed-up:
+// this machine's speed drifts too much from one second to the next for
+// runs timed apart to be compared.
+void BM_TrackingSet(benchmark::State& state)
+{
+    const int threads = static_cast<int>(state.range(1));
+    BenchRun run(state.range(0) != 0);
+    std::vector<double> speedUps;
+    for (auto _ : state) {
+        const double seconds = run.Run(threads);
+        if (seconds < 0) {
             state.SkipWithError("the run failed");
+            break;
+        }
+        state.SetIterationTime(seconds);
+        if (threads > 1)
+            speedUps.push_back(run.Run(1) / seconds);
     }
     state.counters["points_per_s"] = benchmark::Counter(static_cast<double>(kGrid * kGrid * kTargets),
                                                         benchmark::Counter::kIsIterationInvariantRate);
-    orbisk::MessageLog::SetConsole(nullptr);
-    fs::remove_all(dir);
+    if (!speedUps.empty()) {
+        const auto middle = speedUps.begin() + static_cast<std::ptrdiff_t>(speedUps.size() / 2);
+        std::nth_element(speedUps.begin(), middle, speedUps.end());
+        state.counters["speed_up"] = *middle;
+    }
 }
 BENCHMARK(BM_TrackingSet)
     ->ArgNames({"pyramid", "threads"})
     ->ArgsProduct({{0, 1}, {1, 2, 4, 8}})
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1);
+    ->UseManualTime()
+    ->Iterations(9);
 
 } // namespace
 
-BENCHMARK_MAIN();
+// With --keep_freed_memory the process keeps the memory it frees for its
+// next allocations instead of handing it back to the system: each run then
+// starts without faulting in its first images afresh, which on a virtual
+// machine can cost more than a whole run on eight threads.
+int main(int argc, char** argv)
+{
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--keep_freed_memory") == 0) {
+            mallopt(M_MMAP_THRESHOLD, 64 << 20);
+            mallopt(M_TRIM_THRESHOLD, 64 << 20);
+        } else {
+            args.push_back(argv[i]);
+        }
+    }
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
