@@ -113,8 +113,9 @@ TEST(GridPrintLayoutTest, ARowTallerThanThePageHasAPageOfItsOwn)
             EXPECT_EQ(first, c.firstRows[page - 1]) << c.tallRow << " page " << page;
             const int end = layout.EndRow(first);
             EXPECT_GT(end, first) << c.tallRow << " page " << page;
-            if (first == c.tallRow)
+            if (first == c.tallRow) {
                 EXPECT_EQ(end, first + 1) << c.tallRow;
+            }
             printed += end - first;
         }
         EXPECT_EQ(printed, 6) << c.tallRow;
