@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -22,6 +23,27 @@ TEST(WorkerPool, RunsEveryIndexOnce)
             for (size_t i = 0; i < count; ++i)
                 ASSERT_EQ(runs[i], 1) << count << ' ' << threads << ' ' << i;
         }
+    }
+}
+
+// Workers that fell asleep while nothing was to be done wake for the next
+// loop: every body below waits until all of them run at once.
+TEST(WorkerPool, SleepingWorkersWakeForTheNextLoop)
+{
+    WorkerPool pool(3);
+    for (int round = 0; round < 3; ++round) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::atomic<int> running = 0;
+        std::atomic<bool> allMet = true;
+        pool.ParallelFor(4, 4, [&](size_t) {
+            ++running;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (running < 4 && std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
+            if (running < 4)
+                allMet = false;
+        });
+        EXPECT_TRUE(allMet) << round;
     }
 }
 
