@@ -103,62 +103,15 @@ std::future<LoadedImage> LoadAhead(orbisk::JobThread& reader, const std::string&
     return reader.Run([&set, &env, imageName] { return LoadForTracking(imageName, set, env); });
 }
 
-// Writes the run's result files on its reading thread, one at a time and
-// in order, so that a file is written while the next image is tracked. A
-// file the run reads back is written first, and every file is written
-// before the run ends, whichever way it ends.
-class ResultWriter
-{
-public:
-    ResultWriter(orbisk::JobThread& thread, orbisk::UiService* ui) : m_Thread(thread), m_Ui(ui) {}
-    ~ResultWriter()
-    {
-        if (m_Pending.valid())
-            m_Pending.wait();
-    }
-    ResultWriter(const ResultWriter&) = delete;
-    ResultWriter& operator=(const ResultWriter&) = delete;
-
-    void Save(const objectdata& structure, const std::string& path)
-    {
-        Settle();
-        m_Path = path;
-        m_Pending = m_Thread.Run([structure, path, ui = m_Ui] { structure.SaveToFile(path, ui); });
-    }
-
-    // Waits for the file being written when it is `path`.
-    void SettleFile(const std::string& path)
-    {
-        if (path == m_Path)
-            Settle();
-    }
-
-    // Waits for the file being written; what its writing threw is thrown here.
-    void Settle()
-    {
-        if (m_Pending.valid())
-            m_Pending.get();
-        m_Path.clear();
-    }
-
-private:
-    orbisk::JobThread& m_Thread;
-    orbisk::UiService* m_Ui;
-    std::future<void> m_Pending;
-    std::string m_Path;
-};
-
 void LoadStructure(const std::string& imageName, objectdata& structure, std::string& resultPath,
-                   const TrackingSet& set, ResultWriter& writer)
+                   const TrackingSet& set)
 {
     resultPath = TrackingResultPath(set, imageName);
     structure.Clear();
-    if (set.fromOtherSet && set.searchCenterAt == 1 && !set.pointsEdited) {
+    if (set.fromOtherSet && set.searchCenterAt == 1 && !set.pointsEdited)
         structure.LoadFromFile(OtherSetResultPath(set.testFolder, imageName, set.otherSetName, set));
-    } else {
-        writer.SettleFile(resultPath);
+    else
         structure.LoadFromFile(resultPath);
-    }
 }
 
 // One loaded image with its tracking view, structure and result file.
@@ -170,7 +123,7 @@ struct Frame
     std::string resultPath;
 
     bool Take(LoadedImage loaded, const std::string& name, const TrackingSet& set,
-              const TrackingEnvironment& env, ResultWriter& writer)
+              const TrackingEnvironment& env)
     {
         if (!loaded.image) {
             Tell(env, orbisk::FormatC("Cannot load image: %s", Join(set.imageDir, name).c_str()));
@@ -178,14 +131,13 @@ struct Frame
         }
         image = std::move(loaded.image);
         view = std::move(loaded.view);
-        LoadStructure(name, structure, resultPath, set, writer);
+        LoadStructure(name, structure, resultPath, set);
         return true;
     }
 
-    bool Prepare(const std::string& name, const TrackingSet& set, const TrackingEnvironment& env,
-                 ResultWriter& writer)
+    bool Prepare(const std::string& name, const TrackingSet& set, const TrackingEnvironment& env)
     {
-        return Take(LoadForTracking(name, set, env), name, set, env, writer);
+        return Take(LoadForTracking(name, set, env), name, set, env);
     }
 };
 
@@ -295,14 +247,11 @@ int RunTrackingSet(bool selectedOnly, TrackingSet& set, const TrackingEnvironmen
     orbisk::CSearchParam param = MakeRunSearchParam(set);
     const TrackingOptions options = MakeOptions(set);
 
-    orbisk::JobThread reader;
-    ResultWriter writer(reader, env.ui);
     // Reference, previous and current images with their structures.
     auto reference = std::make_unique<Frame>();
     auto previous = std::make_unique<Frame>();
     auto current = std::make_unique<Frame>();
-    if (!reference->Prepare(set.sourceImage, set, env, writer) ||
-        !previous->Prepare(set.targetImages[0], set, env, writer))
+    if (!reference->Prepare(set.sourceImage, set, env) || !previous->Prepare(set.targetImages[0], set, env))
         return -1;
 
     const int total = static_cast<int>(ids.size() * set.targetImages.size()) /
@@ -325,6 +274,7 @@ int RunTrackingSet(bool selectedOnly, TrackingSet& set, const TrackingEnvironmen
     };
 
     const size_t count = set.targetImages.size();
+    orbisk::JobThread reader;
     std::future<LoadedImage> next;
     if (count > 1)
         next = LoadAhead(reader, set.targetImages[1], set, env);
@@ -332,10 +282,10 @@ int RunTrackingSet(bool selectedOnly, TrackingSet& set, const TrackingEnvironmen
     // Target 0 against the source; the source is also its previous structure.
     if (track(*reference, *previous, reference->structure, 0) < 0)
         return -1;
-    writer.Save(previous->structure, previous->resultPath);
+    previous->structure.SaveToFile(previous->resultPath, env.ui);
 
     for (size_t k = 1; k < count; ++k) {
-        if (!current->Take(next.get(), set.targetImages[k], set, env, writer))
+        if (!current->Take(next.get(), set.targetImages[k], set, env))
             return -1;
         // This target becomes the reference of the following ones: the next
         // image is loaded after it, one load at a time.
@@ -346,16 +296,15 @@ int RunTrackingSet(bool selectedOnly, TrackingSet& set, const TrackingEnvironmen
         Frame& ref = set.templateFrom == 1 ? *previous : *reference;
         if (track(ref, *current, previous->structure, k) < 0)
             return -1;
-        writer.Save(current->structure, current->resultPath);
+        current->structure.SaveToFile(current->resultPath, env.ui);
         if (newReference) {
-            if (!reference->Prepare(set.targetImages[k], set, env, writer))
+            if (!reference->Prepare(set.targetImages[k], set, env))
                 return -1;
             if (k + 1 < count)
                 next = LoadAhead(reader, set.targetImages[k + 1], set, env);
         }
         std::swap(previous, current);
     }
-    writer.Settle();
     return 1;
 }
 
