@@ -219,7 +219,7 @@ void CImageView::ExportVideo()
 {
     if (m_VideoExport)
         return;
-    Stop();
+    m_Playback->Stop();
     m_VideoExport = new VideoExportRun(m_VideoExportSettings, m_VideoFrames, m_Services.ui, this);
 }
 
@@ -258,7 +258,7 @@ QWidget* CImageView::BuildCommands()
     QPushButton* comments = Button(QStringLiteral("Comments"));
     comments->setEnabled(static_cast<bool>(m_Document.Dialogs().editComments));
     connect(comments, &QPushButton::clicked, this, [this] {
-        Stop();
+        m_Playback->Stop();
         m_Document.EditComments();
     });
     // The protocol is the test's collection's: a test read without one has none to show.
@@ -276,12 +276,11 @@ QWidget* CImageView::BuildPlayback()
     {
         review::PlaybackIcon icon;
         const char* tip;
-        void (CImageView::*action)();
     } kButtons[] = {
-        {review::PlaybackIcon::Previous, "Previous", nullptr},
-        {review::PlaybackIcon::Stop, "Stop", &CImageView::Stop},
-        {review::PlaybackIcon::Play, "Play", &CImageView::Play},
-        {review::PlaybackIcon::Next, "Next", nullptr},
+        {review::PlaybackIcon::Previous, "Previous"},
+        {review::PlaybackIcon::Stop, "Stop"},
+        {review::PlaybackIcon::Play, "Play"},
+        {review::PlaybackIcon::Next, "Next"},
     };
     for (const auto& b : kButtons) {
         QPushButton* button = AddButton(group, {}, b.tip);
@@ -290,10 +289,12 @@ QWidget* CImageView::BuildPlayback()
         button->setIcon(review::MakePlaybackIcon(b.icon, kIconButtonSize - 8));
         buttons->addWidget(button);
     }
-    connect(Button(QStringLiteral("Previous")), &QPushButton::clicked, this, [this] { StepImages(false); });
-    connect(Button(QStringLiteral("Next")), &QPushButton::clicked, this, [this] { StepImages(true); });
-    connect(Button(QStringLiteral("Stop")), &QPushButton::clicked, this, &CImageView::Stop);
-    connect(Button(QStringLiteral("Play")), &QPushButton::clicked, this, &CImageView::Play);
+    connect(Button(QStringLiteral("Previous")), &QPushButton::clicked, this,
+            [this] { m_Playback->StepImages(false); });
+    connect(Button(QStringLiteral("Next")), &QPushButton::clicked, this,
+            [this] { m_Playback->StepImages(true); });
+    connect(Button(QStringLiteral("Stop")), &QPushButton::clicked, this, [this] { m_Playback->Stop(); });
+    connect(Button(QStringLiteral("Play")), &QPushButton::clicked, this, [this] { m_Playback->Play(); });
 
     m_Rate = new QSpinBox(group);
     m_Rate->setRange(static_cast<int>(kMinImagePlayRate), static_cast<int>(kMaxImagePlayRate));
@@ -325,10 +326,14 @@ QWidget* CImageView::BuildPlayback()
     grid->addWidget(new QLabel(QStringLiteral("Play Every "), group), 3, 0, 1, 2);
     grid->addWidget(m_Step, 3, 2);
     grid->addWidget(new QLabel(QStringLiteral("Frame(s)"), group), 3, 3);
-    connect(Button(QStringLiteral("Prev Cycle")), &QPushButton::clicked, this, [this] { StepCycle(false); });
-    connect(Button(QStringLiteral("Next Cycle")), &QPushButton::clicked, this, [this] { StepCycle(true); });
-    connect(Button(QStringLiteral("Slower")), &QPushButton::clicked, this, [this] { ChangeRate(-1); });
-    connect(Button(QStringLiteral("Faster")), &QPushButton::clicked, this, [this] { ChangeRate(+1); });
+    connect(Button(QStringLiteral("Prev Cycle")), &QPushButton::clicked, this,
+            [this] { m_Playback->StepCycle(false); });
+    connect(Button(QStringLiteral("Next Cycle")), &QPushButton::clicked, this,
+            [this] { m_Playback->StepCycle(true); });
+    connect(Button(QStringLiteral("Slower")), &QPushButton::clicked, this,
+            [this] { m_Playback->ChangeRate(-1); });
+    connect(Button(QStringLiteral("Faster")), &QPushButton::clicked, this,
+            [this] { m_Playback->ChangeRate(+1); });
     return group;
 }
 
@@ -355,8 +360,9 @@ QWidget* CImageView::BuildToolBar()
     m_Distance = ReadOut(bar);
     m_ImageScale = new QLineEdit(bar);
     // Room for the whole scale as it is shown, six decimals included.
-    m_ImageScale->setMinimumWidth(m_ImageScale->fontMetrics().horizontalAdvance(QStringLiteral("0000.000000")) +
-                                  2 * m_ImageScale->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8);
+    m_ImageScale->setMinimumWidth(
+        m_ImageScale->fontMetrics().horizontalAdvance(QStringLiteral("0000.000000")) +
+        2 * m_ImageScale->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8);
     connect(m_ImageScale, &QLineEdit::editingFinished, this, &CImageView::OnImageScaleEdited);
     m_ShowPoints = new QCheckBox(QStringLiteral("Show Points"), bar);
     connect(m_ShowPoints, &QCheckBox::clicked, this, &CImageView::OnShowPoints);
@@ -415,7 +421,7 @@ QWidget* CImageView::BuildRightColumn()
     m_Filters->HideColumn(ChartFilterRows::kVisibleColumn);
     connect(m_Filters, &ChartFilterTable::filterChanged, this, &CImageView::OnAxisSelChange);
     connect(m_Filters, &ChartFilterTable::optionsRequested, this, [this](int row) {
-        Stop();
+        m_Playback->Stop();
         m_Filters->EditLineSettings(row, m_Services.ui, this);
         OnAxisSelChange();
     });
@@ -464,7 +470,7 @@ void CImageView::OfferCommands()
 
 void CImageView::FillTree()
 {
-    Stop();
+    m_Playback->Stop();
     review::FillImageTree(
         *m_Tree, m_TreeDocument.BuildImageTree(), m_TreeDocument.ReviewsImportedImages(),
         [this](int first, const controls::TreeStepItem::Values&) { OnImageTreeSelect(first); });
@@ -730,7 +736,7 @@ void CImageView::SaveLayoutPreferences()
 
 void CImageView::OnImageArrangement()
 {
-    Stop();
+    m_Playback->Stop();
     ImageLayoutDlg dialog(m_ImageLayout, this);
     dialog.exec();
     ApplyImageLayout();
@@ -872,7 +878,7 @@ void CImageView::OnShowPoints()
 
 void CImageView::OnGridSettings()
 {
-    Stop();
+    m_Playback->Stop();
     GridSettingsDlg dialog(m_Primary->GetGridSettings(), m_Services.ui, this);
     dialog.exec();
     m_Primary->SetGridSettings(dialog.GetSettings());
@@ -882,7 +888,7 @@ void CImageView::OnGridSettings()
 
 void CImageView::OnScaleBarSettings()
 {
-    Stop();
+    m_Playback->Stop();
     ScaleBarSettingsDlg dialog(m_Primary->GetScaleBarSettings(), m_Services.ui, this);
     dialog.exec();
     m_Primary->SetScaleBarSettings(dialog.GetSettings());
@@ -892,7 +898,7 @@ void CImageView::OnScaleBarSettings()
 
 void CImageView::OnControlPointsSettings()
 {
-    Stop();
+    m_Playback->Stop();
     ControlPointsSettingsDlg dialog(m_Primary->GetControlPointSettings(), m_Services.ui, this);
     dialog.exec();
     m_Primary->SetControlPointSettings(dialog.GetSettings());

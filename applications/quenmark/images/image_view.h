@@ -107,14 +107,7 @@ public:
     VideoExportRun* RunningVideoExport() const { return m_VideoExport; }
 
     // Playback of the tree's images.
-    void Play() { m_Playback->Play(); }
-    void Stop() { m_Playback->Stop(); }
-    void PlaybackTick() { m_Playback->Tick(); }
-    void StepImages(bool forward) { m_Playback->StepImages(forward); }
-    void StepCycle(bool forward) { m_Playback->StepCycle(forward); }
-    void ChangeRate(int change) { m_Playback->ChangeRate(change); }
-    bool IsPlaying() const { return m_Playback->IsPlaying(); }
-    int PlayPeriodMs() const { return m_Playback->PeriodMs(); }
+    review::TreePlayback& Playback() { return *m_Playback; }
 
     // Zoom, shared by both windows.
     void OnZoomIn();
@@ -190,7 +183,7 @@ private:
     void ToggleMeasurement() override { OnToggleMeasurement(); }
     void ShowEdgeTrackingExport(EdgeTracker& tracker) override { emit edgeTrackingExportRequested(&tracker); }
     // FeatureTrackingHost
-    void StopPlayback() override { Stop(); }
+    void StopPlayback() override { m_Playback->Stop(); }
     void ClearGridAndMeasurement() override;
 
     CQuenmarkDoc& m_Document;

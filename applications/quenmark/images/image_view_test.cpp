@@ -172,56 +172,56 @@ TEST_F(ImageViewTest, PlaybackStepsThroughTheTreeAtItsRate)
 {
     CImageView& view = Open();
     EXPECT_EQ(view.RateEdit()->value(), 10);
-    view.Play();
-    EXPECT_TRUE(view.IsPlaying());
-    EXPECT_EQ(view.PlayPeriodMs(), 100);
+    view.Playback().Play();
+    EXPECT_TRUE(view.Playback().IsPlaying());
+    EXPECT_EQ(view.Playback().PeriodMs(), 100);
     view.RateEdit()->setValue(3);
-    view.Play();
-    EXPECT_EQ(view.PlayPeriodMs(), 333);
+    view.Playback().Play();
+    EXPECT_EQ(view.Playback().PeriodMs(), 333);
     EXPECT_EQ(m_Doc.GetProfile().GetInt("DisplaySettings", "m_PlayRate", 0), 3);
 
     // Faster then Slower: back at the rate, and playing.
     view.RateEdit()->setValue(10);
     Button("Faster")->click();
     EXPECT_EQ(view.RateEdit()->value(), 11);
-    EXPECT_TRUE(view.IsPlaying());
+    EXPECT_TRUE(view.Playback().IsPlaying());
     Button("Slower")->click();
     EXPECT_EQ(view.RateEdit()->value(), 10);
-    EXPECT_TRUE(view.IsPlaying());
-    EXPECT_EQ(view.PlayPeriodMs(), 100);
+    EXPECT_TRUE(view.Playback().IsPlaying());
+    EXPECT_EQ(view.Playback().PeriodMs(), 100);
     // Slower never reaches a rate without a period.
     view.RateEdit()->setValue(1);
     Button("Slower")->click();
     EXPECT_EQ(view.RateEdit()->value(), 1);
-    EXPECT_EQ(view.PlayPeriodMs(), 1000);
+    EXPECT_EQ(view.Playback().PeriodMs(), 1000);
     Button("Stop")->click();
-    EXPECT_FALSE(view.IsPlaying());
+    EXPECT_FALSE(view.Playback().IsPlaying());
 
     // Every third image, from the first of the flat list of three: with Loop it
     // wraps, without it playback ends at the end.
     view.StepEdit()->setValue(3);
     view.SelectImageInTree(0);
     view.Loop()->setChecked(true);
-    view.Play();
-    view.PlaybackTick();
-    EXPECT_TRUE(view.IsPlaying());
+    view.Playback().Play();
+    view.Playback().Tick();
+    EXPECT_TRUE(view.Playback().IsPlaying());
     view.Loop()->setChecked(false);
     view.SelectImageInTree(1);
-    view.Play();
-    view.PlaybackTick();
-    EXPECT_FALSE(view.IsPlaying());
+    view.Playback().Play();
+    view.Playback().Tick();
+    EXPECT_FALSE(view.Playback().IsPlaying());
     EXPECT_EQ(m_Doc.GetCurrentImage(), 1);
 
     // A dialog of the view stops playback first.
     view.StepEdit()->setValue(1);
-    view.Play();
+    view.Playback().Play();
     QTimer::singleShot(0, [] {
         for (QWidget* window : QApplication::topLevelWidgets())
             if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible())
                 dialog->reject();
     });
     view.OnGridSettings();
-    EXPECT_FALSE(view.IsPlaying());
+    EXPECT_FALSE(view.Playback().IsPlaying());
 }
 
 TEST_F(ImageViewTest, TheImagesTimeMovesTheGraphMarker)
@@ -256,7 +256,8 @@ TEST_F(ImageViewTest, AFilterCellChoiceReplotsTheGraph)
     EXPECT_LT(view.Graph()->Plot().plottedX.size(), all);
     // Other tabs hand their rows over through the same table.
     view.SetRowVisible(1, false);
-    EXPECT_EQ(dynamic_cast<const CGridCellCheck&>(*grid.GetCell(1, ChartFilterRows::kVisibleColumn)).GetCheck(), 0);
+    EXPECT_EQ(
+        dynamic_cast<const CGridCellCheck&>(*grid.GetCell(1, ChartFilterRows::kVisibleColumn)).GetCheck(), 0);
 }
 
 TEST_F(ImageViewTest, ArrangementsOfATestWithAuxiliaryImages)
@@ -392,9 +393,9 @@ TEST_F(ImageViewTest, FeaturePageCommandsStopPlaybackAndAskTheDocumentsTools)
     page.DisplayRadios()->button(1)->click();
     view.OnToggleGrid();
     view.OnToggleMeasurement();
-    view.Play();
+    view.Playback().Play();
     page.Button(QStringLiteral("Create"))->click();
-    EXPECT_FALSE(view.IsPlaying());
+    EXPECT_FALSE(view.Playback().IsPlaying());
     EXPECT_EQ(m_Doc.GetDisplaySettings().m_OverlayKind, 0);
     EXPECT_TRUE(page.DisplayRadios()->button(0)->isChecked());
     EXPECT_FALSE(view.Primary()->IsGridShown());

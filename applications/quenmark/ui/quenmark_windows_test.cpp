@@ -792,9 +792,9 @@ TEST_F(QuenmarkWindowsTest, ImageTabPlaysZoomsAndHandsItsMomentToTheDataTab)
 
     // Two steps of playback from the first image.
     image->Button(QStringLiteral("Play"))->click();
-    ASSERT_TRUE(image->IsPlaying());
-    image->PlaybackTick();
-    image->PlaybackTick();
+    ASSERT_TRUE(image->Playback().IsPlaying());
+    image->Playback().Tick();
+    image->Playback().Tick();
     image->Button(QStringLiteral("Stop"))->click();
     CQuenmarkDoc& document = child->Document();
     EXPECT_EQ(document.GetCurrentImage(), 2);

@@ -76,11 +76,10 @@ CTreeImageView::CTreeImageView(TreeImageDocument& document, orbisk::UiService& u
     layout->addWidget(BuildDisplay());
     layout->addWidget(BuildData());
 
-    m_Playback = std::make_unique<TreePlayback>(TreePlayback::Controls{m_Tree, m_Rate, m_Step, m_Loop},
-                                                [this](unsigned rate) {
-                                                    m_Document.GetProfile().SetInt(kSection, "m_PlayRate",
-                                                                                   static_cast<int>(rate));
-                                                });
+    m_Playback = std::make_unique<TreePlayback>(
+        TreePlayback::Controls{m_Tree, m_Rate, m_Step, m_Loop}, [this](unsigned rate) {
+            m_Document.GetProfile().SetInt(kSection, "m_PlayRate", static_cast<int>(rate));
+        });
 }
 
 CTreeImageView::~CTreeImageView()
@@ -109,12 +108,12 @@ QWidget* CTreeImageView::BuildPlayback()
         const char* name;
         std::function<void()> action;
     } kButtons[] = {
-        {PlaybackIcon::Previous, "Previous", "previous", [this] { StepImages(false); }},
-        {PlaybackIcon::Play, "Play", "play", [this] { Play(); }},
-        {PlaybackIcon::Stop, "Stop", "stop", [this] { Stop(); }},
-        {PlaybackIcon::Next, "Next", "next", [this] { StepImages(true); }},
-        {PlaybackIcon::Slower, "Slower", "slower", [this] { ChangeRate(-1); }},
-        {PlaybackIcon::Faster, "Faster", "faster", [this] { ChangeRate(+1); }},
+        {PlaybackIcon::Previous, "Previous", "previous", [this] { m_Playback->StepImages(false); }},
+        {PlaybackIcon::Play, "Play", "play", [this] { m_Playback->Play(); }},
+        {PlaybackIcon::Stop, "Stop", "stop", [this] { m_Playback->Stop(); }},
+        {PlaybackIcon::Next, "Next", "next", [this] { m_Playback->StepImages(true); }},
+        {PlaybackIcon::Slower, "Slower", "slower", [this] { m_Playback->ChangeRate(-1); }},
+        {PlaybackIcon::Faster, "Faster", "faster", [this] { m_Playback->ChangeRate(+1); }},
     };
     for (const auto& b : kButtons) {
         QPushButton* button = IconButton(static_cast<int>(b.icon), b.tip, b.name);
@@ -127,12 +126,12 @@ QWidget* CTreeImageView::BuildPlayback()
     m_NextCycle = new QPushButton("Next Cycle", this);
     m_PrevCycle->setObjectName("prevCycle");
     m_NextCycle->setObjectName("nextCycle");
-    connect(m_PrevCycle, &QPushButton::clicked, this, [this] { StepCycle(false); });
-    connect(m_NextCycle, &QPushButton::clicked, this, [this] { StepCycle(true); });
+    connect(m_PrevCycle, &QPushButton::clicked, this, [this] { m_Playback->StepCycle(false); });
+    connect(m_NextCycle, &QPushButton::clicked, this, [this] { m_Playback->StepCycle(true); });
     connect(m_Loop, &QCheckBox::toggled, this, [this] {
-        if (IsPlaying()) {
-            Stop();
-            Play();
+        if (m_Playback->IsPlaying()) {
+            m_Playback->Stop();
+            m_Playback->Play();
         }
     });
 
@@ -279,7 +278,7 @@ void CTreeImageView::BuildTreeFromImages()
 
 void CTreeImageView::Fill(bool flat)
 {
-    Stop();
+    m_Playback->Stop();
     FillImageTree(*m_Tree, m_Document.BuildImageTree(), flat,
                   [this](int first, const controls::TreeStepItem::Values& v) {
                       OnImageItemSelected(first, v[0], v[1], v[2], v[3]);

@@ -70,14 +70,7 @@ public:
     void RefreshGraph();
 
     // Playback.
-    void Play() { m_Playback->Play(); }
-    void Stop() { m_Playback->Stop(); }
-    void PlaybackTick() { m_Playback->Tick(); }
-    void StepImages(bool forward) { m_Playback->StepImages(forward); }
-    void StepCycle(bool forward) { m_Playback->StepCycle(forward); }
-    void ChangeRate(int change) { m_Playback->ChangeRate(change); }
-    bool IsPlaying() const { return m_Playback->IsPlaying(); }
-    int PlayPeriodMs() const { return m_Playback->PeriodMs(); }
+    TreePlayback& Playback() { return *m_Playback; }
 
     controls::CSimpleTreeCtrl* Tree() const { return m_Tree; }
     QSpinBox* RateEdit() const { return m_Rate; }

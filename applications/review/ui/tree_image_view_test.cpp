@@ -124,10 +124,7 @@ protected:
         return view;
     }
 
-    QPushButton* Button(CTreeImageView& view, const char* name)
-    {
-        return view.findChild<QPushButton*>(name);
-    }
+    QPushButton* Button(CTreeImageView& view, const char* name) { return view.findChild<QPushButton*>(name); }
 
     FakeTreeDocument m_Document;
     orbisk::HeadlessUiService m_Ui;
@@ -139,13 +136,13 @@ TEST_F(TreeImageViewTest, PlaybackPeriodIsTheTruncatedSinglePrecisionPeriodAndIs
     EXPECT_EQ(view->RateEdit()->value(), 10); // the profile's default
     for (const auto& [rate, period] : std::map<int, int>{{10, 100}, {3, 333}, {7, 142}}) {
         view->RateEdit()->setValue(rate);
-        view->Play();
-        EXPECT_TRUE(view->IsPlaying());
-        EXPECT_EQ(view->PlayPeriodMs(), period);
+        view->Playback().Play();
+        EXPECT_TRUE(view->Playback().IsPlaying());
+        EXPECT_EQ(view->Playback().PeriodMs(), period);
         EXPECT_EQ(m_Document.m_Profile.GetInt("DisplaySettings", "m_PlayRate", 0), rate);
     }
-    view->Stop();
-    EXPECT_FALSE(view->IsPlaying());
+    view->Playback().Stop();
+    EXPECT_FALSE(view->Playback().IsPlaying());
     m_Document.m_Profile.SetInt("DisplaySettings", "m_PlayRate", 0);
     EXPECT_EQ(Open()->RateEdit()->value(), 1);
 }
@@ -155,20 +152,20 @@ TEST_F(TreeImageViewTest, PlayStepAndLoop)
     auto view = Open();
     ASSERT_EQ(m_Document.m_Shown, std::vector<int>{0});
     view->StepEdit()->setValue(3);
-    view->Play();
+    view->Playback().Play();
     for (int tick = 0; tick < 4; ++tick)
-        view->PlaybackTick();
+        view->Playback().Tick();
     EXPECT_EQ(m_Document.m_Shown, (std::vector<int>{0, 3, 6, 9}));
-    EXPECT_FALSE(view->IsPlaying()); // the end without Loop
+    EXPECT_FALSE(view->Playback().IsPlaying()); // the end without Loop
 
     view->SelectImage(8);
     m_Document.m_Shown.clear();
     view->StepEdit()->setValue(1);
     view->Loop()->setChecked(true);
-    view->Play();
-    view->PlaybackTick();
-    view->PlaybackTick();
-    EXPECT_TRUE(view->IsPlaying());
+    view->Playback().Play();
+    view->Playback().Tick();
+    view->Playback().Tick();
+    EXPECT_TRUE(view->Playback().IsPlaying());
     EXPECT_EQ(m_Document.m_Shown, (std::vector<int>{9, 0})); // on with the first image
 }
 
@@ -177,15 +174,15 @@ TEST_F(TreeImageViewTest, FasterPlaysAndSlowerStopsAtOne)
     auto view = Open();
     view->RateEdit()->setValue(4);
     Button(*view, "faster")->click();
-    EXPECT_TRUE(view->IsPlaying());
+    EXPECT_TRUE(view->Playback().IsPlaying());
     EXPECT_EQ(view->RateEdit()->value(), 5);
-    EXPECT_EQ(view->PlayPeriodMs(), 200);
+    EXPECT_EQ(view->Playback().PeriodMs(), 200);
     view->RateEdit()->setValue(1);
     Button(*view, "slower")->click();
     EXPECT_EQ(view->RateEdit()->value(), 1);
-    EXPECT_EQ(view->PlayPeriodMs(), 1000);
+    EXPECT_EQ(view->Playback().PeriodMs(), 1000);
     Button(*view, "next")->click();
-    EXPECT_FALSE(view->IsPlaying());
+    EXPECT_FALSE(view->Playback().IsPlaying());
 }
 
 TEST_F(TreeImageViewTest, ForceReadoutsAndCaptionsFollowTheMachine)
