@@ -15,6 +15,15 @@ std::string ReadFileBytes(const std::filesystem::path& path)
     return bytes.str();
 }
 
+std::vector<std::string> CommaFields(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::istringstream in(line);
+    for (std::string field; std::getline(in, field, ',');)
+        fields.push_back(field);
+    return fields;
+}
+
 ScratchFolder::ScratchFolder(const std::string& prefix)
     : m_Path(std::filesystem::temp_directory_path() / (prefix + "_" + std::to_string(::getpid())))
 {

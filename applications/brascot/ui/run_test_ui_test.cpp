@@ -45,15 +45,6 @@ std::vector<std::string> Lines(const fs::path& path)
     return lines;
 }
 
-std::vector<std::string> Fields(const std::string& line)
-{
-    std::vector<std::string> fields;
-    std::stringstream in(line);
-    for (std::string field; std::getline(in, field, ',');)
-        fields.push_back(field);
-    return fields;
-}
-
 std::vector<std::string> FileNames(const fs::path& folder)
 {
     std::vector<std::string> names;
@@ -181,10 +172,10 @@ TEST_F(RunTestUiTest, ATestRunsFromCollectNewToItsReportAndWritesWhatTheHeadless
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows[0], drivenRows[0]);
     // Loads carry the simulator's noise; everything else is the same.
-    const std::vector<std::string> header = Fields(rows[0]);
+    const std::vector<std::string> header = orbisk::test::CommaFields(rows[0]);
     for (size_t row = 1; row < rows.size(); ++row) {
-        const std::vector<std::string> fields = Fields(rows[row]);
-        const std::vector<std::string> drivenFields = Fields(drivenRows[row]);
+        const std::vector<std::string> fields = orbisk::test::CommaFields(rows[row]);
+        const std::vector<std::string> drivenFields = orbisk::test::CommaFields(drivenRows[row]);
         ASSERT_EQ(fields.size(), header.size());
         ASSERT_EQ(drivenFields.size(), header.size());
         for (size_t column = 0; column < header.size(); ++column) {

@@ -541,13 +541,7 @@ TEST_F(BiaxialStrainControlTest, TrackedStrainFollowsTheRamp)
     int rows = 0;
     double largest = 0;
     for (; std::getline(data, row); ++rows) {
-        const std::vector<std::string> cells = [&row] {
-            std::vector<std::string> parts;
-            std::istringstream in(row);
-            for (std::string cell; std::getline(in, cell, ',');)
-                parts.push_back(cell);
-            return parts;
-        }();
+        const std::vector<std::string> cells = test::CommaFields(row);
         ASSERT_EQ(cells.size(), 4u) << row;
         EXPECT_NEAR(LeadingDouble(cells[2]), LeadingDouble(cells[1]), 0.5) << row;
         EXPECT_NEAR(LeadingDouble(cells[3]), 0, 0.5) << row;

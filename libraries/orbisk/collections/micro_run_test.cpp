@@ -7,6 +7,8 @@
 #include "devices/controller_system.h"
 #include "platform/number_text.h"
 
+#include "testing/test_files.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,15 +35,6 @@ double Number(const std::string& text)
     double value = NAN;
     ParseDouble(text, value);
     return value;
-}
-
-std::vector<std::string> Fields(const std::string& line)
-{
-    std::vector<std::string> fields;
-    std::stringstream in(line);
-    for (std::string field; std::getline(in, field, ',');)
-        fields.push_back(field);
-    return fields;
 }
 
 // Data and image frequency indexes of the protocol.
@@ -127,7 +120,7 @@ protected:
         std::vector<std::vector<std::string>> rows;
         const std::vector<std::string> lines = Lines(testFolder / "Spec1Data.csv");
         for (size_t i = 1; i < lines.size(); ++i)
-            rows.push_back(Fields(lines[i]));
+            rows.push_back(test::CommaFields(lines[i]));
         return rows;
     }
     // The rows' (set, cycle) groups in order with their sizes and first times.
@@ -172,7 +165,7 @@ protected:
         EXPECT_EQ(points[0], "Time (mS),XPixel,YPixel");
         std::set<std::string> expectedImages;
         for (size_t i = 1; i < points.size(); ++i) {
-            std::string digits = Fields(points[i])[0];
+            std::string digits = test::CommaFields(points[i])[0];
             expectedImages.insert("Spec1." + std::string(8 - digits.size(), '0') + digits + ".tif");
         }
         std::set<std::string> images;
@@ -197,7 +190,7 @@ protected:
         ASSERT_GE(ratios.size(), 2u);
         EXPECT_EQ(ratios[0], "Time (mS),TissueDeformationRatio");
         for (size_t i = 1; i < ratios.size(); ++i) {
-            const double r = Number(Fields(ratios[i])[1]);
+            const double r = Number(test::CommaFields(ratios[i])[1]);
             EXPECT_TRUE(r >= 0.15 && r <= 0.85) << ratios[i];
         }
     }
