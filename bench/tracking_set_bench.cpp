@@ -17,8 +17,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <malloc.h>
 #include <map>
 #include <sstream>
@@ -33,9 +35,19 @@ constexpr int kSize = 1024;
 constexpr int kTargets = 20;
 constexpr int kGrid = 10;
 
+// Where target k moves a source pixel: stretched by 0.2 % per target along x
+// about the centre, and moved by a fraction of a pixel more than the one before.
+double TargetX(double x, int k)
+{
+    return (1.0 + 0.002 * k) * (x - kSize / 2.0) + kSize / 2.0 + 0.37 * k;
+}
+double TargetY(double y, int k)
+{
+    return y - 0.21 * k;
+}
+
 // The source, a smooth speckle made quickly (blurred noise, so that the
-// process time is the run's), and its targets: each target stretched by
-// 0.2 % and moved by a fraction of a pixel more than the one before.
+// process time is the run's), and its targets (TargetX, TargetY).
 const std::map<std::string, std::vector<uint8_t>>& Images()
 {
     static const auto images = [] {
@@ -49,8 +61,7 @@ const std::map<std::string, std::vector<uint8_t>>& Images()
         files["/images/img0.tif"] = source;
         for (int k = 1; k <= kTargets; ++k) {
             const double s = 1.0 + 0.002 * k;
-            const double c = kSize / 2.0;
-            const cv::Mat m = (cv::Mat_<double>(2, 3) << s, 0, c - s * c + 0.37 * k, 0, 1, -0.21 * k);
+            const cv::Mat m = (cv::Mat_<double>(2, 3) << s, 0, TargetX(0, k), 0, 1, TargetY(0, k));
             cv::Mat warped;
             cv::warpAffine(sourceMat, warped, m, sourceMat.size(), cv::INTER_LINEAR, cv::BORDER_REFLECT);
             files["/images/img" + std::to_string(k) + ".tif"].assign(warped.data,
@@ -91,8 +102,8 @@ struct BenchRun
             for (int column = 0; column < kGrid; ++column) {
                 ZPoint p;
                 p.m_Id = static_cast<uint32_t>(row * kGrid + column + 1);
-                p.m_X = static_cast<float>(-320 + 71.3 * column);
-                p.m_Y = static_cast<float>(-320 + 69.7 * row);
+                p.m_X = static_cast<float>(kSize / 2.0 - 320 + 71.3 * column);
+                p.m_Y = static_cast<float>(kSize / 2.0 - 320 + 69.7 * row);
                 structure.m_Points[p.m_Id] = p;
             }
         }
@@ -130,6 +141,23 @@ struct BenchRun
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         return result == 1 ? took.count() : -1;
     }
+
+    // The farthest a point of the last target lies from where the target
+    // moved it, in pixels; infinite when a point is missing.
+    double LargestMiss() const
+    {
+        objectdata last;
+        last.LoadFromFile(TrackingResultPath(set, set.targetImages.back()));
+        double largest = 0;
+        for (const auto& [id, p] : structure.m_Points) {
+            const ZPoint* q = last.FindPoint(id);
+            if (!q)
+                return std::numeric_limits<double>::infinity();
+            largest = std::max(
+                largest, std::hypot(q->m_X - TargetX(p.m_X, kTargets), q->m_Y - TargetY(p.m_Y, kTargets)));
+        }
+        return largest;
+    }
 };
 
 // Each run with more than one thread is followed by the same run on one
@@ -145,6 +173,11 @@ void BM_TrackingSet(benchmark::State& state)
         const double seconds = run.Run(threads);
         if (seconds < 0) {
             state.SkipWithError("the run failed");
+            break;
+        }
+        // Every point is followed to the end, so that every search is a real one.
+        if (state.iterations() == 0 && run.LargestMiss() > 0.5) {
+            state.SkipWithError("points were lost");
             break;
         }
         state.SetIterationTime(seconds);
