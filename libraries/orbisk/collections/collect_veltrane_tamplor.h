@@ -164,6 +164,8 @@ public:
     // --- phases
     // Why a run ended early: no worker thread could be started.
     static constexpr int32_t kEndWorkerNotStarted = 6;
+    // Why a run ended early: test data could not be written (the disk may be full).
+    static constexpr int32_t kEndWriteFailed = 7;
     // What one phase of a set does.
     struct PhaseArguments
     {

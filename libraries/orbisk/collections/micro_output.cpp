@@ -174,8 +174,15 @@ void CollectVeltraneTamplor::ReportOutputFailure(const std::string& what, int er
     if (m_WriteFailureReported.exchange(true))
         return;
     const std::string why = error != 0 ? std::strerror(error) : "the disk may be full";
+    const std::string text = "Test data could not be written to " + what + ": " + why + ".";
+    // Going on would move the specimen with nothing recorded: the run stops
+    // and the motors are released.
+    if (!m_AbortRequested.exchange(true)) {
+        m_EndCode = kEndWriteFailed;
+        m_StopReason = text;
+    }
     MessageLog::GetInstance()->Printf("Error writing %s: %s.\n", what.c_str(), why.c_str());
-    Report(kUiDataWriteError, "Test data could not be written to " + what + ": " + why + ".");
+    Report(kUiDataWriteError, text);
 }
 
 } // namespace orbisk

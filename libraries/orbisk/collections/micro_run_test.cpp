@@ -7,12 +7,15 @@
 #include "devices/controller_system.h"
 #include "platform/number_text.h"
 
+#include "testing/full_disk.h"
 #include "testing/test_files.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <set>
@@ -249,6 +252,66 @@ TEST_F(TesterRunTest, AStepSetCommandsOnlyNumbersAndAStopKeepsTheRows)
     ASSERT_GE(groups.size(), 2u);
     EXPECT_EQ(groups[0].rows, 15u);
     EXPECT_EQ(groups.back().cycle, "1-Hold");
+}
+
+// Every data row on disk is whole: as many fields as the header.
+void ExpectWholeRows(const std::filesystem::path& file)
+{
+    const std::string bytes = test::ReadFileBytes(file);
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes.back(), '\n');
+    const std::vector<std::string> lines = Lines(file);
+    for (const std::string& line : lines)
+        EXPECT_EQ(test::CommaFields(line).size(), test::CommaFields(lines[0]).size()) << line;
+}
+
+// A stop in each phase of the two sets (15 rows per phase) ends the run with
+// the motor stopped and the rows written so far whole.
+class TesterStopTest : public TesterRunTest, public ::testing::WithParamInterface<size_t>
+{
+};
+
+TEST_P(TesterStopTest, AStopInEveryPhaseStopsTheMotorAndKeepsTheRows)
+{
+    const size_t stopAfterRows = GetParam();
+    TwoSets(FunctionRamp, kData15Hz);
+    std::thread stopper([this, stopAfterRows] {
+        for (int i = 0; i < 600 && Rows().size() < stopAfterRows; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        collection.Stop();
+    });
+    EXPECT_EQ(RunTest(), -1);
+    stopper.join();
+    EXPECT_FALSE(ZMotorMoving());
+    const size_t rows = Rows().size();
+    EXPECT_GE(rows, stopAfterRows);
+    EXPECT_LT(rows, 45u);
+    ExpectWholeRows(testFolder / "Spec1Data.csv");
+}
+
+INSTANTIATE_TEST_SUITE_P(PressHoldRelease, TesterStopTest, ::testing::Values(5u, 20u, 35u));
+
+// A disk that fills up during the run stops it, says why, and keeps what was
+// written whole.
+TEST_F(TesterRunTest, AFullDiskStopsTheRunWithTheMotorStopped)
+{
+    TwoSets(FunctionRamp, kData15Hz);
+    test::FullDisk disk(size_t{1} << 40);
+    collection.SetFileWriteFunction(disk.Writer());
+    std::thread filler([this, &disk] {
+        for (int i = 0; i < 600 && Rows().size() < 5; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        disk.SetRoom(5); // the next write is cut short, later ones fail
+    });
+    EXPECT_EQ(RunTest(), -1);
+    filler.join();
+    EXPECT_EQ(collection.m_EndCode, CollectVeltraneTamplor::kEndWriteFailed);
+    EXPECT_NE(collection.GetStopReason().find(std::strerror(ENOSPC)), std::string::npos)
+        << collection.GetStopReason();
+    EXPECT_GT(disk.Refused(), 0u);
+    EXPECT_FALSE(ZMotorMoving());
+    EXPECT_LT(Rows().size(), 45u);
+    ExpectWholeRows(testFolder / "Spec1Data.csv");
 }
 
 TEST_F(TesterRunTest, AWorkerThatCannotStartStopsTheRunWithTheMotorsReleased)
