@@ -36,8 +36,8 @@ namespace orbisk {
 using emulators::AddRigCamera;
 using emulators::KeyenceModel;
 using emulators::MicroRigBench;
-using emulators::MicroRigKind;
 using emulators::MicroRigCamera;
+using emulators::MicroRigKind;
 using emulators::MicroRigModel;
 using emulators::MicroTesterModel;
 using emulators::PiezoModel;
@@ -62,6 +62,21 @@ protected:
     {
         collection.Finish();
         MessageLog::SetConsole(nullptr);
+    }
+    // Starts the rig's emulators, adds its devices and initializes the
+    // collection on them; the hardware kind and sub-kind are checked unless -1.
+    void StartRig(MicroRigBench& bench, int32_t kind, int32_t subKind)
+    {
+        ASSERT_TRUE(bench.Start());
+        bench.AddDevices(collection);
+        collection.DetectHardwareKind();
+        if (kind != -1) {
+            ASSERT_EQ(collection.GetHardwareKind(), kind);
+        }
+        if (subKind != -1) {
+            ASSERT_EQ(collection.GetHardwareSubKind(), subKind);
+        }
+        ASSERT_EQ(collection.Initialize(), 1);
     }
     void AddDevice(std::unique_ptr<Device> device, int32_t id, const std::string& port)
     {
@@ -99,12 +114,7 @@ protected:
     void SetUp() override
     {
         MicroRigTest::SetUp();
-        ASSERT_TRUE(bench.Start());
-        bench.AddDevices(collection);
-        collection.DetectHardwareKind();
-        ASSERT_EQ(collection.GetHardwareKind(), 0);
-        ASSERT_EQ(collection.GetHardwareSubKind(), 1);
-        ASSERT_EQ(collection.Initialize(), 1);
+        StartRig(bench, 0, 1);
     }
     MicroTesterModel& Tester() { return static_cast<MicroTesterModel&>(emulator.Model()); }
     CNubrenta& Controller() { return dynamic_cast<CNubrenta&>(*collection.MotionDevice()); }
@@ -127,10 +137,7 @@ protected:
     void SetUp() override
     {
         MicroRigTest::SetUp();
-        ASSERT_TRUE(bench.Start());
-        bench.AddDevices(collection);
-        collection.DetectHardwareKind();
-        ASSERT_EQ(collection.Initialize(), 1);
+        StartRig(bench, -1, -1);
         ASSERT_NE(collection.ZSensor(), nullptr);
     }
     PiezoModel& Piezo() { return static_cast<PiezoModel&>(piezoEmulator.Model()); }
@@ -148,16 +155,13 @@ protected:
     void SetUp() override
     {
         MicroRigTest::SetUp();
-        ASSERT_TRUE(bench.Start());
-        bench.AddDevices(collection);
-        collection.DetectHardwareKind();
-        ASSERT_EQ(collection.GetHardwareSubKind(), 1);
-        ASSERT_EQ(collection.Initialize(), 1);
+        StartRig(bench, -1, 1);
     }
     CRaddsController& Stage() { return dynamic_cast<CRaddsController&>(*collection.MotionDevice()); }
 
     MicroRigBench bench{rig, MicroRigKind::Stage,
-                        std::filesystem::temp_directory_path() / ("micro_stage_only_" + std::to_string(::getpid()))};
+                        std::filesystem::temp_directory_path() /
+                            ("micro_stage_only_" + std::to_string(::getpid()))};
     emulators::Emulator& stageEmulator = *bench.stage;
 };
 
@@ -170,12 +174,7 @@ protected:
     void SetUp() override
     {
         MicroRigTest::SetUp();
-        ASSERT_TRUE(bench.Start());
-        bench.AddDevices(collection);
-        collection.DetectHardwareKind();
-        ASSERT_EQ(collection.GetHardwareKind(), 1);
-        ASSERT_EQ(collection.GetHardwareSubKind(), 2);
-        ASSERT_EQ(collection.Initialize(), 1);
+        StartRig(bench, 1, 2);
     }
     template <class F> auto Board(F look)
     {
@@ -189,7 +188,8 @@ protected:
     }
 
     MicroRigBench bench{rig, MicroRigKind::StagePiezo,
-                        std::filesystem::temp_directory_path() / ("micro_stage_" + std::to_string(::getpid()))};
+                        std::filesystem::temp_directory_path() /
+                            ("micro_stage_" + std::to_string(::getpid()))};
     emulators::Emulator& stageEmulator = *bench.stage;
     emulators::Emulator& piezoEmulator = *bench.piezo;
     emulators::Emulator& sensorEmulator = *bench.sensor;
