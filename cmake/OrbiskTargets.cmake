@@ -62,9 +62,22 @@ function(orbisk_module target)
                FIXTURE_TESTS "${M_FIXTURE_TESTS}" FIXTURES ${M_FIXTURES})
 endfunction()
 
+# orbisk_test_path(<target> <function> <path>)
+#   Defines orbisk::test::<function>() (declared in testing/test_paths.h) in
+#   the test program <target> as <path>, which may hold generator expressions.
+#   The path goes into a generated source of its own instead of a compile
+#   definition: every other object then holds no path of this checkout, and the
+#   compiler cache serves a clone in any folder.
+function(orbisk_test_path target function path)
+  set(source ${CMAKE_CURRENT_BINARY_DIR}/${target}_${function}.cpp)
+  file(GENERATE OUTPUT ${source} CONTENT
+       "#include \"testing/test_paths.h\"\n\nstd::filesystem::path orbisk::test::${function}() { return \"${path}\"; }\n")
+  target_sources(${target} PRIVATE ${source})
+endfunction()
+
 # orbisk_tests(<target> DEPENDS <libs...> [QT_TEST_MAIN] [FIXTURE_TESTS <filter> FIXTURES <names...>])
 #   Every test of the calling folder in one test program; small fixtures
-#   sit in its testdata/ folder, reachable as TESTDATA_DIR.
+#   sit in its testdata/ folder, reachable as orbisk::test::TestDataDir().
 function(orbisk_tests target)
   if(NOT BUILD_TESTING)
     return()
@@ -80,8 +93,7 @@ function(orbisk_tests target)
   else()
     target_link_libraries(${target} PRIVATE ${T_DEPENDS} orbisk_test_main)
   endif()
-  target_compile_definitions(${target} PRIVATE
-    TESTDATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/testdata")
+  orbisk_test_path(${target} TestDataDir "${CMAKE_CURRENT_SOURCE_DIR}/testdata")
   orbisk_warnings(${target})
   if(NOT T_FIXTURE_TESTS)
     gtest_discover_tests(${target}

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/test_paths.h"
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -54,13 +55,14 @@ public:
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::vector<std::string> all{RUNTEST_PATH};
+        std::vector<std::string> all{orbisk::test::RuntestPath().string()};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (std::string& arg : all)
             argv.push_back(arg.data());
         argv.push_back(nullptr);
-        if (posix_spawn(&m_Pid, RUNTEST_PATH, &actions, nullptr, argv.data(), envp.data()) != 0)
+        if (posix_spawn(&m_Pid, orbisk::test::RuntestPath().c_str(), &actions, nullptr, argv.data(),
+                        envp.data()) != 0)
             m_Pid = -1;
         posix_spawn_file_actions_destroy(&actions);
         ::close(out[1]);
@@ -170,7 +172,7 @@ TEST_F(RuntestProcessTest, SignalsAtEachStageOnTheSimulatedMachine)
     for (const char* stage : kStages) {
         for (const int signal : {SIGINT, SIGTERM}) {
             SCOPED_TRACE(std::string(stage) + (signal == SIGINT ? " SIGINT" : " SIGTERM"));
-            Runtest run(Args(SIMULATED_HARDWARE));
+            Runtest run(Args(orbisk::test::SimulatedHardware().string()));
             ASSERT_TRUE(run.WaitForLine(stage)) << run.Output();
             const bool ran = std::string(stage) == "Running the test.";
             // In the run: once it has written its first rows.
@@ -347,14 +349,14 @@ TEST_F(RuntestProcessTest, FailuresBeforeTheStartEndPromptly)
         // The test file cannot be written (its temporary name is taken by a
         // folder): the set-up ends with the reason rather than waiting forever.
         fs::create_directories(folder / "Run1" / "Run1.tst.part");
-        std::vector<std::string> args = Args(SIMULATED_HARDWARE);
+        std::vector<std::string> args = Args(orbisk::test::SimulatedHardware().string());
         args.push_back("--overwrite");
         Runtest run(args);
         EXPECT_EQ(run.Wait(std::chrono::seconds(20)), 1) << run.Output();
         EXPECT_TRUE(run.WaitForLine("Stop reason: The test file could not be written")) << run.Output();
     }
     {
-        Runtest run(Args(SIMULATED_HARDWARE, std::string(240, 'n')));
+        Runtest run(Args(orbisk::test::SimulatedHardware().string(), std::string(240, 'n')));
         EXPECT_EQ(run.Wait(std::chrono::seconds(20)), 64) << run.Output();
     }
 }

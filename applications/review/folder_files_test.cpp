@@ -1,5 +1,6 @@
 #include "review/folder_files.h"
 
+#include "testing/test_paths.h"
 #include <gtest/gtest.h>
 
 namespace review {
@@ -7,7 +8,7 @@ namespace {
 
 TEST(FolderFilesTest, FindsANameThatDiffersInCase)
 {
-    const std::filesystem::path folder = TESTDATA_DIR;
+    const std::filesystem::path folder = orbisk::test::TestDataDir();
     EXPECT_EQ(FindFileNoCase(folder, "crlf_PhaseTiming.csv").filename(), "crlf_PhaseTiming.csv");
     EXPECT_EQ(FindFileNoCase(folder, "CRLF_PHASETIMING.CSV").filename(), "crlf_PhaseTiming.csv");
     EXPECT_FALSE(std::filesystem::exists(FindFileNoCase(folder, "none.csv")));

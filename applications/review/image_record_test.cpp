@@ -1,5 +1,6 @@
 #include "review/image_record.h"
 
+#include "testing/test_paths.h"
 #include <gtest/gtest.h>
 
 namespace review {
@@ -34,7 +35,8 @@ TEST(ImageRecordTest, TimesOfBothNameForms)
 
 TEST(ImageRecordTest, ListsTheTestsImagesOnly)
 {
-    const std::vector<ImageRecord> run1 = BuildImageList(TESTDATA_DIR "/images", "Run1");
+    const std::vector<ImageRecord> run1 =
+        BuildImageList((orbisk::test::TestDataDir() / "images").string(), "Run1");
     ASSERT_EQ(run1.size(), 3u); // not Run10, not the TIFF while JPEGs exist
     EXPECT_EQ(run1[0].fileName, "Run1.000000.000.jpg");
     EXPECT_EQ(run1[1].fileName, "Run1.000001.500.JPG");
@@ -43,11 +45,12 @@ TEST(ImageRecordTest, ListsTheTestsImagesOnly)
     EXPECT_EQ(FindImageAtTime(run1, 12.346, false), -1);
     EXPECT_EQ(FindImageAtTime(run1, 12345, true), 2);
 
-    const std::vector<ImageRecord> spec = BuildImageList(TESTDATA_DIR "/images", "Spec1");
+    const std::vector<ImageRecord> spec =
+        BuildImageList((orbisk::test::TestDataDir() / "images").string(), "Spec1");
     ASSERT_EQ(spec.size(), 3u);
     EXPECT_EQ(spec[1].timeMs, 1533);
     EXPECT_EQ(spec[2].timeMs, 123456789);
-    EXPECT_TRUE(BuildImageList(TESTDATA_DIR "/no_such_folder", "Run1").empty());
+    EXPECT_TRUE(BuildImageList((orbisk::test::TestDataDir() / "no_such_folder").string(), "Run1").empty());
 }
 
 } // namespace

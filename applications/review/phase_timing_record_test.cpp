@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/test_paths.h"
 #include <sstream>
 
 namespace review {
@@ -41,7 +42,7 @@ TEST(PhaseTimingTest, PhaseWords)
 TEST(PhaseTimingTest, ReadsBothTesterKinds)
 {
     std::vector<PhaseTimingRecord> records;
-    ASSERT_TRUE(ReadPhaseTiming(TESTDATA_DIR "/crlf_PhaseTiming.csv", records));
+    ASSERT_TRUE(ReadPhaseTiming((orbisk::test::TestDataDir() / "crlf_PhaseTiming.csv").string(), records));
     ASSERT_EQ(records.size(), 4u); // the set-0 row is dropped
     EXPECT_EQ(records[0].set, 0);
     EXPECT_EQ(records[0].phase, 1);
@@ -63,7 +64,8 @@ TEST(PhaseTimingTest, ReadsBothTesterKinds)
     // The dropped end row still ends the one before it.
     EXPECT_DOUBLE_EQ(records[3].end, 20.0);
 
-    ASSERT_TRUE(ReadPhaseTiming(TESTDATA_DIR "/last_row_PhaseTiming.csv", records));
+    ASSERT_TRUE(
+        ReadPhaseTiming((orbisk::test::TestDataDir() / "last_row_PhaseTiming.csv").string(), records));
     ASSERT_EQ(records.size(), 1u);
     EXPECT_DOUBLE_EQ(records[0].end, 100010.13);
 }
@@ -71,7 +73,7 @@ TEST(PhaseTimingTest, ReadsBothTesterKinds)
 TEST(PhaseTimingTest, MissingFileLeavesTheTable)
 {
     std::vector<PhaseTimingRecord> records(2);
-    EXPECT_FALSE(ReadPhaseTiming(TESTDATA_DIR "/none_PhaseTiming.csv", records));
+    EXPECT_FALSE(ReadPhaseTiming((orbisk::test::TestDataDir() / "none_PhaseTiming.csv").string(), records));
     EXPECT_EQ(records.size(), 2u);
 }
 

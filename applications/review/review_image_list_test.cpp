@@ -1,5 +1,6 @@
 #include "review/review_image_list.h"
 
+#include "testing/test_paths.h"
 #include <gtest/gtest.h>
 
 namespace review {
@@ -45,7 +46,7 @@ TEST(ReviewImageListTest, ImportedImagesAreKeyedByFileName)
 TEST(ReviewImageListTest, RecordedImagesTimesAndSamples)
 {
     ReviewImageList list;
-    list.Load(TESTDATA_DIR "/images", "Run1");
+    list.Load((orbisk::test::TestDataDir() / "images").string(), "Run1");
     ASSERT_EQ(list.GetCount(), 3);
     EXPECT_EQ(list.IndexOfDisplayName("000001.500.JPG"), 1);
 
@@ -60,7 +61,7 @@ TEST(ReviewImageListTest, RecordedImagesTimesAndSamples)
 
     // Image 12.345 s takes the sample of key 123.
     ImageDataSamples samples;
-    ASSERT_TRUE(samples.ReadDataTable(TESTDATA_DIR "/images/Run1Data.csv"));
+    ASSERT_TRUE(samples.ReadDataTable((orbisk::test::TestDataDir() / "images/Run1Data.csv").string()));
     ASSERT_NE(list.GetImageDataSample(samples, 2), nullptr);
     EXPECT_DOUBLE_EQ(list.GetImageDataSample(samples, 2)->sizeX, 12000);
     EXPECT_EQ(list.GetImageDataSample(samples, 0), nullptr);

@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/test_paths.h"
 #include <optional>
 
 namespace brascot {
@@ -57,7 +58,7 @@ class RecordedReviewUiTest : public orbisk::ScratchFolder
 
 TEST_F(RecordedReviewUiTest, ARecordedTestOpensForImageAndProtocolReview)
 {
-    const fs::path recorded = fs::path(RECORDINGS_DIR) / "csv" / "Run1";
+    const fs::path recorded = orbisk::test::RecordingsDir() / "csv" / "Run1";
     // A copy, so that the picture export writes beside nothing shared.
     fs::copy(recorded, m_Folder / "Run1", fs::copy_options::recursive);
     const fs::path test = m_Folder / "Run1" / "Run1.tst";

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/test_paths.h"
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -158,7 +159,7 @@ TEST_F(RunTestUiTest, ATestRunsFromCollectNewToItsReportAndWritesWhatTheHeadless
 
     // The same template run by the headless driver.
     const fs::path headless = m_Folder / "Headless";
-    const std::string command = std::string(RUNTEST_PATH) + " --hardware '" +
+    const std::string command = orbisk::test::RuntestPath().string() + " --hardware '" +
                                 (m_Folder / "bin" / "Hardware.ini").string() + "' --template '" +
                                 (m_Folder / "Templates" / "Short.tmt").string() + "' --folder '" +
                                 headless.string() + "' --name E2E > /dev/null";

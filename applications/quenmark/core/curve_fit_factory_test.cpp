@@ -1,6 +1,7 @@
 #include "quenmark/core/curve_fit_factory.h"
 #include "quenmark/core/text_helpers.h"
 
+#include "testing/test_paths.h"
 #include <gtest/gtest.h>
 
 namespace quenmark {
@@ -20,7 +21,10 @@ TEST(CurveFitFactoryTest, KindCodes)
 class TemplateLineTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(m_Table.Read(TESTDATA_DIR "/SetsData.csv", {})); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_Table.Read((orbisk::test::TestDataDir() / "SetsData.csv").string(), {}));
+    }
     std::unique_ptr<CurveFit> Read(const std::string& line) const
     {
         return ReadCurveFitTemplateLine(SplitString(line, ','), DataTableFitSource(m_Table));

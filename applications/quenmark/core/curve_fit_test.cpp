@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/test_paths.h"
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -92,7 +93,7 @@ TEST(CurveFitTest, LinearStaysRightWithLargeXOffset)
 
 TEST(CurveFitTest, NistNorrisCertifiedValues)
 {
-    std::ifstream file(TESTDATA_DIR "/norris.txt");
+    std::ifstream file((orbisk::test::TestDataDir() / "norris.txt").string());
     ASSERT_TRUE(file);
     std::vector<double> x, y;
     std::string line;

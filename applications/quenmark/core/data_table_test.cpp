@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/test_paths.h"
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -25,7 +26,10 @@ ChartFilter Filter(int set, const char* cycle, const char* phase, const char* re
 class DataTableTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(m_Table.Read(TESTDATA_DIR "/SetsData.csv", {})); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_Table.Read((orbisk::test::TestDataDir() / "SetsData.csv").string(), {}));
+    }
     DataTable m_Table;
 };
 
@@ -138,7 +142,7 @@ TEST_F(DataTableTest, DerivedChannels)
 TEST(DataTableReadTest, OtherPlatformFileWithShortAndLongLines)
 {
     DataTable table;
-    ASSERT_TRUE(table.Read(TESTDATA_DIR "/OtherPlatformData.csv", {}));
+    ASSERT_TRUE(table.Read((orbisk::test::TestDataDir() / "OtherPlatformData.csv").string(), {}));
     const DataColumnInfo temperature = table.GetChannels().at("Temperature (°C)");
     EXPECT_EQ(temperature.kind, ChannelTemperature);
     EXPECT_EQ(temperature.unit, UnitCelsius);
@@ -158,7 +162,7 @@ TEST(DataTableReadTest, OtherPlatformFileWithShortAndLongLines)
 // it: CRLF and a set name in Windows-1252. Its set name reads as UTF-8.
 TEST(DataTableReadTest, TabSeparatedFileReadsLikeTheCommaSeparatedOne)
 {
-    std::ifstream in(TESTDATA_DIR "/SetsData.csv", std::ios::binary);
+    std::ifstream in((orbisk::test::TestDataDir() / "SetsData.csv").string(), std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string tabs;
     for (char c : text) {
@@ -174,7 +178,7 @@ TEST(DataTableReadTest, TabSeparatedFileReadsLikeTheCommaSeparatedOne)
     std::ofstream(path, std::ios::binary) << tabs;
 
     DataTable csv;
-    ASSERT_TRUE(csv.Read(TESTDATA_DIR "/SetsData.csv", {}));
+    ASSERT_TRUE(csv.Read((orbisk::test::TestDataDir() / "SetsData.csv").string(), {}));
     DataTable xls;
     ASSERT_TRUE(xls.Read(path, {}));
     EXPECT_EQ(xls.GetColumnLabels(), csv.GetColumnLabels());
@@ -190,8 +194,8 @@ TEST(DataTableReadTest, TabSeparatedFileReadsLikeTheCommaSeparatedOne)
 TEST(DataTableReadTest, MissingFileLeavesTheTable)
 {
     DataTable table;
-    ASSERT_TRUE(table.Read(TESTDATA_DIR "/SetsData.csv", {}));
-    EXPECT_FALSE(table.Read(TESTDATA_DIR "/NoSuchData.csv", {}));
+    ASSERT_TRUE(table.Read((orbisk::test::TestDataDir() / "SetsData.csv").string(), {}));
+    EXPECT_FALSE(table.Read((orbisk::test::TestDataDir() / "NoSuchData.csv").string(), {}));
     EXPECT_EQ(table.GetRowCount(), 12u);
 }
 

@@ -5,6 +5,7 @@
 #include "quenmark/core/data_column_info.h"
 #include "quenmark/core/stored_test.h"
 
+#include "testing/test_paths.h"
 #include <gtest/gtest.h>
 
 namespace quenmark {
@@ -44,7 +45,7 @@ TEST(DilationImagesOf, AStoredTest)
     orbisk::HeadlessUiService ui;
     StoredTest test;
     StoredTestLocation location;
-    location.testFolder = TESTDATA_DIR "/OtherPlatformTest";
+    location.testFolder = (orbisk::test::TestDataDir() / "OtherPlatformTest").string();
     location.testName = "Run1";
     test.ReadTestFolder(location, ui);
     const DilationImageSource source = DilationImagesOf(test);

@@ -6,6 +6,7 @@
 #include "platform/headless_ui_service.h"
 #include "quenmark/core/stored_test.h"
 
+#include "testing/test_paths.h"
 #include <gtest/gtest.h>
 
 namespace quenmark {
@@ -106,7 +107,8 @@ TEST(ProtocolTableTest, OfAStoredTest)
 {
     orbisk::HeadlessUiService ui;
     StoredTest opened;
-    ASSERT_EQ(opened.Open(TESTDATA_DIR "/OtherPlatformTest/Run1.tst", ui), kOpenOk);
+    ASSERT_EQ(opened.Open((orbisk::test::TestDataDir() / "OtherPlatformTest/Run1.tst").string(), ui),
+              kOpenOk);
     const std::optional<ProtocolTable> table = ProtocolTableOfTest(opened);
     ASSERT_TRUE(table.has_value());
     // Two axes of the controller's table, its names on the columns.
@@ -118,7 +120,7 @@ TEST(ProtocolTableTest, OfAStoredTest)
 
     StoredTest folderOnly;
     StoredTestLocation location;
-    location.testFolder = TESTDATA_DIR "/OtherPlatformTest";
+    location.testFolder = (orbisk::test::TestDataDir() / "OtherPlatformTest").string();
     location.testName = "Run1";
     folderOnly.ReadTestFolder(location, ui);
     EXPECT_FALSE(ProtocolTableOfTest(folderOnly).has_value());

@@ -7,6 +7,7 @@
 #include "quenmark/core/quenmark_view_core.h"
 #include "quenmark/core/scripted_file_dialog.h"
 
+#include "testing/test_paths.h"
 #include <gtest/gtest.h>
 
 namespace quenmark {
@@ -72,7 +73,7 @@ protected:
         fs::copy_file(previousFolder / "Hardware.ini", root / "bin" / "Hardware.ini");
         for (const char* copy : {"A", "B"}) {
             fs::create_directories(root / "Data" / copy);
-            fs::copy(TESTDATA_DIR "/OtherPlatformTest", root / "Data" / copy / "Run1",
+            fs::copy((orbisk::test::TestDataDir() / "OtherPlatformTest"), root / "Data" / copy / "Run1",
                      fs::copy_options::recursive);
         }
         orbisk::SetProgramFolder(root / "bin");

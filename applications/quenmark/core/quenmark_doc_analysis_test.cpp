@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/test_paths.h"
 #include <fstream>
 
 namespace quenmark {
@@ -47,7 +48,7 @@ protected:
         m_Folder = m_Root / "Run1";
         fs::remove_all(m_Root);
         fs::create_directories(m_Root);
-        fs::copy(TESTDATA_DIR "/OtherPlatformTest", m_Folder, fs::copy_options::recursive);
+        fs::copy((orbisk::test::TestDataDir() / "OtherPlatformTest"), m_Folder, fs::copy_options::recursive);
         m_Templates = m_Root / "Analysis" / "Templates";
         m_Preferences = m_Root / "Analysis" / "Preferences";
     }

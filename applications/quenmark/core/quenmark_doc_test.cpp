@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/test_paths.h"
 #include <fstream>
 
 namespace quenmark {
@@ -76,7 +77,7 @@ protected:
         m_Folder = fs::path(::testing::TempDir()) / ("quenmark_doc_" + name) / "Run1";
         fs::remove_all(m_Folder.parent_path());
         fs::create_directories(m_Folder.parent_path());
-        fs::copy(TESTDATA_DIR "/OtherPlatformTest", m_Folder, fs::copy_options::recursive);
+        fs::copy((orbisk::test::TestDataDir() / "OtherPlatformTest"), m_Folder, fs::copy_options::recursive);
         ASSERT_TRUE(
             m_Doc.OnOpenDocument(m_Folder / "Run1.tst", m_Ui, orbisk::ProgramFolder() / "Hardware.ini", {}));
         m_Doc.SetView(&m_View);

@@ -4,6 +4,7 @@
 #include "platform/program_folder.h"
 #include "quenmark/core/quenmark_doc.h"
 
+#include "testing/test_paths.h"
 #include <gtest/gtest.h>
 
 namespace quenmark {
@@ -24,7 +25,7 @@ protected:
                    "Run1";
         fs::remove_all(m_Folder.parent_path());
         fs::create_directories(m_Folder.parent_path());
-        fs::copy(TESTDATA_DIR "/OtherPlatformTest", m_Folder, fs::copy_options::recursive);
+        fs::copy((orbisk::test::TestDataDir() / "OtherPlatformTest"), m_Folder, fs::copy_options::recursive);
         ASSERT_TRUE(
             m_Doc.OnOpenDocument(m_Folder / "Run1.tst", m_Ui, orbisk::ProgramFolder() / "Hardware.ini", {}));
     }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/test_paths.h"
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -36,7 +37,7 @@ StoredTestLocation Location(const fs::path& folder)
 // The fixture as this platform writes it: LF line ends and UTF-8.
 fs::path LinuxCopyOfFixture(const std::string& name)
 {
-    const fs::path from = TESTDATA_DIR "/OtherPlatformTest";
+    const fs::path from = (orbisk::test::TestDataDir() / "OtherPlatformTest");
     const fs::path to = fs::path(::testing::TempDir()) / ("quenmark_core_" + name);
     fs::remove_all(to);
     fs::copy(from, to, fs::copy_options::recursive);
@@ -105,7 +106,9 @@ TEST(StoredTestTest, OtherPlatformFolderOpensLikeALinuxOne)
 {
     orbisk::HeadlessUiService ui;
     StoredTest windows;
-    ASSERT_EQ(windows.ReadTestFolder(Location(TESTDATA_DIR "/OtherPlatformTest"), ui), kOpenOk);
+    ASSERT_EQ(
+        windows.ReadTestFolder(Location((orbisk::test::TestDataDir() / "OtherPlatformTest").string()), ui),
+        kOpenOk);
     ExpectFixtureContents(windows);
 
     StoredTest linux;
@@ -212,7 +215,7 @@ fs::path CopyOfRuntestFolder()
                         "Run1";
     fs::remove_all(to);
     fs::create_directories(to);
-    fs::copy(TESTDATA_DIR "/RuntestRun1", to, fs::copy_options::recursive);
+    fs::copy((orbisk::test::TestDataDir() / "RuntestRun1"), to, fs::copy_options::recursive);
     return to;
 }
 
@@ -265,13 +268,13 @@ TEST(StoredTestOpenTest, OtherPlatformFolderOpensInUtf8WithEitherDataFile)
 {
     const fs::path tabs = fs::path(::testing::TempDir()) / "quenmark_core_OtherPlatformTabs";
     fs::remove_all(tabs);
-    fs::copy(TESTDATA_DIR "/OtherPlatformTest", tabs, fs::copy_options::recursive);
+    fs::copy((orbisk::test::TestDataDir() / "OtherPlatformTest"), tabs, fs::copy_options::recursive);
     std::string data = orbisk::test::ReadFileBytes(tabs / "Run1Data.csv");
     std::replace(data.begin(), data.end(), ',', '\t');
     fs::remove(tabs / "Run1Data.csv");
     std::ofstream(tabs / "Run1Data.xls", std::ios::binary) << data;
 
-    for (const fs::path& folder : {fs::path(TESTDATA_DIR "/OtherPlatformTest"), tabs}) {
+    for (const fs::path& folder : {(orbisk::test::TestDataDir() / "OtherPlatformTest"), tabs}) {
         orbisk::HeadlessUiService ui;
         StoredTest test;
         ASSERT_EQ(test.Open(folder / "Run1.tst", ui), kOpenOk) << folder;
@@ -298,8 +301,8 @@ TEST(RecordedStoredTest, CsvAndXlsRecordingsOpenWithTheSameValues)
     orbisk::HeadlessUiService ui;
     StoredTest csv;
     StoredTest xls;
-    ASSERT_EQ(csv.Open(fs::path(RECORDINGS_DIR) / "csv" / "Run1" / "Run1.tst", ui), kOpenOk);
-    ASSERT_EQ(xls.Open(fs::path(RECORDINGS_DIR) / "xls" / "Run1" / "Run1.tst", ui), kOpenOk);
+    ASSERT_EQ(csv.Open(orbisk::test::RecordingsDir() / "csv" / "Run1" / "Run1.tst", ui), kOpenOk);
+    ASSERT_EQ(xls.Open(orbisk::test::RecordingsDir() / "xls" / "Run1" / "Run1.tst", ui), kOpenOk);
     EXPECT_TRUE(ui.Questions().empty());
     EXPECT_EQ(xls.FindDataFile().filename(), "Run1Data.xls");
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/test_paths.h"
 #include <cmath>
 #include <fstream>
 
@@ -55,7 +56,7 @@ TEST(SummaryStatisticsTest, CertifiedReferenceData)
     EXPECT_EQ(mean, 10000002.0);
     EXPECT_EQ(ComputeStandardDeviation(numAcc1, mean), 1.0);
 
-    std::ifstream file(TESTDATA_DIR "/michelso.txt");
+    std::ifstream file((orbisk::test::TestDataDir() / "michelso.txt").string());
     std::vector<double> michelso;
     for (double value = 0; file >> value;)
         michelso.push_back(value);

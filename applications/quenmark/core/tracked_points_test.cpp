@@ -1,6 +1,7 @@
 #include "quenmark/core/tracked_points.h"
 #include "review/image_record.h"
 
+#include "testing/test_paths.h"
 #include <gtest/gtest.h>
 
 namespace quenmark {
@@ -9,7 +10,7 @@ namespace {
 TEST(TrackedPointsTest, MicroCompressionFileIsReadFirst)
 {
     TrackedPoints points;
-    ASSERT_TRUE(points.Read(TESTDATA_DIR "/logs_micro", "Spec1"));
+    ASSERT_TRUE(points.Read((orbisk::test::TestDataDir() / "logs_micro").string(), "Spec1"));
     EXPECT_EQ(points.GetTimeUnit(), TrackedPoints::kMilliseconds);
     ASSERT_EQ(points.GetAll().size(), 2u);
     const std::vector<TrackedPoint>* first = points.Find(1533);
@@ -24,7 +25,7 @@ TEST(TrackedPointsTest, MicroCompressionFileIsReadFirst)
 TEST(TrackedPointsTest, BiaxialPairsAndCaseInsensitiveName)
 {
     TrackedPoints points;
-    ASSERT_TRUE(points.Read(TESTDATA_DIR "/logs_biaxial", "Run1"));
+    ASSERT_TRUE(points.Read((orbisk::test::TestDataDir() / "logs_biaxial").string(), "Run1"));
     const std::vector<TrackedPoint>* pair = points.Find(12345);
     ASSERT_NE(pair, nullptr);
     ASSERT_EQ(pair->size(), 2u); // the trailing group of two values is dropped
@@ -33,13 +34,13 @@ TEST(TrackedPointsTest, BiaxialPairsAndCaseInsensitiveName)
     EXPECT_EQ(points.Find(13000)->size(), 1u);
 
     TrackedPoints none;
-    EXPECT_FALSE(none.Read(TESTDATA_DIR "/logs_biaxial", "Spec9"));
+    EXPECT_FALSE(none.Read((orbisk::test::TestDataDir() / "logs_biaxial").string(), "Spec9"));
 }
 
 TEST(TrackedPointsTest, ImageKeys)
 {
     TrackedPoints ms;
-    ASSERT_TRUE(ms.Read(TESTDATA_DIR "/logs_micro", "Spec1"));
+    ASSERT_TRUE(ms.Read((orbisk::test::TestDataDir() / "logs_micro").string(), "Spec1"));
     const review::ImageRecord seconds = review::ImageRecord::FromPath("Run1.000012.345.jpg", "Run1");
     const review::ImageRecord micro = review::ImageRecord::FromPath("Spec1.00001533.jpg", "Spec1");
     int64_t key = 0;

@@ -26,6 +26,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "testing/test_paths.h"
 #include <gtest/gtest.h>
 
 namespace quenmark {
@@ -80,7 +81,7 @@ protected:
         const fs::path folder = CopyFolder();
         fs::remove_all(folder.parent_path());
         fs::create_directories(folder.parent_path());
-        fs::copy(OTHER_PLATFORM_TEST, folder, fs::copy_options::recursive);
+        fs::copy(orbisk::test::OtherPlatformTest(), folder, fs::copy_options::recursive);
         return document.OnOpenDocument(folder / "Run1.tst", ui, orbisk::ProgramFolder() / "Hardware.ini",
                                        [] {});
     }
@@ -110,8 +111,8 @@ TEST_F(DataViewTest, OpensOnOneGraphOfTheLastDisplacementAgainstTime)
 
     ChartFilterTable& filters = m_View->Filters();
     ASSERT_EQ(m_View->FilterGrid()->GetRowCount(), 2);
-    const auto* visible =
-        dynamic_cast<const CGridCellCheck*>(m_View->FilterGrid()->GetCell(1, ChartFilterRows::kVisibleColumn));
+    const auto* visible = dynamic_cast<const CGridCellCheck*>(
+        m_View->FilterGrid()->GetCell(1, ChartFilterRows::kVisibleColumn));
     ASSERT_NE(visible, nullptr);
     EXPECT_EQ(visible->GetCheck(), 1);
     EXPECT_EQ(filters.Rows().GetSwatch(1), Rgb(0, 0, 0));
@@ -278,7 +279,8 @@ TEST_F(DataViewTest, ChoicesInTheFilterCellsNarrowThePlotAndAreSaved)
     };
     ASSERT_TRUE(test::ChooseInCell(grid, 1, ChartFilterRows::kSetColumn, 1));
     EXPECT_EQ(grid.GetItemText(1, ChartFilterRows::kSetColumn), "Dehnung 37°C");
-    EXPECT_EQ(options(ChartFilterRows::kPhaseColumn), (std::vector<std::string>{"All", "Stretch", "Recover"}));
+    EXPECT_EQ(options(ChartFilterRows::kPhaseColumn),
+              (std::vector<std::string>{"All", "Stretch", "Recover"}));
     ASSERT_TRUE(test::ChooseInCell(grid, 1, ChartFilterRows::kPhaseColumn, 1));
     const size_t plotted = m_View->Graph(0)->Plot().plottedX.size();
     EXPECT_GT(plotted, 0u);

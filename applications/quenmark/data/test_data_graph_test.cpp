@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/test_paths.h"
 #include <fstream>
 #include <sstream>
 
@@ -61,7 +62,7 @@ protected:
     static DataTable ReadFixture()
     {
         DataTable table;
-        EXPECT_TRUE(table.Read(OTHER_PLATFORM_TEST "/Run1Data.csv", {}));
+        EXPECT_TRUE(table.Read((orbisk::test::OtherPlatformTest() / "Run1Data.csv").string(), {}));
         return table;
     }
 

@@ -45,6 +45,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/test_paths.h"
 #include <opencv2/core.hpp>
 #include <opencv2/videoio.hpp>
 
@@ -81,7 +82,7 @@ protected:
                    "Run1";
         fs::remove_all(m_Folder.parent_path());
         fs::create_directories(m_Folder.parent_path());
-        fs::copy(OTHER_PLATFORM_TEST, m_Folder, fs::copy_options::recursive);
+        fs::copy(orbisk::test::OtherPlatformTest(), m_Folder, fs::copy_options::recursive);
         for (int n = 0; n < 3; ++n)
             WriteImage(m_Folder / "Images" / ("Run1.00000" + std::to_string(n) + ".000.jpg"), 50 * (n + 1));
         WriteImage(m_Folder / "AuxiliaryImages" / "Run1.000000.000.jpg", 200);

@@ -69,6 +69,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/test_paths.h"
 #include <algorithm>
 #include <fstream>
 #include <map>
@@ -137,7 +138,7 @@ protected:
 // with "--test", shown in its real windows.
 TEST_F(QuenmarkWindowsTest, RecordedTestOpensInItsWindow)
 {
-    CChildFrame* child = OpenTest(fs::path(RECORDINGS_DIR) / "csv" / "Run1");
+    CChildFrame* child = OpenTest(orbisk::test::RecordingsDir() / "csv" / "Run1");
     ASSERT_NE(child, nullptr) << (ui.Questions().empty() ? "" : ui.Questions()[0].text);
     ASSERT_EQ(frame.Children().size(), 1u);
     CQuenmarkView* view = child->View();
@@ -185,7 +186,7 @@ TEST_F(QuenmarkWindowsTest, RecordedTestOpensInItsWindow)
 
 TEST_F(QuenmarkWindowsTest, OtherPlatformTestShowsItsTexts)
 {
-    CChildFrame* child = OpenTest(OTHER_PLATFORM_TEST);
+    CChildFrame* child = OpenTest(orbisk::test::OtherPlatformTest());
     ASSERT_NE(child, nullptr) << (ui.Questions().empty() ? "" : ui.Questions()[0].text);
     CDataView& data = *child->View()->Data();
     EXPECT_EQ(data.Graph(0)->GetXAxisName(), "Time (S)");
@@ -215,7 +216,7 @@ TEST_F(QuenmarkWindowsTest, OtherPlatformTestShowsItsTexts)
 TEST_F(QuenmarkWindowsTest, WithoutTheHardwareFileNoWindow)
 {
     fs::remove(root / "bin" / "Hardware.ini");
-    EXPECT_EQ(OpenTest(OTHER_PLATFORM_TEST), nullptr);
+    EXPECT_EQ(OpenTest(orbisk::test::OtherPlatformTest()), nullptr);
     ASSERT_EQ(ui.Questions().size(), 1u);
     EXPECT_EQ(ui.Questions()[0].text, "ERROR\nCannot load or find file: Hardware.ini\n\nHardware.ini must be "
                                       "located in the same\nDirectory as this Brascot executable\n");
@@ -232,8 +233,8 @@ TEST_F(QuenmarkWindowsTest, MenusRecentFilesAndAbout)
     ASSERT_EQ(files.asked.size(), 1u);
     EXPECT_EQ(files.asked[0].folder, root / "Data");
 
-    ASSERT_NE(OpenTest(OTHER_PLATFORM_TEST), nullptr);
-    ASSERT_NE(OpenTest(OTHER_PLATFORM_TEST), nullptr);
+    ASSERT_NE(OpenTest(orbisk::test::OtherPlatformTest()), nullptr);
+    ASSERT_NE(OpenTest(orbisk::test::OtherPlatformTest()), nullptr);
     ASSERT_EQ(frame.Children().size(), 2u);
     EXPECT_TRUE(QTest::qWaitFor([&] { return frame.ShownMenuId() == 130; }, kWaitMs));
     for (int enabled : {ID_SAVE_ANALYSIS_TEMPLATE, ID_LOAD_ANALYSIS_TEMPLATE, ID_TEST_RENAMER}) {
@@ -262,7 +263,7 @@ TEST_F(QuenmarkWindowsTest, MenusRecentFilesAndAbout)
 
 TEST_F(QuenmarkWindowsTest, ResultsTabIsAddedOnce)
 {
-    CChildFrame* child = OpenTest(OTHER_PLATFORM_TEST);
+    CChildFrame* child = OpenTest(orbisk::test::OtherPlatformTest());
     ASSERT_NE(child, nullptr);
     CQuenmarkView* view = child->View();
     view->ShowAxisResults(kLinearElastic, {}, 1, {}, true);
@@ -283,7 +284,7 @@ TEST_F(QuenmarkWindowsTest, ResultsTabIsAddedOnce)
 TEST_F(QuenmarkWindowsTest, AnalysisTemplatesFromTheFileMenu)
 {
     const fs::path test = root / "Run1";
-    fs::copy(OTHER_PLATFORM_TEST, test, fs::copy_options::recursive);
+    fs::copy(orbisk::test::OtherPlatformTest(), test, fs::copy_options::recursive);
     CChildFrame* child = OpenTest(test);
     ASSERT_NE(child, nullptr) << (ui.Questions().empty() ? "" : ui.Questions()[0].text);
     ASSERT_TRUE(QTest::qWaitFor([&] { return frame.ShownMenuId() == 130; }, kWaitMs));
@@ -350,7 +351,7 @@ TEST_F(QuenmarkWindowsTest, AnalysisTemplatesFromTheFileMenu)
 fs::path WriteStretchTest(const fs::path& folder)
 {
     fs::create_directories(folder / "Logs");
-    std::ifstream model(RUNTEST_TEST_FILE);
+    std::ifstream model(orbisk::test::RuntestTestFile().string());
     std::ofstream testFile(folder / "Run1.tst");
     std::string line;
     while (std::getline(model, line))
@@ -475,7 +476,7 @@ TEST_F(QuenmarkWindowsTest, FromAStoredTestToItsResultsFile)
 TEST_F(QuenmarkWindowsTest, TestRenamerRenamesAndReopensTheTest)
 {
     const fs::path test = root / "Run1";
-    fs::copy(OTHER_PLATFORM_TEST, test, fs::copy_options::recursive);
+    fs::copy(orbisk::test::OtherPlatformTest(), test, fs::copy_options::recursive);
     ASSERT_NE(OpenTest(test), nullptr);
     QApplication::processEvents();
     QAction* rename = frame.Action(ID_TEST_RENAMER);
@@ -508,7 +509,7 @@ TEST_F(QuenmarkWindowsTest, TestRenamerRenamesAndReopensTheTest)
 // protocol opens from its button.
 TEST_F(QuenmarkWindowsTest, CompareTestsAndTheTestProtocol)
 {
-    CChildFrame* child = OpenTest(OTHER_PLATFORM_TEST);
+    CChildFrame* child = OpenTest(orbisk::test::OtherPlatformTest());
     ASSERT_NE(child, nullptr);
     CQuenmarkView* view = child->View();
     view->ShowAxisResults(kLinearElastic, {{MaximumLoad, {"Maximum Load (mN)", 5.0, 7}}}, 0, {}, false);
@@ -588,7 +589,7 @@ TEST_F(QuenmarkWindowsTest, ToolSlotsKeepOneOfEachTool)
             return new StubTool(&parent);
         });
     }
-    CChildFrame* child = OpenTest(OTHER_PLATFORM_TEST);
+    CChildFrame* child = OpenTest(orbisk::test::OtherPlatformTest());
     ASSERT_NE(child, nullptr);
     CQuenmarkDoc& document = child->Document();
 
@@ -655,7 +656,7 @@ TEST_F(QuenmarkWindowsTest, ToolSlotsKeepOneOfEachTool)
 
 TEST_F(QuenmarkWindowsTest, TheDilationExportWorksOnItsTest)
 {
-    CChildFrame* child = OpenTest(OTHER_PLATFORM_TEST);
+    CChildFrame* child = OpenTest(orbisk::test::OtherPlatformTest());
     ASSERT_NE(child, nullptr);
     EdgeTracker tracker;
     frame.ShowEdgeTrackingExportDlg(child->Document(), tracker);
@@ -673,7 +674,7 @@ TEST_F(QuenmarkWindowsTest, TheDilationExportWorksOnItsTest)
 
 TEST_F(QuenmarkWindowsTest, ExportMovieOpensOneVideoExportDialogThatClosesWithItsTest)
 {
-    CChildFrame* child = OpenTest(OTHER_PLATFORM_TEST);
+    CChildFrame* child = OpenTest(orbisk::test::OtherPlatformTest());
     ASSERT_NE(child, nullptr);
     QPushButton* movie = child->View()->Image()->Button(QStringLiteral("Export Movie"));
     ASSERT_TRUE(movie->isEnabled());
@@ -691,7 +692,7 @@ TEST_F(QuenmarkWindowsTest, ExportMovieOpensOneVideoExportDialogThatClosesWithIt
 
 TEST_F(QuenmarkWindowsTest, ThePointExportHasTheProgramsLookAndToolsCloseWithTheirTest)
 {
-    CChildFrame* child = OpenTest(OTHER_PLATFORM_TEST);
+    CChildFrame* child = OpenTest(orbisk::test::OtherPlatformTest());
     ASSERT_NE(child, nullptr);
     // The point export is the review's dialog in the program's look.
     frame.ShowExportPointsDlg(child->Document());
@@ -719,7 +720,7 @@ TEST_F(QuenmarkWindowsTest, CurveFitsReachAnOpenMaterialModellingSheet)
     EXPECT_TRUE(sheet.isNull());
     frame.NotifyCurveFitAdded("Fit0");
 
-    ASSERT_NE(OpenTest(OTHER_PLATFORM_TEST), nullptr);
+    ASSERT_NE(OpenTest(orbisk::test::OtherPlatformTest()), nullptr);
     frame.ShowMaterialModellingSheet();
     ASSERT_FALSE(sheet.isNull());
     frame.NotifyCurveFitAdded("Fit1");
@@ -733,7 +734,7 @@ TEST_F(QuenmarkWindowsTest, CurveFitsReachAnOpenMaterialModellingSheet)
 TEST_F(QuenmarkWindowsTest, RecordedTestsSelectedImagesAreTheFramesAnswer)
 {
     EXPECT_TRUE(frame.GetSelectedImageFileNames().empty());
-    CChildFrame* child = OpenTest(fs::path(RECORDINGS_DIR) / "csv" / "Run1");
+    CChildFrame* child = OpenTest(orbisk::test::RecordingsDir() / "csv" / "Run1");
     ASSERT_NE(child, nullptr);
     const std::vector<std::string> images = QuenmarkTrackingDocument(child->Document()).ImageFileNames();
     ASSERT_GE(images.size(), 2u);
@@ -747,7 +748,7 @@ TEST_F(QuenmarkWindowsTest, StartStoresItsLookAndOnlyAResizeRefreshesTheViews)
     frame.SetApp(&app);
     EXPECT_EQ(profile.GetInt("", "ApplicationLook", 0), 219);
 
-    CChildFrame* child = OpenTest(OTHER_PLATFORM_TEST);
+    CChildFrame* child = OpenTest(orbisk::test::OtherPlatformTest());
     ASSERT_NE(child, nullptr);
     CQuenmarkDoc& document = child->Document();
     CQuenmarkViewCore* view = document.GetView();
@@ -766,7 +767,7 @@ TEST_F(QuenmarkWindowsTest, StartStoresItsLookAndOnlyAResizeRefreshesTheViews)
 TEST_F(QuenmarkWindowsTest, ImageTabPlaysZoomsAndHandsItsMomentToTheDataTab)
 {
     const fs::path test = root / "OtherPlatformTest";
-    fs::copy(OTHER_PLATFORM_TEST, test, fs::copy_options::recursive);
+    fs::copy(orbisk::test::OtherPlatformTest(), test, fs::copy_options::recursive);
     // Pictures in place of the recording's empty image files.
     for (const fs::path& folder : {test / "Images", test / "AuxiliaryImages"}) {
         for (const auto& entry : fs::directory_iterator(folder)) {
@@ -820,7 +821,7 @@ TEST_F(QuenmarkWindowsTest, ImageTabPlaysZoomsAndHandsItsMomentToTheDataTab)
 TEST_F(QuenmarkWindowsTest, ATestWithoutImagesHasNoImageTab)
 {
     const fs::path test = root / "OtherPlatformTest";
-    fs::copy(OTHER_PLATFORM_TEST, test, fs::copy_options::recursive);
+    fs::copy(orbisk::test::OtherPlatformTest(), test, fs::copy_options::recursive);
     fs::remove_all(test / "Images");
     fs::create_directory(test / "Images");
     CChildFrame* child = OpenTest(test);
@@ -860,7 +861,7 @@ TEST_F(QuenmarkWindowsTest, PrintCommandsPrintTheShownTableOfTheActiveTest)
     }
     EXPECT_EQ(frame.Action(ID_FILE_PRINT)->shortcut(), QKeySequence(QKeySequence::Print));
 
-    CChildFrame* child = OpenTest(OTHER_PLATFORM_TEST);
+    CChildFrame* child = OpenTest(orbisk::test::OtherPlatformTest());
     ASSERT_NE(child, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return frame.ShownMenuId() == 130; }, kWaitMs));
     CQuenmarkView& tabs = *child->View();
@@ -875,7 +876,7 @@ TEST_F(QuenmarkWindowsTest, PrintCommandsPrintTheShownTableOfTheActiveTest)
     chooser.answers.push_back(root / "fits.pdf");
     frame.Action(ID_FILE_PRINT_PDF)->trigger();
     ASSERT_EQ(chooser.asked.size(), 1u);
-    EXPECT_EQ(chooser.asked[0].defaultPath, fs::path(OTHER_PLATFORM_TEST) / "Table1.pdf");
+    EXPECT_EQ(chooser.asked[0].defaultPath, orbisk::test::OtherPlatformTest() / "Table1.pdf");
     const int pages = LaidOutPages(*data.CurveFitGrid(), root / "scratch.pdf");
     EXPECT_GE(pages, 1);
     EXPECT_EQ(test::PdfPageCount(QString::fromStdString((root / "fits.pdf").string())), pages);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/test_paths.h"
 #include <fstream>
 #include <unistd.h>
 
@@ -75,9 +76,9 @@ TEST(BiaxialRunChecksTest, TemplateValuesOutOfRangeAreRefusedWithTheirSet)
         CollectionFile file;
         std::unique_ptr<Collection> collection;
         std::string token;
-        ASSERT_EQ(
-            file.Load(collection, fs::path(TESTDATA_DIR) / "Hardware.ini", folder / "Run.tst", token, false),
-            1)
+        ASSERT_EQ(file.Load(collection, orbisk::test::TestDataDir() / "Hardware.ini", folder / "Run.tst",
+                            token, false),
+                  1)
             << c.what;
         const auto& biaxial = dynamic_cast<const CollectVeltraneBiaxial&>(*collection);
         const std::string refusal = biaxial.CheckRunValues(5000, 5000);

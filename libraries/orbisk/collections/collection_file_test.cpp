@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/test_paths.h"
 #include <cctype>
 #include <cstdint>
 #include <fstream>
@@ -56,12 +57,12 @@ protected:
     fs::path folder;
     CollectionFile file;
     std::unique_ptr<Collection> collection;
-    const fs::path hardware = fs::path(TESTDATA_DIR) / "Hardware.ini";
+    const fs::path hardware = orbisk::test::TestDataDir() / "Hardware.ini";
 };
 
 TEST_F(CollectionFileTest, TemplateRoundTripsByteForByte)
 {
-    const fs::path source = fs::path(TESTDATA_DIR) / "template.tmt";
+    const fs::path source = orbisk::test::TestDataDir() / "template.tmt";
     ASSERT_EQ(Load(hardware, source), 1);
     EXPECT_EQ(collection->m_Version, 1.0);
     EXPECT_EQ(collection->m_OpticsCode, 1);
@@ -78,7 +79,7 @@ TEST_F(CollectionFileTest, TemplateRoundTripsByteForByte)
 // they read as UTF-8 and are written back as the same bytes.
 TEST_F(CollectionFileTest, Windows1252NamesReadAsUtf8AndWriteBackUnchanged)
 {
-    std::string text = ReadFileBytes(fs::path(TESTDATA_DIR) / "template.tmt");
+    std::string text = ReadFileBytes(orbisk::test::TestDataDir() / "template.tmt");
     const auto replace = [&text](const std::string& from, const std::string& to) {
         const size_t at = text.find(from);
         ASSERT_NE(at, std::string::npos) << from;
@@ -267,7 +268,7 @@ TEST_F(CollectionFileTest, HardwarePartOmitsAbsentSections)
 
 TEST_F(CollectionFileTest, FailedWritesReportFailureAndKeepTheOldFile)
 {
-    ASSERT_EQ(Load(hardware, fs::path(TESTDATA_DIR) / "template.tmt"), 1);
+    ASSERT_EQ(Load(hardware, orbisk::test::TestDataDir() / "template.tmt"), 1);
     EXPECT_EQ(file.Save(folder / "no" / "such" / "folder.tst", *collection), -1);
     // A folder nobody may write into, root included.
     EXPECT_EQ(file.SaveTemplate("/proc/self/template.tmt", *collection), -1);
@@ -282,7 +283,7 @@ TEST_F(CollectionFileTest, FailedWritesReportFailureAndKeepTheOldFile)
 
 TEST_F(CollectionFileTest, SavingOverAFileKeepsItsPermissions)
 {
-    ASSERT_EQ(Load(hardware, fs::path(TESTDATA_DIR) / "template.tmt"), 1);
+    ASSERT_EQ(Load(hardware, orbisk::test::TestDataDir() / "template.tmt"), 1);
     const fs::path shared = folder / "shared.tmt";
     WriteFile(shared, "earlier");
     const auto groupWritable =

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/test_paths.h"
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -233,7 +234,7 @@ TEST_F(VirtualControllerTest, SettingsBlockRoundTrip)
 // The hardware file the build places beside the programs names this controller.
 TEST(DefaultHardwareFileTest, DeviceSectionHoldsTheSimulatedController)
 {
-    std::ifstream in(std::filesystem::path(TESTDATA_DIR).parent_path() / "Hardware.ini");
+    std::ifstream in(orbisk::test::TestDataDir().parent_path() / "Hardware.ini");
     ASSERT_TRUE(in.is_open());
     std::string token;
     while (in >> token && token != "BEGIN_DEVICES") {

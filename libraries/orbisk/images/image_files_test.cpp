@@ -8,6 +8,7 @@
 
 #include <tiffio.h>
 
+#include "testing/test_paths.h"
 #include <cstring>
 
 namespace orbisk {
@@ -172,7 +173,7 @@ TEST_F(TiffFile, ClosedOrMissingFilesFail)
     EXPECT_FALSE(reader.GetSampleFormat(bits, samples));
     EXPECT_FALSE(reader.GetDataSize(size));
     EXPECT_FALSE(reader.Open(Path("missing.tif")));
-    EXPECT_FALSE(reader.Open(std::string(TESTDATA_DIR) + "/notanimage.tif"));
+    EXPECT_FALSE(reader.Open((orbisk::test::TestDataDir() / "notanimage.tif").string()));
     TiffWriter writer;
     EXPECT_FALSE(writer.Write(nullptr, 1, 1, 8, 1, AcquisitionInfo(), true));
     EXPECT_TRUE(writer.Close().empty());
@@ -235,10 +236,11 @@ TEST_F(JpegFile, DamagedAndMissingFilesFailWithoutEndingTheProcess)
     uint32_t width = 0, height = 0;
     int32_t pixelType = -9;
     for (const char* name : {"truncated.jpg", "corrupt.jpg"}) {
-        const std::string path = std::string(TESTDATA_DIR) + "/" + name;
+        const std::string path = (orbisk::test::TestDataDir() / name).string();
         EXPECT_FALSE(JpegReadPixels(path, pixels.data(), pixels.size())) << name;
     }
-    EXPECT_FALSE(JpegReadInfo(std::string(TESTDATA_DIR) + "/notanimage.tif", width, height, pixelType));
+    EXPECT_FALSE(
+        JpegReadInfo((orbisk::test::TestDataDir() / "notanimage.tif").string(), width, height, pixelType));
 
     testing::internal::CaptureStderr();
     EXPECT_FALSE(JpegReadInfo(Path("missing.jpg"), width, height, pixelType));

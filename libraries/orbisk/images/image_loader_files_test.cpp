@@ -9,6 +9,7 @@
 
 #include <sys/resource.h>
 
+#include "testing/test_paths.h"
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -224,7 +225,7 @@ TEST_F(ImageLoaderFiles, LoadFailuresLeaveTheHeldImage)
         std::string path;
         int32_t result;
     };
-    const std::string data = TESTDATA_DIR;
+    const std::string data = orbisk::test::TestDataDir().string();
     for (const Case& c : {Case{Path("rgb16.tif"), 4}, Case{Path("missing.tif"), 4},
                           Case{Path("frame.bmp"), 3}, Case{data + "/notanimage.tif", 4},
                           Case{data + "/truncated.tif", 4}, Case{data + "/damaged_strips.tif", 4},

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/test_paths.h"
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -203,7 +204,7 @@ TEST(NccTrackerGolden, ResultsMatchTheRecordedTable)
         actual << line << '\n';
     // The log lines of the searches that write one, in order.
     actual << log.str();
-    std::ifstream file(TESTDATA_DIR "/ncc_tracker_golden.txt");
+    std::ifstream file((orbisk::test::TestDataDir() / "ncc_tracker_golden.txt").string());
     std::stringstream expected;
     expected << file.rdbuf();
     EXPECT_EQ(expected.str(), actual.str());
