@@ -135,6 +135,9 @@ public:
     // arguments for the others, each chosen by the chart's units. 1.
     int32_t SendChartValues(double timeMs, double zForce, double zDisplacement, double zAbsolute,
                             double xForce, double xDisplacement, double xAbsolute, double temperature);
+    // The base of the axis (um toward the specimen since the run began):
+    // measured by a sensor or the stage, else the sum of the moves sent.
+    double BaseDisplacement(int32_t axisCode) const;
     double MeasuredValue(int32_t zMode, int32_t axisCode);
     double TipDisplacement(int32_t axisCode) const;
     double SetPointError(int32_t zMode, int32_t axisCode, double setPoint);
@@ -162,10 +165,19 @@ public:
     std::filesystem::path LogPath(const std::string& suffix) const;
 
     // --- phases
+    // Why a run ended early: a move would have taken the beam's base beyond
+    // the rig's travel (the report's actuator stroke limit).
+    static constexpr int32_t kEndTravel = 5;
+    // Why a run ended early: test data could not be written (the disk may be
+    // full), as the biaxial collection says it.
+    static constexpr int32_t kEndWriteFailed = 9;
     // Why a run ended early: no worker thread could be started.
-    static constexpr int32_t kEndWorkerNotStarted = 6;
-    // Why a run ended early: test data could not be written (the disk may be full).
-    static constexpr int32_t kEndWriteFailed = 7;
+    static constexpr int32_t kEndWorkerNotStarted = 10;
+    // How far the beam's base may move either way from where it stood as the
+    // run began (um), unless the rig's travel is set.
+    static constexpr double kDefaultBaseTravelUm = 5000.0;
+    void SetBaseTravel(double micrometres) { m_BaseTravelUm = micrometres; }
+    double GetBaseTravel() const { return m_BaseTravelUm; }
     // What one phase of a set does.
     struct PhaseArguments
     {
@@ -237,7 +249,7 @@ public:
     Camera* FirstCamera() const { return m_Camera; }
 
     // Measured state (um, force value); tests and the phase loops read it.
-    double m_ZTip = 0, m_XTip = 0, m_ZBase = 0, m_XBase = 0, m_ZBasePrevious = 0, m_XBasePrevious = 0;
+    double m_ZTip = 0, m_XTip = 0, m_ZBase = 0, m_XBase = 0;
     double m_ZCommandedBase = 0, m_XCommandedBase = 0, m_ZForce = 0, m_XForce = 0;
     double m_ZSensorZero = 0, m_XSensorZero = 0;
     double m_PixelsPerMicron = 1.0;
@@ -279,6 +291,12 @@ private:
     int32_t AbortRun();
     void ReleaseMotors();
     void ReportPhase(int32_t phase, int repetition, int set);
+    // True when the base of the axis stays in the rig's travel after moving
+    // `advanceUm` toward the specimen; else the run stops with the reason.
+    bool BaseStaysInTravel(int32_t axisCode, double advanceUm);
+    // Ends the run at the next step with `code` and `reason`, unless it is
+    // ending already; the reason goes to the log too.
+    void StopRun(int32_t code, const std::string& reason);
     void CommandVelocity(int32_t axisCode, double umPerSecond, bool stop);
     // One sample of the relative-move phases; -2 when stopped.
     // A correction sample takes `sampleTimeMs` as its time.
@@ -318,9 +336,9 @@ private:
 
     std::atomic<bool> m_AbortRequested{false};
     bool m_Finished = false;
-    bool m_BaseReadBefore = false;
     int64_t m_NextTemperatureRead = 0;
     double m_SpecimenSize = -1.0;
+    double m_BaseTravelUm = kDefaultBaseTravelUm;
     double m_BeamStiffness = 0;
     bool m_BeamStiffnessComputed = false;
     CNCCTracker m_Tracker;

@@ -58,13 +58,6 @@ double CollectVeltraneTamplor::Reading(KeyenceGT& sensor)
 
 void CollectVeltraneTamplor::ReadBaseDisplacements()
 {
-    if (!m_BaseReadBefore) {
-        m_BaseReadBefore = true;
-        m_ZBase = m_ZSensorZero;
-        m_XBase = m_XSensorZero;
-    }
-    m_ZBasePrevious = m_ZBase;
-    m_XBasePrevious = m_XBase;
     if (m_HardwareSubKind == 1) {
         if (auto* tester = dynamic_cast<CNubrenta*>(m_MotionDevice); tester && m_HardwareKind == 0) {
             double position = 0.0;
@@ -73,8 +66,8 @@ void CollectVeltraneTamplor::ReadBaseDisplacements()
             return;
         }
         if (auto* stage = dynamic_cast<CRaddsController*>(m_MotionDevice); stage && m_HardwareKind == 1) {
-            m_ZBase = -stage->GetAxisPosition(3);
-            m_XBase = -stage->GetAxisPosition(1);
+            m_ZBase = m_ZSensorZero - stage->GetAxisPosition(3);
+            m_XBase = m_XSensorZero - stage->GetAxisPosition(1);
             return;
         }
     }
@@ -89,15 +82,33 @@ void CollectVeltraneTamplor::ReadBaseDisplacements()
 
 void CollectVeltraneTamplor::UpdateForces()
 {
+    // The beam bends by what the base moved since the zero less what the tip
+    // moved, both as this sample saw them: a base reading from before the
+    // last move would turn a move toward the specimen into less force.
     const double k = BeamStiffness();
-    const double zBase = m_ZSensor || m_HardwareSubKind == 1 ? m_ZBasePrevious : m_ZCommandedBase;
-    m_ZForce = k * (zBase - m_ZTip);
+    m_ZForce = k * (BaseDisplacement(3) - m_ZTip);
     if (m_XSensor)
-        m_XForce = k * (m_XBasePrevious - m_XTip);
+        m_XForce = k * (m_XBase - m_XTip);
+}
+
+double CollectVeltraneTamplor::BaseDisplacement(int32_t axisCode) const
+{
+    // Measured where a sensor or the stage tells it, else what was commanded.
+    const bool measured = m_HardwareSubKind == 1 || (IsXAxis(axisCode) ? m_XSensor : m_ZSensor);
+    if (IsXAxis(axisCode))
+        return measured ? m_XBase : m_XCommandedBase;
+    return measured ? m_ZBase : m_ZCommandedBase;
 }
 
 void CollectVeltraneTamplor::CaptureSensorZeros()
 {
+    // The stage counts its positions from wherever it was switched on: the
+    // base is measured from where it stands as data collection starts.
+    if (auto* stage = dynamic_cast<CRaddsController*>(m_MotionDevice);
+        stage && m_HardwareKind == 1 && m_HardwareSubKind == 1) {
+        m_ZSensorZero = stage->GetAxisPosition(3);
+        m_XSensorZero = stage->GetAxisPosition(1);
+    }
     for (auto [sensor, zero] : {std::pair{m_ZSensor, &m_ZSensorZero}, std::pair{m_XSensor, &m_XSensorZero}}) {
         if (!sensor)
             continue;

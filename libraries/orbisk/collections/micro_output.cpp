@@ -77,7 +77,7 @@ bool CollectVeltraneTamplor::OpenDataFile(const std::filesystem::path& testFileP
 std::string CollectVeltraneTamplor::FormatPlainRow(int set, int repetition, int32_t phase,
                                                    double timeMs) const
 {
-    const double base = m_ZSensor || m_HardwareSubKind == 1 ? m_ZBase : m_ZCommandedBase;
+    const double base = BaseDisplacement(3);
     std::string row = m_Protocol.GetSetName(set) + ',' + FormatInt(repetition + 1) + '-' + PhaseName(phase) +
                       ',' + Number(timeMs) + ',' + Number(m_ZForce * 1000.0) + ',' + Number(m_ZTip) + ',' +
                       Number(base) + ',' + Number(m_SpecimenSize - m_ZTip);

@@ -145,6 +145,9 @@ void CollectVeltraneTamplor::MoveBase(int32_t axisCode, double micrometres)
     const double request = LimitStepMove(micrometres + m_MoveResidual);
     const int channel = IsXAxis(axisCode) ? 1 : 3;
     double moved = 0.0;
+    // A positive move takes the base away from the specimen.
+    if (!BaseStaysInTravel(axisCode, -request))
+        return;
     if (auto* stage = dynamic_cast<CRaddsController*>(m_MotionDevice); stage && m_HardwareSubKind == 1) {
         moved = stage->MoveRelative(channel, request);
     } else if (auto* piezo = dynamic_cast<PiezoXYZ*>(m_MotionDevice)) {

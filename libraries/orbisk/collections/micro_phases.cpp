@@ -8,6 +8,7 @@
 #include "devices/gen2/nubrenta.h"
 #include "devices/radds/radds_controller.h"
 #include "platform/message_log.h"
+#include "platform/number_text.h"
 
 #include <algorithm>
 #include <chrono>
@@ -44,12 +45,27 @@ bool CollectVeltraneTamplor::StartWorker(MicroStepWorker& worker, std::function<
     if (worker.Start(m_StartThread, std::move(work)))
         return true;
     // Without its workers the step cannot go on: the run stops and the motors are released.
-    if (!m_AbortRequested.exchange(true)) {
-        m_EndCode = kEndWorkerNotStarted;
-        m_StopReason = "A worker thread could not be started.";
-        MessageLog::GetInstance()->Write(
-            "\nERROR - A worker thread could not be started\nExiting Test...\n\n");
-    }
+    StopRun(kEndWorkerNotStarted, "A worker thread could not be started.");
+    return false;
+}
+
+void CollectVeltraneTamplor::StopRun(int32_t code, const std::string& reason)
+{
+    if (m_AbortRequested.exchange(true))
+        return;
+    m_EndCode = code;
+    m_StopReason = reason;
+    MessageLog::GetInstance()->Write("\nERROR - " + reason + "\nExiting Test...\n\n");
+}
+
+bool CollectVeltraneTamplor::BaseStaysInTravel(int32_t axisCode, double advanceUm)
+{
+    const double after = BaseDisplacement(axisCode) + advanceUm;
+    if (std::fabs(after) <= m_BaseTravelUm)
+        return true;
+    StopRun(kEndTravel, FormatC("The beam's base would have left the rig's travel: %.1f um from where the "
+                                "test started, beyond %.0f um.",
+                                after, m_BaseTravelUm));
     return false;
 }
 
@@ -143,15 +159,14 @@ int32_t CollectVeltraneTamplor::RunPhase(const PhaseArguments& a)
             ReadBaseDisplacements();
             TrackPoint(a.axisCode, m_StartPoint, shift, *m_ReferenceImage, *m_Image);
         }
-        if (i == 0) {
-            m_ZBasePrevious = m_ZBase;
-            m_XBasePrevious = m_XBase;
-        }
         m_TrackWorker.Join();
         UpdateTipDisplacements();
-        // A hold starts where the measurement stands.
-        if (holding && !a.tolCorOver && i < 3)
-            start = target = MeasuredValue(a.zMode, a.axisCode);
+        // A hold starts where the measurement stands when that is within the
+        // set's tolerance of its level, so it does not jerk on arrival; a
+        // ramp that fell short is brought to the level.
+        if (const double measured = MeasuredValue(a.zMode, a.axisCode);
+            holding && !a.tolCorOver && i < 3 && std::fabs(measured - a.target) <= a.tolerance)
+            start = target = measured;
         ShowTrackedPoint();
         UpdateForces();
         ReadTemperatureEverySecond();
@@ -188,6 +203,11 @@ int32_t CollectVeltraneTamplor::RunPhase(const PhaseArguments& a)
         m_MaxBeamDeflection = std::max(m_MaxBeamDeflection, std::fabs(m_ZTip - m_ZBase));
         if (m_XSensor)
             m_MaxBeamDeflection = std::max(m_MaxBeamDeflection, std::fabs(m_XTip - m_XBase));
+        // A positive command moves the base away from the specimen.
+        if (!BaseStaysInTravel(a.axisCode, -u / m_LoopRate)) {
+            CommandVelocity(a.axisCode, 0.0, true);
+            return stopped();
+        }
         CommandVelocity(a.axisCode, u, false);
         shift = ShiftOf(m_LastMove, m_PixelsPerMicron);
         JoinStepWorkers();
@@ -261,7 +281,9 @@ int32_t CollectVeltraneTamplor::StepPhase(const PhaseArguments& a)
         a.zMode == ModeDisp ? m_InitialRatioDisp : m_InitialRatioForce;
     if (TakeMoveSample(a, 0, true, true, true) < 0)
         return -2;
-    const auto sideOf = [&] { return a.target - TipDisplacement(a.axisCode) > 0 ? -1 : 1; };
+    // Which side of the target the measurement stands: the tip in
+    // displacement mode, the force in the force modes.
+    const auto sideOf = [&] { return a.target - MeasuredValue(a.zMode, a.axisCode) > 0 ? -1 : 1; };
     const int firstSide = sideOf();
     int side = firstSide;
     double measured = MeasuredValue(a.zMode, a.axisCode);

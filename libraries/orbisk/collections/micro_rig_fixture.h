@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <memory>
@@ -123,6 +124,14 @@ protected:
         auto lock = emulator.LockModel();
         return Tester().motors[kZMotor].umPerSecond != 0.0;
     }
+    bool BaseMoving()
+    {
+        auto lock = emulator.LockModel();
+        for (const auto& motor : Tester().motors)
+            if (motor.umPerSecond != 0.0)
+                return true;
+        return false;
+    }
 
     // Axis code 3 of the tester's first layout.
     static constexpr int kZMotor = 5;
@@ -142,6 +151,20 @@ protected:
     }
     PiezoModel& Piezo() { return static_cast<PiezoModel&>(piezoEmulator.Model()); }
     PiezoXYZ& Controller() { return dynamic_cast<PiezoXYZ&>(*collection.MotionDevice()); }
+    // A relative move has ended by the time the driver returns from it: only a jog runs on.
+    bool BaseMoving()
+    {
+        auto lock = piezoEmulator.LockModel();
+        return Piezo().State().jogSpeed != 0;
+    }
+    // The sensor reads `mm` more wherever the base stands.
+    void OffsetSensor(double mm)
+    {
+        auto lock = sensorEmulator.LockModel();
+        static_cast<KeyenceModel&>(sensorEmulator.Model()).State().source = [this, mm] {
+            return rig.SensorMm() + mm;
+        };
+    }
 
     MicroRigBench bench{rig, MicroRigKind::Piezo, {}};
     emulators::Emulator& piezoEmulator = *bench.piezo;
@@ -158,6 +181,14 @@ protected:
         StartRig(bench, -1, 1);
     }
     CRaddsController& Stage() { return dynamic_cast<CRaddsController&>(*collection.MotionDevice()); }
+    bool BaseMoving()
+    {
+        auto lock = stageEmulator.LockModel();
+        for (const auto& axis : static_cast<RaddsModel&>(stageEmulator.Model()).Get().axes)
+            if (axis.Moving())
+                return true;
+        return false;
+    }
 
     MicroRigBench bench{rig, MicroRigKind::Stage,
                         std::filesystem::temp_directory_path() /
@@ -185,6 +216,23 @@ protected:
     {
         auto lock = piezoEmulator.LockModel();
         return static_cast<PiezoModel&>(piezoEmulator.Model()).State().commands;
+    }
+    bool BaseMoving()
+    {
+        if (Board([](RaddsModel::State& s) {
+                return std::any_of(s.axes.begin(), s.axes.end(), [](const auto& a) { return a.Moving(); });
+            }))
+            return true;
+        auto lock = piezoEmulator.LockModel();
+        return static_cast<PiezoModel&>(piezoEmulator.Model()).State().jogSpeed != 0;
+    }
+    // The sensor reads `mm` more wherever the base stands.
+    void OffsetSensor(double mm)
+    {
+        auto lock = sensorEmulator.LockModel();
+        static_cast<KeyenceModel&>(sensorEmulator.Model()).State().source = [this, mm] {
+            return rig.SensorMm() + mm;
+        };
     }
 
     MicroRigBench bench{rig, MicroRigKind::StagePiezo,

@@ -1,0 +1,150 @@
+// The force of a micro-compression test on every simulated rig: right from
+// the first row whatever the contact sensor read at its zero, brought to its
+// target and held there in force mode, and a move that would take the base
+// beyond the rig's travel stops the run instead.
+#include "collections/micro_run_fixture.h"
+
+#include "devices/radds/radds_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace orbisk {
+namespace {
+
+// One force quantum of the rigs: the tip is tracked to a quarter of a
+// micrometre, times the beam's stiffness, in uN.
+constexpr double kForceQuantumUn = 0.25 * 0.625 * 1000.0;
+
+template <class Rig> class MicroForceTest : public MicroRunTest<Rig>
+{
+protected:
+    bool IsTester() { return this->collection.GetHardwareKind() == 0; }
+    // Samples a second at the rig's loop rate.
+    size_t RowsPerSecond() { return IsTester() ? 15 : 5; }
+
+    // One set: to `magnitude` in 1 s, held for `holdSeconds`.
+    void OneSet(int32_t mode, int32_t function, double magnitude, double tolerance, double holdSeconds)
+    {
+        ProtocolSet set;
+        set.name = "Press";
+        set.mode[2] = mode;
+        set.function[2] = function;
+        set.units[2] = mode == ModeDisp ? kUnitMicrometre : kUnitMicronewton;
+        set.magnitude[2] = magnitude;
+        set.stretchDuration = 1.0;
+        set.holdTime = holdSeconds;
+        set.recoveryDuration = 0.0;
+        set.dataFrequencyIndex = IsTester() ? kData15Hz : kData5Hz;
+        set.imageFrequencyIndex = kImages5Hz;
+        set.tolerance = tolerance;
+        this->collection.m_Protocol.InsertSet(0, set);
+    }
+    // The contact sensor, where the rig has one, reads `mm` more than the
+    // base's own travel: its zero is wherever it happens to stand.
+    void OffsetSensor(double mm)
+    {
+        if constexpr (requires(Rig & rig) { rig.OffsetSensor(1.0); })
+            Rig::OffsetSensor(mm);
+    }
+    // Every reported force is the rig's own, from the first row on.
+    void ExpectForcesOfTheRig()
+    {
+        std::lock_guard<std::mutex> lock(this->reportLock);
+        ASSERT_FALSE(this->forces.empty());
+        EXPECT_NEAR(this->forces.front().first, 0.0, kForceQuantumUn);
+        for (size_t i = 0; i < this->forces.size(); ++i) {
+            const auto [reported, real] = this->forces[i];
+            EXPECT_NEAR(reported, real, std::max(0.05 * std::fabs(real), 2 * kForceQuantumUn)) << "row " << i;
+        }
+    }
+    // 2000 uN within 200 uN: every force on the way is the rig's, and the
+    // last second of the hold stays within the tolerance.
+    void ExpectForceHeld(int32_t function)
+    {
+        OneSet(ModeForce, function, 2000.0, 200.0, 3.0);
+        ASSERT_EQ(this->RunTest(), 1);
+        ExpectForcesOfTheRig();
+        const auto hold = LastSecondOfHold();
+        ASSERT_EQ(hold.size(), RowsPerSecond());
+        for (const auto& row : hold)
+            EXPECT_NEAR(Number(row[3]), 2000.0, 200.0) << row[2] << " ms";
+        EXPECT_FALSE(this->BaseMoving());
+    }
+    // The rows of the last second of the hold ("1-Hold").
+    std::vector<std::vector<std::string>> LastSecondOfHold()
+    {
+        std::vector<std::vector<std::string>> hold;
+        for (auto& row : this->Rows())
+            if (row[1] == "1-Hold")
+                hold.push_back(row);
+        const size_t keep = std::min(hold.size(), RowsPerSecond());
+        return {hold.end() - static_cast<std::ptrdiff_t>(keep), hold.end()};
+    }
+};
+
+using Rigs = ::testing::Types<MicroTesterRigTest, StageRigTest, StagePiezoRigTest, PiezoSensorRigTest>;
+TYPED_TEST_SUITE(MicroForceTest, Rigs);
+
+TYPED_TEST(MicroForceTest, ForceModeRampsToItsTargetAndHoldsItWithinTheTolerance)
+{
+    this->OffsetSensor(12.5);
+    this->ExpectForceHeld(FunctionRamp);
+}
+
+TYPED_TEST(MicroForceTest, ForceModeStepsToItsTargetAndHoldsItWithinTheTolerance)
+{
+    this->OffsetSensor(0.002);
+    this->ExpectForceHeld(FunctionStep);
+}
+
+TYPED_TEST(MicroForceTest, DisplacementModeHoldsTheTipWithTheForceOfTheRig)
+{
+    this->OffsetSensor(-3.0);
+    this->OneSet(ModeDisp, FunctionRamp, 20.0, 1.0, 2.0);
+    ASSERT_EQ(this->RunTest(), 1);
+    this->ExpectForcesOfTheRig();
+    for (const auto& row : this->LastSecondOfHold())
+        EXPECT_NEAR(Number(row[4]), 20.0, 1.0) << row[2] << " ms";
+    EXPECT_GT(this->rig.Force() * 1000.0, 5000.0);
+    EXPECT_FALSE(this->BaseMoving());
+}
+
+TYPED_TEST(MicroForceTest, AMoveBeyondTheRigsTravelStopsTheRun)
+{
+    // The tip's 20 um need about 40 um of the base; the rig has 10.
+    this->collection.SetBaseTravel(10.0);
+    this->OneSet(ModeDisp, FunctionRamp, 20.0, 1.0, 1.0);
+    EXPECT_EQ(this->RunTest(), -1);
+    EXPECT_EQ(this->collection.m_EndCode, CollectVeltraneTamplor::kEndTravel);
+    EXPECT_NE(this->collection.GetStopReason().find("would have left the rig's travel"), std::string::npos)
+        << this->collection.GetStopReason();
+    EXPECT_NE(this->m_Console.str().find("would have left the rig's travel"), std::string::npos);
+    EXPECT_LE(this->rig.BaseUm(), 10.0 + 0.5);
+    EXPECT_GT(this->rig.BaseUm(), 5.0);
+    EXPECT_FALSE(this->BaseMoving());
+    ExpectWholeRows(this->testFolder / "Spec1Data.csv");
+}
+
+using StageForceTest = MicroRunTest<StageRigTest>;
+
+TEST_F(StageForceTest, TheBaseCountsFromWhereTheStageStoodAtTheStart)
+{
+    // The operator left the stage 30 um back from where it was switched on.
+    ASSERT_EQ(Stage().MoveAxisC(3, 30.0), 1);
+    ASSERT_EQ(Stage().WaitWhileMoving(3), 1);
+    collection.Start();
+    collection.ReadBaseDisplacements();
+    collection.UpdateForces();
+    EXPECT_DOUBLE_EQ(collection.m_ZBase, 0.0);
+    EXPECT_DOUBLE_EQ(collection.m_ZForce, 0.0);
+    ASSERT_EQ(Stage().MoveAxisC(3, -12.0), 1);
+    ASSERT_EQ(Stage().WaitWhileMoving(3), 1);
+    collection.ReadBaseDisplacements();
+    EXPECT_DOUBLE_EQ(collection.m_ZBase, 12.0);
+}
+
+} // namespace
+} // namespace orbisk
