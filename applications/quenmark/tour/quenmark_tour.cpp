@@ -1,0 +1,255 @@
+#include "quenmark/tour/quenmark_tour.h"
+
+#include "quenmark/controls/chart_ctrl.h"
+#include "quenmark/core/quenmark_doc.h"
+#include "quenmark/core/specimen_dimensions.h"
+#include "quenmark/data/add_curve_fit_dlg.h"
+#include "quenmark/data/data_view.h"
+#include "quenmark/data/material_modelling_sheet.h"
+#include "quenmark/data/results_view.h"
+#include "quenmark/data/test_data_graph.h"
+#include "quenmark/data/youngs_modulus_dlg.h"
+#include "quenmark/images/edge_tracking_tab.h"
+#include "quenmark/images/feature_tracking_tab.h"
+#include "quenmark/images/image_view.h"
+#include "quenmark/images/tracking_tab_ctrl.h"
+#include "quenmark/ui/child_frame.h"
+#include "quenmark/ui/main_frame.h"
+#include "quenmark/ui/quenmark_view.h"
+
+#include "controls/veltrane_button.h"
+
+#include <QAction>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace quenmark {
+namespace {
+
+using window_checks::TourStop;
+
+CQuenmarkView* ViewOf(const CMainFrame& frame)
+{
+    const CChildFrame* child = frame.ActiveChild();
+    return child ? child->View() : nullptr;
+}
+
+CDataView* DataOf(const CMainFrame& frame)
+{
+    CQuenmarkView* view = ViewOf(frame);
+    return view ? view->Data() : nullptr;
+}
+
+CImageView* ImageOf(const CMainFrame& frame)
+{
+    CQuenmarkView* view = ViewOf(frame);
+    return view ? view->Image() : nullptr;
+}
+
+void Click(QAbstractButton* button)
+{
+    if (button && button->isEnabled())
+        button->click();
+}
+
+// A stop that shows the main window with something chosen in it.
+TourStop FrameStop(CMainFrame& frame, const QString& name, std::function<void()> choose,
+                   std::function<void(QWidget&)> close = {})
+{
+    return {name, std::move(choose), [&frame] { return static_cast<QWidget*>(&frame); }, std::move(close)};
+}
+
+// A stop that runs a modal dialog.
+TourStop ModalStop(const QString& name, std::function<void()> open)
+{
+    return {name, std::move(open), [] { return static_cast<QWidget*>(nullptr); }, {}};
+}
+
+// A stop that opens a tool window beside the test and closes it again.
+TourStop ToolStop(const QString& name, std::function<void()> open, std::function<QWidget*()> window)
+{
+    return {name, std::move(open), std::move(window), [](QWidget& tool) { tool.close(); }};
+}
+
+// The specimen's dimensions and a stress-strain fit over the first axis's
+// stretch: what the material modelling asks before it has results to show.
+void PrepareMaterialModelling(CMainFrame& frame)
+{
+    CDataView* data = DataOf(frame);
+    CChildFrame* child = frame.ActiveChild();
+    if (!data || !child)
+        return;
+    CQuenmarkDoc& document = child->Document();
+    if (!document.Test().GetDimensions().IsValid()) {
+        SpecimenDimensions dimensions;
+        dimensions.m_Shape = SpecimenDimensions::Rectangular;
+        dimensions.m_Size = 5;
+        dimensions.m_Thickness = 0.5;
+        dimensions.m_CrossSectionUnit = kUnitMillimetre;
+        dimensions.m_GaugeLength = 5;
+        dimensions.m_LengthUnit = kUnitMillimetre;
+        document.Test().SetDimensions(dimensions);
+        data->RebuildChannelLists();
+    }
+    if (data->FitRows().Rows().size() > 0)
+        return;
+    const std::vector<std::string> axes = document.Test().GetAxisNames();
+    if (axes.empty())
+        return;
+    TestDataGraph& graph = *data->Graph(data->GetActiveGraph());
+    graph.SelectXAxisName(axes[0] + " Strain ");
+    graph.SelectYAxisName(axes[0] + " Stress (MPa)");
+    data->OnAxisSelChange();
+    CurveFitRange range;
+    range.startX = graph.Chart()->GetBottomAxis()->GetMin();
+    range.endX = graph.Chart()->GetBottomAxis()->GetMax();
+    range.name = "Stretch";
+    range.kind = 0;
+    data->CreateCurveFit(range);
+}
+
+// The wizard run to its end with every fit ticked: the Results tab.
+void FinishMaterialModelling(CMainFrame& frame)
+{
+    PrepareMaterialModelling(frame);
+    frame.ShowMaterialModellingSheet();
+    MaterialModellingSheet* sheet = frame.MaterialModellingDialog();
+    if (!sheet)
+        return;
+    while (sheet->currentPage() && !sheet->button(QWizard::FinishButton)->isVisible()) {
+        const int before = sheet->currentId();
+        if (auto* page = qobject_cast<YoungsModulusDlg*>(sheet->currentPage()))
+            for (int i = 0; i < page->List()->count(); ++i)
+                page->List()->item(i)->setCheckState(Qt::Checked);
+        sheet->next();
+        if (sheet->currentId() == before)
+            break;
+    }
+    if (auto* page = qobject_cast<YoungsModulusDlg*>(sheet->currentPage()))
+        for (int i = 0; i < page->List()->count(); ++i)
+            page->List()->item(i)->setCheckState(Qt::Checked);
+    sheet->button(QWizard::FinishButton)->click();
+}
+
+void AddDataStops(CMainFrame& frame, std::vector<TourStop>& stops)
+{
+    const auto dataButton = [&frame](const char* caption) {
+        return [&frame, caption] {
+            if (CDataView* data = DataOf(frame))
+                Click(data->Button(QString::fromUtf8(caption)));
+        };
+    };
+    stops.push_back(FrameStop(frame, QStringLiteral("data"), [&frame] {
+        if (CQuenmarkView* view = ViewOf(frame))
+            view->setCurrentWidget(view->Data());
+    }));
+    stops.push_back(FrameStop(
+        frame, QStringLiteral("data-four-graphs"),
+        [&frame] {
+            if (CDataView* data = DataOf(frame))
+                data->SetGraphCount(4);
+        },
+        [&frame](QWidget&) {
+            if (CDataView* data = DataOf(frame))
+                data->SetGraphCount(1);
+        }));
+    stops.push_back(ModalStop(QStringLiteral("graph-arrangement"), dataButton("Graph\n Arrangement")));
+    stops.push_back(ModalStop(QStringLiteral("specimen-dimensions"), dataButton("Specimen \nDimensions")));
+    stops.push_back(ModalStop(QStringLiteral("test-protocol"), dataButton("Test\n Protocol")));
+    stops.push_back(ToolStop(QStringLiteral("add-curve-fit"), dataButton("Add Curve Fit"),
+                             [&frame] { return static_cast<QWidget*>(frame.AddCurveFitDialog()); }));
+    for (int page = 0; page < 3; ++page)
+        stops.push_back(ToolStop(
+            QStringLiteral("material-modelling-%1").arg(page + 1),
+            [&frame, page] {
+                PrepareMaterialModelling(frame);
+                frame.ShowMaterialModellingSheet();
+                if (MaterialModellingSheet* sheet = frame.MaterialModellingDialog())
+                    for (int i = 0; i < page; ++i)
+                        sheet->next();
+            },
+            [&frame] { return static_cast<QWidget*>(frame.MaterialModellingDialog()); }));
+    stops.push_back(FrameStop(frame, QStringLiteral("results"), [&frame] { FinishMaterialModelling(frame); }));
+    stops.push_back(ModalStop(QStringLiteral("results-export"), [&frame] {
+        CQuenmarkView* view = ViewOf(frame);
+        if (view && view->Results())
+            Click(view->Results()->Button(QStringLiteral("Export")));
+    }));
+    stops.push_back(ModalStop(QStringLiteral("compare-tests"), dataButton("Compare \nTests")));
+}
+
+void AddImageStops(CMainFrame& frame, std::vector<TourStop>& stops)
+{
+    const auto imageButton = [&frame](const char* name) {
+        return [&frame, name] {
+            if (CImageView* image = ImageOf(frame))
+                Click(image->Button(QString::fromUtf8(name)));
+        };
+    };
+    const auto featureButton = [&frame](const char* name) {
+        return [&frame, name] {
+            if (CImageView* image = ImageOf(frame))
+                Click(image->FeaturePage().Button(QString::fromUtf8(name)));
+        };
+    };
+    stops.push_back(FrameStop(frame, QStringLiteral("image"), [&frame] {
+        CQuenmarkView* view = ViewOf(frame);
+        if (view && view->Image()) {
+            view->setCurrentWidget(view->Image());
+            view->Image()->TrackingTabs()->setCurrentIndex(0);
+        }
+    }));
+    stops.push_back(FrameStop(frame, QStringLiteral("image-edge-tracking"), [&frame] {
+        if (CImageView* image = ImageOf(frame))
+            image->TrackingTabs()->setCurrentIndex(1);
+    }));
+    stops.push_back(ToolStop(QStringLiteral("edge-tracking-export"),
+                             [&frame] {
+                                 if (CImageView* image = ImageOf(frame))
+                                     Click(image->TrackingTabs()->GetEdgeTrackingTab().ExportButton());
+                             },
+                             [&frame] { return frame.Tools().Window(ToolSlot::EdgeTrackingExport); }));
+    stops.push_back(FrameStop(frame, QStringLiteral("image-feature-tracking"), [&frame] {
+        if (CImageView* image = ImageOf(frame))
+            image->TrackingTabs()->setCurrentIndex(0);
+    }));
+    stops.push_back(ModalStop(QStringLiteral("image-arrangement"), imageButton("Image Arrangement")));
+    stops.push_back(ToolStop(QStringLiteral("video-export"), imageButton("Export Movie"),
+                             [&frame] { return frame.Tools().Window(ToolSlot::VideoExport); }));
+    stops.push_back(ToolStop(QStringLiteral("tracking-editor"), featureButton("Create"),
+                             [&frame] { return frame.Tools().Window(ToolSlot::TrackingEditor); }));
+    stops.push_back(ToolStop(QStringLiteral("export-points"), featureButton("Export"),
+                             [&frame] { return frame.Tools().Window(ToolSlot::ExportPoints); }));
+    stops.push_back(ToolStop(QStringLiteral("strain-settings"), featureButton("strainSettings"),
+                             [&frame] { return frame.Tools().Window(ToolSlot::StrainSettings); }));
+    stops.push_back(ToolStop(QStringLiteral("displacement-settings"), featureButton("displaySettings"),
+                             [&frame] { return frame.Tools().Window(ToolSlot::DisplacementSettings); }));
+    stops.push_back(ModalStop(QStringLiteral("point-settings"), featureButton("pointSettings")));
+}
+
+void AddMenuStops(CMainFrame& frame, std::vector<TourStop>& stops)
+{
+    const auto command = [&frame](int id) {
+        return [&frame, id] {
+            if (QAction* action = frame.Action(id); action && action->isEnabled())
+                action->trigger();
+        };
+    };
+    stops.push_back(ModalStop(QStringLiteral("save-analysis-template"), command(ID_SAVE_ANALYSIS_TEMPLATE)));
+    stops.push_back(ModalStop(QStringLiteral("load-analysis-template"), command(ID_LOAD_ANALYSIS_TEMPLATE)));
+    stops.push_back(ModalStop(QStringLiteral("test-renamer"), command(ID_TEST_RENAMER)));
+    stops.push_back(ModalStop(QStringLiteral("about"), command(ID_APP_ABOUT)));
+}
+
+} // namespace
+
+std::vector<TourStop> QuenmarkTour(CMainFrame& frame)
+{
+    std::vector<TourStop> stops;
+    AddDataStops(frame, stops);
+    AddImageStops(frame, stops);
+    AddMenuStops(frame, stops);
+    return stops;
+}
+
+} // namespace quenmark

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+namespace window_checks {
+
+// One thing a person would see wrong in a window.
+struct LayoutFinding
+{
+    QString widget;  // where: the path of class names and texts from the window down
+    QString problem; // what, with the numbers that show it
+};
+
+// Walks a shown window's widget tree and compares what each widget has to
+// show with the room it was given, as a person looking at the screen would:
+// - texts of labels, buttons, group boxes, tabs, header sections and item
+//   cells fit their rectangles (font metrics against the rectangle);
+// - no row or cell is shorter than its font;
+// - no widget with content has no size, lies outside the window or is cut
+//   off by a parent (scrolled content is reachable and not counted);
+// - content widgets side by side do not overlap;
+// - no scroll area scrolls sideways, and no top-level window is larger than
+//   its screen or lies off it.
+// Checks of a program's own widgets (a chart's ticks) are added as inspectors.
+class LayoutAudit
+{
+public:
+    // Looks at one shown widget and reports what is wrong with it; `problems` gets one text per fault.
+    using Inspector = std::function<void(const QWidget& widget, std::vector<QString>& problems)>;
+
+    void AddInspector(Inspector inspector) { m_Inspectors.push_back(std::move(inspector)); }
+    // The item rows looked at per view: a long table repeats its first rows.
+    void SetRowLimit(int rows) { m_RowLimit = rows; }
+
+    std::vector<LayoutFinding> Audit(const QWidget& window) const;
+
+private:
+    void AuditWidget(const QWidget& widget, const QWidget& window, std::vector<LayoutFinding>& findings) const;
+
+    std::vector<Inspector> m_Inspectors;
+    int m_RowLimit = 60;
+};
+
+// "path: problem" lines, one per finding.
+QString FormatFindings(const std::vector<LayoutFinding>& findings);
+
+// A widget's path for a finding: class names, object names and texts from the window down.
+QString WidgetPath(const QWidget& widget, const QWidget* window = nullptr);
+
+} // namespace window_checks

@@ -1,0 +1,220 @@
+#include "window_checks/layout_audit.h"
+#include "window_checks/window_tour.h"
+
+#include <QDialog>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace window_checks {
+namespace {
+
+// A shown window of 400x300 whose children the cases place by hand.
+struct Window
+{
+    Window()
+    {
+        widget.resize(400, 300);
+        widget.move(10, 10);
+    }
+    std::vector<LayoutFinding> Shown()
+    {
+        widget.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&widget));
+        Settle();
+        return LayoutAudit().Audit(widget);
+    }
+    QWidget widget;
+};
+
+struct FaultCase
+{
+    const char* name;
+    std::function<void(QWidget&)> build;
+    const char* expected; // a piece of the one finding's text
+};
+
+class LayoutAuditFaults : public ::testing::TestWithParam<FaultCase>
+{};
+
+TEST_P(LayoutAuditFaults, FindsTheFault)
+{
+    Window window;
+    GetParam().build(window.widget);
+    const std::vector<LayoutFinding> findings = window.Shown();
+    ASSERT_FALSE(findings.empty());
+    const QString text = FormatFindings(findings);
+    EXPECT_TRUE(text.contains(QString::fromUtf8(GetParam().expected))) << text.toStdString();
+}
+
+QTableWidget* Table(QWidget& parent, int rowHeight, int columnWidth)
+{
+    auto* table = new QTableWidget(3, 2, &parent);
+    table->setGeometry(10, 10, 300, 200);
+    table->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Maximum Stress (kPa)")});
+    table->verticalHeader()->setMinimumSectionSize(1);
+    for (int row = 0; row < 3; ++row) {
+        table->setItem(row, 0, new QTableWidgetItem(QStringLiteral("Modulus")));
+        table->setItem(row, 1, new QTableWidgetItem(QStringLiteral("12.5")));
+        table->setRowHeight(row, rowHeight);
+    }
+    table->setColumnWidth(0, columnWidth);
+    table->setColumnWidth(1, 140);
+    return table;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LayoutAuditFaults,
+    ::testing::Values(
+        FaultCase{"LabelTooNarrow",
+                  [](QWidget& w) { (new QLabel(QStringLiteral("Maximum Stress"), &w))->setGeometry(5, 5, 30, 30); },
+                  "text 'Maximum Stress' needs"},
+        FaultCase{"WrappedLabelTooLow",
+                  [](QWidget& w) {
+                      auto* label = new QLabel(QStringLiteral("A long sentence that wraps over several lines here"),
+                                               &w);
+                      label->setWordWrap(true);
+                      label->setGeometry(5, 5, 60, 12);
+                  },
+                  "px height, has 12"},
+        FaultCase{"ButtonTextClipped",
+                  [](QWidget& w) {
+                      (new QPushButton(QStringLiteral("Material\nModelling"), &w))->setGeometry(5, 5, 40, 20);
+                  },
+                  "text 'Material Modelling' needs"},
+        FaultCase{"RowShorterThanFont", [](QWidget& w) { Table(w, 4, 100); }, "is 4 px high"},
+        FaultCase{"CellTextClipped", [](QWidget& w) { Table(w, 30, 12); }, "'Modulus' needs"},
+        FaultCase{"HeadingClipped",
+                  [](QWidget& w) {
+                      QTableWidget* table = Table(w, 30, 100);
+                      table->setColumnWidth(1, 40);
+                  },
+                  "heading 'Maximum Stress (kPa)' needs"},
+        FaultCase{"ButtonsOverlap",
+                  [](QWidget& w) {
+                      (new QPushButton(QStringLiteral("Up"), &w))->setGeometry(5, 5, 80, 30);
+                      (new QPushButton(QStringLiteral("Down"), &w))->setGeometry(50, 20, 80, 30);
+                  },
+                  "overlap by 35x15"},
+        FaultCase{"CutOffByItsParent",
+                  [](QWidget& w) {
+                      auto* box = new QWidget(&w);
+                      box->setGeometry(0, 0, 200, 100);
+                      (new QPushButton(QStringLiteral("Cancel"), box))->setGeometry(170, 10, 80, 30);
+                  },
+                  "is cut off by"},
+        FaultCase{"OutsideTheWindow",
+                  [](QWidget& w) { (new QPushButton(QStringLiteral("Stop"), &w))->setGeometry(380, 10, 80, 30); },
+                  "20x30 of 80x30 show"},
+        FaultCase{"NoSize",
+                  [](QWidget& w) { (new QLabel(QStringLiteral("Load"), &w))->setGeometry(5, 5, 0, 20); },
+                  "shows content but is 0x20"},
+        FaultCase{"TabsDoNotFit",
+                  [](QWidget& w) {
+                      auto* tabs = new QTabWidget(&w);
+                      for (const char* name : {"Controller", "Camera", "Load Cells", "Heater", "Motors",
+                                               "Motor Drivers", "External Sync Pulse", "Spring"})
+                          tabs->addTab(new QWidget, QString::fromUtf8(name));
+                      tabs->setGeometry(0, 0, 300, 200);
+                  },
+                  "the tabs do not fit"},
+        FaultCase{"ScrollsSideways",
+                  [](QWidget& w) {
+                      auto* area = new QScrollArea(&w);
+                      auto* wide = new QWidget;
+                      wide->setMinimumSize(900, 100);
+                      area->setWidget(wide);
+                      area->setGeometry(0, 0, 300, 200);
+                  },
+                  "scrolls sideways"}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+TEST(LayoutAudit, ALaidOutWindowHasNoFindings)
+{
+    Window window;
+    auto* grid = new QGridLayout(&window.widget);
+    grid->addWidget(new QLabel(QStringLiteral("Specimen thickness (mm)")), 0, 0);
+    grid->addWidget(new QLineEdit(QStringLiteral("0.25")), 0, 1);
+    grid->addWidget(new QPushButton(QStringLiteral("Material\nModelling")), 1, 0);
+    grid->addWidget(new QPushButton(QStringLiteral("Cancel")), 1, 1);
+    auto* table = new QTableWidget(2, 2);
+    table->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Value")});
+    table->setItem(0, 0, new QTableWidgetItem(QStringLiteral("Modulus")));
+    grid->addWidget(table, 2, 0, 1, 2);
+    const std::vector<LayoutFinding> findings = window.Shown();
+    EXPECT_TRUE(findings.empty()) << FormatFindings(findings).toStdString();
+}
+
+TEST(LayoutAudit, AWindowLargerThanTheScreenIsFound)
+{
+    QWidget window;
+    const QRect room = window.screen()->availableGeometry();
+    window.setGeometry(room.x(), room.y(), room.width() + 200, room.height());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QString text = FormatFindings(LayoutAudit().Audit(window));
+    EXPECT_TRUE(text.contains(QStringLiteral("larger than the screen"))) << text.toStdString();
+}
+
+TEST(LayoutAudit, InspectorsAddTheirFindings)
+{
+    Window window;
+    auto* odd = new QWidget(&window.widget);
+    odd->setObjectName(QStringLiteral("chart"));
+    odd->setGeometry(0, 0, 100, 100);
+    LayoutAudit audit;
+    audit.AddInspector([](const QWidget& widget, std::vector<QString>& problems) {
+        if (widget.objectName() == QLatin1String("chart"))
+            problems.push_back(QStringLiteral("draws nothing"));
+    });
+    window.widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.widget));
+    const std::vector<LayoutFinding> findings = audit.Audit(window.widget);
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(findings[0].widget, QStringLiteral("QWidget/QWidget#chart"));
+    EXPECT_EQ(findings[0].problem, QStringLiteral("draws nothing"));
+}
+
+// The tour meets a modal dialog inside its own loop and a plain window after `open` returns.
+TEST(WindowTour, VisitsModalAndModelessWindows)
+{
+    QWidget main;
+    main.show();
+    QDialog modeless(&main);
+    std::vector<QString> visited;
+    bool modalClosed = false;
+    std::vector<TourStop> stops;
+    stops.push_back({QStringLiteral("modal"),
+                     [&] {
+                         QDialog dialog(&main);
+                         modalClosed = dialog.exec() == QDialog::Rejected;
+                     },
+                     {},
+                     {}});
+    stops.push_back({QStringLiteral("modeless"), [&] { modeless.show(); }, [&] { return &modeless; },
+                     [](QWidget& window) { window.hide(); }});
+    stops.push_back({QStringLiteral("never"), [] {}, [] { return nullptr; }, {}});
+    std::vector<QString> missing;
+    Tour(
+        stops, [&](const QString& name, QWidget& window) { visited.push_back(name + (window.isVisible() ? "+" : "-")); },
+        [&](const QString& name) { missing.push_back(name); });
+    EXPECT_EQ(visited, (std::vector<QString>{QStringLiteral("modal+"), QStringLiteral("modeless+")}));
+    EXPECT_EQ(missing, std::vector<QString>{QStringLiteral("never")});
+    EXPECT_TRUE(modalClosed);
+    EXPECT_FALSE(modeless.isVisible());
+}
+
+} // namespace
+} // namespace window_checks
