@@ -97,6 +97,10 @@ public:
     void Take(const QString& program, const QString& name, QWidget& window, const window_checks::LayoutAudit& audit)
     {
         const QString stem = program + QLatin1Char('-') + name;
+        if (qEnvironmentVariableIsSet("GALLERY_DUMP"))
+            for (QWidget* w : window.findChildren<QWidget*>())
+                if (w->isVisible() && w->minimumSizeHint().width() > 300)
+                    std::printf("%s %d %d min %d\n", qPrintable(window_checks::WidgetPath(*w, &window)), w->width(), w->minimumWidth(), w->minimumSizeHint().width());
         window.grab().save(QString::fromStdString((m_Folder / (stem.toStdString() + ".png")).string()));
         QTextStream out(&m_Findings);
         for (const window_checks::LayoutFinding& finding : audit.Audit(window))

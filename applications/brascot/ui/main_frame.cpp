@@ -9,6 +9,7 @@
 #include "brascot/ui/window_registry.h"
 #include "controls/smart_combo_box.h"
 #include "controls/toolbar_with_combo.h"
+#include "orbisk-qt/window_placement.h"
 
 #include <QCloseEvent>
 #include <QMdiArea>
@@ -365,6 +366,7 @@ void CMainFrame::resizeEvent(QResizeEvent* event)
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
+    orbisk::StoreWindowPlacement(*this, m_App.Profile());
     m_Tools.CloseAll();
     QMainWindow::closeEvent(event);
 }

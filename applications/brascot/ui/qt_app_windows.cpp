@@ -6,6 +6,7 @@
 #include "brascot/ui/main_frame.h"
 #include "brascot/ui/qt_document_views.h"
 #include "controls/splash_wnd.h"
+#include "orbisk-qt/window_placement.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -60,11 +61,8 @@ void QtAppWindows::ShowMainFrameMaximized()
 {
     if (!m_Frame)
         return;
-    // Filling the work area first: a window system that does not maximise
-    // still shows the whole layout.
-    if (const QScreen* screen = m_Frame->screen())
-        m_Frame->setGeometry(screen->availableGeometry());
-    m_Frame->showMaximized();
+    orbisk::RestoreWindowPlacement(*m_Frame, m_App.Profile());
+    m_Frame->show();
 }
 
 void QtAppWindows::QuitLater()

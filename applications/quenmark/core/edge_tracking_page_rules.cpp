@@ -24,24 +24,6 @@ std::optional<int> LineCountFromText(std::string_view text)
     return value;
 }
 
-EdgeTrackingPageLayout LayOutEdgeTrackingPage(int left, int top, int right, int bottom, double scale)
-{
-    const auto scaled = [scale](int size) { return static_cast<int>(size * scale); };
-    EdgeTrackingPageLayout layout;
-    layout.enable = {left + 27, top + 5, scaled(20), scaled(35)};
-    const PageRect& check = layout.enable;
-    layout.enableLabel = {check.Right() + 4, check.y + 10, scaled(35), scaled(20)};
-    layout.lines = {layout.enableLabel.Right() + 10, check.y + 6, scaled(48), scaled(24)};
-    layout.linesLabel = {layout.lines.Right() + 5, check.y + 10, scaled(100), scaled(24)};
-    layout.grid = {left + 27, check.Bottom() + 1, static_cast<int>(0.9 * (right - left)),
-                   static_cast<int>(0.75 * (bottom - top))};
-    const int below = layout.grid.Bottom();
-    layout.average = {left + 27, below + 2, scaled(50), scaled(20)};
-    layout.averageLabel = {layout.average.Right() + 5, below + 4, scaled(79), scaled(20)};
-    layout.exportData = {right - scaled(100), below + 2, scaled(79), scaled(20)};
-    return layout;
-}
-
 bool EdgeTrackingPageRules::IsEnabled() const
 {
     return m_Tracker && m_Tracker->m_Enabled;

@@ -40,25 +40,6 @@ struct PageRect
     friend bool operator==(const PageRect&, const PageRect&) = default;
 };
 
-// Where the Edge Tracking page's controls go.
-struct EdgeTrackingPageLayout
-{
-    PageRect enable;
-    PageRect enableLabel;
-    PageRect lines;
-    PageRect linesLabel;
-    PageRect grid;
-    PageRect average;
-    PageRect averageLabel;
-    PageRect exportData;
-};
-
-// The page's controls in its client rectangle, sizes times the display scale
-// (dots per inch / 96), truncated to whole pixels: the Enable box and the line
-// count in a row at the top, the table below taking 0.9 of the width and 0.75
-// of the height, the average and Export Data under it.
-EdgeTrackingPageLayout LayOutEdgeTrackingPage(int left, int top, int right, int bottom, double scale);
-
 // The line count as typed: a whole number with leading blanks and a sign
 // allowed and trailing text ignored ("12abc" is 12). None without digits or
 // beyond the int range.

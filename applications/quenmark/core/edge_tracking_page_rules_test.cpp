@@ -44,19 +44,6 @@ TEST(LineCountFromText, ReadsTheLeadingWholeNumber)
         EXPECT_EQ(LineCountFromText(text), expected) << '"' << text << '"';
 }
 
-TEST(EdgeTrackingPageLayout, PlacesTheControlsAtTheDisplayScale)
-{
-    const EdgeTrackingPageLayout layout = LayOutEdgeTrackingPage(0, 0, 400, 300, 1.5);
-    EXPECT_EQ(layout.enable, (PageRect{27, 5, 30, 52}));
-    EXPECT_EQ(layout.enableLabel, (PageRect{61, 15, 52, 30}));
-    EXPECT_EQ(layout.lines, (PageRect{123, 11, 72, 36}));
-    EXPECT_EQ(layout.linesLabel, (PageRect{200, 15, 150, 36}));
-    EXPECT_EQ(layout.grid, (PageRect{27, 58, 360, 225}));
-    EXPECT_EQ(layout.average, (PageRect{27, 285, 75, 30}));
-    EXPECT_EQ(layout.averageLabel, (PageRect{107, 287, 118, 30}));
-    EXPECT_EQ(layout.exportData, (PageRect{250, 285, 118, 30}));
-}
-
 class EdgeTrackingPageRulesTest : public ::testing::Test
 {
 protected:

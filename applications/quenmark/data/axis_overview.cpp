@@ -10,7 +10,8 @@
 
 namespace quenmark {
 
-AxisOverview::AxisOverview(const AxisPanelData& data, DataServices& services, QWidget* parent)
+AxisOverview::AxisOverview(const AxisPanelData& data, const DataTable* table, DataServices& services,
+                           QWidget* parent)
     : QFrame(parent), m_AxisIndex(data.axis), m_Table(new CGridCtrl(this)),
       m_Title(MakePanelTitle(QString::fromStdString(data.axisName + " Axis"), 14, this)),
       m_Close(MakePanelCloseButton(this))
@@ -19,7 +20,7 @@ AxisOverview::AxisOverview(const AxisPanelData& data, DataServices& services, QW
     StyleResultsPanel(this);
     FillResultGrid(*m_Table, MaterialResultRows(data.results));
     for (const auto& [name, fit] : data.fits) {
-        auto* panel = new CurveFitResults(fit, services, this);
+        auto* panel = new CurveFitResults(fit, table, services, this);
         panel->SetCloseCallback([this, name = name] {
             if (m_OnCurveFitClose)
                 m_OnCurveFitClose(name);
@@ -39,8 +40,7 @@ void AxisOverview::Layout(int left, QSize viewSize)
     const int c = contentsRect().width();
     PlaceTitleAndClose(m_Title, m_Close, c);
     m_Table->setGeometry(0, 40, c, row);
-    m_Table->ExpandRowsToFit();
-    m_Table->ExpandColumnsToFit();
+    FitResultGrid(*m_Table, m_Table->size());
     for (size_t k = 0; k < m_CurveFits.size(); ++k)
         m_CurveFits[k]->setGeometry(0, 40 + static_cast<int>(k + 1) * row, c, row);
 }

@@ -14,6 +14,7 @@ namespace quenmark {
 
 class CGridCtrl;
 class CurveFitResults;
+class DataTable;
 struct DataServices;
 
 // One axis on the Results tab: "<axis> Axis", the table of its six material
@@ -23,7 +24,8 @@ class AxisOverview final : public QFrame
 {
     Q_OBJECT
 public:
-    AxisOverview(const AxisPanelData& data, DataServices& services, QWidget* parent);
+    // `table` is the test's data, which the fits' graphs plot.
+    AxisOverview(const AxisPanelData& data, const DataTable* table, DataServices& services, QWidget* parent);
 
     int GetAxisIndex() const { return m_AxisIndex; }
     CGridCtrl* GetGrid() const { return m_Table; }

@@ -11,9 +11,10 @@
 
 namespace quenmark {
 
-CurveFitResults::CurveFitResults(std::shared_ptr<const CurveFit> fit, DataServices& services, QWidget* parent)
+CurveFitResults::CurveFitResults(std::shared_ptr<const CurveFit> fit, const DataTable* table,
+                                 DataServices& services, QWidget* parent)
     : QFrame(parent), m_Fit(std::move(fit)), m_Name(m_Fit->GetName()), m_Table(new CGridCtrl(this)),
-      m_Graph(new TestDataGraph(nullptr, services, this)),
+      m_Graph(new TestDataGraph(table, services, this)),
       m_Title(MakePanelTitle(QString::fromStdString(m_Name), 12, this)), m_Close(MakePanelCloseButton(this))
 {
     setFrameShape(QFrame::Box);
@@ -42,9 +43,7 @@ void CurveFitResults::Layout()
     const int top = m_Title->geometry().bottom() + 1;
     const int height = h - (top - m_Title->geometry().top());
     m_Table->setGeometry(0, top, c / 2, height);
-    m_Table->SetAllRowHeights(h / 7);
-    m_Table->ExpandColumnsToFit();
-    m_Table->ExpandRowsToFit();
+    FitResultGrid(*m_Table, m_Table->size());
     m_Graph->setGeometry(c / 2, top, c / 2, height);
 }
 

@@ -13,6 +13,7 @@ namespace quenmark {
 
 class CGridCtrl;
 class CurveFit;
+class DataTable;
 class TestDataGraph;
 struct DataServices;
 
@@ -23,7 +24,9 @@ class CurveFitResults final : public QFrame
 {
     Q_OBJECT
 public:
-    CurveFitResults(std::shared_ptr<const CurveFit> fit, DataServices& services, QWidget* parent);
+    // The graph plots the fit over `table`, the test's data.
+    CurveFitResults(std::shared_ptr<const CurveFit> fit, const DataTable* table, DataServices& services,
+                    QWidget* parent);
 
     const CurveFit& GetCurveFit() const { return *m_Fit; }
     std::string GetName() const { return m_Name; }

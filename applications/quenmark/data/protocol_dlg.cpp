@@ -4,10 +4,13 @@
 #include "quenmark/core/protocol_table.h"
 
 #include <QDialogButtonBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace quenmark {
 
@@ -31,10 +34,15 @@ ProtocolDlg::ProtocolDlg(const ProtocolTable& table, double scale, QWidget* pare
     setWindowTitle(QStringLiteral("Review Test Protocol"));
     table.FillList(m_List->Model(), scale);
     m_List->setStyleSheet(QStringLiteral("QTableView { background: white; }"));
+    // A column is at least as wide as its texts: the widths given suit another platform's font.
     int width = 0;
-    for (int c = 0; c < m_List->Model().GetColumnCount(); ++c)
-        width += m_List->Model().GetColumn(c).width;
-    m_List->setMinimumWidth(width + 4);
+    for (int c = 0; c < m_List->Model().GetColumnCount(); ++c) {
+        const int given = m_List->columnWidth(c);
+        m_List->resizeColumnToContents(c);
+        m_List->setColumnWidth(c, std::max(given, m_List->columnWidth(c)));
+        width += m_List->columnWidth(c);
+    }
+    m_List->setMinimumWidth(width + 2 * m_List->frameWidth() + m_List->verticalHeader()->width());
 
     auto* repeats = new QHBoxLayout;
     repeats->addWidget(new QLabel(QStringLiteral("Test Sequence"), this));

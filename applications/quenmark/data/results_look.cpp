@@ -3,9 +3,12 @@
 #include "quenmark/controls/grid_ctrl.h"
 
 #include <QFontMetrics>
+#include <QTableView>
 #include <QLabel>
 #include <QStyle>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace quenmark {
 
@@ -57,6 +60,29 @@ void FillResultGrid(CGridCtrl& grid, const std::vector<ResultRow>& rows)
         grid.SetItemText(static_cast<int>(i), 1, rows[i].value);
     }
     grid.SetAllCellsAlignment(1);
+}
+
+void FitResultGrid(CGridCtrl& grid, QSize room)
+{
+    const int rows = grid.GetRowCount();
+    const int columns = grid.GetColumnCount();
+    if (rows <= 0 || columns <= 0)
+        return;
+    // The table's own frame takes its share of the room.
+    room -= QSize(2 * grid.View()->frameWidth(), 2 * grid.View()->frameWidth());
+    grid.AutoSizeColumns();
+    int used = 0;
+    for (int column = 0; column < columns; ++column)
+        used += grid.GetColumnWidth(column);
+    const int spare = std::max(0, room.width() - used);
+    for (int column = 0; column < columns; ++column)
+        grid.SetColumnWidth(column, grid.GetColumnWidth(column) + spare / columns);
+    int text = 0;
+    for (int row = 0; row < rows; ++row) {
+        grid.AutoSizeRow(row, false);
+        text = std::max(text, grid.GetRowHeight(row));
+    }
+    grid.SetAllRowHeights(std::max(text, room.height() / rows));
 }
 
 } // namespace quenmark

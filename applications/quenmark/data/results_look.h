@@ -2,6 +2,7 @@
 
 #include "quenmark/core/results_texts.h"
 
+#include <QSize>
 #include <QString>
 
 #include <vector>
@@ -23,5 +24,9 @@ QToolButton* MakePanelCloseButton(QWidget* parent);
 void PlaceTitleAndClose(QLabel* title, QToolButton* close, int clientWidth);
 // A read-only table of two columns, a row each, the cells centred.
 void FillResultGrid(CGridCtrl& grid, const std::vector<ResultRow>& rows);
+// Rows share the room's height and columns its width, none smaller than its
+// text: the sizes come from the room given, not from the table's window,
+// which a panel not yet shown has not laid out.
+void FitResultGrid(CGridCtrl& grid, QSize room);
 
 } // namespace quenmark

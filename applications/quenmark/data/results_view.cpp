@@ -78,7 +78,7 @@ void ResultsView::RebuildPanels()
     m_Panels.clear();
     const std::vector<AxisPanelData>& panels = m_Model.Panels();
     for (size_t i = 0; i < panels.size(); ++i) {
-        auto* panel = new AxisOverview(panels[i], m_Services, PanelArea());
+        auto* panel = new AxisOverview(panels[i], &m_Document.Test().GetDataTable(), m_Services, PanelArea());
         panel->SetCloseCallback([this, i] { RemoveAxisPanel(i); });
         panel->SetCurveFitCloseCallback([this, i](const std::string& name) { RemoveCurveFit(i, name); });
         m_Panels.push_back(panel);

@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -74,20 +75,30 @@ TestDataGraph::TestDataGraph(const DataTable* table, DataServices& services, QWi
     m_XSelector->setMinimumContentsLength(12);
     m_YSelector->setMinimumContentsLength(12);
 
+    auto* xPair = new QHBoxLayout;
+    xPair->addWidget(m_XLabel);
+    xPair->addWidget(m_XSelector, 1);
+    auto* yPair = new QHBoxLayout;
+    yPair->addWidget(m_YLabel);
+    yPair->addWidget(m_YSelector, 1);
+    m_Selectors = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_Selectors->setSpacing(10);
+    m_Selectors->addLayout(xPair, 1);
+    m_Selectors->addLayout(yPair, 1);
     auto* selectors = new QHBoxLayout;
     selectors->addStretch(1);
     selectors->addWidget(m_ScalingButton);
-    selectors->addWidget(m_XLabel);
-    selectors->addWidget(m_XSelector, 1);
-    selectors->addSpacing(10);
-    selectors->addWidget(m_YLabel);
-    selectors->addWidget(m_YSelector, 1);
+    selectors->addLayout(m_Selectors, 2);
     selectors->addStretch(1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(5);
     layout->addLayout(selectors);
     layout->addWidget(m_Chart, 1);
+    // As narrow as the choices one above the other: four graphs share a small screen.
+    m_Selectors->setDirection(QBoxLayout::TopToBottom);
+    setMinimumWidth(layout->minimumSize().width());
+    m_Selectors->setDirection(QBoxLayout::LeftToRight);
 
     m_Chart->m_MarkerRadius = kMarkerRadius;
     for (int position : {kBottomAxis, kLeftAxis}) {
@@ -100,6 +111,8 @@ TestDataGraph::TestDataGraph(const DataTable* table, DataServices& services, QWi
     connect(m_XSelector, qOverload<int>(&QComboBox::activated), this, &TestDataGraph::axisSelectionChanged);
     connect(m_YSelector, qOverload<int>(&QComboBox::activated), this, &TestDataGraph::axisSelectionChanged);
     connect(m_ScalingButton, &QToolButton::clicked, this, &TestDataGraph::OnScalingSettings);
+    for (QComboBox* selector : {m_XSelector, m_YSelector})
+        connect(selector, &QComboBox::currentIndexChanged, this, &TestDataGraph::ArrangeSelectors);
     m_Chart->installEventFilter(this);
 }
 
@@ -127,6 +140,27 @@ bool TestDataGraph::eventFilter(QObject* watched, QEvent* event)
 }
 
 TestDataGraph::~TestDataGraph() = default;
+
+void TestDataGraph::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    ArrangeSelectors();
+}
+
+void TestDataGraph::ArrangeSelectors()
+{
+    int wide = m_ScalingButton->isVisible() ? m_ScalingButton->sizeHint().width() : 0;
+    for (const QLabel* label : {m_XLabel, m_YLabel})
+        wide += label->sizeHint().width() + m_Selectors->spacing();
+    // Each choice with its whole text, the arrow beside it.
+    const int arrow = style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 16;
+    for (QComboBox* selector : {m_XSelector, m_YSelector}) {
+        selector->setMinimumWidth(std::min(
+            selector->maximumWidth(), selector->fontMetrics().horizontalAdvance(selector->currentText()) + arrow));
+        wide += std::max(selector->sizeHint().width(), selector->minimumWidth()) + m_Selectors->spacing();
+    }
+    m_Selectors->setDirection(width() >= wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+}
 
 void TestDataGraph::FillAxisSelectors()
 {

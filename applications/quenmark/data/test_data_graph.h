@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class QBoxLayout;
 class QComboBox;
 class QLabel;
 class QToolButton;
@@ -101,8 +102,11 @@ signals:
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The Y axis's choice beside the X axis's where the graph is wide enough, below it where not.
+    void ArrangeSelectors();
     // Shows a plot on the chart; `scale` stores its ranges and returns to automatic scaling.
     void ShowPlot(GraphPlot plot, const std::string& xName, const std::string& yName, bool scale);
     void SelectEntry(QComboBox* selector, const std::string& name);
@@ -115,6 +119,7 @@ private:
     QComboBox* m_XSelector;
     QComboBox* m_YSelector;
     QToolButton* m_ScalingButton;
+    QBoxLayout* m_Selectors;
     std::vector<CChartLineSerieV2*> m_Series;
     std::vector<bool> m_SeriesListens; // per series: whether clicks on it pick points
     GraphPlot m_Plot;

@@ -7,18 +7,10 @@
 #include "quenmark/controls/grid_ctrl.h"
 #include "quenmark/core/edge_tracker.h"
 
+#include <QBoxLayout>
 #include <QLabel>
 
 namespace quenmark {
-namespace {
-
-QRect ToQRect(const PageRect& rect)
-{
-    return {rect.x, rect.y, rect.width, rect.height};
-}
-
-} // namespace
-
 EdgeTrackingTab::EdgeTrackingTab(orbisk::UiService& ui, QWidget* parent)
     : QWidget(parent), m_Rules(ui), m_Enable(new controls::VeltraneCheckBox(QString(), this)),
       m_EnableLabel(new QLabel(QStringLiteral("Enable"), this)), m_Lines(new controls::CVeltraneEdit(this)),
@@ -35,7 +27,28 @@ EdgeTrackingTab::EdgeTrackingTab(orbisk::UiService& ui, QWidget* parent)
     m_Grid->SetItemText(0, 0, "Line Number");
     // The widths are image pixels.
     m_Grid->SetItemText(0, 1, "Dilation (px)");
-    m_Grid->ExpandColumnsToFit(true);
+    // Each column as wide as its heading and widths.
+    m_Grid->AutoSizeColumns();
+    // The line count beside the Enable box, the table under them, the average and
+    // Export Data below; the table takes what height there is.
+    auto* top = new QHBoxLayout;
+    top->addWidget(m_Enable);
+    top->addWidget(m_EnableLabel);
+    top->addSpacing(10);
+    top->addWidget(m_Lines);
+    top->addWidget(m_LinesLabel);
+    top->addStretch(1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(m_Average);
+    bottom->addWidget(m_AverageLabel);
+    bottom->addStretch(1);
+    bottom->addWidget(m_Export);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_Grid, 1);
+    layout->addLayout(bottom);
+    m_Lines->setMaximumWidth(m_Lines->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
+    m_Average->setMaximumWidth(m_Average->fontMetrics().horizontalAdvance(QStringLiteral("00000.00")) + 12);
     connect(m_Enable, &QCheckBox::toggled, this, &EdgeTrackingTab::OnEnable);
     connect(m_Lines, &QLineEdit::textEdited, this, &EdgeTrackingTab::OnLinesChange);
     connect(m_Export, &QPushButton::clicked, this, [this] { m_Rules.OnExportData(); });
@@ -70,6 +83,7 @@ void EdgeTrackingTab::FillGrid()
             break;
         m_Grid->SetItemText(row, 1, width);
     }
+    m_Grid->AutoSizeColumns();
     m_Grid->Refresh();
 }
 
@@ -100,29 +114,6 @@ void EdgeTrackingTab::UpdateEnabled()
         control->setEnabled(usable);
     // The export dialog is the image view's to show.
     m_Export->setEnabled(usable && m_Rules.Host());
-}
-
-void EdgeTrackingTab::LayoutControls()
-{
-    const QRect client = rect();
-    const EdgeTrackingPageLayout layout =
-        LayOutEdgeTrackingPage(client.left(), client.top(), client.left() + client.width(),
-                               client.top() + client.height(), logicalDpiX() / 96.0);
-    m_Enable->setGeometry(ToQRect(layout.enable));
-    m_EnableLabel->setGeometry(ToQRect(layout.enableLabel));
-    m_Lines->setGeometry(ToQRect(layout.lines));
-    m_LinesLabel->setGeometry(ToQRect(layout.linesLabel));
-    m_Grid->setGeometry(ToQRect(layout.grid));
-    m_Average->setGeometry(ToQRect(layout.average));
-    m_AverageLabel->setGeometry(ToQRect(layout.averageLabel));
-    m_Export->setGeometry(ToQRect(layout.exportData));
-    m_Grid->ExpandColumnsToFit(true);
-}
-
-void EdgeTrackingTab::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    LayoutControls();
 }
 
 } // namespace quenmark

@@ -32,16 +32,12 @@ public:
     void Refresh();
     // A web-camera test has no stored images to measure: every control is off.
     void SetWebCamMode(bool webCam);
-    void LayoutControls();
 
     controls::VeltraneCheckBox* EnableBox() const { return m_Enable; }
     controls::CVeltraneEdit* LinesEdit() const { return m_Lines; }
     CGridCtrl* Grid() const { return m_Grid; }
     controls::CVeltraneEdit* AverageEdit() const { return m_Average; }
     controls::CVeltraneButton* ExportButton() const { return m_Export; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void OnEnable(bool enabled);

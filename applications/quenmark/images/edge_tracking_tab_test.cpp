@@ -122,8 +122,6 @@ TEST_F(EdgeTrackingTabTest, ExportDataNeedsMeasuredWidths)
 TEST_F(EdgeTrackingTabTest, ControlsAreOffWithoutAViewOrInAWebCameraTest)
 {
     EXPECT_TRUE(m_Page.ExportButton()->isEnabled());
-    m_Page.LayoutControls();
-    EXPECT_EQ(m_Page.Grid()->geometry(), QRect(27, 41, 360, 225));
     m_Page.SetWebCamMode(true);
     for (QWidget* control :
          std::initializer_list<QWidget*>{m_Page.EnableBox(), m_Page.LinesEdit(), m_Page.Grid(),

@@ -1,5 +1,6 @@
 #include "quenmark/images/image_view.h"
 
+#include "controls/flow_layout.h"
 #include "controls/simple_tree_ctrl.h"
 #include "platform/settings_store.h"
 #include "platform/ui_service.h"
@@ -344,7 +345,8 @@ QWidget* CImageView::BuildToolBar()
         QPushButton* button = AddButton(bar, text, tip);
         button->setToolTip(tip);
         button->setCheckable(checkable);
-        button->setFixedHeight(kIconButtonSize);
+        button->setFixedSize(std::max(kIconButtonSize, button->fontMetrics().horizontalAdvance(text) + 16),
+                             kIconButtonSize);
         return button;
     };
     m_Zoom = new QComboBox(bar);
@@ -387,19 +389,17 @@ QWidget* CImageView::BuildToolBar()
     connect(scaleBarSettings, &QPushButton::clicked, this, &CImageView::OnScaleBarSettings);
     connect(pointSettings, &QPushButton::clicked, this, &CImageView::OnControlPointsSettings);
 
-    auto* layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(0, 0, 0, 0);
+    // The groups wrap onto a second row where the window is narrow.
+    auto* layout = new controls::FlowLayout(bar);
     layout->addWidget(ToolGroup(QStringLiteral("Zoom"), bar, {zoomIn, zoomOut, zoomSelect, m_Zoom}));
-    layout->addWidget(ToolGroup(QStringLiteral("Pixel"), bar, {m_Readout}), 1);
-    layout->addWidget(ToolGroup(QStringLiteral("Tracking Point"), bar, {m_Hover}), 2);
+    layout->addWidget(ToolGroup(QStringLiteral("Pixel"), bar, {m_Readout}));
+    layout->addWidget(ToolGroup(QStringLiteral("Tracking Point"), bar, {m_Hover}));
     layout->addWidget(ToolGroup(QStringLiteral("Grid"), bar, {grid, gridSettings}));
     layout->addWidget(ToolGroup(QStringLiteral("Measurement (between crosshairs)"), bar,
-                                {measure, m_Distance, new QLabel(QStringLiteral("Distance (µm)"), bar)}),
-                      2);
+                                {measure, m_Distance, new QLabel(QStringLiteral("Distance (µm)"), bar)}));
     layout->addWidget(ToolGroup(QStringLiteral("Scale Bar"), bar, {scaleBar, scaleBarSettings}));
     layout->addWidget(ToolGroup(QStringLiteral("Image Scale"), bar,
-                                {m_ImageScale, new QLabel(QStringLiteral("Pixels/µm"), bar)}),
-                      1);
+                                {m_ImageScale, new QLabel(QStringLiteral("Pixels/µm"), bar)}));
     layout->addWidget(ToolGroup(QStringLiteral("Test Control Points"), bar, {m_ShowPoints, pointSettings}));
     return bar;
 }

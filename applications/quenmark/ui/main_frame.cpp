@@ -2,6 +2,7 @@
 
 #include "controls/veltrane_colored_dialog.h"
 #include "orbisk-qt/gui_thread.h"
+#include "orbisk-qt/window_placement.h"
 #include "platform/ui_service.h"
 #include "quenmark/controls/grid_ctrl.h"
 #include "quenmark/core/print_table_choice.h"
@@ -97,6 +98,7 @@ void CMainFrame::SetApp(CQuenmarkApp* app)
         m_App->m_CompareHook = [this](const ComparisonRequest& request) { OnCompareTests(request); };
         // The program has one look; the profile holds the value it always stores at start.
         m_App->Profile().SetInt("", "ApplicationLook", kApplicationLook);
+        orbisk::RestoreWindowPlacement(*this, m_App->Profile());
     }
     BuildMenus();
 }
@@ -663,6 +665,8 @@ void CMainFrame::GrowToShow(const CChildFrame& child)
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
+    if (m_App)
+        orbisk::StoreWindowPlacement(*this, m_App->Profile());
     m_Tools.CloseForFrame();
     QMainWindow::closeEvent(event);
 }
