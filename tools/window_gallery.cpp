@@ -78,10 +78,11 @@ QString WriteScreenConfig(const fs::path& folder, const Screen& screen)
     QFile file(QString::fromStdString(path.string()));
     if (!file.open(QIODevice::WriteOnly))
         return {};
-    QTextStream(&file) << QStringLiteral("{ \"screens\": [ { \"name\": \"gallery\", \"x\": 0, \"y\": 0, \"width\": %1, "
-                                         "\"height\": %2, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1 } ] }\n")
-                              .arg(screen.width)
-                              .arg(screen.height);
+    QTextStream(&file)
+        << QStringLiteral("{ \"screens\": [ { \"name\": \"gallery\", \"x\": 0, \"y\": 0, \"width\": %1, "
+                          "\"height\": %2, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1 } ] }\n")
+               .arg(screen.width)
+               .arg(screen.height);
     return QString::fromStdString(path.string());
 }
 
@@ -89,18 +90,16 @@ QString WriteScreenConfig(const fs::path& folder, const Screen& screen)
 class Shots
 {
 public:
-    explicit Shots(const fs::path& folder) : m_Folder(folder), m_Findings(QString::fromStdString((folder / "findings.txt").string()))
+    explicit Shots(const fs::path& folder)
+        : m_Folder(folder), m_Findings(QString::fromStdString((folder / "findings.txt").string()))
     {
         fs::create_directories(folder);
         m_Findings.open(QIODevice::WriteOnly | QIODevice::Truncate);
     }
-    void Take(const QString& program, const QString& name, QWidget& window, const window_checks::LayoutAudit& audit)
+    void Take(const QString& program, const QString& name, QWidget& window,
+              const window_checks::LayoutAudit& audit)
     {
         const QString stem = program + QLatin1Char('-') + name;
-        if (qEnvironmentVariableIsSet("GALLERY_DUMP"))
-            for (QWidget* w : window.findChildren<QWidget*>())
-                if (w->isVisible() && w->minimumSizeHint().width() > 300)
-                    std::printf("%s %d %d min %d\n", qPrintable(window_checks::WidgetPath(*w, &window)), w->width(), w->minimumWidth(), w->minimumSizeHint().width());
         window.grab().save(QString::fromStdString((m_Folder / (stem.toStdString() + ".png")).string()));
         QTextStream out(&m_Findings);
         for (const window_checks::LayoutFinding& finding : audit.Audit(window))
@@ -126,7 +125,9 @@ int ShootQuenmark(const fs::path& test, Shots& shots)
     const window_checks::LayoutAudit audit = quenmark::QuenmarkLayoutAudit();
     window_checks::Tour(
         quenmark::QuenmarkTour(session.Frame()),
-        [&](const QString& name, QWidget& window) { shots.Take(QStringLiteral("quenmark"), name, window, audit); },
+        [&](const QString& name, QWidget& window) {
+            shots.Take(QStringLiteral("quenmark"), name, window, audit);
+        },
         [&](const QString& name) { shots.Missing(QStringLiteral("quenmark"), name); });
     return 0;
 }
@@ -162,7 +163,8 @@ void WriteIndex(const fs::path& out)
             names.insert(png.chopped(4));
         QFile file(folder.filePath(QStringLiteral("findings.txt")));
         if (file.open(QIODevice::ReadOnly))
-            for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            for (const QString& line :
+                 QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
                 const QString window = line.section(QLatin1Char('\t'), 0, 0);
                 names.insert(window);
                 findings[{screen.Name(), window}] << line.section(QLatin1Char('\t'), 1);

@@ -56,7 +56,7 @@ TEST(WindowPlacement, AnUnreadablePlacementOpensMaximised)
     profile.SetString("Settings", "WindowPlacement", "not a placement");
     QWidget window;
     RestoreWindowPlacement(window, profile);
-        window.show();
+    window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_TRUE(window.isMaximized());
 }

@@ -134,8 +134,10 @@ void CheckGroupBox(const QGroupBox& box, std::vector<QString>& problems)
         return;
     const int needed = TextSize(box.font(), box.title()).width() + 16;
     if (needed > box.width() + kSlack)
-        problems.push_back(
-            QStringLiteral("title %1 needs %2 px, has %3").arg(Quoted(box.title())).arg(needed).arg(box.width()));
+        problems.push_back(QStringLiteral("title %1 needs %2 px, has %3")
+                               .arg(Quoted(box.title()))
+                               .arg(needed)
+                               .arg(box.width()));
 }
 
 void CheckComboBox(const QComboBox& combo, std::vector<QString>& problems)
@@ -149,7 +151,8 @@ void CheckComboBox(const QComboBox& combo, std::vector<QString>& problems)
                                .arg(needed)
                                .arg(combo.width()));
     if (metrics.height() > combo.height() + kSlack)
-        problems.push_back(QStringLiteral("%1 px high, its font %2").arg(combo.height()).arg(metrics.height()));
+        problems.push_back(
+            QStringLiteral("%1 px high, its font %2").arg(combo.height()).arg(metrics.height()));
 }
 
 void CheckEditHeight(const QWidget& edit, std::vector<QString>& problems)
@@ -252,8 +255,10 @@ void CheckItemView(const QAbstractItemView& view, int rowLimit, std::vector<QStr
             if (index.data(Qt::CheckStateRole).isValid())
                 needed += view.style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, &view) + 4;
             if (needed > cell.width() + kSlack)
-                problems.push_back(
-                    QStringLiteral("%1 %2 needs %3 px, has %4").arg(where, Quoted(text)).arg(needed).arg(cell.width()));
+                problems.push_back(QStringLiteral("%1 %2 needs %3 px, has %4")
+                                       .arg(where, Quoted(text))
+                                       .arg(needed)
+                                       .arg(cell.width()));
         }
     }
 }
@@ -269,12 +274,13 @@ void CheckPlace(const QWidget& widget, const QWidget& window, std::vector<QStrin
     const QRect whole = shown;
     for (const QWidget* parent = widget.parentWidget(); parent && !IsViewport(*parent);
          parent = parent->parentWidget()) {
-        const QRect room(parent == &window ? QPoint(0, 0) : parent->mapTo(&window, QPoint(0, 0)), parent->size());
+        const QRect room(parent == &window ? QPoint(0, 0) : parent->mapTo(&window, QPoint(0, 0)),
+                         parent->size());
         const QRect kept = shown & room;
         if (kept.width() + kSlack < shown.width() || kept.height() + kSlack < shown.height()) {
-            problems.push_back(QStringLiteral("is cut off by %1: %2 of %3 show")
-                                   .arg(WidgetPath(*parent, &window), SizeText(kept.size()),
-                                        SizeText(whole.size())));
+            problems.push_back(
+                QStringLiteral("is cut off by %1: %2 of %3 show")
+                    .arg(WidgetPath(*parent, &window), SizeText(kept.size()), SizeText(whole.size())));
             return;
         }
         if (parent == &window)
@@ -318,12 +324,11 @@ void CheckWindowOnScreen(const QWidget& window, std::vector<QString>& problems)
     const QRect room = screen->availableGeometry();
     const QRect frame = window.frameGeometry();
     if (frame.width() > room.width() + kSlack || frame.height() > room.height() + kSlack)
-        problems.push_back(
-            QStringLiteral("window %1 is larger than the screen's %2").arg(SizeText(frame.size()), SizeText(room.size())));
+        problems.push_back(QStringLiteral("window %1 is larger than the screen's %2")
+                               .arg(SizeText(frame.size()), SizeText(room.size())));
     else if (!room.adjusted(-kSlack, -kSlack, kSlack, kSlack).contains(frame))
-        problems.push_back(QStringLiteral("window at (%1, %2) lies partly off the screen")
-                               .arg(frame.x())
-                               .arg(frame.y()));
+        problems.push_back(
+            QStringLiteral("window at (%1, %2) lies partly off the screen").arg(frame.x()).arg(frame.y()));
 }
 
 } // namespace

@@ -41,7 +41,8 @@ public:
     std::vector<LayoutFinding> Audit(const QWidget& window) const;
 
 private:
-    void AuditWidget(const QWidget& widget, const QWidget& window, std::vector<LayoutFinding>& findings) const;
+    void AuditWidget(const QWidget& widget, const QWidget& window,
+                     std::vector<LayoutFinding>& findings) const;
 
     std::vector<Inspector> m_Inspectors;
     int m_RowLimit = 60;

@@ -47,7 +47,8 @@ struct FaultCase
 };
 
 class LayoutAuditFaults : public ::testing::TestWithParam<FaultCase>
-{};
+{
+};
 
 TEST_P(LayoutAuditFaults, FindsTheFault)
 {
@@ -78,13 +79,14 @@ QTableWidget* Table(QWidget& parent, int rowHeight, int columnWidth)
 INSTANTIATE_TEST_SUITE_P(
     Cases, LayoutAuditFaults,
     ::testing::Values(
-        FaultCase{"LabelTooNarrow",
-                  [](QWidget& w) { (new QLabel(QStringLiteral("Maximum Stress"), &w))->setGeometry(5, 5, 30, 30); },
-                  "text 'Maximum Stress' needs"},
+        FaultCase{
+            "LabelTooNarrow",
+            [](QWidget& w) { (new QLabel(QStringLiteral("Maximum Stress"), &w))->setGeometry(5, 5, 30, 30); },
+            "text 'Maximum Stress' needs"},
         FaultCase{"WrappedLabelTooLow",
                   [](QWidget& w) {
-                      auto* label = new QLabel(QStringLiteral("A long sentence that wraps over several lines here"),
-                                               &w);
+                      auto* label = new QLabel(
+                          QStringLiteral("A long sentence that wraps over several lines here"), &w);
                       label->setWordWrap(true);
                       label->setGeometry(5, 5, 60, 12);
                   },
@@ -115,9 +117,10 @@ INSTANTIATE_TEST_SUITE_P(
                       (new QPushButton(QStringLiteral("Cancel"), box))->setGeometry(170, 10, 80, 30);
                   },
                   "is cut off by"},
-        FaultCase{"OutsideTheWindow",
-                  [](QWidget& w) { (new QPushButton(QStringLiteral("Stop"), &w))->setGeometry(380, 10, 80, 30); },
-                  "20x30 of 80x30 show"},
+        FaultCase{
+            "OutsideTheWindow",
+            [](QWidget& w) { (new QPushButton(QStringLiteral("Stop"), &w))->setGeometry(380, 10, 80, 30); },
+            "20x30 of 80x30 show"},
         FaultCase{"NoSize",
                   [](QWidget& w) { (new QLabel(QStringLiteral("Load"), &w))->setGeometry(5, 5, 0, 20); },
                   "shows content but is 0x20"},
@@ -208,7 +211,10 @@ TEST(WindowTour, VisitsModalAndModelessWindows)
     stops.push_back({QStringLiteral("never"), [] {}, [] { return nullptr; }, {}});
     std::vector<QString> missing;
     Tour(
-        stops, [&](const QString& name, QWidget& window) { visited.push_back(name + (window.isVisible() ? "+" : "-")); },
+        stops,
+        [&](const QString& name, QWidget& window) {
+            visited.push_back(name + (window.isVisible() ? "+" : "-"));
+        },
         [&](const QString& name) { missing.push_back(name); });
     EXPECT_EQ(visited, (std::vector<QString>{QStringLiteral("modal+"), QStringLiteral("modeless+")}));
     EXPECT_EQ(missing, std::vector<QString>{QStringLiteral("never")});

@@ -60,7 +60,8 @@ void Tour(const std::vector<TourStop>& stops, const TourVisitor& visit,
             continue;
         Settle();
         // A window-modal dialog opened without a loop of its own.
-        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != before && modal->isVisible()) {
+        if (QWidget* modal = QApplication::activeModalWidget();
+            modal && modal != before && modal->isVisible()) {
             visit(stop.name, *modal);
             CloseModal(stop, *modal);
             Settle();

@@ -3,9 +3,9 @@
 #include "quenmark/controls/grid_ctrl.h"
 
 #include <QFontMetrics>
-#include <QTableView>
 #include <QLabel>
 #include <QStyle>
+#include <QTableView>
 #include <QToolButton>
 
 #include <algorithm>

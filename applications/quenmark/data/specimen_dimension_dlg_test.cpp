@@ -9,6 +9,7 @@
 
 #include "controls/report_ctrl.h"
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -93,7 +94,12 @@ TEST(ProtocolDlgTest, ShowsTheTable)
     EXPECT_EQ(dialog.windowTitle(), "Review Test Protocol");
     ASSERT_EQ(dialog.List()->model()->columnCount(), 12);
     EXPECT_EQ(dialog.List()->model()->headerData(1, Qt::Horizontal).toString(), "Left-Action");
-    EXPECT_EQ(dialog.List()->columnWidth(1), 87);
+    // The column's own width, widened where its texts need more.
+    const QFontMetrics metrics(dialog.List()->font());
+    EXPECT_GE(dialog.List()->columnWidth(1), 87);
+    for (int row = 0; row < dialog.List()->model()->rowCount(); ++row)
+        EXPECT_GE(dialog.List()->columnWidth(1),
+                  metrics.horizontalAdvance(dialog.List()->model()->index(row, 1).data().toString()));
     ASSERT_EQ(dialog.List()->model()->rowCount(), 2);
     EXPECT_EQ(dialog.List()->model()->index(1, 0).data().toString(), "Second");
     EXPECT_EQ(dialog.List()->model()->index(1, 3).data().toString(), "10");

@@ -155,8 +155,9 @@ void TestDataGraph::ArrangeSelectors()
     // Each choice with its whole text, the arrow beside it.
     const int arrow = style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 16;
     for (QComboBox* selector : {m_XSelector, m_YSelector}) {
-        selector->setMinimumWidth(std::min(
-            selector->maximumWidth(), selector->fontMetrics().horizontalAdvance(selector->currentText()) + arrow));
+        selector->setMinimumWidth(
+            std::min(selector->maximumWidth(),
+                     selector->fontMetrics().horizontalAdvance(selector->currentText()) + arrow));
         wide += std::max(selector->sizeHint().width(), selector->minimumWidth()) + m_Selectors->spacing();
     }
     m_Selectors->setDirection(width() >= wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);

@@ -169,7 +169,8 @@ void AddDataStops(CMainFrame& frame, std::vector<TourStop>& stops)
                         sheet->next();
             },
             [&frame] { return static_cast<QWidget*>(frame.MaterialModellingDialog()); }));
-    stops.push_back(FrameStop(frame, QStringLiteral("results"), [&frame] { FinishMaterialModelling(frame); }));
+    stops.push_back(
+        FrameStop(frame, QStringLiteral("results"), [&frame] { FinishMaterialModelling(frame); }));
     stops.push_back(ModalStop(QStringLiteral("results-export"), [&frame] {
         CQuenmarkView* view = ViewOf(frame);
         if (view && view->Results())
@@ -203,12 +204,13 @@ void AddImageStops(CMainFrame& frame, std::vector<TourStop>& stops)
         if (CImageView* image = ImageOf(frame))
             image->TrackingTabs()->setCurrentIndex(1);
     }));
-    stops.push_back(ToolStop(QStringLiteral("edge-tracking-export"),
-                             [&frame] {
-                                 if (CImageView* image = ImageOf(frame))
-                                     Click(image->TrackingTabs()->GetEdgeTrackingTab().ExportButton());
-                             },
-                             [&frame] { return frame.Tools().Window(ToolSlot::EdgeTrackingExport); }));
+    stops.push_back(ToolStop(
+        QStringLiteral("edge-tracking-export"),
+        [&frame] {
+            if (CImageView* image = ImageOf(frame))
+                Click(image->TrackingTabs()->GetEdgeTrackingTab().ExportButton());
+        },
+        [&frame] { return frame.Tools().Window(ToolSlot::EdgeTrackingExport); }));
     stops.push_back(FrameStop(frame, QStringLiteral("image-feature-tracking"), [&frame] {
         if (CImageView* image = ImageOf(frame))
             image->TrackingTabs()->setCurrentIndex(0);

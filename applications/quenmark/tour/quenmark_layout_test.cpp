@@ -1,0 +1,71 @@
+#include "quenmark/tour/quenmark_session.h"
+#include "quenmark/tour/quenmark_tour.h"
+#include "window_checks/layout_audit.h"
+#include "window_checks/window_tour.h"
+
+#include "testing/test_paths.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace quenmark {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Faults the audit finds that are not mended yet, by window and finding.
+struct Outstanding
+{
+    const char* window;
+    const char* finding;
+};
+constexpr Outstanding kOutstanding[] = {
+    // The tracking editor's fixed layout is wider than a small screen at 150 %.
+    {"tracking-editor", "is larger than the screen"},
+    {"tracking-editor", "lies partly off the screen"},
+    // At 150 % on a 1366-pixel screen (911 logical pixels) the tabs need 1003.
+    {"", "scrolls sideways"},
+};
+
+bool IsOutstanding(const QString& window, const window_checks::LayoutFinding& finding)
+{
+    for (const Outstanding& known : kOutstanding)
+        if ((*known.window == '\0' || window == QLatin1String(known.window)) &&
+            finding.problem.contains(QLatin1String(known.finding)))
+            return true;
+    return false;
+}
+
+// Every window of the analysis program on a recorded test, on the screen and at
+// the scale this run was started with (the test is registered once per screen):
+// no text clipped, no row shorter than its font, nothing cut off or off the screen.
+TEST(QuenmarkLayout, RecordedTestWindowsShowWhole)
+{
+    const fs::path test = fs::path(::testing::TempDir()) / "quenmark_layout" / "Run1";
+    fs::remove_all(test.parent_path());
+    fs::create_directories(test.parent_path());
+    fs::copy(orbisk::test::RecordingsDir() / "csv" / "Run1", test, fs::copy_options::recursive);
+
+    QuenmarkSession session;
+    ASSERT_NE(session.Open(test), nullptr);
+    const window_checks::LayoutAudit audit = QuenmarkLayoutAudit();
+    std::vector<QString> visited;
+    window_checks::Tour(QuenmarkTour(session.Frame()), [&](const QString& name, QWidget& window) {
+        visited.push_back(name);
+        for (const window_checks::LayoutFinding& finding : audit.Audit(window))
+            if (!IsOutstanding(name, finding))
+                ADD_FAILURE() << name.toStdString() << ": " << finding.widget.toStdString() << ": "
+                              << finding.problem.toStdString();
+    });
+    // The test's own tabs and the results were reached.
+    for (const char* name : {"data", "data-four-graphs", "results", "image", "image-edge-tracking"})
+        EXPECT_NE(std::find(visited.begin(), visited.end(), QString::fromLatin1(name)), visited.end())
+            << name;
+    fs::remove_all(test.parent_path());
+}
+
+} // namespace
+} // namespace quenmark
