@@ -2,6 +2,7 @@
 
 #include "cameras/camera.h"
 #include "platform/number_text.h"
+#include "platform/worker_pool.h"
 #include "tracking/corner_detector.h"
 #include "tracking/marker_quality.h"
 #include "tracking/tracking_image.h"
@@ -138,25 +139,49 @@ void LiveMarkerTracker::Configure(int32_t threadCount, int32_t systemType)
 int LiveMarkerTracker::TrackFrame()
 {
     std::vector<MarkerPairSet> sets = Sets();
+    // Converted once per frame: a colour or 16-bit frame is converted whole.
+    cv::Mat reference;
+    cv::Mat current;
+    if (m_UseOpenCv && m_ReferenceImage && m_CurrentImage) {
+        reference = GreyMatrix(*m_ReferenceImage);
+        current = GreyMatrix(*m_CurrentImage);
+    }
     int clipped = 0;
     for (MarkerPairSet& set : sets) {
-        for (MarkerPair& pair : set.pairs) {
+        // The stretch comes from the gauges, which change only after a set's
+        // last pair: every marker of a set is scaled alike.
+        double ratioX = 1, ratioY = 1;
+        if (m_UseOpenCv && m_UseStretchScaling)
+            StretchRatios(sets, ratioX, ratioY);
+        // Low and high marker of each pair in turn.
+        std::vector<CfPixelF> found(2 * set.pairs.size());
+        std::vector<int> clips(found.size(), 0);
+        const auto marker = [&set](size_t k) {
+            MarkerPair& pair = set.pairs[k / 2];
+            return k % 2 == 0 ? std::pair{&pair.lowReference, &pair.lowCurrent}
+                              : std::pair{&pair.highReference, &pair.highCurrent};
+        };
+        if (m_UseOpenCv) {
+            // Each marker is one whole match: they run side by side, one a thread.
+            WorkerPool::Shared().ParallelFor(found.size(), m_ThreadCount, [&](size_t k) {
+                const auto [from, to] = marker(k);
+                clips[k] = m_UseStretchScaling
+                               ? OpenCVMatchTemplateScaled(reference, current, m_WindowSizes, *from, *to,
+                                                           ratioX, ratioY, found[k])
+                               : OpenCVMatchTemplate(reference, current, m_WindowSizes, *from, *to, found[k]);
+            });
+        } else {
+            // One search at a time: the searches share the parameters.
+            for (size_t k = 0; k < found.size(); ++k)
+                TrackPointNcc(*marker(k).first, *marker(k).second, found[k]);
+        }
+        for (size_t j = 0; j < set.pairs.size(); ++j) {
+            MarkerPair& pair = set.pairs[j];
             const CfPixelF oldLow = pair.lowCurrent;
             const CfPixelF oldHigh = pair.highCurrent;
-            for (auto [reference, current] : {std::pair{&pair.lowReference, &pair.lowCurrent},
-                                              std::pair{&pair.highReference, &pair.highCurrent}}) {
-                CfPixelF found;
-                if (m_UseOpenCv && m_UseStretchScaling) {
-                    double ratioX = 1, ratioY = 1;
-                    StretchRatios(sets, ratioX, ratioY);
-                    clipped += TrackPointOpenCvScaled(*reference, *current, ratioX, ratioY, found);
-                } else if (m_UseOpenCv) {
-                    clipped += TrackPointOpenCv(*reference, *current, found);
-                } else {
-                    TrackPointNcc(*reference, *current, found);
-                }
-                *current = found;
-            }
+            pair.lowCurrent = found[2 * j];
+            pair.highCurrent = found[2 * j + 1];
+            clipped += clips[2 * j] + clips[2 * j + 1];
             CheckTrackingQuality(oldLow, pair.lowCurrent, oldHigh, pair.highCurrent);
         }
         set.ComputeMeans();

@@ -184,6 +184,37 @@ TEST_F(LiveMarkerTrackerTest, MarkersFollowAKnownStretch)
     EXPECT_FALSE(m_Tracker.TrackingFailed());
 }
 
+// Markers tracked side by side land exactly where one thread puts them, the
+// second set scaled by the gauges the first one has just changed.
+TEST_F(LiveMarkerTrackerTest, ThreadsChangeNoMarker)
+{
+    PlaceBothSets();
+    m_Tracker.TakeReference();
+    const std::vector<MarkerPairSet> placed = m_Tracker.Sets();
+    std::vector<std::vector<MarkerPairSet>> runs;
+    for (int threads : {1, 3, 6}) {
+        m_Tracker.Configure(threads, 0);
+        m_Tracker.SetSets(placed);
+        for (int step = 1; step <= 3; ++step) {
+            ShowFrame(1 + 0.02 * step, 1 - 0.008 * step, 0.4, 0.3);
+            m_Tracker.TrackFrame();
+        }
+        runs.push_back(m_Tracker.Sets());
+    }
+    const auto same = [](const CfPixelF& a, const CfPixelF& b) {
+        return a.x == b.x && a.y == b.y && a.score == b.score;
+    };
+    for (size_t run = 1; run < runs.size(); ++run) {
+        for (size_t i = 0; i < runs[0].size(); ++i) {
+            EXPECT_EQ(runs[run][i].currentGauge, runs[0][i].currentGauge);
+            for (size_t j = 0; j < runs[0][i].pairs.size(); ++j) {
+                EXPECT_TRUE(same(runs[run][i].pairs[j].lowCurrent, runs[0][i].pairs[j].lowCurrent));
+                EXPECT_TRUE(same(runs[run][i].pairs[j].highCurrent, runs[0][i].pairs[j].highCurrent));
+            }
+        }
+    }
+}
+
 TEST_F(LiveMarkerTrackerTest, TheCorrelationTrackerFollowsAShift)
 {
     PlaceBothSets();
