@@ -8,14 +8,17 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bench {
 
 // Runs `body` as the benchmark's timed body and `reference` after each run
 // (untimed), and reports the median of the pairs' time ratios as `counter`.
-template <class Body, class Reference>
-void MeasurePaired(benchmark::State& state, const std::string& counter, Body&& body, Reference&& reference)
+// `tidy` runs after each pair, timed in neither (freeing what the body made).
+template <class Body, class Reference, class Tidy>
+void MeasurePaired(benchmark::State& state, const std::string& counter, Body&& body, Reference&& reference,
+                   Tidy&& tidy)
 {
     std::vector<double> ratios;
     for (auto _ : state) {
@@ -27,6 +30,7 @@ void MeasurePaired(benchmark::State& state, const std::string& counter, Body&& b
         const auto end = std::chrono::steady_clock::now();
         ratios.push_back(std::chrono::duration<double>(middle - start).count() /
                          std::chrono::duration<double>(end - middle).count());
+        tidy();
         state.ResumeTiming();
     }
     if (ratios.empty())
@@ -34,6 +38,12 @@ void MeasurePaired(benchmark::State& state, const std::string& counter, Body&& b
     std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2),
                      ratios.end());
     state.counters[counter] = ratios[ratios.size() / 2];
+}
+
+template <class Body, class Reference>
+void MeasurePaired(benchmark::State& state, const std::string& counter, Body&& body, Reference&& reference)
+{
+    MeasurePaired(state, counter, std::forward<Body>(body), std::forward<Reference>(reference), [] {});
 }
 
 } // namespace bench

@@ -2,6 +2,7 @@
 
 #include "platform/number_text.h"
 #include "platform/text_encoding.h"
+#include "platform/worker_pool.h"
 #include "quenmark/core/text_helpers.h"
 #include "review/folder_files.h"
 #include "review/phase_timing_record.h"
@@ -11,12 +12,15 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <thread>
 
 namespace quenmark {
 
 namespace {
 
 constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
+// A piece of the file read on one thread: a few thousand lines.
+constexpr size_t kPieceBytes = 256 * 1024;
 
 bool IsBookkeeping(int kind)
 {
@@ -49,10 +53,8 @@ public:
             line.remove_suffix(1);
         return true;
     }
-    size_t CountRemaining() const
-    {
-        return static_cast<size_t>(std::count(m_Rest.begin(), m_Rest.end(), '\n')) + 1;
-    }
+    // The lines not read yet.
+    std::string_view Rest() const { return m_Rest; }
 
 private:
     std::string_view m_Rest;
@@ -88,6 +90,74 @@ private:
     char m_Separator;
     bool m_Done = false;
 };
+
+// What the lines of a piece of the file hold, as the header reads them:
+// per row its numeric values, the fields of its repeat and cycle columns in
+// column order, and its set name.
+struct LineValues
+{
+    std::vector<std::vector<double>> rows;
+    std::vector<int> repeats; // repeat columns x rows
+    std::vector<int> cycles;  // cycle columns x rows
+    std::vector<int> phases;  // cycle columns x rows
+    std::vector<std::string> setNames;
+};
+
+void ReadLines(std::string_view text, char separator, const std::vector<HeaderColumn>& header,
+               int numericCount, LineValues& values)
+{
+    LineCursor lines(text);
+    std::string_view line;
+    while (lines.Next(line)) {
+        if (line.empty())
+            continue;
+        std::vector<double> row(static_cast<size_t>(numericCount), kNoValue);
+        std::string setName;
+        FieldCursor fields(line, separator);
+        for (const HeaderColumn& column : header) {
+            std::string_view field;
+            const bool present = fields.Next(field);
+            switch (column.kind) {
+            case ChannelRepeat:
+                values.repeats.push_back(orbisk::LeadingInt(field));
+                break;
+            case ChannelSetName:
+                if (orbisk::IsValidUtf8(field))
+                    setName.assign(field);
+                else
+                    setName = orbisk::ToUtf8(field);
+                break;
+            case ChannelCycle: {
+                const size_t dash = field.find('-');
+                values.cycles.push_back(orbisk::LeadingInt(field));
+                values.phases.push_back(dash == std::string_view::npos
+                                            ? review::kPhaseUnknown
+                                            : review::PhaseCodeFromWord(field.substr(dash + 1)));
+                break;
+            }
+            default:
+                if (present && column.rowIndex >= 0)
+                    row[static_cast<size_t>(column.rowIndex)] = orbisk::LeadingDouble(field);
+                break;
+            }
+        }
+        values.setNames.push_back(std::move(setName));
+        values.rows.push_back(std::move(row));
+    }
+}
+
+// The text cut after line ends into pieces of about `size` bytes.
+std::vector<std::string_view> SplitAtLines(std::string_view text, size_t size)
+{
+    std::vector<std::string_view> pieces;
+    while (!text.empty()) {
+        const size_t end = size >= text.size() ? std::string_view::npos : text.find('\n', size);
+        const size_t length = end == std::string_view::npos ? text.size() : end + 1;
+        pieces.push_back(text.substr(0, length));
+        text.remove_prefix(length);
+    }
+    return pieces;
+}
 
 } // namespace
 
@@ -138,13 +208,25 @@ void DataTable::ReadText(std::string_view text, char separator, const std::vecto
         header.push_back(column);
     }
 
-    const size_t expectedRows = lines.CountRemaining();
+    // The lines are read side by side, a piece of the file each, and their
+    // rows then taken in file order: the sets depend on the rows before.
+    const std::vector<std::string_view> pieces = SplitAtLines(lines.Rest(), kPieceBytes);
+    std::vector<LineValues> read(pieces.size());
+    orbisk::WorkerPool::Shared().ParallelFor(
+        pieces.size(), static_cast<int>(std::thread::hardware_concurrency()),
+        [&](size_t i) { ReadLines(pieces[i], separator, header, numericCount, read[i]); });
+    const size_t repeatColumns = static_cast<size_t>(std::count_if(
+        header.begin(), header.end(), [](const HeaderColumn& c) { return c.kind == ChannelRepeat; }));
+    const size_t cycleColumns = static_cast<size_t>(std::count_if(
+        header.begin(), header.end(), [](const HeaderColumn& c) { return c.kind == ChannelCycle; }));
+    size_t expectedRows = 0;
+    for (const LineValues& values : read)
+        expectedRows += values.rows.size();
     table.m_Rows.reserve(expectedRows);
     table.m_RowSet.reserve(expectedRows);
-    if (hasCycle) {
-        table.m_RowCycle.reserve(expectedRows);
-        table.m_RowPhase.reserve(expectedRows);
-    }
+    table.m_RowRepeat.reserve(expectedRows * repeatColumns);
+    table.m_RowCycle.reserve(expectedRows * cycleColumns);
+    table.m_RowPhase.reserve(expectedRows * cycleColumns);
 
     int setCounter = 1;
     std::map<int, std::string> setNames;
@@ -156,81 +238,60 @@ void DataTable::ReadText(std::string_view text, char separator, const std::vecto
         return it == setNames.end() ? kNoName : it->second;
     };
 
-    std::string setName;
-    while (lines.Next(line)) {
-        if (line.empty())
-            continue;
-        std::vector<double> row(static_cast<size_t>(numericCount), kNoValue);
-        setName.clear();
-        FieldCursor fields(line, separator);
-        for (const HeaderColumn& column : header) {
-            std::string_view field;
-            const bool present = fields.Next(field);
-            switch (column.kind) {
-            case ChannelRepeat: {
-                const int repeat = orbisk::LeadingInt(field);
-                table.m_RowRepeat.push_back(repeat);
-                table.m_MaxRepeat = std::max(table.m_MaxRepeat, repeat);
-                break;
+    for (LineValues& values : read) {
+        for (size_t r = 0; r < values.rows.size(); ++r) {
+            for (size_t k = r * repeatColumns; k < (r + 1) * repeatColumns; ++k) {
+                table.m_RowRepeat.push_back(values.repeats[k]);
+                table.m_MaxRepeat = std::max(table.m_MaxRepeat, values.repeats[k]);
             }
-            case ChannelSetName:
-                if (orbisk::IsValidUtf8(field))
-                    setName.assign(field);
-                else
-                    setName = orbisk::ToUtf8(field);
-                break;
-            case ChannelCycle: {
-                const size_t dash = field.find('-');
-                table.m_RowCycle.push_back(orbisk::LeadingInt(field));
-                table.m_RowPhase.push_back(dash == std::string_view::npos
-                                               ? review::kPhaseUnknown
-                                               : review::PhaseCodeFromWord(field.substr(dash + 1)));
-                break;
+            for (size_t k = r * cycleColumns; k < (r + 1) * cycleColumns; ++k) {
+                table.m_RowCycle.push_back(values.cycles[k]);
+                table.m_RowPhase.push_back(values.phases[k]);
             }
-            default:
-                if (present && column.rowIndex >= 0)
-                    row[static_cast<size_t>(column.rowIndex)] = orbisk::LeadingDouble(field);
-                break;
-            }
-        }
-        // Set numbering: a phase that goes back within the same or an earlier
-        // cycle, or a new set name, starts a set; a rise of the repeat starts the
-        // numbering again.
-        const int previousSet = table.m_RowSet.empty() ? 1 : table.m_RowSet.back();
-        if (hasCycle) {
-            const size_t n = table.m_RowCycle.size();
-            bool setChange = false;
-            if (n > 1) {
-                if (table.m_RowPhase[n - 1] < table.m_RowPhase[n - 2] &&
-                    table.m_RowCycle[n - 1] <= table.m_RowCycle[n - 2]) {
-                    ++setCounter;
-                    setChange = true;
-                } else if (nameOf(setCounter) != setName) {
-                    ++setCounter;
-                    setChange = true;
+            const std::string& setName = values.setNames[r];
+            // Set numbering: a phase that goes back within the same or an earlier
+            // cycle, or a new set name, starts a set; a rise of the repeat starts the
+            // numbering again.
+            const int previousSet = table.m_RowSet.empty() ? 1 : table.m_RowSet.back();
+            if (hasCycle) {
+                const size_t n = table.m_RowCycle.size();
+                bool setChange = false;
+                if (n > 1) {
+                    if (table.m_RowPhase[n - 1] < table.m_RowPhase[n - 2] &&
+                        table.m_RowCycle[n - 1] <= table.m_RowCycle[n - 2]) {
+                        ++setCounter;
+                        setChange = true;
+                    } else if (nameOf(setCounter) != setName) {
+                        ++setCounter;
+                        setChange = true;
+                    }
+                    const std::vector<int>& repeats = table.m_RowRepeat;
+                    if (repeats.size() > 1 && repeats.back() > repeats[repeats.size() - 2]) {
+                        setCounter = 1;
+                        setChange = true;
+                        laterRepeat = true;
+                    }
                 }
-                const std::vector<int>& repeats = table.m_RowRepeat;
-                if (repeats.size() > 1 && repeats.back() > repeats[repeats.size() - 2]) {
-                    setCounter = 1;
-                    setChange = true;
-                    laterRepeat = true;
+                if (setChange) {
+                    const std::vector<int>& repeats = table.m_RowRepeat;
+                    const int previousRepeat = repeats.size() > 1 ? repeats[repeats.size() - 2] : 1;
+                    // Summaries describe the first repeat, each ended set by its own number.
+                    if (previousRepeat == 1)
+                        table.m_SetSummaries.push_back(
+                            SetSummary{table.m_RowCycle[n - 2], phases, nameOf(previousSet), previousSet});
+                    phases.clear();
                 }
+                // Rows of one phase come in runs: the set is asked once per run.
+                if (phases.empty() || *phases.rbegin() != table.m_RowPhase.back())
+                    phases.insert(table.m_RowPhase.back());
             }
-            if (setChange) {
-                const std::vector<int>& repeats = table.m_RowRepeat;
-                const int previousRepeat = repeats.size() > 1 ? repeats[repeats.size() - 2] : 1;
-                // Summaries describe the first repeat, each ended set by its own number.
-                if (previousRepeat == 1)
-                    table.m_SetSummaries.push_back(
-                        SetSummary{table.m_RowCycle[n - 2], phases, nameOf(previousSet), previousSet});
-                phases.clear();
-            }
-            phases.insert(table.m_RowPhase.back());
+            if (setNames.find(setCounter) == setNames.end())
+                setNames.emplace(setCounter, setName);
+            table.m_RowSet.push_back(setCounter);
+            table.m_Rows.push_back(std::move(values.rows[r]));
         }
-        if (setNames.find(setCounter) == setNames.end())
-            setNames.emplace(setCounter, setName);
-        table.m_RowSet.push_back(setCounter);
-        table.m_Rows.push_back(std::move(row));
+        // Each piece's rows are freed as it is done with.
+        values = LineValues();
     }
     if (!table.m_Rows.empty() && !laterRepeat) {
         const int lastCycle = table.m_RowCycle.empty() ? 0 : table.m_RowCycle.back();

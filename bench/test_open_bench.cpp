@@ -1,0 +1,207 @@
+// Opening a long test in the analysis program: a stored biaxial test of
+// 100,000 data rows and 2,000 images opened as the program opens it (the
+// collection, the axis information, the phase timing, the data table, the
+// image lists and the logs) and its first data graph built, beside the
+// yardstick of reading the bytes of those files once, listing the image
+// folder and converting every number once with from_chars.
+// "vs_read_and_convert" is the median ratio of an open to the yardstick run
+// right after it. The data table is read on the pool's threads, one per
+// processor: run it pinned to the processors it may use.
+
+#include "paired_ratio.h"
+#include "platform/headless_ui_service.h"
+#include "platform/program_folder.h"
+#include "quenmark/core/graph_scaling.h"
+#include "quenmark/core/graph_series_builder.h"
+#include "quenmark/core/quenmark_doc.h"
+
+#include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRows = 100000;
+constexpr int kImages = 2000;
+constexpr int kRowsPerPhase = 500;
+
+// The test "Run1" in a folder of its own, removed when the benchmark ends:
+// one set of 100 stretch-and-recover cycles, a data row every 10 ms and an
+// image every 0.5 s.
+class LongTest
+{
+public:
+    LongTest()
+        : m_Folder(fs::temp_directory_path() / ("test_open_bench_" + std::to_string(::getpid())) / "Run1")
+    {
+        fs::create_directories(m_Folder / "Images");
+        fs::create_directories(m_Folder / "Logs");
+        WriteTestFile();
+        WriteDataFile();
+        WritePhaseTiming();
+        for (int i = 0; i < kImages; ++i) {
+            char name[64];
+            std::snprintf(name, sizeof name, "Run1.%06d.000.jpg", i * 500);
+            std::ofstream(m_Folder / "Images" / name, std::ios::binary);
+        }
+    }
+    ~LongTest() { fs::remove_all(m_Folder.parent_path()); }
+
+    const fs::path& Folder() const { return m_Folder; }
+    fs::path TestFile() const { return m_Folder / "Run1.tst"; }
+    // The files whose numbers an open converts.
+    std::vector<fs::path> NumberFiles() const
+    {
+        return {m_Folder / "Run1Data.csv", m_Folder / "Logs" / "Run1_PhaseTiming.csv"};
+    }
+
+private:
+    void WriteTestFile() const
+    {
+        std::ofstream out(TestFile(), std::ios::binary);
+        out << "BEGIN_FILE\n\tVersion 1.0\n\tCollection VeltraneBiaxial\n\nBEGIN_BLOCK\n\nBEGIN_DEVICES\n"
+               "1\tvtGen2\t3\t115200\n\nBEGIN_CHARTS\n"
+               "1\tDisplacement_um\tFAuto\t0\t1\tTime_S\tFAuto\t0\t1\tPosition\t0\t0\n"
+               "\tSeries\t1\tX\t(74,151,204)\t2\n\tSeries\t2\tY\t(204,51,74)\t2\n\n"
+               "BEGIN_HARDWAREOPTS\nTemplateHardwareVersion\t1\nAxisDirections 2 1 1\n\n\n"
+               "BEGIN_CONTROLS\nTimestamp\tSeconds\nSampleSizeX_um\t4000\nSampleSizeY_um\t6000\n"
+               "NumDataAveragingPoints\t1\nSystemCompensation\t0\n"
+               "OutputColumns\tRepeat\tSetName\tCycle\tTime_S\t0XSize_um\t1YSize_um\t0XForce_mN\t1YForce_mN\t"
+               "0XDisplacement_um\t1YDisplacement_um\n\nBEGIN_MULTISET\n"
+               "Name\tXMode\tXFunction\tXUnits\tXMagnitude\tXPreloadType\tXPreloadMag\tYMode\tYFunction\t"
+               "YUnits\tYMagnitude\tYPreloadType\tYPreloadMag\tStretchDurationSec\tRecoveryDurationSec\t"
+               "HoldTimeSec\tRestTimeSec\tNumReps\tDataFreqHz\tImageFreqHz\tSendCOM\t\n"
+               "Data1\tDisp\tRamp\t%\t10\tNone\t0\tDisp\tRamp\t%\t10\tNone\t0\t5\t5\t0\t0\t100\t100\t2\t0\t_"
+               "\t\n";
+    }
+
+    void WriteDataFile() const
+    {
+        std::ofstream out(m_Folder / "Run1Data.csv", std::ios::binary);
+        out << "Repeat,Set Name,Cycle,Time_S,XSize_um,YSize_um,XForce_mN,YForce_mN,XDisplacement_um,"
+               "YDisplacement_um\n";
+        char line[256];
+        for (int r = 0; r < kRows; ++r) {
+            const int cycle = r / (2 * kRowsPerPhase) + 1;
+            const bool stretch = (r / kRowsPerPhase) % 2 == 0;
+            const int step = r % kRowsPerPhase;
+            const double displacement = (stretch ? step : kRowsPerPhase - step) * 0.8;
+            const int n =
+                std::snprintf(line, sizeof line, "1,Data1,%d-%s,%.2f,%.1f,%.1f,%.3f,%.3f,%.1f,%.1f\n", cycle,
+                              stretch ? "Stretch" : "Recover", r * 0.01, 4000 + displacement,
+                              6000 + displacement, displacement * 1.013 + 0.1 * (r % 7),
+                              displacement * 0.87 + 0.1 * (r % 5), displacement, displacement);
+            out.write(line, n);
+        }
+    }
+
+    void WritePhaseTiming() const
+    {
+        std::ofstream out(m_Folder / "Logs" / "Run1_PhaseTiming.csv", std::ios::binary);
+        out << "Set,SetName,Cycle,Phase,StartTime(s),DataTime(s),Repeat\n";
+        const int cycles = kRows / (2 * kRowsPerPhase);
+        for (int c = 1; c <= cycles; ++c) {
+            const double start = (c - 1) * 2 * kRowsPerPhase * 0.01;
+            out << "1,Data1," << c << ",Stretch," << start << ',' << start << ",1\n";
+            out << "1,Data1," << c << ",Recover," << start + 5 << ',' << start + 5 << ",1\n";
+        }
+        out << "0,Unknown,0,End," << kRows * 0.01 << ',' << kRows * 0.01 << ",1\n";
+    }
+
+    fs::path m_Folder;
+};
+
+const LongTest& Test()
+{
+    static const LongTest test;
+    return test;
+}
+
+// An open test with the plot of the Data tab's first graph (its default axes,
+// one visible row of every phase).
+struct OpenTest
+{
+    orbisk::HeadlessUiService ui;
+    quenmark::CQuenmarkDoc document;
+    quenmark::GraphPlot plot;
+};
+
+// The number of images and plotted points; 0 when the test did not open.
+size_t OpenAndPlot(OpenTest& open)
+{
+    quenmark::CQuenmarkDoc& document = open.document;
+    if (!document.OnOpenDocument(Test().TestFile(), open.ui, orbisk::ProgramFolder() / "Hardware.ini", {}))
+        return 0;
+    const quenmark::DataTable& table = document.Test().GetDataTable();
+    const quenmark::GraphAxisChoices axes = quenmark::MakeGraphAxisChoices(table.GetChannels());
+    quenmark::ChartFilter all;
+    all.visible = true;
+    open.plot = quenmark::BuildDataGraphPlot(table, axes.names.at(static_cast<size_t>(axes.xDefault)),
+                                             axes.names.at(static_cast<size_t>(axes.yDefault)), {all}, {});
+    return document.Test().GetImages().size() + open.plot.plottedX.size();
+}
+
+// The yardstick: every byte of the files read once, the image folder listed
+// and every field that is a number converted once.
+double ReadAndConvert()
+{
+    double sum = 0;
+    for (const fs::path& file : Test().NumberFiles()) {
+        std::ifstream in(file, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const char* p = text.data();
+        const char* end = p + text.size();
+        while (p < end) {
+            double value = 0;
+            const auto result = std::from_chars(p, end, value);
+            if (result.ec == std::errc())
+                sum += value;
+            p = result.ptr;
+            while (p < end && *p != ',' && *p != '\n')
+                ++p;
+            ++p;
+        }
+    }
+    for (const auto& entry : fs::directory_iterator(Test().Folder() / "Images"))
+        sum += static_cast<double>(entry.path().filename().native().size());
+    return sum;
+}
+
+void BM_OpenLongTest(benchmark::State& state)
+{
+    auto open = std::make_unique<OpenTest>();
+    if (OpenAndPlot(*open) != kImages + kRows) {
+        state.SkipWithError("the test did not open whole");
+        return;
+    }
+    double sink = 0;
+    // Closing the test is no part of opening it.
+    bench::MeasurePaired(
+        state, "vs_read_and_convert",
+        [&open] {
+            open = std::make_unique<OpenTest>();
+            benchmark::DoNotOptimize(OpenAndPlot(*open));
+        },
+        [&sink] { sink += ReadAndConvert(); }, [&open] { open.reset(); });
+    benchmark::DoNotOptimize(sink);
+}
+BENCHMARK(BM_OpenLongTest)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ReadAndConvert(benchmark::State& state)
+{
+    Test();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadAndConvert());
+}
+BENCHMARK(BM_ReadAndConvert)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
