@@ -218,6 +218,33 @@ TEST(DataTableReadTest, MoreThan255Sets)
     std::filesystem::remove(path);
 }
 
+// A long file is read a piece at a time: rows, set numbers and summaries
+// come out as from one reading, across the pieces' edges (CRLF lines, a new
+// name every 7 rows, the repeat rising at row 30,000 and the names starting again).
+TEST(DataTableReadTest, ALongFileReadsWholeAcrossItsPieces)
+{
+    constexpr int kRows = 60000;
+    constexpr int kRise = 30000;
+    std::string text = "Repeat,Set Name,Cycle,Time_S\r\n";
+    for (int i = 0; i < kRows; ++i)
+        text += std::to_string(i < kRise ? 1 : 2) + ",S" + std::to_string((i < kRise ? i : i - kRise) / 7) +
+                ",1-Stretch," + std::to_string(i) + "\r\n";
+    DataTable table;
+    table.ReadText(text, ',', {});
+    ASSERT_EQ(table.GetRowCount(), static_cast<size_t>(kRows));
+    const int setsBeforeRise = (kRise - 1) / 7 + 1;
+    for (int i = 0; i < kRows; ++i) {
+        ASSERT_EQ(table.GetRows()[static_cast<size_t>(i)].at(0), i);
+        const int set = (i < kRise ? i : i - kRise) / 7 + 1;
+        ASSERT_EQ(table.GetRowSets()[static_cast<size_t>(i)], set) << i;
+        ASSERT_EQ(table.GetRowRepeats()[static_cast<size_t>(i)], i < kRise ? 1 : 2);
+    }
+    EXPECT_EQ(table.GetMaxRepeat(), 2);
+    ASSERT_EQ(table.GetSetSummaries().size(), static_cast<size_t>(setsBeforeRise));
+    EXPECT_EQ(table.GetSetSummaries().back().setName, "S" + std::to_string((kRise - 1) / 7));
+    EXPECT_EQ(table.GetSetSummaries().back().setNumber, setsBeforeRise);
+}
+
 // A table of one set and cycle with the given X forces, displacement = row.
 DataTable ForceTable(const std::vector<double>& forces)
 {
