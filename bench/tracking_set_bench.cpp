@@ -2,7 +2,9 @@
 // tracking runner (images from memory, result files to a temporary folder),
 // with the set's thread count from 1 to 8: the plain full search per point
 // and the coarse-to-fine search. Reports points per second, and with more
-// than one thread the speed-up over one thread. See main for
+// than one thread the speed-up over one thread beside the speed-up of a
+// reference workload of the same shape: OpenCV's parallel_for_ over the same
+// points of each image, each a matchTemplate of the same sizes. See main for
 // --keep_freed_memory.
 
 #include "review/object_data.h"
@@ -13,6 +15,7 @@
 #include "tracking/speckle_fixture.h"
 
 #include <benchmark/benchmark.h>
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -160,15 +163,65 @@ struct BenchRun
     }
 };
 
+// The reference workload on `threads` of OpenCV's threads: for each target
+// in turn, every point's template in the source matched (TM_CCOEFF_NORMED,
+// minMaxLoc) in its window around where the target moved it; the seconds.
+double ReferenceRun(const BenchRun& run, int threads)
+{
+    const auto& images = Images();
+    const int half = (run.set.templateX - 1) / 2;
+    const int reach = half + (run.set.searchX - 1) / 2;
+    std::vector<cv::Point> points;
+    for (const auto& [id, p] : run.structure.m_Points)
+        points.emplace_back(static_cast<int>(p.m_X), static_cast<int>(p.m_Y));
+    cv::setNumThreads(threads);
+    std::vector<double> sinks(points.size());
+    const auto start = std::chrono::steady_clock::now();
+    const cv::Mat source(kSize, kSize, CV_8UC1, const_cast<uint8_t*>(images.at("/images/img0.tif").data()));
+    for (int k = 1; k <= kTargets; ++k) {
+        const cv::Mat target(
+            kSize, kSize, CV_8UC1,
+            const_cast<uint8_t*>(images.at("/images/img" + std::to_string(k) + ".tif").data()));
+        cv::parallel_for_(cv::Range(0, static_cast<int>(points.size())), [&](const cv::Range& range) {
+            for (int i = range.start; i < range.end; ++i) {
+                const cv::Point& p = points[static_cast<size_t>(i)];
+                const int x = static_cast<int>(TargetX(p.x, k));
+                const int y = static_cast<int>(TargetY(p.y, k));
+                const cv::Mat templ = source(cv::Rect(p.x - half, p.y - half, 2 * half + 1, 2 * half + 1));
+                const cv::Mat window = target(cv::Rect(x - reach, y - reach, 2 * reach + 1, 2 * reach + 1));
+                cv::Mat scores;
+                cv::matchTemplate(window, templ, scores, cv::TM_CCOEFF_NORMED);
+                double best = 0;
+                cv::minMaxLoc(scores, nullptr, &best);
+                sinks[static_cast<size_t>(i)] += best;
+            }
+        });
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    benchmark::DoNotOptimize(sinks);
+    return took.count();
+}
+
+double Median(std::vector<double> values)
+{
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
 // Each run with more than one thread is followed by the same run on one
-// thread, and the median of their time ratios is reported as the speed-up:
-// this machine's speed drifts too much from one second to the next for
-// runs timed apart to be compared.
+// thread, and then by the reference workload on as many threads and on one:
+// this machine's speed drifts too much from one second to the next for runs
+// timed apart to be compared. Reported are the medians of the speed-ups and
+// of their ratio (ours over the reference's) run by run.
 void BM_TrackingSet(benchmark::State& state)
 {
     const int threads = static_cast<int>(state.range(1));
     BenchRun run(state.range(0) != 0);
     std::vector<double> speedUps;
+    std::vector<double> referenceSpeedUps;
+    std::vector<double> ratios;
+    const int openCvThreads = cv::getNumThreads();
     for (auto _ : state) {
         const double seconds = run.Run(threads);
         if (seconds < 0) {
@@ -181,20 +234,24 @@ void BM_TrackingSet(benchmark::State& state)
             break;
         }
         state.SetIterationTime(seconds);
-        if (threads > 1)
+        if (threads > 1) {
             speedUps.push_back(run.Run(1) / seconds);
+            referenceSpeedUps.push_back(ReferenceRun(run, 1) / ReferenceRun(run, threads));
+            ratios.push_back(speedUps.back() / referenceSpeedUps.back());
+        }
     }
+    cv::setNumThreads(openCvThreads);
     state.counters["points_per_s"] = benchmark::Counter(static_cast<double>(kGrid * kGrid * kTargets),
                                                         benchmark::Counter::kIsIterationInvariantRate);
     if (!speedUps.empty()) {
-        const auto middle = speedUps.begin() + static_cast<std::ptrdiff_t>(speedUps.size() / 2);
-        std::nth_element(speedUps.begin(), middle, speedUps.end());
-        state.counters["speed_up"] = *middle;
+        state.counters["speed_up"] = Median(speedUps);
+        state.counters["reference_speed_up"] = Median(referenceSpeedUps);
+        state.counters["vs_reference"] = Median(ratios);
     }
 }
 BENCHMARK(BM_TrackingSet)
     ->ArgNames({"pyramid", "threads"})
-    ->ArgsProduct({{0, 1}, {1, 2, 4, 8}})
+    ->ArgsProduct({{0, 1}, {1, 2, 4, 6, 8}})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(9);
