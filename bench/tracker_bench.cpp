@@ -1,9 +1,12 @@
 // The correlation tracker beside OpenCV's matchTemplate + minMaxLoc on the
 // same sizes (template 31x31, search +-25 px, 1024x1024 image): the
-// coarse-to-fine TrackPoint and the full search, serial and on threads.
+// coarse-to-fine TrackPoint and the full search, serial and on threads; and
+// a lone point's full search with the 1/8-pixel refinement on an image no
+// search has seen beside matchTemplate + minMaxLoc + the parabola fit.
 
 #include "paired_ratio.h"
 #include "tracking/ncc_tracker.h"
+#include "tracking/opencv_match.h"
 #include "tracking/speckle_fixture.h"
 
 #include <benchmark/benchmark.h>
@@ -36,7 +39,7 @@ const Images& Data()
     return images;
 }
 
-double MatchTemplateOnce()
+double MatchTemplateOnce(cv::Point2d* subPixel = nullptr)
 {
     const Images& d = Data();
     const cv::Mat source(kSize, kSize, CV_8UC1, const_cast<uint8_t*>(d.source.data()));
@@ -50,6 +53,8 @@ double MatchTemplateOnce()
     double best = 0;
     cv::Point peak;
     cv::minMaxLoc(scores, nullptr, &best, nullptr, &peak);
+    if (subPixel)
+        OpenCVSubPixelPeak(*subPixel, scores, peak);
     return best + peak.x;
 }
 
@@ -126,6 +131,40 @@ void BM_SearchParallel(benchmark::State& state)
     });
 }
 BENCHMARK(BM_SearchParallel)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// One point searched on a target it has not been searched on before (a
+// lone point, a first frame): everything the search builds is built for it.
+// Centred on whole pixels (512, across a power of two), or not (400.37).
+void BM_LoneSearchRefined(benchmark::State& state)
+{
+    const double centre = static_cast<double>(state.range(0)) + static_cast<double>(state.range(1)) / 100;
+    const Images& d = Data();
+    Point point;
+    point.x = centre;
+    point.y = centre;
+    double sink = 0;
+    bench::MeasurePaired(
+        state, "vs_matchTemplate_parabola",
+        [&] {
+            const TrackingImage source = TrackingImage::Wrap8(d.source.data(), kSize, kSize, LinearMapping{});
+            const TrackingImage target = TrackingImage::Wrap8(d.target.data(), kSize, kSize, LinearMapping{});
+            CNCCTracker tracker;
+            Point result;
+            tracker.SearchSerial(source, target, BenchParam(centre), point, result, false, 0.8, false);
+            benchmark::DoNotOptimize(result);
+        },
+        [&sink] {
+            cv::Point2d peak;
+            sink += MatchTemplateOnce(&peak) + peak.y;
+        });
+    benchmark::DoNotOptimize(sink);
+}
+BENCHMARK(BM_LoneSearchRefined)
+    ->ArgNames({"centre", "hundredths"})
+    ->Args({512, 0})
+    ->Args({400, 37})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 // The same search with the template turned by 3 degrees, centred where its
 // samples cross a power of two (512: mostly scored sample by sample) or not (400).
