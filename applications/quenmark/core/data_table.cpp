@@ -381,7 +381,7 @@ std::optional<double> DataTable::GetChannelMaximum(int axis, int kind) const
     if (channel.column < 0)
         return std::nullopt;
     std::optional<double> maximum;
-    for (size_t i = 1; i < m_Rows.size(); ++i) {
+    for (size_t i = 0; i < m_Rows.size(); ++i) {
         const double value = m_Rows[i][static_cast<size_t>(channel.column)];
         if (std::isfinite(value) && (!maximum || value > *maximum))
             maximum = value;

@@ -82,8 +82,8 @@ public:
     // First row whose value in `column` is at least x; -1 when none or column -1.
     int FindRowAtValue(double x, int column) const;
     bool RowPassesFilter(size_t row, const ChartFilter& filter) const;
-    // Largest finite value of that channel over the rows after the first; none
-    // without the channel or without such a value.
+    // Largest finite value of that channel over all rows; none without the
+    // channel or without such a value.
     std::optional<double> GetChannelMaximum(int axis, int kind) const;
     // Whether a filter read from an analysis template names a set, cycle, phase
     // and repeat this test has.

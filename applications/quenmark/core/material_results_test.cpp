@@ -18,16 +18,20 @@
 namespace quenmark {
 namespace {
 
-// Axis X with the given forces (N), displacement = 100 µm per row and a size
-// column; stress and strain derived for a 1 mm × 1 mm section over 10 mm.
+// Axis X with the given forces (N), displacements (µm; 100 per row unless
+// given) and a size column; stress and strain derived for a 1 mm × 1 mm
+// section over 10 mm.
 DataTable AxisTable(const std::vector<double>& forces,
-                    const std::string& header = "X_Force_N,X_Displacement_um,X_Size_um")
+                    const std::string& header = "X_Force_N,X_Displacement_um,X_Size_um",
+                    std::vector<double> displacements = {})
 {
+    for (size_t i = displacements.size(); i < forces.size(); ++i)
+        displacements.push_back(100.0 * static_cast<double>(i));
     std::ostringstream text;
     text.imbue(std::locale::classic());
     text << "Time_S," << header << "\n";
     for (size_t i = 0; i < forces.size(); ++i)
-        text << i << "," << forces[i] << "," << 100 * i << "," << 1000 + i << "\n";
+        text << i << "," << forces[i] << "," << displacements[i] << "," << 1000 + i << "\n";
     DataTable table;
     table.ReadText(text.str(), ',', {});
     SpecimenDimensions dimensions;
@@ -100,9 +104,44 @@ TEST(MaterialResultsTest, MissingChannelsAndValuesLeaveTheirKindsOut)
     EXPECT_EQ(noSize.count(MaximumElongation), 0u);
     EXPECT_EQ(noSize.at(UltimateStrength).value, 100.0);
 
-    // A force column without a finite value after the first row.
-    const MaterialResults empty = ComputeAxisResults(AxisTable({5}), 0);
+    // A force column without a value.
+    const MaterialResults empty = ComputeAxisResults(AxisTable({}), 0);
     EXPECT_EQ(empty.count(MaximumLoad), 0u);
+}
+
+// Every row counts, the first and the last too.
+TEST(MaterialResultsTest, ExtremesInTheFirstOrLastRowAreFound)
+{
+    const struct
+    {
+        const char* what;
+        std::vector<double> forces;
+        std::vector<double> displacements;
+        int kind;
+        double expected;
+    } cases[] = {
+        {"load first", {5, 1, 2}, {}, MaximumLoad, 5},
+        {"load last", {1, 2, 5}, {}, MaximumLoad, 5},
+        {"load of one row", {5}, {}, MaximumLoad, 5},
+        {"stress first", {5, 1, 2}, {}, MaximumStress, 5},
+        {"stress last", {1, 2, 5}, {}, MaximumStress, 5},
+        {"strain first", {1, 2, 3}, {300, 100, 200}, MaximumStrain, 0.03},
+        {"strain last", {1, 2, 3}, {100, 200, 300}, MaximumStrain, 0.03},
+        {"break at the first row", {100, 2, 1}, {}, BreakDetected, 1},
+        {"elongation at the first row", {100, 2, 1}, {}, MaximumElongation, 1000},
+        {"strength at the first row", {100, 2, 1}, {}, UltimateStrength, 100},
+        {"break before the last row", {1, 50, 100, 2}, {}, BreakDetected, 1},
+        {"elongation before the last row", {1, 50, 100, 2}, {}, MaximumElongation, 1002},
+        {"strength before the last row", {1, 50, 100, 2}, {}, UltimateStrength, 100},
+    };
+    for (const auto& c : cases) {
+        const MaterialResults results = ComputeAxisResults(
+            AxisTable(c.forces, "X_Force_N,X_Displacement_um,X_Size_um", c.displacements), 0);
+        ASSERT_EQ(results.count(c.kind), 1u) << c.what;
+        EXPECT_DOUBLE_EQ(results.at(c.kind).value, c.expected) << c.what;
+    }
+    // The audit's case as the Results tab shows it.
+    EXPECT_EQ(Rows(AxisTable({5, 1, 2}))[0].value, "5.00");
 }
 
 TEST(MaterialResultsTest, TheFirstRowOfANameGivesTheFit)
