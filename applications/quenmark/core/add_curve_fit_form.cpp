@@ -87,7 +87,7 @@ std::optional<CurveFitRange> AddCurveFitForm::Validate(double axisMin, double ax
         message = "End point X value is out of range.";
         return std::nullopt;
     }
-    if (name.empty()) {
+    if (name.find_first_not_of(" \t") == std::string::npos) {
         message = "Curve fit name can't be blank.";
         return std::nullopt;
     }
@@ -122,10 +122,18 @@ CurveFitCreation CreateCurveFitFor(const CurveFitRange& range, const DataTable& 
     std::shared_ptr<CurveFit> fit = CreateCurveFit(range.kind, std::move(data.x), std::move(data.y));
     if (!fit)
         return creation;
-    if (range.kind == CurveFitExponential && !fit->HasCoefficients()) {
-        creation.messages.push_back(
-            "Error: Can't create exponential curve fit due to negatives. Please retry "
-            "exponential curve fitting without a negative value.");
+    // A fit without a model, or an exponential without its coefficients, is
+    // never added: it would show an empty equation and a flat line at y = 0.
+    const bool exponential = range.kind == CurveFitExponential;
+    if (!fit->IsFitted() || (exponential && !fit->HasCoefficients())) {
+        const std::vector<double> y = fit->GetYData();
+        if (exponential && std::any_of(y.begin(), y.end(), [](double v) { return !(v > 0.0); }))
+            creation.messages.push_back(
+                "Error: Can't create exponential curve fit due to negatives. Please retry "
+                "exponential curve fitting without a negative value.");
+        else
+            creation.messages.push_back("Error: Can't create " + CurveFitKindName(range.kind) +
+                                        " curve fit. " + fit->GetFitMessage());
         creation.refused = true;
         return creation;
     }

@@ -1,10 +1,13 @@
 #include "quenmark/core/add_curve_fit_form.h"
 
+#include "platform/number_text.h"
 #include "quenmark/core/curve_fit_rows.h"
 #include "quenmark/core/data_table.h"
 #include "quenmark/core/series_color_pool.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace quenmark {
 namespace {
@@ -57,8 +60,10 @@ TEST(AddCurveFitFormTest, OkChecksInOrder)
     EXPECT_EQ(message, "Starting point X value is out of range.");
     EXPECT_FALSE(check("1", "11", "n"));
     EXPECT_EQ(message, "End point X value is out of range.");
-    EXPECT_FALSE(check("1", "2", ""));
-    EXPECT_EQ(message, "Curve fit name can't be blank.");
+    for (const char* blank : {"", "   ", " \t "}) {
+        EXPECT_FALSE(check("1", "2", blank));
+        EXPECT_EQ(message, "Curve fit name can't be blank.");
+    }
     const auto range = check("5", " 2xyz", "a,b");
     ASSERT_TRUE(range);
     EXPECT_EQ(range->startX, 2);
@@ -109,6 +114,115 @@ TEST(AddCurveFitFormTest, CreationRefusesWhatCannotBeFitted)
     made = CreateCurveFitFor({0, 5, "odd", 9}, table, x, y, {all}, rows);
     EXPECT_FALSE(made.refused);
     EXPECT_FALSE(made.fit);
+}
+
+// A test of one set whose rows are the points (x in s, y in mN).
+DataTable PointsTable(const std::vector<std::pair<double, double>>& points)
+{
+    std::string text = "Repeat,Set Name,Cycle,Time_S,X_Force_mN\n";
+    for (const auto& [x, y] : points)
+        text += "1,A,1-Stretch," + orbisk::FormatGeneral(x) + "," + orbisk::FormatGeneral(y) + "\n";
+    DataTable table;
+    table.ReadText(text, ',', {});
+    return table;
+}
+
+CurveFitCreation CreateOver(const DataTable& table, int kind, const CurveFitRows& rows)
+{
+    ChartFilter all;
+    all.visible = true;
+    return CreateCurveFitFor({-1e6, 1e6, "fit", kind}, table, "Time (S)", "X Force (mN)", {all}, rows);
+}
+
+TEST(AddCurveFitFormTest, FitsThatCannotBeComputedAreRefusedWithTheReason)
+{
+    SeriesColorPool pool;
+    const CurveFitRows rows(pool);
+    const struct
+    {
+        const char* what;
+        int kind;
+        std::vector<std::pair<double, double>> points;
+        const char* message;
+    } cases[] = {
+        {"logarithmic from x = 0",
+         CurveFitLogarithmic,
+         {{0, 1}, {1, 2}, {2, 3}},
+         "Error: Can't create Logarithmic curve fit. A logarithmic curve cannot be fitted to x values of 0 "
+         "or "
+         "below."},
+        {"logarithmic over one x",
+         CurveFitLogarithmic,
+         {{2, 1}, {2, 2}, {2, 3}},
+         "Error: Can't create Logarithmic curve fit. A logarithmic curve cannot be fitted: the x values do "
+         "not "
+         "vary."},
+        {"cubic over three rows",
+         CurveFitPolynomial3,
+         {{1, 1}, {2, 4}, {3, 9}},
+         "Error: Can't create 3rd Order Polynomial curve fit. This fit needs at least 4 data points."},
+        {"quadratic over two rows",
+         CurveFitPolynomial2,
+         {{1, 1}, {2, 4}},
+         "Error: Can't create 2nd Order Polynomial curve fit. This fit needs at least 3 data points."},
+        {"cubic over two x values",
+         CurveFitPolynomial3,
+         {{1, 1}, {1, 2}, {2, 3}, {2, 4}},
+         "Error: Can't create 3rd Order Polynomial curve fit. A polynomial cannot be fitted: too few "
+         "distinct x "
+         "values."},
+        {"line over one x",
+         CurveFitLinear,
+         {{3, 1}, {3, 2}, {3, 3}},
+         "Error: Can't create Linear curve fit. A line cannot be fitted: the x values do not vary."},
+        {"exponential through y = 0",
+         CurveFitExponential,
+         {{1, 1}, {2, 0}, {3, 2}},
+         "Error: Can't create exponential curve fit due to negatives. Please retry exponential curve fitting "
+         "without a negative value."},
+        {"exponential over one x",
+         CurveFitExponential,
+         {{1, 1}, {1, 2}, {1, 3}},
+         "Error: Can't create Exponential curve fit. An exponential cannot be fitted: the x values do not "
+         "vary."},
+    };
+    for (const auto& c : cases) {
+        const CurveFitCreation made = CreateOver(PointsTable(c.points), c.kind, rows);
+        EXPECT_TRUE(made.refused) << c.what;
+        EXPECT_FALSE(made.fit) << c.what;
+        EXPECT_EQ(made.messages, std::vector<std::string>{c.message}) << c.what;
+    }
+}
+
+// Constant y: the fit is made, its R² is undefined and its equation holds no
+// coefficient left over from rounding.
+TEST(AddCurveFitFormTest, ConstantDataGiveAPlainEquationAndNoRSquared)
+{
+    SeriesColorPool pool;
+    const CurveFitRows rows(pool);
+    const struct
+    {
+        int kind;
+        std::vector<std::pair<double, double>> points;
+        const char* equation;
+    } cases[] = {
+        {CurveFitLinear, {{0.1, 5}, {0.7, 5}, {1.3, 5}, {2.9, 5}, {3.3, 5}}, "y = 5.00"},
+        {CurveFitLinear, {{1000.1, -0.3}, {1000.7, -0.3}, {1001.3, -0.3}}, "y = -0.30"},
+        {CurveFitPolynomial2, {{0.1, 5}, {0.7, 5}, {1.3, 5}, {2.9, 5}}, "y = 5.00"},
+        {CurveFitPolynomial3, {{0.1, 5}, {0.7, 5}, {1.3, 5}, {2.9, 5}, {3.3, 5}}, "y = 5.00"},
+        {CurveFitExponential, {{0.1, 5}, {0.7, 5}, {1.3, 5}}, "y = 5.00"},
+        {CurveFitLogarithmic, {{0.1, 5}, {0.7, 5}, {1.3, 5}}, "y = 5.00"},
+        {CurveFitLinear, {{0, 0}, {1, 0}, {2, 0}}, "y = 0.00"},
+    };
+    for (const auto& c : cases) {
+        const CurveFitCreation made = CreateOver(PointsTable(c.points), c.kind, rows);
+        ASSERT_TRUE(made.fit) << c.equation;
+        EXPECT_FALSE(made.refused);
+        EXPECT_EQ(made.fit->GetEquation(), c.equation) << CurveFitKindName(c.kind);
+        EXPECT_FALSE(made.fit->HasRSquared());
+        EXPECT_EQ(made.fit->GetRSquaredText(6), "N/A");
+        EXPECT_EQ(CurveFitRows::RSquaredText(*made.fit), "N/A");
+    }
 }
 
 } // namespace

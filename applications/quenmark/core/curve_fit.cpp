@@ -5,6 +5,7 @@
 
 #include <Eigen/Dense>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -45,6 +46,7 @@ void CurveFit::Compute()
     m_Coefficients.clear();
     m_FittedValues.clear();
     m_RSquared = -1;
+    m_HasRSquared = false;
     m_FitMessage.clear();
     m_Equation.clear();
     m_Fitted = false;
@@ -150,10 +152,40 @@ void CurveFit::ComputeRSquared()
     const double r2 = 1.0 - ssRes / ssTot;
     if (ssTot > 0.0 && std::isfinite(r2)) {
         m_RSquared = r2;
+        m_HasRSquared = true;
         return;
     }
     AddMessage(ssTot > 0.0 ? "R² is undefined: the fitted values are beyond the range of numbers."
                            : "R² is undefined: the y data do not vary.");
+}
+
+std::string CurveFit::GetRSquaredText(int decimals) const
+{
+    return m_HasRSquared ? orbisk::FormatFixed(m_RSquared, decimals) : "N/A";
+}
+
+void CurveFit::ZeroRoundingNoise(const std::vector<std::vector<double>>& terms)
+{
+    double yScale = 0.0;
+    for (double y : m_YData)
+        yScale = std::max(yScale, std::abs(y));
+    std::vector<size_t> constants;
+    double summed = yScale; // the size of what a constant was taken from
+    for (size_t i = 0; i < terms.size() && i < m_Coefficients.size(); ++i) {
+        const auto [lowest, highest] = std::minmax_element(terms[i].begin(), terms[i].end());
+        if (lowest == terms[i].end())
+            return;
+        if (*lowest == *highest) {
+            constants.push_back(i);
+            continue;
+        }
+        if (std::abs(m_Coefficients[i]) * (*highest - *lowest) <= kNoiseRatio * yScale)
+            m_Coefficients[i] = 0.0;
+        summed += std::abs(m_Coefficients[i]) * std::max(std::abs(*lowest), std::abs(*highest));
+    }
+    for (size_t i : constants)
+        if (std::abs(m_Coefficients[i] * terms[i].front()) <= kNoiseRatio * summed)
+            m_Coefficients[i] = 0.0;
 }
 
 CurveFitRange CurveFit::GetRange() const

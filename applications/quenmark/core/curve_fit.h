@@ -59,6 +59,9 @@ public:
     CurveFitRange GetRange() const;
     // -1 until computed; stays -1 when R² is undefined (constant y data).
     double GetRSquared() const { return m_RSquared; }
+    bool HasRSquared() const { return m_HasRSquared; }
+    // R² in fixed notation, or "N/A" where it is undefined.
+    std::string GetRSquaredText(int decimals) const;
     std::string GetXAxisName() const { return m_XAxisName; }
     std::string GetYAxisName() const { return m_YAxisName; }
     // Why the fit has no coefficients or no R²; empty when all went well.
@@ -103,6 +106,14 @@ protected:
     bool HasEnoughPoints();
     // Adds a sentence to the fit message.
     void AddMessage(const std::string& text);
+    // Sets to zero each coefficient that is only rounding noise, so that no
+    // equation shows "7.69e-16x" for a flat line: a term whose change across
+    // the data is a negligible part of the y values, or a constant negligible
+    // beside y and the terms it was taken from. terms[i] holds the function
+    // that coefficient i multiplies at every x (all ones for the constant).
+    void ZeroRoundingNoise(const std::vector<std::vector<double>>& terms);
+    // Far below anything measured, far above the rounding of a fit.
+    static constexpr double kNoiseRatio = 1e-10;
 
     // A straight line through the middle of its data: y = value + slope·(u − centre).
     struct CentredLine
@@ -136,6 +147,7 @@ private:
     std::string m_XAxisName;
     std::string m_YAxisName;
     double m_RSquared = -1;
+    bool m_HasRSquared = false;
     double m_InitialGuess1 = -1;
     double m_InitialGuess2 = -1;
     std::string m_Equation;

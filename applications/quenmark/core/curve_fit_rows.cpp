@@ -1,7 +1,6 @@
 #include "quenmark/core/curve_fit_rows.h"
 
 #include "quenmark/core/series_color_pool.h"
-#include "quenmark/core/text_helpers.h"
 
 namespace quenmark {
 
@@ -13,7 +12,7 @@ const std::vector<std::string>& CurveFitRows::Headings()
 
 std::string CurveFitRows::RSquaredText(const CurveFit& fit)
 {
-    return FormatDouble("%f", fit.GetRSquared());
+    return fit.GetRSquaredText(6);
 }
 
 std::shared_ptr<const CurveFit> CurveFitRows::GetFit(int row) const

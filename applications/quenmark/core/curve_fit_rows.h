@@ -23,7 +23,7 @@ public:
     static constexpr int kShowColumn = 5;
     // "Curve Fits", "", "Equation", "R²", "Details", "".
     static const std::vector<std::string>& Headings();
-    // R² as "%f" ("-1.000000" while never computed).
+    // R² with six decimals, "N/A" where it is undefined.
     static std::string RSquaredText(const CurveFit& fit);
 
     explicit CurveFitRows(SeriesColorPool& pool) : m_Pool(pool) {}

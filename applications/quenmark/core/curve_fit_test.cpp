@@ -291,6 +291,37 @@ TEST(CurveFitTest, ConstantYKeepsTheLineButHasNoRSquared)
     EXPECT_FALSE(fit.GetFitMessage().empty());
 }
 
+// Rounding noise is no coefficient; a small real one stays.
+TEST(CurveFitTest, EquationsShowNoRoundingNoise)
+{
+    const std::vector<double> x = {0.1, 0.7, 1.3, 2.9, 3.3};
+    auto ys = [&](auto f) {
+        std::vector<double> y;
+        for (double v : x)
+            y.push_back(f(v));
+        return y;
+    };
+    const struct
+    {
+        std::unique_ptr<CurveFit> fit;
+        const char* equation;
+    } cases[] = {
+        {std::make_unique<LinearCurveFit>(x, ys([](double v) { return 1e-6 * v + 5; })),
+         "y = 1.00e-06x + 5.00"},
+        {std::make_unique<LinearCurveFit>(x, ys([](double v) { return 0.3 * v; })), "y = 0.30x + 0.00"},
+        {std::make_unique<PolynomialCurveFit>(x, ys([](double v) { return 2 * v + 1; }), 2),
+         "y = 2.00x+1.00"},
+        {std::make_unique<PolynomialCurveFit>(x, ys([](double v) { return v * v * v + 1; }), 3),
+         "y = 1.00x³+1.00"},
+        {std::make_unique<LogarithmicCurveFit>(x, ys([](double v) { return 0.001 * std::log(v) + 2; })),
+         "y = 2.00 + 1.00e-03* lnx"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.fit->GetEquation(), c.equation);
+        EXPECT_TRUE(c.fit->HasRSquared()) << c.equation;
+    }
+}
+
 TEST(CurveFitTest, RefitReplacesEverything)
 {
     LinearCurveFit fit({0, 1, 2}, {1, 3, 5});

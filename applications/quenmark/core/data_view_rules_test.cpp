@@ -87,8 +87,8 @@ TEST(CurveFitRowsTest, ColoursNamesAndRSquared)
     EXPECT_EQ(rows.GetRowCount(), 2);
     rows.Add(Fit("c", "x", "y"));
     EXPECT_EQ(rows.Rows()[1].colour, Rgb(255, 102, 102));             // given back, taken first again
-    auto flat = CreateCurveFit(CurveFitLinear, {0, 1, 2}, {3, 3, 3}); // R² never computed
-    EXPECT_EQ(CurveFitRows::RSquaredText(*flat), "-1.000000");
+    auto flat = CreateCurveFit(CurveFitLinear, {0, 1, 2}, {3, 3, 3}); // R² undefined
+    EXPECT_EQ(CurveFitRows::RSquaredText(*flat), "N/A");
     EXPECT_EQ(CurveFitRows::Headings()[3], "R²");
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/number_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -45,6 +46,10 @@ bool ExponentialCurveFit::Fit()
         m_FitMessage = "An exponential cannot be fitted: the x values do not vary.";
         return false;
     }
+    // A rate that changes y by a negligible part across the data is rounding noise.
+    const auto [lowestX, highestX] = std::minmax_element(m_XData.begin(), m_XData.end());
+    if (std::abs(solution[1]) * (*highestX - *lowestX) <= kNoiseRatio)
+        solution[1] = 0.0;
     m_Centre = meanX;
     m_ValueAtCentre = std::exp(solution[0]);
     m_Rate = solution[1];
@@ -79,6 +84,8 @@ std::string ExponentialCurveFit::BuildEquation() const
 {
     const std::string a =
         m_Coefficients.empty() ? ScientificFromLog(m_LogA) : FormatCoefficient(m_Coefficients[0]);
+    if (m_Rate == 0.0)
+        return "y = " + a;
     return "y = " + a + "(exp^" + FormatCoefficient(m_Rate) + "x)";
 }
 

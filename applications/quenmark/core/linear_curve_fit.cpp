@@ -24,6 +24,7 @@ bool LinearCurveFit::Fit()
         return false;
     }
     m_Coefficients = {m_Line.slope, m_Line.Intercept()};
+    ZeroRoundingNoise({m_XData, std::vector<double>(m_XData.size(), 1.0)});
     return true;
 }
 
@@ -31,6 +32,8 @@ std::string LinearCurveFit::BuildEquation() const
 {
     if (m_Coefficients.size() < 2)
         return {};
+    if (m_Coefficients[0] == 0.0)
+        return "y = " + FormatCoefficient(m_Coefficients[1]);
     return "y = " + FormatCoefficient(m_Coefficients[0]) + "x + " + FormatCoefficient(m_Coefficients[1]);
 }
 

@@ -34,6 +34,7 @@ bool LogarithmicCurveFit::Fit()
         return false;
     }
     m_Coefficients = {m_Line.Intercept(), m_Line.slope};
+    ZeroRoundingNoise({std::vector<double>(logX.size(), 1.0), logX});
     return true;
 }
 
@@ -41,6 +42,8 @@ std::string LogarithmicCurveFit::BuildEquation() const
 {
     if (m_Coefficients.size() < 2)
         return {};
+    if (m_Coefficients[1] == 0.0)
+        return "y = " + FormatCoefficient(m_Coefficients[0]);
     return "y = " + FormatCoefficient(m_Coefficients[0]) + " + " + FormatCoefficient(m_Coefficients[1]) +
            "* lnx";
 }

@@ -82,6 +82,12 @@ bool PolynomialCurveFit::Fit()
         }
     }
     m_Coefficients.assign(ascending.rbegin(), ascending.rend());
+    // x^d, ..., x, 1 at every x, in the coefficients' order.
+    std::vector<std::vector<double>> powers(count);
+    for (size_t j = 0; j < count; ++j)
+        for (double x : m_XData)
+            powers[j].push_back(std::pow(x, static_cast<double>(count - 1 - j)));
+    ZeroRoundingNoise(powers);
     return true;
 }
 
@@ -89,13 +95,15 @@ std::string PolynomialCurveFit::BuildEquation() const
 {
     if (m_Coefficients.size() != CoefficientCount())
         return {};
-    std::string text = "y = ";
-    for (int i = 0; i <= m_Degree - 2; ++i)
-        text +=
-            FormatCoefficient(m_Coefficients[static_cast<size_t>(i)]) + "x" + PowerText(m_Degree - i) + "+";
-    text += FormatCoefficient(m_Coefficients[static_cast<size_t>(m_Degree) - 1]) + "x";
-    text += "+" + FormatCoefficient(m_Coefficients[static_cast<size_t>(m_Degree)]);
-    return text;
+    // Terms of a zero coefficient are left out; the constant always stays.
+    std::string terms;
+    for (int power = m_Degree; power >= 1; --power) {
+        const double c = m_Coefficients[static_cast<size_t>(m_Degree - power)];
+        if (c == 0.0)
+            continue;
+        terms += FormatCoefficient(c) + "x" + (power > 1 ? PowerText(power) : "") + "+";
+    }
+    return "y = " + terms + FormatCoefficient(m_Coefficients[static_cast<size_t>(m_Degree)]);
 }
 
 } // namespace quenmark

@@ -132,6 +132,21 @@ TEST(ResultsModelTest, CsvOfOneAxisWithOneFit)
                                  "\r\n");
 }
 
+// A fit over constant y has no R²: its panel and the export say so, and its
+// modulus is a plain zero.
+TEST(ResultsModelTest, AnUndefinedRSquaredIsNotAvailable)
+{
+    std::shared_ptr<CurveFit> flat = CreateCurveFit(CurveFitLinear, {0, 1, 2, 3}, {5, 5, 5, 5});
+    flat->SetRange({0, 3, "Flat", CurveFitLinear});
+    flat->SetChartFilters({Filter("Set 1", "1", "Stretch", "All")});
+    const std::vector<ResultRow> rows = CurveFitResultRows(*flat);
+    EXPECT_EQ(rows[0].value, "0.00");
+    EXPECT_EQ(rows[1].value, "N/A");
+    ResultsModel model;
+    model.AddAxisResults(kLinearElastic, NoBreak(), 0, "X", {flat});
+    EXPECT_NE(model.FormatCsv().find("\r\nR\u00b2,N/A,\r\n"), std::string::npos) << model.FormatCsv();
+}
+
 TEST(ResultsModelTest, CsvOfTwoAxes)
 {
     ResultsModel model;

@@ -61,10 +61,8 @@ std::vector<ResultRow> CurveFitResultRows(const CurveFit& fit)
         repeats.insert(filter.repeat);
     }
     std::vector<ResultRow> rows = {
-        {CurveFitResultName(0), ModulusText(fit)},
-        {CurveFitResultName(1), StringFromDoubleFixed(fit.GetRSquared(), 2)},
-        {CurveFitResultName(2), JoinSet(sets)},
-        {CurveFitResultName(3), JoinSet(cycles)},
+        {CurveFitResultName(0), ModulusText(fit)}, {CurveFitResultName(1), fit.GetRSquaredText(2)},
+        {CurveFitResultName(2), JoinSet(sets)},    {CurveFitResultName(3), JoinSet(cycles)},
         {CurveFitResultName(4), JoinSet(phases)},
     };
     const std::string repeatText = JoinSet(repeats);
