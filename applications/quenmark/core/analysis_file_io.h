@@ -84,7 +84,8 @@ public:
     static void ParseResultsLine(DataViewLayout& layout, const std::vector<std::string>& fields);
 
     // ---- specimen logs ------------------------------------------------------
-    // Every line of the file ended by CR LF; empty without a file.
+    // Every line of the file ended by a line feed (CR LF or LF in the file);
+    // empty without a file.
     static std::string ReadCommentsLog(const std::filesystem::path& path);
     bool WriteCommentsLog(const std::filesystem::path& path, const std::string& text) const;
     // Pixels per µm: the first number of the file; 1.0 without one.

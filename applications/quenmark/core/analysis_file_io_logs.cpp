@@ -13,7 +13,11 @@ namespace quenmark {
 
 std::string AnalysisFileIO::ReadCommentsLog(const std::filesystem::path& path)
 {
-    return controls::LoadCommentsFile(path);
+    // Line feeds only, whichever platform wrote the file: the text the comments
+    // dialog shows, so that an unchanged text compares equal.
+    std::string text = controls::LoadCommentsFile(path);
+    std::erase(text, '\r');
+    return text;
 }
 
 bool AnalysisFileIO::WriteCommentsLog(const std::filesystem::path& path, const std::string& text) const

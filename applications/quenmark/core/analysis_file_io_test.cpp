@@ -322,7 +322,7 @@ TEST_F(AnalysisFileIOTest, SpecimenLogs)
     const fs::path comments = m_Folder / "c.log";
     ASSERT_TRUE(m_Files.WriteCommentsLog(comments, "one\r\ntwo\nthree"));
     EXPECT_EQ(orbisk::test::ReadFileBytes(comments), "one\r\ntwo\r\nthree");
-    EXPECT_EQ(AnalysisFileIO::ReadCommentsLog(comments), "one\r\ntwo\r\nthree\r\n");
+    EXPECT_EQ(AnalysisFileIO::ReadCommentsLog(comments), "one\ntwo\nthree\n");
     EXPECT_EQ(AnalysisFileIO::ReadCommentsLog(m_Folder / "none.log"), "");
     EXPECT_TRUE(Messages().empty());
 }

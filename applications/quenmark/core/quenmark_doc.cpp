@@ -365,7 +365,11 @@ void CQuenmarkDoc::EditComments()
     if (!m_Dialogs.editComments)
         return;
     const std::string before = m_Test.GetComments();
-    const std::string after = m_Dialogs.editComments(before);
+    // Every line ends in a line feed, the last one too, as the log reads back.
+    std::string after = m_Dialogs.editComments(before);
+    std::erase(after, '\r');
+    if (!after.empty() && after.back() != '\n')
+        after += '\n';
     if (after == before)
         return;
     m_Test.SetComments(after);

@@ -37,7 +37,8 @@ class IResultsTab;
 // not given does nothing.
 struct DocumentDialogs
 {
-    // The comments dialog on the text; the text it gives back however it closed.
+    // The comments dialog on the text; the text it gives back (the text it was
+    // given when it was cancelled).
     std::function<std::string(const std::string& comments)> editComments;
     // The tracking display settings dialog, modal, on the settings; true on OK.
     std::function<bool(orbisk::CImageViewSettings& settings)> trackingDisplaySettings;

@@ -204,7 +204,7 @@ TEST_F(QuenmarkDocAnalysisTest, SpecimenLogsRoundTripAndAnUnwritableFolderIsTold
     m_Doc.LoadCommentsLog();
     EXPECT_EQ(m_Doc.Test().GetDimensions().m_GaugeLength, 10);
     EXPECT_EQ(m_Doc.Test().GetImageScale(), 2.5);
-    EXPECT_EQ(m_Doc.Test().GetComments(), "first\r\nsecond\r\n");
+    EXPECT_EQ(m_Doc.Test().GetComments(), "first\nsecond\n");
     EXPECT_TRUE(Messages().empty());
 
     fs::remove_all(m_Folder / "Logs");

@@ -262,8 +262,13 @@ TEST_F(QuenmarkDocTest, CommentsAreSavedOnlyWhenChanged)
 
     m_Doc.Dialogs().editComments = [](const std::string&) { return std::string("one\r\ntwo\nthree"); };
     m_Doc.EditComments();
-    EXPECT_EQ(orbisk::test::ReadFileBytes(log), "one\r\ntwo\r\nthree");
-    EXPECT_EQ(m_Doc.Test().GetComments(), "one\r\ntwo\nthree");
+    EXPECT_EQ(orbisk::test::ReadFileBytes(log), "one\r\ntwo\r\nthree\r\n");
+    EXPECT_EQ(m_Doc.Test().GetComments(), "one\ntwo\nthree\n");
+    // The same text with the dialog's CR LF is no change.
+    fs::remove(log);
+    m_Doc.Dialogs().editComments = [](const std::string&) { return std::string("one\r\ntwo\r\nthree"); };
+    m_Doc.EditComments();
+    EXPECT_FALSE(fs::exists(log));
 }
 
 TEST_F(QuenmarkDocTest, TrackingDisplaySettingsRedrawAfterOk)

@@ -98,7 +98,7 @@ void ExpectFixtureContents(const StoredTest& test)
     EXPECT_EQ((*points)[0].x, 98);
     EXPECT_EQ(test.GetTrackedPointsForImage(3), nullptr);
 
-    EXPECT_EQ(test.GetComments(), "Specimen 250 µm thick\r\nsecond line\r\n");
+    EXPECT_EQ(test.GetComments(), "Specimen 250 µm thick\nsecond line\n");
     EXPECT_EQ(test.GetImageScale(), 1.5);
 }
 
@@ -286,7 +286,7 @@ TEST(StoredTestOpenTest, OtherPlatformFolderOpensInUtf8WithEitherDataFile)
         EXPECT_EQ(test.GetCollection()->m_Protocol.GetSetName(0), "Dehnung 37°C");
         ASSERT_EQ(table.GetSetSummaries().size(), 1u);
         EXPECT_EQ(table.GetSetSummaries()[0].setName, "Dehnung 37°C");
-        EXPECT_EQ(test.GetComments(), "Specimen 250 µm thick\r\nsecond line\r\n");
+        EXPECT_EQ(test.GetComments(), "Specimen 250 µm thick\nsecond line\n");
         for (const std::string& label : table.GetColumnLabels())
             EXPECT_TRUE(orbisk::IsValidUtf8(label)) << label;
     }

@@ -1,5 +1,6 @@
 #include "quenmark/ui/main_frame.h"
 
+#include "controls/comments_dlg.h"
 #include "controls/veltrane_colored_dialog.h"
 #include "orbisk-qt/gui_thread.h"
 #include "orbisk-qt/window_placement.h"
@@ -532,6 +533,10 @@ void CMainFrame::CreateTestWindow(CQuenmarkDoc& document)
                                                    "Diameter (pixels)");
         dialog.SetOnApplied([&document] { document.RedrawImageView(); });
         return dialog.exec() == QDialog::Accepted;
+    };
+    document.Dialogs().editComments = [this](const std::string& comments) {
+        controls::CCommentsDlg dialog(comments, this);
+        return dialog.exec() == QDialog::Accepted ? dialog.Text() : comments;
     };
     document.Dialogs().showTrackingEditor = [this, &document](bool editing, const std::string& name) {
         ShowTrackingDlg(document, editing, name);

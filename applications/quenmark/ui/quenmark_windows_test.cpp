@@ -1,4 +1,5 @@
 #include "controls/busy_runner_window.h"
+#include "controls/comments_dlg.h"
 #include "controls/progress_wnd.h"
 #include "controls/report_ctrl.h"
 #include "images/image_loader.h"
@@ -56,6 +57,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -63,6 +65,7 @@
 #include <QSlider>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -502,6 +505,63 @@ TEST_F(QuenmarkWindowsTest, TestRenamerRenamesAndReopensTheTest)
     for (const char* file : {"Run2Data.csv", "Logs/Run2_Dimensions.log", "Images/Run2.000001.000.jpg",
                              "Tracking/SetA/Run2.000001.000.O"})
         EXPECT_TRUE(fs::exists(root / "Run2" / file)) << file;
+}
+
+// "Comments" on each tab edits the test's comments log, as the control
+// program's comments dialog reads and writes it.
+TEST_F(QuenmarkWindowsTest, CommentsOpenEditAndSaveFromEveryTab)
+{
+    const fs::path test = root / "Run1";
+    fs::copy(orbisk::test::OtherPlatformTest(), test, fs::copy_options::recursive);
+    const fs::path log = test / "Logs" / "Run1_Comments.log";
+    CChildFrame* child = OpenTest(test);
+    ASSERT_NE(child, nullptr);
+    CQuenmarkView* view = child->View();
+    view->ShowAxisResults(kLinearElastic, {}, 0, {}, false);
+    ASSERT_NE(view->Image(), nullptr);
+    ASSERT_NE(view->Results(), nullptr);
+    const std::pair<const char*, QWidget*> tabs[] = {
+        {"Data", view->Data()}, {"Image", view->Image()}, {"Results", view->Results()}};
+    for (const auto& [name, tab] : tabs) {
+        SCOPED_TRACE(name);
+        view->setCurrentWidget(tab);
+        QPushButton* button = nullptr;
+        for (QPushButton* candidate : tab->findChildren<QPushButton*>())
+            if (candidate->text() == QStringLiteral("Comments"))
+                button = candidate;
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isEnabled());
+        // The text the control program's dialog shows for the log right now.
+        const QString before = controls::CCommentsDlg(log).Edit()->toPlainText();
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            if (auto* dialog = qobject_cast<controls::CCommentsDlg*>(QApplication::activeModalWidget())) {
+                shown = dialog->Edit()->toPlainText();
+                dialog->Edit()->moveCursor(QTextCursor::End);
+                dialog->Edit()->insertPlainText(QStringLiteral("seen on the %1 tab\n").arg(name));
+                dialog->SaveButton()->click();
+            }
+        });
+        button->click();
+        EXPECT_EQ(shown, before);
+        const QString after = controls::CCommentsDlg(log).Edit()->toPlainText();
+        EXPECT_TRUE(after.endsWith(QStringLiteral("seen on the %1 tab\n").arg(name))) << after.toStdString();
+        EXPECT_EQ(after, QString::fromStdString(child->Document().Test().GetComments()));
+    }
+    EXPECT_EQ(orbisk::test::ReadFileBytes(log), "Specimen 250 \xc2\xb5m thick\r\nsecond line\r\n"
+                                                "seen on the Data tab\r\nseen on the Image tab\r\n"
+                                                "seen on the Results tab\r\n");
+
+    // Cancel keeps the log as it is.
+    const std::string saved = orbisk::test::ReadFileBytes(log);
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<controls::CCommentsDlg*>(QApplication::activeModalWidget())) {
+            dialog->Edit()->setPlainText(QStringLiteral("gone"));
+            dialog->reject();
+        }
+    });
+    child->Document().EditComments();
+    EXPECT_EQ(orbisk::test::ReadFileBytes(log), saved);
 }
 
 // Compare Tests from the Data tab: the selection dialog, then the Summary
