@@ -159,6 +159,13 @@ std::vector<std::string_view> SplitAtLines(std::string_view text, size_t size)
     return pieces;
 }
 
+// A column name as this platform writes it: the other platform's older files
+// spell the system time with an underscore, which would read as a unit.
+std::string ThisPlatformColumnName(std::string name)
+{
+    return name == "System_Time" ? "System-Time" : name;
+}
+
 } // namespace
 
 char DataTable::SeparatorOf(const std::filesystem::path& path)
@@ -190,7 +197,8 @@ void DataTable::ReadText(std::string_view text, char separator, const std::vecto
     std::vector<HeaderColumn> header;
     int numericCount = 0;
     bool hasCycle = false;
-    for (const std::string& name : SplitString(orbisk::ToUtf8(line), separator)) {
+    for (const std::string& written : SplitString(orbisk::ToUtf8(line), separator)) {
+        const std::string name = ThisPlatformColumnName(written);
         DataColumnInfo info;
         info.ParseColumnName(name, axisNames);
         HeaderColumn column{ChannelNameToLabel(name), info.kind, -1};

@@ -71,6 +71,38 @@ TEST_F(DataTableTest, NumbersSetsByPhaseNameAndRepeat)
     EXPECT_EQ(sets[2].phases, (std::set<int>{1}));
 }
 
+// A table as the other platform writes it (tabs, CR LF, Windows-1252, the
+// older column spelling) reads as this platform's.
+TEST(DataTableFormsTest, OtherPlatformTableReadsAsThisPlatformsOne)
+{
+    DataTable ours;
+    ours.ReadText("Repeat,Cycle,Time_S,X_Force_mN,Temperature_\xc2\xb0"
+                  "C,System-Time\n"
+                  "1,1-Stretch,0,1.5,37.0,Mon Jan-01-2024 10:00:00.000\n"
+                  "1,1-Stretch,1,2.5,37.1,Mon Jan-01-2024 10:00:01.000\n",
+                  ',', {});
+    DataTable theirs;
+    theirs.ReadText("Repeat\tCycle\tTime_S\tX_Force_mN\tTemperature_\xb0"
+                    "C\tSystem_Time\r\n"
+                    "1\t1-Stretch\t0\t1.5\t37.0\tMon Jan-01-2024 10:00:00.000\r\n"
+                    "1\t1-Stretch\t1\t2.5\t37.1\tMon Jan-01-2024 10:00:01.000\r\n",
+                    '\t', {});
+    EXPECT_EQ(theirs.GetColumnLabels(), ours.GetColumnLabels());
+    EXPECT_EQ(theirs.GetColumnLabels().back(), "System-Time");
+    ASSERT_EQ(theirs.GetChannels().size(), ours.GetChannels().size());
+    for (const auto& [label, channel] : ours.GetChannels()) {
+        const DataColumnInfo& other = theirs.GetChannels().at(label);
+        EXPECT_EQ(other.kind, channel.kind) << label;
+        EXPECT_EQ(other.unit, channel.unit) << label;
+        EXPECT_EQ(other.column, channel.column) << label;
+    }
+    ASSERT_EQ(theirs.GetRowCount(), 2u);
+    for (size_t row = 0; row < 2; ++row)
+        for (size_t column = 0; column < 3; ++column)
+            EXPECT_EQ(theirs.GetRows()[row][column], ours.GetRows()[row][column]);
+    EXPECT_EQ(theirs.GetRowPhases(), ours.GetRowPhases());
+}
+
 TEST_F(DataTableTest, RowQueries)
 {
     EXPECT_EQ(m_Table.FindRowAtValue(4.5, 0), 5);
