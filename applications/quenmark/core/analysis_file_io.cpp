@@ -5,7 +5,7 @@
 #include "platform/ui_service.h"
 #include "quenmark/core/curve_fit_factory.h"
 #include "quenmark/core/record_fields.h"
-#include "quenmark/core/text_helpers.h"
+#include "quenmark/core/template_fields.h"
 #include "review/text_file_lines.h"
 
 #include <array>
@@ -30,7 +30,7 @@ bool ForEachLine(const std::filesystem::path& path,
         return false;
     std::string text;
     while (review::ReadTextLine(file, text))
-        if (!line(SplitString(text, ',')))
+        if (!line(SplitTemplateLine(text)))
             break;
     return true;
 }

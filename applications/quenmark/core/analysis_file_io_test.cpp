@@ -3,6 +3,8 @@
 #include "platform/headless_ui_service.h"
 #include "quenmark/core/analysis_test_tabs.h"
 #include "quenmark/core/curve_fit_factory.h"
+#include "quenmark/core/material_results.h"
+#include "quenmark/core/results_texts.h"
 
 #include "testing/test_files.h"
 
@@ -211,7 +213,7 @@ TEST_F(AnalysisFileIOTest, TemplateWrittenAndReadBackIntoTheSameTest)
     EXPECT_EQ(orbisk::test::ReadFileBytes(path),
               "FILTER,1,1,Pre,2,Stretch,All,2,10,20,30,3\n"
               "FILTER,0,0,,All,All,All,3,0,0,0,0\n"
-              "CURVEFIT,1,Pre; loading,Time (S),X Force (mN),0.500000,4.250000,1,Pre,All,Stretch,All\n"
+              "CURVEFIT,1,\"Pre, loading\",Time (S),X Force (mN),0.500000,4.250000,1,Pre,All,Stretch,All\n"
               "AXIS,Time (S),X Force (mN)\n"
               "AXIS,X Displacement (um),\n"
               "RESULTS,0,0,a; c,b\n"
@@ -232,7 +234,7 @@ TEST_F(AnalysisFileIOTest, TemplateWrittenAndReadBackIntoTheSameTest)
     ASSERT_EQ(layout.curveFits.size(), 1u);
     const CurveFit& read = *layout.curveFits[0];
     EXPECT_EQ(read.GetRange().kind, CurveFitPolynomial2);
-    EXPECT_EQ(read.GetRange().name, "Pre; loading");
+    EXPECT_EQ(read.GetRange().name, "Pre, loading");
     EXPECT_EQ(read.GetRange().startX, 0.5);
     EXPECT_EQ(read.GetRange().endX, 4.25);
     EXPECT_EQ(read.GetXAxisName(), "Time (S)");
@@ -248,6 +250,75 @@ TEST_F(AnalysisFileIOTest, TemplateWrittenAndReadBackIntoTheSameTest)
     const std::map<int, CurveFitSelection> selection = {{0, {{0, {"a; c", "b"}}, {1, {}}}}};
     EXPECT_EQ(layout.resultsSelection, selection);
     EXPECT_TRUE(Messages().empty());
+}
+
+// Names with the files' separator, quotes, tabs and non-ASCII letters, in every
+// text field of the template (set, fit and axis names, the results' fit
+// names): written and read back, they are the same names, and the fit is made
+// again on the columns they name.
+TEST_F(AnalysisFileIOTest, TemplateTextsWithSeparatorsReadBackTheSame)
+{
+    const struct
+    {
+        char separator;
+        const char* table;
+        const char* setName;
+        const char* xName;
+        const char* yName;
+    } cases[] = {
+        {'\t',
+         "Repeat\tSet Name\tCycle\tZeit, \"t\"_S\tKraft \"µ\",N_mN\n"
+         "1\tDehnung, \"37°C\"\t1-Stretch\t1\t1.0\n"
+         "1\tDehnung, \"37°C\"\t1-Stretch\t2\t2.0\n"
+         "1\tDehnung, \"37°C\"\t1-Stretch\t3\t2.5\n",
+         "Dehnung, \"37°C\"", "Zeit, \"t\" (S)", "Kraft \"µ\",N (mN)"},
+        {',',
+         "Repeat,Set Name,Cycle,Time_S,Force\tµ_mN\n"
+         "1, Vor\tlauf ,1-Stretch,1,1.0\n"
+         "1, Vor\tlauf ,1-Stretch,2,2.0\n"
+         "1, Vor\tlauf ,1-Stretch,3,2.5\n",
+         " Vor\tlauf ", "Time (S)", "Force\tµ (mN)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setName);
+        m_Table.ReadText(c.table, c.separator, {});
+        ASSERT_EQ(m_Table.GetSetSummaries().size(), 1u);
+        ASSERT_EQ(m_Table.GetSetSummaries()[0].setName, c.setName);
+        ASSERT_EQ(m_Table.GetColumnLabels()[3], c.xName);
+        ASSERT_EQ(m_Table.GetColumnLabels()[4], c.yName);
+        ChartFilter filter;
+        filter.visible = true;
+        filter.setNumber = 1;
+        filter.setName = c.setName;
+        const std::string fitName = "Fit \"ä\", b\t; c";
+        auto fit = CreateCurveFit(CurveFitLinear, {1, 2, 3}, {1, 2, 2.5});
+        fit->SetRange({0, 5, fitName, CurveFitLinear});
+        fit->SetAxisNames(c.xName, c.yName);
+        fit->SetChartFilters({filter});
+        m_Data.filters = {filter};
+        m_Data.fits = {std::move(fit)};
+        m_Data.axes = {{c.xName, c.yName}};
+        m_Data.templatesApplied.clear();
+        m_Results.lines = FormatResultsLine(kLinearElastic, 0, {fitName, "plain"});
+
+        const fs::path path = m_Folder / "template.cfrs";
+        ASSERT_TRUE(m_Files.WriteTemplateFile(path, m_Data, &m_Results));
+        const DataViewLayout layout = m_Files.ReadTemplateFile(path, &m_Data, true);
+        EXPECT_EQ(layout.axisPairs, m_Data.axes);
+        ASSERT_EQ(layout.chartFilters.size(), 1u);
+        EXPECT_EQ(layout.chartFilters[0].setName, c.setName);
+        ASSERT_EQ(layout.curveFits.size(), 1u) << orbisk::test::ReadFileBytes(path);
+        const CurveFit& read = *layout.curveFits[0];
+        EXPECT_EQ(read.GetName(), fitName);
+        EXPECT_EQ(read.GetXAxisName(), c.xName);
+        EXPECT_EQ(read.GetYAxisName(), c.yName);
+        ASSERT_EQ(read.GetChartFilters().size(), 1u);
+        EXPECT_EQ(read.GetChartFilters()[0].setName, c.setName);
+        EXPECT_EQ(read.GetXData(), (std::vector<double>{1, 2, 3}));
+        const std::map<int, CurveFitSelection> selection = {{kLinearElastic, {{0, {fitName, "plain"}}}}};
+        EXPECT_EQ(layout.resultsSelection, selection);
+        EXPECT_TRUE(Messages().empty());
+    }
 }
 
 TEST_F(AnalysisFileIOTest, FilterThatDoesNotFitDropsTheWholeTemplate)

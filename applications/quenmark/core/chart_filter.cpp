@@ -1,8 +1,7 @@
 #include "quenmark/core/chart_filter.h"
 
 #include "platform/number_text.h"
-
-#include <algorithm>
+#include "quenmark/core/template_fields.h"
 
 namespace quenmark {
 
@@ -21,13 +20,6 @@ bool ChartFilter::Matches(const ChartFilter& other) const
            SameOrAll(repeat, other.repeat) &&
            (setNumber == other.setNumber || setNumber == 0 || other.setNumber == 0) &&
            visible == other.visible;
-}
-
-std::string TemplateField(std::string_view text)
-{
-    std::string field(text);
-    std::replace(field.begin(), field.end(), ',', ';');
-    return field;
 }
 
 std::string FormatFilterLine(const ChartFilter& filter)

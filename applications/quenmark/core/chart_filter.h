@@ -3,7 +3,6 @@
 #include "quenmark/controls/core/colour.h"
 
 #include <string>
-#include <string_view>
 
 namespace quenmark {
 
@@ -33,10 +32,6 @@ struct ChartFilter
     // be equal. Set names and line settings are not compared.
     bool Matches(const ChartFilter& other) const;
 };
-
-// A text as one field of a comma-separated analysis line: a comma would split
-// it on reading, so it becomes ';'.
-std::string TemplateField(std::string_view text);
 
 // The "FILTER," line of the analysis template, ending in a line feed.
 std::string FormatFilterLine(const ChartFilter& filter);

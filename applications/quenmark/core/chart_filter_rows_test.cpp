@@ -141,8 +141,8 @@ TEST_F(ChartFilterRowsTest, SetRowRecoloursAndSetFiltersReplacesEveryRow)
     EXPECT_EQ(m_Rows.GetRowCount(), 2);
     EXPECT_EQ(m_Rows.GetSwatch(1), Rgb(0, 0, 255));
     EXPECT_EQ(m_Pool.GetUsedColors(), (std::vector<ColorRef>{Rgb(0, 0, 255)}));
-    // A comma in a text would split the field on reading.
-    EXPECT_EQ(m_Rows.ToFilterLines(), "FILTER,1,2,Relax; warm,2,Recover,All,5,0,0,255,2\n");
+    // A comma in a text would split the field on reading: the text is quoted.
+    EXPECT_EQ(m_Rows.ToFilterLines(), "FILTER,1,2,\"Relax, warm\",2,Recover,All,5,0,0,255,2\n");
 
     ChartFilter other;
     other.line.colour = Rgb(255, 0, 0);

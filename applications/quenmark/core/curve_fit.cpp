@@ -1,6 +1,7 @@
 #include "quenmark/core/curve_fit.h"
 
 #include "platform/number_text.h"
+#include "quenmark/core/template_fields.h"
 #include "quenmark/core/text_helpers.h"
 
 #include <Eigen/Dense>
@@ -215,8 +216,8 @@ void CurveFit::SetChartFilters(const std::vector<ChartFilter>& filters)
 std::string CurveFit::ToTemplateLine() const
 {
     std::string line = "CURVEFIT," + orbisk::FormatInt(m_Kind) + "," + TemplateField(m_Name) + "," +
-                       m_XAxisName + "," + m_YAxisName + "," + orbisk::FormatC("%f", m_StartX) + "," +
-                       orbisk::FormatC("%f", m_EndX);
+                       TemplateField(m_XAxisName) + "," + TemplateField(m_YAxisName) + "," +
+                       orbisk::FormatC("%f", m_StartX) + "," + orbisk::FormatC("%f", m_EndX);
     for (const ChartFilter& filter : m_ChartFilters) {
         line += "," + orbisk::FormatInt(filter.setNumber) + "," + TemplateField(filter.setName) + "," +
                 TemplateField(filter.cycle) + "," + TemplateField(filter.phase) + "," +

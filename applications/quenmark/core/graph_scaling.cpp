@@ -2,6 +2,7 @@
 
 #include "platform/number_text.h"
 #include "quenmark/core/data_column_info.h"
+#include "quenmark/core/template_fields.h"
 #include "quenmark/core/text_helpers.h"
 
 namespace quenmark {
@@ -87,7 +88,7 @@ int FindAxisEntry(const std::vector<std::string>& names, const std::string& text
 std::string FormatChartCsv(const std::string& xName, const std::string& yName, const std::vector<double>& x,
                            const std::vector<double>& y)
 {
-    std::string text = xName + "," + yName + "\r\n";
+    std::string text = TemplateField(xName) + "," + TemplateField(yName) + "\r\n";
     for (size_t i = 0; i < x.size() && i < y.size(); ++i)
         text += orbisk::FormatC("%f,%f\r\n", x[i], y[i]);
     return text;
@@ -95,7 +96,7 @@ std::string FormatChartCsv(const std::string& xName, const std::string& yName, c
 
 std::string FormatAxisLine(const std::string& xName, const std::string& yName)
 {
-    return "AXIS," + xName + "," + yName + "\n";
+    return "AXIS," + TemplateField(xName) + "," + TemplateField(yName) + "\n";
 }
 
 std::string ChartExportBaseName(const std::string& xName, const std::string& yName, bool picture)

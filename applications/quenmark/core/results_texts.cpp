@@ -3,6 +3,7 @@
 #include "quenmark/core/chart_filter.h"
 #include "quenmark/core/curve_fit.h"
 #include "quenmark/core/linear_curve_fit.h"
+#include "quenmark/core/template_fields.h"
 #include "quenmark/core/text_helpers.h"
 
 #include <set>
