@@ -10,7 +10,6 @@
 #include "platform/number_text.h"
 #include "platform/ui_service.h"
 
-#include <algorithm>
 #include <cctype>
 
 namespace brascot {
@@ -74,13 +73,7 @@ bool NewTestModel::TemplateSuits(int systemType, int thirdCode, const orbisk::Te
 
 std::string NewTestModel::TestNameProblem(const fs::path& dataFolder, const std::string& name)
 {
-    // A plain name whose files fit the file system; control characters would
-    // make a folder that no one can type.
-    std::string problem = orbisk::TestNameProblem(dataFolder, name);
-    if (problem.empty() && std::any_of(name.begin(), name.end(),
-                                       [](char c) { return std::iscntrl(static_cast<unsigned char>(c)); }))
-        problem = "the test name holds control characters";
-    return problem;
+    return orbisk::TestNameProblem(dataFolder, name);
 }
 
 std::string NewTestModel::HardwareType() const

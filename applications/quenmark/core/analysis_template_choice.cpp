@@ -1,5 +1,6 @@
 #include "quenmark/core/analysis_template_choice.h"
 
+#include "collections/test_folder.h"
 #include "review/tracking_set.h"
 
 #include <algorithm>
@@ -52,6 +53,10 @@ std::optional<std::string> AnalysisTemplateChoice::CheckName(const std::string& 
         return "Please Specify a Template Name";
     if (!IsTemplateName(name))
         return "The Template Name must be a plain file name";
+    // A new name is one that any platform's folder can hold; names saved
+    // earlier still load.
+    if (std::string problem = orbisk::PortableNameProblem(name, "The Template Name"); !problem.empty())
+        return problem;
     return std::nullopt;
 }
 

@@ -54,6 +54,9 @@ TEST_F(AnalysisTemplateChoiceTest, NamesOkTakes)
     EXPECT_EQ(choice.CheckName(""), "Please Specify a Template Name");
     for (const char* name : {"../up", "a/b", ".."})
         EXPECT_EQ(choice.CheckName(name), "The Template Name must be a plain file name") << name;
+    EXPECT_EQ(choice.CheckName("  "), "The Template Name is blank");
+    for (const char* name : {"a:b", "what?", "end."})
+        EXPECT_NE(choice.CheckName(name), std::nullopt) << name;
     EXPECT_EQ(choice.CheckName("Biaxial 2"), std::nullopt);
 }
 

@@ -1,6 +1,8 @@
 #include "quenmark/core/test_renamer.h"
 
-#include "review/tracking_set.h"
+#include "collections/test_folder.h"
+
+#include <cctype>
 
 namespace quenmark {
 
@@ -58,9 +60,11 @@ TestRenamePlan PlanTestRename(const fs::path& testFolder, const std::string& new
         plan.error = "Please specify a New Test Name.";
         return plan;
     }
-    if (!review::IsPlainFileName(newName)) {
-        plan.error = "The New Test Name cannot hold a folder (no / or \\, not . or ..).\n"
-                     "Please specify a different name.";
+    // The name a new test may have in the same folder.
+    if (std::string problem = orbisk::TestNameProblem(plan.oldFolder.parent_path(), newName);
+        !problem.empty()) {
+        problem[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(problem[0])));
+        plan.error = problem + ".\nPlease specify a different name.";
         return plan;
     }
     plan.newFolder = plan.oldFolder.parent_path() / newName;

@@ -72,8 +72,38 @@ TEST_F(TestRenamerTest, NamesAndFilesInTheWay)
     EXPECT_EQ(RenamedFileName("T1_x.csv", "T1", "T1b"), "T1b_x.csv");
     EXPECT_EQ(RenamedFileName("xT1.csv", "T1", "T2"), "");
     EXPECT_EQ(PlanTestRename(m_Root / "T1", "", files).error, "Please specify a New Test Name.");
-    for (const char* name : {"a/b", "..", ".", "a\\b"})
-        EXPECT_FALSE(PlanTestRename(m_Root / "T1", name, files).IsValid()) << name;
+    // Names a test folder cannot carry on both platforms, told as such.
+    const struct
+    {
+        const char* name;
+        const char* error;
+    } refused[] = {
+        {"a/b", "The test name must be a plain name, without a path"},
+        {"..", "The test name must be a plain name, without a path"},
+        {".", "The test name must be a plain name, without a path"},
+        {"a\\b", "The test name must be a plain name, without a path"},
+        {"   ", "The test name is blank"},
+        {"Run:2",
+         "The test name holds a character a file name cannot hold on every platform (< > : \" | ? * or "
+         "a control character)"},
+        {"a?", nullptr},
+        {"a*b", nullptr},
+        {"a<b>", nullptr},
+        {"\"q\"", nullptr},
+        {"a|b", nullptr},
+        {"tab\there", nullptr},
+        {"T2 ", "The test name ends in a blank or a dot"},
+        {"T2.", nullptr},
+    };
+    for (const auto& c : refused) {
+        const TestRenamePlan plan = PlanTestRename(m_Root / "T1", c.name, files);
+        EXPECT_FALSE(plan.IsValid()) << c.name;
+        if (c.error) {
+            EXPECT_EQ(plan.error, std::string(c.error) + ".\nPlease specify a different name.") << c.name;
+        }
+    }
+    for (const char* name : {"Muscle 3 (left)", "Dehnung 37°C", "a,b;c", " leading"})
+        EXPECT_TRUE(PlanTestRename(m_Root / "T1", name, files).IsValid()) << name;
     fs::create_directory(m_Root / "T3");
     EXPECT_EQ(PlanTestRename(m_Root / "T1", "T3", files).error,
               "New Test Name already exists.\nPlease specify a different name.");

@@ -1,5 +1,6 @@
 #include "collections/test_folder.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <unistd.h>
@@ -30,11 +31,29 @@ bool StartsWith(const std::string& text, const std::string& start)
 
 } // namespace
 
-std::string TestNameProblem(const fs::path& folder, const std::string& name)
+std::string PortableNameProblem(const std::string& name, const std::string& what)
 {
     if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos ||
         name.find('\0') != std::string::npos)
-        return "the test name must be a plain name, without a path";
+        return what + " must be a plain name, without a path";
+    if (name.find_first_not_of(' ') == std::string::npos)
+        return what + " is blank";
+    const bool control = std::any_of(name.begin(), name.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7F;
+    });
+    if (control || name.find_first_of("<>:\"|?*") != std::string::npos)
+        return what + " holds a character a file name cannot hold on every platform (< > : \" | ? * or a "
+                      "control character)";
+    if (name.back() == ' ' || name.back() == '.')
+        return what + " ends in a blank or a dot";
+    return {};
+}
+
+std::string TestNameProblem(const fs::path& folder, const std::string& name)
+{
+    if (std::string problem = PortableNameProblem(name, "the test name"); !problem.empty())
+        return problem;
     const size_t limit = NameLimit(folder);
     const size_t ending = std::strlen(kLongestTestFileEnding);
     if (name.size() + ending > limit)

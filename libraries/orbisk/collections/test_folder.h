@@ -9,9 +9,15 @@ namespace orbisk {
 // endings; the longest decides how long a name may be.
 inline constexpr const char* kLongestTestFileEnding = ".0000000.000.tif.part";
 
-// Empty when `name` can name a test in `folder`: one plain name (no path
-// separator, not "." or ".."), short enough that every file the test writes
-// fits the file system's name limit. Else what is wrong with it.
+// Empty when `name` can name a file or folder on either platform: not blank,
+// no path separator, none of < > : " | ? * and no control character, not
+// ending in a blank or a dot (the other platform drops those); not "." or "..".
+// Else what is wrong with it, speaking of it as `what` ("the test name").
+std::string PortableNameProblem(const std::string& name, const std::string& what);
+
+// Empty when `name` can name a test in `folder`: a portable name short enough
+// that every file the test writes fits the file system's name limit. Else what
+// is wrong with it. Tests move between the platforms with their folders.
 std::string TestNameProblem(const std::filesystem::path& folder, const std::string& name);
 
 // Removes the files a test of that name wrote in its folder (test and data

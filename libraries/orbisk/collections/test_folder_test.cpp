@@ -37,6 +37,12 @@ TEST_F(TestFolderTest, NamesMustBePlainAndLeaveRoomForEveryFile)
     for (const std::string& name :
          std::vector<std::string>{"", ".", "..", "a/b", "a\\b", std::string("a\0b", 3)})
         EXPECT_EQ(TestNameProblem(folder, name), "the test name must be a plain name, without a path");
+    // Names the other platform's file names cannot carry.
+    for (const char* name : {" ", "\t", "a:b", "a<b", "a>b", "a\"b", "a|b", "a?b", "a*b", "line\nbreak",
+                             "del\x7f", "trailing ", "dot."})
+        EXPECT_NE(TestNameProblem(folder, name), "") << name;
+    for (const char* name : {"Muscle 3 (left)", "Dehnung 37°C", "a,b;c", " leading", "v1.2"})
+        EXPECT_EQ(TestNameProblem(folder, name), "") << name;
     // A folder still to be made is judged by the nearest one that exists.
     EXPECT_EQ(TestNameProblem(folder / "new" / "deeper", "Run1"), "");
 }
