@@ -1,9 +1,11 @@
 #include "quenmark/core/edge_tracker.h"
 
-#include "images/image_mono.h"
 #include "images/test_scratch_folder.h"
+#include "platform/headless_ui_service.h"
 #include "quenmark/core/data_column_info.h"
+#include "quenmark/core/stored_test.h"
 #include "quenmark/core/test_images.h"
+#include "testing/test_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +19,9 @@ namespace quenmark {
 namespace {
 
 using test::BandImage;
+using test::ColourCopy;
 using test::ColourImage;
+using test::GreyCopy;
 
 std::vector<int> SampleColumns(const EdgeTracker& tracker)
 {
@@ -136,16 +140,13 @@ TEST(EdgeTracker, LineCounts)
     EXPECT_EQ(forty.Widths().size(), 30u);
 }
 
-TEST(EdgeTracker, AGreyImageGivesNoWidths)
+TEST(EdgeTracker, AGreyImageMeasuresAsItsColourCopy)
 {
     EdgeTracker tracker = Tracker(10, 20, 110, 90, 6);
-    tracker.Measure(*BandImage(40, 60));
-    orbisk::ImageMono8 grey;
-    grey.Allocate(200, 120);
-    tracker.Measure(grey);
-    EXPECT_TRUE(tracker.Overlay().GetEdgePairs().empty());
-    EXPECT_TRUE(tracker.Widths().empty());
-    EXPECT_FALSE(tracker.Average());
+    tracker.Measure(*GreyCopy(*BandImage(40, 60)));
+    EXPECT_EQ(tracker.Overlay().GetEdgePairs().size(), 6u);
+    EXPECT_EQ(tracker.Widths(), std::vector<double>(6, 20.0));
+    EXPECT_EQ(tracker.Average(), 20.0);
 }
 
 class DilationExport : public orbisk::ScratchFolder
@@ -247,6 +248,54 @@ TEST_F(DilationExport, FailuresAndCancelLeaveNoFile)
     EXPECT_TRUE(loaded.empty());
     EXPECT_EQ(Read("d.csv"), "earlier");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_Folder), {}), 1);
+}
+
+// The frames the headless driver recorded (CTest fixture): 8-bit grey, as the
+// control program writes them. Each is measured, with the widths of its
+// colour copy, and the dilation export has a row of widths for every one.
+TEST(RecordedEdgeTracking, TheRecordingsGreyFramesAreMeasured)
+{
+    orbisk::HeadlessUiService ui;
+    StoredTest test;
+    ASSERT_EQ(test.Open(orbisk::test::RecordingsDir() / "csv" / "Run1" / "Run1.tst", ui), kOpenOk);
+    const DilationImageSource source = DilationImagesOf(test);
+    ASSERT_GE(source.images.size(), 2u);
+    // Across the middle of the frame, where the specimen lies between the grips.
+    const EdgeTracker tracker = Tracker(400, 100, 880, 860, 6);
+    std::vector<std::string> names;
+    for (const review::ImageRecord& record : source.images) {
+        SCOPED_TRACE(record.displayName);
+        names.push_back(record.displayName);
+        const std::unique_ptr<orbisk::Image> frame = source.load(record);
+        ASSERT_TRUE(frame);
+        ASSERT_EQ(frame->m_PixelType, orbisk::IMAGE_MONO8);
+        EdgeTracker grey = tracker;
+        grey.Measure(*frame);
+        EdgeTracker colour = tracker;
+        colour.Measure(*ColourCopy(*frame));
+        ASSERT_EQ(grey.Widths().size(), 6u);
+        ASSERT_TRUE(grey.Average());
+        EXPECT_GT(*grey.Average(), 0);
+        EXPECT_EQ(grey.Widths(), colour.Widths());
+        EXPECT_EQ(grey.Overlay().GetEdgePairs(), colour.Overlay().GetEdgePairs());
+    }
+    const std::filesystem::path csv = std::filesystem::path(::testing::TempDir()) / "RecordedDilations.csv";
+    const std::atomic<bool> go{false};
+    const DilationExportOutcome outcome = tracker.ExportDilations(csv, names, source, go);
+    EXPECT_EQ(outcome.write, ExportWrite::Written);
+    EXPECT_TRUE(outcome.missing.empty());
+    std::ifstream in(csv);
+    std::string line;
+    std::getline(in, line);
+    size_t rows = 0;
+    while (std::getline(in, line)) {
+        ++rows;
+        // Time, six widths and their average, none of them empty.
+        EXPECT_EQ(std::count(line.begin(), line.end(), ','), 7) << line;
+        EXPECT_EQ(line.find(",,"), std::string::npos) << line;
+    }
+    EXPECT_EQ(rows, names.size());
+    std::filesystem::remove(csv);
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 #include "quenmark/core/edge_tracking_page_rules.h"
 
-#include "images/image_mono.h"
 #include "platform/headless_ui_service.h"
 #include "quenmark/core/edge_tracker.h"
 #include "quenmark/core/test_images.h"
@@ -73,12 +72,10 @@ TEST_F(EdgeTrackingPageRulesTest, ShowsWidthsOnlyWhileEnabled)
     EXPECT_EQ(rows.front(), (std::pair<std::string, std::string>{"Line 1", "20.00"}));
     EXPECT_EQ(rows.back(), (std::pair<std::string, std::string>{"Line 6", "20.00"}));
     EXPECT_EQ(m_Rules.AverageText(), "20.00");
-    // A grey image has no widths: no rows and no average rather than 0/0.
-    orbisk::ImageMono8 grey;
-    grey.Allocate(200, 120);
-    m_Tracker.Measure(grey);
-    EXPECT_TRUE(m_Rules.WidthRows().empty());
-    EXPECT_EQ(m_Rules.AverageText(), "");
+    // A grey frame, as the control program records them, shows the same rows.
+    m_Tracker.Measure(*test::GreyCopy(*test::BandImage(40, 60)));
+    EXPECT_EQ(m_Rules.WidthRows(), rows);
+    EXPECT_EQ(m_Rules.AverageText(), "20.00");
 }
 
 TEST_F(EdgeTrackingPageRulesTest, EnablingSwitchesTheMeasurementOff)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "images/image_mono.h"
 #include "images/image_rgb8.h"
 
 #include <algorithm>
@@ -29,6 +30,28 @@ inline std::unique_ptr<orbisk::ImageRGB8> BandImage(double top, double bottom, u
     return ColourImage(width, height, [=](int, int y) {
         return std::clamp(std::min(y + 1.0, bottom) - std::max(static_cast<double>(y), top), 0.0, 1.0);
     });
+}
+
+// The grey copy of a colour image, as the control program records its frames.
+inline std::unique_ptr<orbisk::ImageMono8> GreyCopy(const orbisk::Image& colour)
+{
+    auto grey = std::make_unique<orbisk::ImageMono8>();
+    grey->Allocate(colour.m_Width, colour.m_Height);
+    for (int y = 0; y < static_cast<int>(colour.m_Height); ++y)
+        for (int x = 0; x < static_cast<int>(colour.m_Width); ++x)
+            grey->SetChannel(x, y, 0, colour.GetChannel(x, y, 0));
+    return grey;
+}
+
+// The colour copy of a grey image.
+inline std::unique_ptr<orbisk::ImageRGB8> ColourCopy(const orbisk::Image& grey)
+{
+    auto colour = std::make_unique<orbisk::ImageRGB8>();
+    colour->Allocate(grey.m_Width, grey.m_Height);
+    for (int y = 0; y < static_cast<int>(grey.m_Height); ++y)
+        for (int x = 0; x < static_cast<int>(grey.m_Width); ++x)
+            colour->SetChannel(x, y, 3, grey.GetChannel(x, y, 0));
+    return colour;
 }
 
 } // namespace quenmark::test

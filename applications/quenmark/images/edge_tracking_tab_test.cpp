@@ -3,7 +3,6 @@
 #include "controls/veltrane_button.h"
 #include "controls/veltrane_check_box.h"
 #include "controls/veltrane_edit.h"
-#include "images/image_mono.h"
 #include "platform/headless_ui_service.h"
 #include "quenmark/controls/grid_ctrl.h"
 #include "quenmark/core/edge_tracker.h"
@@ -79,12 +78,11 @@ TEST_F(EdgeTrackingTabTest, EnableShowsTheWidthsOfTheLines)
     EXPECT_EQ(m_Page.AverageEdit()->text(), "20.00");
     EXPECT_TRUE(m_Page.AverageEdit()->isReadOnly());
 
-    // A grey image: no widths, an empty table and no average.
-    m_View.image = std::make_unique<orbisk::ImageMono8>();
-    m_View.image->Allocate(200, 120);
+    // A grey frame, as the control program records them: the same widths.
+    m_View.image = test::GreyCopy(*test::BandImage(40, 60));
     m_View.UpdateEdgeTracking();
-    EXPECT_TRUE(GridRows().empty());
-    EXPECT_EQ(m_Page.AverageEdit()->text(), "");
+    EXPECT_EQ(GridRows(), rows);
+    EXPECT_EQ(m_Page.AverageEdit()->text(), "20.00");
 
     // Off: the widths are hidden.
     m_View.image = test::BandImage(40, 60);

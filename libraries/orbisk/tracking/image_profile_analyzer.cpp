@@ -212,7 +212,8 @@ double ImageProfileAnalyzer::PeakPosition()
     const Bounds b = SearchBounds(100, 100);
     m_Profile = Extract(*m_Image, true, m_BandStepB, m_BandStepA, b.x0, b.y0, b.width, b.height, true);
     const int32_t pos = BestBandPair(m_Profile, m_Window / m_BandStepA, m_Gap / m_BandStepA) * m_BandStepA;
-    m_Profile = Extract(*m_Image, true, 1, 1, std::max(b.x0, b.x0 + pos - 50), b.y0, m_Window + pos, b.height, true);
+    m_Profile =
+        Extract(*m_Image, true, 1, 1, std::max(b.x0, b.x0 + pos - 50), b.y0, m_Window + pos, b.height, true);
     return b.x0 + pos - 50 + PeakCentroid(m_Profile, 50, m_Window, 3);
 }
 
@@ -253,7 +254,8 @@ double ImageProfileAnalyzer::EdgeAngle() const
     const Bounds b = SearchBounds(30, 50);
     const double r = m_PositionX - b.x0;
     const int32_t stripX = b.x0 + static_cast<int32_t>(std::lround(r)) + m_Window / 2;
-    const Profile rows = Extract(*m_Image, false, m_BandStepB, m_BandStepA, stripX, b.y0, m_Gap, b.height, false);
+    const Profile rows =
+        Extract(*m_Image, false, m_BandStepB, m_BandStepA, stripX, b.y0, m_Gap, b.height, false);
     const auto s = static_cast<int32_t>(std::lround((m_Window / 2 + r) / m_BandStepB));
     const std::vector<Band> bands = TransitionScan(rows, s, 2 * m_HalfHeight / m_BandStepB);
     const auto expected = static_cast<int32_t>(std::lround((m_CentreY - b.y0) / m_BandStepB));
@@ -308,7 +310,12 @@ std::vector<EdgePair> ImageProfileFindLineEdges(const Image& image, const std::v
 {
     static constexpr int kKernel[10] = {-1, -1, -1, -1, -1, 1, 1, 1, 1, 1};
     std::vector<EdgePair> pairs;
-    if (image.m_PixelType != IMAGE_RGB8 || lines.empty())
+    // A grey pixel counts as a colour pixel of three equal channels, so that a
+    // grey frame and its colour copy give the same edges.
+    const bool colour = image.m_PixelType == IMAGE_RGB8;
+    if (!colour && image.m_PixelType != IMAGE_MONO8 && image.m_PixelType != IMAGE_MONO16)
+        return pairs;
+    if (lines.empty())
         return pairs;
     const auto width = static_cast<int32_t>(image.m_Width);
     const auto height = static_cast<int32_t>(image.m_Height);
@@ -319,9 +326,14 @@ std::vector<EdgePair> ImageProfileFindLineEdges(const Image& image, const std::v
         std::vector<int64_t> profile;
         for (int32_t row = first; row <= last; ++row) {
             int64_t sum = 0;
-            for (int32_t x = std::max(line.x - half, 0); x <= std::min(line.x + half, width - 1); ++x)
+            for (int32_t x = std::max(line.x - half, 0); x <= std::min(line.x + half, width - 1); ++x) {
+                if (!colour) {
+                    sum += 3 * static_cast<int64_t>(image.GetChannel(x, row, 0));
+                    continue;
+                }
                 for (int32_t channel = 0; channel < 3; ++channel)
                     sum += image.GetChannel(x, row, channel);
+            }
             profile.push_back(sum);
         }
         // A line shorter than the step has no edge to find.
@@ -342,7 +354,8 @@ std::vector<EdgePair> ImageProfileFindLineEdges(const Image& image, const std::v
                 rise = j;
             }
         }
-        pairs.push_back({{line.x, first + static_cast<int32_t>(fall) + 5}, {line.x, first + static_cast<int32_t>(rise) + 5}});
+        pairs.push_back({{line.x, first + static_cast<int32_t>(fall) + 5},
+                         {line.x, first + static_cast<int32_t>(rise) + 5}});
     }
     return pairs;
 }

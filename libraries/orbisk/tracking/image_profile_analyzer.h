@@ -65,10 +65,10 @@ private:
     std::vector<uint32_t> m_Profile;
 };
 
-// The upper and lower edge of a dark line along vertical scan lines of a
-// colour frame: per line (x, first row), the brightness summed over a band of
-// columns from the first row to `lastRow`, and the strongest fall and rise of
-// a ten-row step. Grey frames and an empty list give nothing.
+// The upper and lower edge of a dark line along vertical scan lines of a grey
+// or colour frame: per line (x, first row), the brightness summed over a band
+// of columns from the first row to `lastRow`, and the strongest fall and rise
+// of a ten-row step. Other pixel types and an empty list give nothing.
 std::vector<EdgePair> ImageProfileFindLineEdges(const Image& image, const std::vector<CnPixelLoc>& lines,
                                                 int32_t lastRow, int32_t bandWidth);
 

@@ -178,12 +178,37 @@ TEST(ImageProfileLineEdges, EdgesOfADarkLine)
     ASSERT_EQ(none.size(), 1u);
     EXPECT_EQ(none[0].first.y, 25);
     EXPECT_EQ(none[0].second.y, 25);
-    // Grey frames, no lines and lines too short for the step give nothing.
-    ImageMono8 grey;
-    grey.Allocate(10, 10);
-    EXPECT_TRUE(ImageProfileFindLineEdges(grey, {{3, 1}}, 9, 5).empty());
+    // No lines and lines too short for the step give nothing.
     EXPECT_TRUE(ImageProfileFindLineEdges(*image, {}, 180, 5).empty());
     EXPECT_TRUE(ImageProfileFindLineEdges(*image, {{30, 175}}, 180, 5).empty());
+}
+
+// The control program records grey frames: they give the edges of their
+// colour copies, at 8 and 16 bits.
+TEST(ImageProfileLineEdges, GreyFramesGiveTheEdgesOfTheirColourCopies)
+{
+    const auto colour = LineImage(70, 100);
+    ImageMono8 grey8;
+    ImageMono16 grey16;
+    grey8.Allocate(120, 200);
+    grey16.Allocate(120, 200);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 120; ++x) {
+            grey8.SetChannel(x, y, 0, colour->GetChannel(x, y, 0));
+            grey16.SetChannel(x, y, 0, static_cast<uint16_t>(colour->GetChannel(x, y, 0) * 257));
+        }
+    const std::vector<CnPixelLoc> lines = {{30, 20}, {80, 40}, {119, 0}};
+    const std::vector<EdgePair> expected = ImageProfileFindLineEdges(*colour, lines, 180, 5);
+    ASSERT_EQ(expected.size(), 3u);
+    for (const Image* grey : {static_cast<const Image*>(&grey8), static_cast<const Image*>(&grey16)}) {
+        const std::vector<EdgePair> pairs = ImageProfileFindLineEdges(*grey, lines, 180, 5);
+        ASSERT_EQ(pairs.size(), expected.size());
+        for (size_t i = 0; i < pairs.size(); ++i) {
+            EXPECT_EQ(pairs[i].first.y, expected[i].first.y) << i;
+            EXPECT_EQ(pairs[i].second.y, expected[i].second.y) << i;
+            EXPECT_EQ(pairs[i].first.x, expected[i].first.x) << i;
+        }
+    }
 }
 
 TEST(ImageProfileLineEdges, WidthsAtAScale)
