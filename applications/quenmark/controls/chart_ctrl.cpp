@@ -24,6 +24,12 @@ ChartPoint At(const QMouseEvent* event)
     return {point.x(), point.y()};
 }
 
+// Where the chart lies in its window: a margin of 3 all round.
+QRect ChartArea(const QRect& client)
+{
+    return client.adjusted(3, 3, -3, -3);
+}
+
 } // namespace
 
 CChartCtrlV2::CChartCtrlV2(QWidget* parent) : QWidget(parent)
@@ -45,17 +51,27 @@ void CChartCtrlV2::Redraw()
     QPainter painter(&m_Picture);
     const QRect client = rect();
     DrawChartBackground(painter, client, *this);
-    DrawChart(painter, client.adjusted(3, 3, -3, -3), *this, QtChartMeasure(&m_Picture));
+    DrawChart(painter, ChartArea(client), *this, QtChartMeasure(&m_Picture));
     painter.end();
     update();
 }
 
+void CChartCtrlV2::LayOut()
+{
+    if ((size() * devicePixelRatioF()).isEmpty())
+        return;
+    // Text is measured on a picture like the one a redraw draws on.
+    QPixmap probe(1, 1);
+    probe.setDevicePixelRatio(devicePixelRatioF());
+    LayOutChart(ChartArea(rect()), *this, QtChartMeasure(&probe));
+}
+
 void CChartCtrlV2::paintEvent(QPaintEvent*)
 {
-    if (!m_InitialRefresh) {
-        m_InitialRefresh = true;
+    // Drawn here only when it has no picture of its size yet: a long test's
+    // lines take a while to draw.
+    if (m_Picture.isNull() || m_Picture.size() != size() * devicePixelRatioF())
         RefreshCtrl();
-    }
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_Picture);
     if (ShowsZoomRectangle()) {
@@ -178,7 +194,7 @@ bool CChartCtrlV2::SaveAsImage(const std::string& fileName, QRect area, int bits
     QPainter painter(&image);
     const QRect whole(QPoint(0, 0), area.size());
     DrawChartBackground(painter, whole, *this);
-    DrawChart(painter, whole.adjusted(3, 3, -3, -3), *this, QtChartMeasure(&image));
+    DrawChart(painter, ChartArea(whole), *this, QtChartMeasure(&image));
     painter.end();
     QImageWriter writer(QString::fromStdString(fileName));
     const bool saved = writer.write(image);

@@ -35,6 +35,9 @@ public:
                      std::string* error = nullptr);
     // What the window shows, as last drawn.
     const QPixmap& Picture() const { return m_Picture; }
+    // Lays the chart out as a redraw would (the axes work out their steps),
+    // without drawing: for a caller that reads the steps before the one draw.
+    void LayOut();
 
     QSize sizeHint() const override { return QSize(400, 300); }
 
@@ -52,7 +55,6 @@ protected:
 
 private:
     QPixmap m_Picture;
-    bool m_InitialRefresh = false;
 };
 
 } // namespace quenmark

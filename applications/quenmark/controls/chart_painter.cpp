@@ -231,10 +231,14 @@ void DrawChartBackground(QPainter& painter, const QRect& rect, const ChartModelV
     }
 }
 
+void LayOutChart(const QRect& rect, ChartModelV2& chart, const ChartTextMeasure& measure)
+{
+    chart.LayoutChart({rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1}, measure);
+}
+
 void DrawChart(QPainter& painter, const QRect& rect, ChartModelV2& chart, const ChartTextMeasure& measure)
 {
-    const ChartRect area{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1};
-    chart.LayoutChart(area, measure);
+    LayOutChart(rect, chart, measure);
     const ChartRect& plotting = chart.GetPlottingRect();
     DrawTitle(painter, chart.GetTitle(), measure);
     for (int position = kLeftAxis; position <= kTopAxis; ++position)

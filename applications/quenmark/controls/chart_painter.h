@@ -28,5 +28,8 @@ void DrawChartBackground(QPainter& painter, const QRect& rect, const ChartModelV
 // Lays the chart out in `rect` and draws its title, axes, frame, series and
 // legend.
 void DrawChart(QPainter& painter, const QRect& rect, ChartModelV2& chart, const ChartTextMeasure& measure);
+// The layout DrawChart makes in the rectangle (title, legend, axes and their
+// ticks), without drawing anything.
+void LayOutChart(const QRect& rect, ChartModelV2& chart, const ChartTextMeasure& measure);
 
 } // namespace quenmark

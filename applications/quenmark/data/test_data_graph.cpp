@@ -271,7 +271,6 @@ void TestDataGraph::ShowPlot(GraphPlot plot, const std::string& xName, const std
     m_Chart->GetTitle().AddString(m_Title);
     bottom->SetLabelText(xName);
     left->SetLabelText(yName);
-    m_Chart->EnableRefresh(true);
     if (plot.timeMin != -1 || plot.timeMax != -1) {
         m_TimeMin = plot.timeMin;
         m_TimeMax = plot.timeMax;
@@ -285,12 +284,13 @@ void TestDataGraph::ShowPlot(GraphPlot plot, const std::string& xName, const std
         bottom->SetMinMax(m_Scaling.autoXMin, m_Scaling.autoXMax);
         left->SetMinMax(m_Scaling.autoYMin, m_Scaling.autoYMax);
         m_Chart->RefreshScreenAutoAxes();
-        m_Chart->RefreshCtrl(); // the axes work out their own steps as they are drawn
+        m_Chart->LayOut(); // the axes work out their own steps as they are laid out
         m_Scaling.autoXTick = StandardAxis(bottom)->GetTickIncrement();
         m_Scaling.autoYTick = StandardAxis(left)->GetTickIncrement();
         ApplyTickSteps();
-        m_Chart->RefreshCtrl();
     }
+    // Drawn once, with everything set: a long test's lines take a while to draw.
+    m_Chart->EnableRefresh(true);
     m_Plot = std::move(plot);
     m_Chart->m_ShowMarker = false;
 }

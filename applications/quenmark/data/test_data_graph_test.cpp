@@ -140,6 +140,28 @@ TEST_F(TestDataGraphTest, APlotReturnsToAutomaticScaling)
     EXPECT_GT(m_Graph.Scaling().autoXTick, 0);
 }
 
+// A plot is drawn once, after its axes took their steps for its ranges: the
+// steps are those the axes choose when drawn with these ranges, and what the
+// chart shows is what drawing it again shows.
+TEST_F(TestDataGraphTest, APlotIsDrawnWithItsFinishedAxes)
+{
+    ASSERT_EQ(m_Graph.PlotSelectedAxes({AllRows()}, {}), 0);
+    CChartCtrlV2& chart = *m_Graph.Chart();
+    const QImage plotted = chart.Picture().toImage();
+    ASSERT_FALSE(plotted.isNull());
+    chart.RefreshCtrl();
+    EXPECT_EQ(chart.Picture().toImage(), plotted);
+    EXPECT_EQ(chart.grab().toImage(), plotted);
+    auto* bottom = dynamic_cast<CChartStandardAxisV2*>(chart.GetBottomAxis());
+    auto* left = dynamic_cast<CChartStandardAxisV2*>(chart.GetLeftAxis());
+    ASSERT_TRUE(bottom && left);
+    bottom->SetTickIncrement(true, 0);
+    left->SetTickIncrement(true, 0);
+    chart.RefreshCtrl();
+    EXPECT_EQ(bottom->GetTickIncrement(), m_Graph.Scaling().autoXTick);
+    EXPECT_EQ(left->GetTickIncrement(), m_Graph.Scaling().autoYTick);
+}
+
 TEST_F(TestDataGraphTest, MarkerAndCoordinates)
 {
     ASSERT_EQ(m_Graph.PlotSelectedAxes({AllRows()}, {}), 0);
