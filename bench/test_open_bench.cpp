@@ -1,7 +1,8 @@
 // Opening a long test in the analysis program: a stored biaxial test of
 // 100,000 data rows and 2,000 images opened as the program opens it (the
 // collection, the axis information, the phase timing, the data table, the
-// image lists and the logs) and its first data graph built, beside the
+// image lists and the logs) and its first data graph plotted and drawn (the
+// Data tab's graph on the offscreen platform), beside the
 // yardstick of reading the bytes of those files once, listing the image
 // folder and converting every number once with from_chars.
 // "vs_read_and_convert" is the median ratio of an open to the yardstick run
@@ -9,11 +10,18 @@
 // processor: run it pinned to the processors it may use.
 
 #include "paired_ratio.h"
+#include "platform/busy_runner.h"
 #include "platform/headless_ui_service.h"
 #include "platform/program_folder.h"
 #include "quenmark/core/graph_scaling.h"
 #include "quenmark/core/graph_series_builder.h"
 #include "quenmark/core/quenmark_doc.h"
+#include "quenmark/core/scripted_save_path_chooser.h"
+#include "quenmark/data/data_services.h"
+#include "quenmark/data/test_data_graph.h"
+
+#include <QApplication>
+#include <QPixmap>
 
 #include <benchmark/benchmark.h>
 
@@ -124,28 +132,36 @@ const LongTest& Test()
     return test;
 }
 
-// An open test with the plot of the Data tab's first graph (its default axes,
-// one visible row of every phase).
+// An open test with the Data tab's first graph: its default axes, one
+// visible row of every phase, plotted and drawn.
 struct OpenTest
 {
     orbisk::HeadlessUiService ui;
+    quenmark::test::ScriptedSavePathChooser chooser;
+    orbisk::InlineBusyRunner runner;
+    quenmark::DataServices services{ui, chooser, runner, {}};
     quenmark::CQuenmarkDoc document;
-    quenmark::GraphPlot plot;
+    std::unique_ptr<quenmark::TestDataGraph> graph;
 };
 
 // The number of images and plotted points; 0 when the test did not open.
-size_t OpenAndPlot(OpenTest& open)
+size_t OpenAndDraw(OpenTest& open)
 {
     quenmark::CQuenmarkDoc& document = open.document;
     if (!document.OnOpenDocument(Test().TestFile(), open.ui, orbisk::ProgramFolder() / "Hardware.ini", {}))
         return 0;
-    const quenmark::DataTable& table = document.Test().GetDataTable();
-    const quenmark::GraphAxisChoices axes = quenmark::MakeGraphAxisChoices(table.GetChannels());
     quenmark::ChartFilter all;
     all.visible = true;
-    open.plot = quenmark::BuildDataGraphPlot(table, axes.names.at(static_cast<size_t>(axes.xDefault)),
-                                             axes.names.at(static_cast<size_t>(axes.yDefault)), {all}, {});
-    return document.Test().GetImages().size() + open.plot.plottedX.size();
+    open.graph = std::make_unique<quenmark::TestDataGraph>(&document.Test().GetDataTable(), open.services);
+    // Laid out as in a shown window, then plotted and painted.
+    open.graph->setAttribute(Qt::WA_DontShowOnScreen);
+    open.graph->resize(800, 500);
+    open.graph->show();
+    open.graph->FillAxisSelectors();
+    if (open.graph->PlotSelectedAxes({all}, {}) != 0)
+        return 0;
+    const QPixmap drawn = open.graph->grab();
+    return drawn.isNull() ? 0 : document.Test().GetImages().size() + open.graph->Plot().plottedX.size();
 }
 
 // The yardstick: every byte of the files read once, the image folder listed
@@ -177,7 +193,7 @@ double ReadAndConvert()
 void BM_OpenLongTest(benchmark::State& state)
 {
     auto open = std::make_unique<OpenTest>();
-    if (OpenAndPlot(*open) != kImages + kRows) {
+    if (OpenAndDraw(*open) != kImages + kRows) {
         state.SkipWithError("the test did not open whole");
         return;
     }
@@ -187,7 +203,7 @@ void BM_OpenLongTest(benchmark::State& state)
         state, "vs_read_and_convert",
         [&open] {
             open = std::make_unique<OpenTest>();
-            benchmark::DoNotOptimize(OpenAndPlot(*open));
+            benchmark::DoNotOptimize(OpenAndDraw(*open));
         },
         [&sink] { sink += ReadAndConvert(); }, [&open] { open.reset(); });
     benchmark::DoNotOptimize(sink);
@@ -204,4 +220,16 @@ BENCHMARK(BM_ReadAndConvert)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // The graph is drawn offscreen wherever the benchmark runs.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
