@@ -152,7 +152,10 @@ GraphSeries CurveFitSeries(const CurveFit& fit, const std::string& name, ColorRe
     series.name = name;
     series.line = LineSettings{kFitLineWidth, colour, kDotStyle};
     series.x = fit.GetXData();
-    series.y = fit.GetFittedValues();
+    // A fit without a model (one kept from a template whose rows no longer fit
+    // it) draws nothing, never its stand-in values as a line.
+    if (fit.IsFitted())
+        series.y = fit.GetFittedValues();
     series.y.resize(series.x.size(), std::nan(""));
     return series;
 }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace quenmark {
 namespace {
 
@@ -135,6 +138,18 @@ TEST_F(GraphSeriesBuilderTest, MatchingFitsAreDrawnDottedInTheirRowColour)
     // A visible fit filter never matches a cleared row.
     EXPECT_FALSE(FitMatchesGraph(*fits[0].fit, kTime, kForce, {Filter("All", false)}));
     EXPECT_TRUE(FitMatchesGraph(*fits[2].fit, kTime, kForce, {visibleAll, Filter("Hold", false)}));
+}
+
+TEST_F(GraphSeriesBuilderTest, AFitWithoutAModelDrawsNothing)
+{
+    for (int kind : {CurveFitLogarithmic, CurveFitExponential}) {
+        const auto fit = CreateCurveFit(kind, {0, 1, 2}, {0, 1, 2}); // ln 0, and y = 0
+        ASSERT_FALSE(fit->IsFitted());
+        const GraphSeries series = CurveFitSeries(*fit, "CF", Rgb(1, 2, 3));
+        EXPECT_EQ(series.x, (Values{0, 1, 2}));
+        ASSERT_EQ(series.y.size(), 3u);
+        EXPECT_TRUE(std::all_of(series.y.begin(), series.y.end(), [](double y) { return std::isnan(y); }));
+    }
 }
 
 TEST_F(GraphSeriesBuilderTest, ResultsPanelPlotsOnlyPassingRowsInBlack)
