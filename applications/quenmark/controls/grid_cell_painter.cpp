@@ -93,6 +93,16 @@ void DrawCellText(QPainter& painter, const QString& text, const GridRect& rect, 
     painter.restore();
 }
 
+// A cell's font for a print: the page is laid out in the grid's screen pixels
+// and scaled to the paper, so the font is sized in those pixels too (a size in
+// points would be taken at the printer's resolution and scaled once more).
+QFont PrintedFont(const GridFont& font, const CGridCtrl& grid)
+{
+    QFont printed = ToQFont(font);
+    printed.setPixelSize(std::max(1, qRound(printed.pointSizeF() * grid.logicalDpiY() / 72.0)));
+    return printed;
+}
+
 const QPixmap* UsableImage(const CGridCtrl& grid, const CGridCellBase& cell)
 {
     return cell.GetImage() >= 0 ? grid.GetImage(cell.GetImage()) : nullptr;
@@ -207,7 +217,7 @@ bool PrintGridCell(QPainter& painter, const CGridCtrl& grid, const CGridCellBase
                           static_cast<int>(text.blue() * 0.11));
     }
     if (const GridFont* font = cell.GetFont())
-        painter.setFont(ToQFont(*font));
+        painter.setFont(PrintedFont(*font, grid));
     GridRect rect{cellRect.left(), cellRect.top(), cellRect.right() + 1, cellRect.bottom() + 1};
     if (cell.IsFixed() && grid.Settings().gridLines != GVL_NONE) {
         DrawFixedEdges(painter, {rect.left, rect.top, rect.right - 1, rect.bottom - 1}, false,

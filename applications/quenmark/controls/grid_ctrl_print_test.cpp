@@ -1,5 +1,6 @@
 #include "quenmark/controls/grid_ctrl.h"
-#include "quenmark/controls/pdf_page_count.h"
+
+#include "testing/pdf_pages.h"
 
 #include <QFile>
 #include <QImage>
@@ -10,13 +11,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
 namespace quenmark {
 namespace {
 
-using test::PdfPageCount;
+using orbisk::test::FindWord;
+using orbisk::test::InkBounds;
+using orbisk::test::PdfPages;
+using orbisk::test::PdfWord;
+
+int PdfPageCount(const QString& path)
+{
+    return PdfPages(path).Count();
+}
 
 // A grid that notes the pages it prints and can be told to cancel the print
 // while printing one of them.
@@ -129,6 +139,75 @@ TEST(GridPrintTest, APdfThatCannotBeWrittenFails)
     EXPECT_EQ(grid.Print(printer), GridPrintOutcome::Failed);
     EXPECT_TRUE(grid.pages.empty());
     EXPECT_FALSE(QFile::exists(path));
+}
+
+// Named values as the Data tab's current point and the Results tab's panels
+// show them: a heading row, the names in a fixed column, the values and their
+// units beside them, every cell in the grid's font.
+class NamedValuesGrid : public CGridCtrl
+{
+public:
+    NamedValuesGrid() : CGridCtrl(nullptr, 5, 3, 1, 1)
+    {
+        const char* const cells[5][3] = {{"Channel", "Value", "Unit"},
+                                         {"Time", "12.50", "s"},
+                                         {"Maximum Load", "506.30", "mN"},
+                                         {"Maximum Stress", "0.20", "MPa"},
+                                         {"Break Detected", "False", "-"}};
+        for (int row = 0; row < 5; ++row)
+            for (int col = 0; col < 3; ++col)
+                SetItemText(row, col, cells[row][col]);
+        SetColumnWidth(0, 150);
+        SetColumnWidth(1, 90);
+        SetColumnWidth(2, 60);
+        SetAllRowHeights(25);
+    }
+};
+
+// The printed page shows every cell's text, the names' column included, in
+// letters of about the size they have on screen (the grid is laid out in
+// screen pixels and scaled to the paper), within the page and in the order of
+// the columns. The page is rendered as a person would see it.
+TEST(GridPrintTest, APrintedPageShowsEveryCellReadably)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("values.pdf"));
+    NamedValuesGrid grid;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    ToPdf(printer, path);
+    ASSERT_EQ(grid.Print(printer), GridPrintOutcome::Printed);
+
+    const PdfPages pdf(path);
+    ASSERT_EQ(pdf.Count(), 1);
+    const QSizeF page = pdf.PageSize(0);
+    const std::vector<PdfWord> words = pdf.Words(0);
+    std::vector<double> columnLefts(3, page.width());
+    for (int row = 0; row < grid.GetRowCount(); ++row)
+        for (int col = 0; col < grid.GetColumnCount(); ++col) {
+            const QString text = QString::fromStdString(grid.GetItemText(row, col));
+            const QString first = text.section(QLatin1Char(' '), 0, 0);
+            const PdfWord* word = FindWord(words, first);
+            ASSERT_NE(word, nullptr) << text.toStdString();
+            // A 9-point screen font prints between 6 and 14 points high.
+            EXPECT_GT(word->box.height(), 6.0) << text.toStdString();
+            EXPECT_LT(word->box.height(), 14.0) << text.toStdString();
+            EXPECT_TRUE(QRectF(QPointF(0, 0), page).contains(word->box)) << text.toStdString();
+            columnLefts[static_cast<size_t>(col)] =
+                std::min(columnLefts[static_cast<size_t>(col)], word->box.left());
+        }
+    EXPECT_LT(columnLefts[0], columnLefts[1]);
+    EXPECT_LT(columnLefts[1], columnLefts[2]);
+    EXPECT_NE(FindWord(words, QStringLiteral("Page")), nullptr);
+
+    // On the picture the ink stays inside the page's margins.
+    const QImage picture = pdf.Render(0, 72);
+    const QRect ink = InkBounds(picture);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GT(ink.left(), 0);
+    EXPECT_GT(ink.top(), 0);
+    EXPECT_LT(ink.right(), picture.width() - 1);
+    EXPECT_LT(ink.bottom(), picture.height() - 1);
 }
 
 } // namespace

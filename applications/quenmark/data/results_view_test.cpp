@@ -6,8 +6,12 @@
 #include "quenmark/data/curve_fit_results.h"
 #include "quenmark/data/results_fixture.h"
 
+#include "testing/pdf_pages.h"
+
 #include <QLabel>
+#include <QPrinter>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -114,6 +118,32 @@ TEST_F(ResultsViewTest, Export)
     EXPECT_EQ(m_Test.m_Ui.Questions()[1].text.rfind(
                   "The results could not be written to " + nowhere.string() + ":\n", 0),
               0u);
+}
+
+// A panel's table printed: every result's name and value on the page, in
+// letters of a printout's size (the panels' tables are sized from their text).
+TEST_F(ResultsViewTest, APrintedPanelShowsEveryResult)
+{
+    m_View.AddAxisResults(kLinearElastic, Results(), 0, {Line("Fit1")});
+    CGridCtrl& grid = *m_View.GetAxisPanels()[0]->GetGrid();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("results.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    ASSERT_EQ(grid.Print(printer), GridPrintOutcome::Printed);
+
+    const orbisk::test::PdfPages pages(path);
+    ASSERT_EQ(pages.Count(), 1);
+    const std::vector<orbisk::test::PdfWord> words = pages.Words(0);
+    for (int row = 0; row < grid.GetRowCount(); ++row)
+        for (int col = 0; col < grid.GetColumnCount(); ++col) {
+            const QString first =
+                QString::fromStdString(grid.GetItemText(row, col)).section(QLatin1Char(' '), 0, 0);
+            const orbisk::test::PdfWord* word = orbisk::test::FindWord(words, first);
+            ASSERT_NE(word, nullptr) << row << "," << col << " " << first.toStdString();
+            EXPECT_LT(word->box.height(), 16.0) << first.toStdString();
+        }
 }
 
 } // namespace

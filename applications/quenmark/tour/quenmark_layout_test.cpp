@@ -5,6 +5,7 @@
 
 #include "testing/test_paths.h"
 
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -44,9 +45,10 @@ bool IsOutstanding(const QString& window, const window_checks::LayoutFinding& fi
 // no text clipped, no row shorter than its font, nothing cut off or off the screen.
 TEST(QuenmarkLayout, RecordedTestWindowsShowWhole)
 {
-    const fs::path test = fs::path(::testing::TempDir()) / "quenmark_layout" / "Run1";
-    fs::remove_all(test.parent_path());
-    fs::create_directories(test.parent_path());
+    // The screens' tests run side by side: each tours a copy of its own.
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const fs::path test = fs::path(folder.path().toStdString()) / "Run1";
     fs::copy(orbisk::test::RecordingsDir() / "csv" / "Run1", test, fs::copy_options::recursive);
 
     QuenmarkSession session;
@@ -64,7 +66,6 @@ TEST(QuenmarkLayout, RecordedTestWindowsShowWhole)
     for (const char* name : {"data", "data-four-graphs", "results", "image", "image-edge-tracking"})
         EXPECT_NE(std::find(visited.begin(), visited.end(), QString::fromLatin1(name)), visited.end())
             << name;
-    fs::remove_all(test.parent_path());
 }
 
 } // namespace

@@ -9,7 +9,6 @@
 #include "platform/settings_store.h"
 #include "quenmark/controls/chart_ctrl.h"
 #include "quenmark/controls/grid_ctrl.h"
-#include "quenmark/controls/pdf_page_count.h"
 #include "quenmark/core/edge_tracker.h"
 #include "quenmark/core/print_table_choice.h"
 #include "quenmark/core/quenmark_doc.h"
@@ -45,6 +44,7 @@
 #include "review/ui/export_points_dlg.h"
 #include "review/ui/tracking_dlg.h"
 
+#include "testing/pdf_pages.h"
 #include "testing/test_files.h"
 
 #include <QAction>
@@ -939,7 +939,7 @@ TEST_F(QuenmarkWindowsTest, PrintCommandsPrintTheShownTableOfTheActiveTest)
     EXPECT_EQ(chooser.asked[0].defaultPath, orbisk::test::OtherPlatformTest() / "Table1.pdf");
     const int pages = LaidOutPages(*data.CurveFitGrid(), root / "scratch.pdf");
     EXPECT_GE(pages, 1);
-    EXPECT_EQ(test::PdfPageCount(QString::fromStdString((root / "fits.pdf").string())), pages);
+    EXPECT_EQ(orbisk::test::PdfPages(QString::fromStdString((root / "fits.pdf").string())).Count(), pages);
 
     // A cancelled save-as prints nothing.
     frame.Action(ID_FILE_PRINT_PDF)->trigger();
@@ -976,6 +976,46 @@ TEST_F(QuenmarkWindowsTest, PrintCommandsPrintTheShownTableOfTheActiveTest)
     ASSERT_TRUE(QTest::qWaitFor([&] { return frame.ShownMenuId() == 128; }, kWaitMs));
     EXPECT_FALSE(frame.Action(ID_FILE_PRINT)->isEnabled());
     EXPECT_FALSE(frame.Action(ID_FILE_PRINT_PDF)->isEnabled());
+}
+
+// A printed table shows what the window shows: the current point's channel
+// names (its fixed column) and values, each on the page in letters of a
+// printout's size.
+TEST_F(QuenmarkWindowsTest, APrintedCurrentPointShowsEveryNameAndValue)
+{
+    test::ScriptedSavePathChooser chooser;
+    frame.SetSavePathChooser(chooser);
+    CChildFrame* child = OpenTest(orbisk::test::OtherPlatformTest());
+    ASSERT_NE(child, nullptr);
+    CDataView& data = *child->View()->Data();
+    CGridCtrl& grid = *data.CurrentPointGrid();
+    data.SetCurrentTime(1.0);
+    grid.View()->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(frame.PrintedTable(), &grid);
+
+    const fs::path pdf = root / "point.pdf";
+    chooser.answers.push_back(pdf);
+    frame.Action(ID_FILE_PRINT_PDF)->trigger();
+    const orbisk::test::PdfPages pages(QString::fromStdString(pdf.string()));
+    ASSERT_GE(pages.Count(), 1);
+    const std::vector<orbisk::test::PdfWord> words = pages.AllWords();
+    ASSERT_GT(grid.GetRowCount(), 3);
+    for (int row = 0; row < grid.GetRowCount(); ++row)
+        for (int col = 0; col < grid.GetColumnCount(); ++col) {
+            const QString first =
+                QString::fromStdString(grid.GetItemText(row, col)).section(QLatin1Char(' '), 0, 0);
+            if (first.isEmpty())
+                continue;
+            const orbisk::test::PdfWord* word = orbisk::test::FindWord(words, first);
+            ASSERT_NE(word, nullptr) << row << "," << col << " " << first.toStdString();
+            EXPECT_LT(word->box.height(), 16.0) << first.toStdString();
+        }
+    // The names' column has ink: its letters were drawn, not only the cells' lines.
+    const QImage picture = pages.Render(0, 72);
+    const orbisk::test::PdfWord* name = orbisk::test::FindWord(words, QStringLiteral("Time"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_FALSE(orbisk::test::InkBounds(picture.copy(name->box.toAlignedRect())).isEmpty());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "quenmark/controls/core/grid_model.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 
@@ -76,11 +77,16 @@ GridPrintLayout::GridPrintLayout(const GridModel& grid, const GridPrintDevice& d
     : m_Grid(grid)
 {
     m_MarginWidth = device.charWidth * (margins.leftMargin + margins.rightMargin);
-    if (physicalScale && device.printerDpiX > 0 && device.printerDpiY > 0) {
-        m_LogicalWidth = device.pageWidth * device.screenDpiX / device.printerDpiX * 3 / 4;
+    const bool knownDpi = device.printerDpiX > 0 && device.printerDpiY > 0;
+    const int physicalWidth =
+        knownDpi ? device.pageWidth * device.screenDpiX / device.printerDpiX * 3 / 4 : 0;
+    if (physicalScale && knownDpi) {
+        m_LogicalWidth = physicalWidth;
         m_LogicalHeight = device.pageHeight * device.screenDpiY / device.printerDpiY * 3 / 4;
     } else {
-        m_LogicalWidth = grid.GetVirtualWidth() + m_MarginWidth;
+        // All columns fit across the paper; a grid narrower than that prints
+        // as at physical scale instead of magnified to the paper's width.
+        m_LogicalWidth = std::max(grid.GetVirtualWidth() + m_MarginWidth, physicalWidth);
         m_LogicalHeight = MulDiv(m_LogicalWidth, device.pageHeight, device.pageWidth);
     }
     int fixedHeight = 0;

@@ -34,23 +34,44 @@ TEST(GridPrintLayoutTest, AllColumnsFitAcrossAndRowsBreakIntoPagesDown)
 {
     GridModel grid;
     Shape(grid, 30, 4);
-    // 540 logical pixels across a page of 1000 x 1400: 756 down, 676 for rows.
-    const GridPrintLayout fits(grid, Printer(1000, 1400), {}, false);
+    // 540 logical pixels across a page of 1000 x 1400 at 300 dpi: 756 down, 676 for rows.
+    const GridPrintLayout fits(grid, Printer(1000, 1400, 300), {}, false);
     EXPECT_EQ(fits.LogicalWidth(), 540);
     EXPECT_EQ(fits.LogicalHeight(), 756);
     EXPECT_EQ(fits.RowsHeight(), 676);
     // 30 rows of 20 (600) fit: one page; making the last row 77 high (677) does not.
     EXPECT_EQ(fits.PageCount(), 1);
     grid.SetRowHeight(30, 96);
-    const GridPrintLayout full(grid, Printer(1000, 1400), {}, false);
+    const GridPrintLayout full(grid, Printer(1000, 1400, 300), {}, false);
     EXPECT_EQ(full.PageCount(), 1);
     grid.SetRowHeight(30, 97);
-    const GridPrintLayout over(grid, Printer(1000, 1400), {}, false);
+    const GridPrintLayout over(grid, Printer(1000, 1400, 300), {}, false);
     EXPECT_EQ(over.PageCount(), 2);
     EXPECT_EQ(over.FirstRowOfPage(1), 1);
     EXPECT_EQ(over.FirstRowOfPage(2), 30);
     EXPECT_EQ(over.EndRow(1), 30);
     EXPECT_EQ(over.EndRow(30), 31);
+}
+
+// A grid narrower than the paper prints as at physical scale (its pixels at
+// the size they print with physical scale on) instead of being magnified to
+// the paper's width; a wider one still fits across.
+TEST(GridPrintLayoutTest, ANarrowGridIsNotMagnifiedToThePapersWidth)
+{
+    struct Case
+    {
+        int cols;
+        int width;
+    };
+    // 1000 printer pixels at 96 dpi are 750 logical pixels at physical scale.
+    for (const Case& c : {Case{1, 750}, Case{6, 750}, Case{10, 1140}}) {
+        GridModel grid;
+        Shape(grid, 3, c.cols);
+        const GridPrintLayout layout(grid, Printer(1000, 1400), {}, false);
+        EXPECT_EQ(layout.LogicalWidth(), c.width) << c.cols;
+        EXPECT_EQ(layout.LogicalHeight(), c.width * 1400 / 1000) << c.cols;
+        EXPECT_EQ(layout.PagesAcross(), 1) << c.cols;
+    }
 }
 
 TEST(GridPrintLayoutTest, WithoutPhysicalScaleTheCountIsThePagesDownHoweverWide)
@@ -104,7 +125,7 @@ TEST(GridPrintLayoutTest, ARowTallerThanThePageHasAPageOfItsOwn)
         Shape(grid, 6, 1);
         grid.SetRowHeight(c.tallRow, 500);
         // 240 logical pixels across a square page: 160 for rows.
-        const GridPrintLayout layout(grid, Printer(1000, 1000), {}, false);
+        const GridPrintLayout layout(grid, Printer(1000, 1000, 300), {}, false);
         ASSERT_EQ(layout.RowsHeight(), 160) << c.tallRow;
         ASSERT_EQ(layout.PageCount(), c.pages) << c.tallRow;
         int printed = 0;
