@@ -23,6 +23,7 @@
 #include "quenmark/images/image_view.h"
 #include "quenmark/images/video_export_dlg.h"
 #include "quenmark/ui/about_dialog.h"
+#include "quenmark/ui/analysis_menus.h"
 #include "quenmark/ui/child_frame.h"
 #include "quenmark/ui/quenmark_view.h"
 #include "quenmark/ui/save_analysis_template_dlg.h"
@@ -508,6 +509,9 @@ void CMainFrame::BuildMenus()
     connect(exit, &QAction::triggered, this, &QWidget::close);
 
     if (test) {
+        AddAnalysisMenus(
+            *bar, [this] { return ActiveChild() ? ActiveChild()->View() : nullptr; },
+            [this](QMenu* menu, int id, const QString& text) { return AddCommand(menu, id, text, true); });
         QMenu* tools = bar->addMenu(QStringLiteral("Tools"));
         // Offered where the test renamer is given to the document.
         QAction* rename = AddCommand(tools, ID_TEST_RENAMER, QStringLiteral("Test Renamer"),

@@ -2,6 +2,7 @@
 #include "controls/comments_dlg.h"
 #include "controls/progress_wnd.h"
 #include "controls/report_ctrl.h"
+#include "controls/veltrane_button.h"
 #include "images/image_loader.h"
 #include "images/image_mono.h"
 #include "platform/headless_ui_service.h"
@@ -21,6 +22,7 @@
 #include "quenmark/data/chart_filter_table.h"
 #include "quenmark/data/compare_tests_selection_dlg.h"
 #include "quenmark/data/curve_fit_results.h"
+#include "quenmark/data/data_layout_dlg.h"
 #include "quenmark/data/data_view.h"
 #include "quenmark/data/export_results_dlg.h"
 #include "quenmark/data/material_modelling_sheet.h"
@@ -31,9 +33,13 @@
 #include "quenmark/data/test_data_graph.h"
 #include "quenmark/data/youngs_modulus_dlg.h"
 #include "quenmark/images/edge_tracking_export_dlg.h"
+#include "quenmark/images/edge_tracking_tab.h"
+#include "quenmark/images/feature_tracking_tab.h"
 #include "quenmark/images/image_view.h"
+#include "quenmark/images/tracking_tab_ctrl.h"
 #include "quenmark/images/video_export_dlg.h"
 #include "quenmark/ui/about_dialog.h"
+#include "quenmark/ui/analysis_menus.h"
 #include "quenmark/ui/child_frame.h"
 #include "quenmark/ui/main_frame.h"
 #include "quenmark/ui/quenmark_view.h"
@@ -262,6 +268,69 @@ TEST_F(QuenmarkWindowsTest, MenusRecentFilesAndAbout)
     frame.CloseAllWindows();
     EXPECT_TRUE(QTest::qWaitFor([&] { return frame.ShownMenuId() == 128; }, kWaitMs));
     EXPECT_TRUE(app.Documents().empty());
+}
+
+// Every command a button of the test's tabs starts is in the Analysis or
+// Images menu too, offered as its button is; run from the menu it shows the
+// tab of its button and does what the button does.
+TEST_F(QuenmarkWindowsTest, TheAnalysisMenusRunTheTabsButtons)
+{
+    // The commands save the test's analysis: a copy of the test.
+    const fs::path test = root / "Run1";
+    fs::copy(orbisk::test::OtherPlatformTest(), test, fs::copy_options::recursive);
+    ASSERT_NE(OpenTest(test), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.ShownMenuId() == 130; }, kWaitMs));
+    CQuenmarkView& tabs = *frame.ActiveChild()->View();
+    ASSERT_NE(tabs.Image(), nullptr);
+    const struct
+    {
+        int id;
+        QAbstractButton* button; // null: its tab is not there yet
+    } kCommands[] = {
+        {ID_ANALYSIS_SPECIMEN_DIMENSIONS, tabs.Data()->Button(QStringLiteral("Specimen \nDimensions"))},
+        {ID_ANALYSIS_ADD_CURVE_FIT, tabs.Data()->Button(QStringLiteral("Add Curve Fit"))},
+        {ID_ANALYSIS_MATERIAL_MODELLING, tabs.Data()->Button(QStringLiteral("Material\n Modelling "))},
+        {ID_ANALYSIS_COMPARE_TESTS, tabs.Data()->Button(QStringLiteral("Compare \nTests"))},
+        {ID_ANALYSIS_GRAPH_ARRANGEMENT, tabs.Data()->Button(QStringLiteral("Graph\n Arrangement"))},
+        {ID_ANALYSIS_TEST_PROTOCOL, tabs.Data()->Button(QStringLiteral("Test\n Protocol"))},
+        {ID_ANALYSIS_COMMENTS, tabs.Data()->Button(QStringLiteral("Comments"))},
+        {ID_ANALYSIS_EXPORT_RESULTS, nullptr},
+        {ID_IMAGES_ARRANGEMENT, tabs.Image()->Button(QStringLiteral("Image Arrangement"))},
+        {ID_IMAGES_EXPORT_MOVIE, tabs.Image()->Button(QStringLiteral("Export Movie"))},
+        {ID_IMAGES_CREATE_TRACKING_SET, tabs.Image()->FeaturePage().Button(QStringLiteral("Create"))},
+        {ID_IMAGES_EDIT_TRACKING_SET, tabs.Image()->FeaturePage().Button(QStringLiteral("Edit"))},
+        {ID_IMAGES_DELETE_TRACKING_SET, tabs.Image()->FeaturePage().Button(QStringLiteral("Delete"))},
+        {ID_IMAGES_EXPORT_POINTS, tabs.Image()->FeaturePage().Button(QStringLiteral("Export"))},
+        {ID_IMAGES_SELECT_IMAGES, tabs.Image()->FeaturePage().Button(QStringLiteral("Select Images"))},
+        {ID_IMAGES_EXPORT_EDGES, tabs.Image()->TrackingTabs()->GetEdgeTrackingTab().ExportButton()},
+    };
+    for (const auto& command : kCommands) {
+        QAction* action = frame.Action(command.id);
+        ASSERT_NE(action, nullptr) << command.id;
+        EXPECT_EQ(action->isEnabled(), command.button && command.button->isEnabled()) << command.id;
+    }
+
+    // From the Image tab, Graph Arrangement shows the Data tab and its dialog.
+    tabs.setCurrentWidget(tabs.Image());
+    QWidget* shownWithDialog = nullptr;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<DataLayoutDlg*>(QApplication::activeModalWidget())) {
+            shownWithDialog = tabs.currentWidget();
+            dialog->reject();
+        }
+    });
+    frame.Action(ID_ANALYSIS_GRAPH_ARRANGEMENT)->trigger();
+    EXPECT_EQ(shownWithDialog, tabs.Data());
+
+    // The Edge Tracking page's export shows that page.
+    tabs.setCurrentWidget(tabs.Data());
+    frame.Action(ID_IMAGES_EXPORT_EDGES)->trigger();
+    EXPECT_EQ(tabs.currentWidget(), tabs.Image());
+    EXPECT_EQ(tabs.Image()->TrackingTabs()->currentWidget(),
+              &tabs.Image()->TrackingTabs()->GetEdgeTrackingTab());
+
+    frame.Action(ID_ANALYSIS_MATERIAL_MODELLING)->trigger();
+    EXPECT_NE(frame.MaterialModellingDialog(), nullptr);
 }
 
 TEST_F(QuenmarkWindowsTest, ResultsTabIsAddedOnce)
