@@ -285,8 +285,7 @@ void TestDataGraph::ShowPlot(GraphPlot plot, const std::string& xName, const std
         left->SetMinMax(m_Scaling.autoYMin, m_Scaling.autoYMax);
         m_Chart->RefreshScreenAutoAxes();
         m_Chart->LayOut(); // the axes work out their own steps as they are laid out
-        m_Scaling.autoXTick = StandardAxis(bottom)->GetTickIncrement();
-        m_Scaling.autoYTick = StandardAxis(left)->GetTickIncrement();
+        StoreAutomaticTickSteps();
         ApplyTickSteps();
     }
     // Drawn once, with everything set: a long test's lines take a while to draw.
@@ -338,15 +337,27 @@ void TestDataGraph::ApplyAxisRanges()
     m_Chart->GetLeftAxis()->SetMinMax(yMin, yMax);
 }
 
+void TestDataGraph::StoreAutomaticTickSteps()
+{
+    m_Scaling.autoXTick = StandardAxis(m_Chart->GetBottomAxis())->GetTickIncrement();
+    m_Scaling.autoYTick = StandardAxis(m_Chart->GetLeftAxis())->GetTickIncrement();
+}
+
 void TestDataGraph::ApplyTickSteps()
 {
-    // A step that is not positive is refused by the axis, which keeps its own.
-    StandardAxis(m_Chart->GetBottomAxis())->SetTickIncrement(false, m_Scaling.XTickStep());
-    StandardAxis(m_Chart->GetLeftAxis())->SetTickIncrement(false, m_Scaling.YTickStep());
+    // An automatic step stays the axis' own and follows the graph's size: fixed
+    // when plotted, it kept the step of a graph not yet laid out (the first
+    // graph of a test just opened drew a line per unit of a long time axis, or
+    // a single tick over a range below one). A step that is not positive is
+    // refused by the axis, which keeps its own.
+    StandardAxis(m_Chart->GetBottomAxis())->SetTickIncrement(m_Scaling.autoTicksX, m_Scaling.manualXTick);
+    StandardAxis(m_Chart->GetLeftAxis())->SetTickIncrement(m_Scaling.autoTicksY, m_Scaling.manualYTick);
 }
 
 void TestDataGraph::OnScalingSettings()
 {
+    // The dialog offers the steps the axes draw now.
+    StoreAutomaticTickSteps();
     ManualScalingDlg dialog(m_Scaling, m_Services.ui, this);
     if (dialog.exec() == QDialog::Accepted)
         m_Scaling = dialog.GetSettings();

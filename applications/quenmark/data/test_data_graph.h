@@ -59,6 +59,8 @@ public:
     GraphScalingSettings& Scaling() { return m_Scaling; }
     void ApplyAxisRanges();
     void ApplyTickSteps();
+    // The steps the axes draw with now become the scaling's automatic ones.
+    void StoreAutomaticTickSteps();
     // The scaling dialog on a copy of the record, applied after OK.
     void OnScalingSettings();
 

@@ -5,6 +5,7 @@
 #include "quenmark/controls/chart_ctrl.h"
 #include "quenmark/core/data_table.h"
 #include "quenmark/core/scripted_save_path_chooser.h"
+#include "quenmark/core/specimen_dimensions.h"
 #include "quenmark/data/data_services.h"
 
 #include <QComboBox>
@@ -160,6 +161,56 @@ TEST_F(TestDataGraphTest, APlotIsDrawnWithItsFinishedAxes)
     chart.RefreshCtrl();
     EXPECT_EQ(bottom->GetTickIncrement(), m_Graph.Scaling().autoXTick);
     EXPECT_EQ(left->GetTickIncrement(), m_Graph.Scaling().autoYTick);
+}
+
+// The pixels between neighbouring ticks of an axis as drawn.
+std::vector<int> TickSpacings(const CChartAxisV2& axis)
+{
+    std::vector<int> spacings;
+    const std::vector<double> ticks = axis.TickValues();
+    for (size_t i = 1; i < ticks.size(); ++i)
+        spacings.push_back(std::abs(axis.GetTickPos(ticks[i]) - axis.GetTickPos(ticks[i - 1])));
+    return spacings;
+}
+
+// A test's window plots its graphs as it opens, before they have their size:
+// shown, each axis has ticks spaced for the size it has (at least 30 pixels
+// across, 20 up, and not more than three times that), not one per unit of the
+// data nor a single one over a range below one.
+TEST_F(TestDataGraphTest, TicksAreSpacedForTheSizeTheGraphIsShownAt)
+{
+    // Strains from a 5 mm gauge length: a range below one.
+    SpecimenDimensions dimensions;
+    dimensions.m_Shape = SpecimenDimensions::Rectangular;
+    dimensions.m_Size = 5;
+    dimensions.m_Thickness = 0.5;
+    dimensions.m_CrossSectionUnit = kUnitMillimetre;
+    dimensions.m_GaugeLength = 5;
+    dimensions.m_LengthUnit = kUnitMillimetre;
+    m_Table.UpdateDerivedChannels(dimensions, {"X", "Y"});
+    TestDataGraph graph(&m_Table, m_Services);
+    for (const char* y : {"XDisplacement", "X Strain"}) {
+        graph.SelectYAxisName(y);
+        ASSERT_EQ(graph.PlotSelectedAxes({AllRows()}, {}), 0);
+        graph.resize(600, 400);
+        graph.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&graph));
+        graph.RedrawNow();
+        const struct
+        {
+            const CChartAxisV2* axis;
+            int spacing;
+        } axes[] = {{graph.Chart()->GetBottomAxis(), 30}, {graph.Chart()->GetLeftAxis(), 20}};
+        for (const auto& [axis, spacing] : axes) {
+            const std::vector<int> spacings = TickSpacings(*axis);
+            ASSERT_GE(spacings.size(), 2u) << y;
+            for (int pixels : spacings) {
+                EXPECT_GE(pixels, spacing - 1) << y;
+                EXPECT_LE(pixels, 3 * spacing) << y;
+            }
+        }
+        graph.hide();
+    }
 }
 
 TEST_F(TestDataGraphTest, MarkerAndCoordinates)
