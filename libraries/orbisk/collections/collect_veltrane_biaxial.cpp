@@ -30,12 +30,13 @@ CollectVeltraneBiaxial::~CollectVeltraneBiaxial()
 {
     Abort();
     Finish();
-    // The cameras' grab threads ask this object for the specimen size.
-    DeleteCameras();
     m_Timer.reset();
     m_TimerCallback.reset();
     m_JoyControl.reset();
     m_RunContext.reset();
+    // While this object is whole: the cameras' grab threads ask it for the
+    // specimen size.
+    ReleaseHardware();
 }
 
 double CollectVeltraneBiaxial::ComputeRampPeakVelocity(const vtController& controller, int axis, double size,

@@ -58,6 +58,7 @@ CollectVeltraneTamplor::~CollectVeltraneTamplor()
     m_JoyControl.reset();
     m_Timer.reset();
     m_TimerCallback.reset();
+    ReleaseHardware();
 }
 
 void CollectVeltraneTamplor::DetectHardwareKind()

@@ -24,10 +24,15 @@ Collection::Collection(int32_t type)
 
 Collection::~Collection()
 {
+    ReleaseHardware();
+}
+
+void Collection::ReleaseHardware()
+{
     // Displays go before cameras: a video window refers to its camera.
-    m_Devices.clear();
     m_Displays.clear();
     DeleteCameras();
+    m_Devices.clear();
     m_Charts.clear();
 }
 
@@ -107,6 +112,8 @@ int32_t Collection::CloseCameras()
 
 int32_t Collection::DeleteCameras()
 {
+    for (auto& [id, display] : m_Displays)
+        display->AttachCamera(nullptr);
     for (auto& [id, camera] : m_Cameras)
         camera->StopGrabbing();
     m_Cameras.clear();

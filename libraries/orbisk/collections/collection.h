@@ -63,6 +63,8 @@ public:
     // Starts each camera's stream and its grab thread.
     int32_t InitializeCameras();
     int32_t CloseCameras();
+    // Every window is detached from its camera first; then each camera stops
+    // grabbing and goes.
     int32_t DeleteCameras();
     int32_t StartDisplays(void* ownerWindow);
     int32_t StopDisplays();
@@ -149,6 +151,13 @@ public:
 
 protected:
     void Report(int code, const std::string& text) const;
+    // The end of the test's hardware (docs/ownership.md): the windows that
+    // watch the cameras go, then the cameras stop grabbing and go, then the
+    // devices and the chart definitions. A subclass calls it in its destructor
+    // once its own threads and timers have ended, while what its cameras ask
+    // of it is still there; the base destructor calls it for the rest. A
+    // second call finds nothing left.
+    void ReleaseHardware();
 
 private:
     int32_t m_WorkerCount;

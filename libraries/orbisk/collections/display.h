@@ -40,7 +40,8 @@ public:
     virtual void Start() {}
     virtual void StopLive() {}
     virtual void ShowImage(const Image&) {}
-    // A video window shows this camera from then on.
+    // A video window shows this camera from then on; null detaches it (the
+    // camera is going).
     virtual void AttachCamera(Camera*) {}
     // What the window draws over its picture: a copy, and a change made under
     // the window's lock (any thread). A display without a window keeps the
