@@ -1,7 +1,6 @@
 #include "controls/busy_runner_window.h"
 
 #include "controls/progress_wnd.h"
-#include "orbisk-qt/gui_thread.h"
 
 namespace controls {
 
@@ -63,20 +62,25 @@ void QtBusyRunner::Run(const std::string& text, std::function<bool(const std::at
             (*finish)(false, true);
         }
     });
-    std::thread thread([work = std::move(work), cancel, finished, answered, finish, progress, blocked] {
+    ++m_Running;
+    std::thread thread([this, work = std::move(work), cancel, finished, answered, finish, progress, blocked] {
         const bool ok = work(*cancel);
-        orbisk::RunOnGuiThread([ok, cancel, answered, finish, progress, blocked] {
-            if (progress) {
-                progress->DestroyWindow();
-                progress->deleteLater();
-            }
-            if (blocked)
-                blocked->setEnabled(true);
-            if (!*answered) {
-                *answered = true;
-                (*finish)(ok, *cancel);
-            }
-        });
+        QMetaObject::invokeMethod(
+            &m_Ends,
+            [this, ok, cancel, answered, finish, progress, blocked] {
+                if (progress) {
+                    progress->DestroyWindow();
+                    progress->deleteLater();
+                }
+                if (blocked)
+                    blocked->setEnabled(true);
+                if (!*answered) {
+                    *answered = true;
+                    (*finish)(ok, *cancel);
+                }
+                --m_Running;
+            },
+            Qt::QueuedConnection);
         *finished = true;
     });
     m_Workers.push_back({std::move(thread), finished});

@@ -2,6 +2,7 @@
 
 #include "platform/busy_runner.h"
 
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -33,6 +34,9 @@ public:
              std::function<void(bool ok, bool cancelled)> done) override;
     // Waits for every worker: at the end of the program, once no question can block them.
     void JoinAll();
+    // A run has not ended yet: its work runs, or its end has not been handed
+    // to its owner (GUI thread).
+    bool IsBusy() const { return m_Running > 0; }
 
 private:
     struct Worker
@@ -46,6 +50,10 @@ private:
     QString m_Title;
     CancelAnswers m_CancelAnswers;
     std::vector<Worker> m_Workers;
+    int m_Running = 0;
+    // The runs' ends are delivered through it: those still on their way when
+    // the runner goes are dropped with it, never handed to owners already gone.
+    QObject m_Ends;
 };
 
 } // namespace controls
