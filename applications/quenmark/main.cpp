@@ -2,12 +2,8 @@
 //   quenmark [--test TEST] [-open]
 // TEST is a test file (.tst) or a test folder holding one; "-open" shows the
 // open dialog at start.
-#include "controls/busy_runner_window.h"
 #include "orbisk-qt/qt_settings_store.h"
-#include "orbisk-qt/qt_ui_service.h"
-#include "quenmark/core/quenmark_app.h"
-#include "quenmark/ui/main_frame.h"
-#include "quenmark/ui/qt_file_dialog.h"
+#include "quenmark/ui/quenmark_program.h"
 
 #include <QApplication>
 
@@ -21,25 +17,10 @@ int main(int argc, char** argv)
 
     orbisk::QtSettingsStore profile(QStringLiteral("Local AppWizard-Generated Applications"),
                                     QStringLiteral("Quenmark"));
-    quenmark::CMainFrame frame;
-    orbisk::QtUiService ui(&frame);
-    quenmark::QtFileDialogService files(&frame);
-    controls::QtBusyRunner runner(&frame, QStringLiteral("Quenmark"),
-                                  controls::QtBusyRunner::CancelAnswers::AtOnce);
-    quenmark::CQuenmarkApp app(profile, ui, frame, files, runner);
-    frame.SetApp(&app);
-    frame.show();
-
+    quenmark::QuenmarkProgram program(profile);
     std::vector<std::string> arguments;
     for (const QString& argument : QCoreApplication::arguments())
         arguments.push_back(argument.toStdString());
-    app.InitInstance(arguments);
-    const int result = QApplication::exec();
-
-    // Workers may wait on a question: answer it, let them end, then close the tests.
-    ui.Shutdown();
-    runner.JoinAll();
-    frame.CloseAllWindows();
-    frame.SetApp(nullptr);
-    return result;
+    program.Start(arguments);
+    return program.Run();
 }

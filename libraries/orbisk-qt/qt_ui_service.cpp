@@ -1,9 +1,9 @@
 #include "orbisk-qt/qt_ui_service.h"
 
 #include "orbisk-qt/extended_message_box.h"
+#include "orbisk-qt/modal_windows.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QThread>
 
 #include <memory>
@@ -29,16 +29,7 @@ void QtUiService::Shutdown()
         m_Closing = true;
     }
     m_Answered.notify_all();
-    // Boxes open on the GUI thread end with their default button, other
-    // dialogs as cancelled, so the nested loops that run them return.
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (!widget->isVisible())
-            continue;
-        if (auto* box = qobject_cast<ExtendedMessageBox*>(widget))
-            box->PressDefault();
-        else if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isModal())
-            dialog->reject();
-    }
+    EndModalWindows();
 }
 
 int QtUiService::MessageBox(const MessageBoxRequest& request)

@@ -35,6 +35,12 @@ public:
     virtual void ShowMainFrameMaximized() = 0;
     // Ends the program once the event loop runs again.
     virtual void QuitLater() = 0;
+    // Ends the modal windows on screen (message boxes with their default
+    // button, dialogs as cancelled) so that the loops that run them return;
+    // true when there was one.
+    virtual bool EndModalWindows() = 0;
+    // Long work under the busy indicator has not ended yet.
+    virtual bool IsBusy() const = 0;
     // The short warning sound of a failed opening.
     virtual void Beep() = 0;
     // Starts another program on its own (no shell, the arguments as given);

@@ -145,8 +145,14 @@ public:
     void UpdateCommands(CommandState& state) override;
     bool OnCommand(int id) override;
     // "Collect New"; `done` gets the opened test, or null. A second one while
-    // the first runs is ignored.
+    // the first runs is ignored, and so is one once the program is ending.
     void OnCollectNew(std::function<void(CBrascotDoc*)> done = {});
+    // "Exit", the main window's close and a signal that asks the program to
+    // end: the modal windows end and long work comes to its end first, then
+    // every test closes as Collect New closes it (a running test is stopped
+    // and its files closed, its worker joined), then the event loop ends. A
+    // request while one goes on adds nothing.
+    void OnAppExit();
     void OnReviewProtocol();
     void OnAnalyzeAndReviewImages();
     void OnImportImages();
@@ -210,6 +216,9 @@ public:
 
 private:
     void FinishStartup(std::function<void(bool)> done);
+    // The next step of Exit, again a little later while a modal window or
+    // long work is in the way.
+    void ContinueExit();
     // Moves the document's windows to the stored rectangles and fits the review zoom.
     void ApplyLayout(CBrascotDoc& document);
     void DetectDisplayDpi();
@@ -224,6 +233,7 @@ private:
     std::vector<std::unique_ptr<CBrascotDoc>> m_LeavingDocuments;
     std::vector<std::function<void()>> m_WhenDocumentsClosed;
     std::unique_ptr<CollectNewFlow> m_CollectNew;
+    bool m_bExiting = false;
 };
 
 // Raises the process to an above-normal scheduling priority; best effort, a

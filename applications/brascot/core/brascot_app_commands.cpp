@@ -21,6 +21,13 @@ namespace brascot {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// How soon Exit looks again at a modal window or long work in its way.
+constexpr int kExitRetryMs = 50;
+
+} // namespace
+
 void CBrascotApp::UpdateCommands(CommandState& state)
 {
     const bool dialogs = m_Dialogs != nullptr && m_Windows != nullptr;
@@ -59,17 +66,40 @@ bool CBrascotApp::OnCommand(int id)
         OnAppAbout();
         return true;
     case ID_APP_EXIT:
-        if (m_Windows != nullptr)
-            m_Windows->QuitLater();
+        OnAppExit();
         return true;
     default:
         return false;
     }
 }
 
+void CBrascotApp::OnAppExit()
+{
+    if (m_bExiting || m_Windows == nullptr)
+        return;
+    m_bExiting = true;
+    ContinueExit();
+}
+
+void CBrascotApp::ContinueExit()
+{
+    if (m_Windows == nullptr)
+        return;
+    // A dialog's loop, or a machine being connected for a test, comes back
+    // before its test is closed: both still use it.
+    if (m_Windows->EndModalWindows() || m_Windows->IsBusy()) {
+        m_Timers.CallAfter(kExitRetryMs, [this] { ContinueExit(); });
+        return;
+    }
+    CloseAllDocuments([this] {
+        if (m_Windows != nullptr)
+            m_Windows->QuitLater();
+    });
+}
+
 void CBrascotApp::OnCollectNew(std::function<void(CBrascotDoc*)> done)
 {
-    if (m_CollectNew)
+    if (m_CollectNew || m_bExiting)
         return;
     m_CollectNew = std::make_unique<CollectNewFlow>(*this);
     m_CollectNew->Run([this, done = std::move(done)](CBrascotDoc* document) {

@@ -159,6 +159,8 @@ public:
     void RemoveStartMenuCommand(int id) override { Record("Remove " + std::to_string(id)); }
     void ShowMainFrameMaximized() override { Record("ShowMaximized"); }
     void QuitLater() override { Record("Quit"); }
+    bool EndModalWindows() override { return std::exchange(m_ModalWindows, 0) > 0; }
+    bool IsBusy() const override { return m_BusyWork; }
     void Beep() override { Record("Beep"); }
     bool StartProgram(const std::filesystem::path& program,
                       const std::vector<std::string>& arguments) override
@@ -196,6 +198,9 @@ public:
     RecordingViews m_Views;
     orbisk::InlineBusyRunner m_Busy;
     CBrascotDoc* m_Active = nullptr;
+    // Modal windows on screen, and busy work that has not ended.
+    int m_ModalWindows = 0;
+    bool m_BusyWork = false;
 };
 
 } // namespace brascot

@@ -9,7 +9,6 @@
 #include "brascot/ui/window_registry.h"
 #include "controls/smart_combo_box.h"
 #include "controls/toolbar_with_combo.h"
-#include "orbisk-qt/window_placement.h"
 
 #include <QCloseEvent>
 #include <QMdiArea>
@@ -366,9 +365,10 @@ void CMainFrame::resizeEvent(QResizeEvent* event)
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
-    orbisk::StoreWindowPlacement(*this, m_App.Profile());
-    m_Tools.CloseAll();
-    QMainWindow::closeEvent(event);
+    // Closing the main window is Exit: the window stays until its tests are
+    // closed and the program ends.
+    event->ignore();
+    m_App.OnAppExit();
 }
 
 } // namespace brascot

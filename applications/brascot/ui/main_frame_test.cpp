@@ -6,9 +6,9 @@
 #include "brascot/core/deferred_calls.h"
 #include "brascot/core/doc_templates.h"
 #include "brascot/core/recording_windows.h"
+#include "brascot/ui/brascot_program.h"
 #include "brascot/ui/child_frame.h"
 #include "brascot/ui/qt_app_windows.h"
-#include "brascot/ui/qt_deferred_calls.h"
 #include "controls/smart_combo_box.h"
 #include "controls/splash_wnd.h"
 #include "display/image_view_settings.h"
@@ -63,13 +63,12 @@ TEST(BrascotStartUp, OffscreenStartShowsTheMaximisedFrameAfterTheSplash)
 {
     orbisk::InMemorySettingsStore profile;
     orbisk::HeadlessUiService ui;
-    QtDeferredCalls timers;
-    CBrascotApp app(profile, ui, timers);
-    QtAppWindows windows(app);
+    BrascotProgram program(profile, &ui);
+    QtAppWindows& windows = program.Windows();
     std::optional<bool> started;
     QElapsedTimer clock;
     clock.start();
-    app.InitInstance(windows, {200}, [&](bool ok) { started = ok; });
+    program.Start({200}, {}, [&](bool ok) { started = ok; });
     ASSERT_NE(windows.Splash(), nullptr);
     EXPECT_TRUE(windows.Splash()->isVisible());
     EXPECT_EQ(windows.Frame(), nullptr);

@@ -6,6 +6,7 @@
 #include "brascot/ui/main_frame.h"
 #include "brascot/ui/qt_document_views.h"
 #include "controls/splash_wnd.h"
+#include "orbisk-qt/modal_windows.h"
 #include "orbisk-qt/window_placement.h"
 
 #include <QApplication>
@@ -67,7 +68,20 @@ void QtAppWindows::ShowMainFrameMaximized()
 
 void QtAppWindows::QuitLater()
 {
-    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    if (m_Frame)
+        orbisk::StoreWindowPlacement(*m_Frame, m_App.Profile());
+    // Not quit(): that asks the windows to close, and the main window's close is Exit.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+}
+
+bool QtAppWindows::EndModalWindows()
+{
+    return orbisk::EndModalWindows();
+}
+
+bool QtAppWindows::IsBusy() const
+{
+    return m_Busy && m_Busy->IsBusy();
 }
 
 void QtAppWindows::ShowMachineToolbar(bool show)

@@ -28,6 +28,8 @@ public:
     void RemoveStartMenuCommand(int id) override;
     void ShowMainFrameMaximized() override;
     void QuitLater() override;
+    bool EndModalWindows() override;
+    bool IsBusy() const override;
     void ShowMachineToolbar(bool show) override;
     void ShowReviewToolbar(bool show) override;
     void ShowReviewMenu() override;

@@ -2,9 +2,8 @@
 
 #include "brascot/core/brascot_app.h"
 #include "brascot/core/brascot_doc.h"
+#include "brascot/ui/brascot_program.h"
 #include "brascot/ui/main_frame.h"
-#include "brascot/ui/qt_app_windows.h"
-#include "brascot/ui/qt_deferred_calls.h"
 #include "collections/collection.h"
 #include "collections/collection_file.h"
 #include "images/test_scratch_folder.h"
@@ -21,22 +20,22 @@
 
 namespace brascot {
 
-// The control program as a window test starts it: settings in memory, a
-// scripted UI, Qt's timers and the real windows, offscreen.
+// The control program as main.cpp builds it, offscreen, with settings in
+// memory and a scripted user.
 struct StartedBrascot
 {
     orbisk::InMemorySettingsStore profile;
     orbisk::HeadlessUiService ui;
-    QtDeferredCalls timers;
-    CBrascotApp app{profile, ui, timers};
-    QtAppWindows windows{app};
+    BrascotProgram program{profile, &ui};
+    CBrascotApp& app = program.App();
+    QtAppWindows& windows = program.Windows();
 
-    // Starts without a splash and waits for the main frame; null when the
-    // program did not start.
+    // Starts with the splash's shortest stay and waits for the main frame;
+    // null when the program did not start.
     CMainFrame* Start()
     {
         std::optional<bool> started;
-        app.InitInstance(windows, {0}, [&](bool ok) { started = ok; });
+        program.Start({0}, {}, [&](bool ok) { started = ok; });
         if (!QTest::qWaitFor([&] { return started.has_value(); }, 20000) || !*started)
             return nullptr;
         return windows.Frame();

@@ -42,6 +42,7 @@
 #include "quenmark/ui/analysis_menus.h"
 #include "quenmark/ui/child_frame.h"
 #include "quenmark/ui/main_frame.h"
+#include "quenmark/ui/quenmark_program.h"
 #include "quenmark/ui/quenmark_view.h"
 #include "quenmark/ui/save_analysis_template_dlg.h"
 #include "quenmark/ui/test_renamer_dlg.h"
@@ -82,6 +83,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 namespace quenmark {
@@ -107,15 +109,13 @@ protected:
         fs::create_directories(root / "bin");
         fs::copy_file(previousFolder / "Hardware.ini", root / "bin" / "Hardware.ini");
         orbisk::SetProgramFolder(root / "bin");
-        frame.SetApp(&app);
-        frame.show();
+        program->Start({"quenmark"});
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
     }
     void TearDown() override
     {
-        runner.JoinAll();
-        frame.CloseAllWindows();
-        frame.SetApp(nullptr);
+        // The program ends before its tests' folders go.
+        program.reset();
         orbisk::SetProgramFolder(previousFolder);
         fs::remove_all(root);
     }
@@ -137,10 +137,10 @@ protected:
     orbisk::InMemorySettingsStore profile;
     orbisk::HeadlessUiService ui;
     test::ScriptedFileDialog files;
-    CMainFrame frame;
-    controls::QtBusyRunner runner{&frame, QStringLiteral("Quenmark"),
-                                  controls::QtBusyRunner::CancelAnswers::AtOnce};
-    CQuenmarkApp app{profile, ui, frame, files, runner};
+    std::optional<QuenmarkProgram> program{std::in_place, profile, &ui, &files};
+    CMainFrame& frame = program->Frame();
+    controls::QtBusyRunner& runner = program->Runner();
+    CQuenmarkApp& app = program->App();
 };
 
 // A folder recorded by orbisk-runtest (CTest fixture), opened as a person would

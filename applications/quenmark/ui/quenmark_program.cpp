@@ -1,0 +1,52 @@
+#include "quenmark/ui/quenmark_program.h"
+
+#include "orbisk-qt/qt_ui_service.h"
+#include "quenmark/ui/qt_file_dialog.h"
+
+#include <QApplication>
+
+namespace quenmark {
+namespace {
+
+template <typename Service, typename Own>
+Service& Given(Service* given, std::unique_ptr<Service>& own, CMainFrame& frame)
+{
+    if (given != nullptr)
+        return *given;
+    own = std::make_unique<Own>(&frame);
+    return *own;
+}
+
+} // namespace
+
+QuenmarkProgram::QuenmarkProgram(orbisk::SettingsStore& profile, orbisk::UiService* ui,
+                                 FileDialogService* files)
+    : m_Ui(Given<orbisk::UiService, orbisk::QtUiService>(ui, m_OwnUi, m_Frame)),
+      m_Files(Given<FileDialogService, QtFileDialogService>(files, m_OwnFiles, m_Frame)),
+      m_Runner(&m_Frame, QStringLiteral("Quenmark"), controls::QtBusyRunner::CancelAnswers::AtOnce),
+      m_App(profile, m_Ui, m_Frame, m_Files, m_Runner), m_Signals([this] { m_Frame.close(); })
+{
+    m_Frame.SetApp(&m_App);
+}
+
+QuenmarkProgram::~QuenmarkProgram()
+{
+    // Workers may wait on a question: it is answered (the user service shuts
+    // with the event loop), they end, then the tests close.
+    m_Runner.JoinAll();
+    m_Frame.CloseAllWindows();
+    m_Frame.SetApp(nullptr);
+}
+
+void QuenmarkProgram::Start(const std::vector<std::string>& arguments)
+{
+    m_Frame.show();
+    m_App.InitInstance(arguments);
+}
+
+int QuenmarkProgram::Run()
+{
+    return QApplication::exec();
+}
+
+} // namespace quenmark

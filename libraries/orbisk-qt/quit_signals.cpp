@@ -1,0 +1,71 @@
+#include "orbisk-qt/quit_signals.h"
+
+#include <QSocketNotifier>
+
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace orbisk {
+namespace {
+
+// Where the handler writes; -1 while no QuitSignals is there.
+std::atomic<int> g_WriteEnd{-1};
+
+extern "C" void OnQuitSignal(int signal)
+{
+    const int savedErrno = errno;
+    const int fd = g_WriteEnd.load();
+    if (fd >= 0) {
+        const char byte = static_cast<char>(signal);
+        // A full pipe already holds a request.
+        [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
+    }
+    errno = savedErrno;
+}
+
+} // namespace
+
+QuitSignals::QuitSignals(std::function<void()> quit, QObject* parent)
+    : QObject(parent), m_Quit(std::move(quit))
+{
+    if (::pipe2(m_Pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        m_Pipe[0] = m_Pipe[1] = -1;
+        return;
+    }
+    int none = -1;
+    if (!g_WriteEnd.compare_exchange_strong(none, m_Pipe[1]))
+        throw std::logic_error("the quit signals are taken");
+    m_Notifier = new QSocketNotifier(m_Pipe[0], QSocketNotifier::Read, this);
+    connect(m_Notifier, &QSocketNotifier::activated, this, &QuitSignals::Receive);
+    struct sigaction action = {};
+    action.sa_handler = &OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (size_t i = 0; i < std::size(kSignals); ++i)
+        sigaction(kSignals[i], &action, &m_Previous[i]);
+}
+
+QuitSignals::~QuitSignals()
+{
+    if (m_Notifier == nullptr)
+        return;
+    for (size_t i = 0; i < std::size(kSignals); ++i)
+        sigaction(kSignals[i], &m_Previous[i], nullptr);
+    g_WriteEnd = -1;
+    delete m_Notifier;
+    ::close(m_Pipe[0]);
+    ::close(m_Pipe[1]);
+}
+
+void QuitSignals::Receive()
+{
+    char bytes[64];
+    while (::read(m_Pipe[0], bytes, sizeof bytes) > 0) {
+    }
+    m_Quit();
+}
+
+} // namespace orbisk

@@ -1,0 +1,72 @@
+#include "orbisk-qt/quit_signals.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+
+namespace orbisk {
+namespace {
+
+std::atomic<int> g_HandledBefore{0};
+
+extern "C" void HandlerBefore(int)
+{
+    ++g_HandledBefore;
+}
+
+class QuitSignalsTest : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(QuitSignalsTest, ASignalToEndIsOneCallOnTheGuiThread)
+{
+    int calls = 0;
+    QuitSignals quitSignals([&] { ++calls; });
+    std::raise(GetParam());
+    std::raise(GetParam());
+    EXPECT_EQ(calls, 0); // not inside the handler
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 1);
+    // A later signal is a request again.
+    std::raise(GetParam());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls == 2; }, 10000));
+}
+
+TEST_P(QuitSignalsTest, TheHandlerThatWasThereComesBack)
+{
+    struct sigaction before = {};
+    before.sa_handler = &HandlerBefore;
+    sigemptyset(&before.sa_mask);
+    struct sigaction original = {};
+    sigaction(GetParam(), &before, &original);
+    g_HandledBefore = 0;
+    {
+        int calls = 0;
+        QuitSignals quitSignals([&] { ++calls; });
+        std::raise(GetParam());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return calls == 1; }, 10000));
+        EXPECT_EQ(g_HandledBefore, 0);
+    }
+    std::raise(GetParam());
+    EXPECT_EQ(g_HandledBefore, 1);
+    sigaction(GetParam(), &original, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(EndingSignals, QuitSignalsTest, ::testing::ValuesIn(QuitSignals::kSignals),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             switch (info.param) {
+                             case SIGTERM:
+                                 return "SIGTERM";
+                             case SIGINT:
+                                 return "SIGINT";
+                             default:
+                                 return "SIGHUP";
+                             }
+                         });
+
+} // namespace
+} // namespace orbisk
