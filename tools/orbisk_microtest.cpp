@@ -91,7 +91,7 @@ int main(int argc, char** argv)
     if (options.count("--specimen") && (!ParseDouble(options["--specimen"], specimen) || !(specimen > 0.0)))
         return Usage("--specimen takes the specimen's size in um, above 0");
     const std::string name = options["--name"];
-    const std::string nameProblem = TestNameProblem(options["--folder"], name);
+    const std::string nameProblem = TestNameProblem(options["--folder"], name, TestKind::MicroCompression);
     if (!nameProblem.empty())
         return Usage(nameProblem);
 

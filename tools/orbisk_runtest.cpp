@@ -227,7 +227,7 @@ int main(int argc, char** argv)
     const fs::path hardware =
         options.count("--hardware") ? fs::path(options["--hardware"]) : ProgramFolder() / "Hardware.ini";
     const std::string name = options["--name"];
-    const std::string nameProblem = TestNameProblem(options["--folder"], name);
+    const std::string nameProblem = TestNameProblem(options["--folder"], name, TestKind::Biaxial);
     if (!nameProblem.empty())
         return Usage(nameProblem);
     const std::string answer = options.count("--answer") ? options["--answer"] : "yes";

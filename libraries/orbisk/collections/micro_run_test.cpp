@@ -2,6 +2,7 @@
 // sets (compress and hold, then release) run from Setup to its closing
 // sample, and the files, images and motor commands it leaves.
 #include "collections/micro_run_fixture.h"
+#include "collections/test_folder.h"
 
 #include "devices/axis_unit_code.h"
 #include "devices/controller_system.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <mutex>
@@ -145,6 +147,25 @@ TEST_F(StageRunTest, TwoSetsRunToTheirEndOnTheStage)
     ASSERT_EQ(RunTest(), 1);
     ExpectTwoSetFiles();
     ExpectDeformationRatioRows();
+}
+
+TEST_F(StageRunTest, TheLongestNameTheCheckAdmitsNamesEveryFileOfTheRun)
+{
+    std::string name(NAME_MAX, 'n');
+    while (!TestNameProblem(testFolder, name, TestKind::MicroCompression).empty())
+        name.pop_back();
+    collection.m_TestName = name;
+    collection.m_TestFilePath = testFolder / (name + ".tst");
+    TwoSets(FunctionRamp, kData5Hz);
+    ASSERT_EQ(RunTest(), 1);
+    EXPECT_EQ(collection.m_EndCode, 0);
+    EXPECT_GE(Lines(testFolder / (name + "Data.csv")).size(), 5u);
+    for (const char* log : {"_PhaseTiming.csv", "_TrackingPoint.csv", "_TissueDeformationRatio.csv"})
+        EXPECT_GE(Lines(testFolder / "Logs" / (name + log)).size(), 3u) << log;
+    size_t images = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(testFolder / "Images"))
+        images += entry.path().filename().string().rfind(name + ".", 0) == 0;
+    EXPECT_GE(images, 2u);
 }
 
 using StagePiezoRunTest = MicroRunTest<StagePiezoRigTest>;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 #include <unistd.h>
 #include <vector>
 
@@ -22,6 +21,18 @@ size_t NameLimit(fs::path folder)
         folder = folder.parent_path();
     const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
     return limit > 0 ? static_cast<size_t>(limit) : NAME_MAX;
+}
+
+// What both kinds write: the test file (saved under ".part" first), the
+// message log and the specimen logs of the control program.
+const std::vector<std::string> kCommonEndings{".tst",          ".tst.part",       ".log",
+                                              "_Comments.log", "_Dimensions.log", "_ImageScale.log",
+                                              "Data.csv",      "_PhaseTiming.csv"};
+
+std::vector<std::string> WithCommon(std::vector<std::string> endings)
+{
+    endings.insert(endings.end(), kCommonEndings.begin(), kCommonEndings.end());
+    return endings;
 }
 
 bool StartsWith(const std::string& text, const std::string& start)
@@ -50,12 +61,33 @@ std::string PortableNameProblem(const std::string& name, const std::string& what
     return {};
 }
 
-std::string TestNameProblem(const fs::path& folder, const std::string& name)
+const std::vector<std::string>& TestFileEndings(TestKind kind)
+{
+    // Biaxial images: seconds and milliseconds (115 days before an eighth digit).
+    static const std::vector<std::string> biaxial =
+        WithCommon({"Data.xls", "_ImageCapture.log", "_MoveTable.log", "_AxisInfo.log", "_TrackingPoints.csv",
+                    ".0000000.000.tif.part", ".0000000.000.jpg.part", ".0000000.000.png.part"});
+    // Micro-compression images: eight digits of the image name's time unit.
+    static const std::vector<std::string> micro =
+        WithCommon({"_TissueDeformationRatio.csv", "_TrackingPoint.csv", ".00000000.tif.part",
+                    ".00000000.jpg.part", ".00000000.png.part"});
+    static const std::vector<std::string> any = [] {
+        std::vector<std::string> all = biaxial;
+        all.insert(all.end(), micro.begin(), micro.end());
+        return all;
+    }();
+    return kind == TestKind::Biaxial ? biaxial : kind == TestKind::MicroCompression ? micro : any;
+}
+
+std::string TestNameProblem(const fs::path& folder, const std::string& name, TestKind kind)
 {
     if (std::string problem = PortableNameProblem(name, "the test name"); !problem.empty())
         return problem;
     const size_t limit = NameLimit(folder);
-    const size_t ending = std::strlen(kLongestTestFileEnding);
+    const std::vector<std::string>& endings = TestFileEndings(kind);
+    const size_t ending = std::max_element(endings.begin(), endings.end(), [](const auto& a, const auto& b) {
+                              return a.size() < b.size();
+                          })->size();
     if (name.size() + ending > limit)
         return "the test name is " + std::to_string(name.size()) +
                " characters long; its files need it to be at most " +

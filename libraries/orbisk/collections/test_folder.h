@@ -2,12 +2,22 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace orbisk {
 
-// The file names a biaxial test writes are its name followed by one of these
-// endings; the longest decides how long a name may be.
-inline constexpr const char* kLongestTestFileEnding = ".0000000.000.tif.part";
+// The kinds of test, by the files they write.
+enum class TestKind
+{
+    Biaxial,
+    MicroCompression,
+    Any, // not known yet: every kind's files must fit
+};
+
+// Every file a test of that kind writes is named by the test's name followed
+// by one of these endings (images with the longest time they name, files
+// still being written with ".part").
+const std::vector<std::string>& TestFileEndings(TestKind kind);
 
 // Empty when `name` can name a file or folder on either platform: not blank,
 // no path separator, none of < > : " | ? * and no control character, not
@@ -16,9 +26,11 @@ inline constexpr const char* kLongestTestFileEnding = ".0000000.000.tif.part";
 std::string PortableNameProblem(const std::string& name, const std::string& what);
 
 // Empty when `name` can name a test in `folder`: a portable name short enough
-// that every file the test writes fits the file system's name limit. Else what
-// is wrong with it. Tests move between the platforms with their folders.
-std::string TestNameProblem(const std::filesystem::path& folder, const std::string& name);
+// that every file a test of that kind writes fits the file system's name
+// limit. Else what is wrong with it. Tests move between the platforms with
+// their folders.
+std::string TestNameProblem(const std::filesystem::path& folder, const std::string& name,
+                            TestKind kind = TestKind::Any);
 
 // Removes the files a test of that name wrote in its folder (test and data
 // files, its logs and images) and nothing else, so that a test written over

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstring>
 #include <fstream>
 #include <unistd.h>
 #include <vector>
@@ -26,14 +25,25 @@ protected:
     const fs::path& folder = m_Folder;
 };
 
-TEST_F(TestFolderTest, NamesMustBePlainAndLeaveRoomForEveryFile)
+TEST_F(TestFolderTest, NamesMustBePlainAndLeaveRoomForEveryFileOfTheirKind)
 {
-    const size_t longest = NAME_MAX - std::strlen(kLongestTestFileEnding);
+    // The longest files: a biaxial image being written, a micro-compression
+    // test's deformation ratios.
+    const size_t biaxial = NAME_MAX - std::string(".0000000.000.tif.part").size();
+    const size_t micro = NAME_MAX - std::string("_TissueDeformationRatio.csv").size();
     EXPECT_EQ(TestNameProblem(folder, "Run1"), "");
-    EXPECT_EQ(TestNameProblem(folder, std::string(longest, 'a')), "");
-    // 239 to 255 characters fit the folder but not "<name>.000000.000.tif.part".
-    for (const size_t length : {longest + 1, size_t{239}, size_t{255}})
+    EXPECT_EQ(TestNameProblem(folder, std::string(biaxial, 'a'), TestKind::Biaxial), "");
+    EXPECT_EQ(TestNameProblem(folder, std::string(micro, 'a'), TestKind::MicroCompression), "");
+    EXPECT_EQ(TestNameProblem(folder, std::string(micro, 'a')), "");
+    for (const size_t length : {biaxial + 1, size_t{239}, size_t{255}})
+        EXPECT_NE(TestNameProblem(folder, std::string(length, 'a'), TestKind::Biaxial), "") << length;
+    // 229 to 234 characters leave room for a biaxial test's files but not
+    // for the micro-compression test's, nor for a test whose kind is not known.
+    for (const size_t length : {micro + 1, biaxial}) {
+        EXPECT_NE(TestNameProblem(folder, std::string(length, 'a'), TestKind::MicroCompression), "")
+            << length;
         EXPECT_NE(TestNameProblem(folder, std::string(length, 'a')), "") << length;
+    }
     for (const std::string& name :
          std::vector<std::string>{"", ".", "..", "a/b", "a\\b", std::string("a\0b", 3)})
         EXPECT_EQ(TestNameProblem(folder, name), "the test name must be a plain name, without a path");
