@@ -13,6 +13,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -51,6 +52,21 @@ void LogSilent(const std::string& text)
 }
 
 } // namespace
+
+const char* SerialFaultText(SerialFault fault)
+{
+    switch (fault) {
+    case SerialFault::None:
+        return "no fault";
+    case SerialFault::Dropped:
+        return "the link was lost";
+    case SerialFault::Silent:
+        return "no reply (the link fell silent)";
+    case SerialFault::Garbled:
+        return "unreadable replies";
+    }
+    return "no fault";
+}
 
 int SerialSettings::ReadTimeoutMs() const
 {
@@ -141,9 +157,15 @@ int Serial::Open(const std::string& portName, const SerialSettings& settings)
         Release();
         return SERIAL_TIMEOUTS_FAILED;
     }
+    {
+        std::lock_guard lock(m_WakeLock);
+        m_WakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    }
     m_Pending.clear();
     m_PendingPos = 0;
     m_PortName = portName;
+    m_LastFailure = SerialFault::None;
+    m_Fault = SerialFault::None;
     m_Open = true;
     MessageLog::GetInstance()->Write(
         FormatC("Serial port %s\n\tsuccessfully reconfigured.\n", portName.c_str()));
@@ -156,6 +178,7 @@ void Serial::Release()
         ::ioctl(m_Fd, TIOCNXCL);
         ::close(m_Fd);
     }
+    CloseWake();
     m_Fd = -1;
     m_Open = false;
     m_Pending.clear();
@@ -171,6 +194,7 @@ int Serial::CloseSerialPort()
     ::ioctl(m_Fd, TIOCNXCL);
     const int result = ::close(m_Fd);
     const int error = errno;
+    CloseWake();
     // Linux releases the descriptor even when close reports an error, so the
     // link counts as closed either way.
     m_Fd = -1;
@@ -213,18 +237,80 @@ void Serial::EchoEvent(bool log, std::ostream* logStream, std::string_view what)
     Echo(log, logStream, std::string(what) + FormatInt(ProcessMs() - m_LogTimeBase) + "\n");
 }
 
+void Serial::BoundWaits(int ms)
+{
+    m_BoundSinceMs = ProcessMs();
+    m_WaitBoundMs = std::max(ms, 0);
+    std::lock_guard lock(m_WakeLock);
+    if (m_WakeFd >= 0) {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t n = ::write(m_WakeFd, &one, sizeof one);
+    }
+}
+
+void Serial::CloseWake()
+{
+    std::lock_guard lock(m_WakeLock);
+    if (m_WakeFd >= 0)
+        ::close(m_WakeFd);
+    m_WakeFd = -1;
+}
+
+void Serial::NoteFault(SerialFault fault)
+{
+    SerialFault none = SerialFault::None;
+    if (fault != SerialFault::None)
+        m_Fault.compare_exchange_strong(none, fault);
+}
+
+int Serial::Failed(int result, SerialFault fault)
+{
+    m_LastFailure = fault;
+    return result;
+}
+
+int64_t Serial::WaitDeadline(int timeoutMs, int64_t operationStartMs) const
+{
+    int64_t deadline = ProcessMs() + timeoutMs;
+    if (const int bound = m_WaitBoundMs.load(); bound > 0)
+        deadline = std::min(deadline, std::max(operationStartMs, m_BoundSinceMs.load()) + bound);
+    return deadline;
+}
+
+int Serial::PollUntil(short events, int timeoutMs, int64_t operationStartMs, short& revents)
+{
+    int64_t deadline = WaitDeadline(timeoutMs, operationStartMs);
+    for (;;) {
+        const int64_t left = std::max<int64_t>(deadline - ProcessMs(), 0);
+        pollfd pfd[2] = {{m_Fd, events, 0}, {m_WakeFd, POLLIN, 0}};
+        const int ready = ::poll(pfd, m_WakeFd >= 0 ? 2 : 1, static_cast<int>(left));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return ready;
+        if (pfd[0].revents != 0) {
+            revents = pfd[0].revents;
+            return ready;
+        }
+        // The bound changed: take it up for this wait.
+        uint64_t count = 0;
+        [[maybe_unused]] const ssize_t n = ::read(m_WakeFd, &count, sizeof count);
+        if (const int bound = m_WaitBoundMs.load(); bound > 0)
+            deadline = std::min(deadline, std::max(operationStartMs, m_BoundSinceMs.load()) + bound);
+    }
+}
+
 bool Serial::WriteAll(const uint8_t* data, size_t length, int& error)
 {
+    const int64_t start = ProcessMs();
     size_t written = 0;
     while (written < length) {
         if (m_Fd < 0) {
             error = EBADF;
             return false;
         }
-        pollfd pfd{m_Fd, POLLOUT, 0};
-        const int ready = ::poll(&pfd, 1, std::max(m_ReadTimeoutMs, 1000));
-        if (ready < 0 && errno == EINTR)
-            continue;
+        short revents = 0;
+        const int ready = PollUntil(POLLOUT, std::max(m_ReadTimeoutMs, 1000), start, revents);
         if (ready <= 0) {
             error = ready == 0 ? ETIMEDOUT : errno;
             return false;
@@ -248,7 +334,7 @@ int Serial::Send(const void* data, size_t length, bool log, std::ostream* logStr
     if (!WriteAll(bytes, length, error)) {
         EchoEvent(log, logStream, "\tSerial Port Send ERROR\t");
         LogSilent(FormatC("WriteFile failed with error %d.\n", error));
-        return SERIAL_IO_FAILED;
+        return Failed(SERIAL_IO_FAILED, error == ETIMEDOUT ? SerialFault::Silent : SerialFault::Dropped);
     }
     if (log && logStream != nullptr) {
         const auto* text = static_cast<const char*>(data);
@@ -258,7 +344,7 @@ int Serial::Send(const void* data, size_t length, bool log, std::ostream* logStr
     return SERIAL_OK;
 }
 
-bool Serial::FillPending(int timeoutMs, int& error)
+bool Serial::FillPending(int64_t operationStartMs, int& error)
 {
     if (m_Fd < 0) {
         error = EBADF;
@@ -268,14 +354,10 @@ bool Serial::FillPending(int timeoutMs, int& error)
         m_Pending.erase(0, m_PendingPos);
         m_PendingPos = 0;
     }
-    const int64_t deadline = ProcessMs() + timeoutMs;
     for (;;) {
-        const int64_t left = std::max<int64_t>(deadline - ProcessMs(), 0);
-        pollfd pfd{m_Fd, POLLIN, 0};
-        const int ready = ::poll(&pfd, 1, static_cast<int>(left));
+        short revents = 0;
+        const int ready = PollUntil(POLLIN, m_ReadTimeoutMs, operationStartMs, revents);
         if (ready < 0) {
-            if (errno == EINTR)
-                continue;
             error = errno;
             return false;
         }
@@ -293,16 +375,16 @@ bool Serial::FillPending(int timeoutMs, int& error)
             error = kEndOfFile;
             return false;
         }
-        if (errno == EINTR || (errno == EAGAIN && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0))
+        if (errno == EINTR || (errno == EAGAIN && (revents & (POLLHUP | POLLERR | POLLNVAL)) == 0))
             continue;
         error = errno == EAGAIN ? EIO : errno;
         return false;
     }
 }
 
-Serial::ByteResult Serial::ReadByte(uint8_t& byte, int& error)
+Serial::ByteResult Serial::ReadByte(uint8_t& byte, int& error, int64_t operationStartMs)
 {
-    if (m_PendingPos >= m_Pending.size() && !FillPending(m_ReadTimeoutMs, error))
+    if (m_PendingPos >= m_Pending.size() && !FillPending(operationStartMs, error))
         return error == 0 ? ByteResult::Timeout : ByteResult::Error;
     byte = static_cast<uint8_t>(m_Pending[m_PendingPos++]);
     return ByteResult::Byte;
@@ -310,18 +392,19 @@ Serial::ByteResult Serial::ReadByte(uint8_t& byte, int& error)
 
 int Serial::ReadLine(char* buffer, size_t capacity, size_t& received, bool log, std::ostream* logStream)
 {
+    const int64_t start = ProcessMs();
     received = 0;
     for (size_t i = 0; i < capacity; ++i) {
         uint8_t byte = 0;
         int error = 0;
-        switch (ReadByte(byte, error)) {
+        switch (ReadByte(byte, error, start)) {
         case ByteResult::Error:
             EchoEvent(log, logStream, "\tSerial Port Receive ERROR\t");
-            return SERIAL_READ_ERROR;
+            return Failed(SERIAL_READ_ERROR, SerialFault::Dropped);
         case ByteResult::Timeout:
             EchoEvent(log, logStream, "\tReceive TIMEOUT\t");
             LogSilent("\nReadFile Timed Out Waiting for Response\n");
-            return SERIAL_READ_TIMEOUT;
+            return Failed(SERIAL_READ_TIMEOUT, SerialFault::Silent);
         case ByteResult::Byte:
             break;
         }
@@ -335,26 +418,27 @@ int Serial::ReadLine(char* buffer, size_t capacity, size_t& received, bool log, 
         Echo(log, logStream, std::string_view(&c, 1));
     }
     EchoEvent(log, logStream, "\tReceive OVERFLOW\t");
-    return SERIAL_BUFFER_FULL;
+    return Failed(SERIAL_BUFFER_FULL, SerialFault::Garbled);
 }
 
 int Serial::Read(void* buffer, size_t n, size_t& received, bool log, std::ostream* logStream)
 {
+    const int64_t start = ProcessMs();
     auto* out = static_cast<char*>(buffer);
     received = 0;
     while (received < n) {
         if (m_PendingPos >= m_Pending.size()) {
             int error = 0;
-            if (!FillPending(m_ReadTimeoutMs, error)) {
+            if (!FillPending(start, error)) {
                 if (error == 0) {
                     EchoEvent(log, logStream, "\tReceive TIMEOUT\t");
                     LogSilent("\nReadFile Timed Out Waiting for Response\n");
-                    return SERIAL_READ_TIMEOUT;
+                    return Failed(SERIAL_READ_TIMEOUT, SerialFault::Silent);
                 }
                 EchoEvent(log, logStream, "\tSerial Port Receive ERROR\t");
                 if (error != kEndOfFile)
                     LogSilent(FormatC("ReadFile failed with error %d.\n", error));
-                return SERIAL_READ_ERROR;
+                return Failed(SERIAL_READ_ERROR, SerialFault::Dropped);
             }
         }
         const size_t take = std::min(n - received, m_Pending.size() - m_PendingPos);
@@ -367,17 +451,19 @@ int Serial::Read(void* buffer, size_t n, size_t& received, bool log, std::ostrea
 
 int Serial::ReadUntil(char terminator, int limit, std::string& reply)
 {
+    const int64_t start = ProcessMs();
     limit = std::clamp(limit, 1, kUntilCapacity);
     std::string collected;
     for (;;) {
         uint8_t byte = 0;
         int error = 0;
-        if (ReadByte(byte, error) != ByteResult::Byte)
-            return SERIAL_IO_FAILED;
+        if (const ByteResult result = ReadByte(byte, error, start); result != ByteResult::Byte)
+            return Failed(SERIAL_IO_FAILED,
+                          result == ByteResult::Timeout ? SerialFault::Silent : SerialFault::Dropped);
         const char c = static_cast<char>(byte & 0x7F);
         collected.push_back(c);
         if (static_cast<int>(collected.size()) == limit)
-            return SERIAL_LIMIT_REACHED;
+            return Failed(SERIAL_LIMIT_REACHED, SerialFault::Garbled);
         if (c == terminator) {
             reply = std::move(collected);
             return SERIAL_OK;
@@ -397,7 +483,7 @@ int Serial::WriteString(std::string_view text, bool addCR, bool addLF)
         const auto byte = static_cast<uint8_t>(c);
         if (!WriteAll(&byte, 1, error)) {
             MessageLog::GetInstance()->Write(FormatC("WriteFile failed with error %d.\n", error));
-            return SERIAL_IO_FAILED;
+            return Failed(SERIAL_IO_FAILED, error == ETIMEDOUT ? SerialFault::Silent : SerialFault::Dropped);
         }
     }
     return SERIAL_OK;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <iosfwd>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -17,6 +19,18 @@ constexpr int SERIAL_LIMIT_REACHED = 5;
 constexpr int SERIAL_READ_ERROR = 16;
 constexpr int SERIAL_READ_TIMEOUT = 32;
 constexpr int SERIAL_BUFFER_FULL = 64;
+
+// What went wrong on a link, as far as its bytes tell.
+enum class SerialFault
+{
+    None,
+    Dropped, // the port failed or the peer hung up
+    Silent,  // a reply, or the peer's room for our bytes, did not come in time
+    Garbled, // replies came that cannot be read
+};
+
+// A few words for a fault, to follow a device's name in a message.
+const char* SerialFaultText(SerialFault fault);
 
 // How a link is opened. The time-outs bound the wait for each byte of a reply;
 // they are settings so that tests against an emulator can use short ones.
@@ -77,6 +91,23 @@ public:
     // Echo lines carry the process milliseconds minus this base.
     void SetLogTimeBase(int64_t ms) { m_LogTimeBase = ms; }
 
+    // Bounds every wait for the peer from now on, the one in progress
+    // included, to `ms` from the later of its start and this call, however
+    // the bytes trickle in: a stop reaches the device whatever a driver was
+    // waiting for. 0 lifts the bound. Any thread.
+    void BoundWaits(int ms);
+    int WaitBoundMs() const { return m_WaitBoundMs.load(); }
+
+    // The kind of the last operation that failed (None before any).
+    SerialFault LastFailure() const { return m_LastFailure.load(); }
+    // The fault a driver found for good: the first one noted since the link
+    // was opened or the fault cleared. Any thread.
+    void NoteFault(SerialFault fault);
+    // Notes the kind of the last failed operation.
+    void NoteLastFailure() { NoteFault(LastFailure()); }
+    SerialFault Fault() const { return m_Fault.load(); }
+    void ClearFault() { m_Fault = SerialFault::None; }
+
 private:
     enum class ByteResult
     {
@@ -84,14 +115,29 @@ private:
         Timeout,
         Error
     };
-    ByteResult ReadByte(uint8_t& byte, int& error);
-    bool FillPending(int timeoutMs, int& error);
+    // A wait for the peer: its own time-out from now, or less under a bound
+    // that counts from `operationStartMs`.
+    int64_t WaitDeadline(int timeoutMs, int64_t operationStartMs) const;
+    // Polls the port for `events` until the deadline; the wake descriptor
+    // ends a poll early so that a new bound is taken up. >0 ready, 0 time-out.
+    int PollUntil(short events, int timeoutMs, int64_t operationStartMs, short& revents);
+    ByteResult ReadByte(uint8_t& byte, int& error, int64_t operationStartMs);
+    bool FillPending(int64_t operationStartMs, int& error);
+    int Failed(int result, SerialFault fault);
     void Echo(bool log, std::ostream* logStream, std::string_view text) const;
     void EchoEvent(bool log, std::ostream* logStream, std::string_view what) const;
     bool WriteAll(const uint8_t* data, size_t length, int& error);
     void Release();
+    void CloseWake();
 
     int m_Fd = -1;
+    // Wakes a wait in progress when the bound changes; open with the link.
+    int m_WakeFd = -1;
+    std::mutex m_WakeLock; // BoundWaits against the link's closing
+    std::atomic<int> m_WaitBoundMs{0};
+    std::atomic<int64_t> m_BoundSinceMs{0};
+    std::atomic<SerialFault> m_LastFailure{SerialFault::None};
+    std::atomic<SerialFault> m_Fault{SerialFault::None};
     int64_t m_LogTimeBase = 0;
     bool m_Open = false;
     int m_ReadTimeoutMs = 500;

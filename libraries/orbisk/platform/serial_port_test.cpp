@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace orbisk {
 namespace {
@@ -206,6 +208,94 @@ TEST_F(SerialTest, SecondLinkOnTheSamePortIsRefused)
     Serial second;
     EXPECT_EQ(second.Open(m_Emulator.PortPath(), m_Settings), SERIAL_OPEN_FAILED);
     EXPECT_FALSE(second.IsOpen());
+}
+
+// Each way a link fails is told by the kind of its failure; the fault a
+// driver notes is the first one, until the link is opened again.
+TEST_F(SerialTest, FailuresAreToldByTheirKind)
+{
+    char buffer[4];
+    size_t received = 0;
+    EXPECT_EQ(m_Serial.LastFailure(), SerialFault::None);
+    EXPECT_EQ(m_Serial.ReadLine(buffer, sizeof buffer, received, false, nullptr), SERIAL_READ_TIMEOUT);
+    EXPECT_EQ(m_Serial.LastFailure(), SerialFault::Silent);
+    m_Serial.NoteLastFailure();
+    Send("abcdef\r");
+    EXPECT_EQ(m_Serial.ReadLine(buffer, sizeof buffer, received, false, nullptr), SERIAL_BUFFER_FULL);
+    EXPECT_EQ(m_Serial.LastFailure(), SerialFault::Garbled);
+    m_Serial.NoteLastFailure();
+    EXPECT_EQ(m_Serial.Fault(), SerialFault::Silent);
+    m_Serial.ClearFault();
+    EXPECT_EQ(m_Serial.Fault(), SerialFault::None);
+    // The rest of the long reply is a line of its own.
+    EXPECT_EQ(m_Serial.ReadLine(buffer, sizeof buffer, received, false, nullptr), SERIAL_OK);
+
+    m_Emulator.DropLink();
+    EXPECT_EQ(m_Serial.ReadLine(buffer, sizeof buffer, received, false, nullptr), SERIAL_READ_ERROR);
+    EXPECT_EQ(m_Serial.LastFailure(), SerialFault::Dropped);
+    m_Serial.NoteLastFailure();
+    EXPECT_EQ(m_Serial.Fault(), SerialFault::Dropped);
+    EXPECT_STREQ(SerialFaultText(m_Serial.Fault()), "the link was lost");
+    m_Serial.CloseSerialPort();
+    m_Emulator.Stop();
+    ASSERT_TRUE(m_Emulator.Start());
+    ASSERT_EQ(m_Serial.Open(m_Emulator.PortPath(), m_Settings), SERIAL_OK);
+    EXPECT_EQ(m_Serial.Fault(), SerialFault::None);
+    EXPECT_EQ(m_Serial.LastFailure(), SerialFault::None);
+}
+
+// A peer that sends a byte every few milliseconds and never ends its line.
+class TrickleModel final : public emulators::DeviceModel
+{
+public:
+    void Receive(std::string_view, emulators::ReplySink&) override {}
+    void Tick(int64_t nowMs, emulators::ReplySink& out) override
+    {
+        if (nowMs - m_LastMs >= 5) {
+            m_LastMs = nowMs;
+            out.Send("x");
+        }
+    }
+
+private:
+    int64_t m_LastMs = 0;
+};
+
+// A bound set from another thread ends the wait in progress, whether the
+// peer is silent or trickles bytes that never make a reply; lifted, the
+// link's own time-out holds again.
+TEST(SerialBoundWaits, EndAWaitInProgress)
+{
+    using namespace std::chrono;
+    for (const bool trickle : {false, true}) {
+        SCOPED_TRACE(trickle ? "trickle" : "silent");
+        Emulator emulator(trickle ? std::unique_ptr<emulators::DeviceModel>(std::make_unique<TrickleModel>())
+                                  : std::make_unique<LineEchoModel>());
+        ASSERT_TRUE(emulator.Start());
+        SerialSettings settings;
+        settings.longTimeouts = true; // 20 s a byte
+        Serial serial;
+        ASSERT_EQ(serial.Open(emulator.PortPath(), settings), SERIAL_OK);
+        std::vector<char> buffer(1 << 20);
+        size_t received = 0;
+        int result = SERIAL_OK;
+        const auto started = steady_clock::now();
+        std::thread reader(
+            [&] { result = serial.ReadLine(buffer.data(), buffer.size(), received, false, nullptr); });
+        std::this_thread::sleep_for(milliseconds(100));
+        serial.BoundWaits(50);
+        reader.join();
+        EXPECT_EQ(result, SERIAL_READ_TIMEOUT);
+        // Far below the link's 20 s (the bound itself is 50 ms).
+        EXPECT_LT(steady_clock::now() - started, seconds(10));
+        // Later waits keep to the bound too.
+        EXPECT_EQ(serial.ReadLine(buffer.data(), buffer.size(), received, false, nullptr),
+                  SERIAL_READ_TIMEOUT);
+        EXPECT_EQ(serial.WaitBoundMs(), 50);
+        serial.BoundWaits(0);
+        EXPECT_EQ(serial.WaitBoundMs(), 0);
+        serial.CloseSerialPort();
+    }
 }
 
 TEST(SerialSettings, LongTimeoutsWinOverShort)
