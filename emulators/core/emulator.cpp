@@ -20,6 +20,22 @@ private:
     Emulator& m_Emulator;
 };
 
+bool ParseEmulatorFault(const std::string& word, EmulatorFault& fault)
+{
+    static const std::pair<const char*, EmulatorFault> kWords[] = {
+        {"drop", EmulatorFault::DropLink}, {"silence", EmulatorFault::Silence},
+        {"stall", EmulatorFault::Stall},   {"garbage", EmulatorFault::Garbled},
+        {"short", EmulatorFault::Short},
+    };
+    for (const auto& [text, value] : kWords) {
+        if (word == text) {
+            fault = value;
+            return true;
+        }
+    }
+    return false;
+}
+
 Emulator::Emulator(std::unique_ptr<DeviceModel> model, EmulatorOptions options)
     : m_Model(std::move(model)), m_Options(std::move(options))
 {
@@ -39,6 +55,8 @@ bool Emulator::Start()
     m_Stop = false;
     m_Dropped = false;
     m_DropRequested = false;
+    m_Stalled = false;
+    PlanFault(m_Options.faultPlan);
     m_Thread = std::thread([this] { Run(); });
     return true;
 }
@@ -56,6 +74,39 @@ void Emulator::InjectFault(EmulatorFault fault, int replies)
     std::lock_guard lock(m_FaultMutex);
     m_Fault = fault;
     m_FaultReplies = replies;
+    if (fault == EmulatorFault::Stall)
+        m_Stalled = true;
+    else if (fault == EmulatorFault::None)
+        m_Stalled = false;
+}
+
+void Emulator::PlanFault(const EmulatorFaultPlan& plan)
+{
+    std::lock_guard lock(m_FaultMutex);
+    m_Plan = plan;
+    m_PlanStartMs = orbisk::ProcessMs();
+    m_PlanReplyBase = m_Replies.load();
+}
+
+void Emulator::StartPlannedFault(bool byReply)
+{
+    EmulatorFault fault = EmulatorFault::None;
+    {
+        std::lock_guard lock(m_FaultMutex);
+        if (m_Plan.fault == EmulatorFault::None)
+            return;
+        const bool due =
+            byReply ? m_Plan.afterReplies >= 0 && m_Replies.load() - m_PlanReplyBase > m_Plan.afterReplies
+                    : m_Plan.afterMs >= 0 && orbisk::ProcessMs() - m_PlanStartMs >= m_Plan.afterMs;
+        if (!due)
+            return;
+        fault = m_Plan.fault;
+        m_Plan = {};
+    }
+    if (fault == EmulatorFault::DropLink)
+        DropLink();
+    else
+        InjectFault(fault, -1);
 }
 
 void Emulator::DropLink()
@@ -65,6 +116,10 @@ void Emulator::DropLink()
 
 void Emulator::Emit(std::string bytes)
 {
+    ++m_Replies;
+    StartPlannedFault(true);
+    if (m_DropRequested)
+        return;
     EmulatorFault fault = EmulatorFault::None;
     {
         std::lock_guard lock(m_FaultMutex);
@@ -78,6 +133,7 @@ void Emulator::Emit(std::string bytes)
     case EmulatorFault::None:
         break;
     case EmulatorFault::Silence:
+    case EmulatorFault::Stall:
         return;
     case EmulatorFault::Garbled:
         std::replace_if(
@@ -122,11 +178,14 @@ void Emulator::Run()
             m_Dropped = true;
             m_DropRequested = false;
         }
+        StartPlannedFault(false);
         if (m_Dropped) {
             ::usleep(1000);
             continue;
         }
-        pollfd pfd{m_Pty.MasterFd(), static_cast<short>(POLLIN | (m_Output.empty() ? 0 : POLLOUT)), 0};
+        // A stalled device reads nothing: what is sent to it stays in the line.
+        const short in = m_Stalled ? 0 : POLLIN;
+        pollfd pfd{m_Pty.MasterFd(), static_cast<short>(in | (m_Output.empty() ? 0 : POLLOUT)), 0};
         const int waitMs = std::min(m_Options.tickMs, m_Options.quietGapMs);
         const int ready = ::poll(&pfd, 1, std::max(waitMs, 1));
         const int64_t now = orbisk::ProcessMs();

@@ -20,13 +20,27 @@ enum class EmulatorFault
     Garbled,  // every byte but CR is replaced
     Short,    // only the first half of the reply is sent
     DropLink, // the link drops instead of replying
+    Stall,    // the device takes no more bytes and sends none (a hung device)
 };
+
+// A fault that begins by itself, once the device has sent so many replies or
+// so long after the emulator started (whichever comes first), and then lasts.
+struct EmulatorFaultPlan
+{
+    EmulatorFault fault = EmulatorFault::None;
+    int afterReplies = -1; // -1: not by replies
+    int afterMs = -1;      // -1: not by time
+};
+
+// "drop", "silence", "stall", "garbage" or "short"; false for another word.
+bool ParseEmulatorFault(const std::string& word, EmulatorFault& fault);
 
 struct EmulatorOptions
 {
     std::string linkPath; // optional symbolic link to the slave
     int quietGapMs = 1;   // frames without terminator end after this pause
     int tickMs = 1;
+    EmulatorFaultPlan faultPlan;
 };
 
 // Runs a device model on the master side of a pseudo-terminal, on its own
@@ -48,6 +62,11 @@ public:
     void ClearFaults() { InjectFault(EmulatorFault::None, 0); }
     // Drops the link now, as a pulled cable does.
     void DropLink();
+    // The fault begins by itself as the plan says (replies counted from now);
+    // a plan of no fault cancels one not yet begun.
+    void PlanFault(const EmulatorFaultPlan& plan);
+    // The replies the device has sent (or had swallowed by a fault).
+    int RepliesSent() const { return m_Replies.load(); }
     bool LinkDropped() const { return m_Dropped.load(); }
 
     // Holds the model still while a test looks at it or changes it.
@@ -58,6 +77,8 @@ private:
     class Sink;
     void Run();
     void Emit(std::string bytes);
+    // Begins a planned fault whose time or reply count has come.
+    void StartPlannedFault(bool byReply);
     bool Flush();
 
     std::unique_ptr<DeviceModel> m_Model;
@@ -71,6 +92,11 @@ private:
     std::mutex m_FaultMutex;
     EmulatorFault m_Fault = EmulatorFault::None;
     int m_FaultReplies = 0;
+    EmulatorFaultPlan m_Plan;  // under m_FaultMutex
+    int64_t m_PlanStartMs = 0; // under m_FaultMutex
+    int m_PlanReplyBase = 0;   // under m_FaultMutex
+    std::atomic<int> m_Replies{0};
+    std::atomic<bool> m_Stalled{false};
     std::string m_Output; // replies not yet taken by the pty
 };
 

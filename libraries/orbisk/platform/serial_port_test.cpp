@@ -324,7 +324,9 @@ TEST(SerialOpen, RefusesPathsThatAreNoSerialDevice)
 TEST(SerialOpen, AcceptsALinkToAPseudoTerminal)
 {
     const std::string link = ::testing::TempDir() + "serial_link_test_port";
-    Emulator emulator(std::make_unique<LineEchoModel>(), {link});
+    emulators::EmulatorOptions options;
+    options.linkPath = link;
+    Emulator emulator(std::make_unique<LineEchoModel>(), options);
     ASSERT_TRUE(emulator.Start());
     EXPECT_TRUE(IsOpenablePortName(link));
     Serial serial;

@@ -1,0 +1,125 @@
+#include "emulators/core/emulator.h"
+
+#include "platform/serial_port.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace emulators {
+namespace {
+
+// A driver's side of an echoing device: one line out, its echo back.
+class PlannedFaultTest : public ::testing::Test
+{
+protected:
+    void Open(const EmulatorFaultPlan& plan)
+    {
+        EmulatorOptions options;
+        options.faultPlan = plan;
+        m_Emulator = std::make_unique<Emulator>(std::make_unique<LineEchoModel>(), options);
+        ASSERT_TRUE(m_Emulator->Start());
+        orbisk::SerialSettings settings;
+        settings.shortTimeouts = true;
+        settings.shortTimeoutMs = 200;
+        ASSERT_EQ(m_Serial.Open(m_Emulator->PortPath(), settings), orbisk::SERIAL_OK);
+    }
+    void TearDown() override { m_Serial.CloseSerialPort(); }
+    // The serial result of one exchange and the reply line.
+    int Exchange(const std::string& line, std::string& reply)
+    {
+        const std::string sent = line + "\r";
+        if (const int result = m_Serial.Send(sent.data(), sent.size(), false, nullptr); result != 0)
+            return result;
+        char buffer[64];
+        size_t received = 0;
+        const int result = m_Serial.ReadLine(buffer, sizeof buffer, received, false, nullptr);
+        reply.assign(buffer, received);
+        return result;
+    }
+
+    std::unique_ptr<Emulator> m_Emulator;
+    orbisk::Serial m_Serial;
+};
+
+TEST_F(PlannedFaultTest, BeginsAfterTheChosenReplyAndLasts)
+{
+    struct Case
+    {
+        EmulatorFault fault;
+        int result;
+        std::string reply;
+    };
+    const Case cases[] = {
+        {EmulatorFault::Silence, orbisk::SERIAL_READ_TIMEOUT, ""},
+        {EmulatorFault::Garbled, orbisk::SERIAL_OK, "???"},
+        {EmulatorFault::DropLink, orbisk::SERIAL_READ_ERROR, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.fault));
+        Open({c.fault, 2, -1});
+        std::string reply;
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_EQ(Exchange("abc", reply), orbisk::SERIAL_OK);
+            EXPECT_EQ(reply, "abc");
+        }
+        for (int i = 0; i < 2; ++i) {
+            const int result = Exchange("abc", reply);
+            // A dropped link may already refuse the second line.
+            if (c.fault == EmulatorFault::DropLink && i == 1)
+                EXPECT_NE(result, orbisk::SERIAL_OK);
+            else
+                EXPECT_EQ(result, c.result);
+            if (result == orbisk::SERIAL_OK) {
+                EXPECT_EQ(reply, c.reply);
+            }
+        }
+        m_Serial.CloseSerialPort();
+    }
+}
+
+TEST_F(PlannedFaultTest, BeginsAtTheChosenTime)
+{
+    Open({EmulatorFault::DropLink, -1, 100});
+    std::string reply;
+    EXPECT_EQ(Exchange("abc", reply), orbisk::SERIAL_OK);
+    for (int i = 0; i < 400 && !m_Emulator->LinkDropped(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(m_Emulator->LinkDropped());
+    EXPECT_NE(Exchange("abc", reply), orbisk::SERIAL_OK);
+}
+
+// A stalled device neither answers nor takes what is sent to it.
+TEST_F(PlannedFaultTest, AStalledDeviceTakesNothing)
+{
+    Open({});
+    m_Emulator->InjectFault(EmulatorFault::Stall, -1);
+    std::string reply;
+    EXPECT_EQ(Exchange("abc", reply), orbisk::SERIAL_READ_TIMEOUT);
+    const int replies = m_Emulator->RepliesSent();
+    m_Emulator->ClearFaults();
+    // What waited in the line is read once the device takes bytes again.
+    EXPECT_EQ(Exchange("def", reply), orbisk::SERIAL_OK);
+    EXPECT_EQ(reply, "abc");
+    EXPECT_GT(m_Emulator->RepliesSent(), replies);
+}
+
+TEST(EmulatorFaultWords, NameEachFault)
+{
+    EmulatorFault fault = EmulatorFault::None;
+    EXPECT_TRUE(ParseEmulatorFault("drop", fault));
+    EXPECT_EQ(fault, EmulatorFault::DropLink);
+    EXPECT_TRUE(ParseEmulatorFault("silence", fault));
+    EXPECT_EQ(fault, EmulatorFault::Silence);
+    EXPECT_TRUE(ParseEmulatorFault("garbage", fault));
+    EXPECT_EQ(fault, EmulatorFault::Garbled);
+    EXPECT_TRUE(ParseEmulatorFault("stall", fault));
+    EXPECT_EQ(fault, EmulatorFault::Stall);
+    EXPECT_FALSE(ParseEmulatorFault("Drop", fault));
+    EXPECT_FALSE(ParseEmulatorFault("", fault));
+}
+
+} // namespace
+} // namespace emulators
