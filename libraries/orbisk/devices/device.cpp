@@ -44,6 +44,24 @@ std::ostream* Device::DeviceLog()
     return m_Logging && m_DeviceLog.is_open() ? &m_DeviceLog : nullptr;
 }
 
+void Device::SetRunLink(bool running)
+{
+    // A link that failed in the run waits no more until it is opened again:
+    // the end of the test and the disconnect do not wait on a dead device.
+    m_Serial.SetFailFast(running || GetLinkFault() != SerialFault::None);
+    if (!running)
+        m_Serial.BoundWaits(0);
+}
+
+std::string Device::LinkFaultText() const
+{
+    const SerialFault fault = GetLinkFault();
+    if (fault == SerialFault::None)
+        return {};
+    return GetTypeName() + " on " + (m_PortName.empty() ? std::string("no port") : m_PortName) + ": " +
+           SerialFaultText(fault);
+}
+
 void Device::SetUiCallback(UiCallback callback, void* userData)
 {
     m_UiCallback = callback;

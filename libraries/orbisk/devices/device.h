@@ -79,6 +79,22 @@ public:
 
     Serial& Link() { return m_Serial; }
 
+    // --- The link's fault as the driver found it for good: the first since
+    // the link was opened or the fault cleared (a run clears it as it begins).
+    SerialFault GetLinkFault() const { return m_Serial.Fault(); }
+    void ClearLinkFault() { m_Serial.ClearFault(); }
+    // "<type name> on <port>: <fault>"; empty while the link has none.
+    std::string LinkFaultText() const;
+    // Every wait for the device from now on, the one in progress included,
+    // ends within `ms` (0 lifts the bound): a stop is heard whatever the
+    // driver was waiting for. Any thread.
+    void BoundReplyWaits(int ms) { m_Serial.BoundWaits(ms); }
+    // On while a run uses the device: its link's first failure is its fault,
+    // after which nothing waits on it (Serial::SetFailFast) until it is
+    // opened again; controllers also wait for replies only briefly. Off lifts
+    // a stop's bound on the waits.
+    virtual void SetRunLink(bool running);
+
     // The pauses a driver makes (connect waits, polling); tests record them.
     using SleepFunction = std::function<void(int ms)>;
     void SetSleep(SleepFunction sleep) { m_Sleep = std::move(sleep); }

@@ -72,9 +72,10 @@ public:
     virtual int GetTemperature(float& temperature) = 0;
     virtual int ApplyMotionSettings(int flag) = 0;
     virtual void RunMotors(int flag) = 0;
-    // On while a run's timer reads the controller: replies are then waited for
-    // only briefly, so that a silent link can hold neither a tick nor a stop.
-    virtual void SetRunLink(bool /*running*/) {}
+    // The longest wait for a reply byte while a run reads the controller, and
+    // in a stop: a silent link then ends a run, and a stop reaches the
+    // controller, well inside half a second.
+    static constexpr int kRunReplyTimeoutMs = 250;
     virtual int StopAllMotors() = 0;
     virtual int ResetAll() = 0;
     // The raw count that corresponds to the load on the axis.
@@ -294,7 +295,7 @@ public:
     bool m_AllowCompressionTestModes = false;
     bool m_NoHeater = false;
     bool m_NoExternalSync = false;
-    bool m_NoErrors = false; // the set editors check nothing (a second-generation setting)
+    bool m_NoErrors = false;          // the set editors check nothing (a second-generation setting)
     std::atomic<bool> m_Abort{false}; // a dialog stops a running measurement
     double m_SizeOffset = 53500.0;    // um
     int32_t m_HomePosition = 1000000;

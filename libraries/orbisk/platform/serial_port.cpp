@@ -61,7 +61,7 @@ const char* SerialFaultText(SerialFault fault)
     case SerialFault::Dropped:
         return "the link was lost";
     case SerialFault::Silent:
-        return "no reply (the link fell silent)";
+        return "no answer (the link fell silent)";
     case SerialFault::Garbled:
         return "unreadable replies";
     }
@@ -266,12 +266,15 @@ void Serial::NoteFault(SerialFault fault)
 int Serial::Failed(int result, SerialFault fault)
 {
     m_LastFailure = fault;
+    if (m_FailFast)
+        NoteFault(fault);
     return result;
 }
 
-int64_t Serial::WaitDeadline(int timeoutMs, int64_t operationStartMs) const
+int64_t Serial::BoundedDeadline(int64_t deadline, int64_t operationStartMs) const
 {
-    int64_t deadline = ProcessMs() + timeoutMs;
+    if (m_FailFast && m_Fault.load() != SerialFault::None)
+        return std::min(deadline, ProcessMs());
     if (const int bound = m_WaitBoundMs.load(); bound > 0)
         deadline = std::min(deadline, std::max(operationStartMs, m_BoundSinceMs.load()) + bound);
     return deadline;
@@ -279,7 +282,7 @@ int64_t Serial::WaitDeadline(int timeoutMs, int64_t operationStartMs) const
 
 int Serial::PollUntil(short events, int timeoutMs, int64_t operationStartMs, short& revents)
 {
-    int64_t deadline = WaitDeadline(timeoutMs, operationStartMs);
+    int64_t deadline = BoundedDeadline(ProcessMs() + timeoutMs, operationStartMs);
     for (;;) {
         const int64_t left = std::max<int64_t>(deadline - ProcessMs(), 0);
         pollfd pfd[2] = {{m_Fd, events, 0}, {m_WakeFd, POLLIN, 0}};
@@ -295,8 +298,7 @@ int Serial::PollUntil(short events, int timeoutMs, int64_t operationStartMs, sho
         // The bound changed: take it up for this wait.
         uint64_t count = 0;
         [[maybe_unused]] const ssize_t n = ::read(m_WakeFd, &count, sizeof count);
-        if (const int bound = m_WaitBoundMs.load(); bound > 0)
-            deadline = std::min(deadline, std::max(operationStartMs, m_BoundSinceMs.load()) + bound);
+        deadline = BoundedDeadline(deadline, operationStartMs);
     }
 }
 
@@ -404,7 +406,8 @@ int Serial::ReadLine(char* buffer, size_t capacity, size_t& received, bool log, 
         case ByteResult::Timeout:
             EchoEvent(log, logStream, "\tReceive TIMEOUT\t");
             LogSilent("\nReadFile Timed Out Waiting for Response\n");
-            return Failed(SERIAL_READ_TIMEOUT, SerialFault::Silent);
+            // Part of a reply and then nothing is a reply that cannot be read.
+            return Failed(SERIAL_READ_TIMEOUT, received > 0 ? SerialFault::Garbled : SerialFault::Silent);
         case ByteResult::Byte:
             break;
         }
@@ -433,7 +436,8 @@ int Serial::Read(void* buffer, size_t n, size_t& received, bool log, std::ostrea
                 if (error == 0) {
                     EchoEvent(log, logStream, "\tReceive TIMEOUT\t");
                     LogSilent("\nReadFile Timed Out Waiting for Response\n");
-                    return Failed(SERIAL_READ_TIMEOUT, SerialFault::Silent);
+                    return Failed(SERIAL_READ_TIMEOUT,
+                                  received > 0 ? SerialFault::Garbled : SerialFault::Silent);
                 }
                 EchoEvent(log, logStream, "\tSerial Port Receive ERROR\t");
                 if (error != kEndOfFile)
@@ -457,9 +461,10 @@ int Serial::ReadUntil(char terminator, int limit, std::string& reply)
     for (;;) {
         uint8_t byte = 0;
         int error = 0;
-        if (const ByteResult result = ReadByte(byte, error, start); result != ByteResult::Byte)
-            return Failed(SERIAL_IO_FAILED,
-                          result == ByteResult::Timeout ? SerialFault::Silent : SerialFault::Dropped);
+        if (const ByteResult result = ReadByte(byte, error, start); result != ByteResult::Byte) {
+            const SerialFault silent = collected.empty() ? SerialFault::Silent : SerialFault::Garbled;
+            return Failed(SERIAL_IO_FAILED, result == ByteResult::Timeout ? silent : SerialFault::Dropped);
+        }
         const char c = static_cast<char>(byte & 0x7F);
         collected.push_back(c);
         if (static_cast<int>(collected.size()) == limit)

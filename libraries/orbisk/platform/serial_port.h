@@ -26,7 +26,7 @@ enum class SerialFault
     None,
     Dropped, // the port failed or the peer hung up
     Silent,  // a reply, or the peer's room for our bytes, did not come in time
-    Garbled, // replies came that cannot be read
+    Garbled, // replies came that cannot be read, or part of one and then nothing
 };
 
 // A few words for a fault, to follow a device's name in a message.
@@ -98,6 +98,12 @@ public:
     void BoundWaits(int ms);
     int WaitBoundMs() const { return m_WaitBoundMs.load(); }
 
+    // In a run: the link's first failure is its fault, and once it has a
+    // fault no operation waits for the peer (lines are still written, for the
+    // device may hear them; reads fail at once). Any thread.
+    void SetFailFast(bool on) { m_FailFast = on; }
+    bool IsFailFast() const { return m_FailFast.load(); }
+
     // The kind of the last operation that failed (None before any).
     SerialFault LastFailure() const { return m_LastFailure.load(); }
     // The fault a driver found for good: the first one noted since the link
@@ -115,9 +121,10 @@ private:
         Timeout,
         Error
     };
-    // A wait for the peer: its own time-out from now, or less under a bound
-    // that counts from `operationStartMs`.
-    int64_t WaitDeadline(int timeoutMs, int64_t operationStartMs) const;
+    // A wait's deadline held to the bound, which counts from the later of
+    // `operationStartMs` and the bound's setting, and to now on a link that
+    // fails fast and has failed.
+    int64_t BoundedDeadline(int64_t deadline, int64_t operationStartMs) const;
     // Polls the port for `events` until the deadline; the wake descriptor
     // ends a poll early so that a new bound is taken up. >0 ready, 0 time-out.
     int PollUntil(short events, int timeoutMs, int64_t operationStartMs, short& revents);
@@ -138,6 +145,7 @@ private:
     std::atomic<int64_t> m_BoundSinceMs{0};
     std::atomic<SerialFault> m_LastFailure{SerialFault::None};
     std::atomic<SerialFault> m_Fault{SerialFault::None};
+    std::atomic<bool> m_FailFast{false};
     int64_t m_LogTimeBase = 0;
     bool m_Open = false;
     int m_ReadTimeoutMs = 500;

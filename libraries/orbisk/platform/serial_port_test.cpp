@@ -91,6 +91,8 @@ TEST_F(SerialTest, ShortBinaryReplyTimesOutWithCountReceived)
     EXPECT_EQ(m_Serial.Read(buffer, 7, received, false, nullptr), SERIAL_READ_TIMEOUT);
     EXPECT_EQ(received, 3u);
     EXPECT_EQ(std::string(buffer, 3), "abc");
+    // Part of a reply and then nothing cannot be read: not a silent link.
+    EXPECT_EQ(m_Serial.LastFailure(), SerialFault::Garbled);
 }
 
 TEST_F(SerialTest, GarbledReplyKeepsItsLength)
@@ -242,6 +244,31 @@ TEST_F(SerialTest, FailuresAreToldByTheirKind)
     ASSERT_EQ(m_Serial.Open(m_Emulator.PortPath(), m_Settings), SERIAL_OK);
     EXPECT_EQ(m_Serial.Fault(), SerialFault::None);
     EXPECT_EQ(m_Serial.LastFailure(), SerialFault::None);
+}
+
+// In a run the first failure is the link's fault, and from then on nothing
+// waits for the peer: lines still go out, reads fail at once.
+TEST_F(SerialTest, AFailFastLinkWaitsNoMoreOnceItHasFailed)
+{
+    m_Serial.SetFailFast(true);
+    m_Emulator.InjectFault(EmulatorFault::Silence, 1);
+    Send("a\r");
+    char buffer[8];
+    size_t received = 0;
+    EXPECT_EQ(m_Serial.ReadLine(buffer, sizeof buffer, received, false, nullptr), SERIAL_READ_TIMEOUT);
+    EXPECT_EQ(m_Serial.Fault(), SerialFault::Silent);
+    m_Serial.SetReadTimeoutMs(20000);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(m_Serial.Read(buffer, 8, received, false, nullptr), SERIAL_READ_TIMEOUT);
+    std::string text;
+    EXPECT_EQ(m_Serial.ReadUntil('\n', 10, text), SERIAL_IO_FAILED);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    Send("b\r");
+    // The line reached the device: its echo is read once waiting is allowed again.
+    m_Serial.SetFailFast(false);
+    m_Serial.SetReadTimeoutMs(1000);
+    ASSERT_EQ(m_Serial.ReadLine(buffer, sizeof buffer, received, false, nullptr), SERIAL_OK);
+    EXPECT_STREQ(buffer, "b");
 }
 
 // A peer that sends a byte every few milliseconds and never ends its line.

@@ -28,5 +28,7 @@ constexpr int kUiProfileMeanWidth = 77;
 constexpr int kUiCameraFocus = 78;
 constexpr int kUiMarkerDistance = 79;
 constexpr int kUiLoadAxis2 = 81;
+// A device's link failed during a run: "<device> on <port>: <fault>".
+constexpr int kUiDeviceFault = 91;
 
 } // namespace orbisk

@@ -86,8 +86,14 @@ int KeyenceGT::Transact(const std::string& command, std::string& answer)
     std::string reply;
     if (!Command(command, true, true) || !Reply('\n', 30, reply) || reply.size() <= 2) {
         m_Serial.ClearBuffers();
-        if (!Command(command, false, false) || !Reply('\n', 60, reply) || reply.size() <= 2)
+        if (!Command(command, false, false) || !Reply('\n', 60, reply)) {
+            m_Serial.NoteLastFailure();
             return -10;
+        }
+        if (reply.size() <= 2) {
+            m_Serial.NoteFault(SerialFault::Garbled);
+            return -10;
+        }
     }
     answer = reply.substr(0, reply.size() - 2);
     return 1;
@@ -99,6 +105,8 @@ double KeyenceGT::GetDisplacement()
     if (Transact("M0", answer) != 1)
         return NAN;
     const double micrometres = ParseKeyenceReading(answer) * 1000;
+    if (std::isnan(micrometres))
+        m_Serial.NoteFault(SerialFault::Garbled);
     return m_Location == 2 ? -micrometres : micrometres;
 }
 

@@ -57,7 +57,10 @@ int CLabviewDevice::SendLine(const std::string& text)
                                           text.size());
         return SERIAL_LIMIT_REACHED;
     }
-    return m_Serial.Send(text.data(), text.size(), m_Logging, DeviceLog());
+    const int result = m_Serial.Send(text.data(), text.size(), m_Logging, DeviceLog());
+    if (result != SERIAL_OK)
+        m_Serial.NoteLastFailure();
+    return result;
 }
 
 } // namespace orbisk

@@ -133,13 +133,20 @@ void PiezoXYZ::Disconnect()
     m_Channel = -1;
 }
 
+int PiezoXYZ::NoReply(SerialFault why)
+{
+    m_ReplyFault = why;
+    return kNoReply;
+}
+
 int PiezoXYZ::ReadErrorCode()
 {
     std::string reply;
     int code = 0;
-    if (!Command("TE", true, true) || !Reply('\n', 10, reply) || reply.size() < 3 ||
-        !ParsePiezoReplyNumber(reply, 2, code))
-        return kNoReply;
+    if (!Command("TE", true, true) || !Reply('\n', 10, reply))
+        return NoReply(m_Serial.LastFailure());
+    if (reply.size() < 3 || !ParsePiezoReplyNumber(reply, 2, code))
+        return NoReply(SerialFault::Garbled);
     return code;
 }
 
@@ -155,7 +162,11 @@ int PiezoXYZ::SendChecked(const std::string& command)
         Command(command, true, true);
     }
     std::this_thread::sleep_for(kCommandPause);
-    return ReadErrorCode();
+    const int second = ReadErrorCode();
+    // The controller did not answer the check twice: its link has failed.
+    if (second == kNoReply)
+        m_Serial.NoteFault(m_ReplyFault);
+    return second;
 }
 
 int PiezoXYZ::Query(const std::string& command, int& value)
@@ -163,12 +174,14 @@ int PiezoXYZ::Query(const std::string& command, int& value)
     std::string reply;
     if (!Command(command, true, true) || !Reply('\n', 30, reply) || reply.size() <= 2) {
         m_Serial.ClearBuffers();
-        if (!Command(command, false, false) || !Reply('\n', 60, reply) || reply.size() <= 2)
-            return kNoReply;
+        if (!Command(command, false, false) || !Reply('\n', 60, reply))
+            return NoReply(m_Serial.LastFailure());
+        if (reply.size() <= 2)
+            return NoReply(SerialFault::Garbled);
     }
     if (reply.compare(0, command.size(), command) != 0 ||
         !ParsePiezoReplyNumber(reply, command.size(), value))
-        return kNoReply;
+        return NoReply(SerialFault::Garbled);
     return ReadErrorCode();
 }
 
@@ -319,7 +332,9 @@ std::optional<double> PiezoXYZ::MoveAndWait(int channel, double micrometres, int
 int PiezoXYZ::GetAxisStatus()
 {
     int status = 0;
-    if (Query(FormatC("%dTS", kAxis), status) != 0) {
+    if (const int result = Query(FormatC("%dTS", kAxis), status); result != 0) {
+        if (result == kNoReply)
+            m_Serial.NoteFault(m_ReplyFault);
         MessageLog::GetInstance()->Write("PiezoXYZ Error: GetAxisStatus\n");
         return -1;
     }

@@ -86,6 +86,8 @@ private:
     // The step of a channel for a move, or nothing when the tables cannot give one.
     std::optional<Step> ChooseStep(int channel, double micrometres, int level) const;
     int ReadErrorCode();
+    // kNoReply, keeping why no answer came for the link's fault.
+    int NoReply(SerialFault why);
     // Sends a query, takes the number after its echo; 0, or an error.
     int Query(const std::string& command, int& value);
     // Logs "PiezoXYZ Error: <what>\n" and passes a failure on as a negative code.
@@ -107,6 +109,7 @@ private:
     std::array<double, 4> m_XStepPositive{0.55, 0.35, 0.15, 0.08};
     std::array<double, 4> m_XStepNegative{0.7, 0.37, 0.28, 0.1};
     int m_StepAmplitude = 50;
+    SerialFault m_ReplyFault = SerialFault::None;
     int m_PollMs = 2;
     int m_MoveTimeBaseMs = kMoveTimeBaseMs;
 };

@@ -85,8 +85,13 @@ double ThorTempControlTC200::GetTemperature()
     std::string echo;
     std::string value;
     double degrees = NAN;
-    if (Command("tact?", true, false) && Reply('\r', kReplyLimit, echo) && Reply('\r', kReplyLimit, value))
+    if (Command("tact?", true, false) && Reply('\r', kReplyLimit, echo) && Reply('\r', kReplyLimit, value)) {
         degrees = ParseTc200Temperature(value);
+        if (std::isnan(degrees))
+            m_Serial.NoteFault(SerialFault::Garbled);
+    } else {
+        m_Serial.NoteLastFailure();
+    }
     Report(kUiTemperature, std::isfinite(degrees) ? FormatC("%.1f", degrees) : "NC");
     return degrees;
 }

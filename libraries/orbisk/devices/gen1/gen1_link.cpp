@@ -26,19 +26,30 @@ void Gen1Link::SetStatus(int32_t status)
     std::atomic_ref(m_Status).store(status);
 }
 
+void Gen1Link::SetReplyTimeoutMs(int ms)
+{
+    std::lock_guard hold(m_Busy);
+    m_Serial.SetReadTimeoutMs(ms);
+}
+
 int Gen1Link::Exchange(std::string_view line, std::string& reply, size_t capacity)
 {
+    std::lock_guard hold(m_Busy);
     std::vector<char> buffer(capacity + 1);
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
         int result = m_Serial.Send(line.data(), line.size(), m_Log, m_LogStream);
         SetStatus(result);
-        if (result != SERIAL_OK)
+        if (result != SERIAL_OK) {
+            m_Serial.NoteLastFailure();
             return 1;
+        }
         size_t count = 0;
         result = m_Serial.ReadLine(buffer.data(), capacity, count, m_Log, m_LogStream);
         SetStatus(result);
-        if (result != SERIAL_OK)
+        if (result != SERIAL_OK) {
+            m_Serial.NoteLastFailure();
             return 1;
+        }
         reply.assign(buffer.data(), count);
         const int error = Gen1ErrorNumber(reply);
         if (error == 0)

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -15,7 +16,8 @@ namespace orbisk {
 // controller's error number; error 97 (busy) is tried again, twice.
 //
 // The link status is the outcome of the last exchange only: a good exchange
-// sets it back to 0, and a command is sent whatever it holds.
+// sets it back to 0, and a command is sent whatever it holds. One exchange at
+// a time: a stop from another thread waits for the one in progress.
 class Gen1Link
 {
 public:
@@ -41,11 +43,14 @@ public:
 
     int32_t Status() const;
     void SetStatus(int32_t status);
+    // How long a reply byte is waited for from now on.
+    void SetReplyTimeoutMs(int ms);
 
 private:
     int Exchange(std::string_view line, std::string& reply, size_t capacity);
 
     Serial& m_Serial;
+    std::mutex m_Busy;
     bool m_Log = false;
     std::ostream* m_LogStream = nullptr;
     int32_t& m_Status;

@@ -118,6 +118,7 @@ public:
     int StopMotor(int motor) override;
     int StopAllMotors() override;
     void RunMotors(int flag) override;
+    void SetRunLink(bool running) override;
     int ResetAll() override;
     int GetMotorScale(int motor, double& scale) override;
     double MotorScale() const;
@@ -132,6 +133,8 @@ public:
     double GetMaximumSpeed() const;
 
     // --- Sampling, loads, temperature.
+    // Unreadable sample blocks in a row that fail the link.
+    static constexpr int kMaxBadSampleReplies = 3;
     int QuerySamples(std::vector<ControllerSample>& ring, int& ringIndex, int& entriesHeld,
                      bool renumber) override;
     double ForceToRaw(int axis, double load) override;
@@ -201,6 +204,7 @@ private:
     bool m_Connected = false;
     int32_t m_MoveTableCapacity = -1;
     Gen1SampleParser m_Parser;
+    int m_BadSampleReplies = 0;
 };
 
 } // namespace orbisk

@@ -512,6 +512,13 @@ void vtGen1::RunMotors(int flag)
     SendCommand(flag != 0 ? "0K\r" : "0S\r");
 }
 
+void vtGen1::SetRunLink(bool running)
+{
+    vtController::SetRunLink(running);
+    m_Link.SetReplyTimeoutMs(running ? kRunReplyTimeoutMs : m_ByteTimeoutMs);
+    m_BadSampleReplies = 0;
+}
+
 int vtGen1::ResetAll()
 {
     return SendCommand("0I\r");

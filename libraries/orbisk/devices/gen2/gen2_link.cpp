@@ -40,6 +40,8 @@ int Gen2Link::Exchange(const void* frame, size_t length, Reply reply, char* buff
                                           : m_Serial.Read(buffer, size, count, m_Log, m_LogStream);
         }
         SetError(result);
+        if (result != SERIAL_OK)
+            m_Serial.NoteLastFailure();
     }
     return result == SERIAL_OK ? 0 : ShowCommunicationError();
 }
@@ -98,6 +100,8 @@ int Gen2Link::SendWithoutReply(std::string_view frame)
     std::lock_guard hold(m_Busy);
     const int result = m_Serial.Send(frame.data(), frame.size(), m_Log, m_LogStream);
     SetError(result);
+    if (result != SERIAL_OK)
+        m_Serial.NoteLastFailure();
     return result == SERIAL_OK ? 0 : 1;
 }
 

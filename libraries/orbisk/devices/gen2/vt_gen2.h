@@ -156,8 +156,6 @@ public:
                      bool renumber) override;
     int QuerySamplesR2(int count, std::vector<ControllerSample>& ring, int& ringIndex, bool recent);
     void SetRunLink(bool running) override;
-    // The reply wait of a run, and of the stop sent over a link that has failed.
-    static constexpr int kRunReplyTimeoutMs = 250;
     // Sample queries read at most this many replies per call, draining the
     // controller's queue at every rate it offers without holding a tick long.
     static constexpr int kMaxDrainReplies = 20;

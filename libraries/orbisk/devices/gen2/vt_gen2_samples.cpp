@@ -99,6 +99,7 @@ void vtGen2::BadSampleReply(const char* what)
     if (m_BadReplies >= kMaxBadReplies) {
         MessageLog::GetInstance()->Write(
             "The link to the controller carries no readable replies: it has failed.\n");
+        m_Serial.NoteFault(SerialFault::Garbled);
         m_Link.SetError(SERIAL_READ_ERROR);
     }
 }
@@ -327,6 +328,7 @@ int vtGen2::RestartSampling()
 
 void vtGen2::SetRunLink(bool running)
 {
+    vtController::SetRunLink(running);
     m_Link.SetReplyTimeoutMs(running ? kRunReplyTimeoutMs : m_ByteTimeoutMs);
 }
 

@@ -107,6 +107,7 @@ int CRaddsController::ExchangeWithRetries(const std::string& text, std::string& 
     }
     if (report)
         Log().Write("\nOK Timed Out Waiting for Response\n");
+    m_Serial.NoteLastFailure();
     return result;
 }
 
