@@ -94,7 +94,8 @@ wait "$killer" || true
 emulator_pid=
 [[ $code -eq 1 ]] || fail "a dropped link ended with $code: $output"
 grep -qx "End code: 6" <<<"$output" || fail "no link error: $output"
-grep -qx "ERROR - Serial Communication" <<<"$output" || fail "no reason for the drop: $output"
+grep -q "^Stop reason: ERROR - Serial Communication: vtGen1 on .*: the link was lost$" <<<"$output" ||
+    fail "no reason for the drop: $output"
 rows=$(($(wc -l <"$work/Drop/DropData.csv") - 1))
 ((rows >= 3 && rows < 200)) || fail "rows kept after the drop: $rows"
 echo "first-generation end-to-end run passed"

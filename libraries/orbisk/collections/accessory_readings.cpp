@@ -2,6 +2,7 @@
 
 #include "devices/accessories/keyence_gt.h"
 #include "devices/accessories/thor_temp_control_tc200.h"
+#include "platform/clock.h"
 
 #include <chrono>
 #include <cmath>
@@ -9,9 +10,23 @@
 namespace orbisk {
 
 AccessoryReadings::AccessoryReadings(ThorTempControlTC200* temperature, KeyenceGT* sensor, int periodMs)
-    : m_Temperature(temperature), m_Sensor(sensor), m_PeriodMs(periodMs), m_LastTemperature(NAN),
-      m_LastDisplacement(NAN)
+    : m_Temperature(temperature), m_Sensor(sensor), m_PeriodMs(periodMs)
 {
+}
+
+double AccessoryReadings::Value::Get() const
+{
+    const int64_t asked = askedMs.load();
+    return asked >= 0 && ProcessMs() - asked > kLateMs ? NAN : value.load();
+}
+
+template <typename Read> double AccessoryReadings::Value::Take(Read read)
+{
+    askedMs = ProcessMs();
+    const double taken = read();
+    value = taken;
+    askedMs = -1;
+    return taken;
 }
 
 AccessoryReadings::~AccessoryReadings()
@@ -47,9 +62,9 @@ void AccessoryReadings::ReadAll()
 {
     std::lock_guard lock(m_ReadLock);
     if (m_Temperature)
-        m_LastTemperature = m_Temperature->GetTemperature();
+        m_LastTemperature.Take([this] { return m_Temperature->GetTemperature(); });
     if (m_Sensor)
-        m_LastDisplacement = m_Sensor->GetDisplacement();
+        m_LastDisplacement.Take([this] { return m_Sensor->GetDisplacement(); });
 }
 
 double AccessoryReadings::ReadDisplacementNow()
@@ -57,8 +72,7 @@ double AccessoryReadings::ReadDisplacementNow()
     if (!m_Sensor)
         return NAN;
     std::lock_guard lock(m_ReadLock);
-    m_LastDisplacement = m_Sensor->GetDisplacement();
-    return m_LastDisplacement.load();
+    return m_LastDisplacement.Take([this] { return m_Sensor->GetDisplacement(); });
 }
 
 void AccessoryReadings::Loop()

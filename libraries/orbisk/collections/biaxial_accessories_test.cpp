@@ -14,6 +14,7 @@
 #include "emulators/core/emulator.h"
 #include "platform/number_text.h"
 
+#include "testing/log_capture.h"
 #include "testing/test_files.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +147,8 @@ protected:
         std::lock_guard lock(test->readoutLock);
         if (code == kUiTemperature)
             test->lastTemperature = text;
+        if (code == kUiDeviceFault)
+            test->deviceFaults.push_back(text);
     }
     bool NoTemperatureShown()
     {
@@ -163,6 +166,7 @@ protected:
     size_t expectedLinkBytes = 0;
     std::mutex readoutLock;
     std::string lastTemperature;
+    std::vector<std::string> deviceFaults;
     CollectVeltraneBiaxial collection{clock};
 };
 
@@ -241,6 +245,115 @@ TEST_F(BiaxialAccessoriesTest, FailedReadingsAreEmptyAndCompensationIsApplied)
     }
     EXPECT_TRUE(loaded) << data;
 }
+
+struct AccessoryFaultCase
+{
+    const char* device;
+    emulators::EmulatorFault fault;
+    const char* faultText; // empty: nothing to report
+};
+
+class BiaxialAccessoryFaultTest : public BiaxialAccessoriesTest,
+                                  public ::testing::WithParamInterface<AccessoryFaultCase>
+{
+protected:
+    emulators::Emulator& EmulatorOf(const std::string& device)
+    {
+        return device == "KeyenceGT"       ? sensorEmulator
+               : device == "LabviewDevice" ? linkEnd
+                                           : temperatureEmulator;
+    }
+};
+
+// An accessory whose link fails during the run is told at once, in the log
+// and to the window, and is kept for the end; the test goes on to its end
+// without it, its cells empty from then on. The data link only sends: what
+// its far end sends back is never read, so garbage there changes nothing.
+TEST_P(BiaxialAccessoryFaultTest, IsReportedAndTheTestGoesOn)
+{
+    const AccessoryFaultCase& c = GetParam();
+    const std::string device = c.device;
+    ProtocolSet set;
+    set.stretchDuration = 2;
+    set.recoveryDuration = 2;
+    set.repetitions = 2;
+    set.dataFrequencyIndex = 9;
+    set.sendCom = true;
+    set.sendComText = "CYCLE";
+    collection.m_Protocol.InsertSet(0, set);
+    test::LogCapture log;
+    ASSERT_EQ(collection.Initialize(), 1);
+    collection.RequestTestStart();
+    ASSERT_EQ(collection.Setup(), 1);
+    ASSERT_EQ(collection.PrepareRun(), 1);
+    emulators::Emulator& emulator = EmulatorOf(device);
+    const auto tick = [this] {
+        clock.Advance(CollectVeltraneBiaxial::kTimerPeriodMs);
+        deviceClock.Advance(CollectVeltraneBiaxial::kTimerPeriodMs);
+        return collection.Tick() && !collection.WaitForEnd(0);
+    };
+    // A second into the test the device fails; the readings get real time to
+    // find it (the data link finds it with its next line).
+    int ticks = 0;
+    while (ticks < 20 && tick())
+        ++ticks;
+    if (c.fault == emulators::EmulatorFault::DropLink)
+        emulator.DropLink();
+    else
+        emulator.InjectFault(c.fault, -1);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (*c.faultText && device != "LabviewDevice" && collection.GetAccessoryFaults().empty() &&
+           std::chrono::steady_clock::now() < limit && tick()) {
+        ++ticks;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    while (++ticks < 2000 && tick()) {
+    }
+    collection.FinishRun();
+    EXPECT_EQ(collection.m_EndCode, 0) << collection.GetStopReason();
+
+    const std::vector<std::string> faults = collection.GetAccessoryFaults();
+    if (!*c.faultText) {
+        EXPECT_TRUE(faults.empty());
+        expectedLinkBytes = std::string("CYCLECYCLE").size();
+        EXPECT_EQ(LinkBytes(), "CYCLECYCLE");
+        return;
+    }
+    const std::string text = device + " on " + emulator.PortPath() + ": " + c.faultText;
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_EQ(faults[0].rfind(text, 0), 0u) << faults[0];
+    EXPECT_EQ(log.Count("ERROR - " + text), 1u) << log.Text();
+    {
+        std::lock_guard lock(readoutLock);
+        ASSERT_EQ(deviceFaults.size(), 1u);
+        EXPECT_EQ(deviceFaults[0], faults[0]);
+    }
+    if (device == "LabviewDevice") {
+        // The second cycle's line never reached the far end.
+        expectedLinkBytes = std::string("CYCLE").size();
+        EXPECT_EQ(LinkBytes(), "CYCLE");
+        return;
+    }
+    const std::string data = test::ReadFileBytes(folder / "Run1Data.csv");
+    const std::vector<std::string> cells = Column(data, device == "KeyenceGT" ? 3 : 2);
+    ASSERT_GT(cells.size(), 60u);
+    // Before the fault a value, long after it none.
+    EXPECT_FALSE(cells.front().empty());
+    for (size_t i = cells.size() - 30; i < cells.size(); ++i)
+        EXPECT_EQ(cells[i], "") << "row " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Accessories, BiaxialAccessoryFaultTest,
+    ::testing::Values(
+        AccessoryFaultCase{"ThorTempControlTC200", emulators::EmulatorFault::DropLink, "the link was lost"},
+        AccessoryFaultCase{"ThorTempControlTC200", emulators::EmulatorFault::Silence, "no answer"},
+        AccessoryFaultCase{"ThorTempControlTC200", emulators::EmulatorFault::Garbled, "unreadable replies"},
+        AccessoryFaultCase{"KeyenceGT", emulators::EmulatorFault::DropLink, "the link was lost"},
+        AccessoryFaultCase{"KeyenceGT", emulators::EmulatorFault::Silence, "no answer"},
+        AccessoryFaultCase{"KeyenceGT", emulators::EmulatorFault::Garbled, "unreadable replies"},
+        AccessoryFaultCase{"LabviewDevice", emulators::EmulatorFault::DropLink, "the link was lost"},
+        AccessoryFaultCase{"LabviewDevice", emulators::EmulatorFault::Garbled, ""}));
 
 // The factory calibration connects its contact sensor to a collection whose
 // hardware is up, and records load, displacement and reading of every data row.

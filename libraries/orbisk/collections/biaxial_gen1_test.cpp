@@ -92,19 +92,6 @@ TEST_F(BiaxialGen1Test, APreloadStepRunsUnderForceControlThenTheMoves)
     EXPECT_EQ(table.rfind("Preload\t100\t0\n", 0), 0u) << table;
 }
 
-TEST_F(BiaxialGen1Test, DroppedLinkStopsTheRunAndKeepsItsRows)
-{
-    ProtocolSet set = ShortSet();
-    set.stretchDuration = 60.0;
-    collection.m_Protocol.InsertSet(0, set);
-    InitializeAndSetup();
-    RunInterrupted([this] { return TableRunning(); }, [this] { emulator.DropLink(); });
-    EXPECT_EQ(collection.m_EndCode, 6);
-    EXPECT_NE(collection.GetStopReason().find("Serial Communication"), std::string::npos)
-        << collection.GetStopReason();
-    EXPECT_GT(DataRows().size(), 2u);
-}
-
 TEST_F(BiaxialGen1Test, OperatorStopStopsTheMoveTable)
 {
     ProtocolSet set = ShortSet();

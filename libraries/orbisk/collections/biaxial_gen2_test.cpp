@@ -150,17 +150,6 @@ TEST_F(BiaxialGen2Test, SetsTheControllerCannotRunAreRefusedBeforeAnythingIsSent
     EXPECT_FALSE(SentSince(from, "~"));
 }
 
-TEST_F(BiaxialGen2Test, DroppedLinkStopsTheRunWithAReason)
-{
-    ProtocolSet set = ShortSet();
-    set.stretchDuration = 60.0;
-    collection.m_Protocol.InsertSet(0, set);
-    InitializeAndSetup();
-    RunInterrupted([this] { return ProgramRunning(); }, [this] { emulator.DropLink(); });
-    EXPECT_EQ(collection.m_EndCode, 6);
-    EXPECT_NE(collection.GetStopReason().find("Serial Communication"), std::string::npos);
-}
-
 TEST_F(BiaxialGen2Test, OperatorStopStopsTheProgram)
 {
     ProtocolSet set = ShortSet();
@@ -172,68 +161,6 @@ TEST_F(BiaxialGen2Test, OperatorStopStopsTheProgram)
     EXPECT_FALSE(ProgramRunning());
     // Rows up to the stop were kept.
     EXPECT_GT(DataRows().size(), 1u);
-}
-
-// Each fault of the link ends the run promptly with the link's reason, keeps
-// the rows so far, and stops the controller's program wherever the link still
-// carries the stop.
-TEST_F(BiaxialGen2Test, LinkFaultsEndTheRunWithinTwoSeconds)
-{
-    const emulators::EmulatorFault faults[] = {emulators::EmulatorFault::DropLink,
-                                               emulators::EmulatorFault::Silence,
-                                               emulators::EmulatorFault::Garbled};
-    for (const emulators::EmulatorFault fault : faults) {
-        SCOPED_TRACE(static_cast<int>(fault));
-        CollectVeltraneBiaxial run;
-        run.m_TestFilePath = collection.m_TestFilePath;
-        run.m_TestFolder = folder;
-        run.m_TestName = "Run2";
-        run.m_DataFileFormat = 1;
-        run.SetUiService(&ui);
-        auto device = std::make_unique<vtGen2>();
-        device->SetByteTimeoutMs(300);
-        device->SetMotionTimeoutMs(3000);
-        device->SetPollIntervals(0, 2);
-        device->SetUiService(&ui);
-        emulators::Emulator machine{std::make_unique<emulators::Gen2Model>()};
-        ASSERT_TRUE(machine.Start());
-        ASSERT_TRUE(
-            device->AutoDetect({{"", "", "", "USB\\VID_03EB&PID_2404", false, "", machine.PortPath()}}));
-        device->SetId(1);
-        run.m_Devices.emplace(1, std::move(device));
-        const auto running = [&] {
-            auto lock = machine.LockModel();
-            return static_cast<emulators::Gen2Model&>(machine.Model()).State().machine.ProgramRunning();
-        };
-        ProtocolSet set = ShortSet();
-        set.stretchDuration = 60.0;
-        run.m_Protocol.InsertSet(0, set);
-        ASSERT_EQ(run.Initialize(), 1);
-        run.RequestTestStart();
-        ASSERT_EQ(run.Setup(), 1);
-        std::chrono::steady_clock::time_point faulted{};
-        std::thread injector([&] {
-            for (int i = 0; i < 400 && !running(); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            faulted = std::chrono::steady_clock::now();
-            if (fault == emulators::EmulatorFault::DropLink)
-                machine.DropLink();
-            else
-                machine.InjectFault(fault, -1);
-        });
-        EXPECT_EQ(run.Run(nullptr), 1);
-        const auto ended = std::chrono::steady_clock::now();
-        injector.join();
-        EXPECT_LT(ended - faulted, std::chrono::seconds(2));
-        EXPECT_EQ(run.m_EndCode, 6);
-        EXPECT_NE(run.GetStopReason().find("Serial Communication"), std::string::npos) << run.GetStopReason();
-        EXPECT_GT(FileLines(folder / "Run2Data.csv").size(), 2u);
-        if (fault != emulators::EmulatorFault::DropLink) {
-            EXPECT_FALSE(running());
-        }
-        run.Finish();
-    }
 }
 
 struct StatusCase
@@ -263,7 +190,7 @@ TEST_P(BiaxialGen2StatusTest, StatusOfTheRunningProgram)
 
 INSTANTIATE_TEST_SUITE_P(
     Gen2, BiaxialGen2StatusTest,
-    ::testing::Values(StatusCase{0x20, 4, "Actuator Reached Range Limit\nRange Limits can be changed"},
+    ::testing::Values(StatusCase{0x20, 4, "Actuator Reached Range Limit Range Limits can be changed"},
                       StatusCase{0x40, 3, "LoadCell Reached Force Limit"},
                       StatusCase{0x800, 2, "Emergency Stop Depressed"},
                       // A full sample buffer is only logged; the test goes on to its end.

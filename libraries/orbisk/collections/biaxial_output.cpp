@@ -194,7 +194,8 @@ void CollectVeltraneBiaxial::RecordSeries(const ControllerSample& s, const std::
     if (!std::isfinite(sensor))
         return;
     const double dir = GetAxisDirection(0);
-    m_CollectedSeries.Append(loads[0] / 1000, dir * (s.positions[0] - GetSampleStartX(s)) / 1000, dir * sensor);
+    m_CollectedSeries.Append(loads[0] / 1000, dir * (s.positions[0] - GetSampleStartX(s)) / 1000,
+                             dir * sensor);
 }
 
 void CollectVeltraneBiaxial::WriteColumnValue(std::string& row, const ControllerSample& s,
@@ -323,9 +324,11 @@ void CollectVeltraneBiaxial::WriteColumnValue(std::string& row, const Controller
         row += FormatC("%.2f", start != 0 ? (dir * (p - start) - correction) / start * 100 : 0.0);
         break;
     case ColumnKeyence_um:
-        if (const auto readings = Readings();
-            readings && readings->HasSensor() && std::isfinite(readings->Displacement()))
-            row += NumberText(readings->Displacement());
+        if (const auto readings = Readings(); readings && readings->HasSensor()) {
+            // One reading for the test and the cell: the value may go meanwhile.
+            if (const double reading = readings->Displacement(); std::isfinite(reading))
+                row += NumberText(reading);
+        }
         break;
     default:
         break; // columns without a value here leave their cell empty

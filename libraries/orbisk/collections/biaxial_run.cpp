@@ -50,6 +50,9 @@ int32_t CollectVeltraneBiaxial::PrepareRun()
     if (m_AbortRequested || m_StopRequested || !m_Controller || !m_RunContext)
         return -1;
     MessageLog* log = MessageLog::GetInstance();
+    // A fault of the set-up (a probe, a reply the set-up read again) is not the run's.
+    for (const auto& [id, device] : m_Devices)
+        device->ClearLinkFault();
     auto* gen2 = dynamic_cast<vtGen2*>(m_Controller);
     if (gen2 && gen2->CheckEmergencyStop(0) >= 1)
         return RefuseStart("Emergency Stop Depressed",
@@ -162,7 +165,8 @@ int32_t CollectVeltraneBiaxial::PrepareRun()
         }
         m_EventSet = false;
         m_RunActive = true;
-        m_Controller->SetRunLink(true);
+        for (const auto& [id, device] : m_Devices)
+            device->SetRunLink(true);
         m_Controller->RunMotors(context.nextEntry);
     }
     m_TestStartClock = m_Clock.NowMs();
@@ -180,7 +184,8 @@ int32_t CollectVeltraneBiaxial::FinishRun()
     if (!m_EndRowWritten)
         WriteRemainingRows();
     m_RunActive = false;
-    m_Controller->SetRunLink(false);
+    for (const auto& [id, device] : m_Devices)
+        device->SetRunLink(false);
     EndTest();
     if (m_WriteFailed) {
         std::string what;

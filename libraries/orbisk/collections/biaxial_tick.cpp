@@ -3,11 +3,13 @@
 #include "collections/biaxial_timer_callback.h"
 #include "collections/collect_veltrane_biaxial.h"
 #include "devices/accessories/labview_device.h"
+#include "devices/gen1/gen1_link.h"
 #include "devices/gen2/vt_gen2.h"
 #include "devices/vt_controller.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <system_error>
@@ -138,8 +140,8 @@ bool CollectVeltraneBiaxial::Tick()
     // sample from before the start must not read as the end of the test.
     const ControllerSample n = context.GetSample(context.ringIndex - 1);
     if (gen2 ? !context.programSeen : n.sampleIndex < 0) {
-        if (controller.m_LinkStatus != 0) {
-            StopTest(6, "\nERROR - Serial Communication\nExiting Test...\n\n");
+        if (controller.m_LinkStatus != 0 || controller.GetLinkFault() != SerialFault::None) {
+            StopOnLinkFailure(controller.m_LinkStatus);
             return false;
         }
         if (context.firstTickMs < 0)
@@ -308,12 +310,12 @@ bool CollectVeltraneBiaxial::Tick()
     // 18. A failed link ends the run on every controller: the second
     // generation's samples would otherwise show its program running forever.
     const int32_t linkStatus = queryStatus != 0 ? queryStatus : controller.m_LinkStatus;
-    if (linkStatus != 0) {
-        StopTest(6, linkStatus == 1024 ? "\nERROR - Torvanel Device\nExiting Test...\n\n"
-                                       : "\nERROR - Serial Communication\nExiting Test...\n\n");
+    if (linkStatus != 0 || controller.GetLinkFault() != SerialFault::None) {
+        StopOnLinkFailure(linkStatus);
     } else if (context.moveRefused) {
         StopTest(6, "\nERROR - The controller refused a move of the test\nExiting Test...\n\n");
     }
+    ReportAccessoryFaults();
     // 19.
     if (running || context.forceEntryPending || context.forceStepActive || context.movesStreamed)
         return true;
@@ -368,6 +370,45 @@ bool CollectVeltraneBiaxial::Tick()
     }
     m_EventSignal.notify_all();
     return false;
+}
+
+void CollectVeltraneBiaxial::StopOnLinkFailure(int32_t linkStatus)
+{
+    const vtController& controller = *m_Controller;
+    if (controller.GetLinkFault() != SerialFault::None)
+        StopTest(6, "\nERROR - Serial Communication\nExiting Test...\n\n", controller.LinkFaultText());
+    else if (linkStatus == Gen1Link::kErrorReplyStatus)
+        StopTest(6, "\nERROR - Torvanel Device\nExiting Test...\n\n",
+                 controller.GetTypeName() + " on " + controller.GetPortName() +
+                     ": the controller reported an error");
+    else
+        StopTest(6, "\nERROR - Serial Communication\nExiting Test...\n\n",
+                 controller.GetTypeName() + " on " + controller.GetPortName() + ": " +
+                     FormatC("the link failed (%d)", linkStatus));
+}
+
+void CollectVeltraneBiaxial::ReportAccessoryFaults()
+{
+    for (const auto& [id, device] : m_Devices) {
+        if (device.get() == m_Controller || device->GetLinkFault() == SerialFault::None)
+            continue;
+        std::lock_guard<std::mutex> lock(m_AccessoryFaultLock);
+        if (std::find(m_FaultedAccessories.begin(), m_FaultedAccessories.end(), id) !=
+            m_FaultedAccessories.end())
+            continue;
+        m_FaultedAccessories.push_back(id);
+        // The test goes on without the device: its readings are empty cells from now.
+        const std::string text = device->LinkFaultText();
+        m_AccessoryFaults.push_back(text);
+        MessageLog::GetInstance()->Write("\nERROR - " + text + "\nContinuing Test...\n\n");
+        Report(kUiDeviceFault, text);
+    }
+}
+
+std::vector<std::string> CollectVeltraneBiaxial::GetAccessoryFaults() const
+{
+    std::lock_guard<std::mutex> lock(m_AccessoryFaultLock);
+    return m_AccessoryFaults;
 }
 
 std::string CollectVeltraneBiaxial::NextLinkLine(const ControllerSample& sample)

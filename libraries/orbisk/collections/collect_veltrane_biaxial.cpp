@@ -17,6 +17,34 @@
 
 namespace orbisk {
 
+namespace {
+
+// A stop's log message as one line for the reason the run reports: its words,
+// without the closing "Exiting Test...".
+std::string OneLineReason(const std::string& message)
+{
+    std::string line;
+    for (size_t i = 0; i < message.size();) {
+        const size_t start = message.find_first_not_of(" \t\r\n", i);
+        if (start == std::string::npos)
+            break;
+        const size_t end = std::min(message.find_first_of(" \t\r\n", start), message.size());
+        if (!line.empty())
+            line += ' ';
+        line.append(message, start, end - start);
+        i = end;
+    }
+    const std::string closing = "Exiting Test...";
+    if (line.size() >= closing.size() &&
+        line.compare(line.size() - closing.size(), closing.size(), closing) == 0)
+        line.resize(line.size() - closing.size());
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    return line;
+}
+
+} // namespace
+
 CollectVeltraneBiaxial::CollectVeltraneBiaxial(const Clock& clock)
     : Collection(kBiaxialCollectionType), m_Clock(clock),
       m_TimerCallback(std::make_unique<CMMVeTimerCallback>(this)),
@@ -386,7 +414,27 @@ bool CollectVeltraneBiaxial::WaitForEnd(int timeoutMs)
 
 void CollectVeltraneBiaxial::StopMotion(bool fromTick)
 {
-    vtController* controller = m_StoppableController.load();
+    vtController* controller = nullptr;
+    {
+        // The devices stay connected until this stop is done with them.
+        std::lock_guard<std::mutex> lock(m_StopMotionLock);
+        controller = m_StoppableController.load();
+        ++m_StopsInMotion;
+    }
+    struct Done
+    {
+        CollectVeltraneBiaxial& collection;
+        ~Done()
+        {
+            std::lock_guard<std::mutex> lock(collection.m_StopMotionLock);
+            --collection.m_StopsInMotion;
+            collection.m_StopMotionDone.notify_all();
+        }
+    } done{*this};
+    // No reply of the stop, nor one a driver is waiting for now, is waited
+    // for long: the stop reaches the controller whatever its link does.
+    if (controller)
+        controller->BoundReplyWaits(vtController::kRunReplyTimeoutMs);
     // From another thread the motors stop first, whatever a tick in progress
     // is doing; the tick sees the stop and streams nothing more.
     if (controller && !fromTick)
@@ -400,15 +448,15 @@ void CollectVeltraneBiaxial::StopMotion(bool fromTick)
     controller->ResetAll();
 }
 
-void CollectVeltraneBiaxial::StopTest(int32_t reason, const std::string& message)
+void CollectVeltraneBiaxial::StopTest(int32_t reason, const std::string& message, const std::string& detail)
 {
-    MessageLog::GetInstance()->Write(message);
+    MessageLog::GetInstance()->Write(message + (detail.empty() ? std::string() : "  " + detail + "\n\n"));
     {
         // Among the tick's own stops the reason written last stands.
         std::lock_guard<std::mutex> lock(m_EventLock);
         m_StopRequested = true;
         m_EndCode = reason;
-        m_StopReason = message;
+        m_StopReason = OneLineReason(message) + (detail.empty() ? std::string() : ": " + detail);
     }
     StopMotion(true);
     SetEvent();
@@ -495,6 +543,13 @@ int32_t CollectVeltraneBiaxial::Finish()
         m_Readings.reset();
     }
     m_DisplacementSensor = nullptr;
+    {
+        // A stop from another thread finishes with the controller first; a
+        // later one leaves it alone.
+        std::unique_lock<std::mutex> lock(m_StopMotionLock);
+        m_StoppableController = nullptr;
+        m_StopMotionDone.wait(lock, [this] { return m_StopsInMotion == 0; });
+    }
     DisconnectDevices();
     CloseCameras();
     m_Finished = true;

@@ -19,6 +19,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace orbisk {
 
@@ -274,12 +275,21 @@ public:
     BiaxialRunContext* GetRunContext() const { return m_RunContext.get(); }
     vtController* Controller() const { return m_Controller; }
     const std::string& GetStopReason() const { return m_StopReason; }
+    // The accessories whose link failed during the run, each as "<device> on
+    // <port>: <fault>"; the test went on without them.
+    std::vector<std::string> GetAccessoryFaults() const;
     bool HadWriteErrors() const { return m_WriteFailed.load(); }
 
 private:
     friend class CMMVeTimerCallback;
 
-    void StopTest(int32_t reason, const std::string& message);
+    // The controller's link failed: the stop with the link's fault.
+    void StopOnLinkFailure(int32_t linkStatus);
+    // Logs and reports, once each, the accessories whose link has failed.
+    void ReportAccessoryFaults();
+    // Stops the run from its own thread: `message` to the log, and as one
+    // line, with the `detail` that names what failed, as the stop reason.
+    void StopTest(int32_t reason, const std::string& message, const std::string& detail = {});
     // A new manual-control loop; false, with none made, once aborted.
     // m_JoyControlLock held.
     bool MakeJoyControl();
@@ -392,8 +402,12 @@ private:
     std::atomic<bool> m_RunActive{false};
     // Sticky from the first stop to the collection's end; set under m_EventLock.
     std::atomic<bool> m_StopRequested{false};
-    // The controller as Stop may use it from another thread.
+    // The controller as Stop may use it from another thread, and the stops
+    // using it now: the devices are disconnected only after them.
     std::atomic<vtController*> m_StoppableController{nullptr};
+    std::mutex m_StopMotionLock;
+    std::condition_variable m_StopMotionDone;
+    int m_StopsInMotion = 0;
     std::atomic<bool> m_TestEnded{false};
     // Written by the strain-control thread, read by the tick.
     std::array<std::atomic<double>, 6> m_ImageStrain{};
@@ -416,6 +430,9 @@ private:
     std::unique_ptr<Image> m_Image2; // the second camera's frame of the spring profile
     double m_NextRowIndex = 0;
     std::string m_StopReason;
+    mutable std::mutex m_AccessoryFaultLock;
+    std::vector<int32_t> m_FaultedAccessories;
+    std::vector<std::string> m_AccessoryFaults;
     std::atomic<bool> m_WriteFailed{false};
     std::atomic<bool> m_WriteFailureReported{false};
 };

@@ -1,0 +1,184 @@
+// A biaxial run on each controller with a serial link, whose link drops,
+// falls silent or carries garbage in the middle of the test. The controllers
+// keep the machine's reply time-out (20 s a byte): a run that waited on the
+// link as long as that allows would show it.
+#include "collections/biaxial_emulated_test.h"
+
+#include "devices/gen1/vt_gen1.h"
+#include "devices/gen2/vt_gen2.h"
+#include "emulators/gen1/gen1_model.h"
+#include "emulators/gen2/gen2_model.h"
+
+#include <iostream>
+
+namespace orbisk {
+namespace {
+
+using emulators::EmulatorFault;
+using SteadyTime = std::chrono::steady_clock;
+
+enum class ControllerKind
+{
+    FirstGeneration,
+    SecondGeneration,
+};
+
+struct LinkFaultCase
+{
+    ControllerKind kind;
+    EmulatorFault fault;
+    const char* faultText;
+};
+
+std::string CaseName(const ::testing::TestParamInfo<LinkFaultCase>& info)
+{
+    const char* kind = info.param.kind == ControllerKind::FirstGeneration ? "Gen1" : "Gen2";
+    const char* fault = info.param.fault == EmulatorFault::DropLink  ? "Drop"
+                        : info.param.fault == EmulatorFault::Silence ? "Silence"
+                                                                     : "Garbage";
+    return std::string(kind) + fault;
+}
+
+std::unique_ptr<emulators::DeviceModel> ModelOf(ControllerKind kind)
+{
+    if (kind == ControllerKind::FirstGeneration)
+        return std::make_unique<emulators::Gen1Model>();
+    return std::make_unique<emulators::Gen2Model>();
+}
+
+// The number of fields of a comma-separated line.
+size_t Fields(const std::string& line)
+{
+    return static_cast<size_t>(std::count(line.begin(), line.end(), ',')) + 1;
+}
+
+class BiaxialLinkFaultTest : public BiaxialEmulatedTest, public ::testing::WithParamInterface<LinkFaultCase>
+{
+protected:
+    BiaxialLinkFaultTest() : BiaxialEmulatedTest(ModelOf(GetParam().kind), "Fault") {}
+    void SetUp() override
+    {
+        BiaxialEmulatedTest::SetUp();
+        if (FirstGeneration()) {
+            Gen1([](emulators::Gen1Model& m) {
+                m.State().machine.timeScale = 4.0;
+                m.State().machine.speedScale = 10.0;
+                m.StandAt(5000.0, 5000.0);
+            });
+            auto device = std::make_unique<vtGen1>();
+            device->SetMotionTimeoutMs(3000);
+            device->SetPollMs(1);
+            device->BuildDefaultAxisTable(0);
+            ASSERT_TRUE(device->AutoDetect(
+                {{"", "", "", "FTDIBUS\\VID_0403+PID_6001", true, "", emulator.PortPath()}}));
+            AddController(std::move(device));
+        } else {
+            Gen2([](emulators::Gen2Model& m) {
+                m.State().machine.timeScale = 4.0;
+                m.State().config[8] = 0; // 100 samples per second
+            });
+            auto device = std::make_unique<vtGen2>();
+            device->SetMotionTimeoutMs(3000);
+            device->SetPollIntervals(0, 2);
+            device->SetUiService(&ui);
+            ASSERT_TRUE(
+                device->AutoDetect({{"", "", "", "USB\\VID_03EB&PID_2404", false, "", emulator.PortPath()}}));
+            AddController(std::move(device));
+        }
+    }
+
+    bool FirstGeneration() const { return GetParam().kind == ControllerKind::FirstGeneration; }
+    template <class F> void Gen1(F change)
+    {
+        auto lock = emulator.LockModel();
+        change(static_cast<emulators::Gen1Model&>(emulator.Model()));
+    }
+    template <class F> void Gen2(F change)
+    {
+        auto lock = emulator.LockModel();
+        change(static_cast<emulators::Gen2Model&>(emulator.Model()));
+    }
+    // The controller runs the test: its move table or its program.
+    bool MachineRunning()
+    {
+        bool running = false;
+        if (FirstGeneration()) {
+            Gen1([&](emulators::Gen1Model& m) {
+                running = m.State().machine.TableRunning();
+                for (const auto& motor : m.State().machine.motors)
+                    running = running || motor.moving;
+            });
+        } else {
+            Gen2([&](emulators::Gen2Model& m) { running = m.State().machine.ProgramRunning(); });
+        }
+        return running;
+    }
+};
+
+// The fault ends the run promptly, not after the link's time-out: the stop
+// reason names the controller and what its link did, the rows so far are
+// whole and the phase timing has its end, and wherever the link still takes
+// it the controller is told to stop.
+TEST_P(BiaxialLinkFaultTest, EndsTheRunPromptlyWithItsReason)
+{
+    const LinkFaultCase& c = GetParam();
+    ProtocolSet set = ShortSet();
+    set.stretchDuration = 60.0;
+    collection.m_Protocol.InsertSet(0, set);
+    InitializeAndSetup();
+    SteadyTime::time_point faulted{};
+    std::thread injector([&] {
+        for (int i = 0; i < 4000 && !MachineRunning(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // Rows are written before the fault.
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        faulted = SteadyTime::now();
+        if (c.fault == EmulatorFault::DropLink)
+            emulator.DropLink();
+        else
+            emulator.InjectFault(c.fault, -1);
+    });
+    EXPECT_EQ(collection.Run(nullptr), 1);
+    const SteadyTime::time_point ended = SteadyTime::now();
+    injector.join();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(ended - faulted).count();
+    std::cout << CaseName({c, 0}) << ": the run ended " << ms << " ms after the fault\n";
+    // Half a second on a quiet machine; far below one 20 s reply time-out.
+    EXPECT_LT(ms, 10000);
+
+    EXPECT_EQ(collection.m_EndCode, 6);
+    const std::string type = FirstGeneration() ? "vtGen1" : "vtGen2";
+    EXPECT_EQ(collection.GetStopReason(),
+              "ERROR - Serial Communication: " + type + " on " + emulator.PortPath() + ": " + c.faultText);
+
+    const std::vector<std::string> rows = DataRows();
+    ASSERT_GT(rows.size(), 3u);
+    for (const std::string& row : rows)
+        EXPECT_EQ(Fields(row), Fields(rows.front())) << row;
+    const std::vector<std::string> phases = FileLines(folder / "Logs" / "Fault_PhaseTiming.csv");
+    ASSERT_FALSE(phases.empty());
+    EXPECT_EQ(phases.back().rfind("0,Unknown,0,End,", 0), 0u) << phases.back();
+
+    if (c.fault != EmulatorFault::DropLink) {
+        // The stop was written; the controller takes it as the line falls quiet.
+        for (int i = 0; i < 1000 && MachineRunning(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_FALSE(MachineRunning());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controllers, BiaxialLinkFaultTest,
+    ::testing::Values(
+        LinkFaultCase{ControllerKind::FirstGeneration, EmulatorFault::DropLink, "the link was lost"},
+        LinkFaultCase{ControllerKind::FirstGeneration, EmulatorFault::Silence,
+                      "no answer (the link fell silent)"},
+        LinkFaultCase{ControllerKind::FirstGeneration, EmulatorFault::Garbled, "unreadable replies"},
+        LinkFaultCase{ControllerKind::SecondGeneration, EmulatorFault::DropLink, "the link was lost"},
+        LinkFaultCase{ControllerKind::SecondGeneration, EmulatorFault::Silence,
+                      "no answer (the link fell silent)"},
+        LinkFaultCase{ControllerKind::SecondGeneration, EmulatorFault::Garbled, "unreadable replies"}),
+    CaseName);
+
+} // namespace
+} // namespace orbisk
