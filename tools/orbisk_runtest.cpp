@@ -343,6 +343,8 @@ int main(int argc, char** argv)
                                                                  : "The test did not start (see the log).";
     std::cout << "End code: " << endCode << "\n";
     std::cout << "Stop reason: " << reason << "\n";
+    for (const std::string& fault : biaxial->GetAccessoryFaults())
+        std::cout << "Warning: the test went on without " << fault << "\n";
     const bool writeErrors = biaxial->HadWriteErrors();
     if (writeErrors)
         std::cout << "Warning: some test data could not be written.\n";
