@@ -45,10 +45,40 @@ int vtGen2::Send(char code, const std::string& arguments)
     return m_Link.SendCommand(Gen2Command(code, arguments));
 }
 
+namespace {
+
+// Whether a reply begins with a number, as every numeric reply does.
+bool BeginsWithNumber(std::string_view reply)
+{
+    size_t i = reply.find_first_not_of(" \t");
+    if (i == std::string_view::npos)
+        return false;
+    if (reply[i] == '-' || reply[i] == '+')
+        ++i;
+    if (i < reply.size() && reply[i] == '.')
+        ++i;
+    return i < reply.size() && reply[i] >= '0' && reply[i] <= '9';
+}
+
+} // namespace
+
+int vtGen2::QueryNumber(const std::string& frame, std::string& reply)
+{
+    const int result = m_Link.QueryText(frame, reply);
+    if (result != 0)
+        return result;
+    if (!BeginsWithNumber(reply)) {
+        BadReply("a value");
+        return 1;
+    }
+    m_BadReplies = 0;
+    return 0;
+}
+
 int vtGen2::QueryInt(const std::string& frame, int32_t& value)
 {
     std::string reply;
-    const int result = m_Link.QueryText(frame, reply);
+    const int result = QueryNumber(frame, reply);
     if (result == 0)
         value = LeadingInt(reply);
     return result;
@@ -57,7 +87,7 @@ int vtGen2::QueryInt(const std::string& frame, int32_t& value)
 int vtGen2::QueryReal(const std::string& frame, double& value)
 {
     std::string reply;
-    const int result = m_Link.QueryText(frame, reply);
+    const int result = QueryNumber(frame, reply);
     if (result == 0)
         value = LeadingDouble(reply);
     return result;

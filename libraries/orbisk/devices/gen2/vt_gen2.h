@@ -365,13 +365,16 @@ private:
 
     // A sample reply that is no reply to the query; the link fails after
     // kMaxBadReplies in a row.
-    void BadSampleReply(const char* what);
+    // A reply that could not be read; enough of them in a row fail the link.
+    void BadReply(const char* what);
+    // A text reply that must begin with a number; 1 (a bad reply) when it does not.
+    int QueryNumber(const std::string& frame, std::string& reply);
     // Whether the records of a drained reply follow on from the last ones.
     bool RecordsFollowOn(const uint8_t* data, size_t count, size_t recordSize) const;
 
     int32_t m_RecordSize = 0;
     int32_t m_MaxRecords = 0;
-    int m_BadReplies = 0;
+    std::atomic<int> m_BadReplies{0};
     std::atomic<bool> m_StopSentAfterFailure{false}; // since the link last opened
     int64_t m_LastRecordIndex = -1;
     std::array<double, kMotors> m_AnalogueScales{-1, -1, -1, -1, -1, -1};

@@ -76,7 +76,7 @@ int vtGen2::QuerySamples(std::vector<ControllerSample>& ring, int& ringIndex, in
     while (!reply.empty() && (reply.back() == ' ' || reply.back() == '\n'))
         reply.pop_back();
     if (!ParseInt(reply, pending) || pending < 0 || pending > 65535) {
-        BadSampleReply("the count of pending samples");
+        BadReply("the count of pending samples");
         return 1;
     }
     // Everything pending now, in replies of the largest size, within a bound:
@@ -91,12 +91,12 @@ int vtGen2::QuerySamples(std::vector<ControllerSample>& ring, int& ringIndex, in
     return 0;
 }
 
-void vtGen2::BadSampleReply(const char* what)
+void vtGen2::BadReply(const char* what)
 {
-    ++m_BadReplies;
+    const int inARow = ++m_BadReplies;
     MessageLog::GetInstance()->Printf("The controller's reply to %s could not be read (%d in a row).\n", what,
-                                      m_BadReplies);
-    if (m_BadReplies >= kMaxBadReplies) {
+                                      inARow);
+    if (inARow >= kMaxBadReplies) {
         MessageLog::GetInstance()->Write(
             "The link to the controller carries no readable replies: it has failed.\n");
         m_Serial.NoteFault(SerialFault::Garbled);
@@ -149,7 +149,7 @@ int vtGen2::QuerySamplesR2(int count, std::vector<ControllerSample>& ring, int& 
         return 0;
     }
     if (!RecordsFollowOn(reply, static_cast<size_t>(count), layout.recordSize)) {
-        BadSampleReply("a sample query");
+        BadReply("a sample query");
         return 1;
     }
     m_BadReplies = 0;

@@ -111,6 +111,12 @@ int CRaddsController::ExchangeWithRetries(const std::string& text, std::string& 
     return result;
 }
 
+int CRaddsController::Unreadable()
+{
+    m_Serial.NoteFault(SerialFault::Garbled);
+    return -1;
+}
+
 int CRaddsController::SendCommand(const std::string& text)
 {
     std::string reply;
@@ -323,8 +329,10 @@ int CRaddsController::ReadAxisSteps(int axis, int32_t& steps)
 {
     std::string reply;
     int value = 0;
-    if (Query(FormatC("0?P %d\r", axis), reply) != 0 || !ParseInt(reply, value))
+    if (Query(FormatC("0?P %d\r", axis), reply) != 0)
         return -1;
+    if (!ParseInt(reply, value))
+        return Unreadable();
     steps = value;
     return 0;
 }
@@ -354,8 +362,10 @@ int CRaddsController::ReadAxisStatus(int axis)
 {
     std::string reply;
     int status = 0;
-    if (Query(FormatC("0?S %d\r", axis), reply) != 0 || !ParseInt(reply, status))
+    if (Query(FormatC("0?S %d\r", axis), reply) != 0)
         return -1;
+    if (!ParseInt(reply, status))
+        return Unreadable();
     return status;
 }
 
@@ -426,8 +436,10 @@ int CRaddsController::GetTemperature(bool notify, double& degrees)
 {
     std::string reply;
     double value = 0.0;
-    if (Query("0?T\r", reply) != 0 || !ParseDouble(reply, value))
+    if (Query("0?T\r", reply) != 0)
         return -1;
+    if (!ParseDouble(reply, value))
+        return Unreadable();
     m_MeasuredTemperature = value;
     degrees = value;
     if (notify)

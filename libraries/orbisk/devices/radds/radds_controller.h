@@ -99,6 +99,8 @@ public:
     bool m_LastDirectionNegative = false;
 
 private:
+    // A reply that holds no number where one is due: the link's fault; -1.
+    int Unreadable();
     static bool IsAxis(int axis) { return axis >= 1 && axis <= kAxes; }
     int Exchange(const std::string& text, std::string& reply);
     int ExchangeWithRetries(const std::string& text, std::string& reply, bool report);
