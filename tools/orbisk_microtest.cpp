@@ -4,10 +4,13 @@
 //
 //   orbisk-microtest --rig tester|stage|stage-piezo|piezo --template FILE.tmt
 //                    --folder DIR --name NAME [--specimen UM]
+//                    [--fault DEVICE:drop|silence|garbage:SECONDS]
 //
 // The rigs: the micro tester; the stage; the stage with a piezo and a
 // contact sensor; the piezo alone with a contact sensor. --specimen is the
-// specimen's size in um (500 unless given).
+// specimen's size in um (500 unless given). --fault makes the link of one of
+// the rig's devices (tester, stage, piezo or sensor) fail that many seconds
+// into the run, to try what the run does then.
 //
 // Exit codes: 0 the test ran to its end and every file was written; 1 it
 // ended early (an error, a stop) or data could not be written; 3 the test
@@ -50,8 +53,39 @@ int Usage(const std::string& problem)
 {
     std::cerr << "orbisk-microtest: " << problem << "\n"
               << "usage: orbisk-microtest --rig tester|stage|stage-piezo|piezo --template FILE.tmt\n"
-              << "                        --folder DIR --name NAME [--specimen UM]\n";
+              << "                        --folder DIR --name NAME [--specimen UM]\n"
+              << "                        [--fault tester|stage|piezo|sensor:drop|silence|garbage:SECONDS]\n";
     return kExitUsage;
+}
+
+// A device of the rig whose link is to fail, how, and when into the run.
+struct RigFault
+{
+    std::string device;
+    emulators::EmulatorFault kind = emulators::EmulatorFault::None;
+    int afterMs = 0;
+};
+
+// "DEVICE:FAULT:SECONDS".
+bool ParseRigFault(const std::string& text, RigFault& fault)
+{
+    const size_t first = text.find(':');
+    const size_t second = first == std::string::npos ? first : text.find(':', first + 1);
+    if (second == std::string::npos)
+        return false;
+    fault.device = text.substr(0, first);
+    const std::string kind = text.substr(first + 1, second - first - 1);
+    double seconds = -1.0;
+    if (fault.device != "tester" && fault.device != "stage" && fault.device != "piezo" &&
+        fault.device != "sensor")
+        return false;
+    if ((kind != "drop" && kind != "silence" && kind != "garbage") ||
+        !emulators::ParseEmulatorFault(kind, fault.kind))
+        return false;
+    if (!ParseDouble(text.substr(second + 1), seconds) || !(seconds >= 0.0 && seconds < 1e6))
+        return false;
+    fault.afterMs = static_cast<int>(seconds * 1000.0);
+    return true;
 }
 
 // The run's own folder for the rig's hardware file and the stage's flash
@@ -75,7 +109,8 @@ int main(int argc, char** argv)
     std::map<std::string, std::string> options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if ((arg == "--rig" || arg == "--template" || arg == "--folder" || arg == "--name" || arg == "--specimen") &&
+        if ((arg == "--rig" || arg == "--template" || arg == "--folder" || arg == "--name" ||
+             arg == "--specimen" || arg == "--fault") &&
             i + 1 < argc)
             options[arg] = argv[++i];
         else
@@ -90,6 +125,11 @@ int main(int argc, char** argv)
     double specimen = 500.0;
     if (options.count("--specimen") && (!ParseDouble(options["--specimen"], specimen) || !(specimen > 0.0)))
         return Usage("--specimen takes the specimen's size in um, above 0");
+    RigFault fault;
+    if (options.count("--fault") && !ParseRigFault(options["--fault"], fault))
+        return Usage(
+            "--fault takes tester, stage, piezo or sensor, drop, silence or garbage, and the seconds "
+            "into the run, each after a colon");
     const std::string name = options["--name"];
     const std::string nameProblem = TestNameProblem(options["--folder"], name, TestKind::MicroCompression);
     if (!nameProblem.empty())
@@ -99,7 +139,8 @@ int main(int argc, char** argv)
     const fs::path testFolder = fs::path(options["--folder"]) / name;
     std::error_code error;
     if (fs::exists(testFolder, error)) {
-        std::cerr << "A test named " << name << " exists in " << options["--folder"] << "; choose another name.\n";
+        std::cerr << "A test named " << name << " exists in " << options["--folder"]
+                  << "; choose another name.\n";
         return kExitFolder;
     }
     // A test that never starts leaves no folder behind to block its name.
@@ -111,7 +152,8 @@ int main(int argc, char** argv)
     for (const char* sub : {"Logs", "Images"}) {
         fs::create_directories(testFolder / sub, error);
         if (error) {
-            std::cerr << "Cannot create the test folder " << testFolder / sub << ": " << error.message() << "\n";
+            std::cerr << "Cannot create the test folder " << testFolder / sub << ": " << error.message()
+                      << "\n";
             return abandon(kExitFolder);
         }
     }
@@ -132,6 +174,15 @@ int main(int argc, char** argv)
     emulators::MicroRigBench bench(rig, rigKind->second, scratch.path / "flash");
     if (!bench.Start()) {
         std::cerr << "Cannot start the simulated rig's devices.\n";
+        return abandon(kExitLoad);
+    }
+    emulators::Emulator* faulty = fault.device.empty()       ? nullptr
+                                  : fault.device == "tester" ? bench.tester
+                                  : fault.device == "stage"  ? bench.stage
+                                  : fault.device == "piezo"  ? bench.piezo
+                                                             : bench.sensor;
+    if (!fault.device.empty() && !faulty) {
+        std::cerr << "The " << rigKind->first << " rig has no " << fault.device << ".\n";
         return abandon(kExitLoad);
     }
 
@@ -163,7 +214,8 @@ int main(int argc, char** argv)
         return abandon(kExitLoad);
     }
     // The run takes its scale from the zoom and the camera: the rig's.
-    micro->FirstCamera()->SetPixPerUmPerZoom(rig.GetSettings().pixelsPerMicron / micro->m_Parameters.GetZoom());
+    micro->FirstCamera()->SetPixPerUmPerZoom(rig.GetSettings().pixelsPerMicron /
+                                             micro->m_Parameters.GetZoom());
     micro->SetSpecimenSize(specimen);
 
     std::cout << "Setting up." << std::endl;
@@ -171,6 +223,8 @@ int main(int argc, char** argv)
     const bool started = micro->Setup() == 1;
     if (started) {
         std::cout << "Running the test." << std::endl;
+        if (faulty)
+            faulty->PlanFault({fault.kind, -1, fault.afterMs});
         micro->Start();
         bool restart = true;
         micro->Run(&restart);
@@ -180,7 +234,10 @@ int main(int argc, char** argv)
     std::cout << "End code: " << endCode << "\n";
     if (!micro->GetStopReason().empty() || !started)
         std::cout << "Stop reason: "
-                  << (started ? micro->GetStopReason() : std::string("The test did not start (see the log).")) << "\n";
+                  << (started ? micro->GetStopReason() : std::string("The test did not start (see the log)."))
+                  << "\n";
+    for (const std::string& accessory : micro->GetAccessoryFaults())
+        std::cout << "Warning: the test went on without " << accessory << "\n";
     const bool writeErrors = micro->HadWriteErrors();
     if (writeErrors)
         std::cout << "Warning: some test data could not be written.\n";

@@ -173,6 +173,9 @@ public:
     static constexpr int32_t kEndWriteFailed = 9;
     // Why a run ended early: no worker thread could be started.
     static constexpr int32_t kEndWorkerNotStarted = 10;
+    // Why a run ended early: the link of a device it moves or measures with
+    // failed (the report's controller error, as on the biaxial machines).
+    static constexpr int32_t kEndLinkFault = 6;
     // How far the beam's base may move either way from where it stood as the
     // run began (um), unless the rig's travel is set.
     static constexpr double kDefaultBaseTravelUm = 5000.0;
@@ -204,6 +207,13 @@ public:
     };
     void SetThreadStarter(ThreadStarter starter) { m_StartThread = std::move(starter); }
     const std::string& GetStopReason() const { return m_StopReason; }
+    // The accessories whose link failed during the run, each as "<device> on
+    // <port>: <fault>"; the test went on without them.
+    std::vector<std::string> GetAccessoryFaults() const;
+    // True when a device the run moves or measures with has lost its link:
+    // the run is then stopped with the device and the fault as its reason.
+    // An accessory's failed link (a heater of its own) is reported once.
+    bool CheckRigLinks();
 
     // Velocity control (the micro tester): one phase at the loop rate. 1
     // done, -2 stopped.
@@ -290,6 +300,8 @@ private:
     int32_t DispatchHold(const PhaseArguments& a);
     int32_t AbortRun();
     void ReleaseMotors();
+    // The devices' links in the run's mode, or back out of it.
+    void SetRunLinks(bool running);
     void ReportPhase(int32_t phase, int repetition, int set);
     // True when the base of the axis stays in the rig's travel after moving
     // `advanceUm` toward the specimen; else the run stops with the reason.
@@ -355,6 +367,8 @@ private:
     MicroStepWorker m_TrackWorker, m_RowWorker, m_ChartWorker, m_PointRowWorker, m_SaveWorker,
         m_Capture2Worker, m_Save2Worker;
     std::string m_StopReason;
+    mutable std::mutex m_AccessoryFaultLock;
+    std::vector<std::string> m_AccessoryFaults;
     bool m_GainFresh = true;
     std::array<double, 3> m_GainRing{};
     int m_GainNext = 0, m_GainWritten = 0;

@@ -160,6 +160,9 @@ int32_t CollectVeltraneTamplor::RunPhase(const PhaseArguments& a)
             TrackPoint(a.axisCode, m_StartPoint, shift, *m_ReferenceImage, *m_Image);
         }
         m_TrackWorker.Join();
+        // A base that could not be read, or a motor that no longer hears, ends the run.
+        if (CheckRigLinks())
+            return stopped();
         UpdateTipDisplacements();
         // A hold starts where the measurement stands when that is within the
         // set's tolerance of its level, so it does not jerk on arrival; a
@@ -236,6 +239,9 @@ int32_t CollectVeltraneTamplor::TakeMoveSample(const PhaseArguments& a, double s
         UpdateDeformationRatio(a.axisCode);
     UpdateTipDisplacements();
     ReadBaseDisplacements();
+    // A base that could not be read, or a motor that no longer hears, ends the run.
+    if (CheckRigLinks())
+        return -2;
     ShowTrackedPoint();
     UpdateForces();
     if (sampleTimeMs)

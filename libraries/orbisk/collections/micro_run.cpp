@@ -3,6 +3,7 @@
 #include "collections/collect_veltrane_tamplor.h"
 
 #include "collections/chart_settings.h"
+#include "devices/accessories/keyence_gt.h"
 #include "devices/gen2/nubrenta.h"
 #include "devices/radds/radds_controller.h"
 #include "platform/message_log.h"
@@ -119,6 +120,10 @@ void CollectVeltraneTamplor::ReleaseMotors()
         if (auto* stage = dynamic_cast<CRaddsController*>(m_StageDevice))
             stage->SetEnable(0, 0);
     } else if (auto* tester = dynamic_cast<CNubrenta*>(m_MotionDevice); tester && m_HardwareKind == 0) {
+        // A failed link takes no more jogs: the controller's stop of all
+        // motion is written to it once, which it may still hear.
+        if (tester->GetLinkFault() != SerialFault::None)
+            tester->StopAllMotors();
         // A run that stopped between steps leaves a motor jogging: it stops first.
         CommandVelocity(1, 0.0, true);
         CommandVelocity(3, 0.0, true);
@@ -133,10 +138,51 @@ void CollectVeltraneTamplor::ReleaseMotors()
     }
 }
 
+void CollectVeltraneTamplor::SetRunLinks(bool running)
+{
+    for (const auto& [id, device] : m_Devices) {
+        if (running)
+            device->ClearLinkFault();
+        device->SetRunLink(running);
+    }
+}
+
+bool CollectVeltraneTamplor::CheckRigLinks()
+{
+    for (Device* device :
+         {m_MotionDevice, m_StageDevice, static_cast<Device*>(m_ZSensor), static_cast<Device*>(m_XSensor)}) {
+        if (!device || device->GetLinkFault() == SerialFault::None)
+            continue;
+        if (!m_AbortRequested)
+            Report(kUiDeviceFault, device->LinkFaultText());
+        StopRun(kEndLinkFault, "Serial Communication: " + device->LinkFaultText());
+        return true;
+    }
+    // A heater of its own is an accessory: the test goes on without its readings.
+    if (m_TemperatureDevice && m_TemperatureDevice != m_MotionDevice &&
+        m_TemperatureDevice != m_StageDevice && m_TemperatureDevice->GetLinkFault() != SerialFault::None) {
+        const std::string text = m_TemperatureDevice->LinkFaultText();
+        std::lock_guard<std::mutex> lock(m_AccessoryFaultLock);
+        if (m_AccessoryFaults.empty()) {
+            m_AccessoryFaults.push_back(text);
+            MessageLog::GetInstance()->Write("\nERROR - " + text + "\nContinuing Test...\n\n");
+            Report(kUiDeviceFault, text);
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> CollectVeltraneTamplor::GetAccessoryFaults() const
+{
+    std::lock_guard<std::mutex> lock(m_AccessoryFaultLock);
+    return m_AccessoryFaults;
+}
+
 int32_t CollectVeltraneTamplor::AbortRun()
 {
     JoinStepWorkers();
     ReleaseMotors();
+    SetRunLinks(false);
     AdviseOnBeam();
     return -1;
 }
@@ -182,6 +228,7 @@ int32_t CollectVeltraneTamplor::Run(bool* restart)
         m_ZSensorZero = 0;
     }
     m_TestStartClock = m_Clock.NowMs();
+    SetRunLinks(true);
     const int sets = m_Protocol.GetSetCount();
     for (int n = 0; n < sets; ++n)
         if (RunSet(n, starts) < 0)
@@ -191,8 +238,12 @@ int32_t CollectVeltraneTamplor::Run(bool* restart)
         if (TakeClosingSample(m_Protocol.GetSetAxis(last), last, m_Protocol.GetRepetitions(last) - 1) < 0)
             return AbortRun();
     }
+    // A link that failed in the last step fails the run all the same.
+    if (CheckRigLinks())
+        return AbortRun();
     JoinStepWorkers();
     ReleaseMotors();
+    SetRunLinks(false);
     AdviseOnBeam();
     *restart = false;
     m_EndCode = 0;

@@ -1,0 +1,154 @@
+// A micro-compression run on each simulated rig whose devices' links drop,
+// fall silent or carry garbage in the middle of a long hold: the run ends
+// promptly with the device and the fault as its reason, a failure end code
+// and whole rows, and the rig stands still.
+#include "collections/micro_run_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+namespace orbisk {
+namespace {
+
+using emulators::EmulatorFault;
+using SteadyTime = std::chrono::steady_clock;
+
+struct RigFaultCase
+{
+    const char* device; // "tester", "stage", "piezo" or "sensor"
+    EmulatorFault fault;
+};
+
+std::string FaultText(EmulatorFault fault)
+{
+    return fault == EmulatorFault::DropLink  ? "the link was lost"
+           : fault == EmulatorFault::Silence ? "no answer (the link fell silent)"
+                                             : "unreadable replies";
+}
+
+std::string CaseName(const ::testing::TestParamInfo<RigFaultCase>& info)
+{
+    const char* fault = info.param.fault == EmulatorFault::DropLink  ? "Drop"
+                        : info.param.fault == EmulatorFault::Silence ? "Silence"
+                                                                     : "Garbage";
+    return std::string(info.param.device) + fault;
+}
+
+template <class Rig>
+class MicroLinkFaultTest : public MicroRunTest<Rig>, public ::testing::WithParamInterface<RigFaultCase>
+{
+protected:
+    emulators::Emulator* EmulatorOf(const std::string& device)
+    {
+        const MicroRigBench& bench = this->bench;
+        return device == "tester"  ? bench.tester
+               : device == "stage" ? bench.stage
+               : device == "piezo" ? bench.piezo
+                                   : bench.sensor;
+    }
+    static std::string TypeOf(const std::string& device)
+    {
+        return device == "tester"  ? "Nubrenta"
+               : device == "stage" ? "RaddsController"
+               : device == "piezo" ? "PiezoXYZ"
+                                   : "KeyenceGT";
+    }
+
+    // A press to 20 um and a hold of half a minute; the device's link fails
+    // a little into the hold.
+    void RunIntoTheFault()
+    {
+        const RigFaultCase& c = GetParam();
+        emulators::Emulator* emulator = EmulatorOf(c.device);
+        ASSERT_NE(emulator, nullptr);
+        ProtocolSet press;
+        press.name = "Press";
+        press.function[2] = FunctionRamp;
+        press.units[2] = kUnitMicrometre;
+        press.magnitude[2] = 20.0;
+        press.stretchDuration = 1.0;
+        press.holdTime = 30.0;
+        press.dataFrequencyIndex = kData5Hz;
+        press.tolerance = 1.0;
+        CollectVeltraneTamplor& collection = this->collection;
+        collection.m_Protocol.InsertSet(0, press);
+        SteadyTime::time_point faulted{};
+        std::thread injector([&] {
+            // The hold of the first set ("phase repetition set").
+            if (this->WaitForPhase("2 0 0"))
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            faulted = SteadyTime::now();
+            if (c.fault == EmulatorFault::DropLink)
+                emulator->DropLink();
+            else
+                emulator->InjectFault(c.fault, -1);
+        });
+        EXPECT_EQ(this->RunTest(), -1);
+        const SteadyTime::time_point ended = SteadyTime::now();
+        injector.join();
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(ended - faulted).count();
+        std::cout << CaseName({c, 0}) << ": the run ended " << ms << " ms after the fault\n";
+        // Well inside two seconds on a quiet machine, and far from the hold's 30 s.
+        EXPECT_LT(ms, 10000);
+
+        EXPECT_EQ(collection.m_EndCode, CollectVeltraneTamplor::kEndLinkFault);
+        EXPECT_EQ(collection.GetStopReason(), "Serial Communication: " + TypeOf(c.device) + " on " +
+                                                  emulator->PortPath() + ": " + FaultText(c.fault));
+        EXPECT_NE(this->m_Console.str().find("ERROR - Serial Communication: " + TypeOf(c.device)),
+                  std::string::npos);
+        EXPECT_TRUE(collection.GetAccessoryFaults().empty());
+        ExpectWholeRows(this->testFolder / "Spec1Data.csv");
+        EXPECT_GT(this->Rows().size(), 5u);
+        // Where the link still takes it the motion was stopped (a dropped
+        // link takes nothing); a relative move of the piezo ends by itself.
+        if (c.fault == EmulatorFault::DropLink)
+            return;
+        for (int i = 0; i < 1000 && this->BaseMoving(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_FALSE(this->BaseMoving());
+    }
+};
+
+template <class... Devices> auto Cases(Devices... devices)
+{
+    std::vector<RigFaultCase> cases;
+    for (const char* device : {devices...})
+        for (const EmulatorFault fault :
+             {EmulatorFault::DropLink, EmulatorFault::Silence, EmulatorFault::Garbled})
+            cases.push_back({device, fault});
+    return ::testing::ValuesIn(cases);
+}
+
+using TesterLinkFaultTest = MicroLinkFaultTest<MicroTesterRigTest>;
+TEST_P(TesterLinkFaultTest, EndsTheRun)
+{
+    RunIntoTheFault();
+}
+INSTANTIATE_TEST_SUITE_P(Tester, TesterLinkFaultTest, Cases("tester"), CaseName);
+
+using StageLinkFaultTest = MicroLinkFaultTest<StageRigTest>;
+TEST_P(StageLinkFaultTest, EndsTheRun)
+{
+    RunIntoTheFault();
+}
+INSTANTIATE_TEST_SUITE_P(Stage, StageLinkFaultTest, Cases("stage"), CaseName);
+
+using StagePiezoLinkFaultTest = MicroLinkFaultTest<StagePiezoRigTest>;
+TEST_P(StagePiezoLinkFaultTest, EndsTheRun)
+{
+    RunIntoTheFault();
+}
+INSTANTIATE_TEST_SUITE_P(StagePiezo, StagePiezoLinkFaultTest, Cases("stage", "piezo", "sensor"), CaseName);
+
+using PiezoLinkFaultTest = MicroLinkFaultTest<PiezoSensorRigTest>;
+TEST_P(PiezoLinkFaultTest, EndsTheRun)
+{
+    RunIntoTheFault();
+}
+INSTANTIATE_TEST_SUITE_P(Piezo, PiezoLinkFaultTest, Cases("piezo", "sensor"), CaseName);
+
+} // namespace
+} // namespace orbisk
