@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace orbisk {
 namespace {
 
@@ -30,6 +32,23 @@ void RestoreWindowPlacement(QWidget& window, const SettingsStore& profile)
 void StoreWindowPlacement(const QWidget& window, SettingsStore& profile)
 {
     profile.SetString(kSection, kKey, window.saveGeometry().toBase64().toStdString());
+}
+
+void FitOnScreen(QWidget& window)
+{
+    const QScreen* screen = window.screen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    const QSize decoration = window.frameGeometry().size() - window.size();
+    QSize wanted = window.sizeHint();
+    if (window.hasHeightForWidth())
+        wanted.setHeight(std::max(wanted.height(), window.heightForWidth(wanted.width())));
+    window.resize(wanted.expandedTo(window.minimumSizeHint()).boundedTo(room.size() - decoration));
+    const QRect frame = window.frameGeometry();
+    const int x = std::clamp(frame.x(), room.left(), std::max(room.left(), room.right() + 1 - frame.width()));
+    const int y = std::clamp(frame.y(), room.top(), std::max(room.top(), room.bottom() + 1 - frame.height()));
+    window.move(window.pos() + QPoint(x - frame.x(), y - frame.y()));
 }
 
 } // namespace orbisk

@@ -13,4 +13,9 @@ class SettingsStore;
 void RestoreWindowPlacement(QWidget& window, const SettingsStore& profile);
 void StoreWindowPlacement(const QWidget& window, SettingsStore& profile);
 
+// A tool window as large as its content asks (Qt opens one at two thirds of
+// the screen at most), as far as its screen's work area allows (its content
+// then scrolls or wraps), and moved back inside where it lies past an edge.
+void FitOnScreen(QWidget& window);
+
 } // namespace orbisk

@@ -62,8 +62,8 @@ QString ShownText(const QWidget& widget)
     return {};
 }
 
-// A widget that shows something a person reads or uses: its size and place matter.
-bool ShowsContent(const QWidget& widget)
+// A widget of Qt's that shows something a person reads or uses: its size and place matter.
+bool IsContentWidget(const QWidget& widget)
 {
     if (const auto* label = qobject_cast<const QLabel*>(&widget))
         return !label->text().isEmpty() || !label->pixmap().isNull();
@@ -220,11 +220,19 @@ void CheckHeader(const QHeaderView& header, std::vector<QString>& problems)
     }
 }
 
+// A table of a few columns, names and values, reads whole across: one that
+// scrolls sideways hides part of every row.
+constexpr int kFewColumns = 3;
+
 void CheckItemView(const QAbstractItemView& view, int rowLimit, std::vector<QString>& problems)
 {
     const QAbstractItemModel* model = view.model();
     if (!model)
         return;
+    if (const QScrollBar* bar = view.horizontalScrollBar();
+        bar && bar->isVisible() && bar->maximum() > 0 && model->columnCount(view.rootIndex()) <= kFewColumns)
+        problems.push_back(QStringLiteral("a table of %1 columns that scrolls sideways")
+                               .arg(model->columnCount(view.rootIndex())));
     const QRect viewport = view.viewport()->rect();
     const int margin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
     const int rows = std::min(model->rowCount(view.rootIndex()), rowLimit);
@@ -288,23 +296,6 @@ void CheckPlace(const QWidget& widget, const QWidget& window, std::vector<QStrin
     }
 }
 
-void CheckOverlaps(const QWidget& parent, std::vector<QString>& problems)
-{
-    std::vector<const QWidget*> shown;
-    for (const QObject* object : parent.children())
-        if (const auto* child = qobject_cast<const QWidget*>(object);
-            child && !child->isWindow() && child->isVisible() && ShowsContent(*child))
-            shown.push_back(child);
-    for (size_t i = 0; i < shown.size(); ++i)
-        for (size_t j = i + 1; j < shown.size(); ++j) {
-            const QRect common = shown[i]->geometry() & shown[j]->geometry();
-            if (common.width() > kSlack && common.height() > kSlack)
-                problems.push_back(QStringLiteral("%1 and %2 overlap by %3")
-                                       .arg(WidgetPath(*shown[i], &parent), WidgetPath(*shown[j], &parent),
-                                            SizeText(common.size())));
-        }
-}
-
 void CheckSidewaysScrolling(const QAbstractScrollArea& area, std::vector<QString>& problems)
 {
     if (!qobject_cast<const QScrollArea*>(&area) && !qobject_cast<const QMdiArea*>(&area))
@@ -347,6 +338,13 @@ QString WidgetPath(const QWidget& widget, const QWidget* window)
             break;
     }
     return parts.join(QLatin1Char('/'));
+}
+
+bool LayoutAudit::ShowsContent(const QWidget& widget) const
+{
+    return IsContentWidget(widget) ||
+           std::any_of(m_ContentClasses.begin(), m_ContentClasses.end(),
+                       [&widget](const char* name) { return widget.inherits(name); });
 }
 
 std::vector<LayoutFinding> LayoutAudit::Audit(const QWidget& window) const
@@ -397,6 +395,23 @@ void LayoutAudit::AuditWidget(const QWidget& widget, const QWidget& window,
         inspect(widget, problems);
     for (const QString& problem : problems)
         findings.push_back({WidgetPath(widget, &window), problem});
+}
+
+void LayoutAudit::CheckOverlaps(const QWidget& parent, std::vector<QString>& problems) const
+{
+    std::vector<const QWidget*> shown;
+    for (const QObject* object : parent.children())
+        if (const auto* child = qobject_cast<const QWidget*>(object);
+            child && !child->isWindow() && child->isVisible() && ShowsContent(*child))
+            shown.push_back(child);
+    for (size_t i = 0; i < shown.size(); ++i)
+        for (size_t j = i + 1; j < shown.size(); ++j) {
+            const QRect common = shown[i]->geometry() & shown[j]->geometry();
+            if (common.width() > kSlack && common.height() > kSlack)
+                problems.push_back(QStringLiteral("%1 and %2 overlap by %3")
+                                       .arg(WidgetPath(*shown[i], &parent), WidgetPath(*shown[j], &parent),
+                                            SizeText(common.size())));
+        }
 }
 
 QString FormatFindings(const std::vector<LayoutFinding>& findings)

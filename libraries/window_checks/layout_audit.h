@@ -35,6 +35,9 @@ public:
     using Inspector = std::function<void(const QWidget& widget, std::vector<QString>& problems)>;
 
     void AddInspector(Inspector inspector) { m_Inspectors.push_back(std::move(inspector)); }
+    // Widgets that inherit this class show content a person reads (a chart):
+    // their size and place are checked as a label's are.
+    void AddContentClass(const char* className) { m_ContentClasses.push_back(className); }
     // The item rows looked at per view: a long table repeats its first rows.
     void SetRowLimit(int rows) { m_RowLimit = rows; }
 
@@ -44,7 +47,11 @@ private:
     void AuditWidget(const QWidget& widget, const QWidget& window,
                      std::vector<LayoutFinding>& findings) const;
 
+    bool ShowsContent(const QWidget& widget) const;
+    void CheckOverlaps(const QWidget& parent, std::vector<QString>& problems) const;
+
     std::vector<Inspector> m_Inspectors;
+    std::vector<const char*> m_ContentClasses;
     int m_RowLimit = 60;
 };
 

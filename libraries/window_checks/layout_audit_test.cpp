@@ -2,6 +2,7 @@
 #include "window_checks/window_tour.h"
 
 #include <QDialog>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -133,6 +134,12 @@ INSTANTIATE_TEST_SUITE_P(
                       tabs->setGeometry(0, 0, 300, 200);
                   },
                   "the tabs do not fit"},
+        FaultCase{"ANameValueTableScrollsSideways",
+                  [](QWidget& w) {
+                      QTableWidget* table = Table(w, 30, 100);
+                      table->setColumnWidth(1, 400);
+                  },
+                  "a table of 2 columns that scrolls sideways"},
         FaultCase{"ScrollsSideways",
                   [](QWidget& w) {
                       auto* area = new QScrollArea(&w);
@@ -188,6 +195,22 @@ TEST(LayoutAudit, InspectorsAddTheirFindings)
     ASSERT_EQ(findings.size(), 1u);
     EXPECT_EQ(findings[0].widget, QStringLiteral("QWidget/QWidget#chart"));
     EXPECT_EQ(findings[0].problem, QStringLiteral("draws nothing"));
+}
+
+// A program's own widget (a chart) is looked at for its place once its class is named.
+TEST(LayoutAudit, ContentClassesArePlacedAsContent)
+{
+    Window window;
+    auto* box = new QWidget(&window.widget);
+    box->setGeometry(0, 0, 200, 100);
+    (new QFrame(box))->setGeometry(150, 10, 100, 50);
+    window.widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.widget));
+    EXPECT_TRUE(LayoutAudit().Audit(window.widget).empty());
+    LayoutAudit audit;
+    audit.AddContentClass("QFrame");
+    const QString text = FormatFindings(audit.Audit(window.widget));
+    EXPECT_TRUE(text.contains(QStringLiteral("QFrame: is cut off by"))) << text.toStdString();
 }
 
 // The tour meets a modal dialog inside its own loop and a plain window after `open` returns.

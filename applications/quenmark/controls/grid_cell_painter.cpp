@@ -103,6 +103,17 @@ QFont PrintedFont(const GridFont& font, const CGridCtrl& grid)
     return printed;
 }
 
+// What a plain cell draws its image and text in (right and bottom outside):
+// inside the edges of a fixed cell and the cell's margin.
+GridRect ContentRect(const CGridCtrl& grid, const CGridCellBase& cell, const QRect& cellRect)
+{
+    GridRect rect{cellRect.left(), cellRect.top(), cellRect.right(), cellRect.bottom()};
+    if (cell.IsFixed() && grid.Settings().gridLines != GVL_NONE)
+        rect = {rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1};
+    const int margin = cell.GetMargin();
+    return {rect.left + margin, rect.top + margin, rect.right - margin + 1, rect.bottom - margin + 1};
+}
+
 const QPixmap* UsableImage(const CGridCtrl& grid, const CGridCellBase& cell)
 {
     return cell.GetImage() >= 0 ? grid.GetImage(cell.GetImage()) : nullptr;
@@ -167,16 +178,14 @@ bool DrawPlainGridCell(QPainter& painter, const CGridCtrl& grid, const CGridCell
         const bool tracked =
             settings.trackFocusCell && grid.IsValid(focus) && (focus.row == row || focus.col == col);
         DrawFixedEdges(painter, rect, tracked, palette);
-        rect = {rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1};
     }
 
     const GridFont* font = cell.GetFont();
     if (font)
         painter.setFont(ToQFont(*font));
     const bool vertical = font && font->escapement == 900;
-    const int margin = cell.GetMargin();
     // From here on right and bottom lie outside.
-    rect = {rect.left + margin, rect.top + margin, rect.right - margin + 1, rect.bottom - margin + 1};
+    rect = ContentRect(grid, cell, cellRect);
 
     if (const QPixmap* image = UsableImage(grid, cell);
         image && image->width() <= rect.Width() && image->height() <= rect.Height())
@@ -189,6 +198,11 @@ bool DrawPlainGridCell(QPainter& painter, const CGridCtrl& grid, const CGridCell
     DrawCellText(painter, shownText, cell.GetTextRect(rect), cell.GetFormat(), vertical);
     painter.restore();
     return true;
+}
+
+QRect PlainGridCellTextRect(const CGridCtrl& grid, const CGridCellBase& cell, const QRect& cellRect)
+{
+    return ToQRect(cell.GetTextRect(ContentRect(grid, cell, cellRect)));
 }
 
 bool PrintGridCell(QPainter& painter, const CGridCtrl& grid, const CGridCellBase& cell, const QRect& cellRect,

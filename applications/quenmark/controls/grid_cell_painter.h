@@ -36,6 +36,10 @@ struct GridCellLook
 bool DrawPlainGridCell(QPainter& painter, const CGridCtrl& grid, const CGridCellBase& cell, int row, int col,
                        const QRect& rect, const GridCellLook& look, const QString& text);
 
+// Where DrawPlainGridCell puts a cell's text within the cell's rectangle
+// (its sort mark aside): what a check of the drawn text measures against.
+QRect PlainGridCellTextRect(const CGridCtrl& grid, const CGridCellBase& cell, const QRect& cellRect);
+
 // Prints a cell: the background only when the grid prints shaded and the cell
 // has a colour of its own (fixed cells always), grey text on a printer of two
 // colours, black text when not shaded.

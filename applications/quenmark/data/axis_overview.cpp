@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace quenmark {
 
 AxisOverview::AxisOverview(const AxisPanelData& data, const DataTable* table, DataServices& services,
@@ -33,16 +35,28 @@ AxisOverview::AxisOverview(const AxisPanelData& data, const DataTable* table, Da
     });
 }
 
-void AxisOverview::Layout(int left, QSize viewSize)
+int AxisOverview::MinimumWidth() const
 {
-    const int row = static_cast<int>(viewSize.height() / 3.5);
-    setGeometry(left, 0, viewSize.width() / 3, (static_cast<int>(m_CurveFits.size()) + 1) * row + 40);
-    const int c = contentsRect().width();
+    int width = ResultGridNeed(*m_Table).width();
+    for (const CurveFitResults* fit : m_CurveFits)
+        width = std::max(width, fit->MinimumWidth());
+    return width + 2 * frameWidth();
+}
+
+void AxisOverview::Layout(QPoint at, int width, int row)
+{
+    const int c = width - 2 * frameWidth();
     PlaceTitleAndClose(m_Title, m_Close, c);
-    m_Table->setGeometry(0, 40, c, row);
+    const int table = std::max(row, ResultGridNeed(*m_Table).height());
+    m_Table->setGeometry(0, kPanelTitleHeight, c, table);
     FitResultGrid(*m_Table, m_Table->size());
-    for (size_t k = 0; k < m_CurveFits.size(); ++k)
-        m_CurveFits[k]->setGeometry(0, 40 + static_cast<int>(k + 1) * row, c, row);
+    int y = kPanelTitleHeight + table;
+    for (CurveFitResults* fit : m_CurveFits) {
+        const int height = fit->HeightFor(c, row);
+        fit->setGeometry(0, y, c, height);
+        y += height;
+    }
+    setGeometry(QRect(at, QSize(width, y + 2 * frameWidth())));
 }
 
 } // namespace quenmark

@@ -3,6 +3,7 @@
 #include "quenmark/core/results_model.h"
 
 #include <QFrame>
+#include <QPoint>
 
 #include <functional>
 #include <vector>
@@ -37,9 +38,11 @@ public:
     {
         m_OnCurveFitClose = std::move(callback);
     }
-    // At x = `left`, a third of the view wide; the results table and each fit a
-    // row of a 3.5th of the view's height. `viewSize` is the results view's.
-    void Layout(int left, QSize viewSize);
+    // At `at`, `width` wide; the results table and each fit at least `row`
+    // high, and as high as they need to show their rows and graph whole.
+    void Layout(QPoint at, int width, int row);
+    // The narrowest the panel shows its table and its fits whole in.
+    int MinimumWidth() const;
 
 private:
     int m_AxisIndex;

@@ -34,14 +34,21 @@ public:
     TestDataGraph* Graph() const { return m_Graph; }
     QToolButton* CloseButton() const { return m_Close; }
     void SetCloseCallback(std::function<void()> callback) { m_OnClose = std::move(callback); }
-    // Title on top, the table in the left half and the graph in the right.
+    // Title on top, the table in the left half and the graph in the right; in
+    // a panel too narrow for both side by side, the graph below the table.
     void Layout();
+    // The narrowest the panel shows its table and graph in, one above the other.
+    int MinimumWidth() const;
+    // The height it takes at that width, the table at least `row` high.
+    int HeightFor(int width, int row) const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void FillTable();
+    // The table and graph fit side by side in a panel of that width.
+    bool SideBySide(int width) const;
 
     std::shared_ptr<const CurveFit> m_Fit;
     std::string m_Name;

@@ -4,6 +4,9 @@
 #include "quenmark/controls/core/grid_cell_of_kind.h"
 #include "quenmark/controls/grid_ctrl.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace quenmark {
 
 namespace {
@@ -35,15 +38,15 @@ void CurveFitTable::Show()
     m_Grid.SetFixedRowCount(1);
     for (size_t col = 0; col < headings.size(); ++col) {
         m_Grid.SetItemText(0, static_cast<int>(col), headings[col]);
-        m_Grid.SetItemFormat(0, static_cast<int>(col), m_Grid.GetItemFormat(0, static_cast<int>(col)) | DT_CENTER);
+        m_Grid.SetItemFormat(0, static_cast<int>(col),
+                             m_Grid.GetItemFormat(0, static_cast<int>(col)) | DT_CENTER);
     }
     for (int row = 1; row < m_Rows.GetRowCount(); ++row) {
         const CurveFitRow& entry = m_Rows.Rows()[static_cast<size_t>(row - 1)];
         m_Grid.SetItemText(row, Rows::kNameColumn, entry.fit->GetName());
         m_Grid.SetItemBkColour(row, Rows::kNameColumn, entry.colour);
         // The cell shares the fit with the rows, the saved layout and the result panels.
-        CellOfKind<CGridCellAnything>(m_Grid, row, Rows::kFitColumn)
-            .SetAttachment(entry.fit);
+        CellOfKind<CGridCellAnything>(m_Grid, row, Rows::kFitColumn).SetAttachment(entry.fit);
         m_Grid.SetItemText(row, Rows::kEquationColumn, entry.fit->GetEquation());
         m_Grid.SetItemText(row, Rows::kRSquaredColumn, Rows::RSquaredText(*entry.fit));
         auto& details = CellOfKind<CGridCellButton>(m_Grid, row, Rows::kDetailsColumn);
@@ -53,12 +56,15 @@ void CurveFitTable::Show()
         m_Grid.SetItemText(row, Rows::kShowColumn, "Show");
         show.SetClickCallback([this](int clicked) { emit showRequested(clicked); });
     }
-    m_Grid.SetColumnWidth(Rows::kNameColumn, 90);
+    // The columns' widths, each at least what its heading needs in the font shown.
+    const std::pair<int, int> widths[] = {{Rows::kNameColumn, 90},
+                                          {Rows::kEquationColumn, 150},
+                                          {Rows::kRSquaredColumn, 65},
+                                          {Rows::kDetailsColumn, 50},
+                                          {Rows::kShowColumn, 50}};
+    for (const auto& [col, width] : widths)
+        m_Grid.SetColumnWidth(col, std::max(width, m_Grid.GetCellExtent(0, col).width));
     m_Grid.SetColumnWidth(Rows::kFitColumn, 0);
-    m_Grid.SetColumnWidth(Rows::kEquationColumn, 150);
-    m_Grid.SetColumnWidth(Rows::kRSquaredColumn, 65);
-    m_Grid.SetColumnWidth(Rows::kDetailsColumn, 50);
-    m_Grid.SetColumnWidth(Rows::kShowColumn, 50);
     m_Grid.Settings().allowDraw = true;
     m_Grid.Refresh();
 }

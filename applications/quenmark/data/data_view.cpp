@@ -1,5 +1,7 @@
 #include "quenmark/data/data_view.h"
 
+#include "controls/scrolled_page.h"
+#include "controls/tiles_layout.h"
 #include "platform/ui_service.h"
 #include "quenmark/controls/grid_ctrl.h"
 #include "quenmark/core/add_curve_fit_form.h"
@@ -86,7 +88,7 @@ CDataView::CDataView(CQuenmarkDoc& document, DataServices& services, QWidget* pa
     m_FilterColours.AddColors(FilterColours());
     m_FitColours.AddColors(CurveFitColours());
 
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout(controls::MakeScrolledPage(*this));
     layout->addWidget(BuildGraphArea(), 3);
     layout->addWidget(BuildTables(), 2);
 
@@ -103,12 +105,12 @@ CDataView::~CDataView() = default;
 QWidget* CDataView::BuildGraphArea()
 {
     auto* area = new QWidget(this);
-    auto* graphs = new QHBoxLayout;
+    auto* graphs = new controls::TilesLayout;
     const DataTable& table = m_Document.Test().GetDataTable();
     for (size_t i = 0; i < m_Graphs.size(); ++i) {
         auto* graph = new TestDataGraph(&table, m_Services, area);
         m_Graphs[i] = graph;
-        graphs->addWidget(graph, 1);
+        graphs->addWidget(graph);
         connect(graph, &TestDataGraph::axisSelectionChanged, this, [this, i] {
             m_ActiveGraph = static_cast<int>(i);
             OnAxisSelChange();

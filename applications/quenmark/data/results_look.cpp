@@ -43,7 +43,7 @@ QToolButton* MakePanelCloseButton(QWidget* parent)
 void PlaceTitleAndClose(QLabel* title, QToolButton* close, int clientWidth)
 {
     const int width = static_cast<int>(QFontMetrics(title->font()).horizontalAdvance(title->text()) * 1.3);
-    title->setGeometry(clientWidth / 2 - width / 2, 2, width, 38);
+    title->setGeometry(clientWidth / 2 - width / 2, 2, width, kPanelTitleHeight - 2);
     close->setGeometry(clientWidth - 20, 0, 20, 20);
     close->raise();
 }
@@ -60,6 +60,20 @@ void FillResultGrid(CGridCtrl& grid, const std::vector<ResultRow>& rows)
         grid.SetItemText(static_cast<int>(i), 1, rows[i].value);
     }
     grid.SetAllCellsAlignment(1);
+}
+
+QSize ResultGridNeed(CGridCtrl& grid)
+{
+    grid.AutoSizeColumns();
+    const int frame = 2 * grid.View()->frameWidth();
+    QSize need(frame, frame);
+    for (int column = 0; column < grid.GetColumnCount(); ++column)
+        need.rwidth() += grid.GetColumnWidth(column);
+    for (int row = 0; row < grid.GetRowCount(); ++row) {
+        grid.AutoSizeRow(row, false);
+        need.rheight() += grid.GetRowHeight(row);
+    }
+    return need;
 }
 
 void FitResultGrid(CGridCtrl& grid, QSize room)

@@ -90,15 +90,21 @@ void ResultsView::RebuildPanels()
 
 void ResultsView::LayoutPanels()
 {
+    // A third of the view wide and rows a 3.5th of its height, unless the
+    // panels need more; those that do not fit beside the others go below them.
     const QSize view = m_Scroll->viewport()->size();
-    int x = kPanelsLeft;
-    int height = 0;
+    const int row = static_cast<int>(view.height() / 3.5);
+    QPoint at(kPanelsLeft, 0);
+    int bottom = 0;
     for (AxisOverview* panel : m_Panels) {
-        panel->Layout(x, view);
-        x += panel->width();
-        height = std::max(height, panel->height());
+        const int width = std::max(view.width() / 3, panel->MinimumWidth());
+        if (at.x() > kPanelsLeft && at.x() + width > view.width())
+            at = QPoint(kPanelsLeft, bottom);
+        panel->Layout(at, width, row);
+        at.rx() += width;
+        bottom = std::max(bottom, panel->geometry().bottom() + 1);
     }
-    PanelArea()->resize(view.width(), std::max(height, view.height()));
+    PanelArea()->resize(view.width(), std::max(bottom, view.height()));
     for (QObject* child : children())
         if (auto* button = qobject_cast<QPushButton*>(child))
             button->raise();

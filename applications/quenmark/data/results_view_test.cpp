@@ -5,9 +5,11 @@
 #include "quenmark/data/axis_overview.h"
 #include "quenmark/data/curve_fit_results.h"
 #include "quenmark/data/results_fixture.h"
+#include "quenmark/data/test_data_graph.h"
 
 #include "testing/pdf_pages.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
@@ -81,6 +83,28 @@ TEST_F(ResultsViewTest, AnAxisHasOnePanelThatGrowsByAFit)
     EXPECT_EQ(table.GetRowCount(), 5);
     EXPECT_EQ(table.GetItemText(0, 1), "200.00");
     EXPECT_EQ(m_View.GetResultsLines(), "RESULTS,0,0,Fit0,Fit1\n");
+}
+
+// In a narrow view the panels keep the width their tables and graphs need: one
+// that does not fit beside the other goes below it, and a fit's graph goes
+// below its table; nothing lies outside its panel.
+TEST_F(ResultsViewTest, PanelsTooWideToStandSideBySideGoBelowEachOther)
+{
+    m_View.resize(450, 500);
+    m_View.AddAxisResults(kLinearElastic, Results(), 0, {Line("Fit1")});
+    m_View.AddAxisResults(kLinearElastic, {}, 1, {});
+    QApplication::processEvents();
+    ASSERT_EQ(m_View.GetAxisPanels().size(), 2u);
+    const AxisOverview& first = *m_View.GetAxisPanels()[0];
+    const AxisOverview& second = *m_View.GetAxisPanels()[1];
+    EXPECT_GE(first.width(), first.MinimumWidth());
+    EXPECT_EQ(second.x(), ResultsView::kPanelsLeft);
+    EXPECT_EQ(second.y(), first.geometry().bottom() + 1);
+    const CurveFitResults& fit = *first.GetCurveFitPanels()[0];
+    EXPECT_TRUE(first.rect().contains(fit.geometry()));
+    EXPECT_TRUE(fit.rect().contains(fit.Graph()->geometry()));
+    EXPECT_GE(fit.Graph()->y(), fit.GetGrid()->geometry().bottom());
+    EXPECT_GE(m_View.PanelArea()->height(), second.geometry().bottom());
 }
 
 TEST_F(ResultsViewTest, ClosingPanels)

@@ -100,6 +100,10 @@ TestDataGraph::TestDataGraph(const DataTable* table, DataServices& services, QWi
     setMinimumWidth(layout->minimumSize().width());
     m_Selectors->setDirection(QBoxLayout::LeftToRight);
 
+    // Room for a plot a person reads values off, its title and its axes' texts:
+    // a smaller window scrolls rather than squeezing the graph.
+    const int line = fontMetrics().height();
+    m_Chart->setMinimumSize(16 * line, 12 * line);
     m_Chart->m_MarkerRadius = kMarkerRadius;
     for (int position : {kBottomAxis, kLeftAxis}) {
         CChartStandardAxisV2* axis = m_Chart->CreateStandardAxis(position);

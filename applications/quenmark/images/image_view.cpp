@@ -1,7 +1,9 @@
 #include "quenmark/images/image_view.h"
 
 #include "controls/flow_layout.h"
+#include "controls/scrolled_page.h"
 #include "controls/simple_tree_ctrl.h"
+#include "controls/wrap_row_layout.h"
 #include "platform/settings_store.h"
 #include "platform/ui_service.h"
 #include "quenmark/controls/grid_ctrl.h"
@@ -105,24 +107,33 @@ CImageView::CImageView(CQuenmarkDoc& document, DataServices& services, QWidget* 
     m_FilterColours.AddColors(FilterColours());
     OfferCommands();
 
-    auto* middle = new QVBoxLayout;
-    middle->addWidget(BuildToolBar());
+    QWidget* page = controls::MakeScrolledPage(*this);
+    auto* middle = new QWidget(page);
+    auto* middleLayout = new QVBoxLayout(middle);
+    middleLayout->setContentsMargins(0, 0, 0, 0);
+    middleLayout->addWidget(BuildToolBar());
     m_ImageArea = new QWidget(this);
+    // Room to see an image in, however narrow the screen.
+    m_ImageArea->setMinimumSize(200, 200);
     m_Primary = new ImageContainer(m_ImageArea);
     m_Auxiliary = new ImageContainer(m_ImageArea);
     m_ImageArea->installEventFilter(this);
-    middle->addWidget(m_ImageArea, 1);
+    middleLayout->addWidget(m_ImageArea, 1);
 
-    auto* left = new QVBoxLayout;
-    left->addWidget(BuildPlayback());
+    auto* left = new QWidget(page);
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->addWidget(BuildPlayback());
     m_Tree = new controls::CSimpleTreeCtrl(this);
     m_Tree->setHeaderHidden(true);
-    left->addWidget(m_Tree, 1);
+    leftLayout->addWidget(m_Tree, 1);
 
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(BuildCommands());
-    layout->addLayout(left, 3);
-    layout->addLayout(middle, 12);
+    // On a narrow screen the tracking column goes below the images.
+    auto* layout = new controls::WrapRowLayout(page);
+    layout->setContentsMargins(9, 9, 9, 9);
+    layout->addWidget(BuildCommands(), 0);
+    layout->addWidget(left, 3);
+    layout->addWidget(middle, 12);
     layout->addWidget(BuildRightColumn(), 4);
 
     m_Playback = std::make_unique<review::TreePlayback>(

@@ -17,29 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Faults the audit finds that are not mended yet, by window and finding.
-struct Outstanding
-{
-    const char* window;
-    const char* finding;
-};
-constexpr Outstanding kOutstanding[] = {
-    // The tracking editor's fixed layout is wider than a small screen at 150 %.
-    {"tracking-editor", "is larger than the screen"},
-    {"tracking-editor", "lies partly off the screen"},
-    // At 150 % on a 1366-pixel screen (911 logical pixels) the tabs need 1003.
-    {"", "scrolls sideways"},
-};
-
-bool IsOutstanding(const QString& window, const window_checks::LayoutFinding& finding)
-{
-    for (const Outstanding& known : kOutstanding)
-        if ((*known.window == '\0' || window == QLatin1String(known.window)) &&
-            finding.problem.contains(QLatin1String(known.finding)))
-            return true;
-    return false;
-}
-
 // Every window of the analysis program on a recorded test, on the screen and at
 // the scale this run was started with (the test is registered once per screen):
 // no text clipped, no row shorter than its font, nothing cut off or off the screen.
@@ -58,9 +35,8 @@ TEST(QuenmarkLayout, RecordedTestWindowsShowWhole)
     window_checks::Tour(QuenmarkTour(session.Frame()), [&](const QString& name, QWidget& window) {
         visited.push_back(name);
         for (const window_checks::LayoutFinding& finding : audit.Audit(window))
-            if (!IsOutstanding(name, finding))
-                ADD_FAILURE() << name.toStdString() << ": " << finding.widget.toStdString() << ": "
-                              << finding.problem.toStdString();
+            ADD_FAILURE() << name.toStdString() << ": " << finding.widget.toStdString() << ": "
+                          << finding.problem.toStdString();
     });
     // The test's own tabs and the results were reached.
     for (const char* name : {"data", "data-four-graphs", "results", "image", "image-edge-tracking"})

@@ -1,5 +1,8 @@
 #include "quenmark/tour/quenmark_session.h"
 
+#include "quenmark/tour/chart_inspector.h"
+#include "quenmark/tour/grid_inspector.h"
+
 #include "quenmark/ui/child_frame.h"
 
 #include <QApplication>
@@ -35,6 +38,9 @@ CChildFrame* QuenmarkSession::Open(const std::filesystem::path& test)
 window_checks::LayoutAudit QuenmarkLayoutAudit()
 {
     window_checks::LayoutAudit audit;
+    audit.AddContentClass("quenmark::CChartCtrlV2");
+    audit.AddInspector(InspectChart);
+    audit.AddInspector(InspectGrid);
     return audit;
 }
 

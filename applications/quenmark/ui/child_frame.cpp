@@ -4,7 +4,6 @@
 #include "quenmark/ui/quenmark_view.h"
 
 #include <QCloseEvent>
-#include <QScrollArea>
 
 namespace quenmark {
 
@@ -13,28 +12,14 @@ CChildFrame::CChildFrame(CQuenmarkDoc& document, const DataServices& services,
     : QMdiSubWindow(parent), m_Document(document), m_Closed(std::move(closed))
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    // A window smaller than its tabs need scrolls rather than cutting them off.
-    auto* scroller = new QScrollArea(this);
-    scroller->setWidgetResizable(true);
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setWidget(new CQuenmarkView(document, services, scroller));
-    setWidget(scroller);
+    // The tabs scroll their own pages: the tab bar stays in sight.
+    setWidget(new CQuenmarkView(document, services, this));
     setWindowTitle(QString::fromStdString(document.GetTitle()));
 }
 
 CQuenmarkView* CChildFrame::View() const
 {
-    const auto* scroller = qobject_cast<QScrollArea*>(widget());
-    return scroller ? qobject_cast<CQuenmarkView*>(scroller->widget()) : nullptr;
-}
-
-QSize CChildFrame::MissingRoom() const
-{
-    const auto* scroller = qobject_cast<QScrollArea*>(widget());
-    const CQuenmarkView* view = View();
-    if (!scroller || !view)
-        return {};
-    return (view->minimumSizeHint() - scroller->viewport()->size()).expandedTo({0, 0});
+    return qobject_cast<CQuenmarkView*>(widget());
 }
 
 void CChildFrame::closeEvent(QCloseEvent* event)

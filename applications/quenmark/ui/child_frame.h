@@ -22,9 +22,6 @@ public:
     CQuenmarkDoc& Document() const { return m_Document; }
     // Null once the window is closing.
     CQuenmarkView* View() const;
-    // How much wider and taller the window would have to be to show its tabs
-    // whole (0 where it is large enough); a smaller window scrolls.
-    QSize MissingRoom() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -596,7 +596,6 @@ void CMainFrame::CreateTestWindow(CQuenmarkDoc& document)
     m_MdiArea->addSubWindow(child);
     child->showMaximized();
     m_MdiArea->setActiveSubWindow(child);
-    GrowToShow(*child);
     ScheduleMenus();
 }
 
@@ -656,20 +655,6 @@ QSize CMainFrame::AvailableRoom() const
 void CMainFrame::SizeToScreen()
 {
     resize(QSize(1200, 800).boundedTo(AvailableRoom()));
-}
-
-void CMainFrame::GrowToShow(const CChildFrame& child)
-{
-    const QSize missing = child.MissingRoom();
-    if (missing.isNull())
-        return;
-    resize((size() + missing).boundedTo(AvailableRoom()).expandedTo(size()));
-    // Grown past the screen's edge: back onto it.
-    const QRect room = ScreenRoom();
-    const QRect frame = frameGeometry();
-    if (!room.contains(frame))
-        move(pos() +
-             QPoint(std::min(0, room.right() - frame.right()), std::min(0, room.bottom() - frame.bottom())));
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)

@@ -137,9 +137,6 @@ private:
     QSize AvailableRoom() const;
     // The size the window opens at, within that room.
     void SizeToScreen();
-    // A test window that cannot show its tabs whole makes the main window
-    // larger, as far as the screen allows.
-    void GrowToShow(const CChildFrame& child);
     // The menus are built again once the event loop runs: a menu's own command
     // may be what changed them.
     void ScheduleMenus();

@@ -4,6 +4,10 @@
 #include "review/tracking_runner.h"
 #include "review/ui/create_grid_dlg.h"
 
+#include "controls/flow_layout.h"
+#include "controls/scrolled_page.h"
+#include "controls/wrap_row_layout.h"
+#include "orbisk-qt/window_placement.h"
 #include "platform/busy_runner.h"
 
 #include <QButtonGroup>
@@ -45,7 +49,7 @@ QDoubleSpinBox* AngleField(QWidget* parent, const char* name)
     return box;
 }
 
-QButtonGroup* RadioGroup(QWidget* parent, QBoxLayout* layout, std::initializer_list<const char*> texts)
+QButtonGroup* RadioGroup(QWidget* parent, QLayout* layout, std::initializer_list<const char*> texts)
 {
     auto* group = new QButtonGroup(parent);
     int id = 0;
@@ -91,24 +95,31 @@ CTrackingDlg::CTrackingDlg(QWidget* parent, TrackingDocument& document, orbisk::
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
 
+    // On a small screen the editor scrolls, its parameters go below the points
+    // and its buttons wrap, instead of reaching past the screen.
+    QWidget* page = controls::MakeScrolledPage(*this);
     auto* nameRow = new QHBoxLayout;
     nameRow->addWidget(new QLabel("Tracking Name", this));
     m_Name = new QLineEdit(this);
     m_Name->setObjectName("name");
     nameRow->addWidget(m_Name, 1);
 
-    auto* columns = new QHBoxLayout;
-    auto* left = new QVBoxLayout;
-    left->addWidget(BuildPoints());
-    left->addWidget(BuildImages(), 1);
-    columns->addLayout(left, 1);
-    auto* right = new QVBoxLayout;
-    right->addWidget(BuildParameters());
-    right->addWidget(BuildRotation());
-    right->addStretch();
-    columns->addLayout(right);
+    auto* columns = new controls::WrapRowLayout;
+    auto* left = new QWidget(page);
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->addWidget(BuildPoints());
+    leftLayout->addWidget(BuildImages(), 1);
+    columns->addWidget(left, 1);
+    auto* right = new QWidget(page);
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->addWidget(BuildParameters());
+    rightLayout->addWidget(BuildRotation());
+    rightLayout->addStretch();
+    columns->addWidget(right, 0);
 
-    auto* actions = new QHBoxLayout;
+    auto* actions = new controls::FlowLayout;
     connect(Button("Preview Template", "preview"), &QPushButton::clicked, this, [this] {
         ReadFields();
         m_Model.PreviewTemplates();
@@ -137,7 +148,7 @@ CTrackingDlg::CTrackingDlg(QWidget* parent, TrackingDocument& document, orbisk::
             actions->addWidget(button);
     }
 
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout(page);
     layout->addLayout(nameRow);
     layout->addLayout(columns, 1);
     layout->addLayout(actions);
@@ -162,7 +173,8 @@ QPushButton* CTrackingDlg::Button(const char* text, const char* name)
 QWidget* CTrackingDlg::BuildPoints()
 {
     auto* box = new QGroupBox("Points", this);
-    auto* layout = new QHBoxLayout(box);
+    auto* layout = new controls::FlowLayout(box);
+    layout->setContentsMargins(9, 9, 9, 9);
     m_Operations = RadioGroup(box, layout, {"Select", "Add", "Move", "Delete"});
     connect(m_Operations, &QButtonGroup::idClicked, this, &CTrackingDlg::OnPointsOperation);
     auto* grid = new QPushButton("Grid", box);
@@ -204,6 +216,9 @@ QWidget* CTrackingDlg::BuildImages()
 
     m_Targets = new QListWidget(box);
     m_Targets->setObjectName("targets");
+    // Wide enough for an image's name: a narrower editor puts its parameters below.
+    for (QListWidget* list : {m_Sources, m_Targets})
+        list->setMinimumWidth(list->fontMetrics().averageCharWidth() * 40);
     m_Targets->setSelectionMode(QAbstractItemView::MultiSelection);
     auto* targetButtons = new QVBoxLayout;
     const auto targetButton = [&](const char* text, const char* name, auto action) {
@@ -463,6 +478,7 @@ void CTrackingDlg::showEvent(QShowEvent* event)
     if (!m_Moved) {
         m_Moved = true;
         move(pos() + QPoint(300, 100));
+        orbisk::FitOnScreen(*this);
     }
     QDialog::showEvent(event);
 }
