@@ -231,12 +231,16 @@ public:
     std::vector<orbisk::ProtocolSet> m_SetClipboard;
     // The specimen as the operator described it; this test only.
     SpecimenRecord m_SpecimenDimensions;
+    // The template Collect New copied into this test; empty for a blank test
+    // and for a test opened any other way.
+    std::filesystem::path m_MadeFromTemplate;
 
     // <test folder>/Logs/<test name><suffix>; empty without a collection.
     std::filesystem::path LogFilePath(const std::string& suffix) const;
     // The image scale (pixels per um) for the analysis program, six
     // significant digits and no line end; nothing outside 1e-7 to 1e7.
-    void SaveImageScaleLog(float scale);
+    // Empty when written, else what the operator is told.
+    std::string SaveImageScaleLog(float scale);
 
 private:
     struct OpenResult;
@@ -284,6 +288,9 @@ private:
     // Execute outside the temperature tolerance: the operator's Yes; the
     // warnings of the test and of its template turned off when asked.
     bool ConfirmExecuteOutsideTemperatureTolerance();
+    // Tests made later from this test's template start without the warning;
+    // a template that is unknown or cannot be changed is told.
+    void TurnTemplateTemperatureWarningsOff();
     // Execute with strain control from image tracking: the markers placed and
     // checked with the operator; true on "Proceed with Test".
     bool SetUpStrainControl(orbisk::CollectVeltraneBiaxial& collection);

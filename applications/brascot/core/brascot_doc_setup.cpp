@@ -105,12 +105,29 @@ bool CBrascotDoc::ConfirmExecuteOutsideTemperatureTolerance()
     const bool execute = prompts != nullptr && prompts->AskTemperatureWarning(turnWarningsOff);
     if (turnWarningsOff) {
         m_pCollection->m_Parameters.m_TemperatureWarnings = false;
-        // Tests made from the same template start without the warning too.
-        orbisk::DirUtilL files;
-        files.ReplaceInFile((m_App.GetTemplateDir() / (m_App.GetTestTemplate() + ".tmt")).string(),
-                            "TemperatureWarnings\t1", "TemperatureWarnings\t0");
+        TurnTemplateTemperatureWarningsOff();
     }
     return execute;
+}
+
+void CBrascotDoc::TurnTemplateTemperatureWarningsOff()
+{
+    // The template this test came from, not the one the profile remembers
+    // last: another test may have been made since.
+    if (m_MadeFromTemplate.empty()) {
+        m_App.Ui().MessageBox("This test was not made from a template in this session:\nits temperature "
+                              "warnings are off, every template is left as it is.",
+                              "", orbisk::MB_OK | orbisk::MB_ICONINFORMATION);
+        return;
+    }
+    orbisk::DirUtilL files;
+    if (files.ReplaceInFile(m_MadeFromTemplate.string(), "TemperatureWarnings\t1",
+                            "TemperatureWarnings\t0") == 1)
+        return;
+    m_App.Ui().MessageBox("The template this test was made from could not be changed:\n" +
+                              m_MadeFromTemplate.string() +
+                              "\nTests made from it will still warn about the temperature.",
+                          "", orbisk::MB_OK | orbisk::MB_ICONWARNING);
 }
 
 bool CBrascotDoc::SetUpStrainControl(orbisk::CollectVeltraneBiaxial& collection)

@@ -123,12 +123,16 @@ TEST_F(BrascotDocSetupTest, StrainFromImageSettingsGoToTheLiveVideoAndTheProfile
 
 TEST_F(BrascotDocSetupTest, OutsideTheTemperatureToleranceExecuteAsksAndMayTurnTheWarningsOff)
 {
+    // The test was made from "Warm"; another test has been made from "Other"
+    // since, so the profile remembers that one.
     const fs::path templates = m_Folder / "Templates";
     fs::create_directories(templates);
+    const std::string warnings = "BEGIN_CONTROLS\nTemperatureWarnings\t1\t1.0\n";
+    for (const char* name : {"Warm.tmt", "Other.tmt"})
+        std::ofstream(templates / name, std::ios::binary) << warnings;
     m_App.SetTemplateDir(templates.string());
-    m_App.SetTestTemplate("Warm");
-    std::ofstream(templates / "Warm.tmt", std::ios::binary)
-        << "BEGIN_CONTROLS\nTemperatureWarnings\t1\t1.0\n";
+    m_App.SetTestTemplate("Other");
+    m_Document->m_MadeFromTemplate = templates / "Warm.tmt";
 
     // Inside the tolerance nothing is asked.
     m_Document->OnExecute();
@@ -150,6 +154,40 @@ TEST_F(BrascotDocSetupTest, OutsideTheTemperatureToleranceExecuteAsksAndMayTurnT
     EXPECT_FALSE(m_Document->GetCollection()->m_Parameters.m_TemperatureWarnings);
     EXPECT_EQ(orbisk::test::ReadFileBytes(templates / "Warm.tmt"),
               "BEGIN_CONTROLS\nTemperatureWarnings\t0\t1.0\n");
+    EXPECT_EQ(orbisk::test::ReadFileBytes(templates / "Other.tmt"), warnings);
+    EXPECT_TRUE(m_Ui.Questions().empty());
+}
+
+TEST_F(BrascotDocSetupTest, TurningTheWarningsOffTellsWhenTheTestsTemplateCannotBeChanged)
+{
+    const fs::path missing = m_Folder / "Templates" / "Gone.tmt";
+    struct Case
+    {
+        fs::path madeFrom;
+        std::string told;
+    };
+    const Case cases[] = {
+        {missing, "The template this test was made from could not be changed:\n" + missing.string() +
+                      "\nTests made from it will still warn about the temperature."},
+        {{},
+         "This test was not made from a template in this session:\nits temperature warnings are off, "
+         "every template is left as it is."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.told);
+        const size_t asked = m_Ui.Questions().size();
+        m_Document->GetCollection()->m_Parameters.m_TemperatureWarnings = true;
+        m_Document->m_MadeFromTemplate = c.madeFrom;
+        m_Document->m_bTemperatureOutOfTolerance = true;
+        m_Prompts.m_TurnWarningsOff = true;
+        m_Document->OnExecute();
+        EXPECT_EQ(Word(), orbisk::kCommandStartTest);
+        ASSERT_TRUE(m_Document->GetController()->ClearCommandWord(orbisk::kCommandStartTest));
+        EXPECT_FALSE(m_Document->GetCollection()->m_Parameters.m_TemperatureWarnings);
+        ASSERT_EQ(m_Ui.Questions().size(), asked + 1);
+        EXPECT_EQ(m_Ui.Questions().back().text, c.told);
+    }
+    EXPECT_FALSE(fs::exists(missing));
 }
 
 TEST_F(BrascotDocSetupTest, StrainFromImageProtocolsStartOnlyAfterTheMarkerSetUp)

@@ -20,12 +20,24 @@ std::filesystem::path CBrascotDoc::LogFilePath(const std::string& suffix) const
     return m_pCollection->m_TestFolder / "Logs" / (m_pCollection->m_TestName + suffix);
 }
 
-void CBrascotDoc::SaveImageScaleLog(float scale)
+std::string CBrascotDoc::SaveImageScaleLog(float scale)
 {
-    if (static_cast<double>(scale) < 1e-7 || scale > 1e7 || m_pCollection == nullptr)
-        return;
-    std::ofstream(LogFilePath("_ImageScale.log"), std::ios::binary | std::ios::trunc)
-        << orbisk::FormatC("%g", static_cast<double>(scale));
+    const std::filesystem::path path = LogFilePath("_ImageScale.log");
+    const char* reason = nullptr;
+    if (m_pCollection == nullptr)
+        reason = "No test is open.";
+    else if (!(static_cast<double>(scale) >= 1e-7 && scale <= 1e7))
+        reason = "The scale is outside 1e-7 to 1e7 pixels per um.";
+    else {
+        std::ofstream log(path, std::ios::binary | std::ios::trunc);
+        log << orbisk::FormatC("%g", static_cast<double>(scale));
+        log.close();
+        if (log)
+            return {};
+        reason = "The file could not be written.";
+    }
+    return "The image scale was stored in the controller,\nbut not in the test's image scale log:\n" +
+           path.string() + "\n" + reason;
 }
 
 void CBrascotDoc::OnSpecimenCommand(int id)

@@ -24,6 +24,7 @@
 #include <deque>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <thread>
 
 namespace brascot {
@@ -517,11 +518,21 @@ TEST_F(BrascotDocTest, SpecimenLogsLieInTheTestsLogsFolder)
     CBrascotDoc* document = Open(test);
     ASSERT_NE(document, nullptr);
     const fs::path logs = test.parent_path() / "Logs";
-    document->SaveImageScaleLog(12.3456789f);
+    EXPECT_EQ(document->SaveImageScaleLog(12.3456789f), "");
     EXPECT_EQ(orbisk::test::ReadFileBytes(logs / "Spec1_ImageScale.log"), "12.3457");
-    document->SaveImageScaleLog(0.00000005f);
-    document->SaveImageScaleLog(2e7f);
+    // A scale outside the log's range, and a log that cannot be written, are
+    // told with the file they did not reach.
+    const std::string failed = "The image scale was stored in the controller,\nbut not in the test's image "
+                               "scale log:\n" +
+                               (logs / "Spec1_ImageScale.log").string() + "\n";
+    for (float scale : {0.00000005f, 2e7f, std::numeric_limits<float>::quiet_NaN()})
+        EXPECT_EQ(document->SaveImageScaleLog(scale),
+                  failed + "The scale is outside 1e-7 to 1e7 pixels per um.");
     EXPECT_EQ(orbisk::test::ReadFileBytes(logs / "Spec1_ImageScale.log"), "12.3457");
+    fs::remove(logs / "Spec1_ImageScale.log");
+    fs::create_directory(logs / "Spec1_ImageScale.log"); // a folder where the file belongs
+    EXPECT_EQ(document->SaveImageScaleLog(1.5f), failed + "The file could not be written.");
+    fs::remove(logs / "Spec1_ImageScale.log");
 
     // The commands wait for the machine's flags and their dialogs.
     ScriptedSpecimenPrompts prompts;

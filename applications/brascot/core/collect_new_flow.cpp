@@ -124,11 +124,13 @@ void CollectNewFlow::CreateAndOpen(NewTestModel& model)
                 .c_str());
     m_App.OpenDocumentFile(
         testFile,
-        [this, folder](CBrascotDoc* document) {
+        [this, folder,
+         madeFrom = model.m_WithoutTemplate ? fs::path() : model.TemplateFile()](CBrascotDoc* document) {
             if (document == nullptr) {
                 Finish(nullptr);
                 return;
             }
+            document->m_MadeFromTemplate = madeFrom;
             const orbisk::Collection& collection = *document->GetCollection();
             std::error_code ignored;
             if (m_App.GetImageSubFolder() != 0)

@@ -103,6 +103,7 @@ TEST_F(CollectNewTest, ATestFromTheDemoTemplateOpensInItsNewFolder)
     EXPECT_EQ(m_Profile.GetString("Settings", "TestWorkingDir", ""), m_Data.string());
     EXPECT_EQ(m_Profile.GetString("Settings", "TemplateDir", ""), m_ShippedDemo.parent_path().string());
     EXPECT_EQ(m_Profile.GetString("Settings", "LastUsedDir", ""), m_Data.string());
+    EXPECT_EQ(document->m_MadeFromTemplate, m_ShippedDemo);
 
     // The simulated machine: the planar biaxial panel and the stage view, the
     // Demo's three live charts once its worker has started, the machine
@@ -142,6 +143,7 @@ TEST_F(CollectNewTest, ABlankTestStartsFromAnEmptyFileOrKeepsTheOneThere)
     EXPECT_EQ(ReadFileBytes(m_Data / "N" / "N.tst"), "");
     EXPECT_TRUE(m_App.m_bNewBlankTest);
     EXPECT_EQ(m_Profile.GetString("Settings", "TestTemplate", ""), "Muscle"); // a blank test names none
+    EXPECT_TRUE(document->m_MadeFromTemplate.empty());
     EXPECT_EQ(document->GetCollection()->m_Charts.size(), 3u);
 
     // A dialog that accepted a blank test whose file is there already.

@@ -17,7 +17,7 @@ double RoundTo5Decimals(double value)
 
 } // namespace
 
-ImageScaleModel::ImageScaleModel(std::function<void(float scale)> saveLog, orbisk::vtGen2* controller,
+ImageScaleModel::ImageScaleModel(std::function<std::string(float scale)> saveLog, orbisk::vtGen2* controller,
                                  orbisk::Display* display, orbisk::UiService& ui, DeferredCalls& timers)
     : m_SaveLog(std::move(saveLog)), m_Controller(controller), m_Display(display), m_Ui(ui),
       m_Task(controller, timers)
@@ -89,11 +89,12 @@ void ImageScaleModel::Apply(double distance, std::function<void()> changed)
     m_Task.Start([controller = m_Controller, scale] { return controller->SetImageScale(scale); },
                  [this, scale, changed = std::move(changed)](std::optional<int> result) {
                      const bool stored = result == 0;
-                     m_Status = stored ? "Success." : "Failed.";
-                     if (stored && m_SaveLog)
-                         m_SaveLog(scale);
+                     const std::string unlogged = stored && m_SaveLog ? m_SaveLog(scale) : std::string();
+                     m_Status = !stored ? "Failed." : unlogged.empty() ? "Success." : "Log not written.";
                      if (changed)
                          changed();
+                     if (!unlogged.empty())
+                         m_Ui.MessageBox(unlogged, "", orbisk::MB_ICONERROR);
                  });
 }
 

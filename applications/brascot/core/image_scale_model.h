@@ -27,8 +27,8 @@ class ImageScaleModel
 {
 public:
     // `saveLog` writes a stored scale (pixels per um) into the test's image
-    // scale log.
-    ImageScaleModel(std::function<void(float scale)> saveLog, orbisk::vtGen2* controller,
+    // scale log: empty when written, else what the operator is told.
+    ImageScaleModel(std::function<std::string(float scale)> saveLog, orbisk::vtGen2* controller,
                     orbisk::Display* display, orbisk::UiService& ui, DeferredCalls& timers);
     ~ImageScaleModel();
     ImageScaleModel(const ImageScaleModel&) = delete;
@@ -47,13 +47,14 @@ public:
     // distance that is not above 0 is refused with a message and changes nothing.
     bool Calculate(double distance);
     // "Apply": calculates, then stores the scale in the controller while the
-    // manual-control loop holds, and in the test's log; `changed` is told
-    // when the status changed. Nothing when the distance is refused.
+    // manual-control loop holds, and in the test's log ("Success." only when
+    // both took it; a log that could not be written is shown); `changed` is
+    // told when the status changed. Nothing when the distance is refused.
     void Apply(double distance, std::function<void()> changed);
     bool IsBusy() const { return m_Task.IsBusy(); }
 
 private:
-    std::function<void(float)> m_SaveLog;
+    std::function<std::string(float)> m_SaveLog;
     orbisk::vtGen2* m_Controller;
     orbisk::Display* m_Display;
     orbisk::UiService& m_Ui;

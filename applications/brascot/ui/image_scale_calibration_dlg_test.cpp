@@ -6,6 +6,7 @@
 #include "brascot/ui/gen2_loop_fixture.h"
 #include "collections/display.h"
 #include "devices/controller_command.h"
+#include "platform/ui_service.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace brascot {
@@ -31,8 +33,12 @@ protected:
     }
     std::unique_ptr<CImageScaleCalibrationDlg> Open()
     {
-        auto model = std::make_unique<ImageScaleModel>([this](float scale) { m_Logged.push_back(scale); },
-                                                       &m_Controller, &m_Display, m_Ui, m_Timers);
+        auto model = std::make_unique<ImageScaleModel>(
+            [this](float scale) {
+                m_Logged.push_back(scale);
+                return m_LogFailure;
+            },
+            &m_Controller, &m_Display, m_Ui, m_Timers);
         auto dialog = std::make_unique<CImageScaleCalibrationDlg>(std::move(model), m_Ui);
         dialog->show();
         return dialog;
@@ -40,6 +46,7 @@ protected:
 
     orbisk::HeadlessDisplay m_Display{orbisk::DisplayVideo};
     std::vector<float> m_Logged;
+    std::string m_LogFailure; // what the test's log answers; empty: written
 };
 
 TEST_F(ImageScaleDlgTest, CrossHairsHalfAMillimetreApartStoreFourHundredPixelsPerMillimetre)
@@ -71,6 +78,21 @@ TEST_F(ImageScaleDlgTest, CrossHairsHalfAMillimetreApartStoreFourHundredPixelsPe
     const orbisk::DisplayOverlay after = m_Display.Overlay();
     EXPECT_FALSE(after.m_ShowMarker1 || after.m_ShowMarker2);
     EXPECT_TRUE(after.m_ShowBox);
+}
+
+TEST_F(ImageScaleDlgTest, ALogThatCannotBeWrittenIsShownAndIsNoSuccess)
+{
+    Connect();
+    m_LogFailure = "The image scale was stored in the controller,\nbut not in the test's image scale log:";
+    std::unique_ptr<CImageScaleCalibrationDlg> dialog = Open();
+    dialog->Distance()->setText("0.5");
+    QTest::mouseClick(dialog->ApplyButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->Status()->text().isEmpty(); }, 10000));
+    EXPECT_EQ(dialog->Status()->text(), "Log not written.");
+    EXPECT_EQ(m_Logged.size(), 1u);
+    ASSERT_EQ(m_Ui.Questions().size(), 1u);
+    EXPECT_EQ(m_Ui.Questions()[0].text, m_LogFailure);
+    EXPECT_EQ(m_Ui.Questions()[0].flags, orbisk::MB_ICONERROR);
 }
 
 TEST_F(ImageScaleDlgTest, ADistanceOfZeroOrLessChangesNothing)

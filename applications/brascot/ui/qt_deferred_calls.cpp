@@ -6,7 +6,9 @@ namespace brascot {
 
 void QtDeferredCalls::CallAfter(int delayMs, std::function<void()> work)
 {
-    QTimer::singleShot(delayMs, this, std::move(work));
+    // The program's pauses are specified to the millisecond: Qt's default from
+    // two seconds on, a coarse timer, may end one 5 % early or late.
+    QTimer::singleShot(delayMs, Qt::PreciseTimer, this, std::move(work));
 }
 
 } // namespace brascot

@@ -9,6 +9,7 @@
 #include "brascot/core/document_review_openings.h"
 #include "brascot/ui/doc_template_registry.h"
 #include "brascot/ui/main_frame.h"
+#include "controls/save_file_dialog.h"
 #include "controls/smart_combo_box.h"
 #include "review/ui/create_avi_dlg.h"
 #include "review/ui/data_overlay_dlg.h"
@@ -20,7 +21,6 @@
 #include "review/ui/tracking_template_dialogs.h"
 #include "review/ui/tree_image_view.h"
 
-#include <QFileDialog>
 #include <QListWidget>
 #include <QVBoxLayout>
 
@@ -137,15 +137,10 @@ QtReviewFrameTools::QtReviewFrameTools(CMainFrame& frame)
       m_Openings(std::make_unique<DocumentReviewOpenings>(frame.App()))
 {
     m_ChoosePictureFile = [this] {
-        // The platform dialog asks before an existing file is replaced.
-        const QString file =
-            QFileDialog::getSaveFileName(&m_Frame, QString(), QString(), QStringLiteral("PNG Image (*.png)"));
-        if (file.isEmpty())
-            return std::filesystem::path();
-        std::filesystem::path path = file.toStdString();
-        if (path.extension().empty())
-            path += ".png";
-        return path;
+        return std::filesystem::path(controls::AskSaveFileName(&m_Frame, QString(), QString(),
+                                                               QStringLiteral("PNG Image (*.png)"),
+                                                               QStringLiteral("png"))
+                                         .toStdString());
     };
     m_App.m_ReviewFrameTools = this;
     m_App.m_ReviewOpenings = m_Openings.get();

@@ -21,14 +21,21 @@
 #include "review/ui/tree_image_view.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include "testing/test_files.h"
 #include "testing/test_paths.h"
+
+#include <fstream>
 #include <optional>
 
 namespace brascot {
@@ -103,6 +110,33 @@ TEST_F(RecordedReviewUiTest, ARecordedTestOpensForImageAndProtocolReview)
     EXPECT_EQ(document->m_dZoom, (std::array<double, 2>{0.5, 0.5}));
     auto* tools = frame->findChild<QtReviewFrameTools*>();
     ASSERT_NE(tools, nullptr);
+    // A name typed without ".png" that names an existing picture is asked
+    // about before anything is written; No leaves the dialog open.
+    const fs::path kept = m_Folder / "Kept.png";
+    std::ofstream(kept) << "kept";
+    QStringList asked;
+    bool typed = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            asked << box->text();
+            box->button(QMessageBox::No)->click();
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog != nullptr && !typed) {
+            typed = true;
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                ->setText(QString::fromStdString((m_Folder / "Kept").string()));
+            QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); });
+        } else if (dialog != nullptr) {
+            dialog->reject();
+        }
+    });
+    user.start(20);
+    frame->RunCommand(ID_EXPORT_CURRENT_IMAGE);
+    user.stop();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("Kept.png")));
+    EXPECT_EQ(orbisk::test::ReadFileBytes(kept), "kept");
     const fs::path picture = m_Folder / "picture.png";
     tools->m_ChoosePictureFile = [&] { return picture; };
     frame->RunCommand(ID_EXPORT_CURRENT_IMAGE);

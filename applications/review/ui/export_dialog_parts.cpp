@@ -1,6 +1,7 @@
 #include "review/ui/export_dialog_parts.h"
 
-#include <QFileDialog>
+#include "controls/save_file_dialog.h"
+
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
@@ -72,15 +73,7 @@ OutputFileGroup::OutputFileGroup(QString filter, QString suffix, QWidget* parent
     : QGroupBox(QStringLiteral("Output Filename"), parent), m_Filter(std::move(filter)),
       m_Suffix(std::move(suffix)), m_Edit(new QLineEdit(this))
 {
-    m_Choose = [this] {
-        QFileDialog dialog(this);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setNameFilter(m_Filter);
-        dialog.setDefaultSuffix(m_Suffix);
-        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
-                   ? dialog.selectedFiles().front()
-                   : QString();
-    };
+    m_Choose = [this] { return controls::AskSaveFileName(this, QString(), QString(), m_Filter, m_Suffix); };
     auto* browse = new QPushButton(QStringLiteral("Browse"), this);
     browse->setAutoDefault(false);
     connect(browse, &QPushButton::clicked, this, &OutputFileGroup::OnBrowse);
