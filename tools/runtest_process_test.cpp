@@ -2,6 +2,7 @@
 // machine or the emulated second-generation controller, stopped by a signal at
 // each stage, or failing before the test starts.
 #include "emulators/core/emulator.h"
+#include "emulators/gen1/gen1_model.h"
 #include "emulators/gen2/gen2_model.h"
 #include "images/test_scratch_folder.h"
 #include "platform/number_text.h"
@@ -226,6 +227,135 @@ TEST_F(RuntestProcessTest, SignalsAtEachStageStopTheControllersProgram)
         EXPECT_EQ(run.Wait(std::chrono::seconds(20)), 128 + SIGINT) << run.Output();
         EXPECT_LT(Clock::now() - sent, std::chrono::seconds(5)) << run.Output();
         EXPECT_FALSE(running()) << run.Output();
+        fs::remove_all(folder / "Run1");
+    }
+}
+
+// A controller on an in-process emulator as a hardware file names it, with
+// the port list the program finds it in; a long test for it.
+struct EmulatedController
+{
+    EmulatedController(bool firstGeneration, const fs::path& folder) : first(firstGeneration)
+    {
+        if (first) {
+            auto model = std::make_unique<emulators::Gen1Model>();
+            model->StandAt(5000.0, 5000.0);
+            model->State().machine.timeScale = 4.0;
+            emulator = std::make_unique<emulators::Emulator>(std::move(model));
+        } else {
+            emulator = std::make_unique<emulators::Emulator>(std::make_unique<emulators::Gen2Model>());
+        }
+        started = emulator->Start();
+        hardware = folder / (first ? "Gen1.ini" : "Gen2.ini");
+        std::ofstream(hardware)
+            << "BEGIN_FILE\n\tVersion 1.0\n\tCollection VeltraneBiaxial\n\nBEGIN_BLOCK\n\n"
+               "BEGIN_DEVICES\n"
+            << (first ? "1\tPryllox5000\tAutoDetectCOM\tLoadcellX\t1000\t30\tLoadcellY\t1000\t30\n"
+                      : "1\tvtGen2\t" + emulator->PortPath() + "\n");
+        longTest = folder / "Long.tmt";
+        std::ofstream(longTest)
+            << "BEGIN_CONTROLS\nSampleSizeX_um\t5000\nSampleSizeY_um\t5000\nBEGIN_MULTISET\n"
+               "Name\tXMode\tXFunction\tXUnits\tXMagnitude\tXPreloadType\tXPreloadMag\tYMode\tYFunction\t"
+               "YUnits\tYMagnitude\tYPreloadType\tYPreloadMag\tStretchDurationSec\tRecoveryDurationSec\t"
+               "HoldTimeSec\tRestTimeSec\tNumReps\tDataFreqHz\tImageFreqHz\n"
+               "Long\tDisp\tRamp\t%\t10\tNone\t0\tDisp\tRamp\t%\t0\tNone\t0\t200\t10\t0\t0\t1\t10\t0\n";
+    }
+    std::vector<std::string> Environment() const
+    {
+        return {"ORBISK_SERIAL_PORTS=" + emulator->PortPath() +
+                (first ? "|FTDIBUS\\VID_0403+PID_6001" : "|USB\\VID_03EB&PID_2404")};
+    }
+    bool Running()
+    {
+        auto lock = emulator->LockModel();
+        if (first) {
+            auto& model = static_cast<emulators::Gen1Model&>(emulator->Model());
+            return model.State().machine.TableRunning();
+        }
+        return static_cast<emulators::Gen2Model&>(emulator->Model()).State().machine.ProgramRunning();
+    }
+    void Fail(emulators::EmulatorFault fault)
+    {
+        if (fault == emulators::EmulatorFault::DropLink)
+            emulator->DropLink();
+        else
+            emulator->InjectFault(fault, -1);
+    }
+
+    bool first;
+    std::unique_ptr<emulators::Emulator> emulator;
+    bool started = false;
+    fs::path hardware;
+    fs::path longTest;
+};
+
+// The program as the operator runs it on each controller, with the
+// machine's 20 s reply time-out: a link that drops, falls silent or sends
+// garbage in the middle of the test ends it within a second or so, not after
+// the time-out, with the controller, its port and the fault as the reason.
+TEST_F(RuntestProcessTest, LinkFaultsEndTheTestPromptly)
+{
+    const struct
+    {
+        emulators::EmulatorFault fault;
+        const char* text;
+    } faults[] = {{emulators::EmulatorFault::DropLink, "the link was lost"},
+                  {emulators::EmulatorFault::Silence, "no answer (the link fell silent)"},
+                  {emulators::EmulatorFault::Garbled, "unreadable replies"}};
+    for (const bool first : {true, false}) {
+        for (const auto& f : faults) {
+            SCOPED_TRACE(std::string(first ? "gen1 " : "gen2 ") + f.text);
+            EmulatedController controller(first, folder);
+            ASSERT_TRUE(controller.started);
+            std::vector<std::string> args = Args(controller.hardware);
+            args.insert(args.end(), {"--template", controller.longTest.string(), "--answer", "no"});
+            Runtest run(args, controller.Environment());
+            ASSERT_TRUE(run.WaitForLine("Running the test.")) << run.Output();
+            for (int i = 0; i < 4000 && !controller.Running(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            controller.Fail(f.fault);
+            const Clock::time_point faulted = Clock::now();
+            EXPECT_EQ(run.Wait(std::chrono::seconds(60)), 1) << run.Output();
+            const auto ms =
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - faulted).count();
+            std::cout << (first ? "gen1 " : "gen2 ") << f.text << ": the program ended " << ms
+                      << " ms after the fault\n";
+            EXPECT_LT(ms, 10000) << run.Output();
+            EXPECT_TRUE(run.WaitForLine("End code: 6")) << run.Output();
+            EXPECT_TRUE(run.WaitForLine(std::string("Stop reason: ERROR - Serial Communication: ") +
+                                        (first ? "vtGen1" : "vtGen2") + " on " +
+                                        controller.emulator->PortPath() + ": " + f.text))
+                << run.Output();
+            fs::remove_all(folder / "Run1");
+        }
+    }
+}
+
+// A signal just after the link fell silent, before the run has seen it, is
+// honoured at once: the program does not wait out the link's time-out.
+TEST_F(RuntestProcessTest, ASignalAfterTheLinkFellSilentEndsTheProgram)
+{
+    for (const bool first : {true, false}) {
+        SCOPED_TRACE(first ? "gen1" : "gen2");
+        EmulatedController controller(first, folder);
+        ASSERT_TRUE(controller.started);
+        std::vector<std::string> args = Args(controller.hardware);
+        args.insert(args.end(), {"--template", controller.longTest.string(), "--answer", "no"});
+        Runtest run(args, controller.Environment());
+        ASSERT_TRUE(run.WaitForLine("Running the test.")) << run.Output();
+        for (int i = 0; i < 4000 && !controller.Running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        controller.Fail(emulators::EmulatorFault::Silence);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        run.Signal(SIGINT);
+        const Clock::time_point sent = Clock::now();
+        EXPECT_EQ(run.Wait(std::chrono::seconds(60)), 128 + SIGINT) << run.Output();
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count();
+        std::cout << (first ? "gen1" : "gen2") << ": the program ended " << ms << " ms after the signal\n";
+        EXPECT_LT(ms, 10000) << run.Output();
+        EXPECT_TRUE(run.WaitForLine("Stop reason: ")) << run.Output();
         fs::remove_all(folder / "Run1");
     }
 }
