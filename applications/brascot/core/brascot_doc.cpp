@@ -500,7 +500,13 @@ void CBrascotDoc::RunWorkerThread()
         m_bCollectNewEnabled = true;
         m_Views.CommandsChanged(*this);
     });
-    if (ShowEndOfTestReport(biaxial->m_EndCode))
+    // A controller whose link failed shows it in the panels, which take no
+    // more of its values, and is not driven again: the test can only be closed.
+    const orbisk::vtController* controller = GetController();
+    const bool linkLost = controller != nullptr && controller->GetLinkFault() != orbisk::SerialFault::None;
+    if (linkLost)
+        m_Events->PostReadout(kReadoutLinkLost, "No link");
+    if (ShowEndOfTestReport(biaxial->m_EndCode) || linkLost)
         return;
     PostMachineCommands();
     // The operator can still jog the machine until the document closes.

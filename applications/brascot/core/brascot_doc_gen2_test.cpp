@@ -1,4 +1,5 @@
 #include "brascot/core/brascot_doc.h"
+#include "brascot/core/panel_readouts.h"
 
 #include "brascot/core/command_ids.h"
 #include "brascot/core/doc_templates.h"
@@ -180,6 +181,59 @@ TEST_F(BrascotDocGen2Test, AJogFromThePanelMovesTheMotor)
     }));
     const auto positions = count('2');
     EXPECT_TRUE(serve([&] { return count('2') > positions + 1; }));
+
+    m_App.CloseAllDocuments();
+    m_Timers.Advance(0);
+    EXPECT_TRUE(m_App.Documents().empty());
+}
+
+// A link that falls silent in the run ends the test: the report tells a
+// controller error, the panels show that the link is lost and take no more of
+// its values, no manual control is run on the dead link, and the test closes.
+TEST_F(BrascotDocGen2Test, ALinkThatFallsSilentEndsTheTestAndThePanelsShowIt)
+{
+    CBrascotDoc* document = Open(WriteTest("Run8", false));
+    ASSERT_NE(document, nullptr);
+    RecordingViews& views = m_Windows.m_Views;
+    RecordingStage stage;
+    views.m_QueueGuiWork = true;
+    views.m_Stage = &stage;
+    document->StartTestThread();
+    const auto serve = [&](auto done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            views.RunGuiWork();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    };
+    const auto running = [&] {
+        bool result = false;
+        Machine([&](emulators::Gen2State& s) { result = s.machine.ProgramRunning(); });
+        return result;
+    };
+    ASSERT_TRUE(serve([&] { return document->m_bExecuteEnabled && document->m_bResetEnabled; }));
+    document->OnExecute();
+    ASSERT_TRUE(serve(running));
+    m_Emulator.InjectFault(emulators::EmulatorFault::Silence, -1);
+    const auto reported = [&] {
+        for (const auto& question : m_Ui.Questions())
+            if (question.caption == "End of Test")
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(serve(reported));
+    EXPECT_EQ(document->GetCollection()->m_EndCode, 6);
+    EXPECT_EQ(m_Ui.Questions().back().text.rfind("Controller Error.\nTest has been Stopped.\n", 0), 0u)
+        << m_Ui.Questions().back().text;
+    ASSERT_TRUE(serve([&] { return document->m_bCollectNewEnabled; }));
+    const auto readouts = views.Readouts();
+    const auto lost = std::find_if(readouts.begin(), readouts.end(),
+                                   [](const auto& r) { return r.first == kReadoutLinkLost; });
+    ASSERT_NE(lost, readouts.end());
+    EXPECT_EQ(lost->second, "No link");
+    // Nothing is driven on the dead link after the report.
+    EXPECT_FALSE(document->m_bResetEnabled);
 
     m_App.CloseAllDocuments();
     m_Timers.Advance(0);

@@ -114,10 +114,23 @@ std::string PanelReadouts::TemperatureText(std::string_view text)
     return value < 1.0 || value > 200.0 ? std::string("NC") : std::string(text);
 }
 
-std::optional<PanelReadout> PanelReadouts::Interpret(int code, std::string_view text) const
+bool PanelReadouts::IsMachineField(PanelField field)
 {
+    return field != PanelField::Temperature && field != PanelField::Shutter;
+}
+
+std::optional<PanelReadout> PanelReadouts::Interpret(int code, std::string_view text)
+{
+    if (code == kReadoutLinkLost) {
+        m_LinkLost = true;
+        PanelReadout readout;
+        readout.kind = PanelReadout::Kind::LinkLost;
+        readout.text = text;
+        return readout;
+    }
     const ReadoutRule* rule = FindRule(m_Kind, code);
-    if (rule == nullptr)
+    // A value that still comes after the link was lost is no value of the machine's.
+    if (rule == nullptr || (m_LinkLost && IsMachineField(rule->field)))
         return std::nullopt;
     PanelReadout readout;
     readout.field = rule->field;

@@ -10,6 +10,10 @@ namespace brascot {
 
 class CBrascotDoc;
 
+// The readout a document gives its panels when the controller's link has
+// failed: its text ("No link") replaces the machine's values, which stop.
+constexpr int kReadoutLinkLost = 256;
+
 // What one readout code does to a panel.
 struct PanelReadout
 {
@@ -18,6 +22,7 @@ struct PanelReadout
         Text,        // `text` goes into `field`
         Temperature, // `text` goes into the temperature field; `value` decides the warning dot
         Focus,       // the camera focus moves to `value`
+        LinkLost,    // `text` goes into every field of the machine's values
     };
     Kind kind = Kind::Text;
     PanelField field = PanelField::Load1;
@@ -39,8 +44,11 @@ class PanelReadouts
 public:
     PanelReadouts(PanelKind kind, const PanelMachine& machine) : m_Kind(kind), m_Machine(machine) {}
 
-    // Nothing for a code this panel does not show.
-    std::optional<PanelReadout> Interpret(int code, std::string_view text) const;
+    // Nothing for a code this panel does not show, nor for the machine's
+    // values once its link was lost.
+    std::optional<PanelReadout> Interpret(int code, std::string_view text);
+    // The fields that show the machine's values (loads, positions, pressure, widths).
+    static bool IsMachineField(PanelField field);
 
     // "NC" (not connected) for a temperature below 1 or above 200 degrees.
     static std::string TemperatureText(std::string_view text);
@@ -53,6 +61,7 @@ public:
 private:
     PanelKind m_Kind;
     PanelMachine m_Machine;
+    bool m_LinkLost = false;
 };
 
 // The running log of a panel: each "\n" of an appended text becomes "\r\n",

@@ -52,7 +52,7 @@ TEST(PanelReadoutsTest, EachCodeGoesToItsFieldConverted)
         {"uni size P", PanelKind::Uni, '2', "26700", PanelField::Position1, "26.700"},
     };
     for (const ReadoutCase& c : cases) {
-        const PanelReadouts readouts(c.kind, TwoAxisGen2());
+        PanelReadouts readouts(c.kind, TwoAxisGen2());
         const std::optional<PanelReadout> readout = readouts.Interpret(c.code, c.text);
         ASSERT_TRUE(readout) << c.name;
         EXPECT_EQ(readout->field, c.field) << c.name;
@@ -65,7 +65,7 @@ TEST(PanelReadoutsTest, UnknownCodesChangeNothing)
     const PanelMachine machine;
     for (PanelKind kind :
          {PanelKind::Generic, PanelKind::TwoAxis, PanelKind::ThreeAxis, PanelKind::Artery, PanelKind::Uni}) {
-        const PanelReadouts readouts(kind, machine);
+        PanelReadouts readouts(kind, machine);
         for (int code : {int{'x'}, int{'1'}, int{'4'}, int{'5'}, int{'6'}, 0})
             EXPECT_FALSE(readouts.Interpret(code, "1")) << static_cast<int>(kind) << ' ' << code;
     }
@@ -93,7 +93,7 @@ TEST(PanelReadoutsTest, ConversionsFollowTheMachine)
 
 TEST(PanelReadoutsTest, TemperatureAndFocusCarryTheirValues)
 {
-    const PanelReadouts generic(PanelKind::Generic, {});
+    PanelReadouts generic(PanelKind::Generic, {});
     const std::optional<PanelReadout> temperature = generic.Interpret(',', "37.6");
     ASSERT_TRUE(temperature);
     EXPECT_EQ(temperature->kind, PanelReadout::Kind::Temperature);
@@ -104,6 +104,24 @@ TEST(PanelReadoutsTest, TemperatureAndFocusCarryTheirValues)
     EXPECT_EQ(focus->kind, PanelReadout::Kind::Focus);
     EXPECT_EQ(focus->value, 42);
     EXPECT_FALSE(generic.Interpret('N', "42"));
+}
+
+// Once the controller's link is lost its text fills the machine's fields,
+// and the machine's values that still come are not shown; the temperature,
+// which may come from a heater of its own, still is.
+TEST(PanelReadoutsTest, ALostLinkStopsTheMachinesValues)
+{
+    PanelReadouts readouts(PanelKind::TwoAxis, TwoAxisGen2());
+    ASSERT_TRUE(readouts.Interpret('/', "1000"));
+    const std::optional<PanelReadout> lost = readouts.Interpret(kReadoutLinkLost, "No link");
+    ASSERT_TRUE(lost);
+    EXPECT_EQ(lost->kind, PanelReadout::Kind::LinkLost);
+    EXPECT_EQ(lost->text, "No link");
+    for (int code : {int{'/'}, int{'0'}, int{'2'}, int{'3'}, int{'J'}, int{'M'}})
+        EXPECT_FALSE(readouts.Interpret(code, "1")) << code;
+    EXPECT_TRUE(readouts.Interpret(',', "37.0"));
+    EXPECT_TRUE(PanelReadouts::IsMachineField(PanelField::Position2));
+    EXPECT_FALSE(PanelReadouts::IsMachineField(PanelField::Temperature));
 }
 
 TEST(PanelLogTest, LineFeedsBecomeCarriageReturnLineFeedsAndAreCounted)

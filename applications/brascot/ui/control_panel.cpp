@@ -210,6 +210,11 @@ void CControlPanel::ShowReadout(const std::string& text, int code)
         if (m_FocusSlider != nullptr)
             m_FocusSlider->setValue(m_Focus);
         break;
+    case PanelReadout::Kind::LinkLost:
+        for (auto& [field, shown] : m_Fields)
+            if (PanelReadouts::IsMachineField(field))
+                shown.field->setText(QString::fromStdString(readout->text));
+        break;
     }
 }
 

@@ -206,6 +206,20 @@ TEST_F(ControlPanelTest, ReadoutsTemperatureWarningAndLog)
     EXPECT_EQ(panel.AppendedLines(), 3);
 }
 
+// A lost link shows in the machine's fields, which keep it.
+TEST_F(ControlPanelTest, ALostLinkShowsInTheMachinesFields)
+{
+    CMessageView& panel = Show<CMessageView>();
+    panel.ShowReadout("1234", '/');
+    panel.ShowReadout("37.2", ',');
+    panel.ShowReadout("No link", kReadoutLinkLost);
+    EXPECT_EQ(panel.ReadoutField(PanelField::Load1)->text(), "No link");
+    EXPECT_EQ(panel.ReadoutField(PanelField::Position1)->text(), "No link");
+    EXPECT_EQ(panel.ReadoutField(PanelField::Temperature)->text(), "37.2");
+    panel.ShowReadout("2345", '/');
+    EXPECT_EQ(panel.ReadoutField(PanelField::Load1)->text(), "No link");
+}
+
 TEST_F(ControlPanelTest, OneAxisPanelShowsTheCameraFocus)
 {
     CMessageViewUni& panel = Show<CMessageViewUni>();
