@@ -346,14 +346,20 @@ int32_t CollectVeltraneTamplor::Start()
 
 void CollectVeltraneTamplor::Stop()
 {
+    // The run sees the stop at its next step, and no wait on a device holds
+    // that step, or the motors' release after it, longer than a reply's bound.
+    m_AbortRequested = true;
+    m_ManualRequest.word = MicroManualRequest::kEndManualControl;
+    for (const auto& [id, device] : m_Devices)
+        device->BoundReplyWaits(vtController::kRunReplyTimeoutMs);
+    {
+        std::lock_guard<std::mutex> lock(m_JoyControlLock);
+        if (m_JoyControl)
+            m_JoyControl->RequestStop();
+    }
     m_Timer->Stop();
     Wait(200);
     MessageLog::GetInstance()->Write("ABORTING TEST\n");
-    m_AbortRequested = true;
-    m_ManualRequest.word = MicroManualRequest::kEndManualControl;
-    std::lock_guard<std::mutex> lock(m_JoyControlLock);
-    if (m_JoyControl)
-        m_JoyControl->RequestStop();
 }
 
 void CollectVeltraneTamplor::EndTest()
