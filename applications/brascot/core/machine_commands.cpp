@@ -165,9 +165,6 @@ bool MachineCommands::Offered(int id) const
         return m_App.m_MachineDialogs.Has(*dialog);
     // A command that only opens its dialog has nothing to do on a machine without one.
     switch (id) {
-    case ID_SROM_PROGRAM:
-    case ID_LOAD_CELL_CALIBRATION_FREE_WEIGHT:
-    case ID_FACTORY_SYSTEM_COMPENSATION:
     case ID_CUSTOM_POSITION_CALIBRATION:
     case ID_DYN4_PROGRAM:
     case ID_MOTION_CONTROL:
@@ -275,12 +272,8 @@ bool MachineCommands::Run(int id)
         return true;
     case ID_SROM_PROGRAM:
     case ID_LOAD_CELL_CALIBRATION_FREE_WEIGHT:
-        if (FactoryAccessGranted())
-            Open(id);
-        return true;
     case ID_FACTORY_SYSTEM_COMPENSATION:
-        if (!WithoutCompensation(m_Facts.systemType) && FactoryAccessGranted())
-            Open(id);
+        OnFactoryCommand(id);
         return true;
     case ID_CUSTOM_POSITION_CALIBRATION:
     case ID_DYN4_PROGRAM:
@@ -327,6 +320,19 @@ bool MachineCommands::FactoryAccessGranted() const
         return true;
     m_App.Ui().MessageBox("Factory Access must be enabled to perform this action", "", orbisk::MB_OK);
     return false;
+}
+
+void MachineCommands::OnFactoryCommand(int id)
+{
+    if (!FactoryAccessGranted())
+        return;
+    // Offered on every machine, behind the factory's access; a machine that
+    // cannot do the work says so rather than doing nothing.
+    if (!MachineDialogFor(id, m_Facts)) {
+        m_App.Ui().MessageBox("Operation is not supported with this hardware version", "", orbisk::MB_OK);
+        return;
+    }
+    Open(id);
 }
 
 void MachineCommands::OnResetOrZero(bool reset)

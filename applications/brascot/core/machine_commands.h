@@ -80,6 +80,9 @@ private:
     // The profile's "FactoryAccess", written back as read; false, with the
     // message, while it is 0.
     bool FactoryAccessGranted() const;
+    // SROM Program, Load Cell Calibration (Free Weight) and Factory System
+    // Compensation: factory access, then the machine's dialog.
+    void OnFactoryCommand(int id);
     // Opens the command's dialog on this machine, if it has one.
     int Open(int id, int mode = 0);
 

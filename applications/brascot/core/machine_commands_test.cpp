@@ -281,10 +281,57 @@ TEST_F(MachineCommandsTest, ACommandWhoseDialogIsNotBuiltStaysDisabled)
     for (int id : {ID_ZERO_POSITION_CALIBRATION, ID_MOVE_TO_SPECIFIED_SIZE, ID_RESET_ACTUATORS,
                    ID_MOVE_MOTOR4_TO_SIZE})
         EXPECT_TRUE(Ui(id).enabled) << id;
-    // Commands that only open a dialog are not offered where the machine has none.
-    RegisterAllDialogs();
-    for (int id : {ID_FACTORY_SYSTEM_COMPENSATION, ID_SROM_PROGRAM, ID_LOAD_CELL_CALIBRATION_FREE_WEIGHT})
-        EXPECT_FALSE(Ui(id).enabled) << id;
+}
+
+TEST_F(MachineCommandsTest, TheFactoryCommandsAreOfferedEverywhereBehindFactoryAccess)
+{
+    const int factory[] = {ID_SROM_PROGRAM, ID_LOAD_CELL_CALIBRATION_FREE_WEIGHT,
+                           ID_FACTORY_SYSTEM_COMPENSATION};
+    // The simulated machine and a planar biaxial second generation have none
+    // of the three, or only some: the rest say so once access is granted.
+    struct Case
+    {
+        bool gen2;
+        std::vector<MachineDialog> opened;
+    };
+    for (const Case& c :
+         {Case{false, {}},
+          Case{true, {MachineDialog::SromProgram, MachineDialog::LoadCellCalibrationWeight}}}) {
+        SCOPED_TRACE(c.gen2 ? "second generation" : "simulated");
+        if (c.gen2)
+            Machine<orbisk::vtGen2>(2, orbisk::kSystemPryllox);
+        else
+            Machine(2, orbisk::kSystemPryllox);
+        RegisterAllDialogs();
+        m_Opened.clear();
+        m_App.SetFactoryAccess(0);
+        for (int id : factory) {
+            EXPECT_TRUE(Ui(id).enabled) << id;
+            const size_t asked = m_Questions.Questions().size();
+            EXPECT_TRUE(m_Document.OnCommand(id));
+            ASSERT_EQ(m_Questions.Questions().size(), asked + 1);
+            EXPECT_EQ(m_Questions.Questions().back().text,
+                      "Factory Access must be enabled to perform this action");
+        }
+        EXPECT_TRUE(m_Opened.empty());
+        m_App.SetFactoryAccess(1);
+        size_t unsupported = 0;
+        for (int id : factory) {
+            const size_t asked = m_Questions.Questions().size();
+            EXPECT_TRUE(m_Document.OnCommand(id));
+            if (m_Questions.Questions().size() == asked)
+                continue;
+            ++unsupported;
+            EXPECT_EQ(m_Questions.Questions().back().text,
+                      "Operation is not supported with this hardware version");
+        }
+        EXPECT_EQ(m_Opened, c.opened);
+        EXPECT_EQ(unsupported + c.opened.size(), 3u);
+        m_Document.m_bResetEnabled = false;
+        for (int id : factory)
+            EXPECT_FALSE(Ui(id).enabled) << id;
+        m_Document.m_bResetEnabled = true;
+    }
 }
 
 TEST_F(MachineCommandsTest, MoveToSpecifiedSizeAsksOutsideTheSoftLimits)

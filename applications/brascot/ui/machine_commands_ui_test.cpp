@@ -11,6 +11,8 @@
 #include "devices/vt_controller.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -18,6 +20,9 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
 
 namespace brascot {
 namespace {
@@ -99,6 +104,48 @@ TEST_F(MachineCommandsUiTest, ResetAndZeroFromMenuAndToolbarReachTheLoop)
         EXPECT_TRUE(
             QTest::qWaitFor([&] { return controller.GetCommandWord() == orbisk::kCommandNone; }, 5000));
     }
+
+    ASSERT_TRUE(m_Brascot.CloseAll());
+}
+
+TEST_F(MachineCommandsUiTest, TheFactoryCommandsAskForFactoryAccessOnTheSimulatedMachine)
+{
+    const fs::path test = WriteSimulatedMachineTest();
+    ASSERT_FALSE(test.empty());
+    CMainFrame* frame = m_Brascot.Start();
+    ASSERT_NE(frame, nullptr);
+    CBrascotDoc* document = m_Brascot.Open(test);
+    ASSERT_NE(document, nullptr);
+    document->StartTestThread();
+    const int factory[] = {ID_SROM_PROGRAM, ID_LOAD_CELL_CALIBRATION_FREE_WEIGHT,
+                           ID_FACTORY_SYSTEM_COMPENSATION};
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            frame->RefreshCommands();
+            return std::all_of(std::begin(factory), std::end(factory), [&](int id) {
+                QAction* item = MenuAction(*frame, id);
+                return item != nullptr && item->isEnabled();
+            });
+        },
+        30000));
+    // Without factory access each says so; with it, the simulated machine
+    // has none of the three to offer.
+    for (const auto& [access, told] :
+         {std::pair{0, "Factory Access must be enabled to perform this action"},
+          std::pair{1, "Operation is not supported with this hardware version"}}) {
+        m_Brascot.app.SetFactoryAccess(access);
+        for (int id : factory) {
+            SCOPED_TRACE(id);
+            const size_t asked = m_Brascot.ui.Questions().size();
+            MenuAction(*frame, id)->trigger();
+            ASSERT_EQ(m_Brascot.ui.Questions().size(), asked + 1);
+            EXPECT_EQ(m_Brascot.ui.Questions().back().text, told);
+        }
+    }
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    EXPECT_TRUE(std::none_of(windows.begin(), windows.end(), [](const QWidget* w) {
+        return qobject_cast<const QDialog*>(w) != nullptr && w->isVisible();
+    })) << "no dialog opened";
 
     ASSERT_TRUE(m_Brascot.CloseAll());
 }
