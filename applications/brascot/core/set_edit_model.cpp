@@ -103,6 +103,7 @@ SetEditModel::Machine SetEditModel::MachineOf(const SetEditorRequest& request)
     machine.hasDataLink =
         request.collection != nullptr &&
         request.collection->FindDevice(orbisk::kDeviceLabviewDevice, false) != orbisk::kNotPresentId;
+    machine.openHardwareSettings = request.openHardwareSettings;
     return machine;
 }
 

@@ -50,8 +50,8 @@ public:
         std::function<void()> openHardwareSettings; // empty while there is no such sheet
     };
 
-    // What the stage view's request tells of the machine (no hardware
-    // settings sheet), and the number of axes its editor kind edits.
+    // What the stage view's request tells of the machine, and the number of
+    // axes its editor kind edits.
     static Machine MachineOf(const SetEditorRequest& request);
     static int AxisCountOf(SetEditorKind kind);
 

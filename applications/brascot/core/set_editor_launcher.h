@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace orbisk {
 class Camera;
 class Collection;
@@ -35,6 +37,9 @@ struct SetEditorRequest
     orbisk::Collection* collection = nullptr;
     orbisk::vtController* controller = nullptr;
     orbisk::Camera* camera = nullptr; // null without a camera
+    // Shows the test's hardware settings sheet, where the camera's resolution
+    // can be lowered; empty when the program has no such sheet.
+    std::function<void()> openHardwareSettings;
 };
 
 // Runs the set editors. The editors register one when they are built; until

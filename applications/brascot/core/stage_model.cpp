@@ -58,9 +58,11 @@ std::string TwoDigits(int64_t value)
 } // namespace
 
 StageModel::StageModel(orbisk::Collection& collection, orbisk::UiService& ui, StageTimer& timer,
-                       SetEditorLauncher* editors, std::function<void()> calibrate)
+                       SetEditorLauncher* editors, std::function<void()> calibrate,
+                       std::function<void()> openHardwareSettings)
     : m_Collection(collection), m_Biaxial(dynamic_cast<orbisk::CollectVeltraneBiaxial*>(&collection)),
-      m_Ui(ui), m_Timer(timer), m_Editors(editors), m_Calibrate(std::move(calibrate))
+      m_Ui(ui), m_Timer(timer), m_Editors(editors), m_Calibrate(std::move(calibrate)),
+      m_OpenHardwareSettings(std::move(openHardwareSettings))
 {
 }
 
@@ -385,6 +387,7 @@ void StageModel::OnEditSet()
     request.trueStrainSegments = m_Collection.m_Parameters.m_NumTrueStrainSegments;
     request.collection = &m_Collection;
     request.controller = controller;
+    request.openHardwareSettings = m_OpenHardwareSettings;
     // Only OK keeps what the editor did.
     if (!m_Editors->Edit(request))
         return;

@@ -82,9 +82,12 @@ class StageModel : public StageSequence
 {
 public:
     // `calibrate` runs the document's stiffness compensation calibration;
+    // `openHardwareSettings` its hardware settings sheet, which the set
+    // editors offer for a lower camera resolution (empty: no sheet);
     // `editors` may be null (no set editor yet).
     StageModel(orbisk::Collection& collection, orbisk::UiService& ui, StageTimer& timer,
-               SetEditorLauncher* editors, std::function<void()> calibrate);
+               SetEditorLauncher* editors, std::function<void()> calibrate,
+               std::function<void()> openHardwareSettings = {});
 
     // Controls and list changed: the window shows them again.
     void SetChangedListener(std::function<void()> listener) { m_Changed = std::move(listener); }
@@ -168,6 +171,7 @@ private:
     StageTimer& m_Timer;
     SetEditorLauncher* m_Editors;
     std::function<void()> m_Calibrate;
+    std::function<void()> m_OpenHardwareSettings;
     std::function<void()> m_Changed;
 
     orbisk::MultiSetProtocol m_Protocol;

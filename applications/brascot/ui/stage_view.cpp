@@ -44,8 +44,13 @@ void SetText(QLineEdit* field, const std::string& text)
 } // namespace
 
 CStageView::CStageView(CBrascotApp& app, CBrascotDoc& document, QWidget* parent)
-    : QWidget(parent), m_Model(*document.GetCollection(), app.Ui(), *this, app.m_SetEditorLauncher,
-                               [&document] { document.OnCommand(ID_SYSTEM_COMPENSATION); })
+    : QWidget(parent),
+      m_Model(
+          *document.GetCollection(), app.Ui(), *this, app.m_SetEditorLauncher,
+          [&document] { document.OnCommand(ID_SYSTEM_COMPENSATION); },
+          app.m_HardwareSettingsPrompt != nullptr
+              ? std::function<void()>([&document] { document.OnCommand(ID_HARDWARE_SETTINGS); })
+              : std::function<void()>())
 {
     setObjectName(QStringLiteral("StageView"));
     setAttribute(Qt::WA_StyledBackground);

@@ -1,0 +1,149 @@
+// The control program's windows on the emulated second-generation controller,
+// offscreen, as a person uses them: a test opened from a shipped template,
+// its stage view and set editors, its menus.
+#include "brascot/core/brascot_app.h"
+#include "brascot/core/brascot_doc.h"
+#include "brascot/core/command_ids.h"
+#include "brascot/ui/gen2_program_fixture.h"
+#include "brascot/ui/hardware_settings_sheet.h"
+#include "brascot/ui/main_frame.h"
+#include "brascot/ui/set_param_edit_dlg.h"
+#include "brascot/ui/stage_view.h"
+#include "collections/collection.h"
+#include "controls/report_ctrl.h"
+#include "platform/ui_service.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace brascot {
+namespace {
+
+namespace fs = std::filesystem;
+
+QPushButton* ButtonOf(QWidget& window, const QString& text)
+{
+    for (QPushButton* button : window.findChildren<QPushButton*>())
+        if (button->text() == text)
+            return button;
+    return nullptr;
+}
+
+class Gen2ProgramTest : public Gen2ProgramUiTest
+{
+protected:
+    // The stage view of the open test once its set editors can run.
+    CStageView* EditableStage()
+    {
+        CStageView* stage = nullptr;
+        const bool ready = QTest::qWaitFor(
+            [&] {
+                stage = m_Frame->findChild<CStageView*>();
+                return stage != nullptr && ButtonOf(*stage, QStringLiteral("Edit Set"))->isEnabled();
+            },
+            30000);
+        return ready ? stage : nullptr;
+    }
+};
+
+TEST_F(Gen2ProgramTest, TheSetEditorOffersALowerCameraResolutionThroughTheHardwareSheet)
+{
+    ASSERT_TRUE(Start());
+    CBrascotDoc* document = OpenFromTemplate("Cam1", m_Templates / "Demo.tmt");
+    ASSERT_NE(document, nullptr);
+    CStageView* stage = EditableStage();
+    ASSERT_NE(stage, nullptr);
+
+    // The set editor of the stage view's first set asks, as it does for 25 Hz
+    // images from a camera slower than 150 frames a second (the simulated
+    // camera's 15 do not offer 25 Hz): "Reduce Camera Resolution" shows the
+    // test's hardware sheet, here cancelled, and the editor stays open.
+    orbisk::HeadlessUiService& ui = m_Brascot.ui;
+    ui.QueueAnswer(orbisk::IDNO); // Reduce Camera Resolution
+    bool offered = false;
+    int keptOpen = -1;
+    int sheets = 0;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* sheet = qobject_cast<CHardwareSettingsSheet*>(modal)) {
+            ++sheets;
+            sheet->reject();
+        } else if (auto* editor = qobject_cast<CSetParamEditDlg*>(modal); editor != nullptr && keptOpen < 0) {
+            offered = editor->Model().CanOpenHardwareSettings();
+            keptOpen = 0;
+            // Later: the sheet this opens is modal too.
+            QTimer::singleShot(0, editor, [editor, &keptOpen] {
+                keptOpen = editor->Model().AskCameraRate(8);
+                editor->reject();
+            });
+        }
+    });
+    user.start(20);
+    controls::CReportCtrl& list = stage->List();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list.visualRect(list.model()->index(0, 0)).center());
+    ButtonOf(*stage, QStringLiteral("Edit Set"))->click();
+    user.stop();
+
+    EXPECT_TRUE(offered);
+    EXPECT_EQ(keptOpen, 1);
+    EXPECT_EQ(sheets, 1);
+    const std::vector<orbisk::MessageBoxRequest> asked = ui.Questions();
+    ASSERT_FALSE(asked.empty());
+    const orbisk::MessageBoxRequest& question = asked.back();
+    EXPECT_EQ(question.text.rfind("Warning:\nAt this camera resolution (640x480)", 0), 0u) << question.text;
+    ASSERT_GT(question.replacementTexts.size(), 17u);
+    EXPECT_EQ(question.replacementTexts[17], "Apply Anyway");
+    EXPECT_EQ(question.replacementTexts[9], "Reduce Camera Resolution");
+    EXPECT_EQ(question.replacementTexts[1], "Reduce Image Output Frequency");
+}
+
+TEST_F(Gen2ProgramTest, TheFactoryCommandsOpenWhatThisMachineHasBehindFactoryAccess)
+{
+    ASSERT_TRUE(Start());
+    CBrascotDoc* document = OpenFromTemplate("Factory1", m_Templates / "Demo.tmt");
+    ASSERT_NE(document, nullptr);
+    const int factory[] = {ID_SROM_PROGRAM, ID_LOAD_CELL_CALIBRATION_FREE_WEIGHT,
+                           ID_FACTORY_SYSTEM_COMPENSATION};
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            m_Frame->RefreshCommands();
+            return std::all_of(std::begin(factory), std::end(factory),
+                               [&](int id) { return m_Frame->Action(id)->isEnabled(); });
+        },
+        30000));
+    // Granted: the planar biaxial machine has its memory programmer and its
+    // free-weight calibration, each closed again here, but no factory
+    // stiffness compensation.
+    m_Brascot.app.SetFactoryAccess(1);
+    std::vector<std::string> opened;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            opened.push_back(dialog->metaObject()->className());
+            dialog->reject();
+        }
+    });
+    user.start(20);
+    for (int id : factory)
+        m_Frame->RunCommand(id);
+    user.stop();
+    EXPECT_EQ(opened, (std::vector<std::string>{"brascot::CSROMProgramDlg",
+                                                "brascot::CLoadCellCalibrationWeightDlg"}));
+    ASSERT_FALSE(m_Brascot.ui.Questions().empty());
+    EXPECT_EQ(m_Brascot.ui.Questions().back().text, "Operation is not supported with this hardware version");
+}
+
+} // namespace
+} // namespace brascot
