@@ -30,8 +30,6 @@ public:
     // Creates the main frame with its start menu (hidden until shown). false: it
     // could not be made; start-up ends without a message.
     virtual bool CreateMainFrame() = 0;
-    // Takes a command out of the start menu.
-    virtual void RemoveStartMenuCommand(int id) = 0;
     virtual void ShowMainFrameMaximized() = 0;
     // Ends the program once the event loop runs again.
     virtual void QuitLater() = 0;

@@ -62,8 +62,6 @@ void CBrascotApp::FinishStartup(std::function<void(bool)> done)
         done(false);
         return;
     }
-    // Queued tracking jobs are run from the review tools, not from the start menu.
-    m_Windows->RemoveStartMenuCommand(ID_PROCESS_QUEUED_TRACKING_JOBS);
     m_Windows->ShowMainFrameMaximized();
     m_Windows->HideSplash();
     RaiseProcessPriority();

@@ -89,9 +89,7 @@ TEST_F(BrascotAppTest, StartUpWaitsForTheSplashWithTheEventLoopRunning)
     m_Timers.Advance(1);
     ASSERT_EQ(started, true);
     EXPECT_EQ(m_Windows.m_Calls,
-              (std::vector<std::string>{"ShowSplash", "CreateMainFrame",
-                                        "Remove " + std::to_string(ID_PROCESS_QUEUED_TRACKING_JOBS),
-                                        "ShowMaximized", "HideSplash"}));
+              (std::vector<std::string>{"ShowSplash", "CreateMainFrame", "ShowMaximized", "HideSplash"}));
     EXPECT_TRUE(m_Ui.Questions().empty());
 }
 

@@ -47,9 +47,10 @@ TEST(MenuLayout, StartMenuTextsAndShortcuts)
     EXPECT_EQ(items, expected);
     EXPECT_EQ(bar[1].children[0].text, "&About...");
 
-    const std::vector<int> offered = MenuCommandIds(WithoutCommand(bar, ID_PROCESS_QUEUED_TRACKING_JOBS));
-    EXPECT_EQ(offered, (std::vector<int>{ID_COLLECT_NEW, ID_REVIEW_PROTOCOL, ID_ANALYZE_AND_REVIEW_IMAGES,
-                                         ID_IMPORT_IMAGES, ID_APP_EXIT, ID_APP_ABOUT}));
+    EXPECT_EQ(
+        MenuCommandIds(bar),
+        (std::vector<int>{ID_COLLECT_NEW, ID_REVIEW_PROTOCOL, ID_ANALYZE_AND_REVIEW_IMAGES, ID_IMPORT_IMAGES,
+                          ID_PROCESS_QUEUED_TRACKING_JOBS, ID_APP_EXIT, ID_APP_ABOUT}));
 }
 
 TEST(MenuLayout, TestAndReviewMenusCarryTheirCommands)
@@ -61,7 +62,7 @@ TEST(MenuLayout, TestAndReviewMenusCarryTheirCommands)
         EXPECT_NE(std::find(test.begin(), test.end(), id), test.end()) << id;
     for (int id : {ID_EXPORT_MOVIE, ID_DISPLACEMENTS, ID_STRAINS, ID_TEST_DATA, ID_ZOOM_IN})
         EXPECT_NE(std::find(review.begin(), review.end(), id), review.end()) << id;
-    // Neither bar offers the tracking queue.
+    // The tracking queue is the start menu's.
     EXPECT_EQ(std::find(test.begin(), test.end(), ID_PROCESS_QUEUED_TRACKING_JOBS), test.end());
     EXPECT_EQ(std::find(review.begin(), review.end(), ID_PROCESS_QUEUED_TRACKING_JOBS), review.end());
     EXPECT_TRUE(MenuBar(147).empty());

@@ -131,12 +131,4 @@ std::vector<int> MenuCommandIds(const std::vector<MenuEntry>& bar)
     return ids;
 }
 
-std::vector<MenuEntry> WithoutCommand(std::vector<MenuEntry> bar, int id)
-{
-    std::erase_if(bar, [id](const MenuEntry& entry) { return entry.id == id && id != 0; });
-    for (MenuEntry& entry : bar)
-        entry.children = WithoutCommand(std::move(entry.children), id);
-    return bar;
-}
-
 } // namespace brascot

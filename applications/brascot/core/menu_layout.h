@@ -27,8 +27,4 @@ std::vector<MenuEntry> MenuBar(int resourceId);
 // Every command id that appears in a menu bar, in menu order, without repeats.
 std::vector<int> MenuCommandIds(const std::vector<MenuEntry>& bar);
 
-// The menu bar without the entries of `id` (start-up takes out commands that the
-// start menu holds but does not offer).
-std::vector<MenuEntry> WithoutCommand(std::vector<MenuEntry> bar, int id);
-
 } // namespace brascot

@@ -156,7 +156,6 @@ public:
     bool ShowSplash() override { return Record("ShowSplash", m_SplashWorks); }
     void HideSplash() override { Record("HideSplash"); }
     bool CreateMainFrame() override { return Record("CreateMainFrame", m_FrameWorks); }
-    void RemoveStartMenuCommand(int id) override { Record("Remove " + std::to_string(id)); }
     void ShowMainFrameMaximized() override { Record("ShowMaximized"); }
     void QuitLater() override { Record("Quit"); }
     bool EndModalWindows() override { return std::exchange(m_ModalWindows, 0) > 0; }

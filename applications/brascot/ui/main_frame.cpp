@@ -120,23 +120,6 @@ void CMainFrame::ShowMenuBar(int resourceId)
     m_ShownMenuId = resourceId;
 }
 
-void CMainFrame::RemoveStartMenuCommand(int id)
-{
-    QAction* action = Action(id);
-    if (action == nullptr)
-        return;
-    std::vector<QMenu*> pending = m_MenuBars[IDR_MAINFRAME];
-    while (!pending.empty()) {
-        QMenu* menu = pending.back();
-        pending.pop_back();
-        menu->removeAction(action);
-        for (QAction* item : menu->actions()) {
-            if (item->menu() != nullptr)
-                pending.push_back(item->menu());
-        }
-    }
-}
-
 void CMainFrame::ShowReviewMenu()
 {
     m_ForcedMenuId = IDR_REVIEW_MENU;

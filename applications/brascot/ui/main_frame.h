@@ -55,7 +55,6 @@ public:
     // The action of a command, shared by every menu and toolbar; null when no
     // menu or toolbar has the command.
     QAction* Action(int id) const;
-    void RemoveStartMenuCommand(int id);
     // The review menu, until another child becomes active.
     void ShowReviewMenu();
     // Applies the targets' command state to every action.

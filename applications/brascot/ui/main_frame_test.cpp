@@ -89,14 +89,28 @@ TEST(BrascotStartUp, OffscreenStartShowsTheMaximisedFrameAfterTheSplash)
     EXPECT_EQ(frame->ShownMenuId(), IDR_MAINFRAME);
     EXPECT_EQ(MenuLines(frame->menuBar()),
               QStringList({"&File/Collect &New Ctrl+N", "&File/&Review Protocol Ctrl+R,Ctrl+O",
-                           "&File/&Analyze And Review Images Ctrl+A", "&File/Import Images ", "&File/E&xit ",
-                           "&Help/&About... "}));
+                           "&File/&Analyze And Review Images Ctrl+A", "&File/Import Images ",
+                           "&File/Process Queued Tracking Jobs ", "&File/E&xit ", "&Help/&About... "}));
     // A command is offered once what it needs is there.
     frame->RefreshCommands();
-    for (int id : {ID_APP_EXIT, ID_COLLECT_NEW, ID_APP_ABOUT, ID_REVIEW_PROTOCOL, ID_IMPORT_IMAGES})
+    for (int id : {ID_APP_EXIT, ID_COLLECT_NEW, ID_APP_ABOUT, ID_REVIEW_PROTOCOL, ID_IMPORT_IMAGES,
+                   ID_PROCESS_QUEUED_TRACKING_JOBS})
         EXPECT_TRUE(frame->Action(id)->isEnabled()) << id;
     EXPECT_FALSE(frame->Action(ID_EXECUTE)->isEnabled());
     EXPECT_NE(frame->statusBar(), nullptr);
+
+    // The tracking queue opens from the File menu.
+    QAction* queue = nullptr;
+    for (QAction* item : frame->menuBar()->actions().front()->menu()->actions())
+        if (item->text() == "Process Queued Tracking Jobs")
+            queue = item;
+    ASSERT_NE(queue, nullptr);
+    queue->trigger();
+    auto* queueWindow = qobject_cast<review::CProcessQueueDlg*>(frame->Tools().Window(Tool::ProcessQueue));
+    ASSERT_NE(queueWindow, nullptr);
+    EXPECT_TRUE(queueWindow->isVisible());
+    queueWindow->Exit();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->Tools().IsOpen(Tool::ProcessQueue); }));
 }
 
 class MainFrameTest : public ::testing::Test

@@ -52,12 +52,6 @@ bool QtAppWindows::CreateMainFrame()
     return true;
 }
 
-void QtAppWindows::RemoveStartMenuCommand(int id)
-{
-    if (m_Frame)
-        m_Frame->RemoveStartMenuCommand(id);
-}
-
 void QtAppWindows::ShowMainFrameMaximized()
 {
     if (!m_Frame)

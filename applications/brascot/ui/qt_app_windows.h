@@ -25,7 +25,6 @@ public:
     bool ShowSplash() override;
     void HideSplash() override;
     bool CreateMainFrame() override;
-    void RemoveStartMenuCommand(int id) override;
     void ShowMainFrameMaximized() override;
     void QuitLater() override;
     bool EndModalWindows() override;
