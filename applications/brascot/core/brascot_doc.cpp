@@ -11,6 +11,7 @@
 #include "brascot/core/document_views.h"
 #include "brascot/core/end_of_test_report.h"
 #include "brascot/core/graph_settings_model.h"
+#include "brascot/core/gui_call_gate.h"
 #include "brascot/core/hardware_sheet.h"
 #include "brascot/core/machine_commands.h"
 #include "brascot/core/panel_readouts.h"
@@ -31,7 +32,6 @@
 
 #include <cmath>
 #include <fstream>
-#include <future>
 #include <system_error>
 
 namespace brascot {
@@ -90,6 +90,8 @@ CBrascotDoc::CBrascotDoc(CBrascotApp& app, DocumentViews& views, orbisk::BusyRun
       m_Events(UiEventQueue::Create(
           [&views](std::function<void()> work) { views.PostToGuiThread(std::move(work)); },
           [this](const UiEventQueue::Event& event) { ReceiveUiEvent(event); })),
+      m_GuiCalls(GuiCallGate::Create(
+          [&views](std::function<void()> work) { views.PostToGuiThread(std::move(work)); })),
       m_Ui(app.Ui())
 {
 }
@@ -112,6 +114,7 @@ void CBrascotDoc::BeginClose()
     // worker asks from now on is answered at once.
     m_Events->Close();
     m_Charts->Close();
+    m_GuiCalls->Close();
     m_Ui.Close();
     if (auto* biaxial = dynamic_cast<orbisk::CollectVeltraneBiaxial*>(m_pCollection.get());
         biaxial != nullptr)
@@ -547,11 +550,7 @@ bool CBrascotDoc::HasUnsavedChanges()
 
 int CBrascotDoc::RunOnGuiThread(std::function<int()> work)
 {
-    auto done = std::make_shared<std::promise<int>>();
-    std::future<int> answer = done->get_future();
-    m_Views.PostToGuiThread(
-        [this, work = std::move(work), done] { done->set_value(m_bClosing ? -1 : work()); });
-    return answer.get();
+    return m_GuiCalls->Call(std::move(work));
 }
 
 bool CBrascotDoc::ShowEndOfTestReport(int32_t stopReason)

@@ -32,6 +32,7 @@ namespace brascot {
 class CBrascotApp;
 class CBrascotReview;
 class DocumentViews;
+class GuiCallGate;
 class DataOutputPrompt;
 class GraphSettingsModel;
 class HardwareSettingsPrompt;
@@ -266,8 +267,8 @@ private:
     void PostStageRunState(bool running);
     // After a test: the machine's commands again, on the GUI thread.
     void PostMachineCommands();
-    // Runs `work` on the GUI thread and waits for its answer; -1 without
-    // running it once the document is closing.
+    // Worker: runs `work` on the GUI thread and waits for its answer; -1
+    // without running it once the document is closing.
     int RunOnGuiThread(std::function<int()> work);
     // PrepareTestStart's part on the GUI thread.
     int32_t PrepareTestStartOnGuiThread();
@@ -304,6 +305,7 @@ private:
     std::string m_Title;
     std::shared_ptr<UiEventQueue> m_Events;
     std::shared_ptr<ChartFeed> m_Charts = std::make_shared<ChartFeed>();
+    std::shared_ptr<GuiCallGate> m_GuiCalls;
     GatedUiService m_Ui;
     std::atomic<bool> m_bClosing{false};
     std::mutex m_WorkerLock;
