@@ -5,23 +5,13 @@
 #include "brascot/core/brascot_doc.h"
 #include "brascot/core/command_ids.h"
 #include "brascot/ui/main_frame.h"
-#include "brascot/ui/new_test_dlg.h"
 #include "brascot/ui/started_app_fixture.h"
-#include "collections/axis_output_columns.h"
-#include "collections/collection.h"
-#include "collections/collection_file.h"
-#include "devices/vt_controller.h"
 #include "images/test_scratch_folder.h"
 #include "platform/program_folder.h"
 #include "testing/test_files.h"
 
 #include <QApplication>
-#include <QComboBox>
-#include <QDialogButtonBox>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -63,32 +53,14 @@ protected:
         orbisk::ScratchFolder::SetUp();
         // A program folder of its own with the simulated machine's hardware
         // file, and a template of one short set beside it.
-        const fs::path bin = m_Folder / "bin";
-        fs::create_directories(bin);
-        fs::copy_file(orbisk::ProgramFolder() / "Hardware.ini", bin / "Hardware.ini");
-        m_BuildFolder = orbisk::ProgramFolder();
-        orbisk::SetProgramFolder(bin);
-        fs::create_directories(m_Folder / "Templates");
-        std::unique_ptr<orbisk::Collection> collection;
-        std::string token;
-        orbisk::CollectionFile file;
-        ASSERT_EQ(file.Load(collection, bin / "Hardware.ini", "", token, true), 1);
-        orbisk::vtController* controller = collection->GetController();
-        ASSERT_NE(controller, nullptr);
-        orbisk::AppendAxisOutputColumns(controller->m_Axes, collection->m_Parameters);
-        orbisk::ProtocolSet set;
-        set.stretchDuration = 2.0;
-        set.recoveryDuration = 2.0;
-        collection->m_Protocol.InsertSet(0, set);
-        ASSERT_EQ(file.SaveTemplate(m_Folder / "Templates" / "Short.tmt", *collection), 1);
+        ASSERT_TRUE(InstallSimulatedMachine(m_Folder));
+        ASSERT_TRUE(WriteOneSetTemplate(m_Folder, "Short", 2.0, 2.0));
     }
     void TearDown() override
     {
         orbisk::SetProgramFolder({});
         orbisk::ScratchFolder::TearDown();
     }
-
-    fs::path m_BuildFolder;
 };
 
 TEST_F(RunTestUiTest, ATestRunsFromCollectNewToItsReportAndWritesWhatTheHeadlessDriverWrites)
@@ -100,21 +72,7 @@ TEST_F(RunTestUiTest, ATestRunsFromCollectNewToItsReportAndWritesWhatTheHeadless
     CBrascotApp& app = brascot.app;
     orbisk::HeadlessUiService& ui = brascot.ui;
 
-    QTimer answer;
-    answer.setInterval(10);
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<CNewTestDlg*>(QApplication::activeModalWidget());
-        if (dialog == nullptr)
-            return;
-        answer.stop();
-        QComboBox* templates = dialog->TemplateList();
-        templates->setCurrentIndex(templates->findText(QStringLiteral("Short")));
-        dialog->TestName()->clear();
-        QTest::keyClicks(dialog->TestName(), QStringLiteral("E2E"));
-        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
-                          Qt::LeftButton);
-    });
-    answer.start();
+    NewTestAnswers answers({{QStringLiteral("E2E"), QStringLiteral("Short")}});
     frame->RunCommand(ID_COLLECT_NEW);
     ASSERT_TRUE(QTest::qWaitFor([&] { return app.Documents().size() == 1; }, 30000));
     CBrascotDoc* document = app.Documents()[0];

@@ -4,19 +4,30 @@
 #include "brascot/core/brascot_doc.h"
 #include "brascot/ui/brascot_program.h"
 #include "brascot/ui/main_frame.h"
+#include "brascot/ui/new_test_dlg.h"
+#include "collections/axis_output_columns.h"
 #include "collections/collection.h"
 #include "collections/collection_file.h"
+#include "devices/vt_controller.h"
 #include "images/test_scratch_folder.h"
 #include "platform/headless_ui_service.h"
 #include "platform/program_folder.h"
 #include "platform/settings_store.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace brascot {
 
@@ -58,6 +69,87 @@ struct StartedBrascot
     }
 };
 
+// Moves the program folder to `root`/bin with a copy of the shipped hardware
+// file of the simulated machine (the settings dialogs write beside it); false
+// when it cannot be copied.
+inline bool InstallSimulatedMachine(const std::filesystem::path& root)
+{
+    namespace fs = std::filesystem;
+    const fs::path bin = root / "bin";
+    std::error_code error;
+    fs::create_directories(bin, error);
+    if (!fs::copy_file(orbisk::ProgramFolder() / "Hardware.ini", bin / "Hardware.ini", error))
+        return false;
+    orbisk::SetProgramFolder(bin);
+    return true;
+}
+
+// A template `root`/Templates/NAME.tmt of one set (stretch and recovery in
+// seconds) for the machine installed under `root`, with its axes' columns;
+// false when it cannot be written.
+inline bool WriteOneSetTemplate(const std::filesystem::path& root, const std::string& name,
+                                double stretchSeconds, double recoverySeconds)
+{
+    namespace fs = std::filesystem;
+    std::unique_ptr<orbisk::Collection> collection;
+    std::string token;
+    orbisk::CollectionFile file;
+    if (file.Load(collection, orbisk::ProgramFolder() / "Hardware.ini", "", token, true) != 1)
+        return false;
+    const orbisk::vtController* controller = collection->GetController();
+    if (controller == nullptr)
+        return false;
+    orbisk::AppendAxisOutputColumns(controller->m_Axes, collection->m_Parameters);
+    orbisk::ProtocolSet set;
+    set.stretchDuration = stretchSeconds;
+    set.recoveryDuration = recoverySeconds;
+    collection->m_Protocol.InsertSet(0, set);
+    std::error_code error;
+    fs::create_directories(root / "Templates", error);
+    return file.SaveTemplate(root / "Templates" / (name + ".tmt"), *collection) == 1;
+}
+
+// Answers each new-test dialog as it opens with the next test of the list:
+// its name and its template.
+class NewTestAnswers
+{
+public:
+    struct Test
+    {
+        QString name;
+        QString templateName;
+    };
+
+    explicit NewTestAnswers(std::vector<Test> tests) : m_Tests(tests.begin(), tests.end())
+    {
+        m_Timer.setInterval(10);
+        QObject::connect(&m_Timer, &QTimer::timeout, [this] { Answer(); });
+        m_Timer.start();
+    }
+    // The dialogs answered so far.
+    size_t Answered() const { return m_Answered; }
+
+private:
+    void Answer()
+    {
+        auto* dialog = qobject_cast<CNewTestDlg*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || m_Tests.empty())
+            return;
+        const Test test = m_Tests.front();
+        m_Tests.pop_front();
+        ++m_Answered;
+        QComboBox* templates = dialog->TemplateList();
+        templates->setCurrentIndex(templates->findText(test.templateName));
+        dialog->TestName()->setText(test.name);
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                          Qt::LeftButton);
+    }
+
+    QTimer m_Timer;
+    std::deque<Test> m_Tests;
+    size_t m_Answered = 0;
+};
+
 // Window tests on a test of the simulated machine. The program folder moves
 // to a copy of the shipped hardware file, since the settings dialogs write
 // beside it; it is restored afterwards.
@@ -74,14 +166,12 @@ protected:
     std::filesystem::path WriteSimulatedMachineTest()
     {
         namespace fs = std::filesystem;
-        const fs::path bin = m_Folder / "bin";
-        fs::create_directories(bin);
-        fs::copy_file(orbisk::ProgramFolder() / "Hardware.ini", bin / "Hardware.ini");
-        orbisk::SetProgramFolder(bin);
+        if (!InstallSimulatedMachine(m_Folder))
+            return {};
         std::unique_ptr<orbisk::Collection> collection;
         std::string token;
         orbisk::CollectionFile file;
-        if (file.Load(collection, bin / "Hardware.ini", "", token, true) != 1)
+        if (file.Load(collection, orbisk::ProgramFolder() / "Hardware.ini", "", token, true) != 1)
             return {};
         const fs::path test = m_Folder / "Run1" / "Run1.tst";
         fs::create_directories(test.parent_path());
