@@ -11,7 +11,14 @@ QtBusyRunner::QtBusyRunner(QWidget* parent, QString title, CancelAnswers cancelA
 
 QtBusyRunner::~QtBusyRunner()
 {
+    CancelAll();
     JoinAll();
+}
+
+void QtBusyRunner::CancelAll()
+{
+    for (Worker& worker : m_Workers)
+        *worker.cancel = true;
 }
 
 void QtBusyRunner::JoinAll()
@@ -83,7 +90,7 @@ void QtBusyRunner::Run(const std::string& text, std::function<bool(const std::at
             Qt::QueuedConnection);
         *finished = true;
     });
-    m_Workers.push_back({std::move(thread), finished});
+    m_Workers.push_back({std::move(thread), cancel, finished});
 }
 
 } // namespace controls

@@ -32,6 +32,8 @@ public:
 
     void Run(const std::string& text, std::function<bool(const std::atomic<bool>& cancel)> work,
              std::function<void(bool ok, bool cancelled)> done) override;
+    // Presses Cancel for every run still working: at the end of the program.
+    void CancelAll();
     // Waits for every worker: at the end of the program, once no question can block them.
     void JoinAll();
     // A run has not ended yet: its work runs, or its end has not been handed
@@ -42,6 +44,7 @@ private:
     struct Worker
     {
         std::thread thread;
+        std::shared_ptr<std::atomic<bool>> cancel;
         std::shared_ptr<std::atomic<bool>> finished;
     };
     void JoinFinished();

@@ -1,9 +1,11 @@
 #include "quenmark/ui/quenmark_program.h"
 
+#include "orbisk-qt/modal_windows.h"
 #include "orbisk-qt/qt_ui_service.h"
 #include "quenmark/ui/qt_file_dialog.h"
 
 #include <QApplication>
+#include <QTimer>
 
 namespace quenmark {
 namespace {
@@ -24,15 +26,23 @@ QuenmarkProgram::QuenmarkProgram(orbisk::SettingsStore& profile, orbisk::UiServi
     : m_Ui(Given<orbisk::UiService, orbisk::QtUiService>(ui, m_OwnUi, m_Frame)),
       m_Files(Given<FileDialogService, QtFileDialogService>(files, m_OwnFiles, m_Frame)),
       m_Runner(&m_Frame, QStringLiteral("Quenmark"), controls::QtBusyRunner::CancelAnswers::AtOnce),
-      m_App(profile, m_Ui, m_Frame, m_Files, m_Runner), m_Signals([this] { m_Frame.close(); })
+      m_App(profile, m_Ui, m_Frame, m_Files, m_Runner), m_Signals([this] {
+          // As Exit, also from inside a dialog: the dialogs end, the main
+          // window closes and the program ends.
+          orbisk::EndModalWindows();
+          m_Frame.close();
+          QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+      })
 {
     m_Frame.SetApp(&m_App);
 }
 
 QuenmarkProgram::~QuenmarkProgram()
 {
-    // Workers may wait on a question: it is answered (the user service shuts
-    // with the event loop), they end, then the tests close.
+    // Work still going (a tracking run) stops at its next step; a worker
+    // waiting on a question has its answer (the user service shuts with the
+    // event loop). Then the tests close.
+    m_Runner.CancelAll();
     m_Runner.JoinAll();
     m_Frame.CloseAllWindows();
     m_Frame.SetApp(nullptr);
