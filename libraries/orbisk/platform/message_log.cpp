@@ -16,7 +16,7 @@ std::string VPrintfText(const char* format, va_list args)
         text.resize(kPrintfLimit);
     return text;
 }
-}
+} // namespace
 
 MessageLog* MessageLog::GetInstance()
 {
@@ -35,18 +35,27 @@ MessageLog* MessageLog::Open(std::string path, MessageLogCallback callback, void
 void MessageLog::Destroy()
 {
     MessageLog* log = GetInstance();
-    std::lock_guard lock(log->m_Mutex);
+    std::unique_lock lock(log->m_Mutex);
     if (log->m_File.is_open())
         log->m_File.close();
     log->m_File.clear();
     log->m_Path.clear();
-    log->m_Callback = nullptr;
-    log->m_UserData = nullptr;
+    log->ReplaceCallback(lock, nullptr, nullptr);
 }
 
 void MessageLog::SetCallback(MessageLogCallback callback, void* userData)
 {
-    std::lock_guard lock(m_Mutex);
+    std::unique_lock lock(m_Mutex);
+    ReplaceCallback(lock, callback, userData);
+}
+
+void MessageLog::ReplaceCallback(std::unique_lock<std::mutex>& lock, MessageLogCallback callback,
+                                 void* userData)
+{
+    // A writer on another thread may be in the old callback with the old user data.
+    m_Callback = nullptr;
+    m_UserData = nullptr;
+    m_CallbacksEnded.wait(lock, [this] { return m_CallbacksRunning == 0; });
     m_Callback = callback;
     m_UserData = userData;
 }
@@ -73,15 +82,18 @@ void MessageLog::Write(const std::string& message, bool silent)
 {
     MessageLogCallback callback = nullptr;
     void* userData = nullptr;
-    {
-        std::lock_guard lock(m_Mutex);
+    std::unique_lock lock(m_Mutex);
+    if (!silent && m_Callback != nullptr) {
         callback = m_Callback;
         userData = m_UserData;
-    }
-    // The callback runs outside the lock: it may well write to the log itself.
-    if (!silent && callback != nullptr)
+        ++m_CallbacksRunning;
+        // The callback runs outside the lock: it may well write to the log itself.
+        lock.unlock();
         callback(message, userData);
-    std::lock_guard lock(m_Mutex);
+        lock.lock();
+        if (--m_CallbacksRunning == 0)
+            m_CallbacksEnded.notify_all();
+    }
     WriteToConsoleAndFile(message);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdarg>
 #include <fstream>
 #include <iosfwd>
@@ -26,6 +27,9 @@ public:
     // callback and the path. The next `GetInstance` sees an unopened log.
     static void Destroy();
 
+    // Destroy and SetCallback return once no other thread is still in the
+    // callback they replace, so that its user data may go; neither may be
+    // called from inside the callback.
     void SetCallback(MessageLogCallback callback, void* userData);
     // Opens (truncating) "<path>.log" and starts it with "New Log File \n".
     // A log that is already open is closed first.
@@ -51,7 +55,12 @@ private:
     void WriteToConsoleAndFile(const std::string& message);
     void WriteToConsole(const std::string& message);
 
+    // Replaces the callback once none of its calls is under way (m_Mutex held).
+    void ReplaceCallback(std::unique_lock<std::mutex>& lock, MessageLogCallback callback, void* userData);
+
     mutable std::mutex m_Mutex;
+    std::condition_variable m_CallbacksEnded;
+    int m_CallbacksRunning = 0;
     std::ofstream m_File;
     std::string m_Path;
     void* m_UserData = nullptr;

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <mutex>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -145,6 +149,61 @@ TEST_F(MessageLogTest, MessagesFromSeveralThreadsArriveWhole)
         ++count;
     }
     EXPECT_EQ(count, 400);
+}
+
+// A receiver another thread writes to while its owner lets the log go.
+struct HeldReceiver
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool entered = false;
+    bool released = false;
+    std::vector<std::string> events;
+
+    void Note(const std::string& event)
+    {
+        std::lock_guard lock(mutex);
+        events.push_back(event);
+    }
+};
+
+void HoldInCallback(std::string, void* userData)
+{
+    auto* receiver = static_cast<HeldReceiver*>(userData);
+    std::unique_lock lock(receiver->mutex);
+    receiver->entered = true;
+    receiver->changed.notify_all();
+    receiver->changed.wait(lock, [receiver] { return receiver->released; });
+    receiver->events.push_back("callback ended");
+}
+
+TEST_F(MessageLogTest, DestroyReturnsOnlyOnceNoThreadIsInTheCallbackAnyMore)
+{
+    HeldReceiver receiver;
+    MessageLog* log = MessageLog::GetInstance();
+    log->SetCallback(&HoldInCallback, &receiver);
+    std::thread writer([log] { log->Write("from a worker\n"); });
+    {
+        std::unique_lock lock(receiver.mutex);
+        receiver.changed.wait(lock, [&] { return receiver.entered; });
+    }
+    std::future<void> destroyed = std::async(std::launch::async, [&] {
+        MessageLog::Destroy();
+        receiver.Note("destroyed");
+    });
+    // Time for a Destroy that does not wait to return.
+    destroyed.wait_for(std::chrono::milliseconds(100));
+    {
+        std::lock_guard lock(receiver.mutex);
+        receiver.released = true;
+    }
+    receiver.changed.notify_all();
+    destroyed.get();
+    writer.join();
+    EXPECT_EQ(receiver.events, (std::vector<std::string>{"callback ended", "destroyed"}));
+    // The receiver may go now: nothing reaches it any more.
+    log->Write("later\n");
+    EXPECT_EQ(receiver.events.size(), 2u);
 }
 
 } // namespace
