@@ -27,6 +27,7 @@ class CNubrenta;
 class CRaddsController;
 class KeyenceGT;
 class PiezoXYZ;
+class SnapshotSettingsEditor;
 class ThorTempControlTC200;
 class vtGen2;
 class CollectVeltraneTamplor;
@@ -248,6 +249,10 @@ public:
 
     // --- manual control
     MicroManualRequest& ManualRequest() { return m_ManualRequest; }
+    // Where Snap Images asks for the folder, name and number of its images;
+    // without one the request saves nothing.
+    void SetSnapshotEditor(SnapshotSettingsEditor* editor) { m_SnapshotEditor = editor; }
+    SnapshotSettingsEditor* SnapshotEditor() const { return m_SnapshotEditor; }
     CJoyControlVeltraneTamplor* JoyControl() const { return m_JoyControl.get(); }
 
     // --- devices of the rig (null when it has none)
@@ -356,6 +361,7 @@ private:
     CNCCTracker m_Tracker;
 
     MicroManualRequest m_ManualRequest;
+    SnapshotSettingsEditor* m_SnapshotEditor = nullptr;
     std::mutex m_JoyControlLock;
     std::unique_ptr<CJoyControlVeltraneTamplor> m_JoyControl;
     std::unique_ptr<CVuroTimerCallback> m_TimerCallback;

@@ -1,5 +1,6 @@
 #include "collections/joy_control_veltrane_tamplor.h"
 
+#include "collections/camera_snapshots.h"
 #include "collections/collect_veltrane_tamplor.h"
 #include "devices/accessories/piezo_xyz.h"
 #include "devices/accessories/thor_temp_control_tc200.h"
@@ -29,7 +30,9 @@ CJoyControlVeltraneTamplor::CJoyControlVeltraneTamplor(CollectVeltraneTamplor& c
                                                        const Clock& clock)
     : CJoyControl(kKind, callback, userData, clock), m_Collection(collection),
       m_PiezoDevice(collection.MotionDevice()), m_MotorDevice(collection.StageDevice()),
-      m_TemperatureDevice(collection.TemperatureDevice()), m_Camera(collection.FirstCamera()),
+      m_TemperatureDevice(collection.TemperatureDevice()),
+      m_Camera(collection.FirstCamera() ? std::make_unique<CameraSnapshots>(*collection.FirstCamera())
+                                        : nullptr),
       m_MotorControllerKind(collection.GetHardwareKind()),
       m_PiezoLayout(collection.GetHardwareKind() == 2                                           ? 0
                     : collection.GetHardwareKind() == 1 && collection.GetHardwareSubKind() == 2 ? 2
@@ -37,10 +40,8 @@ CJoyControlVeltraneTamplor::CJoyControlVeltraneTamplor(CollectVeltraneTamplor& c
       m_LastTemperaturePoll(clock.NowMs()), m_LastIdleCheck(clock.NowMs()), m_Sleep(SleepFor)
 {
     Report(kUiManualMode, "1");
-    if (m_Camera) {
-        m_Camera->GetGain();
-        m_Camera->GetShutter();
-    }
+    if (m_Camera)
+        m_Camera->RefreshPanel();
 }
 
 CJoyControlVeltraneTamplor::~CJoyControlVeltraneTamplor()
@@ -203,7 +204,16 @@ void CJoyControlVeltraneTamplor::StopStageAxis(int axis)
 
 void CJoyControlVeltraneTamplor::SnapImage()
 {
-    MessageLog::GetInstance()->Write("Snap Images is not available on this tester.\n");
+    if (!m_Camera)
+        return;
+    // Unlike the biaxial loop the file is not tried first: a snapshot that
+    // cannot be written is only logged.
+    SnapImageSeries(
+        m_Snapshot, m_Collection.SnapshotEditor(), m_Clock, m_Sleep,
+        [this](const std::filesystem::path& path) { return m_Camera->SaveSnapshot(path); },
+        [](const std::filesystem::path& path) {
+            MessageLog::GetInstance()->Write("Snapped image not written: " + path.string() + "\n");
+        });
 }
 
 void CJoyControlVeltraneTamplor::CalibratePiezo()

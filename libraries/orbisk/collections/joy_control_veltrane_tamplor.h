@@ -1,10 +1,12 @@
 #pragma once
 
 #include "devices/joy_control.h"
+#include "devices/manual_control_camera.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace orbisk {
 
@@ -32,9 +34,10 @@ public:
     ~CJoyControlVeltraneTamplor() override;
 
     void Poll() override;
-    // Snapshots need the camera panel of the manual-control window, which this
-    // tester does not have yet: the request is logged and dropped.
+    // Asks for the snapshot settings with the collection's editor and saves
+    // the present frames of the first camera (request 5).
     void SnapImage() override;
+    SnapshotSettings& Snapshot() { return m_Snapshot; }
 
     // 0 the micro-tester controller drives the motors, 1 the stage controller,
     // 2 neither (the piezo-only rig).
@@ -43,7 +46,8 @@ public:
     // all, 2 the piezo controller axes 1 to 3 and the stage controller 4 to 6.
     int32_t GetPiezoLayout() const { return m_PiezoLayout; }
     bool IsJogging(int axis) const;
-    // How the pauses of the stage stop loop are waited out; tests count them.
+    // How the pauses of the stage stop loop and of a snapshot series are
+    // waited out; tests count them.
     void SetSleep(std::function<void(int64_t ms)> sleep) { m_Sleep = std::move(sleep); }
 
 private:
@@ -60,7 +64,8 @@ private:
     Device* m_PiezoDevice;
     Device* m_MotorDevice;
     Device* m_TemperatureDevice;
-    Camera* m_Camera;
+    std::unique_ptr<ManualControlCamera> m_Camera;
+    SnapshotSettings m_Snapshot;
     int32_t m_MotorControllerKind;
     int32_t m_PiezoLayout;
     std::array<int32_t, 10> m_LastSpeed{};

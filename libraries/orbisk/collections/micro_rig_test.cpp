@@ -16,6 +16,7 @@
 #include "emulators/micro/micro_rig_camera.h"
 #include "emulators/micro/micro_rig_model.h"
 #include "emulators/radds/radds_model.h"
+#include "images/image_loader.h"
 #include "platform/headless_ui_service.h"
 #include "platform/message_log.h"
 
@@ -234,6 +235,70 @@ TEST_F(StagePiezoRigTest, AStageAxisThatDoesNotStopIsReportedAfterBoundedTries)
     EXPECT_EQ(stops, static_cast<size_t>(CJoyControlVeltraneTamplor::kMaxStopAttempts));
     ASSERT_FALSE(ui.Questions().empty());
     EXPECT_EQ(ui.Questions().back().text, "Stage axis 4 did not stop.\nPlease check the stage.");
+}
+
+// The Snap Images dialog as the operator fills it.
+class ScriptedSnapshotEditor final : public SnapshotSettingsEditor
+{
+public:
+    std::string folder, name = "Setup";
+    int number = 7;
+    bool accept = true;
+    bool Edit(SnapshotSettings& settings) override
+    {
+        settings.folder = folder;
+        settings.name = name;
+        settings.number = number;
+        return accept;
+    }
+};
+
+TEST_F(PiezoSensorRigTest, SnapImagesSavesTheRigsFramesAsNamed)
+{
+    const auto folder = std::filesystem::temp_directory_path() / ("micro_snap_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    ScriptedSnapshotEditor editor;
+    editor.folder = folder.string();
+    collection.SetSnapshotEditor(&editor);
+    CJoyControlVeltraneTamplor manual(collection, nullptr, nullptr);
+    std::vector<int64_t> pauses;
+    manual.SetSleep([&pauses](int64_t ms) { pauses.push_back(ms); });
+    manual.Snapshot().count = 2;
+    MicroManualRequest& request = collection.ManualRequest();
+    request.word = MicroManualRequest::kSnapImages;
+    manual.Poll();
+    EXPECT_EQ(request.word.load(), MicroManualRequest::kNone);
+    EXPECT_EQ(manual.Snapshot().number, 9);
+    for (const char* name : {"Setup.007.jpg", "Setup.008.jpg"}) {
+        std::unique_ptr<Image> image;
+        ASSERT_EQ(CImageLoader().LoadImage(image, (folder / name).string()), CImageLoader::kOk) << name;
+        EXPECT_EQ(image->m_Width, static_cast<uint32_t>(MicroRigCamera::kWidth));
+        // The beam's tip is in the picture, darker than the background.
+        const int32_t tip =
+            image->PixelIndex(static_cast<int32_t>(rig.TipPixelX()), static_cast<int32_t>(rig.TipPixelY()));
+        EXPECT_LT(image->GetBuffer()[tip], MicroRigCamera::kBackground - 20);
+    }
+    EXPECT_EQ(pauses.size(), 2u);
+
+    // A cancelled dialog saves nothing; a folder that is not there is logged
+    // and its number used again.
+    editor.accept = false;
+    request.word = MicroManualRequest::kSnapImages;
+    manual.Poll();
+    editor.accept = true;
+    editor.folder = (folder / "missing").string();
+    editor.number = 20;
+    request.word = MicroManualRequest::kSnapImages;
+    manual.Poll();
+    EXPECT_EQ(manual.Snapshot().number, 20);
+    EXPECT_NE(
+        m_Console.str().find("Snapped image not written: " + (folder / "missing" / "Setup.020.jpg").string()),
+        std::string::npos);
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        ++files;
+    EXPECT_EQ(files, 2u);
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(PiezoSensorRigTest, TheBaseIsReadFromTheSensorAsThePiezoMovesIt)

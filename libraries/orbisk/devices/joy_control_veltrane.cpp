@@ -164,35 +164,21 @@ bool CJoyControlVeltrane::Execute(const ControllerRequest& request)
 
 void CJoyControlVeltrane::SnapImage()
 {
-    if (m_Camera == nullptr) {
+    if (m_Camera == nullptr)
         return;
-    }
-    SnapshotSettings edited = m_Snapshot;
-    if (m_SnapshotEditor == nullptr || !m_SnapshotEditor->Edit(edited) ||
-        !SnapshotSettingsAcceptable(edited.folder, edited.name)) {
-        return;
-    }
-    m_Snapshot.folder = edited.folder;
-    m_Snapshot.name = edited.name;
-    m_Snapshot.number = edited.number;
-
-    for (int image = 0; image < m_Snapshot.count; ++image) {
-        const int64_t start = m_Clock.NowMs();
-        const auto path = SnapshotPath(m_Snapshot.folder, m_Snapshot.name, m_Snapshot.number);
-        const bool creatable = std::ofstream(path, std::ios::binary | std::ios::app).is_open();
-        if (!creatable || !m_Camera->SaveSnapshot(path)) {
-            if (m_Ui != nullptr) {
+    SnapImageSeries(
+        m_Snapshot, m_SnapshotEditor, m_Clock, m_Sleep,
+        [this](const std::filesystem::path& path) {
+            // The file is tried before the frame is grabbed: a folder that
+            // cannot take it is told at once.
+            return std::ofstream(path, std::ios::binary | std::ios::app).is_open() &&
+                   m_Camera->SaveSnapshot(path);
+        },
+        [this](const std::filesystem::path&) {
+            if (m_Ui != nullptr)
                 m_Ui->MessageBox("Invalid File Location\nSnapped Image not written\nPlease Try Again",
                                  "Error", MB_ICONWARNING | MB_SYSTEMMODAL | MB_TOPMOST);
-            }
-            continue;
-        }
-        ++m_Snapshot.number;
-        const int64_t remaining = m_Snapshot.periodMs - (m_Clock.NowMs() - start);
-        if (remaining > 0) {
-            m_Sleep(remaining);
-        }
-    }
+        });
 }
 
 } // namespace orbisk

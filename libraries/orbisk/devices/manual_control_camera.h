@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace orbisk {
@@ -44,5 +46,17 @@ bool SnapshotSettingsAcceptable(const std::string& folder, const std::string& na
 
 // The folder, then name "." number (at least three digits) ".jpg": Setup.007.jpg.
 std::filesystem::path SnapshotPath(const std::string& folder, const std::string& name, int number);
+
+class Clock;
+
+// A Snap Images request: the settings as `editor` accepts them (nothing when
+// it is cancelled or missing, or refuses the folder or name), then their
+// count of snapshots, each at least their period after the one before. `save`
+// writes one; a path it could not write goes to `failed` and its number is
+// used again.
+void SnapImageSeries(SnapshotSettings& settings, SnapshotSettingsEditor* editor, const Clock& clock,
+                     const std::function<void(int64_t ms)>& sleep,
+                     const std::function<bool(const std::filesystem::path&)>& save,
+                     const std::function<void(const std::filesystem::path&)>& failed);
 
 } // namespace orbisk
