@@ -19,6 +19,7 @@
 #include "collections/collect_veltrane_tamplor.h"
 #include "collections/collection_file.h"
 #include "collections/test_folder.h"
+#include "collections/test_run.h"
 #include "emulators/micro/micro_rig_bench.h"
 #include "emulators/micro/micro_rig_model.h"
 #include "platform/headless_ui_service.h"
@@ -27,6 +28,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -207,28 +209,45 @@ int main(int argc, char** argv)
     bench.AddDevices(*micro);
     emulators::AddRigCamera(*micro, rig);
     micro->DetectHardwareKind();
-    if (micro->Initialize() != 1) {
+    // No operator: the set-up's manual control ends at once.
+    struct Steps final : TestRunSteps
+    {
+        Steps(CollectVeltraneTamplor& micro, const emulators::MicroRigModel& rig, double specimen)
+            : micro(micro), rig(rig), specimen(specimen)
+        {
+        }
+        bool Initialized() override
+        {
+            // The run takes its scale from the zoom and the camera: the rig's.
+            micro.FirstCamera()->SetPixPerUmPerZoom(rig.GetSettings().pixelsPerMicron /
+                                                    micro.m_Parameters.GetZoom());
+            micro.SetSpecimenSize(specimen);
+            std::cout << "Setting up." << std::endl;
+            return true;
+        }
+        void SettingUp() override { micro.ManualRequest().word = MicroManualRequest::kEndManualControl; }
+        void Running() override
+        {
+            std::cout << "Running the test." << std::endl;
+            running();
+        }
+        CollectVeltraneTamplor& micro;
+        const emulators::MicroRigModel& rig;
+        double specimen;
+        std::function<void()> running;
+    } steps(*micro, rig, specimen);
+    steps.running = [&] {
+        if (faulty)
+            faulty->PlanFault({fault.kind, -1, fault.afterMs});
+    };
+    const TestRunEnd end = RunTest(*micro, steps);
+    if (end == TestRunEnd::NotInitialized) {
         std::cerr << "The simulated rig could not be initialized (see the log).\n";
         micro->Finish();
         collection.reset();
         return abandon(kExitLoad);
     }
-    // The run takes its scale from the zoom and the camera: the rig's.
-    micro->FirstCamera()->SetPixPerUmPerZoom(rig.GetSettings().pixelsPerMicron /
-                                             micro->m_Parameters.GetZoom());
-    micro->SetSpecimenSize(specimen);
-
-    std::cout << "Setting up." << std::endl;
-    micro->ManualRequest().word = MicroManualRequest::kEndManualControl;
-    const bool started = micro->Setup() == 1;
-    if (started) {
-        std::cout << "Running the test." << std::endl;
-        if (faulty)
-            faulty->PlanFault({fault.kind, -1, fault.afterMs});
-        micro->Start();
-        bool restart = true;
-        micro->Run(&restart);
-    }
+    const bool started = end == TestRunEnd::Ran;
     micro->Finish();
     const int32_t endCode = micro->m_EndCode;
     std::cout << "End code: " << endCode << "\n";

@@ -195,14 +195,6 @@ void VideoWindow::SetWindowRect(int left, int top, int right, int bottom)
     });
 }
 
-void VideoWindow::ToggleMarkers()
-{
-    ChangeOverlay([](DisplayOverlay& overlay) {
-        overlay.m_ShowMarker1 = !overlay.m_ShowMarker1;
-        overlay.m_ShowMarker2 = !overlay.m_ShowMarker2;
-    });
-}
-
 void VideoWindow::SetUiCallback(UiCallback callback, void* userData)
 {
     std::lock_guard lock(m_State->mutex);

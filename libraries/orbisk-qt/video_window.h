@@ -52,12 +52,11 @@ public:
     // A camera's ring as the source, repainted at the camera's frame rate. The
     // camera must outlive the window or be replaced by another source first.
     void AttachCamera(Camera* camera) override;
-    void ShowLastCaptured();
-    void ResumeLive();
+    void ShowLastCaptured() override;
+    void ResumeLive() override;
     // Keeps the camera's aspect when it is fixed. Before Start, the place the
     // window opens at instead of the one read from the settings.
     void SetWindowRect(int left, int top, int right, int bottom) override;
-    void ToggleMarkers();
     // Switches the mouse overlays for a while; the settings written keep
     // what was read.
     std::optional<bool> SetMouseOverlays(bool on) override;

@@ -47,13 +47,7 @@ CollectVeltraneTamplor::CollectVeltraneTamplor(const Clock& clock)
 
 CollectVeltraneTamplor::~CollectVeltraneTamplor()
 {
-    m_AbortRequested = true;
-    m_ManualRequest.word = MicroManualRequest::kEndManualControl;
-    {
-        std::lock_guard<std::mutex> lock(m_JoyControlLock);
-        if (m_JoyControl)
-            m_JoyControl->RequestStop();
-    }
+    Abort();
     Finish();
     m_JoyControl.reset();
     m_Timer.reset();
@@ -261,18 +255,37 @@ std::string CollectVeltraneTamplor::CheckProtocolUnits() const
     return {};
 }
 
-bool CollectVeltraneTamplor::MakeJoyControl()
+void CollectVeltraneTamplor::Abort()
+{
+    m_Closing = true;
+    m_AbortRequested = true;
+    m_ManualRequest.word = MicroManualRequest::kEndManualControl;
+    std::lock_guard<std::mutex> lock(m_JoyControlLock);
+    if (m_JoyControl)
+        m_JoyControl->RequestStop();
+}
+
+bool CollectVeltraneTamplor::MakeJoyControl(bool afterTest)
 {
     std::lock_guard<std::mutex> lock(m_JoyControlLock);
-    if (m_AbortRequested)
+    if (m_Closing || (!afterTest && m_AbortRequested))
         return false;
+    // A stop posted the end of manual control: the loop after the test starts afresh.
+    if (afterTest)
+        m_ManualRequest.word = MicroManualRequest::kNone;
     m_JoyControl = std::make_unique<CJoyControlVeltraneTamplor>(*this, m_UiCallback, m_UiUserData, m_Clock);
     return true;
 }
 
 void CollectVeltraneTamplor::RunManualControl()
 {
-    if (MakeJoyControl())
+    if (MakeJoyControl(false))
+        m_JoyControl->Run();
+}
+
+void CollectVeltraneTamplor::RunManualControlAfterTest()
+{
+    if (m_MotionDevice && MakeJoyControl(true))
         m_JoyControl->Run();
 }
 

@@ -101,6 +101,14 @@ public:
     int32_t Finish() override;
     void Stop() override;
     bool IsAbortRequested() const { return m_AbortRequested.load(); }
+    // The test is closing: a set-up, run or manual-control loop under way
+    // ends at once and none starts again.
+    void Abort();
+    // After a run: the output files close (the devices stay connected).
+    void EndTest();
+    // After a run, until the test closes: the manual-control loop on the
+    // calling thread, so the operator can still move the rig.
+    void RunManualControlAfterTest();
 
     // --- the specimen
     // The starting size along the compression axis (um), from the test's
@@ -294,9 +302,12 @@ private:
     // The temperature of the rig's heater; NaN when it gave none.
     double ReadTemperature(bool notify);
     void MakeImageNamePrefixes();
-    bool MakeJoyControl();
+    // A new manual-control loop, unless the test is closing or (in the
+    // set-up) stopped.
+    bool MakeJoyControl(bool afterTest);
     void RunManualControl();
-    void EndTest();
+    // The tester's live windows show live video again.
+    void ResumeLiveDisplays();
     // The run's parts around its phases.
     // One set with its repetitions; `starts` are the displacement and force
     // start values of the X axis and of the Z axis, carried to the next set.
@@ -352,6 +363,7 @@ private:
     std::unique_ptr<Image> m_Image2;
 
     std::atomic<bool> m_AbortRequested{false};
+    std::atomic<bool> m_Closing{false};
     bool m_Finished = false;
     int64_t m_NextTemperatureRead = 0;
     double m_SpecimenSize = -1.0;

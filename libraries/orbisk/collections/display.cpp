@@ -48,6 +48,14 @@ void Display::ChangeOverlay(const std::function<void(DisplayOverlay&)>& change)
     change(m_Overlay);
 }
 
+void Display::ToggleMarkers()
+{
+    ChangeOverlay([](DisplayOverlay& overlay) {
+        overlay.m_ShowMarker1 = !overlay.m_ShowMarker1;
+        overlay.m_ShowMarker2 = !overlay.m_ShowMarker2;
+    });
+}
+
 void HeadlessDisplay::ReadSettings(std::istream& in, int32_t id, std::string& token)
 {
     m_Id = id;

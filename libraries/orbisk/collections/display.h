@@ -3,6 +3,7 @@
 #include "collections/keyword_section.h"
 #include "display/display_overlay.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -54,6 +55,12 @@ public:
     // Moves the display's window to this place (left, top, right, bottom), or
     // before it starts, opens it there; displays without a window ignore it.
     virtual void SetWindowRect(int /*left*/, int /*top*/, int /*right*/, int /*bottom*/) {}
+    // A live window shows the images it is given (ShowImage) instead of its
+    // camera until it resumes live video; displays without a window ignore it.
+    virtual void ShowLastCaptured() {}
+    virtual void ResumeLive() {}
+    // Shows or hides the two markers of the overlay.
+    void ToggleMarkers();
 
     static std::string KindName(int32_t kind);
 
@@ -76,9 +83,14 @@ public:
     explicit HeadlessDisplay(int32_t kind) { m_Kind = kind; }
     void ReadSettings(std::istream& in, int32_t id, std::string& token) override;
     void WriteSettings(std::ostream& out) const override;
+    void ShowLastCaptured() override { m_LastCaptured = true; }
+    void ResumeLive() override { m_LastCaptured = false; }
+    // Whether a live window would show the images it is given now.
+    bool ShowsLastCaptured() const { return m_LastCaptured; }
 
 private:
     KeptEntry m_Settings;
+    std::atomic<bool> m_LastCaptured{false};
 };
 
 using DisplayFactory = std::function<std::unique_ptr<Display>(int32_t kind)>;

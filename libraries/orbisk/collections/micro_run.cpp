@@ -3,6 +3,7 @@
 #include "collections/collect_veltrane_tamplor.h"
 
 #include "collections/chart_settings.h"
+#include "collections/display.h"
 #include "devices/accessories/keyence_gt.h"
 #include "devices/gen2/nubrenta.h"
 #include "devices/radds/radds_controller.h"
@@ -178,12 +179,23 @@ std::vector<std::string> CollectVeltraneTamplor::GetAccessoryFaults() const
     return m_AccessoryFaults;
 }
 
+void CollectVeltraneTamplor::ResumeLiveDisplays()
+{
+    // Only the tester's run shows its last captured frames.
+    if (m_HardwareKind != 0)
+        return;
+    for (Display* window : {m_VideoWindow, m_VideoWindow2})
+        if (window)
+            window->ResumeLive();
+}
+
 int32_t CollectVeltraneTamplor::AbortRun()
 {
     JoinStepWorkers();
     ReleaseMotors();
     SetRunLinks(false);
     AdviseOnBeam();
+    ResumeLiveDisplays();
     return -1;
 }
 
@@ -205,10 +217,20 @@ int32_t CollectVeltraneTamplor::Run(bool* restart)
         int error = 0;
         m_Timer->Start(static_cast<uint32_t>(1000.0 / m_LoopRate), error, 1);
     }
-    if (restart == nullptr || !*restart)
+    if (restart == nullptr || !*restart) {
+        ResumeLiveDisplays();
         return 1;
+    }
     if (m_AbortRequested || !m_Camera || !m_Image || !m_ReferenceImage)
         return -1;
+    // The tester's live windows show what the run captures, with the markers switched.
+    if (m_HardwareKind == 0) {
+        if (m_VideoWindow)
+            m_VideoWindow->ToggleMarkers();
+        for (Display* window : {m_VideoWindow, m_VideoWindow2})
+            if (window)
+                window->ShowLastCaptured();
+    }
     m_ZCommandedBase = m_XCommandedBase = 0;
     m_ZTip = m_XTip = 0;
     m_ZForce = m_XForce = 0;
@@ -246,6 +268,7 @@ int32_t CollectVeltraneTamplor::Run(bool* restart)
     SetRunLinks(false);
     AdviseOnBeam();
     *restart = false;
+    ResumeLiveDisplays();
     m_EndCode = 0;
     return 1;
 }

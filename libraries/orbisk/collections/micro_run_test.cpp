@@ -53,6 +53,24 @@ TEST_F(TesterRunTest, TwoSetsRunToTheirEndAtFifteenHertzUnderVelocityControl)
     EXPECT_FALSE(collection.HadWriteErrors());
 }
 
+TEST_F(TesterRunTest, TheLiveWindowShowsTheCapturedFramesWithItsMarkersSwitchedWhileTheTesterRuns)
+{
+    TwoSets(FunctionRamp, kData15Hz);
+    auto& window = dynamic_cast<HeadlessDisplay&>(*collection.GetDisplay(1));
+    const DisplayOverlay before = window.Overlay();
+    bool lastCapturedWhileRunning = false;
+    std::thread watcher([&] {
+        WaitForRows(2);
+        lastCapturedWhileRunning = window.ShowsLastCaptured();
+    });
+    ASSERT_EQ(RunTest(), 1);
+    watcher.join();
+    EXPECT_TRUE(lastCapturedWhileRunning);
+    EXPECT_FALSE(window.ShowsLastCaptured());
+    EXPECT_NE(window.Overlay().m_ShowMarker1, before.m_ShowMarker1);
+    EXPECT_NE(window.Overlay().m_ShowMarker2, before.m_ShowMarker2);
+}
+
 TEST_F(TesterRunTest, AStepSetCommandsOnlyNumbersAndAStopKeepsTheRows)
 {
     TwoSets(FunctionStep, kData15Hz);

@@ -5,6 +5,7 @@
 namespace orbisk {
 
 class CollectVeltraneBiaxial;
+class CollectVeltraneTamplor;
 
 // What the run asks of whoever drives it: the control program's document or
 // the headless driver. Each step is told as it begins; the defaults do nothing.
@@ -49,5 +50,8 @@ enum class TestRunEnd
 // test file is saved, so that file and data agree. The calling thread runs it
 // all; the collection's Stop ends it from any thread.
 TestRunEnd RunTest(CollectVeltraneBiaxial& collection, const TestRunOutput& output, TestRunSteps& steps);
+// The same for a micro-compression test, whose files have one form. Its
+// manual-control loop ends at the request to end manual control.
+TestRunEnd RunTest(CollectVeltraneTamplor& collection, TestRunSteps& steps);
 
 } // namespace orbisk
