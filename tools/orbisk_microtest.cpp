@@ -212,15 +212,9 @@ int main(int argc, char** argv)
     // No operator: the set-up's manual control ends at once.
     struct Steps final : TestRunSteps
     {
-        Steps(CollectVeltraneTamplor& micro, const emulators::MicroRigModel& rig, double specimen)
-            : micro(micro), rig(rig), specimen(specimen)
-        {
-        }
+        Steps(CollectVeltraneTamplor& micro, double specimen) : micro(micro), specimen(specimen) {}
         bool Initialized() override
         {
-            // The run takes its scale from the zoom and the camera: the rig's.
-            micro.FirstCamera()->SetPixPerUmPerZoom(rig.GetSettings().pixelsPerMicron /
-                                                    micro.m_Parameters.GetZoom());
             micro.SetSpecimenSize(specimen);
             std::cout << "Setting up." << std::endl;
             return true;
@@ -232,10 +226,9 @@ int main(int argc, char** argv)
             running();
         }
         CollectVeltraneTamplor& micro;
-        const emulators::MicroRigModel& rig;
         double specimen;
         std::function<void()> running;
-    } steps(*micro, rig, specimen);
+    } steps(*micro, specimen);
     steps.running = [&] {
         if (faulty)
             faulty->PlanFault({fault.kind, -1, fault.afterMs});

@@ -42,7 +42,8 @@ MicroRigBench::MicroRigBench(MicroRigModel& rig, MicroRigKind kind, std::filesys
         stage = Make(std::make_unique<RaddsModel>());
     if (kind == MicroRigKind::Stage) {
         rig.DriveBy(static_cast<RaddsModel&>(stage->Model()), kBaseAxis,
-                    orbisk::CRaddsController::kStepsPerMicrometre * orbisk::CRaddsController::kMicrostepFactor);
+                    orbisk::CRaddsController::kStepsPerMicrometre *
+                        orbisk::CRaddsController::kMicrostepFactor);
         return;
     }
     piezo = Make(std::make_unique<PiezoModel>());
@@ -105,15 +106,21 @@ void AddRigCamera(orbisk::Collection& collection, const MicroRigModel& rig)
 {
     auto camera = std::make_unique<MicroRigCamera>(rig);
     camera->SetId(1);
-    collection.m_Cameras.emplace(1, std::move(camera));
-    auto window = std::make_unique<orbisk::HeadlessDisplay>(orbisk::DisplayVideo);
-    window->m_Id = 1;
-    window->m_Key = 1;
+    // The run's scale is the zoom's times the camera's: the rig's at any zoom.
+    camera->SetPixPerUmPerZoom(rig.GetSettings().pixelsPerMicron / collection.m_Parameters.GetZoom());
+    collection.m_Cameras[1] = std::move(camera);
+    orbisk::Display* window = collection.GetDisplay(collection.FindDisplay(orbisk::DisplayVideo, 1));
+    if (!window) {
+        auto headless = std::make_unique<orbisk::HeadlessDisplay>(orbisk::DisplayVideo);
+        headless->m_Id = 1;
+        headless->m_Key = 1;
+        window = headless.get();
+        collection.m_Displays[1] = std::move(headless);
+    }
     window->ChangeOverlay([&rig](orbisk::DisplayOverlay& overlay) {
         overlay.m_BoxCenterX = static_cast<int32_t>(rig.GetSettings().tipStartX);
         overlay.m_BoxCenterY = static_cast<int32_t>(rig.GetSettings().tipStartY);
     });
-    collection.m_Displays.emplace(1, std::move(window));
 }
 
 } // namespace emulators

@@ -55,8 +55,9 @@ private:
     std::vector<std::unique_ptr<Emulator>> m_Emulators;
 };
 
-// The rig's camera (id 1) and a live window (id 1) whose tracking box is
-// centred on the beam's tip at rest.
+// The rig's camera (id 1), at the rig's scale for the collection's zoom, and
+// its live window (the collection's for camera 1, else a window of id 1 without
+// a screen) with the tracking box centred on the beam's tip at rest.
 void AddRigCamera(orbisk::Collection& collection, const MicroRigModel& rig);
 
 } // namespace emulators

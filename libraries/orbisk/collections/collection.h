@@ -124,6 +124,10 @@ public:
     StretchInstructionTable m_PreloadTable;
     MultiSetProtocol m_Protocol;
     int32_t m_OpticsCode = -1;
+    // The simulated rig the hardware file names instead of devices and
+    // cameras ("tester", "stage", "stage-piezo", "piezo"); empty for a real
+    // machine. The program builds it; the files keep only its name.
+    std::string m_SimulatedRig;
     // Resolution modes of the first two cameras as the test asks for them.
     std::array<uint8_t, 2> m_CameraResolutionModes{0, 0};
     // The first camera's orientation: the direction along which marker pairs

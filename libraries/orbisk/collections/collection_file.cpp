@@ -388,6 +388,8 @@ int32_t CollectionFile::ReadHardwareSections(std::string& token, Collection& col
             ReadOptics(token, collection);
         else if (token == "BEGIN_DISPLAYS")
             ReadDisplays(token, collection);
+        else if (token == "BEGIN_SIMULATEDRIG")
+            ReadSimulatedRig(token, collection);
         else
             return false;
         return true;
@@ -476,6 +478,14 @@ int32_t CollectionFile::ReadDevices(std::string& token, Collection& collection)
         collection.m_Devices.at(id)->ReadSettings(m_Stream, id, token);
     }
     return 1;
+}
+
+void CollectionFile::ReadSimulatedRig(std::string& token, Collection& collection)
+{
+    if (NextToken(m_Stream, token) && !IsSectionStart(token)) {
+        collection.m_SimulatedRig = token;
+        NextToken(m_Stream, token);
+    }
 }
 
 int32_t CollectionFile::ReadDisplays(std::string& token, Collection& collection)
@@ -628,12 +638,16 @@ bool CollectionFile::WriteParts(std::ostream& out, Collection& collection, int p
     if (parts & kHardwareParts) {
         out << "BEGIN_FILE\n\tVersion 1.0\n\tCollection " << GetCollectionTypeName(collection.m_Type) << '\n';
         out << "\nBEGIN_BLOCK\n";
-        if (!collection.m_Devices.empty()) {
+        // A simulated rig's devices and camera are made anew each time.
+        const bool simulated = !collection.m_SimulatedRig.empty();
+        if (simulated)
+            out << "\nBEGIN_SIMULATEDRIG\n\t" << collection.m_SimulatedRig << '\n';
+        if (!collection.m_Devices.empty() && !simulated) {
             out << "\nBEGIN_DEVICES\n";
             for (auto& [id, device] : collection.m_Devices)
                 device->WriteSettings(out);
         }
-        if (!collection.m_Cameras.empty()) {
+        if (!collection.m_Cameras.empty() && !simulated) {
             out << "\nBEGIN_CAMERAS\n";
             for (auto& [id, camera] : collection.m_Cameras)
                 camera->WriteSettings(out);

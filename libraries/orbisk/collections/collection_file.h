@@ -89,6 +89,7 @@ private:
     int32_t ReadOptics(std::string& token, Collection& collection);
     int32_t ReadCameras(std::string& token, Collection& collection);
     int32_t ReadDisplays(std::string& token, Collection& collection);
+    void ReadSimulatedRig(std::string& token, Collection& collection);
     int32_t ReadCharts(std::string& token, Collection& collection);
     int32_t ReadControls(std::string& token, Collection& collection);
     int32_t ReadHardwareOptions(std::string& token, Collection& collection);

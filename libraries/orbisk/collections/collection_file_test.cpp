@@ -266,6 +266,26 @@ TEST_F(CollectionFileTest, HardwarePartOmitsAbsentSections)
               "VeltraneBiaxial\n\nBEGIN_BLOCK\n\nBEGIN_DEVICES\n1\tvtVirtual\n");
 }
 
+TEST_F(CollectionFileTest, ASimulatedRigKeepsOnlyItsNameWhateverItWasGiven)
+{
+    const std::string text = "BEGIN_FILE\n\tVersion 1.0\n\tCollection VeltraneTamplor\n\nBEGIN_BLOCK\n"
+                             "\nBEGIN_SIMULATEDRIG\n\tstage-piezo\n"
+                             "\nBEGIN_DISPLAYS\n1\tVideo\t1\tLiveVideo\t640\t480\t0\t0\n";
+    WriteFile(folder / "hw.ini", text);
+    ASSERT_EQ(Load(folder / "hw.ini", folder / "a.tst", true), 1);
+    EXPECT_EQ(collection->m_Type, kMicroCompressionCollectionType);
+    EXPECT_EQ(collection->m_SimulatedRig, "stage-piezo");
+    EXPECT_TRUE(collection->m_Devices.empty());
+    ASSERT_EQ(collection->m_Displays.size(), 1u);
+    // The devices the program gives the rig are not written back.
+    auto sensor = std::make_unique<KeyenceGT>();
+    sensor->SetId(1);
+    sensor->SetPortName("/dev/pts/9");
+    collection->m_Devices.emplace(1, std::move(sensor));
+    ASSERT_EQ(file.SaveHardware(folder / "out.ini", *collection), 1);
+    EXPECT_EQ(ReadFileBytes(folder / "out.ini"), text);
+}
+
 TEST_F(CollectionFileTest, FailedWritesReportFailureAndKeepTheOldFile)
 {
     ASSERT_EQ(Load(hardware, orbisk::test::TestDataDir() / "template.tmt"), 1);

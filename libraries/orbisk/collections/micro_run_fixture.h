@@ -69,9 +69,6 @@ protected:
         c.SetSpecimenSize(500);
         c.m_UiCallback = &Record;
         c.m_UiUserData = this;
-        // The run takes its scale from the zoom and the camera: the rig's.
-        c.FirstCamera()->SetPixPerUmPerZoom(this->rig.GetSettings().pixelsPerMicron /
-                                            c.m_Parameters.GetZoom());
     }
     void TearDown() override
     {
