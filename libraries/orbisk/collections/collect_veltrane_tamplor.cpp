@@ -289,6 +289,19 @@ void CollectVeltraneTamplor::RunManualControlAfterTest()
         m_JoyControl->Run();
 }
 
+bool CollectVeltraneTamplor::ReadyToStart()
+{
+    if (m_TestStartCallback && m_TestStartCallback(m_TestStartUserData) < 0)
+        return false;
+    // The specimen's size may have been given during manual control.
+    if (const std::string refused = CheckProtocolUnits(); !refused.empty()) {
+        MessageLog::GetInstance()->Write(refused + "\n");
+        Ui().MessageBox(refused, "Test Not Started", MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    return true;
+}
+
 void CollectVeltraneTamplor::MakeImageNamePrefixes()
 {
     if (m_ImagesInSubFolder) {
@@ -308,18 +321,13 @@ int32_t CollectVeltraneTamplor::Setup()
 {
     if (m_AbortRequested)
         return -1;
-    if (const std::string refused = CheckProtocolUnits(); !refused.empty()) {
-        MessageLog::GetInstance()->Write(refused + "\nExiting test...\n\n");
-        Ui().MessageBox(refused, "Test Not Started", MB_OK | MB_ICONWARNING);
-        return -1;
-    }
     ApplyDeviceSettings();
     ClearDeviceBuffers();
     Wait(100);
     RunManualControl();
     if (m_AbortRequested)
         return -1;
-    while (m_TestStartCallback && m_TestStartCallback(m_TestStartUserData) < 0) {
+    while (!ReadyToStart()) {
         m_ManualRequest.word = MicroManualRequest::kNone;
         RunManualControl();
         if (m_AbortRequested)

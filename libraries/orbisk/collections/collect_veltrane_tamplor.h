@@ -306,6 +306,9 @@ private:
     // set-up) stopped.
     bool MakeJoyControl(bool afterTest);
     void RunManualControl();
+    // The operator's start is taken: the program's pre-start step accepts it
+    // and every set can be resolved; else (told) manual control goes on.
+    bool ReadyToStart();
     // The tester's live windows show live video again.
     void ResumeLiveDisplays();
     // The run's parts around its phases.

@@ -5,6 +5,7 @@
 #include "devices/accessories/keyence_gt.h"
 #include "devices/accessories/piezo_xyz.h"
 #include "devices/accessories/thor_temp_control_tc200.h"
+#include "devices/axis_unit_code.h"
 #include "devices/controller_system.h"
 #include "devices/gen2/nubrenta.h"
 #include "devices/radds/radds_controller.h"
@@ -389,6 +390,29 @@ TEST_F(StageRigTest, BothBasesAreTheStagePositionsNegated)
     EXPECT_DOUBLE_EQ(collection.m_ZBase, 45.0);
     EXPECT_DOUBLE_EQ(collection.m_XBase, -20.0);
     EXPECT_NEAR(rig.BaseUm(), 45.0, 0.2);
+}
+
+TEST_F(HeaterRigTest, AStartInPercentWithoutTheSpecimensSizeGoesBackToManualControl)
+{
+    collection.m_TestFilePath = folder / "Spec1.tst";
+    ProtocolSet squeeze;
+    squeeze.name = "Squeeze";
+    squeeze.units[2] = kUnitPercent;
+    collection.m_Protocol.InsertSet(1, squeeze);
+    collection.SetSpecimenSize(-1);
+    collection.ManualRequest().word = MicroManualRequest::kEndManualControl;
+    std::thread operatorThread([this] {
+        // Told why, the operator gives the size and starts again.
+        for (int i = 0; i < 6000 && ui.Questions().empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        collection.SetSpecimenSize(300);
+        collection.ManualRequest().word = MicroManualRequest::kEndManualControl;
+    });
+    EXPECT_EQ(collection.Setup(), 1);
+    operatorThread.join();
+    ASSERT_EQ(ui.Questions().size(), 1u);
+    EXPECT_EQ(ui.Questions()[0].caption, "Test Not Started");
+    EXPECT_NE(ui.Questions()[0].text.find("in % of the specimen size"), std::string::npos);
 }
 
 TEST_F(HeaterRigTest, SetupEndsAtTheOperatorsStartAndOpensTheDataFile)
