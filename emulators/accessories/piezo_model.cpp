@@ -2,6 +2,7 @@
 
 #include "platform/number_text.h"
 
+#include <array>
 #include <cctype>
 #include <cstdlib>
 
@@ -23,7 +24,24 @@ void PiezoModel::Receive(std::string_view bytes, ReplySink& out)
 
 void PiezoModel::Tick(int64_t nowMs, ReplySink& /*out*/)
 {
+    const int64_t elapsed = m_NowMs == 0 ? 0 : nowMs - m_NowMs;
     m_NowMs = nowMs;
+    if (m_State.jogSpeed == 0)
+        return;
+    // A jog steps on at its speed's rate (steps a second, as the controller's
+    // manual gives them for speeds 1 to 4), in the direction of its sign.
+    constexpr std::array<double, 5> kStepsPerSecond{0.0, 5.0, 100.0, 1700.0, 666.0};
+    m_JogSteps += kStepsPerSecond[static_cast<size_t>(std::abs(m_State.jogSpeed))] * elapsed / 1000.0;
+    const auto steps = static_cast<int64_t>(m_JogSteps);
+    if (steps == 0)
+        return;
+    m_JogSteps -= static_cast<double>(steps);
+    const int64_t signedSteps = m_State.jogSpeed > 0 ? steps : -steps;
+    const auto channel = static_cast<size_t>(m_State.jogChannel);
+    m_State.position[channel] += signedSteps;
+    if (m_State.moved)
+        m_State.moved(m_State.jogChannel, signedSteps,
+                      (signedSteps > 0 ? m_State.amplitudeUp : m_State.amplitudeDown)[channel]);
 }
 
 void PiezoModel::Handle(const std::string& line, ReplySink& out)
@@ -101,6 +119,8 @@ int PiezoModel::Execute(int axis, const std::string& verb, const std::string& ar
         if (!hasValue || value < -4 || value > 4)
             return kParameterOutOfRange;
         m_State.jogSpeed = value;
+        m_State.jogChannel = m_State.channel;
+        m_JogSteps = 0.0;
         return 0;
     }
     if (verb == "ST") {

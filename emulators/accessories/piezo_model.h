@@ -22,6 +22,7 @@ struct PiezoState
     std::array<int64_t, 5> position{};
     bool remote = false;
     int jogSpeed = 0;      // -4..4 while jogging
+    int jogChannel = 1;    // the channel selected when the jog began
     int64_t moveEndMs = 0; // a relative move is stepping until then
     int microsecondsPerStep = 500;
     int error = 0; // the code the next "TE" answers
@@ -56,6 +57,8 @@ private:
     PiezoState m_State;
     CommandLines m_Lines{'\n'};
     int64_t m_NowMs = 0;
+    // Steps of the present jog not yet taken (a fraction of one).
+    double m_JogSteps = 0.0;
     std::string m_FailedOnce;
 };
 

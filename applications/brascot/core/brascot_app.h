@@ -16,6 +16,7 @@
 namespace orbisk {
 class Collection;
 class SettingsStore;
+class SnapshotSettingsEditor;
 class UiService;
 } // namespace orbisk
 
@@ -203,6 +204,9 @@ public:
     SpecimenPrompts* m_SpecimenPrompts = nullptr;
     // The small set-up dialogs of a test; null while not built.
     SetupPrompts* m_SetupPrompts = nullptr;
+    // The Snap Images dialog of the micro-compression tester's manual
+    // control; null while not built (Snap Images then saves nothing).
+    orbisk::SnapshotSettingsEditor* m_SnapshotEditor = nullptr;
     // The set editors behind the stage view's "Edit Set"; null until they are built.
     SetEditorLauncher* m_SetEditorLauncher = nullptr;
     // The dialogs of the application's commands, and the openings of stored

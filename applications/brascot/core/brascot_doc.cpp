@@ -14,11 +14,14 @@
 #include "brascot/core/gui_call_gate.h"
 #include "brascot/core/hardware_sheet.h"
 #include "brascot/core/machine_commands.h"
+#include "brascot/core/micro_commands.h"
 #include "brascot/core/panel_readouts.h"
+#include "brascot/core/simulated_micro_rig.h"
 #include "brascot/core/template_hardware_fit.h"
 #include "collections/axis_output_columns.h"
 #include "collections/chart_settings.h"
 #include "collections/collect_veltrane_biaxial.h"
+#include "collections/collect_veltrane_tamplor.h"
 #include "collections/collection.h"
 #include "collections/collection_file.h"
 #include "collections/test_run.h"
@@ -119,6 +122,8 @@ void CBrascotDoc::BeginClose()
     if (auto* biaxial = dynamic_cast<orbisk::CollectVeltraneBiaxial*>(m_pCollection.get());
         biaxial != nullptr)
         biaxial->Abort();
+    if (orbisk::CollectVeltraneTamplor* micro = GetMicroCollection())
+        micro->Abort();
 }
 
 void CBrascotDoc::JoinWorker()
@@ -182,6 +187,10 @@ bool CBrascotDoc::CheckTemperatureWarning(float temperature)
 
 bool CBrascotDoc::Jog(int code, int speed, uint8_t direction, uint8_t independent)
 {
+    if (orbisk::CollectVeltraneTamplor* micro = GetMicroCollection()) {
+        JogMicroCompression(*micro, code, speed, direction);
+        return true;
+    }
     auto* biaxial = dynamic_cast<orbisk::CollectVeltraneBiaxial*>(m_pCollection.get());
     if (biaxial == nullptr || code < 4 || code > 7)
         return true;
@@ -354,6 +363,10 @@ void CBrascotDoc::OnOpenDocument(const std::filesystem::path& path, std::functio
 
 bool CBrascotDoc::ConnectAndCheck(OpenResult& result)
 {
+    if (orbisk::CollectVeltraneTamplor* micro = GetMicroCollection()) {
+        result.connected = ConnectMicroCompression(*micro);
+        return result.connected;
+    }
     m_pCollection->DetectDevicePorts();
     orbisk::vtController* controller = GetController();
     if (controller == nullptr) {
@@ -385,7 +398,10 @@ void CBrascotDoc::FinishOpen(int loaded, OpenResult& result, bool, std::function
     if (result.twoCameraLayout)
         m_App.m_bTwoCameraLayout = true;
     m_App.LayoutViews();
-    OpenViewFromTemplate(ControlPanelTemplate(orbisk::ControllerSystemType.load(), GetAxisCount()));
+    // The micro-compression tester has no panel of its own: the planar biaxial one serves it.
+    OpenViewFromTemplate(GetMicroCollection() != nullptr
+                             ? kMessageView
+                             : ControlPanelTemplate(orbisk::ControllerSystemType.load(), GetAxisCount()));
     if (loaded == 0) {
         if (AppWindows* windows = m_App.Windows())
             windows->Beep();
@@ -419,6 +435,8 @@ void CBrascotDoc::StartTestThread()
         chart->m_ViewLinks[2] = m_nNextChartNumber;
         OpenViewFromTemplate(kChartView, chart.get());
     }
+    if (orbisk::CollectVeltraneTamplor* micro = GetMicroCollection())
+        micro->SetSnapshotEditor(m_App.m_SnapshotEditor);
     m_App.PlaceVideoWindows(collection);
     m_bExecuteEnabled = true;
     std::lock_guard<std::mutex> lock(m_WorkerLock);
@@ -476,17 +494,23 @@ void CBrascotDoc::RunWorkerThread()
 {
     PostRunState(false, false, false);
     auto* biaxial = dynamic_cast<orbisk::CollectVeltraneBiaxial*>(m_pCollection.get());
-    if (!m_bRunFullSequence || biaxial == nullptr)
+    orbisk::CollectVeltraneTamplor* micro = GetMicroCollection();
+    if (!m_bRunFullSequence || (biaxial == nullptr && micro == nullptr))
         return;
-    orbisk::TestRunOutput output;
-    output.dataFileFormat = m_App.GetDataFormat();
-    output.imageSaveQuality = m_App.GetImageQuality();
-    output.imagesInSubFolder = m_App.GetImageSubFolder();
     RunSteps steps(*this);
-    const orbisk::TestRunEnd end = orbisk::RunTest(*biaxial, output, steps);
+    orbisk::TestRunEnd end = orbisk::TestRunEnd::NotStarted;
+    if (biaxial != nullptr) {
+        orbisk::TestRunOutput output;
+        output.dataFileFormat = m_App.GetDataFormat();
+        output.imageSaveQuality = m_App.GetImageQuality();
+        output.imagesInSubFolder = m_App.GetImageSubFolder();
+        end = orbisk::RunTest(*biaxial, output, steps);
+    } else {
+        end = orbisk::RunTest(*micro, steps);
+    }
     if (end == orbisk::TestRunEnd::NotInitialized) {
         m_Ui.MessageBox("Exiting...", "Error", orbisk::MB_ICONWARNING);
-        biaxial->Stop();
+        m_pCollection->Stop();
         m_Events->PostUpdate([this] {
             if (AppWindows* windows = m_App.Windows())
                 windows->QuitLater();
@@ -509,11 +533,15 @@ void CBrascotDoc::RunWorkerThread()
     const bool linkLost = controller != nullptr && controller->GetLinkFault() != orbisk::SerialFault::None;
     if (linkLost)
         m_Events->PostReadout(kReadoutLinkLost, "No link");
-    if (ShowEndOfTestReport(biaxial->m_EndCode) || linkLost)
+    const std::string why = biaxial != nullptr ? biaxial->GetStopReason() : micro->GetStopReason();
+    if (ShowEndOfTestReport(m_pCollection->m_EndCode, why) || linkLost)
         return;
     PostMachineCommands();
     // The operator can still jog the machine until the document closes.
-    biaxial->RunManualControl();
+    if (biaxial != nullptr)
+        biaxial->RunManualControl();
+    else
+        micro->RunManualControlAfterTest();
 }
 
 void CBrascotDoc::HardwareReady()
@@ -523,7 +551,8 @@ void CBrascotDoc::HardwareReady()
             stage->ShowRepeatsForController();
     });
     // A template written for another hardware version is fitted to this machine.
-    if (MatchTemplateToHardware(GetController(), m_pCollection->m_Protocol, m_Ui) == 1) {
+    if (GetMicroCollection() == nullptr &&
+        MatchTemplateToHardware(GetController(), m_pCollection->m_Protocol, m_Ui) == 1) {
         m_Events->PostUpdate([this] {
             if (StageSequence* stage = m_Views.FindStageView(*this))
                 stage->ReloadSets();
@@ -553,9 +582,9 @@ int CBrascotDoc::RunOnGuiThread(std::function<int()> work)
     return m_GuiCalls->Call(std::move(work));
 }
 
-bool CBrascotDoc::ShowEndOfTestReport(int32_t stopReason)
+bool CBrascotDoc::ShowEndOfTestReport(int32_t stopReason, const std::string& why)
 {
-    const orbisk::MessageBoxRequest report = EndOfTestReport(stopReason, HasUnsavedChanges());
+    const orbisk::MessageBoxRequest report = EndOfTestReport(stopReason, HasUnsavedChanges(), why);
     int answer = m_Ui.MessageBox(report);
     while (answer == orbisk::IDCANCEL && !m_bClosing) {
         RunOnGuiThread([this] {
@@ -581,15 +610,20 @@ int32_t CBrascotDoc::PrepareTestStart()
 
 int32_t CBrascotDoc::PrepareTestStartOnGuiThread()
 {
+    // A micro-compression test has no stage view: its sets run as its template has them.
+    orbisk::CollectVeltraneTamplor* micro = GetMicroCollection();
     StageSequence* stage = m_Views.FindStageView(*this);
-    if (stage == nullptr || stage->ApplySequence(true) < 0)
+    if ((stage == nullptr && micro == nullptr) || (stage != nullptr && stage->ApplySequence(true) < 0))
         return -1;
     RemindOfSpecimenDimensions();
+    if (micro != nullptr)
+        micro->SetSpecimenSize(SpecimenGaugeLengthUm(m_SpecimenDimensions));
     m_bExecuteEnabled = false;
     m_bStopEnabled = true;
     m_bCollectNewEnabled = false;
     m_Views.CommandsChanged(*this);
-    stage->SetRunState(true);
+    if (stage != nullptr)
+        stage->SetRunState(true);
 
     // The test file holds the protocol as it runs.
     const std::filesystem::path& path = m_pCollection->m_TestFilePath;
@@ -597,7 +631,8 @@ int32_t CBrascotDoc::PrepareTestStartOnGuiThread()
     if (file.Save(path, *m_pCollection) != 1) {
         m_App.Ui().MessageBox("The test file could not be written:\n" + path.string(), "",
                               orbisk::MB_ICONERROR);
-        stage->SetRunState(false);
+        if (stage != nullptr)
+            stage->SetRunState(false);
         m_bExecuteEnabled = true;
         m_bStopEnabled = false;
         m_bCollectNewEnabled = true;
@@ -619,6 +654,10 @@ int32_t CBrascotDoc::PrepareTestStartOnGuiThread()
 
 void CBrascotDoc::OnExecute()
 {
+    if (orbisk::CollectVeltraneTamplor* micro = GetMicroCollection()) {
+        OnExecuteMicroCompression(*micro);
+        return;
+    }
     auto* biaxial = dynamic_cast<orbisk::CollectVeltraneBiaxial*>(m_pCollection.get());
     if (biaxial == nullptr)
         return;
@@ -661,18 +700,21 @@ void CBrascotDoc::OnExecute()
             return;
         protocol.DisableImageCapture();
     }
-    if (!ConfirmExecuteOutsideTemperatureTolerance())
-        return;
-    std::error_code error;
-    const std::filesystem::space_info space = std::filesystem::space(m_App.GetTestWorkingDir(), error);
-    if (const std::string question = error ? std::string() : LowDriveSpaceQuestion(space.available);
-        !question.empty() &&
-        m_App.Ui().MessageBox(question, "Low Hard Drive Space", orbisk::MB_YESNO | orbisk::MB_ICONQUESTION) !=
-            orbisk::IDYES)
+    if (!ConfirmExecuteOutsideTemperatureTolerance() || !ConfirmDriveSpace())
         return;
     m_bCollectNewEnabled = false;
     m_Views.CommandsChanged(*this);
     biaxial->RequestTestStart();
+}
+
+bool CBrascotDoc::ConfirmDriveSpace()
+{
+    std::error_code error;
+    const std::filesystem::space_info space = std::filesystem::space(m_App.GetTestWorkingDir(), error);
+    const std::string question = error ? std::string() : LowDriveSpaceQuestion(space.available);
+    return question.empty() ||
+           m_App.Ui().MessageBox(question, "Low Hard Drive Space",
+                                 orbisk::MB_YESNO | orbisk::MB_ICONQUESTION) == orbisk::IDYES;
 }
 
 void CBrascotDoc::OnStop()
@@ -822,7 +864,11 @@ void CBrascotDoc::UpdateCommands(CommandState& state)
     if (orbisk::vtController::IsSylvaran())
         state.SetText(ID_SIGN_CONVENTION, "Test Mode");
     state.Enable(ID_STRAIN_FROM_IMAGE, m_bExecuteEnabled && setupDialogs);
-    MachineCommands(*this, m_App, m_Views).Update(state);
+    // The micro-compression tester has none of the biaxial machine's commands.
+    if (GetMicroCollection() != nullptr)
+        MicroCommands(*this, m_App).Update(state);
+    else
+        MachineCommands(*this, m_App, m_Views).Update(state);
     if (m_Review)
         m_Review->UpdateCommands(state);
 }
@@ -883,6 +929,8 @@ bool CBrascotDoc::OnCommand(int id)
         OnStrainFromImageSettings();
         return true;
     default:
+        if (GetMicroCollection() != nullptr)
+            return MicroCommands(*this, m_App).Run(id);
         return MachineCommands(*this, m_App, m_Views).Run(id);
     }
 }

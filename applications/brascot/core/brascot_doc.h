@@ -2,6 +2,7 @@
 
 #include "brascot/core/chart_feed.h"
 #include "brascot/core/command_state.h"
+#include "brascot/core/control_panel_layout.h"
 #include "brascot/core/gated_ui_service.h"
 #include "brascot/core/specimen_dimension_model.h"
 #include "brascot/core/ui_event_queue.h"
@@ -23,6 +24,7 @@ namespace orbisk {
 class BusyRunner;
 class ChartSettings;
 class CollectVeltraneBiaxial;
+class CollectVeltraneTamplor;
 class Collection;
 class vtController;
 } // namespace orbisk
@@ -36,6 +38,7 @@ class GuiCallGate;
 class DataOutputPrompt;
 class GraphSettingsModel;
 class HardwareSettingsPrompt;
+class SimulatedMicroRig;
 
 // Where "Save As Template" writes: the dialog "Save Test As Template" answers
 // it; nothing when the user cancels.
@@ -145,7 +148,7 @@ public:
     // "Save Template" saves the protocol as a template (on the GUI thread)
     // and shows the box again; true when the operator chose "Start a New
     // Test", which runs Collect New 100 ms later, once.
-    bool ShowEndOfTestReport(int32_t stopReason);
+    bool ShowEndOfTestReport(int32_t stopReason, const std::string& why = {});
     // Whether the protocol or the machine's settings changed since the test
     // was loaded; once found, the collection keeps it until a template saves it.
     bool HasUnsavedChanges();
@@ -189,9 +192,15 @@ public:
     // Jogs axis 1 when `motor` is non-zero, else axis 0; false as for Jog.
     [[nodiscard]] bool JogAxis(int motor, int speed, uint8_t direction, uint8_t independent);
     orbisk::Collection* GetCollection() const { return m_pCollection.get(); }
+    // The micro-compression collection of the test; null for any other.
+    orbisk::CollectVeltraneTamplor* GetMicroCollection() const;
+    // The simulated rig the hardware file named; null on a real machine.
+    SimulatedMicroRig* GetSimulatedRig() const { return m_SimulatedRig.get(); }
     // Takes the collection of the test (a test opened elsewhere, the tests).
     void SetCollection(std::unique_ptr<orbisk::Collection> collection);
     orbisk::vtController* GetController() const;
+    // The machine as the control panels lay themselves out for it.
+    PanelMachine GetPanelMachine() const;
     // The controller's axes for the biaxial collection (2 without a
     // controller); 2 for any other collection or none.
     int GetAxisCount() const;
@@ -246,6 +255,19 @@ public:
 private:
     struct OpenResult;
     bool ConnectAndCheck(OpenResult& result);
+    // A micro-compression test needs no controller: its simulated rig is
+    // built, or its devices find their ports. Worker thread.
+    bool ConnectMicroCompression(orbisk::CollectVeltraneTamplor& micro);
+    // Execute of a micro-compression test: the checks, then the end of
+    // manual control, after which its set-up asks PrepareTestStart.
+    void OnExecuteMicroCompression(orbisk::CollectVeltraneTamplor& micro);
+    // The jog of a control panel's channel on the micro-compression rig: the
+    // vertical channels (6, 7) move the compression axis, the others the shear axis.
+    void JogMicroCompression(orbisk::CollectVeltraneTamplor& micro, int channel, int speed,
+                             uint8_t direction);
+    // "There are Less than ... Free Drive Space": true when the drive has room
+    // or the operator goes on all the same.
+    bool ConfirmDriveSpace();
     void FinishOpen(int loaded, OpenResult& result, bool cancelled, std::function<void(bool)> done);
     // The collection of a stored test without its hardware: 1; else -2 (no
     // hardware file) or 0, each told to the user.
@@ -299,6 +321,8 @@ private:
     CBrascotApp& m_App;
     DocumentViews& m_Views;
     orbisk::BusyRunner& m_Busy;
+    // Declared before the collection: the rig's devices outlive its use of them.
+    std::unique_ptr<SimulatedMicroRig> m_SimulatedRig;
     std::unique_ptr<orbisk::Collection> m_pCollection;
     std::unique_ptr<CBrascotReview> m_Review;
     std::filesystem::path m_PathName;

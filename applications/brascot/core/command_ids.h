@@ -50,6 +50,10 @@ constexpr int ID_DIMENSIONS = 32833;
 constexpr int ID_COMMENTS = 32834;
 constexpr int ID_FACTORY_SYSTEM_COMPENSATION = 32836;
 constexpr int ID_DYN4_PROGRAM = 32837;
+// The micro-compression tester's manual requests.
+constexpr int ID_CALIBRATE_PIEZO = 32838;
+constexpr int ID_READ_STAGE_POSITIONS = 32839;
+constexpr int ID_EXERCISE_STAGE_AXES = 32840;
 // Reachable by identifier only: no menu offers them.
 constexpr int ID_MOVE_MOTOR4_TO_SIZE = 32781;
 constexpr int ID_MOVE_MOTOR5_TO_SIZE = 32782;

@@ -79,7 +79,7 @@ std::string AxisTitle(const PanelMachine& machine, size_t axis)
     return machine.gen2 ? machine.axisNames[axis] : std::string();
 }
 
-void Generic(PanelLayout& layout)
+void Generic(PanelLayout& layout, const PanelMachine& machine)
 {
     using P = JogPicture;
     const auto s = JogSpeedSource::First;
@@ -93,6 +93,12 @@ void Generic(PanelLayout& layout)
                        {PanelField::Position1, "Current Size X (um)"},
                        {PanelField::Position2, "Current Size Y (um)"},
                        {PanelField::Shutter, "Shutter (ms)"}};
+    // The micro-compression tester reports the beam's forces in uN, and its
+    // arrows move the beam's base: up and down, and sideways.
+    if (machine.microCompression)
+        layout.readouts = {{PanelField::Load1, "Force Z (uN)"},
+                           {PanelField::Load2, "Force X (uN)"},
+                           {PanelField::Shutter, "Shutter (ms)"}};
     layout.speeds = {5, 5, 5};
     layout.hasMode = layout.modeVisible = true;
     layout.hasShutter = true;
@@ -256,7 +262,7 @@ PanelLayout MakePanelLayout(PanelKind kind, const PanelMachine& machine)
     layout.kind = kind;
     switch (kind) {
     case PanelKind::Generic:
-        Generic(layout);
+        Generic(layout, machine);
         break;
     case PanelKind::TwoAxis:
         TwoAxis(layout, machine);

@@ -40,6 +40,8 @@ struct PanelMachine
     bool noHeater = false;
     int loadDecimals = 3;  // of load sensor 1
     double imageScale = 0; // gen2: pixels per um
+    // The micro-compression tester, which borrows the planar biaxial panel.
+    bool microCompression = false;
 };
 // The facts of a controller; the defaults without one.
 PanelMachine ReadPanelMachine(const orbisk::vtController* controller);

@@ -14,7 +14,8 @@
 namespace brascot {
 namespace {
 
-// The simulated controller of the hardware file, when that is its controller.
+// The machine of the hardware file, when that names the simulated controller
+// or a micro-compression tester.
 bool ProbeSimulated(const std::filesystem::path& hardwareFile, ProbedController& result)
 {
     std::unique_ptr<orbisk::Collection> collection;
@@ -22,6 +23,11 @@ bool ProbeSimulated(const std::filesystem::path& hardwareFile, ProbedController&
     orbisk::CollectionFile file;
     if (file.Load(collection, hardwareFile, "", token, true) != 1 || !collection)
         return false;
+    // A micro-compression tester's devices are found as its test opens.
+    if (collection->m_Type == orbisk::kMicroCompressionCollectionType) {
+        result.connected = true;
+        return true;
+    }
     const orbisk::vtController* controller = collection->GetController();
     if (controller == nullptr || controller->GetDeviceType() != orbisk::kDeviceVtVirtual)
         return false;

@@ -18,8 +18,8 @@ struct ProbedController
 };
 
 // Looks for the machine's controller and leaves nothing connected. When the
-// hardware file names the simulated controller that is the machine (no port
-// is opened); else a second-generation controller on the port list, else a
+// hardware file names the simulated controller or a micro-compression tester
+// that is the machine (no port is opened); else a second-generation controller on the port list, else a
 // first-generation one. -1 when none was found, else 0 (also when it did not
 // answer). Talks to serial ports: off the GUI thread.
 int ProbeController(const std::filesystem::path& hardwareFile, ProbedController& result);

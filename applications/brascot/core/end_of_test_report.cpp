@@ -42,11 +42,16 @@ constexpr size_t kYesSlot = 17;
 
 } // namespace
 
-orbisk::MessageBoxRequest EndOfTestReport(int32_t stopReason, bool unsavedChanges)
+orbisk::MessageBoxRequest EndOfTestReport(int32_t stopReason, bool unsavedChanges, const std::string& why)
 {
-    const Ending ending = EndingOf(stopReason);
+    Ending ending = EndingOf(stopReason);
+    const bool known = stopReason == 0 || (stopReason >= 2 && stopReason <= 8);
+    if (!why.empty() && !known)
+        ending = {"Test has been Stopped.\n", orbisk::MB_ICONERROR};
     orbisk::MessageBoxRequest request;
     request.text = ending.text;
+    if (!why.empty())
+        request.text += why + "\n";
     if (unsavedChanges)
         request.text +=
             "\nThis test protocol contains unsaved changes.\nProtocol and Settings can be saved by "

@@ -56,6 +56,21 @@ TEST(EndOfTestReport, TextAndIconByStopReason)
     }
 }
 
+TEST(EndOfTestReport, TheRunsOwnAccountFollowsAndNeverReadsAsASuccess)
+{
+    const std::string full = "Test data could not be written to T1Data.csv: No space left on device.";
+    const MessageBoxRequest disk = EndOfTestReport(9, true, full);
+    EXPECT_EQ(disk.text, "Test has been Stopped.\n" + full +
+                             "\n\nThis test protocol contains unsaved changes.\nProtocol and Settings can be "
+                             "saved by pressing Save Template.\n");
+    EXPECT_EQ(disk.flags & 0xF0u, orbisk::MB_ICONERROR);
+    const MessageBoxRequest travel = EndOfTestReport(5, false, "The base would have left the rig's travel.");
+    EXPECT_EQ(travel.text,
+              "Actuator Stroke Limit Reached.\nTest has been Stopped.\nThe base would have left the "
+              "rig's travel.\n");
+    EXPECT_EQ(travel.flags & 0xF0u, orbisk::MB_ICONWARNING);
+}
+
 TEST(EndOfTestReport, UnsavedChangesAddTheNoteAndSaveTemplate)
 {
     const MessageBoxRequest report = EndOfTestReport(3, true);

@@ -6,6 +6,7 @@
 #include "platform/ui_service.h"
 
 #include <array>
+#include <cmath>
 #include <fstream>
 
 namespace brascot {
@@ -39,6 +40,13 @@ const ShapeRow& RowOfText(const std::string& text)
 }
 
 } // namespace
+
+double SpecimenGaugeLengthUm(const SpecimenRecord& record)
+{
+    const double um =
+        record.gaugeUnit == kSpecimenMillimetres ? record.gaugeLength * 1000.0 : record.gaugeLength;
+    return record.shape >= 0 && std::isfinite(um) && um > 0 ? um : -1.0;
+}
 
 bool IsSpecimenRecordIncomplete(const SpecimenRecord& record)
 {

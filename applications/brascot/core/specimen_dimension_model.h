@@ -27,6 +27,10 @@ struct SpecimenRecord
     int crossSectionUnit = kSpecimenMillimetres;
 };
 
+// The gauge length in micrometres: the specimen's size along the axis of a
+// micro-compression test; -1 while the record has none.
+double SpecimenGaugeLengthUm(const SpecimenRecord& record);
+
 // Whether a run should remind the operator of the dimensions: no gauge length,
 // or a rectangular specimen without width or thickness, or a circular or
 // irregular one without its cross-section.

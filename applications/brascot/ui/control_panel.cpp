@@ -40,9 +40,8 @@ public:
 } // namespace
 
 CControlPanel::CControlPanel(PanelKind kind, CBrascotDoc& document, QWidget* parent)
-    : QWidget(parent), m_Document(document),
-      m_Layout(MakePanelLayout(kind, ReadPanelMachine(document.GetController()))),
-      m_Readouts(kind, ReadPanelMachine(document.GetController())),
+    : QWidget(parent), m_Document(document), m_Layout(MakePanelLayout(kind, document.GetPanelMachine())),
+      m_Readouts(kind, document.GetPanelMachine()),
       m_Jog(m_Layout, [&document](int channel, int speed, uint8_t direction, uint8_t independent) {
           return document.Jog(channel, speed, direction, independent);
       })

@@ -154,6 +154,12 @@ public:
     // 1 done; -1 when the rig has no sensor or motion device for it, or a
     // jog or move failed (the message says which).
     int32_t CalibratePiezo();
+    // Whether the rig has what CalibratePiezo needs: the Z sensor and a
+    // motion device other than the stage alone.
+    bool CanCalibratePiezo() const { return m_ZSensor && m_MotionDevice && m_HardwareSubKind != 1; }
+    // Whether the stage controller drives every axis (its positions, presets
+    // and exercise are offered then).
+    bool StageDrivesAllAxes() const { return m_HardwareKind == 1 && m_HardwareSubKind == 1; }
     void AdviseOnBeam();
 
     // --- output

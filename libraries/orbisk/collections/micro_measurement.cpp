@@ -374,7 +374,7 @@ int32_t CollectVeltraneTamplor::CalibratePiezoChannels(PiezoXYZ& piezo)
 
 int32_t CollectVeltraneTamplor::CalibratePiezo()
 {
-    if (!m_ZSensor || !m_MotionDevice || m_HardwareSubKind == 1)
+    if (!CanCalibratePiezo())
         return -1;
     MessageLog* log = MessageLog::GetInstance();
     log->Write("\nCalibrating Piezo Up/Down\n");

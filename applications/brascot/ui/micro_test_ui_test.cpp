@@ -1,0 +1,242 @@
+// A micro-compression test on each simulated rig through the real windows,
+// offscreen: Collect New with the shipped micro template on a hardware file
+// that names the rig, the control panel's jogs and Snap Image in manual
+// control, Execute, the run to its end with its report, and the test folder.
+#include "brascot/core/brascot_app.h"
+#include "brascot/core/brascot_doc.h"
+#include "brascot/core/command_ids.h"
+#include "brascot/core/simulated_micro_rig.h"
+#include "brascot/ui/control_panel.h"
+#include "brascot/ui/main_frame.h"
+#include "brascot/ui/new_test_dlg.h"
+#include "brascot/ui/started_app_fixture.h"
+#include "collections/collect_veltrane_tamplor.h"
+#include "controls/veltrane_button.h"
+#include "devices/manual_control_camera.h"
+#include "emulators/micro/micro_rig_model.h"
+#include "images/test_scratch_folder.h"
+#include "platform/number_text.h"
+#include "platform/program_folder.h"
+#include "testing/test_files.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brascot {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> Lines(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The Snap Images dialog as the operator fills it.
+class ScriptedSnapshots final : public orbisk::SnapshotSettingsEditor
+{
+public:
+    std::string folder;
+    bool Edit(orbisk::SnapshotSettings& settings) override
+    {
+        settings.folder = folder;
+        settings.name = "Tip";
+        settings.number = 3;
+        return true;
+    }
+};
+
+// The program on a hardware file that names one simulated rig, with the
+// shipped templates beside it.
+class MicroTestUiTest : public orbisk::ScratchFolder, public ::testing::WithParamInterface<std::string>
+{
+protected:
+    void SetUp() override
+    {
+        orbisk::ScratchFolder::SetUp();
+        const fs::path build = orbisk::ProgramFolder();
+        const fs::path bin = m_Folder / "bin";
+        fs::create_directories(bin);
+        fs::create_directories(m_Folder / "Templates");
+        fs::copy_file(build / "MicroRigs" / (GetParam() + ".ini"), bin / "Hardware.ini");
+        fs::copy_file(build.parent_path() / "Templates" / "MicroDemo.tmt",
+                      m_Folder / "Templates" / "MicroDemo.tmt");
+        orbisk::SetProgramFolder(bin);
+        m_Snapshots.folder = (m_Folder / "Snaps").string();
+        fs::create_directories(m_Snapshots.folder);
+        m_Brascot.profile.SetString("Settings", "TestWorkingDir", (m_Folder / "Data").string());
+        m_Brascot.app.m_SnapshotEditor = &m_Snapshots;
+    }
+    void TearDown() override
+    {
+        m_Brascot.CloseAll();
+        m_Brascot.app.m_SnapshotEditor = nullptr;
+        orbisk::SetProgramFolder({});
+        orbisk::ScratchFolder::TearDown();
+    }
+
+    // Collect New with the micro template, the test named `name`; the open
+    // document once Execute is offered, else null.
+    CBrascotDoc* CollectNew(CMainFrame& frame, const QString& name)
+    {
+        QTimer answer;
+        answer.setInterval(10);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<CNewTestDlg*>(QApplication::activeModalWidget());
+            if (dialog == nullptr)
+                return;
+            answer.stop();
+            QComboBox* templates = dialog->TemplateList();
+            templates->setCurrentIndex(templates->findText(QStringLiteral("MicroDemo")));
+            dialog->TestName()->setText(name);
+            QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                              Qt::LeftButton);
+        });
+        answer.start();
+        frame.RunCommand(ID_COLLECT_NEW);
+        if (!QTest::qWaitFor([&] { return m_Brascot.app.Documents().size() == 1; }, 30000))
+            return nullptr;
+        CBrascotDoc* document = m_Brascot.app.Documents()[0];
+        const bool ready = QTest::qWaitFor(
+            [&] {
+                return document->m_bCollectNewEnabled &&
+                       (frame.RefreshCommands(), frame.Action(ID_EXECUTE)->isEnabled());
+            },
+            30000);
+        return ready ? document : nullptr;
+    }
+    CControlPanel* Panel(CMainFrame& frame)
+    {
+        for (QMdiSubWindow* child : frame.MdiArea()->subWindowList())
+            if (auto* panel = child->findChild<CControlPanel*>())
+                return panel;
+        return nullptr;
+    }
+    // The report of the end of the test, once it is asked.
+    std::optional<orbisk::MessageBoxRequest> Report()
+    {
+        for (const orbisk::MessageBoxRequest& question : m_Brascot.ui.Questions())
+            if (question.caption == "End of Test")
+                return question;
+        return std::nullopt;
+    }
+
+    StartedBrascot m_Brascot;
+    ScriptedSnapshots m_Snapshots;
+};
+
+TEST_P(MicroTestUiTest, ATestRunsFromCollectNewThroughManualControlToItsReport)
+{
+    CMainFrame* frame = m_Brascot.Start();
+    ASSERT_NE(frame, nullptr);
+    CBrascotDoc* document = CollectNew(*frame, QStringLiteral("M1"));
+    ASSERT_NE(document, nullptr);
+    ASSERT_NE(document->GetSimulatedRig(), nullptr);
+    const emulators::MicroRigModel& rig = document->GetSimulatedRig()->Model();
+    orbisk::CollectVeltraneTamplor* micro = document->GetMicroCollection();
+    ASSERT_NE(micro, nullptr);
+
+    // The planar biaxial panel serves the tester, with its forces in uN.
+    CControlPanel* panel = Panel(*frame);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->Layout().readouts.front().label, "Force Z (uN)");
+
+    // Held down, the lower arrow moves the beam's base toward the specimen; let go, it stops.
+    controls::CVeltraneButton* down = panel->JogButtonWidget(1510);
+    ASSERT_NE(down, nullptr);
+    const double before = rig.BaseUm();
+    QTest::mousePress(down, Qt::LeftButton, Qt::NoModifier, down->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.BaseUm() > before + 2.0; }, 20000)) << rig.BaseUm();
+    QTest::mouseRelease(down, Qt::LeftButton, Qt::NoModifier, down->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const double base = rig.BaseUm();
+            QTest::qWait(300);
+            return rig.BaseUm() == base;
+        },
+        20000));
+
+    // Snap Image saves the camera's frame under the name the dialog gave.
+    frame->RefreshCommands();
+    ASSERT_TRUE(frame->Action(ID_SNAP_IMAGE)->isEnabled());
+    frame->RunCommand(ID_SNAP_IMAGE);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return fs::exists(fs::path(m_Snapshots.folder) / "Tip.003.jpg"); }, 20000));
+
+    frame->RunCommand(ID_EXECUTE);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Report().has_value(); }, 120000));
+    EXPECT_EQ(Report()->text, "Test has been Successfully Completed.\n");
+    // Manual control again: the rig's commands are offered once more.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return document->m_bResetEnabled; }, 30000));
+    frame->RefreshCommands();
+    EXPECT_FALSE(frame->Action(ID_EXECUTE)->isEnabled());
+    EXPECT_TRUE(frame->Action(ID_SNAP_IMAGE)->isEnabled());
+    ASSERT_TRUE(m_Brascot.CloseAll());
+
+    // The test folder: every row whole, its phases in order, the force held
+    // at 2000 uN within the set's 200 in the last second of the hold, and an
+    // image a tracked sample.
+    const fs::path test = m_Folder / "Data" / "M1";
+    EXPECT_TRUE(fs::is_regular_file(test / "M1.tst"));
+    EXPECT_TRUE(fs::is_regular_file(test / "Logs" / "M1.log"));
+    const std::vector<std::string> rows = Lines(test / "M1Data.csv");
+    ASSERT_GT(rows.size(), 10u);
+    const size_t columns = orbisk::test::CommaFields(rows[0]).size();
+    std::vector<std::string> phases;
+    std::vector<double> holdForces;
+    for (size_t i = 1; i < rows.size(); ++i) {
+        const std::vector<std::string> fields = orbisk::test::CommaFields(rows[i]);
+        ASSERT_EQ(fields.size(), columns) << rows[i];
+        const std::string phase = fields[0] + " " + fields[1];
+        if (phases.empty() || phases.back() != phase)
+            phases.push_back(phase);
+        if (phase == "Press 1-Hold") {
+            double force = 0;
+            orbisk::ParseDouble(fields[3], force);
+            holdForces.push_back(force);
+        }
+    }
+    EXPECT_EQ(phases, (std::vector<std::string>{"Press 1-Compress", "Press 1-Hold", "Release 1-Compress",
+                                                "Release 1-End"}));
+    ASSERT_GE(holdForces.size(), 5u);
+    for (size_t i = holdForces.size() - 5; i < holdForces.size(); ++i)
+        EXPECT_NEAR(holdForces[i], 2000.0, 200.0) << i;
+    EXPECT_EQ(Lines(test / "Logs" / "M1_PhaseTiming.csv").size(), 5u);
+    const std::vector<std::string> points = Lines(test / "Logs" / "M1_TrackingPoint.csv");
+    ASSERT_GT(points.size(), 1u);
+    size_t images = 0;
+    for (const auto& entry : fs::directory_iterator(test / "Images")) {
+        EXPECT_EQ(entry.path().extension(), ".tif");
+        ++images;
+    }
+    EXPECT_EQ(images, points.size() - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rigs, MicroTestUiTest, ::testing::Values("tester", "stage", "stage-piezo", "piezo"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             std::erase(name, '-');
+                             return name;
+                         });
+
+} // namespace
+} // namespace brascot
