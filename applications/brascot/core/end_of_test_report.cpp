@@ -44,13 +44,13 @@ constexpr size_t kYesSlot = 17;
 
 orbisk::MessageBoxRequest EndOfTestReport(int32_t stopReason, bool unsavedChanges, const std::string& why)
 {
-    Ending ending = EndingOf(stopReason);
-    const bool known = stopReason == 0 || (stopReason >= 2 && stopReason <= 8);
-    if (!why.empty() && !known)
-        ending = {"Test has been Stopped.\n", orbisk::MB_ICONERROR};
+    // Past the table's reasons only the run can say what ended it.
+    const bool told = !why.empty() && stopReason > 8;
+    const Ending ending =
+        told ? Ending{"Test has been Stopped.\n", orbisk::MB_ICONERROR} : EndingOf(stopReason);
     orbisk::MessageBoxRequest request;
     request.text = ending.text;
-    if (!why.empty())
+    if (told)
         request.text += why + "\n";
     if (unsavedChanges)
         request.text +=

@@ -10,9 +10,9 @@ namespace brascot {
 // The box that ends a test: why it ended (the collection's stop reason), a
 // note when the protocol or settings have unsaved changes, and the ways on:
 // "Start a New Test" (Yes), "OK" (No, the default) and, with unsaved changes,
-// "Save Template" (Cancel). `why`, the run's own account of an early end,
-// follows the reason's text; with it a reason the table does not know reads
-// as a stop, never as a success.
+// "Save Template" (Cancel). For a reason past the table's (above 8) `why`,
+// the run's own account, is the text: such an end reads as a stop, never as
+// a success.
 orbisk::MessageBoxRequest EndOfTestReport(int32_t stopReason, bool unsavedChanges,
                                           const std::string& why = {});
 

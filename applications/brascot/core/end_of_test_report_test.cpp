@@ -56,7 +56,7 @@ TEST(EndOfTestReport, TextAndIconByStopReason)
     }
 }
 
-TEST(EndOfTestReport, TheRunsOwnAccountFollowsAndNeverReadsAsASuccess)
+TEST(EndOfTestReport, AnEndPastTheTableIsTheRunsOwnAccountAndNeverASuccess)
 {
     const std::string full = "Test data could not be written to T1Data.csv: No space left on device.";
     const MessageBoxRequest disk = EndOfTestReport(9, true, full);
@@ -64,11 +64,11 @@ TEST(EndOfTestReport, TheRunsOwnAccountFollowsAndNeverReadsAsASuccess)
                              "\n\nThis test protocol contains unsaved changes.\nProtocol and Settings can be "
                              "saved by pressing Save Template.\n");
     EXPECT_EQ(disk.flags & 0xF0u, orbisk::MB_ICONERROR);
+    // The table's reasons keep their texts.
     const MessageBoxRequest travel = EndOfTestReport(5, false, "The base would have left the rig's travel.");
-    EXPECT_EQ(travel.text,
-              "Actuator Stroke Limit Reached.\nTest has been Stopped.\nThe base would have left the "
-              "rig's travel.\n");
-    EXPECT_EQ(travel.flags & 0xF0u, orbisk::MB_ICONWARNING);
+    EXPECT_EQ(travel.text, "Actuator Stroke Limit Reached.\nTest has been Stopped.\n");
+    EXPECT_EQ(EndOfTestReport(-1, false, "Test stopped by the operator.").text,
+              "Test has been Successfully Stopped.\n");
 }
 
 TEST(EndOfTestReport, UnsavedChangesAddTheNoteAndSaveTemplate)
