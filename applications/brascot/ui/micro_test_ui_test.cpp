@@ -17,6 +17,8 @@
 #include "images/test_scratch_folder.h"
 #include "platform/number_text.h"
 #include "platform/program_folder.h"
+#include "testing/full_disk.h"
+#include "testing/machine_codes_guard.h"
 #include "testing/test_files.h"
 
 #include <QApplication>
@@ -31,7 +33,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -140,6 +144,8 @@ protected:
         return std::nullopt;
     }
 
+    // The rig's kind follows the machine codes a connection reports process-wide: none here.
+    orbisk::test::MachineCodesGuard m_MachineCodes;
     StartedBrascot m_Brascot;
     ScriptedSnapshots m_Snapshots;
 };
@@ -229,6 +235,55 @@ TEST_P(MicroTestUiTest, ATestRunsFromCollectNewThroughManualControlToItsReport)
         ++images;
     }
     EXPECT_EQ(images, points.size() - 1);
+}
+
+// Every data row of the test is whole, and the rig has stopped moving.
+void ExpectStoppedWithWholeRows(const emulators::MicroRigModel& rig, const fs::path& data)
+{
+    const std::vector<std::string> rows = Lines(data);
+    ASSERT_GT(rows.size(), 1u);
+    for (const std::string& row : rows)
+        EXPECT_EQ(orbisk::test::CommaFields(row).size(), orbisk::test::CommaFields(rows[0]).size()) << row;
+    EXPECT_EQ(orbisk::test::ReadFileBytes(data).back(), '\n');
+    const double base = rig.BaseUm();
+    QTest::qWait(300);
+    EXPECT_EQ(rig.BaseUm(), base);
+}
+
+TEST_P(MicroTestUiTest, AStopEndsTheRunWithTheRigStillAndTheReportSaysSo)
+{
+    CMainFrame* frame = m_Brascot.Start();
+    ASSERT_NE(frame, nullptr);
+    CBrascotDoc* document = CollectNew(*frame, QStringLiteral("S1"));
+    ASSERT_NE(document, nullptr);
+    const fs::path data = m_Folder / "Data" / "S1" / "S1Data.csv";
+    frame->RunCommand(ID_EXECUTE);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Lines(data).size() > 3; }, 60000));
+    frame->RefreshCommands();
+    ASSERT_TRUE(frame->Action(ID_STOP)->isEnabled());
+    frame->RunCommand(ID_STOP);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Report().has_value(); }, 60000));
+    EXPECT_EQ(Report()->text, "Test has been Successfully Stopped.\n");
+    ExpectStoppedWithWholeRows(document->GetSimulatedRig()->Model(), data);
+}
+
+TEST_P(MicroTestUiTest, AFullDiskEndsTheRunAndTheReportSaysWhy)
+{
+    CMainFrame* frame = m_Brascot.Start();
+    ASSERT_NE(frame, nullptr);
+    CBrascotDoc* document = CollectNew(*frame, QStringLiteral("F1"));
+    ASSERT_NE(document, nullptr);
+    orbisk::test::FullDisk disk(size_t{1} << 40);
+    document->GetMicroCollection()->SetFileWriteFunction(disk.Writer());
+    const fs::path data = m_Folder / "Data" / "F1" / "F1Data.csv";
+    frame->RunCommand(ID_EXECUTE);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Lines(data).size() > 3; }, 60000));
+    disk.SetRoom(5); // the next write is cut short, later ones fail
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Report().has_value(); }, 60000));
+    EXPECT_EQ(Report()->text.rfind("Test has been Stopped.\nTest data could not be written to ", 0), 0u)
+        << Report()->text;
+    EXPECT_NE(Report()->text.find(std::strerror(ENOSPC)), std::string::npos);
+    ExpectStoppedWithWholeRows(document->GetSimulatedRig()->Model(), data);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rigs, MicroTestUiTest, ::testing::Values("tester", "stage", "stage-piezo", "piezo"),
