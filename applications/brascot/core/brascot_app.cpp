@@ -75,7 +75,7 @@ std::filesystem::path CBrascotApp::GetRootFolder() const
 
 std::filesystem::path CBrascotApp::GetHardwareFilePath() const
 {
-    return orbisk::ProgramFolder() / "Hardware.ini";
+    return m_HardwareFile.empty() ? orbisk::ProgramFolder() / "Hardware.ini" : m_HardwareFile;
 }
 
 std::filesystem::path CBrascotApp::FolderOrRoot(const char* key, const char* rootChild) const

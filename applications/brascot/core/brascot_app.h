@@ -65,8 +65,9 @@ public:
     // ---- profile: section "Settings" ---------------------------------------
     // The install root: the folder above the program's folder.
     std::filesystem::path GetRootFolder() const;
-    // The hardware file beside the program.
+    // The hardware file beside the program, unless the command line named another.
     std::filesystem::path GetHardwareFilePath() const;
+    void SetHardwareFilePath(std::filesystem::path file) { m_HardwareFile = std::move(file); }
     std::filesystem::path GetTemplateDir() const;    // "TemplateDir", else <root>/Templates
     std::filesystem::path GetTestWorkingDir() const; // "TestWorkingDir", else <root>/Data
     std::filesystem::path GetLastUsedDir() const;    // "LastUsedDir", else <root>/Data
@@ -238,6 +239,7 @@ private:
     std::vector<std::function<void()>> m_WhenDocumentsClosed;
     std::unique_ptr<CollectNewFlow> m_CollectNew;
     bool m_bExiting = false;
+    std::filesystem::path m_HardwareFile; // empty: beside the program
 };
 
 // Raises the process to an above-normal scheduling priority; best effort, a

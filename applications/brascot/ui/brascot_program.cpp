@@ -5,6 +5,7 @@
 #include "collections/display.h"
 #include "orbisk-qt/qt_displays.h"
 #include "orbisk-qt/qt_ui_service.h"
+#include "orbisk-qt/snap_images_dialog.h"
 
 #include <QApplication>
 
@@ -28,10 +29,16 @@ BrascotProgram::BrascotProgram(orbisk::SettingsStore& profile, orbisk::UiService
     UseProgramFont();
     // A test's video displays are live windows of this program.
     orbisk::RegisterQtDisplays();
+    if (m_OwnUi) {
+        m_Snapshots = std::make_unique<orbisk::QtSnapshotSettingsEditor>(*m_OwnUi);
+        m_App.m_SnapshotEditor = m_Snapshots.get();
+    }
 }
 
 BrascotProgram::~BrascotProgram()
 {
+    if (m_App.m_SnapshotEditor == m_Snapshots.get())
+        m_App.m_SnapshotEditor = nullptr;
     // Later collections of this process (headless runs) get displays without windows.
     orbisk::SetDisplayFactory({});
 }

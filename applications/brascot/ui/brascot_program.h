@@ -12,6 +12,7 @@
 namespace orbisk {
 class QtUiService;
 class SettingsStore;
+class SnapshotSettingsEditor;
 class UiService;
 } // namespace orbisk
 
@@ -48,6 +49,8 @@ public:
 private:
     std::unique_ptr<orbisk::QtUiService> m_OwnUi;
     orbisk::UiService& m_Ui;
+    // The Snap Images dialog, on the program's own user; a test gives its own.
+    std::unique_ptr<orbisk::SnapshotSettingsEditor> m_Snapshots;
     QtDeferredCalls m_Timers;
     CBrascotApp m_App;
     QtAppWindows m_Windows;
