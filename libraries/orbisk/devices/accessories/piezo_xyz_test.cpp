@@ -42,12 +42,15 @@ TEST_F(PiezoTest, RelativeMovesChooseTheirStepLevel)
     EXPECT_DOUBLE_EQ(*z, 9.8);
     EXPECT_EQ(Moves(), (Lines{"CC3", "01SU50", "01SU-50", "01PR28"}));
 
-    // -1 um on X: level 3 (0.1 um a step) takes 10 steps at amplitude 20.
+    // -1 um on X: level 3 (0.1 um a step) takes 10 steps at amplitude 20. The
+    // brief jog of the connection may have moved X already on a slow machine.
+    const auto xSteps = [this] { return Machine([](emulators::PiezoState& s) { return s.position[1]; }); };
+    const int64_t xBefore = xSteps();
     const std::optional<double> x = m_Device.RelativeMove(1, -1.0, -1);
     ASSERT_TRUE(x);
     EXPECT_DOUBLE_EQ(*x, -1.0);
     EXPECT_EQ(Moves(), (Lines{"CC1", "01SU20", "01SU-20", "01PR-10"}));
-    EXPECT_EQ(Machine([](emulators::PiezoState& s) { return s.position[1]; }), -10);
+    EXPECT_EQ(xSteps() - xBefore, -10);
 
     // Less than a step sends the amplitude but no move; the channel stays selected.
     EXPECT_EQ(m_Device.RelativeMove(1, 0.05, 0), 0.0);
