@@ -287,7 +287,7 @@ public:
     // The wait status once the program has ended; none when it runs on.
     std::optional<int> WaitForEnd(int ms)
     {
-        QTest::qWaitFor(
+        const bool ended = QTest::qWaitFor(
             [&] {
                 int status = 0;
                 if (waitpid(m_Pid, &status, WNOHANG) == m_Pid)
@@ -295,7 +295,7 @@ public:
                 return m_Status.has_value();
             },
             ms);
-        return m_Status;
+        return ended ? m_Status : std::nullopt;
     }
 
 private:
