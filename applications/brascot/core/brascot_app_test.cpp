@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -137,6 +138,28 @@ TEST_F(BrascotAppTest, ExitIsTheOnlyCommandWithoutADocument)
     EXPECT_TRUE(m_App.OnCommand(ID_APP_EXIT));
     EXPECT_EQ(m_Windows.m_Calls.back(), "Quit");
     EXPECT_FALSE(m_App.OnCommand(ID_EXECUTE));
+}
+
+TEST_F(BrascotAppTest, ExitWaitsForModalWindowsAndLongWorkThenQuitsOnce)
+{
+    m_App.InitInstance(m_Windows, {}, [](bool) {});
+    m_Timers.Advance(2000);
+    m_Windows.m_ModalWindows = 1;
+    m_Windows.m_BusyWork = true;
+    EXPECT_TRUE(m_App.OnCommand(ID_APP_EXIT));
+    // The dialog was ended; the work still runs.
+    EXPECT_EQ(m_Windows.m_ModalWindows, 0);
+    m_Timers.Advance(200);
+    EXPECT_EQ(std::count(m_Windows.m_Calls.begin(), m_Windows.m_Calls.end(), "Quit"), 0);
+    // No new test begins meanwhile, and a second request adds nothing.
+    bool collectNewRan = false;
+    m_App.OnCollectNew([&](CBrascotDoc*) { collectNewRan = true; });
+    EXPECT_TRUE(m_App.OnCommand(ID_APP_EXIT));
+    m_Timers.Advance(5000);
+    m_Windows.m_BusyWork = false;
+    m_Timers.Advance(200);
+    EXPECT_EQ(std::count(m_Windows.m_Calls.begin(), m_Windows.m_Calls.end(), "Quit"), 1);
+    EXPECT_FALSE(collectNewRan);
 }
 
 } // namespace
