@@ -198,7 +198,7 @@ int main(int argc, char** argv)
     auto* micro = dynamic_cast<CollectVeltraneTamplor*>(collection.get());
     if (loaded != 1 || !micro) {
         std::cerr << "Error loading the test collection"
-                  << (file.GetWarnings().empty() ? std::string() : ": " + file.GetWarnings().back()) << "\n";
+                  << (file.GetFailureReason().empty() ? std::string() : ": " + file.GetFailureReason()) << "\n";
         return abandon(kExitLoad);
     }
     HeadlessUiService ui(&std::cout);

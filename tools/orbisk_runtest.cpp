@@ -298,7 +298,7 @@ int main(int argc, char** argv)
     if (loaded != 1 || !biaxial) {
         std::cerr << (loaded == -2 ? "Cannot open the hardware file " + hardware.string()
                                    : "Error loading the test collection")
-                  << (file.GetWarnings().empty() ? std::string() : ": " + file.GetWarnings().back()) << "\n";
+                  << (file.GetFailureReason().empty() ? std::string() : ": " + file.GetFailureReason()) << "\n";
         return abandon(kExitLoad);
     }
     // A blank test starts with only the default columns: give it the machine's

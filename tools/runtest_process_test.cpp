@@ -489,6 +489,22 @@ TEST_F(RuntestProcessTest, FailuresBeforeTheStartEndPromptly)
         Runtest run(Args(orbisk::test::SimulatedHardware().string(), std::string(240, 'n')));
         EXPECT_EQ(run.Wait(std::chrono::seconds(20)), 64) << run.Output();
     }
+    {
+        // A counted line with fewer values than its count does not take the
+        // next section: the template is refused with its line, not run on defaults.
+        std::ofstream(folder / "Short.tmt", std::ios::binary)
+            << "BEGIN_HARDWAREOPTS\nAxisDirections 3 1 -1\n\nBEGIN_CONTROLS\nSampleSizeX_um\t4000\n"
+               "SampleSizeY_um\t6000.5\n";
+        std::vector<std::string> args = Args(orbisk::test::SimulatedHardware().string(), "Refused");
+        args.insert(args.end(), {"--template", (folder / "Short.tmt").string()});
+        Runtest run(args);
+        EXPECT_EQ(run.Wait(std::chrono::seconds(20)), 4) << run.Output();
+        EXPECT_TRUE(run.WaitForLine(
+            "Error loading the test collection: Refused.tst, line 2: \"AxisDirections 3 1 -1\": "
+            "the count 3 does not match the 2 values after it."))
+            << run.Output();
+        EXPECT_FALSE(fs::exists(folder / "Refused"));
+    }
 }
 
 } // namespace

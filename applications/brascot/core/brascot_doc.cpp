@@ -320,6 +320,10 @@ void CBrascotDoc::OnOpenDocument(const std::filesystem::path& path, std::functio
         done(false);
         return;
     }
+    // What the file could not give as written is told before anything else.
+    if (const std::string findings = file.GetFindingsMessage(); !findings.empty())
+        m_App.Ui().MessageBox(findings, "Test File",
+                              loaded == 1 ? orbisk::MB_ICONWARNING : orbisk::MB_ICONERROR);
     if (!m_pCollection) {
         done(false);
         return;

@@ -3,6 +3,7 @@
 // refused with its set and its value named, never changed silently.
 #include "collections/collect_veltrane_biaxial.h"
 #include "collections/keyword_section.h"
+#include "collections/section_line.h"
 #include "devices/axis_unit_code.h"
 #include "devices/device_type.h"
 #include "devices/vt_controller.h"
@@ -14,9 +15,10 @@ namespace orbisk {
 
 namespace {
 
+// As the file wrote it: every digit the value holds.
 std::string Value(double value)
 {
-    return NumberText(value);
+    return ExactNumberText(value);
 }
 
 bool Within(double value, double low, double high)

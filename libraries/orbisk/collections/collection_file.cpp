@@ -270,6 +270,7 @@ int32_t CollectionFile::Load(std::unique_ptr<Collection>& collection, const fs::
                              const std::vector<ChartAxisUnits>& axes, bool singleSeries)
 {
     m_Warnings.clear();
+    m_Report.Clear();
     if (!OpenInput(hardwarePath))
         return -2;
     double version = 1.0;
@@ -327,11 +328,37 @@ int32_t CollectionFile::Load(std::unique_ptr<Collection>& collection, const fs::
     }
     if (!OpenInput(testPath))
         return 0;
+    m_Report.SetSource(testPath.filename().string());
     const int32_t read = ReadTestSections(token, *collection);
     Close();
     if (!read)
         Warn("The test file " + testPath.string() + " holds a section this program does not know.");
-    return read ? 1 : 0;
+    for (const std::string& notice : m_Report.Notices())
+        Warn(notice);
+    // A definition that cannot be read as written is never run with other values.
+    for (const std::string& error : m_Report.Errors())
+        Warn(error);
+    return read && !m_Report.HasErrors() ? 1 : 0;
+}
+
+std::string CollectionFile::GetFindingsMessage() const
+{
+    const bool refused = m_Report.HasErrors();
+    const std::vector<std::string> findings = refused ? m_Report.Errors() : m_Report.Notices();
+    if (findings.empty())
+        return {};
+    std::string text = refused ? "The test cannot be used as its file is written:\n"
+                               : "The test file was read with these changes:\n";
+    for (const std::string& finding : findings)
+        text += "\n" + finding;
+    return text;
+}
+
+std::string CollectionFile::GetFailureReason() const
+{
+    if (m_Report.HasErrors())
+        return m_Report.Errors().front();
+    return m_Warnings.empty() ? std::string() : m_Warnings.back();
 }
 
 int32_t CollectionFile::ReadHeader(std::string& token, double& version, int32_t& type)
@@ -403,9 +430,9 @@ int32_t CollectionFile::ReadTestSections(std::string& token, Collection& collect
     const auto readTable = [&](auto& table, auto readHeader, auto readRow) {
         NextToken(m_Stream, token);
         if (InSection(m_Stream, token))
-            (table.*readHeader)(m_Stream, token);
+            (table.*readHeader)(m_Stream, token, &m_Report);
         while (InSection(m_Stream, token))
-            (table.*readRow)(m_Stream, token);
+            (table.*readRow)(m_Stream, token, &m_Report);
     };
     return ReadSections(token, [&] {
         if (token == "BEGIN_HEADER") {
@@ -565,7 +592,7 @@ int32_t CollectionFile::ReadControls(std::string& token, Collection& collection)
     NextToken(m_Stream, token);
     while (InSection(m_Stream, token)) {
         const std::string key = token;
-        collection.m_Parameters.ReadKey(m_Stream, key, token);
+        collection.m_Parameters.ReadKey(m_Stream, key, token, &m_Report);
         collection.m_SavedParameters = collection.m_Parameters;
     }
     return 1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "collections/chart_settings.h"
+#include "collections/section_line.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -35,8 +36,21 @@ public:
     int32_t SaveTemplate(const std::filesystem::path& path, Collection& collection);
 
     // What the last Load skipped or could not read, one line each (an entry of
-    // an unknown kind, a file that is not one): for the caller to show.
+    // an unknown kind, a file that is not one, and the notices and errors
+    // below): for the caller to show.
     const std::vector<std::string>& GetWarnings() const { return m_Warnings; }
+    // Of the template or test file: values read otherwise than written and
+    // parts ignored, each naming its line; the operator hears of them before
+    // a run.
+    std::vector<std::string> GetNotices() const { return m_Report.Notices(); }
+    // Why the last Load answered 0; empty when it did not, or when the
+    // hardware file was the reason (see GetWarnings).
+    std::vector<std::string> GetErrors() const { return m_Report.Errors(); }
+    // The errors, else the notices, as a message for the operator; empty when
+    // the file read as written.
+    std::string GetFindingsMessage() const;
+    // Why the last Load failed, in one line: its first error, else the last warning.
+    std::string GetFailureReason() const;
     // Larger files are no collection file; they are not read.
     static constexpr std::uintmax_t kMaxFileBytes = 16 * 1024 * 1024;
 
@@ -99,6 +113,7 @@ private:
 
     std::ifstream m_Stream;
     std::vector<std::string> m_Warnings;
+    ReadReport m_Report;
 };
 
 // For each template name: the machine the template was made for (system type,

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/test_paths.h"
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <fstream>
@@ -348,10 +349,11 @@ TEST_F(CollectionFileTest, HardwareOptionsOrder)
     const Case cases[] = {
         {"PreloadSettings 1 150 250 4 5", 15000, 25000, 8, 10, 1.0},
         {"PreloadSettingsEx 1 2 3 4 5 12 100", 2, 3, 10, 10, 1.0},
-        {"TestMode compression AxisDirections 2 1 1", 100, 100, 8, 10, 1.0},
-        {"AxisDirections 2 1 1 TestMode COMPRESSION", 100, 100, 8, 10, -1.0},
+        {"TestMode compression\nAxisDirections 2 1 1", 100, 100, 8, 10, 1.0},
+        {"AxisDirections 2 1 1\nTestMode COMPRESSION", 100, 100, 8, 10, -1.0},
         // An unknown key has no value: the next word is read as a key.
-        {"AxisDirections 2 1 1 CameraExposure TestMode COMPRESSION", 100, 100, 8, 10, -1.0},
+        {"AxisDirections 2 1 1\nCameraExposure TestMode COMPRESSION", 100, 100, 8, 10, -1.0},
+        // Axes beyond the sixth are read past.
         {"PreloadAxisSettings 7 1 2 1 2 1 2 1 2 1 2 1 2 9 9", 100, 100, 1, 2, 1.0},
         // Gains too large for the record saturate rather than turn negative;
         // speeds and accelerations stay within what the controller takes.
@@ -370,15 +372,175 @@ TEST_F(CollectionFileTest, HardwareOptionsOrder)
         EXPECT_EQ(controller->GetAxisDirection(0), c.direction0) << c.body;
         EXPECT_EQ(controller->m_ActiveMotionSettings, controller->m_MotionSettings);
     }
-    // A count beyond the file's words ends with the file (and so applies nothing).
-    for (const char* body : {"AxisDirections 2147483647 -1", "MotionControlAdvancedSettings 2147483647 1"}) {
-        WriteFile(folder / "t.tmt", std::string("BEGIN_HARDWAREOPTS\n") + body);
-        EXPECT_EQ(Load(hardware, folder / "t.tmt"), 1) << body;
-    }
     // A section that runs to the end of the file applies nothing.
     WriteFile(folder / "t.tmt", "BEGIN_HARDWAREOPTS\nSyncPulseDivisor 5\n");
     ASSERT_EQ(Load(hardware, folder / "t.tmt"), 1);
     EXPECT_EQ(collection->GetController()->m_SyncPulseDivisor, -1);
+}
+
+// A template of 4,000 x 6,000.5 um whose hardware options end in `line`.
+std::string TemplateEndingIn(const std::string& line)
+{
+    return "BEGIN_HARDWAREOPTS\nSyncPulseDivisor 5\n" + line +
+           "\n\nBEGIN_CONTROLS\nSampleSizeX_um\t4000\nSampleSizeY_um\t6000.5\n";
+}
+
+TEST_F(CollectionFileTest, ACountedLineIsReadWithinItsLineAndAWrongCountRefusesTheTest)
+{
+    struct Case
+    {
+        std::string line;
+        std::string error; // empty: read
+    };
+    const Case cases[] = {
+        {"AxisDirections 2 1 -1", ""},
+        {"AxisDirections 3 1 -1", "the count 3 does not match the 2 values after it"},
+        {"AxisDirections 2e9 1 -1", "the count 2e9 does not match the 2 values after it"},
+        {"AxisDirections 100 1", "the count 100 does not match the 1 value after it"},
+        {"AxisDirections 1 1 -1", "the count 1 does not match the 2 values after it"},
+        {"AxisDirections -1", "the count -1 does not match the 0 values after it"},
+        {"AxisDirections", "the count is missing"},
+        {"AxisDirections two 1 1", "the count \"two\" is not a whole number"},
+        {"AxisDirections 2 1 up", "direction \"up\" is not a number this program can read"},
+        {"PreloadAxisSettings 2 1 2 1", "the count 2 does not match the 3 values after it (2 for each)"},
+        {"MotionControlAdvancedSettings 1 1 2 3",
+         "the count 1 does not match the 3 values after it (10 for each)"},
+    };
+    for (const Case& c : cases) {
+        WriteFile(folder / "t.tmt", TemplateEndingIn(c.line));
+        EXPECT_EQ(Load(hardware, folder / "t.tmt"), c.error.empty() ? 1 : 0) << c.line;
+        if (c.error.empty()) {
+            EXPECT_TRUE(file.GetErrors().empty()) << c.line;
+            EXPECT_EQ(collection->GetController()->GetAxisDirection(1), -1.0);
+            EXPECT_EQ(collection->m_Parameters.m_SampleSizeY_um, 6000.5);
+            continue;
+        }
+        // The error names the file, the line and what is wrong; the test is not loaded with defaults.
+        ASSERT_EQ(file.GetErrors().size(), 1u) << c.line;
+        EXPECT_EQ(file.GetErrors()[0], "t.tmt, line 3: \"" + c.line + "\": " + c.error + ".");
+        EXPECT_EQ(file.GetWarnings().back(), file.GetErrors()[0]);
+    }
+    // The parameter block's counted lines alike.
+    for (const char* line : {"RangePosLimits 2 0 1000 200000", "RangeForceLimits 1 1 -5"}) {
+        WriteFile(folder / "t.tmt",
+                  std::string("BEGIN_CONTROLS\nSampleSizeX_um 4000\n") + line + "\nSampleSizeY_um 6000.5\n");
+        EXPECT_EQ(Load(hardware, folder / "t.tmt"), 0) << line;
+        ASSERT_EQ(file.GetErrors().size(), 1u);
+        EXPECT_NE(file.GetErrors()[0].find("t.tmt, line 3: \"" + std::string(line) + "\": the count"),
+                  std::string::npos)
+            << file.GetErrors()[0];
+    }
+}
+
+TEST_F(CollectionFileTest, ValuesAreReadFromTheirOwnLineAndQuotedAsWritten)
+{
+    struct Case
+    {
+        std::string controls;
+        std::string error;
+    };
+    const Case cases[] = {
+        // Fewer values than the key takes: the next line's key is not taken as one.
+        {"Spring 1 2 3\nOutputColumns Repeat",
+         "line 2: \"Spring 1 2 3\": the line ends before all its values."},
+        {"SampleSizeX_um 4000abc",
+         "line 2: \"SampleSizeX_um 4000abc\": \"4000abc\" is not a number this program can read."},
+        {"NumTrueStrainSegments 5000000000", "line 2: \"NumTrueStrainSegments 5000000000\": \"5000000000\" "
+                                             "is not a whole number from -2147483648 to 2147483647."},
+        {"NumDataAveragingPoints 2.5", "is not a whole number"},
+        {"SamplingInterval_ms -1", "\"-1\" is not a whole number from 0 to 4294967295."},
+        {"SampleSizeY_um 1e999", "\"1e999\" is not a number this program can read."},
+    };
+    for (const Case& c : cases) {
+        WriteFile(folder / "t.tmt", "BEGIN_CONTROLS\n" + c.controls + "\n");
+        EXPECT_EQ(Load(hardware, folder / "t.tmt"), 0) << c.controls;
+        ASSERT_FALSE(file.GetErrors().empty()) << c.controls;
+        EXPECT_NE(file.GetErrors()[0].find(c.error), std::string::npos) << file.GetErrors()[0];
+    }
+    // Two keys on one line read as they always did.
+    WriteFile(folder / "t.tmt", "BEGIN_CONTROLS\nHoldMode Stress SampleSizeX_um 4000\n");
+    EXPECT_EQ(Load(hardware, folder / "t.tmt"), 1);
+    EXPECT_EQ(collection->m_Parameters.m_SampleSizeX_um, 4000);
+}
+
+TEST_F(CollectionFileTest, ValuesReadOtherwiseThanWrittenAreToldBeforeTheRun)
+{
+    std::string junk;
+    for (int i = 0; i < 5000; ++i)
+        junk += " Junk" + std::to_string(i);
+    struct Case
+    {
+        std::string text;
+        std::string notice;
+    };
+    const Case cases[] = {
+        {"BEGIN_CONTROLS\nOutputColumns Repeat" + junk,
+         "Junk9...\": 5000 of the 5001 columns are none this program knows (the first: \"Junk0\"); the "
+         "data table gets an empty \"InvalidOutputColumn\" column for each."},
+        {"BEGIN_CONTROLS\nResetWarning 5", "t.tmt, line 2: \"ResetWarning 5\": \"5\" is read as 1 (on)."},
+        {"BEGIN_CONTROLS\nZoom 2.4", "the zoom 2.4 is not one of the optics' zoom factors."},
+        {"BEGIN_CONTROLS\nBogus", "t.tmt, line 2: \"Bogus\": not a setting this program knows; ignored."},
+        {"BEGIN_HARDWAREOPTS\nTemperatureSetPoint nan\nBEGIN_CONTROLS",
+         "t.tmt, line 2: \"TemperatureSetPoint nan\": \"nan\" is not a finite number and is read as 0."},
+        {"BEGIN_HARDWAREOPTS\nAxisDirections 7 1 1 1 1 1 1 -1\nBEGIN_CONTROLS",
+         "\"AxisDirections 7 1 1 1 1 1 1 -1\": the values beyond the first 6 are ignored"},
+    };
+    for (const Case& c : cases) {
+        WriteFile(folder / "t.tmt", c.text + "\n");
+        EXPECT_EQ(Load(hardware, folder / "t.tmt"), 1) << c.text.substr(0, 60);
+        ASSERT_EQ(file.GetNotices().size(), 1u) << c.text.substr(0, 60);
+        EXPECT_NE(file.GetNotices()[0].find(c.notice), std::string::npos) << file.GetNotices()[0];
+        EXPECT_NE(std::find(file.GetWarnings().begin(), file.GetWarnings().end(), file.GetNotices()[0]),
+                  file.GetWarnings().end());
+    }
+    // A file of junk keys gives a list one can read.
+    WriteFile(folder / "t.tmt", "BEGIN_CONTROLS\n" + junk + "\n");
+    EXPECT_EQ(Load(hardware, folder / "t.tmt"), 1);
+    ASSERT_EQ(file.GetNotices().size(), ReadReport::kMaxListed + 1);
+    EXPECT_EQ(file.GetNotices().back(), "... and 4980 more.");
+}
+
+TEST_F(CollectionFileTest, ProtocolRowsAreLinesAndTheirValuesAreQuotedAsWritten)
+{
+    const std::string header = "BEGIN_MULTISET\nName\tXMagnitude\tNumReps\tDataFreqHz\tImageFreqHz\n";
+    struct Case
+    {
+        std::string rows;
+        std::string finding; // empty: read as written
+        bool error;
+    };
+    const Case cases[] = {
+        {"A\t5\t2\t10\t1\nB\t-5\t3\t0.1\t0", "", false},
+        {"A\t5\t2\t10\nB\t-5\t3\t0.1\t0",
+         "line 3: \"A 5 2 10\": set 1 has 4 values for the 5 the header names.", true},
+        {"A\t5\t2\t10\t1\t9", "set 1 has 6 values for the 5 the header names.", true},
+        {"A\t5\t5000000000\t10\t1",
+         "set 1, NumReps \"5000000000\" is not a whole number from -2147483648 to 2147483647.", true},
+        {"A\tfive\t2\t10\t1", "set 1, XMagnitude \"five\" is not a number this program can read.", true},
+        {"A\tnan\t2\t10\t1", "set 1, XMagnitude \"nan\" is not a finite number.", true},
+        {"A\t5\t2\t20\t1",
+         "set 1, DataFreqHz \"20\" Hz is not one of the rates offered (1000, 500, 400, 100, 60, "
+         "50, 30, 25, 15, 10, 2.5, 5, 1, 0.1, 0.01, 0.001, 0 Hz).",
+         true},
+        {"A\t5\t2\t10\t2", "set 1, ImageFreqHz \"2\" Hz is not one of the rates offered", true},
+        {"A\t5\t2\t2.5\t1", "line 3: \"A 5 2 2.5 1\": set 1, DataFreqHz 2.5 Hz is read as 5 Hz.", false},
+        {"A\t5\t2\tInvalidDataFrequency\tInvalidImageFrequency",
+         "set 1, DataFreqHz \"InvalidDataFrequency\" is read as 0 (no data rows).", false},
+    };
+    for (const Case& c : cases) {
+        WriteFile(folder / "t.tmt", header + c.rows + "\n");
+        EXPECT_EQ(Load(hardware, folder / "t.tmt"), c.error ? 0 : 1) << c.rows;
+        const std::vector<std::string> findings = c.error ? file.GetErrors() : file.GetNotices();
+        if (c.finding.empty()) {
+            EXPECT_TRUE(file.GetErrors().empty() && file.GetNotices().empty()) << c.rows;
+            ASSERT_EQ(collection->m_Protocol.GetSetCount(), 2);
+            EXPECT_EQ(collection->m_Protocol.GetRepetitions(1), 3);
+            continue;
+        }
+        ASSERT_FALSE(findings.empty()) << c.rows;
+        EXPECT_NE(findings[0].find(c.finding), std::string::npos) << findings[0];
+        EXPECT_EQ(findings[0].rfind("t.tmt, line ", 0), 0u) << findings[0];
+    }
 }
 
 TEST_F(CollectionFileTest, NewTestGetsDefaultChartsFromTheController)

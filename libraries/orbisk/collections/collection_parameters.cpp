@@ -2,7 +2,10 @@
 
 #include "collections/keyword_section.h"
 #include "collections/multi_set_protocol.h"
+#include "collections/section_line.h"
 #include "platform/message_log.h"
+#include "platform/number_text.h"
+#include "platform/text_encoding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -163,117 +166,133 @@ int32_t CollectionParameters::ParseBeam(const std::string& text)
     return text == "Rectangular" ? 0 : text == "Circular" ? 1 : -1;
 }
 
-void CollectionParameters::ReadLimits(std::istream& in, bool force)
+void CollectionParameters::ReadLimits(SectionLine& line, bool force)
 {
-    const int count = ReadIntWord(in);
-    // A count beyond the file's words ends with the file, not after `count` failed reads.
-    for (int i = 0; i < count && !in.fail(); ++i) {
-        const bool on = ReadFlagWord(in);
-        const int minimum = ReadIntWord(in);
-        const int maximum = ReadIntWord(in);
-        if (static_cast<size_t>(i) >= kAxisLimits)
-            continue;
-        RangeLimits& limits = m_RangeLimits[static_cast<size_t>(i)];
+    const auto groups = line.CountedGroups(3, kAxisLimits);
+    for (size_t i = 0; i < groups.size(); ++i) {
+        const std::string what = force ? "force limit" : "position limit";
+        const bool on = line.ToInt(groups[i][0], what) != 0;
+        const int32_t minimum = line.ToInt(groups[i][1], what);
+        const int32_t maximum = line.ToInt(groups[i][2], what);
+        RangeLimits& limits = m_RangeLimits[i];
         if (force) {
             limits.forceOn = on, limits.forceMin = minimum, limits.forceMax = maximum;
         } else {
             limits.positionOn = on, limits.positionMin = minimum, limits.positionMax = maximum;
         }
     }
-    if (count > static_cast<int>(kAxisLimits))
-        MessageLog::GetInstance()->Printf("%s: %d axes given, the values beyond axis %zu are ignored\n",
-                                          force ? "RangeForceLimits" : "RangePosLimits", count, kAxisLimits);
 }
 
-void CollectionParameters::ReadKey(std::istream& in, const std::string& key, std::string& token)
+void CollectionParameters::ReadKey(std::istream& in, const std::string& key, std::string& token,
+                                   ReadReport* report)
 {
+    ReadReport unheard;
+    SectionLine line(in, key, report ? *report : unheard);
     if (const auto* f = Find(key, std::begin(kIntKeys), std::end(kIntKeys))) {
-        this->*(f->member) = ReadIntWord(in);
+        this->*(f->member) = line.Int();
     } else if (const auto* d = Find(key, std::begin(kDoubleKeys), std::end(kDoubleKeys))) {
-        this->*(d->member) = ReadDoubleWord(in);
+        this->*(d->member) = line.Double();
     } else if (const auto* u = Find(key, std::begin(kUnsignedKeys), std::end(kUnsignedKeys))) {
-        this->*(u->member) = TokenUnsigned(ReadWord(in));
+        this->*(u->member) = line.Unsigned();
     } else if (const auto* s = Find(key, std::begin(kSetFlagKeys), std::end(kSetFlagKeys))) {
         this->*(s->member) = true;
     } else if (const auto* v = Find(key, std::begin(kFlagValueKeys), std::end(kFlagValueKeys))) {
-        this->*(v->member) = ReadFlagWord(in);
+        this->*(v->member) = line.Flag();
     } else if (key == "Collage") {
-        m_CollageCount = ReadIntWord(in);
-        m_CollageStep = ReadDoubleWord(in);
-        m_CollageSize = ReadIntWord(in);
+        m_CollageCount = line.Int();
+        m_CollageStep = line.Double();
+        m_CollageSize = line.Int();
     } else if (key == "ZStack") {
-        m_ZStackCount = ReadIntWord(in);
-        m_ZStackStep = ReadDoubleWord(in);
+        m_ZStackCount = line.Int();
+        m_ZStackStep = line.Double();
     } else if (key == "Timestamp") {
-        m_ImageNameUnit = ParseTimeUnits(ReadWord(in));
+        const std::string unit = line.Word();
+        m_ImageNameUnit = ParseTimeUnits(unit);
+        if (m_ImageNameUnit < 0 && !unit.empty())
+            line.Notice("\"" + unit +
+                        "\" is not a time unit of image names (Seconds, Minutes, MilliSeconds, "
+                        "DeciSeconds)");
     } else if (key == "Input") {
-        m_Input = ReadWord(in);
+        m_Input = line.Word();
     } else if (key == "Output") {
-        m_Output = ReadWord(in);
+        m_Output = line.Word();
     } else if (key == "UseConsole") {
         m_UseJoystick = false;
     } else if (key == "SoftLimits") {
         for (size_t axis = 0; axis < 2; ++axis) {
-            m_RangeLimits[axis].positionMin = ReadIntWord(in);
-            m_RangeLimits[axis].positionMax = ReadIntWord(in);
+            m_RangeLimits[axis].positionMin = line.Int();
+            m_RangeLimits[axis].positionMax = line.Int();
             m_RangeLimits[axis].positionOn = true;
         }
     } else if (key == "SoftForceLimits" || key == "SoftForceLimits2") {
         const bool withWords = key == "SoftForceLimits";
         for (size_t axis = 0; axis < 2; ++axis) {
             if (withWords)
-                ReadWord(in);
-            m_RangeLimits[axis].forceMax = ReadIntWord(in);
+                line.Word();
+            m_RangeLimits[axis].forceMax = line.Int();
             m_RangeLimits[axis].forceOn = true;
         }
         m_RangeLimits[1].forceMin = -m_RangeLimits[1].forceMax;
     } else if (key == "RangePosLimits") {
-        ReadLimits(in, false);
+        ReadLimits(line, false);
     } else if (key == "RangeForceLimits") {
-        ReadLimits(in, true);
+        ReadLimits(line, true);
     } else if (key == "TemperatureWarnings") {
-        m_TemperatureWarnings = ReadFlagWord(in);
-        m_TemperatureThreshold = static_cast<float>(ReadDoubleWord(in));
+        m_TemperatureWarnings = line.Flag();
+        m_TemperatureThreshold = static_cast<float>(line.Double());
     } else if (key == "UseSystemCompensation") {
         m_SystemCompensation = 1;
     } else if (key == "HoldMode") {
-        m_HoldByPosition = ReadWord(in) != "Stress";
+        m_HoldByPosition = line.Word() != "Stress";
     } else if (key == "OutputColumns") {
         m_OutputColumns.clear();
-        for (const std::string& word : RestOfLineWords(in))
+        std::vector<std::string> unknown;
+        for (const std::string& word : line.Rest()) {
             m_OutputColumns.push_back(OutputColumn::FromToken(word));
+            if (m_OutputColumns.back().code < 0)
+                unknown.push_back(word);
+        }
+        if (!unknown.empty())
+            line.Notice(FormatInt(static_cast<int64_t>(unknown.size())) + " of the " +
+                        FormatInt(static_cast<int64_t>(m_OutputColumns.size())) +
+                        " columns are none this program knows (the first: \"" + ToUtf8(unknown.front()) +
+                        "\"); the data table gets an empty \"InvalidOutputColumn\" column for each");
     } else if (key == "Beam") {
-        m_BeamShape = ParseBeam(ReadWord(in));
-        m_BeamLength = ReadDoubleWord(in);
-        m_BeamWidth = ReadDoubleWord(in);
+        m_BeamShape = ParseBeam(line.Word());
+        m_BeamLength = line.Double();
+        m_BeamWidth = line.Double();
         if (m_BeamShape == 0)
-            m_BeamThickness = ReadDoubleWord(in);
-        m_BeamModulus = ReadDoubleWord(in);
+            m_BeamThickness = line.Double();
+        m_BeamModulus = line.Double();
     } else if (key == "Spring") {
         m_Spring = true;
         for (double& coefficient : m_SpringCoefficients)
-            coefficient = ReadDoubleWord(in);
-        m_SpringCount = ReadIntWord(in);
+            coefficient = line.Double();
+        m_SpringCount = line.Int();
     } else if (key == "Zoom") {
-        SetZoom(ReadDoubleWord(in));
+        const double factor = line.Double();
+        SetZoom(factor);
+        if (m_ZoomIndex < 0)
+            line.Notice("the zoom " + ExactNumberText(factor) + " is not one of the optics' zoom factors");
     } else if (key == "HoldPhaseControl") {
-        m_HoldPhaseControl = ReadFlagWord(in);
-        m_HoldPhaseLimit = ReadDoubleWord(in);
-        m_HoldPhaseGain = ReadDoubleWord(in);
+        m_HoldPhaseControl = line.Flag();
+        m_HoldPhaseLimit = line.Double();
+        m_HoldPhaseGain = line.Double();
     } else if (key == "TrackingControl") {
-        m_TrackingHalfAxes[0] = ReadIntWord(in);
-        m_TrackingHalfAxes[1] = ReadIntWord(in);
-        m_TrackingSearch[0] = ReadIntWord(in);
-        m_TrackingSearch[1] = ReadIntWord(in);
+        m_TrackingHalfAxes[0] = line.Int();
+        m_TrackingHalfAxes[1] = line.Int();
+        m_TrackingSearch[0] = line.Int();
+        m_TrackingSearch[1] = line.Int();
     } else if (key == "GridOverlay") {
         m_GridOverlay = true;
-        m_GridValue = ReadIntWord(in);
+        m_GridValue = line.Int();
     } else if (key == "ImageStrainOverlay") {
         m_ImageStrainOverlay = true;
-        m_ImageStrainOverlayValue = TokenUnsigned(ReadWord(in));
+        m_ImageStrainOverlayValue = line.Unsigned();
     } else {
         MessageLog::GetInstance()->Write("Unknown Control Parameter Name in Data File\n");
         MessageLog::GetInstance()->Write("\n");
+        line.Notice("not a setting this program knows; ignored");
     }
     NextToken(in, token);
 }

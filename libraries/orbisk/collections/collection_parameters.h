@@ -10,6 +10,9 @@
 
 namespace orbisk {
 
+class ReadReport;
+class SectionLine;
+
 // Soft limits of one machine axis.
 struct RangeLimits
 {
@@ -42,7 +45,9 @@ public:
     CollectionParameters();
 
     // Handles one key with its values, then reads the next word into `token`.
-    void ReadKey(std::istream& in, const std::string& key, std::string& token);
+    // The values come from the key's own line; what cannot be read as written
+    // goes to `report`.
+    void ReadKey(std::istream& in, const std::string& key, std::string& token, ReadReport* report = nullptr);
     void Write(std::ostream& out, int32_t collectionType, int axisCount) const;
     bool IsChanged(const CollectionParameters& saved, int32_t collectionType, int axisCount) const;
     void ResetOutputColumns();
@@ -113,7 +118,7 @@ public:
     uint32_t m_ImageStrainOverlayValue = 0;
 
 private:
-    void ReadLimits(std::istream& in, bool force);
+    void ReadLimits(SectionLine& line, bool force);
 };
 
 } // namespace orbisk

@@ -2,6 +2,7 @@
 
 #include "collections/keyword_section.h"
 #include "collections/multi_set_protocol.h"
+#include "collections/section_line.h"
 #include "platform/message_log.h"
 
 #include "testing/log_capture.h"
@@ -14,14 +15,14 @@ namespace orbisk {
 namespace {
 
 // Reads a BEGIN_CONTROLS body as the collection file reader does.
-void ReadControls(CollectionParameters& parameters, const std::string& body)
+void ReadControls(CollectionParameters& parameters, const std::string& body, ReadReport* report = nullptr)
 {
     std::istringstream in(body);
     std::string token;
     NextToken(in, token);
     while (InSection(in, token)) {
         const std::string key = token;
-        parameters.ReadKey(in, key, token);
+        parameters.ReadKey(in, key, token, report);
     }
 }
 
@@ -67,19 +68,30 @@ TEST(CollectionParametersTest, RangeForceLimitsFollowLoadCellUntilCleared)
 
 TEST(CollectionParametersTest, LimitCountsBeyondSixAreReadAndDropped)
 {
-    LogCapture log;
     CollectionParameters parameters;
-    ReadControls(parameters, "RangePosLimits 7 1 1 2 1 1 2 1 1 2 1 1 2 1 1 2 1 3 4 1 8 9 ZeroWarning 0\n");
+    ReadReport report;
+    ReadControls(parameters, "RangePosLimits 7 1 1 2 1 1 2 1 1 2 1 1 2 1 1 2 1 3 4 1 8 9\nZeroWarning 0\n",
+                 &report);
     EXPECT_EQ(parameters.m_RangeLimits[5].positionMax, 4);
     EXPECT_FALSE(parameters.m_ZeroWarning); // the seventh group did not shift the next key
-    EXPECT_NE(log.Text().find("RangePosLimits"), std::string::npos);
+    EXPECT_TRUE(report.Errors().empty());
+    ASSERT_EQ(report.Notices().size(), 1u);
+    EXPECT_EQ(report.Notices()[0].rfind("line 1: \"RangePosLimits 7 ", 0), 0u) << report.Notices()[0];
 }
 
-TEST(CollectionParametersTest, LimitCountBeyondTheFileEndsWithTheFile)
+TEST(CollectionParametersTest, ALimitCountThatDoesNotMatchItsValuesReadsNoneOfThem)
 {
-    CollectionParameters parameters;
-    ReadControls(parameters, "RangeForceLimits 2147483647 1 -5 5");
-    EXPECT_EQ(parameters.m_RangeLimits[0].forceMax, 5);
+    for (const char* line :
+         {"RangeForceLimits 2147483647 1 -5 5", "RangeForceLimits 2 1 -5 5", "RangeForceLimits 1 1 -5 5 1"}) {
+        CollectionParameters parameters;
+        ReadReport report;
+        ReadControls(parameters, std::string(line) + "\nZeroWarning 0\n", &report);
+        EXPECT_EQ(parameters.m_RangeLimits[0].forceMax, -1) << line;
+        EXPECT_FALSE(parameters.m_ZeroWarning) << line;
+        ASSERT_EQ(report.Errors().size(), 1u) << line;
+        EXPECT_EQ(report.Errors()[0].rfind("line 1: \"" + std::string(line) + "\": the count ", 0), 0u)
+            << report.Errors()[0];
+    }
 }
 
 TEST(CollectionParametersTest, ZoomTable)

@@ -1,8 +1,9 @@
 // The BEGIN_HARDWAREOPTS section: the hardware settings that belong to a test.
-#include "collections/collection.h"
 #include "collections/collect_veltrane_biaxial.h"
+#include "collections/collection.h"
 #include "collections/collection_file.h"
 #include "collections/keyword_section.h"
+#include "collections/section_line.h"
 #include "devices/device_type.h"
 #include "devices/gen2/vt_gen2.h"
 #include "devices/vt_controller.h"
@@ -52,24 +53,6 @@ struct HardwareOptions
     std::array<double, kAxes> directions{1, 1, 1, 1, 1, 1};
 };
 
-// Reads "n" and then n groups of `perAxis` words; groups beyond the sixth axis
-// are read past and reported.
-template <typename Store> void ReadAxisGroups(std::istream& in, const char* key, int perAxis, Store store)
-{
-    const int count = ReadIntWord(in);
-    // A count beyond the file's words ends with the file, not after `count` failed reads.
-    for (int axis = 0; axis < count && !in.fail(); ++axis) {
-        std::vector<std::string> words;
-        for (int i = 0; i < perAxis; ++i)
-            words.push_back(ReadWord(in));
-        if (static_cast<size_t>(axis) < kAxes)
-            store(static_cast<size_t>(axis), words);
-    }
-    if (count > static_cast<int>(kAxes))
-        MessageLog::GetInstance()->Printf("%s: %d axes given, the values beyond axis %zu are ignored\n", key,
-                                          count, kAxes);
-}
-
 // A camera key without the "2" of the second camera; empty for any other key,
 // which has no value to read.
 std::string CameraKey(const std::string& key)
@@ -98,83 +81,86 @@ int32_t CollectionFile::ReadHardwareOptions(std::string& token, Collection& coll
         if (m_Stream.fail())
             return 1; // a section that runs to the end of the file applies nothing
         const std::string key = token;
+        SectionLine line(m_Stream, key, m_Report);
         if (key == "TemplateHardwareVersion") {
-            options.templateHardwareVersion = ReadIntWord(m_Stream);
+            options.templateHardwareVersion = line.Int();
         } else if (key == "TemperatureSetPoint") {
-            options.temperatureSetPoint = ReadDoubleWord(m_Stream);
+            options.temperatureSetPoint = line.Double();
         } else if (key == "PreloadSettings" || key == "PreloadSettingsEx" || key == "PreloadSettingsEx2") {
             options.preloadGiven = true;
             for (int32_t& value : options.preload)
-                value = ReadIntWord(m_Stream);
+                value = line.Int();
             options.firstVelocity = 8;
             options.firstAcceleration = 10;
             options.gainScale = 1;
             if (key != "PreloadSettings") {
-                options.firstVelocity = ReadIntWord(m_Stream);
+                options.firstVelocity = line.Int();
                 if (key == "PreloadSettingsEx2")
-                    options.firstAcceleration = ReadIntWord(m_Stream);
-                options.gainScale = ReadIntWord(m_Stream);
+                    options.firstAcceleration = line.Int();
+                options.gainScale = line.Int();
             }
         } else if (key == "PreloadAxisSettings") {
             options.axisPreloadGiven = true;
-            ReadAxisGroups(m_Stream, "PreloadAxisSettings", 2,
-                           [&](size_t axis, const std::vector<std::string>& w) {
-                               options.axisVelocity[axis] = TokenInt(w[0]);
-                               options.axisAcceleration[axis] = TokenInt(w[1]);
-                           });
+            const auto groups = line.CountedGroups(2, kAxes);
+            for (size_t axis = 0; axis < groups.size(); ++axis) {
+                options.axisVelocity[axis] = line.ToInt(groups[axis][0], "velocity");
+                options.axisAcceleration[axis] = line.ToInt(groups[axis][1], "acceleration");
+            }
         } else if (key == "MotionControlAdvancedSettings") {
             options.loops.clear();
-            ReadAxisGroups(m_Stream, "MotionControlAdvancedSettings", 10,
-                           [&](size_t, const std::vector<std::string>& w) {
-                               std::array<double, 10> values{};
-                               for (size_t i = 0; i < values.size(); ++i)
-                                   values[i] = TokenDouble(w[i]);
-                               options.loops.push_back(values);
-                           });
+            for (const std::vector<std::string>& group : line.CountedGroups(10, kAxes)) {
+                std::array<double, 10> values{};
+                for (size_t i = 0; i < values.size(); ++i)
+                    values[i] = i % 5 == 0 ? line.ToInt(group[i], "loop mode") : line.ToDouble(group[i], {});
+                options.loops.push_back(values);
+            }
         } else if (key == "IdleCurrent") {
-            options.idleCurrent = ReadIntWord(m_Stream);
+            options.idleCurrent = line.Int();
         } else if (key == "SyncPulseDivisor") {
-            options.syncPulseDivisor = ReadIntWord(m_Stream);
+            options.syncPulseDivisor = line.Int();
         } else if (key == "TestMode") {
-            options.directions[0] = UpperAscii(ReadWord(m_Stream)) == "COMPRESSION" ? -1.0 : 1.0;
+            options.directions[0] = UpperAscii(line.Word()) == "COMPRESSION" ? -1.0 : 1.0;
         } else if (key == "AxisDirections") {
-            ReadAxisGroups(m_Stream, "AxisDirections", 1,
-                           [&](size_t axis, const std::vector<std::string>& w) {
-                               options.directions[axis] = TokenDouble(w[0]);
-                           });
+            const auto groups = line.CountedGroups(1, kAxes);
+            for (size_t axis = 0; axis < groups.size(); ++axis)
+                options.directions[axis] = line.ToDouble(groups[axis][0], "direction");
         } else if (const std::string name = CameraKey(key); !name.empty()) {
             const bool second = key.back() == '2';
             HardwareOptions::CameraOptions& camera = options.cameras[second ? 1 : 0];
-            const std::string value = ReadWord(m_Stream);
-            const bool automatic = !second && UpperAscii(value) == "AUTO";
+            const std::string value = line.Word();
+            const bool automatic = UpperAscii(value) == "AUTO";
+            if (automatic && second && (name == "CameraShutter" || name == "CameraGain"))
+                line.Notice("the second camera has no automatic setting; it is read as 0");
+            const auto number = [&] { return automatic ? 0.0 : line.ToDouble(value, {}); };
             if (name == "CameraShutter") {
-                camera.autoShutter |= automatic;
-                if (!automatic)
-                    camera.shutter = TokenDouble(value);
+                camera.autoShutter |= automatic && !second;
+                if (!automatic || second)
+                    camera.shutter = number();
             } else if (name == "CameraGain") {
-                camera.autoGain |= automatic;
-                if (!automatic)
-                    camera.gain = TokenDouble(value);
+                camera.autoGain |= automatic && !second;
+                if (!automatic || second)
+                    camera.gain = number();
             } else if (name == "CameraResolution") {
-                camera.resolution = TokenInt(value);
+                camera.resolution = line.ToInt(value, {});
             } else if (name == "CameraType") {
                 camera.type = value;
             } else {
-                camera.focus = TokenDouble(value);
+                camera.focus = line.ToDouble(value, {});
             }
         } else if (key == "CameraOrientation") {
-            options.cameraOrientation = ReadIntWord(m_Stream);
+            options.cameraOrientation = line.Int();
         } else if (key == "CameraROI" || key == "CameraROI2") {
             CameraRoi roi;
             roi.enabled = true;
-            roi.x = ReadIntWord(m_Stream);
-            roi.y = ReadIntWord(m_Stream);
-            roi.width = ReadIntWord(m_Stream);
-            roi.height = ReadIntWord(m_Stream);
+            roi.x = line.Int();
+            roi.y = line.Int();
+            roi.width = line.Int();
+            roi.height = line.Int();
             options.cameras[key == "CameraROI2" ? 1 : 0].roi = roi;
         } else {
             MessageLog::GetInstance()->Write("Unknown Control Parameter Name in Data File\n");
             MessageLog::GetInstance()->Write("\n");
+            line.Notice("not a setting this program knows; ignored");
         }
         NextToken(m_Stream, token);
     }

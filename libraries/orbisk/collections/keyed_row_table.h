@@ -1,6 +1,7 @@
 #pragma once
 
 #include "collections/keyword_section.h"
+#include "collections/section_line.h"
 
 #include <cstdint>
 #include <istream>
@@ -19,20 +20,29 @@ public:
     static int32_t ParseKey(const std::string& key) { return Fields::ParseKey(key); }
     static std::string KeyToString(int32_t code) { return Fields::KeyToString(code); }
 
-    void ReadHeader(std::istream& in, std::string& token)
+    void ReadHeader(std::istream& in, std::string& token, ReadReport* = nullptr)
     {
         Clear();
         m_Columns = ReadColumnHeader(in, token, Fields::ParseKey);
     }
 
-    void ReadRow(std::istream& in, std::string& token)
+    // A row is one line with a value for each column; another count is an
+    // error in `report` naming the line.
+    void ReadRow(std::istream& in, std::string& token, ReadReport* report = nullptr)
     {
+        ReadReport unheard;
+        SectionLine line(in, token, report ? *report : unheard);
+        std::vector<std::string> words{token};
+        for (std::string& word : line.Rest())
+            words.push_back(std::move(word));
+        if (words.size() != m_Columns.size())
+            line.Error("the row has " + std::to_string(words.size()) + " values for the " +
+                       std::to_string(m_Columns.size()) + " columns of the header");
         Row row;
-        for (int32_t code : m_Columns) {
-            Fields::Read(row, code, token);
-            NextToken(in, token);
-        }
+        for (size_t i = 0; i < m_Columns.size() && i < words.size(); ++i)
+            Fields::Read(row, m_Columns[i], words[i]);
         m_Rows.push_back(row);
+        NextToken(in, token);
     }
 
     // Columns with an unknown key are read past and not written, so the rows

@@ -7,6 +7,8 @@
 
 namespace orbisk {
 
+class ReadReport;
+
 enum ControlMode : int32_t
 {
     ModeDisp = 0,
@@ -161,8 +163,12 @@ public:
     bool UsesDispFromImageOnAnyAxis(int axisCount) const;
 
     // --- text form (BEGIN_MULTISET body)
-    void ReadHeader(std::istream& in, std::string& token);
-    void ReadSetRow(std::istream& in, std::string& token);
+    // A row is one line with a value for each column of the header: a line
+    // with more or fewer values, or a value that is not of its column, is an
+    // error in `report` naming the line; a value read otherwise than written is
+    // a notice there.
+    void ReadHeader(std::istream& in, std::string& token, ReadReport* report = nullptr);
+    void ReadSetRow(std::istream& in, std::string& token, ReadReport* report = nullptr);
     // Refuses (false, nothing written) a protocol whose names or SendCOM texts
     // would not read back.
     bool Write(std::ostream& out, int32_t collectionType, int axisCount);

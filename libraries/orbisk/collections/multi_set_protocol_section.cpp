@@ -2,15 +2,19 @@
 #include "collections/multi_set_protocol.h"
 
 #include "collections/keyword_section.h"
+#include "collections/section_line.h"
 #include "platform/message_log.h"
+#include "platform/number_text.h"
 #include "platform/text_encoding.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <istream>
 #include <ostream>
 #include <string_view>
+#include <vector>
 
 namespace orbisk {
 
@@ -69,25 +73,6 @@ constexpr std::array<double, 17> kDataRates{1000, 500, 400, 100, 60,  50,   30, 
 constexpr std::array<int32_t, 17> kDataRateIndex{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 10, 11, 12, 13, 14, 15};
 constexpr std::array<double, 12> kImageRates{0, 0.001, 0.01, 0.1, 1, 5, 10, 15, 25, 30, 50, 60};
 
-// A number of a set as the file has it: "nan", "inf" and values beyond a
-// double stay what they are (the run refuses them) instead of reading as 0 or
-// as a different number; a word that is no number reads as 0.
-double SetNumber(const std::string& token)
-{
-    std::string_view text = token;
-    while (!text.empty() && (text.front() == ' ' || text.front() == '+'))
-        text.remove_prefix(1);
-    double value = 0.0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    (void)end;
-    if (ec == std::errc::result_out_of_range) {
-        if (text.find("e-") != std::string_view::npos || text.find("E-") != std::string_view::npos)
-            return 0.0; // too small for a double
-        return text.front() == '-' ? -HUGE_VAL : HUGE_VAL;
-    }
-    return ec == std::errc() ? value : 0.0;
-}
-
 // A set name is one word on file: spaces travel as "[_]".
 std::string EscapeName(const std::string& name)
 {
@@ -121,6 +106,35 @@ int32_t IndexOf(double value, const double* rates, size_t count)
         if (value == rates[i])
             return static_cast<int32_t>(i);
     return -1;
+}
+
+// A data or image rate as the file writes it: one of the rates offered, or the
+// name written for a rate that is none of them (which reads as no rows or no
+// images, with a notice). Any other value is an error.
+int32_t ReadFrequency(SectionLine& line, const std::string& word, const std::string& key, bool image)
+{
+    const char* const invalid = image ? "InvalidImageFrequency" : "InvalidDataFrequency";
+    if (word == invalid) {
+        line.Notice(key + " \"" + word + "\" is read as 0 (no " + (image ? "images" : "data rows") + ")");
+        return image ? MultiSetProtocol::ParseImageFrequency(word)
+                     : MultiSetProtocol::ParseDataFrequency(word);
+    }
+    double value = 0;
+    const int32_t index = !ParseDouble(word, value) ? -1
+                                                    : (image ? MultiSetProtocol::ParseImageFrequency(word)
+                                                             : MultiSetProtocol::ParseDataFrequency(word));
+    if (index < 0) {
+        std::string offered;
+        const auto& rates = image ? std::vector<double>(kImageRates.begin(), kImageRates.end())
+                                  : std::vector<double>(kDataRates.begin(), kDataRates.end());
+        for (double rate : rates)
+            offered += (offered.empty() ? "" : ", ") + NumberText(rate);
+        line.Error(key + " \"" + ToUtf8(word) + "\" Hz is not one of the rates offered (" + offered + " Hz)");
+    } else if (!image && NumberText(value) != MultiSetProtocol::DataFrequencyToString(index)) {
+        line.Notice(key + " " + word + " Hz is read as " + MultiSetProtocol::DataFrequencyToString(index) +
+                    " Hz");
+    }
+    return index;
 }
 
 } // namespace
@@ -216,102 +230,138 @@ bool MultiSetProtocol::IsValidSendComText(const std::string& text)
     return text.size() <= kMaxSendComText && text.find_first_of(" \t\r\n\v\f") == std::string::npos;
 }
 
-void MultiSetProtocol::ReadHeader(std::istream& in, std::string& token)
+void MultiSetProtocol::ReadHeader(std::istream& in, std::string& token, ReadReport* report)
 {
+    ReadReport unheard;
+    ReadReport& findings = report ? *report : unheard;
     m_Columns.clear();
     m_Sets.clear();
     if (token == "RepeatAll") {
-        m_RepeatAll = TokenUnsigned(ReadWord(in));
+        SectionLine line(in, token, findings);
+        m_RepeatAll = line.Unsigned();
         NextToken(in, token);
     } else {
         m_RepeatAll = 1;
     }
-    m_Columns = ReadColumnHeader(in, token, ParseKeyword);
+    SectionLine header(in, token, findings);
+    std::vector<std::string> keys{token};
+    for (const std::string& key : header.Rest())
+        keys.push_back(key);
+    for (const std::string& key : keys) {
+        m_Columns.push_back(ParseKeyword(key));
+        if (m_Columns.back() < 0)
+            header.Notice("the column \"" + ToUtf8(key) +
+                          "\" is none this program knows; its values are ignored");
+    }
+    NextToken(in, token);
 }
 
-void MultiSetProtocol::ReadSetRow(std::istream& in, std::string& token)
+void MultiSetProtocol::ReadSetRow(std::istream& in, std::string& token, ReadReport* report)
 {
+    ReadReport unheard;
+    SectionLine line(in, token, report ? *report : unheard);
+    std::vector<std::string> words{token};
+    for (std::string& word : line.Rest())
+        words.push_back(std::move(word));
+    const size_t needed =
+        m_Columns.size() + static_cast<size_t>(std::count(m_Columns.begin(), m_Columns.end(), ColSendCom));
     ProtocolSet set;
+    const std::string at = "set " + FormatInt(static_cast<int64_t>(m_Sets.size()) + 1);
+    if (words.size() != needed)
+        line.Error(at + " has " + FormatInt(static_cast<int64_t>(words.size())) + " values for the " +
+                   FormatInt(static_cast<int64_t>(needed)) + " the header names");
+    // A code this program does not know; the names it writes for such codes read back as they were.
+    const auto code = [&](int32_t parsed, const std::string& word, const std::string& key) {
+        if (parsed < 0 && word.rfind("Invalid", 0) != 0)
+            line.Error(at + ", " + key + " \"" + ToUtf8(word) + "\" is none this program knows");
+        return parsed;
+    };
+    size_t next = 0;
     for (int32_t column : m_Columns) {
+        if (next >= words.size())
+            break;
+        const std::string& word = words[next++];
+        const std::string key = at + ", " + KeywordToString(column);
         if (column >= ColXMode && column < ColStretch) {
             const int axis = (column - ColXMode) / 6;
             switch ((column - ColXMode) % 6) {
             case 0:
-                set.mode[axis] = ParseMode(token);
+                set.mode[axis] = code(ParseMode(word), word, key);
                 break;
             case 1:
-                set.function[axis] = ParseFunction(token);
+                set.function[axis] = code(ParseFunction(word), word, key);
                 break;
             case 2:
-                set.units[axis] = ParseUnits(token);
+                set.units[axis] = code(ParseUnits(word), word, key);
                 break;
             case 3:
-                set.magnitude[axis] = SetNumber(token);
+                set.magnitude[axis] = line.ToDouble(word, key, true);
                 break;
             case 4:
-                set.preloadType[axis] = ParsePreloadType(token);
+                set.preloadType[axis] = code(ParsePreloadType(word), word, key);
                 break;
             default:
-                set.preloadMagnitude[axis] = SetNumber(token);
+                set.preloadMagnitude[axis] = line.ToDouble(word, key, true);
                 break;
             }
-        } else {
-            switch (column) {
-            case ColName:
-                set.name = ToUtf8(UnescapeName(token));
-                break;
-            case ColAxis:
-                set.axis = ParseAxis(UpperAscii(token));
-                break;
-            case ColStretch:
-                set.stretchDuration = SetNumber(token);
-                break;
-            case ColRecovery:
-                set.recoveryDuration = SetNumber(token);
-                break;
-            case ColHold:
-                set.holdTime = SetNumber(token);
-                break;
-            case ColRest:
-                set.restTime = SetNumber(token);
-                break;
-            case ColReps:
-                set.repetitions = TokenInt(token);
-                break;
-            case ColDataFreq:
-                set.dataFrequencyIndex = ParseDataFrequency(token);
-                break;
-            case ColImageFreq:
-                set.imageFrequencyIndex = ParseImageFrequency(token);
-                break;
-            case ColTolerance:
-                set.tolerance = SetNumber(token);
-                break;
-            case ColTolCorOver:
-                set.tolCorOver = TokenInt(token) != 0;
-                break;
-            case ColSendCom:
-                set.sendCom = TokenInt(token) != 0;
-                set.sendComText = ReadWord(in);
-                if (!set.sendComText.empty())
-                    set.sendComText.erase(0, 1);
-                if (!IsValidSendComText(set.sendComText)) {
-                    // The data link takes lines of at most 79 characters: a longer one is not used.
-                    MessageLog::GetInstance()->Printf(
-                        "SendCOM text of set \"%s\" is longer than %zu characters "
-                        "and is not used\n",
-                        set.name.c_str(), kMaxSendComText);
-                    set.sendCom = false;
-                    set.sendComText.clear();
-                }
-                break;
-            default:
-                break;
-            }
+            continue;
         }
-        NextToken(in, token);
+        switch (column) {
+        case ColName:
+            set.name = ToUtf8(UnescapeName(word));
+            break;
+        case ColAxis:
+            set.axis = code(ParseAxis(UpperAscii(word)), word, key);
+            break;
+        case ColStretch:
+            set.stretchDuration = line.ToDouble(word, key, true);
+            break;
+        case ColRecovery:
+            set.recoveryDuration = line.ToDouble(word, key, true);
+            break;
+        case ColHold:
+            set.holdTime = line.ToDouble(word, key, true);
+            break;
+        case ColRest:
+            set.restTime = line.ToDouble(word, key, true);
+            break;
+        case ColReps:
+            set.repetitions = line.ToInt(word, key);
+            break;
+        case ColDataFreq:
+            set.dataFrequencyIndex = ReadFrequency(line, word, key, false);
+            break;
+        case ColImageFreq:
+            set.imageFrequencyIndex = ReadFrequency(line, word, key, true);
+            break;
+        case ColTolerance:
+            set.tolerance = line.ToDouble(word, key, true);
+            break;
+        case ColTolCorOver:
+            set.tolCorOver = line.ToInt(word, key) != 0;
+            break;
+        case ColSendCom:
+            set.sendCom = line.ToInt(word, key) != 0;
+            set.sendComText = next < words.size() ? words[next++] : std::string();
+            if (!set.sendComText.empty())
+                set.sendComText.erase(0, 1);
+            if (!IsValidSendComText(set.sendComText)) {
+                // The data link takes lines of at most 79 characters: a longer one is not used.
+                MessageLog::GetInstance()->Printf("SendCOM text of set \"%s\" is longer than %zu characters "
+                                                  "and is not used\n",
+                                                  set.name.c_str(), kMaxSendComText);
+                line.Notice(at + ": the SendCOM text is longer than " +
+                            FormatInt(static_cast<int64_t>(kMaxSendComText)) + " characters and is not used");
+                set.sendCom = false;
+                set.sendComText.clear();
+            }
+            break;
+        default:
+            break;
+        }
     }
     m_Sets.push_back(set);
+    NextToken(in, token);
 }
 
 void MultiSetProtocol::BuildColumns(int32_t collectionType, int axisCount)
