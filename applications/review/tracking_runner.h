@@ -3,6 +3,8 @@
 #include "review/object_data.h"
 #include "review/tracking_set.h"
 
+#include "platform/busy_runner.h"
+
 #include "tracking/opencv_match.h"
 #include "tracking/polygon_template.h"
 
@@ -31,17 +33,25 @@ public:
     virtual bool Step() = 0;
 };
 
-// A run behind a busy window, which shows no count: it ends at the next
-// point once `cancel` is set.
-class CancelFlagProgress final : public TrackingProgress
+// A run behind a busy window: its steps are the window's, and it ends at the
+// next step once `cancel` is set.
+class BusyWindowProgress final : public TrackingProgress
 {
 public:
-    explicit CancelFlagProgress(const std::atomic<bool>& cancel) : m_Cancel(cancel) {}
-    void Start(int) override {}
-    bool Step() override { return !m_Cancel; }
+    BusyWindowProgress(const std::atomic<bool>& cancel, orbisk::BusyProgress& window)
+        : m_Cancel(cancel), m_Window(window)
+    {
+    }
+    void Start(int total) override { m_Window.SetSteps(total); }
+    bool Step() override
+    {
+        m_Window.Step();
+        return !m_Cancel;
+    }
 
 private:
     const std::atomic<bool>& m_Cancel;
+    orbisk::BusyProgress& m_Window;
 };
 
 // The texts of a run's progress row: "%.0f %%" of floor(count * 100 / total)

@@ -2,6 +2,9 @@
 
 #include "controls/progress_wnd.h"
 
+#include <algorithm>
+#include <memory>
+
 namespace controls {
 
 QtBusyRunner::QtBusyRunner(QWidget* parent, QString title, CancelAnswers cancelAnswers)
@@ -39,8 +42,57 @@ void QtBusyRunner::JoinFinished()
     });
 }
 
-void QtBusyRunner::Run(const std::string& text, std::function<bool(const std::atomic<bool>& cancel)> work,
-                       std::function<void(bool ok, bool cancelled)> done)
+namespace {
+
+// The steps a worker counts, shown in the progress window: the counts are
+// atomics, and a step posts an update to the GUI thread only when none is on
+// its way, however many threads step at once.
+class WindowProgress final : public orbisk::BusyProgress, public std::enable_shared_from_this<WindowProgress>
+{
+public:
+    WindowProgress(QObject& context, QPointer<CProgressWnd> window)
+        : m_Context(context), m_Window(std::move(window))
+    {
+    }
+    void SetSteps(int total) override
+    {
+        m_Total = total;
+        Post();
+    }
+    void Step() override
+    {
+        ++m_Done;
+        Post();
+    }
+
+private:
+    void Post()
+    {
+        if (m_Posted.exchange(true))
+            return;
+        QMetaObject::invokeMethod(
+            &m_Context,
+            [self = shared_from_this()] {
+                self->m_Posted = false;
+                CProgressWnd* window = self->m_Window;
+                if (!window || window->IsDestroyed() || self->m_Total <= 0)
+                    return;
+                window->SetRange(0, self->m_Total);
+                window->SetPos(std::min<int>(self->m_Done, self->m_Total));
+            },
+            Qt::QueuedConnection);
+    }
+
+    QObject& m_Context;
+    QPointer<CProgressWnd> m_Window;
+    std::atomic<int> m_Total = 0;
+    std::atomic<int> m_Done = 0;
+    std::atomic<bool> m_Posted = false;
+};
+
+} // namespace
+
+void QtBusyRunner::RunCounted(const std::string& text, CountedWork work, Done done)
 {
     JoinFinished();
     auto cancel = std::make_shared<std::atomic<bool>>(false);
@@ -70,26 +122,29 @@ void QtBusyRunner::Run(const std::string& text, std::function<bool(const std::at
         }
     });
     ++m_Running;
-    std::thread thread([this, work = std::move(work), cancel, finished, answered, finish, progress, blocked] {
-        const bool ok = work(*cancel);
-        QMetaObject::invokeMethod(
-            &m_Ends,
-            [this, ok, cancel, answered, finish, progress, blocked] {
-                if (progress) {
-                    progress->DestroyWindow();
-                    progress->deleteLater();
-                }
-                if (blocked)
-                    blocked->setEnabled(true);
-                if (!*answered) {
-                    *answered = true;
-                    (*finish)(ok, *cancel);
-                }
-                --m_Running;
-            },
-            Qt::QueuedConnection);
-        *finished = true;
-    });
+    // Its updates go through the runs' ends: dropped with them when the runner goes.
+    auto steps = std::make_shared<WindowProgress>(m_Ends, progress);
+    std::thread thread(
+        [this, work = std::move(work), cancel, finished, answered, finish, progress, blocked, steps] {
+            const bool ok = work(*cancel, *steps);
+            QMetaObject::invokeMethod(
+                &m_Ends,
+                [this, ok, cancel, answered, finish, progress, blocked, steps] {
+                    if (progress) {
+                        progress->DestroyWindow();
+                        progress->deleteLater();
+                    }
+                    if (blocked)
+                        blocked->setEnabled(true);
+                    if (!*answered) {
+                        *answered = true;
+                        (*finish)(ok, *cancel);
+                    }
+                    --m_Running;
+                },
+                Qt::QueuedConnection);
+            *finished = true;
+        });
     m_Workers.push_back({std::move(thread), cancel, finished});
 }
 

@@ -15,9 +15,9 @@
 namespace controls {
 
 // Runs long work on a worker behind the progress window, which keeps the
-// program's windows disabled meanwhile. What Cancel does is the owner's choice:
-// connecting a machine waits for the work to see the flag and end, opening a
-// file hands control back at once and throws the late result away.
+// program's windows disabled meanwhile and shows the steps the work counts. What Cancel does is the owner's
+// choice: connecting a machine waits for the work to see the flag and end, opening a file hands control back
+// at once and throws the late result away.
 class QtBusyRunner final : public orbisk::BusyRunner
 {
 public:
@@ -30,8 +30,7 @@ public:
     QtBusyRunner(QWidget* parent, QString title, CancelAnswers cancelAnswers);
     ~QtBusyRunner() override;
 
-    void Run(const std::string& text, std::function<bool(const std::atomic<bool>& cancel)> work,
-             std::function<void(bool ok, bool cancelled)> done) override;
+    void RunCounted(const std::string& text, CountedWork work, Done done) override;
     // Presses Cancel for every run still working: at the end of the program.
     void CancelAll();
     // Waits for every worker: at the end of the program, once no question can block them.

@@ -1,8 +1,10 @@
 #include "controls/busy_runner_window.h"
 
+#include "controls/progress_time_bar.h"
 #include "controls/progress_wnd.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QPushButton>
 #include <QTest>
 
@@ -13,6 +15,7 @@
 #include <optional>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace controls {
 namespace {
@@ -114,6 +117,61 @@ TEST(QtBusyRunner, CancelHandsControlBackAtOnceWhenTheOwnerSaysSo)
     QApplication::processEvents();
     EXPECT_EQ(*result, std::make_pair(false, true));
     EXPECT_EQ(answers, 1);
+}
+
+// Work that counts its steps, from several threads at once, moves the
+// window's bar and caption; the window shows its text, its bar's trough and
+// Cancel from the start.
+TEST(QtBusyRunner, CountedStepsMoveTheWindowsBar)
+{
+    QWidget owner;
+    owner.resize(600, 400);
+    owner.show();
+    QtBusyRunner runner(&owner, "Quenmark", QtBusyRunner::CancelAnswers::AtOnce);
+    std::atomic<bool> release = false;
+    std::atomic<bool> stepped = false;
+    bool ended = false;
+    runner.RunCounted(
+        "Tracking...",
+        [&](const std::atomic<bool>& cancel, orbisk::BusyProgress& progress) {
+            progress.SetSteps(40);
+            std::vector<std::thread> threads;
+            for (int t = 0; t < 4; ++t)
+                threads.emplace_back([&progress] {
+                    for (int i = 0; i < 5; ++i)
+                        progress.Step();
+                });
+            for (std::thread& thread : threads)
+                thread.join();
+            stepped = true;
+            while (!release && !cancel)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            return true;
+        },
+        [&](bool, bool) { ended = true; });
+    CProgressWnd* window = ShownProgressWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->Text(), "Tracking...");
+    EXPECT_TRUE(window->CancelButton()->isVisible());
+    const QImage before = window->Bar()->grab().toImage();
+    EXPECT_NE(before.pixelColor(0, before.height() / 2), window->palette().window().color());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stepped && window->Pos() == 20; }, 10000));
+    EXPECT_EQ(window->Bar()->maximum(), 40);
+    EXPECT_EQ(window->windowTitle(), "Quenmark [50%]");
+    // The filled blocks reach across the left half of the bar, none into the right.
+    const QImage half = window->Bar()->grab().toImage();
+    const QColor fill = window->palette().highlight().color();
+    const auto filled = [&](int from, int to) {
+        int pixels = 0;
+        for (int x = from; x < to; ++x)
+            pixels += half.pixelColor(x, half.height() / 2) == fill ? 1 : 0;
+        return pixels;
+    };
+    EXPECT_GT(filled(0, half.width() / 2), half.width() / 4);
+    EXPECT_EQ(filled(half.width() / 2 + 2, half.width()), 0);
+    release = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 10000));
 }
 
 } // namespace

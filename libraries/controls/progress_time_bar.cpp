@@ -26,7 +26,10 @@ void TProgressTimeToComplete::paintEvent(QPaintEvent*)
     const bool vertical = orientation() == Qt::Vertical;
     const QRect r = rect();
     QPainter painter(this);
-    painter.fillRect(r, palette().window());
+    // A trough that shows where the bar will go, before any of it is done.
+    painter.fillRect(r, palette().base());
+    painter.setPen(palette().mid().color());
+    painter.drawRect(r.adjusted(0, 0, -1, -1));
 
     const int length = vertical ? r.height() : r.width();
     const int filled = static_cast<int>(length * fraction);

@@ -116,10 +116,10 @@ void CCreateAVIDlg::accept()
     m_Rendering = true;
     QPointer<CCreateAVIDlg> self = this;
     // The worker holds everything it renders: the dialog may go meanwhile.
-    m_Busy.Run(
+    m_Busy.RunCounted(
         "Creating the movie...",
-        [job, outcome](const std::atomic<bool>& cancel) {
-            CancelFlagProgress progress(cancel);
+        [job, outcome](const std::atomic<bool>& cancel, orbisk::BusyProgress& steps) {
+            BusyWindowProgress progress(cancel, steps);
             *outcome = CAviCreator2().RenderMovie(*job, &progress);
             return outcome->status == MovieOutcome::Status::Written;
         },

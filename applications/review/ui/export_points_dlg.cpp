@@ -91,10 +91,10 @@ void CExportPointsDlg::accept()
     m_Exporting = true;
     QPointer<CExportPointsDlg> self = this;
     // The worker holds everything it writes: the dialog may go meanwhile.
-    m_Busy.Run(
+    m_Busy.RunCounted(
         "Exporting points...",
-        [job, outcome](const std::atomic<bool>& cancel) {
-            CancelFlagProgress progress(cancel);
+        [job, outcome](const std::atomic<bool>& cancel, orbisk::BusyProgress& steps) {
+            BusyWindowProgress progress(cancel, steps);
             *outcome = WritePointExport(*job, &progress);
             return *outcome == ExportOutcome::Written;
         },

@@ -500,11 +500,11 @@ void CTrackingDlg::Track(bool selectedOnly)
     hide();
     QPointer<CTrackingDlg> self(this);
     orbisk::UiService* ui = &m_Ui;
-    m_Runner.Run(
+    m_Runner.RunCounted(
         "Tracking...",
         [set, structure, selectedOnly, ui, caption = m_Caption,
-         pointMode = m_Model.RunPointMode()](const std::atomic<bool>& cancel) {
-            CancelFlagProgress progress(cancel);
+         pointMode = m_Model.RunPointMode()](const std::atomic<bool>& cancel, orbisk::BusyProgress& steps) {
+            BusyWindowProgress progress(cancel, steps);
             TrackingEnvironment env;
             env.ui = ui;
             env.caption = caption;

@@ -167,6 +167,9 @@ TEST_F(TrackingDlgTest, ImagesFromTheBrowserAndATrackedSetCloseTheEditor)
     Find<QSpinBox>("searchY")->setValue(11);
     Click("trackAll");
     EXPECT_TRUE(m_Ui.Questions().empty());
+    // The busy window counts every point in every target.
+    EXPECT_EQ(m_Runner.m_Total, 8);
+    EXPECT_EQ(m_Runner.m_Steps, 8);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(m_Dialog.isNull());
     EXPECT_TRUE(m_Document->TrackingSetExists("Grid A"));
