@@ -110,3 +110,24 @@ function(orbisk_tests target)
     TEST_FILTER "${T_FIXTURE_TESTS}"
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" FIXTURES_REQUIRED "${T_FIXTURES}")
 endfunction()
+
+# orbisk_screen_tests(<target> <name>)
+#   Runs the test program <target> once for each screen a person may have
+#   (1366x768 and 1920x1080, at scale 1.0 and 1.5), offscreen, as the tests
+#   <name>_<screen>@<scale>; they need the recorded tests (QuenmarkRecordings).
+function(orbisk_screen_tests target name)
+  foreach(screen 1366x768 1920x1080)
+    string(REPLACE "x" ";" size ${screen})
+    list(GET size 0 width)
+    list(GET size 1 height)
+    set(config ${CMAKE_CURRENT_BINARY_DIR}/screen_${screen}.json)
+    file(WRITE ${config} "{ \"screens\": [ { \"name\": \"layout\", \"x\": 0, \"y\": 0, \"width\": ${width}, "
+                         "\"height\": ${height}, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1 } ] }\n")
+    foreach(scale 1.0 1.5)
+      add_test(NAME ${name}_${screen}@${scale} COMMAND ${target})
+      set_tests_properties(${name}_${screen}@${scale} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${config};QT_SCALE_FACTOR=${scale}"
+        FIXTURES_REQUIRED QuenmarkRecordings TIMEOUT 300)
+    endforeach()
+  endforeach()
+endfunction()

@@ -1,9 +1,13 @@
 // Every window of the programs offscreen, as PNG pictures with an index page:
 //   window-gallery --test TEST_FOLDER --out DIR
-// TEST_FOLDER is a recorded test (its copy is what the windows work on). Each
-// screen (1366x768 and 1920x1080) at each scale (1.0 and 1.5) runs in a
-// process of its own, since the platform reads them at start; each window's
-// layout findings are listed under its pictures.
+// TEST_FOLDER is a recorded test with images (its copy is what the analysis
+// program and the control program's review work on); the control program
+// runs on a new test of the simulated machine. Each screen (1366x768 and
+// 1920x1080) at each scale (1.0 and 1.5) runs in a process of its own, since
+// the platform reads them at start; each window's layout findings are listed
+// under its pictures.
+#include "brascot/tour/brascot_session.h"
+#include "brascot/tour/brascot_tour.h"
 #include "quenmark/tour/quenmark_session.h"
 #include "quenmark/tour/quenmark_tour.h"
 #include "quenmark/ui/child_frame.h"
@@ -132,17 +136,41 @@ int ShootQuenmark(const fs::path& test, Shots& shots)
     return 0;
 }
 
+// The control program on the simulated machine, then its review of `recorded`.
+int ShootBrascot(const fs::path& work, const fs::path& recorded, Shots& shots)
+{
+    brascot::BrascotSession session(work);
+    if (!session.Start()) {
+        std::fprintf(stderr, "The control program did not start on the simulated machine.\n");
+        return 1;
+    }
+    const window_checks::LayoutAudit audit = brascot::BrascotLayoutAudit();
+    window_checks::Tour(
+        brascot::BrascotTour(*session.Frame(), recorded),
+        [&](const QString& name, QWidget& window) {
+            shots.Take(QStringLiteral("brascot"), name, window, audit);
+        },
+        [&](const QString& name) { shots.Missing(QStringLiteral("brascot"), name); });
+    return 0;
+}
+
 // One screen, in this process.
 int ShootScreen(const Options& options)
 {
     const fs::path work = fs::temp_directory_path() / ("window-gallery-" + std::to_string(::getpid()));
     fs::remove_all(work);
     fs::create_directories(work);
-    // The tour changes the test's analysis: it works on a copy.
-    const fs::path test = work / options.test.filename();
-    fs::copy(options.test, test, fs::copy_options::recursive);
+    // The tours change the test's analysis and review: each works on a copy.
+    const fs::path analysed = work / "Analysed" / options.test.filename();
+    const fs::path reviewed = work / "Reviewed" / options.test.filename();
+    for (const fs::path& copy : {analysed, reviewed}) {
+        fs::create_directories(copy.parent_path());
+        fs::copy(options.test, copy, fs::copy_options::recursive);
+    }
     Shots shots(options.out / options.screen->Name().toStdString());
-    const int result = ShootQuenmark(test, shots);
+    // The control program sets the program's font: it comes second.
+    int result = ShootQuenmark(analysed, shots);
+    result |= ShootBrascot(work / "Live", reviewed, shots);
     fs::remove_all(work);
     return result;
 }

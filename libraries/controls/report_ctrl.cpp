@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
 #include <optional>
 
 namespace controls {
@@ -191,6 +192,8 @@ void CReportCtrl::OnModelChanged(ReportListModel::Change change)
         ShowEditor();
         break;
     case ReportListModel::Change::Cells:
+        // A cell's new text may need more room; a width the user chose stays otherwise.
+        ApplyColumns(true);
         m_Items->Repaint();
         break;
     case ReportListModel::Change::States:
@@ -209,10 +212,27 @@ void CReportCtrl::OnModelChanged(ReportListModel::Change change)
     }
 }
 
-void CReportCtrl::ApplyColumns()
+void CReportCtrl::ApplyColumns(bool onlyWiden)
 {
-    for (int column = 0; column < m_Model->GetColumnCount(); ++column)
-        setColumnWidth(column, m_Model->GetColumn(column).width);
+    // A shown column is at least as wide as its heading and its rows' texts,
+    // whatever the font's size.
+    const QFontMetrics headings(horizontalHeader()->font());
+    const QFontMetrics cells(font());
+    const int margin = 2 * CVeltraneHeaderCtrl::kTextIndent;
+    for (int column = 0; column < m_Model->GetColumnCount(); ++column) {
+        const ReportColumn& spec = m_Model->GetColumn(column);
+        int width = spec.width;
+        if (width > 0) {
+            width =
+                std::max(width, headings.horizontalAdvance(QString::fromStdString(spec.heading)) + margin);
+            for (int row = 0; row < m_Model->GetRowCount(); ++row)
+                width = std::max(width, cells.horizontalAdvance(
+                                            QString::fromStdString(m_Model->GetCellText(row, column))) +
+                                            margin);
+        }
+        if (!onlyWiden || width > columnWidth(column))
+            setColumnWidth(column, width);
+    }
 }
 
 void CReportCtrl::ShowSelection()

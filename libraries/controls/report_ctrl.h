@@ -44,7 +44,9 @@ protected:
 
 private:
     void OnModelChanged(ReportListModel::Change change);
-    void ApplyColumns();
+    // The columns at their widths, each at least what its heading and texts need;
+    // `onlyWiden`: only columns narrower than that change.
+    void ApplyColumns(bool onlyWiden = false);
     void ShowSelection();
     void TakeSelection();
     void ShowEditor();

@@ -108,6 +108,28 @@ TEST_F(ReportCtrlTest, DeleteAndDoubleClickAreRowActions)
     EXPECT_FALSE(m_List.Model().IsEditing());
 }
 
+// The widths given suit another platform's font: a column is at least as wide
+// as its heading and its texts, also after a cell's text grows, and a width
+// the user chose stays while the texts fit it.
+TEST_F(ReportCtrlTest, AColumnIsAtLeastAsWideAsItsHeadingAndTexts)
+{
+    const QFontMetrics cells(m_List.font());
+    const int margin = 2 * CVeltraneHeaderCtrl::kTextIndent;
+    EXPECT_EQ(m_List.columnWidth(0), 80);
+    const std::string longText = "a text much wider than eighty pixels";
+    m_List.Model().SetCellText(2, 0, longText);
+    EXPECT_EQ(m_List.columnWidth(0), cells.horizontalAdvance(QString::fromStdString(longText)) + margin);
+
+    m_List.setColumnWidth(2, 150);
+    m_List.Model().SetCellText(0, 2, "short");
+    EXPECT_EQ(m_List.columnWidth(2), 150);
+
+    m_List.Model().SetColumnsFromSpec("A heading wider than its column, 20");
+    const QFontMetrics headings(m_List.horizontalHeader()->font());
+    EXPECT_GE(m_List.columnWidth(0),
+              headings.horizontalAdvance(QStringLiteral("A heading wider than its column")) + margin);
+}
+
 TEST_F(ReportCtrlTest, HeaderIsFlatGreyAndTaller)
 {
     auto* header = qobject_cast<CVeltraneHeaderCtrl*>(m_List.horizontalHeader());

@@ -1,5 +1,9 @@
 #include "controls/scrolled_page.h"
 
+#include "orbisk-qt/window_placement.h"
+
+#include <QDialog>
+#include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -29,6 +33,24 @@ public:
     }
 };
 
+// A window of such a page opens at its content's size, as far as its screen allows.
+class FitOnFirstShow final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            watched->removeEventFilter(this);
+            orbisk::FitOnScreen(*static_cast<QWidget*>(watched));
+            deleteLater();
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 QWidget* MakeScrolledPage(QWidget& page)
@@ -46,6 +68,8 @@ QWidget* MakeScrolledPage(QWidget& page)
     auto* layout = new QVBoxLayout(&page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroller);
+    if (qobject_cast<QDialog*>(&page))
+        page.installEventFilter(new FitOnFirstShow(&page));
     return content;
 }
 

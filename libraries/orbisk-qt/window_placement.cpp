@@ -34,7 +34,7 @@ void StoreWindowPlacement(const QWidget& window, SettingsStore& profile)
     profile.SetString(kSection, kKey, window.saveGeometry().toBase64().toStdString());
 }
 
-void FitOnScreen(QWidget& window)
+void FitOnScreen(QWidget& window, QSize least)
 {
     const QScreen* screen = window.screen();
     if (!screen)
@@ -44,7 +44,8 @@ void FitOnScreen(QWidget& window)
     QSize wanted = window.sizeHint();
     if (window.hasHeightForWidth())
         wanted.setHeight(std::max(wanted.height(), window.heightForWidth(wanted.width())));
-    window.resize(wanted.expandedTo(window.minimumSizeHint()).boundedTo(room.size() - decoration));
+    window.resize(
+        wanted.expandedTo(window.minimumSizeHint()).expandedTo(least).boundedTo(room.size() - decoration));
     const QRect frame = window.frameGeometry();
     const int x = std::clamp(frame.x(), room.left(), std::max(room.left(), room.right() + 1 - frame.width()));
     const int y = std::clamp(frame.y(), room.top(), std::max(room.top(), room.bottom() + 1 - frame.height()));

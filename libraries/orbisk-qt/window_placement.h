@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QSize>
+
 class QWidget;
 
 namespace orbisk {
@@ -16,6 +18,7 @@ void StoreWindowPlacement(const QWidget& window, SettingsStore& profile);
 // A tool window as large as its content asks (Qt opens one at two thirds of
 // the screen at most), as far as its screen's work area allows (its content
 // then scrolls or wraps), and moved back inside where it lies past an edge.
-void FitOnScreen(QWidget& window);
+// `least`: a size it asks for at least, as far as the screen allows.
+void FitOnScreen(QWidget& window, QSize least = QSize());
 
 } // namespace orbisk

@@ -32,6 +32,17 @@ void CloseModal(const TourStop& stop, QWidget& window)
         window.close();
 }
 
+// The stop's own set-up of the window, laid out again; false: nothing to look at.
+bool Prepared(const TourStop& stop, QWidget& window)
+{
+    if (!stop.prepare)
+        return true;
+    if (!stop.prepare(window))
+        return false;
+    Settle();
+    return true;
+}
+
 } // namespace
 
 void Tour(const std::vector<TourStop>& stops, const TourVisitor& visit,
@@ -50,7 +61,8 @@ void Tour(const std::vector<TourStop>& stops, const TourVisitor& visit,
             watch.stop();
             seen = true;
             Settle();
-            visit(stop.name, *modal);
+            if (Prepared(stop, *modal))
+                visit(stop.name, *modal);
             CloseModal(stop, *modal);
         });
         watch.start();
@@ -62,7 +74,8 @@ void Tour(const std::vector<TourStop>& stops, const TourVisitor& visit,
         // A window-modal dialog opened without a loop of its own.
         if (QWidget* modal = QApplication::activeModalWidget();
             modal && modal != before && modal->isVisible()) {
-            visit(stop.name, *modal);
+            if (Prepared(stop, *modal))
+                visit(stop.name, *modal);
             CloseModal(stop, *modal);
             Settle();
             continue;
@@ -73,7 +86,8 @@ void Tour(const std::vector<TourStop>& stops, const TourVisitor& visit,
                 missing(stop.name);
             continue;
         }
-        visit(stop.name, *window);
+        if (Prepared(stop, *window))
+            visit(stop.name, *window);
         if (stop.close)
             stop.close(*window);
         Settle();

@@ -21,6 +21,10 @@ struct TourStop
     // Puts back what `open` did; unset: a modal dialog is rejected, any other
     // window is left as it is.
     std::function<void(QWidget&)> close;
+    // Sets the window up as the stop shows it (a page chosen) before it is
+    // looked at; false when the window has nothing for this stop, which is
+    // then passed over. Unset: the window as it opened.
+    std::function<bool(QWidget&)> prepare;
 };
 
 // What the tour does with each window: shoots it, audits it.

@@ -1,6 +1,7 @@
 #include "brascot/ui/about_dlg.h"
 
 #include "brascot/ui/brascot_art.h"
+#include "controls/scrolled_page.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -24,12 +25,12 @@ CAboutDlg::CAboutDlg(QWidget* parent)
         QStringLiteral("Control program for the mechanical testing of small biological specimens."), this);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &CAboutDlg::accept);
-    auto* layout = new QVBoxLayout(this);
+    // On a screen lower than the picture the dialog scrolls.
+    auto* layout = new QVBoxLayout(controls::MakeScrolledPage(*this));
     layout->addWidget(m_Picture);
     layout->addWidget(m_Version);
     layout->addWidget(notice);
     layout->addWidget(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 } // namespace brascot

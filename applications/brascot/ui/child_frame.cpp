@@ -1,5 +1,9 @@
 #include "brascot/ui/child_frame.h"
 
+#include "controls/scrolled_page.h"
+
+#include <QVBoxLayout>
+
 namespace brascot {
 
 CChildFrame::CChildFrame(int templateIndex, CBrascotDoc* document, QWidget* view, int chartNumber,
@@ -7,8 +11,16 @@ CChildFrame::CChildFrame(int templateIndex, CBrascotDoc* document, QWidget* view
     : QMdiSubWindow(parent), m_TemplateIndex(templateIndex), m_Document(document), m_ChartNumber(chartNumber)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    if (view != nullptr)
-        setWidget(view);
+    if (view != nullptr) {
+        // A place lower or narrower than the view needs scrolls instead of
+        // squeezing its controls onto one another.
+        auto* page = new QWidget;
+        auto* content = new QVBoxLayout(controls::MakeScrolledPage(*page));
+        content->setContentsMargins(0, 0, 0, 0);
+        content->addWidget(view);
+        setWidget(page);
+        m_View = view;
+    }
     // An explicit place keeps the MDI area from cascading the frame.
     setGeometry(0, 0, kInitialWidth, kInitialHeight);
 }

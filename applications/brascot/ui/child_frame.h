@@ -3,6 +3,7 @@
 #include "brascot/core/chart_feed.h"
 
 #include <QMdiSubWindow>
+#include <QPointer>
 
 #include <memory>
 
@@ -25,6 +26,8 @@ public:
                 QWidget* parent = nullptr);
 
     int TemplateIndex() const { return m_TemplateIndex; }
+    // The view the frame shows; null for none.
+    QWidget* View() const { return m_View; }
     CBrascotDoc* Document() const { return m_Document; }
     // The chart number of a chart view, 0 for other views.
     int ChartNumber() const { return m_ChartNumber; }
@@ -37,6 +40,7 @@ public:
     ~CChildFrame() override;
 
 private:
+    QPointer<QWidget> m_View;
     int m_TemplateIndex;
     CBrascotDoc* m_Document;
     int m_ChartNumber;

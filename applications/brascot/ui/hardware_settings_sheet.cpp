@@ -5,9 +5,12 @@
 #include "brascot/ui/hardware_heater_page_widget.h"
 #include "brascot/ui/hardware_info_page_widgets.h"
 #include "brascot/ui/hardware_machine_page_widgets.h"
+#include "controls/scrolled_page.h"
+#include "orbisk-qt/window_placement.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -60,9 +63,12 @@ CHardwareSettingsSheet::CHardwareSettingsSheet(HardwareSheetContext& context, or
             ApplyButton()->setEnabled(false);
     });
 
+    // Every tab in sight, and pages that scroll where one needs more room than
+    // the sheet has: the sheet keeps its size from page to page.
+    m_Tabs->setUsesScrollButtons(false);
     for (HardwarePage page : m_Context.pages) {
         auto* holder = new QWidget;
-        new QVBoxLayout(holder);
+        m_Holders.push_back(new QVBoxLayout(controls::MakeScrolledPage(*holder)));
         m_Tabs->addTab(holder, HardwarePageTitle(page));
     }
     connect(m_Tabs, &QTabWidget::currentChanged, this, &CHardwareSettingsSheet::ShowTab);
@@ -94,7 +100,7 @@ void CHardwareSettingsSheet::ShowTab(int tab)
     if (Page(tab) != nullptr || tab < 0 || tab >= static_cast<int>(m_Context.pages.size()))
         return;
     HardwareSheetPage* page = MakePage(m_Context.pages[static_cast<size_t>(tab)], m_Context, m_Ui);
-    m_Tabs->widget(tab)->layout()->addWidget(page);
+    m_Holders[static_cast<size_t>(tab)]->addWidget(page);
     m_Pages[tab] = page;
     connect(page, &HardwareSheetPage::Modified, this, [this] { ApplyButton()->setEnabled(true); });
     // A page that marks itself modified while it is made (the camera page) does so now.
@@ -113,6 +119,19 @@ bool CHardwareSettingsSheet::ApplyPages()
         }
     }
     return true;
+}
+
+void CHardwareSettingsSheet::showEvent(QShowEvent* event)
+{
+    // Pages are made as they are first shown: the sheet opens as high as two
+    // thirds of the screen, so that the pages made later show whole as a
+    // rule, and keeps that size from page to page.
+    if (!m_Placed) {
+        m_Placed = true;
+        const QScreen* display = screen();
+        orbisk::FitOnScreen(*this, QSize(0, display ? display->availableGeometry().height() * 2 / 3 : 0));
+    }
+    QDialog::showEvent(event);
 }
 
 void CHardwareSettingsSheet::accept()

@@ -7,9 +7,11 @@
 #include <QWidget>
 
 #include <map>
+#include <vector>
 
 class QDialogButtonBox;
 class QTabWidget;
+class QVBoxLayout;
 
 namespace orbisk {
 class UiService;
@@ -67,6 +69,9 @@ public:
 
     void accept() override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void ShowTab(int tab);
     bool ApplyPages();
@@ -76,6 +81,8 @@ private:
     QTabWidget* m_Tabs = nullptr;
     QDialogButtonBox* m_Buttons = nullptr;
     std::map<int, HardwareSheetPage*> m_Pages;
+    std::vector<QVBoxLayout*> m_Holders; // where each tab's page goes
+    bool m_Placed = false;
     int m_ShownTab = -1;
 };
 

@@ -3,6 +3,7 @@
 #include "brascot/core/advanced_settings_model.h"
 #include "brascot/core/motion_control_model.h"
 #include "controls/number_field.h"
+#include "controls/scrolled_page.h"
 #include "platform/ui_service.h"
 
 #include <QButtonGroup>
@@ -238,7 +239,8 @@ CAdvancedSettingsDlg::CAdvancedSettingsDlg(AdvancedSettingsGen1Model& model, orb
     : QDialog(parent), m_Model(model), m_Ui(ui)
 {
     setWindowTitle(QStringLiteral("Motion Control Settings"));
-    auto* layout = new QVBoxLayout(this);
+    // On a screen lower than its groups the dialog scrolls.
+    auto* layout = new QVBoxLayout(controls::MakeScrolledPage(*this));
 
     auto* averaging = new QGroupBox(QStringLiteral("Data Averaging"), this);
     auto* averagingForm = new QFormLayout(averaging);

@@ -146,7 +146,7 @@ void QtDocumentViews::ApplyLayout(CBrascotDoc& document, const ViewRects& rects)
         if (place != nullptr)
             child->Place(place->left, place->top, place->right, place->bottom);
         // The review zoom may have changed with the layout.
-        if (QWidget* view = child->widget())
+        if (QWidget* view = child->View())
             view->update();
     }
 }
@@ -155,7 +155,7 @@ controls::CChartView* QtDocumentViews::FindChartView(CBrascotDoc& document, int 
 {
     for (CChildFrame* child : Frames(document)) {
         if (child->TemplateIndex() == kChartView && child->ChartNumber() == chartNumber)
-            if (auto* view = dynamic_cast<controls::CChartView*>(child->widget()))
+            if (auto* view = dynamic_cast<controls::CChartView*>(child->View()))
                 return view;
     }
     return nullptr;
@@ -184,7 +184,7 @@ std::vector<CControlPanel*> QtDocumentViews::Panels(const CBrascotDoc& document)
 {
     std::vector<QWidget*> views;
     for (CChildFrame* child : Frames(document))
-        views.push_back(child->widget());
+        views.push_back(child->View());
     return OrderedPanels(views);
 }
 
@@ -209,7 +209,7 @@ void QtDocumentViews::CommandsChanged(CBrascotDoc&)
 bool QtDocumentViews::ValidatePropertyPages(CBrascotDoc& document)
 {
     for (CChildFrame* child : Frames(document))
-        if (auto* view = dynamic_cast<CPropertyView*>(child->widget());
+        if (auto* view = dynamic_cast<CPropertyView*>(child->View());
             view != nullptr && !view->ValidatePages())
             return false;
     return true;
@@ -219,7 +219,7 @@ StageSequence* QtDocumentViews::FindStageView(CBrascotDoc& document)
 {
     for (CChildFrame* child : Frames(document)) {
         if (child->TemplateIndex() == kStageView)
-            return dynamic_cast<StageSequence*>(child->widget());
+            return dynamic_cast<StageSequence*>(child->View());
     }
     return nullptr;
 }

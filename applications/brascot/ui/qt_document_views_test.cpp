@@ -92,7 +92,7 @@ TEST_F(QtDocumentViewsTest, AChartViewIsBuiltFromItsDefinitionAndFollowsItsChang
     ASSERT_TRUE(m_Document.OpenViewFromTemplate(kChartView, &chart));
     const std::vector<CChildFrame*> frames = m_Views.Frames(m_Document);
     ASSERT_EQ(frames.size(), 1u);
-    auto* view = dynamic_cast<controls::CChartView*>(frames[0]->widget());
+    auto* view = dynamic_cast<controls::CChartView*>(frames[0]->View());
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->SeriesCount(), 2);
     // No controller: one empty title line.

@@ -5,6 +5,7 @@
 #include "brascot/core/command_ids.h"
 #include "brascot/core/doc_templates.h"
 #include "brascot/ui/doc_template_registry.h"
+#include "controls/flow_layout.h"
 #include "controls/report_ctrl.h"
 #include "controls/veltrane_button.h"
 #include "orbisk-qt/gui_thread.h"
@@ -143,12 +144,15 @@ void CStageView::BuildControls()
     stiffness->addWidget(m_Stiffness);
     stiffness->addLayout(compensation);
 
-    auto* top = new QHBoxLayout;
-    top->setSpacing(18);
+    // The groups wrap to a second row where the view is narrower than all of them.
+    auto* top = new controls::FlowLayout(nullptr, 18);
     for (QLayout* group :
-         std::initializer_list<QLayout*>{sequence, size, setPoint, sign, repeats, time, stiffness})
-        top->addLayout(group);
-    top->addStretch(1);
+         std::initializer_list<QLayout*>{sequence, size, setPoint, sign, repeats, time, stiffness}) {
+        auto* holder = new QWidget(this);
+        group->setContentsMargins(0, 0, 0, 0);
+        holder->setLayout(group);
+        top->addWidget(holder);
+    }
 
     m_List = new controls::CReportCtrl(&m_Model.List(), this);
     auto* layout = new QVBoxLayout(this);

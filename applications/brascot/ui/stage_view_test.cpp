@@ -77,9 +77,10 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return opened.has_value(); }, 20000));
         ASSERT_NE(*opened, nullptr);
         for (QMdiSubWindow* window : m_Windows.Frame()->MdiArea()->subWindowList()) {
-            if (auto* stage = qobject_cast<CStageView*>(window->widget())) {
+            auto* child = qobject_cast<CChildFrame*>(window);
+            if (auto* stage = child ? qobject_cast<CStageView*>(child->View()) : nullptr) {
                 m_Stage = stage;
-                m_StageFrame = qobject_cast<CChildFrame*>(window);
+                m_StageFrame = child;
             }
         }
         ASSERT_NE(m_Stage, nullptr);

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -42,7 +43,10 @@ ProtocolDlg::ProtocolDlg(const ProtocolTable& table, double scale, QWidget* pare
         m_List->setColumnWidth(c, std::max(given, m_List->columnWidth(c)));
         width += m_List->columnWidth(c);
     }
-    m_List->setMinimumWidth(width + 2 * m_List->frameWidth() + m_List->verticalHeader()->width());
+    // The whole table in view where the screen allows; on a narrower one the list scrolls.
+    const int whole = width + 2 * m_List->frameWidth() + m_List->verticalHeader()->width();
+    const int room = screen() ? screen()->availableGeometry().width() * 9 / 10 : whole;
+    m_List->setMinimumWidth(std::min(whole, room));
 
     auto* repeats = new QHBoxLayout;
     repeats->addWidget(new QLabel(QStringLiteral("Test Sequence"), this));

@@ -69,7 +69,9 @@ CTreeImageView::CTreeImageView(TreeImageDocument& document, orbisk::UiService& u
     m_Step->setValue(1);
     m_ShowGraph->setChecked(document.GetShowGraph());
 
+    // Close margins and spacing, so that the browser fits its narrow column.
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(m_Tree, 1);
     layout->addWidget(BuildPlayback());
     layout->addWidget(BuildTracking());
@@ -101,6 +103,7 @@ QWidget* CTreeImageView::BuildPlayback()
 {
     auto* group = new QGroupBox("Playback", this);
     auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(2);
     const struct
     {
         PlaybackIcon icon;
@@ -136,6 +139,10 @@ QWidget* CTreeImageView::BuildPlayback()
     });
 
     auto* grid = new QGridLayout(group);
+    grid->setContentsMargins(6, 6, 6, 6);
+    grid->setHorizontalSpacing(4);
+    // As narrow as the rate's: a step of more digits than it shows scrolls in its field.
+    m_Step->setMinimumWidth(m_Rate->minimumSizeHint().width());
     grid->addLayout(buttons, 0, 0, 1, 4);
     grid->addWidget(m_PrevCycle, 1, 0, 1, 2);
     grid->addWidget(m_NextCycle, 1, 2, 1, 2);

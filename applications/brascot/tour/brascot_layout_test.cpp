@@ -1,0 +1,53 @@
+#include "brascot/tour/brascot_session.h"
+#include "brascot/tour/brascot_tour.h"
+#include "window_checks/layout_audit.h"
+#include "window_checks/window_tour.h"
+
+#include "testing/test_paths.h"
+
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace brascot {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every window of the control program on a test of the simulated machine, and
+// its review of a recorded test, on the screen and at the scale this run was
+// started with (the test is registered once per screen): no text clipped, no
+// row shorter than its font, nothing cut off or off the screen.
+TEST(BrascotLayout, SimulatedMachineWindowsShowWhole)
+{
+    // The screens' tests run side by side: each works in a folder of its own.
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const fs::path root(folder.path().toStdString());
+    fs::create_directories(root / "Recorded");
+    fs::copy(orbisk::test::RecordingsDir() / "csv" / "Run1", root / "Recorded" / "Run1",
+             fs::copy_options::recursive);
+
+    BrascotSession session(root / "Live");
+    ASSERT_NE(session.Start(), nullptr);
+    const window_checks::LayoutAudit audit = BrascotLayoutAudit();
+    std::vector<QString> visited;
+    window_checks::Tour(BrascotTour(*session.Frame(), root / "Recorded" / "Run1"),
+                        [&](const QString& name, QWidget& window) {
+                            visited.push_back(name);
+                            for (const window_checks::LayoutFinding& finding : audit.Audit(window))
+                                ADD_FAILURE() << name.toStdString() << ": " << finding.widget.toStdString()
+                                              << ": " << finding.problem.toStdString();
+                        });
+    // The live test's windows, the hardware pages, the settings and the review were reached.
+    for (const char* name : {"test", "hardware-1", "hardware-2", "graphs", "data-output", "motion-control",
+                             "range-limits", "dimensions", "review", "review-tracking-editor", "review-protocol"})
+        EXPECT_NE(std::find(visited.begin(), visited.end(), QString::fromLatin1(name)), visited.end()) << name;
+}
+
+} // namespace
+} // namespace brascot

@@ -1,0 +1,98 @@
+#include "brascot/tour/brascot_session.h"
+
+#include "brascot/core/brascot_app.h"
+#include "brascot/core/brascot_doc.h"
+#include "brascot/core/command_ids.h"
+#include "brascot/ui/main_frame.h"
+#include "collections/collection.h"
+#include "collections/collection_file.h"
+#include "platform/program_folder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+
+#include <memory>
+#include <optional>
+
+namespace brascot {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs the events until `done` or 30 seconds; whether `done` came.
+template <typename Condition> bool WaitFor(Condition done)
+{
+    const QDeadlineTimer deadline(30000);
+    while (!done() && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    return done();
+}
+
+// "Run1/Run1.tst" of the machine the hardware file beside the programs names.
+fs::path WriteTest(const fs::path& folder)
+{
+    std::unique_ptr<orbisk::Collection> collection;
+    std::string token;
+    orbisk::CollectionFile file;
+    if (file.Load(collection, orbisk::ProgramFolder() / "Hardware.ini", "", token, true) != 1)
+        return {};
+    const fs::path test = folder / "Run1" / "Run1.tst";
+    fs::create_directories(test.parent_path());
+    return file.Save(test, *collection) == 1 ? test : fs::path();
+}
+
+} // namespace
+
+BrascotSession::BrascotSession(const fs::path& folder)
+    : m_Folder(folder), m_PreviousProgramFolder(orbisk::ProgramFolder())
+{
+    const fs::path bin = folder / "bin";
+    fs::create_directories(bin);
+    fs::copy_file(m_PreviousProgramFolder / "Hardware.ini", bin / "Hardware.ini",
+                  fs::copy_options::overwrite_existing);
+    orbisk::SetProgramFolder(bin);
+}
+
+BrascotSession::~BrascotSession()
+{
+    bool closed = false;
+    m_Program.App().CloseAllDocuments([&closed] { closed = true; });
+    WaitFor([&closed] { return closed; });
+    orbisk::SetProgramFolder(m_PreviousProgramFolder);
+}
+
+CBrascotDoc* BrascotSession::Start()
+{
+    const fs::path test = WriteTest(m_Folder);
+    if (test.empty())
+        return nullptr;
+    std::optional<bool> started;
+    m_Program.Start({0}, test, [&started](bool ok) { started = ok; });
+    if (!WaitFor([&] { return started.has_value(); }) || !*started)
+        return nullptr;
+    CBrascotApp& app = m_Program.App();
+    CMainFrame* frame = Frame();
+    // Under manual control the machine's commands are offered.
+    const auto ready = [&app, frame]() -> CBrascotDoc* {
+        const std::vector<CBrascotDoc*> documents = app.Documents();
+        if (documents.size() != 1 || !documents[0]->m_bCollectNewEnabled)
+            return nullptr;
+        frame->RefreshCommands();
+        const QAction* hardware = frame->Action(ID_HARDWARE_SETTINGS);
+        return hardware && hardware->isEnabled() ? documents[0] : nullptr;
+    };
+    return WaitFor([&] { return ready() != nullptr; }) ? ready() : nullptr;
+}
+
+CMainFrame* BrascotSession::Frame()
+{
+    return m_Program.Windows().Frame();
+}
+
+window_checks::LayoutAudit BrascotLayoutAudit()
+{
+    return window_checks::LayoutAudit();
+}
+
+} // namespace brascot

@@ -1,0 +1,196 @@
+#include "brascot/tour/brascot_tour.h"
+
+#include "brascot/core/brascot_app.h"
+#include "brascot/core/brascot_doc.h"
+#include "brascot/core/brascot_review.h"
+#include "brascot/core/command_ids.h"
+#include "brascot/core/review_openings.h"
+#include "brascot/ui/child_frame.h"
+#include "brascot/ui/hardware_settings_sheet.h"
+#include "brascot/ui/main_frame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabWidget>
+
+namespace brascot {
+namespace {
+
+namespace fs = std::filesystem;
+using window_checks::TourStop;
+
+// The most pages a machine's hardware settings have.
+constexpr int kMostHardwarePages = 12;
+
+QWidget* FrameWindow(CMainFrame& frame)
+{
+    return &frame;
+}
+
+// Runs a command of the frame as its menu item does, while it is offered.
+std::function<void()> Command(CMainFrame& frame, int id)
+{
+    return [&frame, id] {
+        frame.RefreshCommands();
+        if (QAction* action = frame.Action(id); action && action->isEnabled())
+            frame.RunCommand(id);
+    };
+}
+
+// A stop whose command runs a modal dialog.
+TourStop ModalStop(const QString& name, std::function<void()> open)
+{
+    return {name, std::move(open), [] { return static_cast<QWidget*>(nullptr); }, {}, {}};
+}
+
+// A stop that opens a tool window beside the test and closes it again.
+TourStop ToolStop(CMainFrame& frame, const QString& name, std::function<void()> open, Tool tool)
+{
+    return {name, std::move(open), [&frame, tool] { return frame.Tools().Window(tool); },
+            [](QWidget& window) { window.close(); }, {}};
+}
+
+// A file name's stem for a test window's view: its class without the namespace.
+QString ViewName(const QWidget& view)
+{
+    QString name = QString::fromLatin1(view.metaObject()->className()).section(QStringLiteral("::"), -1);
+    if (name.startsWith(QLatin1Char('C')) && name.size() > 1 && name[1].isUpper())
+        name.remove(0, 1);
+    return name.toLower();
+}
+
+void AddTestStops(CMainFrame& frame, std::vector<TourStop>& stops)
+{
+    stops.push_back({QStringLiteral("test"), [] {}, [&frame] { return FrameWindow(frame); }, {}, {}});
+    // Each of the test's windows alone, as the layout placed it.
+    int index = 0;
+    for (QMdiSubWindow* window : frame.MdiArea()->subWindowList()) {
+        auto* child = qobject_cast<CChildFrame*>(window);
+        if (!child || !child->View())
+            continue;
+        const QString name = QStringLiteral("test-%1-%2").arg(++index).arg(ViewName(*child->View()));
+        QPointer<QMdiSubWindow> shown = window;
+        stops.push_back({name, [] {}, [shown] { return static_cast<QWidget*>(shown.data()); }, {}, {}});
+    }
+}
+
+void AddSettingsStops(CMainFrame& frame, std::vector<TourStop>& stops)
+{
+    for (int page = 0; page < kMostHardwarePages; ++page) {
+        TourStop stop = ModalStop(QStringLiteral("hardware-%1").arg(page + 1), Command(frame, ID_HARDWARE_SETTINGS));
+        stop.prepare = [page](QWidget& window) {
+            auto* sheet = qobject_cast<CHardwareSettingsSheet*>(&window);
+            if (!sheet || page >= sheet->Tabs()->count())
+                return false;
+            sheet->Tabs()->setCurrentIndex(page);
+            return true;
+        };
+        stops.push_back(std::move(stop));
+    }
+    const struct
+    {
+        const char* name;
+        int id;
+    } kDialogs[] = {
+        {"graphs", ID_GRAPHS},
+        {"data-output", ID_DATA_OUTPUT},
+        {"motion-control", ID_MOTION_CONTROL},
+        {"advanced", ID_ADVANCED},
+        {"range-limits", ID_RANGE_LIMITS},
+        {"sign-convention", ID_SIGN_CONVENTION},
+        {"strain-from-image", ID_STRAIN_FROM_IMAGE},
+        {"dimensions", ID_DIMENSIONS},
+        {"comments", ID_COMMENTS},
+        {"move-to-size", ID_MOVE_TO_SPECIFIED_SIZE},
+        {"move-to-load", ID_MOVE_TO_SPECIFIED_LOAD},
+        {"zero-position-calibration", ID_ZERO_POSITION_CALIBRATION},
+        {"custom-position-calibration", ID_CUSTOM_POSITION_CALIBRATION},
+        {"load-cell-calibration", ID_LOAD_CELL_CALIBRATION},
+        {"load-cell-free-weight", ID_LOAD_CELL_CALIBRATION_FREE_WEIGHT},
+        {"pressure-sensor", ID_CALIBRATE_PRESSURE_SENSOR},
+        {"system-compensation", ID_SYSTEM_COMPENSATION},
+        {"factory-system-compensation", ID_FACTORY_SYSTEM_COMPENSATION},
+        {"srom-program", ID_SROM_PROGRAM},
+        {"dyn4-program", ID_DYN4_PROGRAM},
+        {"save-as-template", ID_SAVE_AS_TEMPLATE},
+        {"about", ID_APP_ABOUT},
+    };
+    for (const auto& dialog : kDialogs)
+        stops.push_back(ModalStop(QString::fromLatin1(dialog.name), Command(frame, dialog.id)));
+    stops.push_back(ToolStop(frame, QStringLiteral("image-scale-calibration"),
+                             Command(frame, ID_IMAGE_SCALE_CALIBRATION), Tool::ImageScaleCalibration));
+}
+
+// Closes every test, a live one's machine let go, and waits until they are gone.
+void CloseTests(CBrascotApp& app)
+{
+    bool closed = false;
+    app.CloseAllDocuments([&closed] { closed = true; });
+    const QDeadlineTimer deadline(30000);
+    while (!closed && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+}
+
+void AddReviewStops(CMainFrame& frame, const fs::path& recorded, std::vector<TourStop>& stops)
+{
+    CBrascotApp& app = frame.App();
+    const fs::path testFile = recorded / (recorded.filename().string() + ".tst");
+    stops.push_back({QStringLiteral("review"),
+                     [&app, testFile] {
+                         CloseTests(app);
+                         if (app.m_ReviewOpenings)
+                             app.m_ReviewOpenings->OpenForImageReview(testFile);
+                     },
+                     [&frame] { return FrameWindow(frame); }, {}, {}});
+    const struct
+    {
+        const char* name;
+        int id;
+        Tool tool;
+    } kTools[] = {
+        {"review-test-data", ID_TEST_DATA, Tool::DataOverlay},
+        {"review-displacements", ID_DISPLACEMENTS, Tool::DisplacementSettings},
+        {"review-strains", ID_STRAINS, Tool::StrainSettings},
+        {"review-export-points", ID_EXPORT_DATA_POINTS, Tool::ExportPoints},
+        {"review-movie", ID_EXPORT_MOVIE, Tool::Movie},
+    };
+    for (const auto& tool : kTools)
+        stops.push_back(ToolStop(frame, QString::fromLatin1(tool.name), Command(frame, tool.id), tool.tool));
+    stops.push_back(ModalStop(QStringLiteral("review-data-points"), Command(frame, ID_SETTINGS_DATA_POINTS)));
+    stops.push_back(ModalStop(QStringLiteral("review-tracking-preferences"),
+                              Command(frame, ID_ADVANCED_TRACKING_PREFERENCES)));
+    stops.push_back(ToolStop(
+        frame, QStringLiteral("review-tracking-editor"),
+        [&app] {
+            const std::vector<CBrascotDoc*> documents = app.Documents();
+            CBrascotReview* review = documents.empty() ? nullptr : documents[0]->GetReview();
+            if (review && review->CanOpenTrackingEditor())
+                review->OpenTrackingEditor(false, {});
+        },
+        Tool::TrackingEditor));
+    stops.push_back({QStringLiteral("review-protocol"),
+                     [&app, testFile] {
+                         CloseTests(app);
+                         if (app.m_ReviewOpenings)
+                             app.m_ReviewOpenings->OpenForProtocolReview(testFile);
+                     },
+                     [&frame] { return FrameWindow(frame); }, {}, {}});
+    stops.push_back(ToolStop(frame, QStringLiteral("process-queue"),
+                             Command(frame, ID_PROCESS_QUEUED_TRACKING_JOBS), Tool::ProcessQueue));
+}
+
+} // namespace
+
+std::vector<TourStop> BrascotTour(CMainFrame& frame, const fs::path& recorded)
+{
+    std::vector<TourStop> stops;
+    AddTestStops(frame, stops);
+    AddSettingsStops(frame, stops);
+    AddReviewStops(frame, recorded, stops);
+    return stops;
+}
+
+} // namespace brascot
