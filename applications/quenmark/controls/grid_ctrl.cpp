@@ -32,10 +32,33 @@ Qt::Alignment ToAlignment(uint32_t align)
     return align == DT_RIGHT ? Qt::AlignRight : align == DT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft;
 }
 
+// The grid's view: in virtual mode it tells the owner the cells it is about
+// to draw, and when it has drawn them.
+class GridTableView final : public QTableView
+{
+public:
+    GridTableView(const CGridCtrl& grid, QWidget* parent) : QTableView(parent), m_Grid(grid) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (!m_Grid.GetVirtualMode()) {
+            QTableView::paintEvent(event);
+            return;
+        }
+        m_Grid.SendCacheHintToParent(m_Grid.GetVisibleNonFixedCellRange());
+        QTableView::paintEvent(event);
+        m_Grid.SendCacheHintToParent(CCellRange());
+    }
+
+private:
+    const CGridCtrl& m_Grid;
+};
+
 } // namespace
 
 CGridCtrl::CGridCtrl(QWidget* parent, int rows, int cols, int fixedRows, int fixedCols)
-    : QWidget(parent), GridModel(0, 0, 0, 0), m_View(new QTableView(this)),
+    : QWidget(parent), GridModel(0, 0, 0, 0), m_View(new GridTableView(*this, this)),
       m_Model(new GridTableModel(*this, this)), m_AutoScrollTimer(new QTimer(this)),
       m_SizingLine(new QWidget(this))
 {
@@ -108,6 +131,7 @@ CGridCtrl::CGridCtrl(QWidget* parent, int rows, int cols, int fixedRows, int fix
 
 CGridCtrl::~CGridCtrl()
 {
+    BeginDestruction();
     m_TitleTip.reset();
     // An open editor goes without reporting to a grid that is going.
     qDeleteAll(findChildren<CInPlaceEdit*>(Qt::FindDirectChildrenOnly));
@@ -345,13 +369,14 @@ GridSystemMetrics CGridCtrl::SystemMetrics() const
 
 QRect CGridCtrl::EditorRect(const GridRect& cell) const
 {
-    return QRect(cell.left, cell.top, cell.Width() + 1, cell.Height() + 1).translated(ClientRectInWidget().topLeft());
+    return QRect(cell.left, cell.top, cell.Width() + 1, cell.Height() + 1)
+        .translated(ClientRectInWidget().topLeft());
 }
 
 GridCellEditor* CGridCtrl::CreateInPlaceEditor(const GridEditRequest& request)
 {
-    return new CInPlaceEdit(*this, EditorRect(request.rect), ToAlignment(request.align), request.row, request.col,
-                            QString::fromStdString(request.text), request.firstKey);
+    return new CInPlaceEdit(*this, EditorRect(request.rect), ToAlignment(request.align), request.row,
+                            request.col, QString::fromStdString(request.text), request.firstKey);
 }
 
 GridListEditor* CGridCtrl::CreateInPlaceList(const GridListRequest& request)

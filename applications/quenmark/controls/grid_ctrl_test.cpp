@@ -92,5 +92,48 @@ TEST(GridCtrlTest, HeaderClickSortsWhenAsked)
     EXPECT_EQ(grid.GetItemText(1, 0), "c");
 }
 
+// A grid in virtual mode on screen: it draws the owner's cells, tells the
+// owner which it is about to draw, and a heading click sorts through the
+// owner's order of its rows.
+TEST(GridCtrlTest, AVirtualGridShowsAndSortsTheOwnersRows)
+{
+    const std::vector<std::string> names{"Name", "b", "c", "a"};
+    std::vector<CCellRange> hints;
+    CGridCtrl grid;
+    grid.SetVirtualMode(true);
+    grid.SetCallbackFunc([&](GridDispInfo* info, intptr_t) {
+        info->text = names[static_cast<size_t>(info->row)];
+        return true;
+    });
+    grid.SetCacheHintHandler([&](const CCellRange& range) { hints.push_back(range); });
+    grid.SetVirtualCompare(
+        [&](int a, int b) { return names[static_cast<size_t>(a)] < names[static_cast<size_t>(b)]; });
+    grid.SetRowCount(4);
+    grid.SetColumnCount(1);
+    grid.SetFixedRowCount(1);
+    grid.Settings().headerSort = true;
+    grid.resize(300, 200);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+
+    const QAbstractItemModel* model = grid.View()->model();
+    EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), "Name");
+    EXPECT_EQ(model->data(model->index(0, 0)).toString(), "b");
+    hints.clear();
+    grid.View()->viewport()->repaint();
+    ASSERT_EQ(hints.size(), 2u);
+    EXPECT_EQ(hints[0], CCellRange(1, 0, 3, 0));
+    EXPECT_EQ(hints[1], CCellRange());
+
+    QHeaderView* header = grid.View()->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(0) + 5, 5));
+    EXPECT_EQ(grid.GetRowOrder(), (std::vector<int>{0, 3, 1, 2}));
+    EXPECT_EQ(model->data(model->index(0, 0)).toString(), "a");
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(0) + 5, 5));
+    EXPECT_EQ(model->data(model->index(0, 0)).toString(), "c");
+}
+
 } // namespace
 } // namespace quenmark

@@ -50,9 +50,9 @@ bool GridModel::IsValid(const CCellRange& range) const
     return range.IsValid() && range.maxRow < m_Rows && range.maxCol < m_Cols;
 }
 
-CGridCellBase* GridModel::CellAt(int row, int col) const
+CGridCellBase* GridModel::StoredCell(int row, int col) const
 {
-    if (!IsValid(row, col))
+    if (!IsValid(row, col) || static_cast<size_t>(row) >= m_RowData.size())
         return nullptr;
     const Row& cells = m_RowData[static_cast<size_t>(row)];
     const auto physical = static_cast<size_t>(m_ColumnOrder[static_cast<size_t>(col)]);
@@ -61,12 +61,14 @@ CGridCellBase* GridModel::CellAt(int row, int col) const
 
 CGridCellBase* GridModel::GetCell(int row, int col) const
 {
-    return CellAt(row, col);
+    if (m_VirtualMode)
+        return IsValid(row, col) ? VirtualCell(row, col) : nullptr;
+    return StoredCell(row, col);
 }
 
 bool GridModel::SetCell(int row, int col, std::unique_ptr<CGridCellBase>& cell)
 {
-    if (!IsValid(row, col) || !cell)
+    if (!StoredCell(row, col) || !cell)
         return false;
     cell->SetCoords(row, col);
     std::swap(
@@ -97,7 +99,7 @@ void GridModel::DestroyCell(int row, int col)
 {
     // Through SetItemState, so a selected cell leaves the selected-cell map.
     SetItemState(row, col, 0);
-    if (IsValid(row, col))
+    if (StoredCell(row, col))
         m_RowData[static_cast<size_t>(row)][static_cast<size_t>(m_ColumnOrder[static_cast<size_t>(col)])]
             .reset();
 }
@@ -112,7 +114,7 @@ bool GridModel::SetDefaultCellType(const std::string& kind)
 
 bool GridModel::SetCellType(int row, int col, const std::string& kind)
 {
-    if (!IsValid(row, col))
+    if (!IsValid(row, col) || m_VirtualMode)
         return false;
     std::unique_ptr<CGridCellBase> cell = CreateCellOfType(kind);
     if (!cell)
@@ -132,13 +134,13 @@ bool GridModel::SetCellType(int row, int col, const std::string& kind)
 
 std::string GridModel::GetItemText(int row, int col) const
 {
-    const CGridCellBase* cell = CellAt(row, col);
+    const CGridCellBase* cell = GetCell(row, col);
     return cell ? cell->GetText() : std::string();
 }
 
 bool GridModel::SetItemText(int row, int col, const std::string& text)
 {
-    CGridCellBase* cell = CellAt(row, col);
+    CGridCellBase* cell = StoredCell(row, col);
     if (!cell)
         return false;
     cell->SetText(text);
@@ -149,13 +151,13 @@ bool GridModel::SetItemText(int row, int col, const std::string& text)
 
 uint64_t GridModel::GetItemData(int row, int col) const
 {
-    const CGridCellBase* cell = CellAt(row, col);
+    const CGridCellBase* cell = GetCell(row, col);
     return cell ? cell->GetData() : 0;
 }
 
 bool GridModel::SetItemData(int row, int col, uint64_t data)
 {
-    CGridCellBase* cell = CellAt(row, col);
+    CGridCellBase* cell = StoredCell(row, col);
     if (!cell)
         return false;
     cell->SetData(data);
@@ -169,7 +171,7 @@ uint32_t GridModel::CellKey(int row, int col)
 
 uint32_t GridModel::GetItemState(int row, int col) const
 {
-    const CGridCellBase* cell = CellAt(row, col);
+    const CGridCellBase* cell = GetCell(row, col);
     return cell ? cell->GetState() : 0;
 }
 
@@ -184,7 +186,7 @@ bool GridModel::SetItemState(int row, int col, uint32_t state)
         m_SelectedCellMap[key] = CCellID(row, col);
         NoteSelectionChanged();
     }
-    CGridCellBase* cell = CellAt(row, col);
+    CGridCellBase* cell = StoredCell(row, col);
     if (!cell)
         return false;
     cell->SetState(state);
@@ -194,13 +196,13 @@ bool GridModel::SetItemState(int row, int col, uint32_t state)
 
 uint32_t GridModel::GetItemFormat(int row, int col) const
 {
-    const CGridCellBase* cell = CellAt(row, col);
+    const CGridCellBase* cell = GetCell(row, col);
     return cell ? cell->GetFormat() : 0;
 }
 
 bool GridModel::SetItemFormat(int row, int col, uint32_t format)
 {
-    CGridCellBase* cell = CellAt(row, col);
+    CGridCellBase* cell = StoredCell(row, col);
     if (!cell)
         return false;
     cell->SetFormat(format);
@@ -210,13 +212,13 @@ bool GridModel::SetItemFormat(int row, int col, uint32_t format)
 
 ColorRef GridModel::GetItemBkColour(int row, int col) const
 {
-    const CGridCellBase* cell = CellAt(row, col);
+    const CGridCellBase* cell = GetCell(row, col);
     return cell ? cell->GetBackClr() : 0;
 }
 
 bool GridModel::SetItemBkColour(int row, int col, ColorRef colour)
 {
-    CGridCellBase* cell = CellAt(row, col);
+    CGridCellBase* cell = StoredCell(row, col);
     if (!cell)
         return false;
     cell->SetBackClr(colour);
@@ -226,13 +228,13 @@ bool GridModel::SetItemBkColour(int row, int col, ColorRef colour)
 
 ColorRef GridModel::GetItemFgColour(int row, int col) const
 {
-    const CGridCellBase* cell = CellAt(row, col);
+    const CGridCellBase* cell = GetCell(row, col);
     return cell ? cell->GetTextClr() : 0;
 }
 
 bool GridModel::SetItemFgColour(int row, int col, ColorRef colour)
 {
-    CGridCellBase* cell = CellAt(row, col);
+    CGridCellBase* cell = StoredCell(row, col);
     if (!cell)
         return false;
     cell->SetTextClr(colour);
@@ -354,7 +356,7 @@ CCellID GridModel::FindNextCell(CCellID start, int flags) const
 
 bool GridModel::IsCellEditable(int row, int col) const
 {
-    const CGridCellBase* cell = CellAt(row, col);
+    const CGridCellBase* cell = GetCell(row, col);
     return m_Settings.editable && !(cell && (cell->GetState() & GVIS_READONLY));
 }
 
@@ -362,7 +364,9 @@ bool GridModel::IsCellSelected(int row, int col) const
 {
     if (!m_Settings.enableSelection)
         return false;
-    const CGridCellBase* cell = CellAt(row, col);
+    if (m_VirtualMode)
+        return IsInSelectedMap(CellKey(row, col));
+    const CGridCellBase* cell = StoredCell(row, col);
     return cell && (cell->GetState() & GVIS_SELECTED);
 }
 
@@ -417,7 +421,7 @@ void GridModel::Refresh()
 
 void GridModel::SetFixedBits(int row, int col, uint32_t add, uint32_t remove)
 {
-    CGridCellBase* cell = CellAt(row, col);
+    CGridCellBase* cell = StoredCell(row, col);
     if (!cell)
         return;
     const uint32_t before = cell->GetState();
@@ -441,7 +445,15 @@ bool GridModel::SetRowCount(int count)
     if (m_FocusCell.row >= count)
         SetFocusCell(CCellID());
     bool ok = true;
-    if (count < m_Rows) {
+    if (m_VirtualMode) {
+        for (int row = count; row < m_Rows; ++row)
+            for (int col = 0; col < m_Cols; ++col)
+                SetItemState(row, col, 0);
+        m_RowHeights.resize(static_cast<size_t>(count), GetDefaultCell(false, false).GetHeight());
+        m_RowOrder.resize(static_cast<size_t>(count));
+        std::iota(m_RowOrder.begin(), m_RowOrder.end(), 0);
+        m_Rows = count;
+    } else if (count < m_Rows) {
         for (int row = count; row < m_Rows; ++row)
             for (int col = 0; col < m_Cols; ++col)
                 DestroyCell(row, col);
@@ -493,11 +505,11 @@ bool GridModel::SetColumnCount(int count)
     try {
         const int width = GetDefaultCell(false, true).GetWidth();
         m_ColWidths.resize(static_cast<size_t>(count), width);
-        for (int row = 0; row < m_Rows; ++row) {
-            Row& cells = m_RowData[static_cast<size_t>(row)];
+        for (size_t row = 0; row < m_RowData.size(); ++row) {
+            Row& cells = m_RowData[row];
             cells.resize(static_cast<size_t>(count));
             for (int col = before; col < count; ++col)
-                cells[static_cast<size_t>(col)] = CreateCell(row, col);
+                cells[static_cast<size_t>(col)] = CreateCell(static_cast<int>(row), col);
         }
     } catch (const std::bad_alloc&) {
         ok = false;
@@ -581,19 +593,28 @@ int GridModel::InsertRow(const std::string& heading, int index)
     const bool append = index < 0;
     if (append)
         index = m_Rows;
-    try {
-        m_RowData.emplace(m_RowData.begin() + index, static_cast<size_t>(m_Cols));
+    if (m_VirtualMode) {
         m_RowHeights.insert(m_RowHeights.begin() + index, 0);
-    } catch (const std::bad_alloc&) {
-        if (m_RowData.size() > static_cast<size_t>(m_Rows))
-            m_RowData.erase(m_RowData.begin() + index);
-        return -1;
+        if (append)
+            m_RowOrder.push_back(index);
+        else
+            ShiftVirtualRows(index, 1);
+        ++m_Rows;
+    } else {
+        try {
+            m_RowData.emplace(m_RowData.begin() + index, static_cast<size_t>(m_Cols));
+            m_RowHeights.insert(m_RowHeights.begin() + index, 0);
+        } catch (const std::bad_alloc&) {
+            if (m_RowData.size() > static_cast<size_t>(m_Rows))
+                m_RowData.erase(m_RowData.begin() + index);
+            return -1;
+        }
+        ++m_Rows;
+        for (int col = 0; col < m_Cols; ++col)
+            m_RowData[static_cast<size_t>(index)][static_cast<size_t>(col)] = CreateCell(index, col);
+        SetItemText(index, 0, heading);
     }
-    ++m_Rows;
-    for (int col = 0; col < m_Cols; ++col)
-        m_RowData[static_cast<size_t>(index)][static_cast<size_t>(col)] = CreateCell(index, col);
-    SetItemText(index, 0, heading);
-    const CGridCellBase* headingCell = CellAt(index, 0);
+    const CGridCellBase* headingCell = GetCell(index, 0);
     m_RowHeights[static_cast<size_t>(index)] = heading.empty() || !headingCell
                                                    ? GetDefaultCell(true, false).GetHeight()
                                                    : headingCell->GetTextExtent(heading).height;
@@ -623,9 +644,13 @@ bool GridModel::DeleteRow(int row)
     if (row < 0 || row >= m_Rows)
         return false;
     ClearSelection();
-    for (int col = 0; col < m_Cols; ++col)
-        DestroyCell(row, col);
-    m_RowData.erase(m_RowData.begin() + row);
+    if (m_VirtualMode) {
+        ShiftVirtualRows(row, -1);
+    } else {
+        for (int col = 0; col < m_Cols; ++col)
+            DestroyCell(row, col);
+        m_RowData.erase(m_RowData.begin() + row);
+    }
     m_RowHeights.erase(m_RowHeights.begin() + row);
     --m_Rows;
     if (row < m_FixedRows)
@@ -643,8 +668,14 @@ bool GridModel::DeleteRow(int row)
 bool GridModel::DeleteNonFixedRows()
 {
     ClearSelection();
-    for (int row = m_Rows - 1; row >= m_FixedRows; --row)
-        DeleteRow(row);
+    if (!m_VirtualMode) {
+        for (int row = m_Rows - 1; row >= m_FixedRows; --row)
+            DeleteRow(row);
+    } else if (m_Rows > m_FixedRows) {
+        SetRowCount(m_FixedRows);
+        m_FocusCell = CCellID();
+        SetModified(true);
+    }
     return true;
 }
 
@@ -655,6 +686,7 @@ bool GridModel::DeleteAllItems()
         for (int col = 0; col < m_Cols; ++col)
             DestroyCell(row, col);
     m_RowData.clear();
+    m_RowOrder.clear();
     m_RowHeights.clear();
     m_ColWidths.clear();
     m_FocusCell = CCellID();
@@ -707,7 +739,7 @@ void GridModel::SetAllRowHeights(int height)
 
 GridExtent GridModel::GetCellExtent(int row, int col) const
 {
-    const CGridCellBase* cell = CellAt(row, col);
+    const CGridCellBase* cell = GetCell(row, col);
     return cell ? cell->GetCellExtent() : GridExtent{};
 }
 
@@ -719,9 +751,11 @@ bool GridModel::AutoSizeColumn(int col, int style, bool resetScroll)
         style = m_Settings.autoSizeStyle;
     const int first = (style & GVS_HEADER) ? 0 : m_FixedRows;
     const int last = (style & GVS_DATA) ? m_Rows - 1 : m_FixedRows - 1;
+    HintCache(CCellRange(first, col, last, col));
     int width = 0;
     for (int row = first; row <= last; ++row)
         width = std::max(width, GetCellExtent(row, col).width);
+    HintCache();
     m_ColWidths[static_cast<size_t>(m_ColumnOrder[static_cast<size_t>(col)])] = width;
     if (resetScroll)
         SizesChanged();
@@ -740,9 +774,11 @@ bool GridModel::AutoSizeRow(int row, bool resetScroll)
 {
     if (row < 0 || row >= m_Rows || m_RowHeights[static_cast<size_t>(row)] == 0)
         return false;
+    HintCache(CCellRange(row, 0, row, m_Cols - 1));
     int height = 0;
     for (int col = 0; col < m_Cols; ++col)
         height = std::max(height, GetCellExtent(row, col).height);
+    HintCache();
     m_RowHeights[static_cast<size_t>(row)] = height;
     if (resetScroll)
         SizesChanged();
@@ -817,7 +853,11 @@ bool GridModel::SortItems(const GridCompareFunction& compare, int col, bool asce
     ClearSelection();
     SetFocusCell(CCellID());
     const int rows = m_Rows - m_FixedRows;
-    if (col < 0 || col >= m_Cols || rows < 2 || !compare)
+    if (col < 0 || col >= m_Cols || rows < 2)
+        return false;
+    if (m_VirtualMode)
+        return SortVirtualRows(col, ascending);
+    if (!compare)
         return false;
     std::vector<size_t> order(static_cast<size_t>(rows));
     std::iota(order.begin(), order.end(), static_cast<size_t>(m_FixedRows));

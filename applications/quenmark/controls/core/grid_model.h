@@ -23,6 +23,9 @@ constexpr int GVN_BEGINDRAG = -109;
 constexpr int NM_CLICK = -2;
 constexpr int NM_DBLCLK = -3;
 constexpr int NM_RCLICK = -5;
+// In virtual mode: the cells about to be asked for (a range), and a cell's contents.
+constexpr int GVN_ODCACHEHINT = -113;
+constexpr int GVN_GETDISPINFO = -150;
 
 // The record of a cell as the editors report the end of an edit: the text
 // and the key that ended it (param). The mask says which fields are filled.
@@ -147,6 +150,13 @@ constexpr int MOUSE_DRAGGING = 12;
 
 // Compares two cells for sorting: negative, 0 or positive (first before, equal, after).
 using GridCompareFunction = std::function<int(const CGridCellBase*, const CGridCellBase*, intptr_t param)>;
+
+// Virtual mode: the owner fills the record of the cell asked for (its row and
+// column in the owner's own order) with the parameter it registered.
+using GridVirtualCallback = std::function<bool(GridDispInfo* info, intptr_t param)>;
+// Virtual mode's sort: whether the owner's row `a` comes before its row `b`
+// (by the column GetVirtualSortColumn names).
+using GridVirtualCompare = std::function<bool(int a, int b)>;
 
 // The grid's cells and every rule that does not need a window: the counts and
 // fixed (heading) rows and columns, the cells and their state, the selected-cell
@@ -347,6 +357,42 @@ public:
     // The room a cell needs (CGridCellBase::GetCellExtent); (0, 0) without a cell.
     GridExtent GetCellExtent(int row, int col) const;
 
+    // ---- virtual mode (grid_virtual.cpp) -----------------------------------------
+    // In virtual mode the grid stores no cells: it asks its owner for every
+    // cell it needs, through the callback or, without one, as a display
+    // request. GetCell then gives one cell shared by every grid, filled anew
+    // at each call, so its pointer serves only until the next call; the item
+    // setters store nothing and say false. Counts, sizes, selection and focus
+    // work as usual, and displayed row i shows the owner's row
+    // GetRowOrder()[i]. Switching keeps the counts and sizes: the stored cells
+    // go (into virtual mode) or every position gets a new cell (out of it),
+    // and the selection is cleared.
+    void SetVirtualMode(bool virtualMode);
+    bool GetVirtualMode() const { return m_VirtualMode; }
+    void SetCallbackFunc(GridVirtualCallback callback, intptr_t param = 0);
+    const GridVirtualCallback& GetCallbackFunc() const { return m_Callback; }
+    intptr_t GetCallbackParam() const { return m_CallbackParam; }
+    // Without a callback the requests reach this handler (code GVN_GETDISPINFO).
+    using DisplayRequestHandler = std::function<long(GridDispInfo& info)>;
+    void SetDisplayRequestHandler(DisplayRequestHandler handler)
+    {
+        m_DisplayRequestHandler = std::move(handler);
+    }
+    // The cells the grid is about to ask for (before drawing, sizing or
+    // copying), then the empty range once it is done.
+    using CacheHintHandler = std::function<void(const CCellRange& range)>;
+    void SetCacheHintHandler(CacheHintHandler handler) { m_CacheHintHandler = std::move(handler); }
+    void SetVirtualCompare(GridVirtualCompare compare) { m_VirtualCompare = std::move(compare); }
+    // The owner's column of the last sort in virtual mode; -1 before one.
+    int GetVirtualSortColumn() const { return m_VirtualSortColumn; }
+    const std::vector<int>& GetRowOrder() const { return m_RowOrder; }
+    long SendDisplayRequestToParent(GridDispInfo* info) const;
+    void SendCacheHintToParent(const CCellRange& range) const;
+    // Keeps the row order in step with the owner's rows when a displayed row
+    // goes (shift -1) or comes (shift 1) at `row`: the owner's rows after the
+    // one at that place are renumbered by the shift.
+    virtual void ShiftVirtualRows(int row, int shift);
+
     // ---- what the window gives its cells ------------------------------------
     // How texts are measured; null without a screen.
     virtual const GridTextMetrics* TextMetrics() const { return nullptr; }
@@ -370,11 +416,20 @@ protected:
     // The room the grid has on screen; 0 without a window.
     virtual int ClientWidth() const { return 0; }
     virtual int ClientHeight() const { return 0; }
+    // The grid is going: virtual mode asks its owner nothing more.
+    void BeginDestruction() { m_Destroying = true; }
 
 private:
     using Row = std::vector<std::unique_ptr<CGridCellBase>>;
 
-    CGridCellBase* CellAt(int row, int col) const;
+    // The cell stored at a position; none in virtual mode.
+    CGridCellBase* StoredCell(int row, int col) const;
+    // The shared cell filled by the owner for a position.
+    CGridCellBase* VirtualCell(int row, int col) const;
+    // In virtual mode: the cells about to be read, or the empty range once read.
+    void HintCache(const CCellRange& range = CCellRange()) const;
+    // The row order sorted by the owner's compare function, fixed rows staying first.
+    bool SortVirtualRows(int col, bool ascending);
     int TemplateIndex(bool fixedRow, bool fixedCol) const;
     void SetFixedBits(int row, int col, uint32_t add, uint32_t remove);
     void ForgetSortColumn();
@@ -410,6 +465,15 @@ private:
     EndEditHandler m_EndEditHandler;
     GridSystemColours m_SystemColours;
     std::function<void()> m_CommandHandler;
+    bool m_VirtualMode = false;
+    bool m_Destroying = false;
+    std::vector<int> m_RowOrder; // virtual mode: the owner's row of each displayed row
+    GridVirtualCallback m_Callback;
+    intptr_t m_CallbackParam = 0;
+    DisplayRequestHandler m_DisplayRequestHandler;
+    CacheHintHandler m_CacheHintHandler;
+    GridVirtualCompare m_VirtualCompare;
+    int m_VirtualSortColumn = -1;
 };
 
 } // namespace quenmark

@@ -86,6 +86,7 @@ std::optional<std::string> GridModel::CopyTextFromGrid() const
     const CCellRange range = GetSelectedCellRange();
     if (!IsValid(range))
         return std::nullopt;
+    HintCache(range);
     std::string text;
     for (int row = range.minRow; row <= range.maxRow; ++row) {
         if (GetRowHeight(row) == 0)
@@ -102,6 +103,7 @@ std::optional<std::string> GridModel::CopyTextFromGrid() const
         if (row != range.maxRow)
             text += "\r\n";
     }
+    HintCache();
     return text;
 }
 
