@@ -1,10 +1,12 @@
 #include "quenmark/controls/chart_ctrl.h"
 
+#include "quenmark/controls/chart_painter.h"
 #include "quenmark/controls/chart_scroll_bar.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -179,6 +181,81 @@ TEST(ChartCtrlTest, ADraggedRectangleShowsWhiteAndZoomsOnRelease)
     // The second press of a double click starts no rectangle.
     SendMouse(chart, QEvent::MouseButtonDblClick, {100, 50}, Qt::LeftButton, Qt::LeftButton);
     EXPECT_FALSE(chart.ShowsZoomRectangle());
+}
+
+// A shadow is drawn in its own colour its depth right of and below the line;
+// a smooth line bends through its points where a straight one cuts across.
+TEST(ChartCtrlTest, AShadowAndASmoothLineAreDrawn)
+{
+    CChartCtrlV2 chart;
+    chart.resize(400, 300);
+    FillLine(chart);
+    CChartLineSerieV2& line = *dynamic_cast<CChartLineSerieV2*>(chart.GetSeries().begin()->second.get());
+    line.SetShadow(true);
+    line.SetShadowDepth(6);
+    line.SetShadowColor(Rgb(0, 0, 255));
+    chart.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
+    const auto at = [&](double x, double y, int dx, int dy) {
+        return QColor(chart.Picture().toImage().pixel(chart.GetBottomAxis()->ValueToScreen(x) + dx,
+                                                      chart.GetLeftAxis()->ValueToScreen(y) + dy));
+    };
+    EXPECT_TRUE(IsRed(at(5, 5, 0, 0).rgb()));
+    EXPECT_EQ(at(5, 5, 6, 6), QColor(Qt::blue));
+
+    // Through (0, 0), (5, 8), (10, 0): the first curve runs straight, the
+    // second bulges over the straight segment's midpoint at x = 7.5 (y = 4 on
+    // the segment, 7 on the curve).
+    line.SetShadow(false);
+    line.SetPoints(std::vector<double>{0, 5, 10}, std::vector<double>{0, 8, 0});
+    const int x = chart.GetBottomAxis()->ValueToScreen(7.5);
+    const auto redRows = [&] {
+        const QImage picture = chart.Picture().toImage();
+        std::vector<int> rows;
+        for (int y = 0; y < picture.height(); ++y)
+            if (IsRed(picture.pixel(x, y)))
+                rows.push_back(y);
+        return rows;
+    };
+    const int straight = chart.GetLeftAxis()->ValueToScreen(4);
+    ASSERT_FALSE(redRows().empty());
+    EXPECT_NEAR(redRows().front(), straight, 2);
+    line.SetSmooth(true);
+    ASSERT_FALSE(redRows().empty());
+    EXPECT_NEAR(redRows().front(), chart.GetLeftAxis()->ValueToScreen(7), 3);
+}
+
+// An incremental drawing adds only the segments after the last point drawn.
+TEST(ChartCtrlTest, AnIncrementalDrawingAddsTheNewSegmentsOnly)
+{
+    CChartCtrlV2 chart;
+    chart.resize(400, 300);
+    chart.CreateStandardAxis(kBottomAxis)->SetMinMax(0, 10);
+    chart.CreateStandardAxis(kLeftAxis)->SetMinMax(0, 10);
+    CChartLineSerieV2* line = chart.CreateLineSerie();
+    line->SetPoints(std::vector<double>{0, 4}, std::vector<double>{0, 4});
+    QImage picture(chart.size(), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    DrawChart(painter, QRect(QPoint(0, 0), chart.size()), chart, QtChartMeasure(&picture));
+    // Red on (v, v), give or take the pixel the line's rounding puts it on.
+    const auto red = [&](double v) {
+        const int x = chart.GetBottomAxis()->ValueToScreen(v);
+        const int y = chart.GetLeftAxis()->ValueToScreen(v);
+        return IsRed(picture.pixel(x, y - 1)) || IsRed(picture.pixel(x, y)) || IsRed(picture.pixel(x, y + 1));
+    };
+    EXPECT_TRUE(red(2));
+    EXPECT_FALSE(red(6));
+    // The old segment is wiped: only a new drawing would show it again. The
+    // chart's own refresh is held off, or it would draw the whole series.
+    painter.fillRect(picture.rect(), Qt::white);
+    chart.EnableRefresh(false);
+    line->SetPoints(std::vector<double>{0, 4, 8}, std::vector<double>{0, 4, 8});
+    DrawSeriesIncrement(painter, *line);
+    painter.end();
+    chart.EnableRefresh(true);
+    EXPECT_TRUE(red(6));
+    EXPECT_FALSE(red(2));
 }
 
 } // namespace

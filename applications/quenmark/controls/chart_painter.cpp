@@ -163,22 +163,36 @@ void DrawLegend(QPainter& painter, const CChartLegendV2& legend, const ChartText
     painter.restore();
 }
 
-void DrawSeries(QPainter& painter, const CChartSerieV2& serie)
+// A polyline, or a chain of cubic Bezier curves: knot, two control points, knot ...
+void DrawLine(QPainter& painter, const std::vector<ChartPoint>& points, bool bezier)
 {
-    const auto* line = dynamic_cast<const CChartLineSerieV2*>(&serie);
-    if (!line)
-        return;
-    const std::vector<ChartPoint> points = line->GetPolyline();
     if (points.size() < 2)
         return;
-    QPolygon polygon;
-    polygon.reserve(static_cast<int>(points.size()));
-    for (const ChartPoint& point : points)
-        polygon << ToQPoint(point);
+    if (!bezier) {
+        QPolygon polygon;
+        polygon.reserve(static_cast<int>(points.size()));
+        for (const ChartPoint& point : points)
+            polygon << ToQPoint(point);
+        painter.drawPolyline(polygon);
+        return;
+    }
+    QPainterPath path(ToQPoint(points[0]));
+    for (size_t i = 1; i + 2 < points.size(); i += 3)
+        path.cubicTo(ToQPoint(points[i]), ToQPoint(points[i + 1]), ToQPoint(points[i + 2]));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
+}
+
+void DrawLineSeries(QPainter& painter, const CChartLineSerieV2& line, const LineSeriesDrawing& drawing)
+{
     painter.save();
-    painter.setClipRect(ToQRect(line->GetPlottingRect()));
-    painter.setPen(SeriesPen(*line));
-    painter.drawPolyline(polygon);
+    painter.setClipRect(ToQRect(line.GetPlottingRect()));
+    QPen shadow = SeriesPen(line);
+    shadow.setColor(orbisk::ToQColor(line.GetShadowColor()));
+    painter.setPen(shadow);
+    DrawLine(painter, drawing.shadow, drawing.bezier);
+    painter.setPen(SeriesPen(line));
+    DrawLine(painter, drawing.line, drawing.bezier);
     painter.restore();
 }
 
@@ -231,6 +245,11 @@ void DrawChartBackground(QPainter& painter, const QRect& rect, const ChartModelV
     }
 }
 
+void DrawSeriesIncrement(QPainter& painter, CChartLineSerieV2& series)
+{
+    DrawLineSeries(painter, series, series.PlanDraw());
+}
+
 void LayOutChart(const QRect& rect, ChartModelV2& chart, const ChartTextMeasure& measure)
 {
     chart.LayoutChart({rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1}, measure);
@@ -250,7 +269,8 @@ void DrawChart(QPainter& painter, const QRect& rect, ChartModelV2& chart, const 
     painter.drawRect(QRect(QPoint(plotting.left, plotting.top), QPoint(plotting.right, plotting.bottom)));
     painter.restore();
     for (const auto& [id, series] : chart.GetSeries())
-        DrawSeries(painter, *series);
+        if (auto* line = dynamic_cast<CChartLineSerieV2*>(series.get()))
+            DrawLineSeries(painter, *line, line->PlanDrawAll());
     DrawLegend(painter, chart.GetLegend(), measure);
 }
 

@@ -28,6 +28,10 @@ void DrawChartBackground(QPainter& painter, const QRect& rect, const ChartModelV
 // Lays the chart out in `rect` and draws its title, axes, frame, series and
 // legend.
 void DrawChart(QPainter& painter, const QRect& rect, ChartModelV2& chart, const ChartTextMeasure& measure);
+// Draws the points of a series added since it was last drawn (a whole
+// drawing with a shadow or a smooth line) onto a picture of the chart as
+// DrawChart left it.
+void DrawSeriesIncrement(QPainter& painter, CChartLineSerieV2& series);
 // The layout DrawChart makes in the rectangle (title, legend, axes and their
 // ticks), without drawing anything.
 void LayOutChart(const QRect& rect, ChartModelV2& chart, const ChartTextMeasure& measure);

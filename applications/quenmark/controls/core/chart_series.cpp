@@ -50,6 +50,24 @@ void CChartSerieV2::SetVisible(bool visible)
     Refresh();
 }
 
+void CChartSerieV2::SetShadow(bool shadow)
+{
+    m_Shadow = shadow;
+    Refresh();
+}
+
+void CChartSerieV2::SetShadowColor(ColorRef colour)
+{
+    m_ShadowColour = colour;
+    Refresh();
+}
+
+void CChartSerieV2::SetShadowDepth(int depth)
+{
+    m_ShadowDepth = depth;
+    Refresh();
+}
+
 void CChartSerieV2::SetAxes(CChartAxisV2* horizontal, CChartAxisV2* vertical)
 {
     m_HorizontalAxis = horizontal;
@@ -177,6 +195,44 @@ size_t CChartXYSerieV2::BinarySearch(double value, size_t low, size_t high) cons
     }
 }
 
+void CChartXYSerieV2::GetBezierControlPoints(const std::vector<double>& knots, std::vector<double>& first,
+                                             std::vector<double>& second)
+{
+    first.clear();
+    second.clear();
+    if (knots.size() < 2)
+        return;
+    const size_t n = knots.size() - 1;
+    if (n == 1) {
+        // One segment is straight: its control points lie a third and two
+        // thirds along it, wherever the knots are.
+        first.push_back((2 * knots[0] + knots[1]) / 3);
+        second.push_back(2 * first[0] - knots[0]);
+        return;
+    }
+    // The first control points solve a tridiagonal system (diagonal 2, 4 ... 4, 2).
+    std::vector<double> rhs(n);
+    rhs[0] = knots[0] + 2 * knots[1];
+    for (size_t i = 1; i + 1 < n; ++i)
+        rhs[i] = 4 * knots[i] + 2 * knots[i + 1];
+    rhs[n - 1] = 3 * knots[n - 1];
+    first.resize(n);
+    std::vector<double> factor(n);
+    double b = 2;
+    first[0] = rhs[0] / b;
+    for (size_t i = 1; i < n; ++i) {
+        factor[i] = 1 / b;
+        b = (i + 1 < n ? 4.0 : 2.0) - factor[i];
+        first[i] = (rhs[i] - first[i - 1]) / b;
+    }
+    for (size_t i = n - 1; i-- > 0;)
+        first[i] -= factor[i + 1] * first[i + 1];
+    second.resize(n);
+    for (size_t i = 0; i + 1 < n; ++i)
+        second[i] = 2 * knots[i + 1] - first[i + 1];
+    second[n - 1] = (knots[n] + first[n - 1]) / 2;
+}
+
 bool CChartXYSerieV2::GetVisiblePoints(size_t& first, size_t& last) const
 {
     if (m_Points.empty())
@@ -248,6 +304,77 @@ void CChartLineSerieV2::SetPenStyle(int style)
 {
     m_PenStyle = style;
     Refresh();
+}
+
+void CChartLineSerieV2::SetSmooth(bool smooth)
+{
+    m_Smooth = smooth;
+    Refresh();
+}
+
+LineSeriesDrawing CChartLineSerieV2::PlanDrawAll()
+{
+    LineSeriesDrawing drawing;
+    size_t first = 0;
+    size_t last = 0;
+    if (!GetDrawRange(first, last))
+        return drawing;
+    if (m_Smooth) {
+        drawing = PlanSmooth();
+        m_LastDrawn = GetPointsCount() - 1;
+        return drawing;
+    }
+    drawing.line = GetPolyline();
+    if (m_Shadow)
+        for (const ChartPoint& point : drawing.line)
+            drawing.shadow.push_back({point.x + m_ShadowDepth, point.y + m_ShadowDepth});
+    m_LastDrawn = last;
+    return drawing;
+}
+
+LineSeriesDrawing CChartLineSerieV2::PlanSmooth() const
+{
+    // The curve runs through every point, whatever is in view.
+    std::vector<double> x;
+    std::vector<double> y;
+    for (const SChartXYPointV2& point : GetPoints()) {
+        x.push_back(point.x);
+        y.push_back(point.y);
+    }
+    std::vector<double> firstX;
+    std::vector<double> secondX;
+    std::vector<double> firstY;
+    std::vector<double> secondY;
+    GetBezierControlPoints(x, firstX, secondX);
+    GetBezierControlPoints(y, firstY, secondY);
+    LineSeriesDrawing drawing;
+    drawing.bezier = true;
+    for (size_t i = 0; i < firstX.size(); ++i) {
+        drawing.line.push_back(ValueToScreen(x[i], y[i]));
+        drawing.line.push_back(ValueToScreen(firstX[i], firstY[i]));
+        drawing.line.push_back(ValueToScreen(secondX[i], secondY[i]));
+    }
+    drawing.line.push_back(ValueToScreen(x.back(), y.back()));
+    if (m_Shadow)
+        for (const ChartPoint& point : drawing.line)
+            drawing.shadow.push_back({point.x + m_ShadowDepth, point.y + m_ShadowDepth});
+    return drawing;
+}
+
+LineSeriesDrawing CChartLineSerieV2::PlanDraw()
+{
+    if (!m_Visible)
+        return {};
+    if (m_Shadow || m_Smooth)
+        return PlanDrawAll();
+    LineSeriesDrawing drawing;
+    const size_t count = GetPointsCount();
+    if (m_LastDrawn + 1 >= count)
+        return drawing;
+    for (size_t i = m_LastDrawn; i < count; ++i)
+        drawing.line.push_back(GetPointScreenCoord(i));
+    m_LastDrawn = count - 1;
+    return drawing;
 }
 
 std::vector<ChartPoint> CChartLineSerieV2::GetPolyline() const

@@ -45,6 +45,13 @@ public:
     ColorRef GetColor() const { return m_Colour; }
     void SetVisible(bool visible);
     bool IsVisible() const { return m_Visible; }
+    // A shadow: the line drawn once more first, `depth` pixels right and down.
+    void SetShadow(bool shadow);
+    bool GetShadow() const { return m_Shadow; }
+    void SetShadowColor(ColorRef colour);
+    ColorRef GetShadowColor() const { return m_ShadowColour; }
+    void SetShadowDepth(int depth);
+    int GetShadowDepth() const { return m_ShadowDepth; }
 
     // The chart gives every series its axes and plotting rectangle.
     void SetAxes(CChartAxisV2* horizontal, CChartAxisV2* vertical);
@@ -85,7 +92,10 @@ protected:
     CChartAxisV2* m_VerticalAxis = nullptr;
     std::string m_Name;
     bool m_Visible = true;
+    bool m_Shadow = false;
     ColorRef m_Colour = 0;
+    ColorRef m_ShadowColour = Rgb(150, 150, 150);
+    int m_ShadowDepth = 2;
     ChartRect m_PlottingRect;
     unsigned m_Id;
 };
@@ -114,11 +124,19 @@ public:
     bool GetVisiblePoints(size_t& first, size_t& last) const;
     // An index next to `value` on the ordered coordinate.
     size_t BinarySearch(double value, size_t low, size_t high) const;
+    // The point a drawing ended with: an incremental drawing goes on from it.
+    size_t GetLastDrawnIndex() const { return m_LastDrawn; }
+    // The control points of the cubic Bezier curves through the knots, one
+    // pair per segment, for one coordinate.
+    static void GetBezierControlPoints(const std::vector<double>& knots, std::vector<double>& first,
+                                       std::vector<double>& second);
 
 protected:
     // The visible points widened by one on each side, so a line reaches the
     // edge of the plotting rectangle; false when that leaves fewer than two.
     bool GetDrawRange(size_t& first, size_t& last) const;
+
+    size_t m_LastDrawn = 0;
 
 private:
     double Key(size_t index) const;
@@ -130,6 +148,17 @@ private:
     double m_XMax = 0;
     double m_YMin = 0;
     double m_YMax = 0;
+};
+
+// What one drawing of a line series draws, in screen pixels: the shadow
+// (empty without one) before the line. A smooth line is a chain of cubic
+// Bezier curves (a knot, its two control points, the next knot ... the last
+// knot), a straight one a polyline.
+struct LineSeriesDrawing
+{
+    std::vector<ChartPoint> shadow;
+    std::vector<ChartPoint> line;
+    bool bezier = false;
 };
 
 // A series drawn as a line through its points.
@@ -144,9 +173,21 @@ public:
     void SetPenStyle(int style);
     int GetPenStyle() const { return m_PenStyle; }
 
+    // A smooth line is a Bezier curve through every point.
+    void SetSmooth(bool smooth);
+    bool GetSmooth() const { return m_Smooth; }
+
     // The screen points the line is drawn through (consecutive points on the
     // same pixel once).
     std::vector<ChartPoint> GetPolyline() const;
+    // Everything a whole drawing draws: the visible points and one more each
+    // side, as a polyline, or the whole series as a smooth curve. It ends with
+    // the last point drawn.
+    LineSeriesDrawing PlanDrawAll();
+    // An incremental drawing: the segments from the last point drawn to the
+    // last point, then that point is the last drawn; with a shadow or a
+    // smooth line a whole drawing. Nothing for a hidden series.
+    LineSeriesDrawing PlanDraw();
     // The legend sample in `rect`: a line across its middle; false (nothing
     // drawn) without a name.
     bool GetLegendLine(const ChartRect& rect, ChartPoint& from, ChartPoint& to) const;
@@ -157,8 +198,11 @@ public:
     bool GetDrawnPoints(size_t& first, size_t& last) const { return GetDrawRange(first, last); }
 
 private:
+    LineSeriesDrawing PlanSmooth() const;
+
     int m_PenWidth = 1;
     int m_PenStyle = 0;
+    bool m_Smooth = false;
 };
 
 } // namespace quenmark

@@ -137,5 +137,109 @@ TEST_F(SeriesTest, AutomaticAxesFitThePoints)
     EXPECT_EQ(left->GetMin(), 0);
 }
 
+TEST(BezierControlPointsTest, StraightKnotsGiveControlPointsAThirdApart)
+{
+    std::vector<double> first;
+    std::vector<double> second;
+    CChartXYSerieV2::GetBezierControlPoints({0, 3, 6, 9}, first, second);
+    ASSERT_EQ(first.size(), 3u);
+    ASSERT_EQ(second.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(first[i], 3.0 * i + 1, 1e-12) << i;
+        EXPECT_NEAR(second[i], 3.0 * i + 2, 1e-12) << i;
+    }
+    // Fewer than two knots make no segment.
+    CChartXYSerieV2::GetBezierControlPoints({5}, first, second);
+    EXPECT_TRUE(first.empty());
+    EXPECT_TRUE(second.empty());
+}
+
+TEST(BezierControlPointsTest, TheCurveIsSmoothAndMovesWithItsKnots)
+{
+    const std::vector<double> knots{0, 4, 1, 7, 3};
+    std::vector<double> first;
+    std::vector<double> second;
+    CChartXYSerieV2::GetBezierControlPoints(knots, first, second);
+    ASSERT_EQ(first.size(), 4u);
+    // Where two curves meet, the knot lies midway between the control points
+    // on either side (one slope); inside the chain the bends match too.
+    for (size_t i = 1; i < 4; ++i)
+        EXPECT_NEAR(second[i - 1] + first[i], 2 * knots[i], 1e-9) << i;
+    for (size_t i = 1; i < 3; ++i)
+        EXPECT_NEAR(first[i - 1] - 2 * second[i - 1] + knots[i], knots[i] - 2 * first[i] + second[i], 1e-9)
+            << i;
+    // Shifted knots shift every control point alike, one segment included.
+    for (const std::vector<double>& shape : {knots, std::vector<double>{100, 300}}) {
+        std::vector<double> shifted = shape;
+        for (double& knot : shifted)
+            knot += 250;
+        std::vector<double> a1, a2, b1, b2;
+        CChartXYSerieV2::GetBezierControlPoints(shape, a1, a2);
+        CChartXYSerieV2::GetBezierControlPoints(shifted, b1, b2);
+        for (size_t i = 0; i < a1.size(); ++i) {
+            EXPECT_NEAR(b1[i] - a1[i], 250, 1e-9) << shape.size() << " " << i;
+            EXPECT_NEAR(b2[i] - a2[i], 250, 1e-9) << shape.size() << " " << i;
+        }
+    }
+    // One segment is a straight line: its control points lie on it.
+    CChartXYSerieV2::GetBezierControlPoints({100, 400}, first, second);
+    EXPECT_EQ(first, std::vector<double>{200});
+    EXPECT_EQ(second, std::vector<double>{300});
+}
+
+TEST_F(SeriesTest, AShadowFollowsTheLineItsDepthAwayAndASmoothLineRunsThroughEveryPoint)
+{
+    SetAxes(0, 10, 0, 10);
+    series->SetPoints({0, 5, 10}, {0, 5, 10});
+    EXPECT_FALSE(series->GetShadow());
+    EXPECT_EQ(series->GetShadowColor(), Rgb(150, 150, 150));
+    EXPECT_EQ(series->GetShadowDepth(), 2);
+    EXPECT_TRUE(series->PlanDrawAll().shadow.empty());
+
+    series->SetShadow(true);
+    series->SetShadowDepth(3);
+    LineSeriesDrawing drawing = series->PlanDrawAll();
+    EXPECT_FALSE(drawing.bezier);
+    EXPECT_EQ(drawing.line, (std::vector<ChartPoint>{{0, 400}, {250, 200}, {500, 0}}));
+    EXPECT_EQ(drawing.shadow, (std::vector<ChartPoint>{{3, 403}, {253, 203}, {503, 3}}));
+
+    // Smooth: knot, control, control, knot ... over every point, even those out of view.
+    SetAxes(0, 4, 0, 10);
+    series->SetShadow(false);
+    series->SetSmooth(true);
+    drawing = series->PlanDrawAll();
+    EXPECT_TRUE(drawing.bezier);
+    ASSERT_EQ(drawing.line.size(), 7u);
+    EXPECT_EQ(drawing.line.front(), (ChartPoint{0, 400}));
+    EXPECT_EQ(drawing.line[3], (ChartPoint{625, 200}));
+    EXPECT_EQ(drawing.line.back(), (ChartPoint{1250, 0}));
+    EXPECT_EQ(series->GetLastDrawnIndex(), 2u);
+}
+
+TEST_F(SeriesTest, AnIncrementalDrawingGoesOnFromTheLastPointDrawn)
+{
+    SetAxes(0, 10, 0, 10);
+    series->SetPoints({0, 2}, {0, 2});
+    ASSERT_EQ(series->PlanDrawAll().line.size(), 2u);
+    EXPECT_EQ(series->GetLastDrawnIndex(), 1u);
+    // Nothing new: nothing to draw.
+    EXPECT_TRUE(series->PlanDraw().line.empty());
+
+    series->SetPoints({0, 2, 4, 6}, {0, 2, 4, 6});
+    LineSeriesDrawing drawing = series->PlanDraw();
+    EXPECT_EQ(drawing.line, (std::vector<ChartPoint>{{100, 320}, {200, 240}, {300, 160}}));
+    EXPECT_EQ(series->GetLastDrawnIndex(), 3u);
+    EXPECT_TRUE(series->PlanDraw().line.empty());
+
+    // With a shadow (or a smooth line) it is a whole drawing.
+    series->SetShadow(true);
+    drawing = series->PlanDraw();
+    EXPECT_EQ(drawing.line.size(), 4u);
+    EXPECT_EQ(drawing.shadow.size(), 4u);
+    // A hidden series draws nothing.
+    series->SetVisible(false);
+    EXPECT_TRUE(series->PlanDraw().line.empty());
+}
+
 } // namespace
 } // namespace quenmark
