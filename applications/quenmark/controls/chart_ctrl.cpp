@@ -170,20 +170,33 @@ bool CChartCtrlV2::Print(const std::string& documentName, QPrintDialog* dialog)
     QPainter painter;
     if (!painter.begin(printer))
         return false;
-    // The chart in screen pixels on three quarters of the page width: text and
-    // lines a third larger, relative to the page, than on the screen.
-    const QRect device = printer->pageLayout().paintRectPixels(printer->resolution());
+    PrintPage(painter,
+              QRect(QPoint(0, 0), printer->pageLayout().paintRectPixels(printer->resolution()).size()),
+              printer->resolution());
+    return painter.end();
+}
+
+void CChartCtrlV2::PrintPage(QPainter& painter, const QRect& area, int dpi)
+{
     const int screenDpi = logicalDpiX();
-    const int printerDpi = printer->resolution();
-    const int width = device.width() * screenDpi / printerDpi * 3 / 4;
-    const int height = device.height() * screenDpi / printerDpi * 3 / 4;
-    painter.setWindow(0, 0, width, height);
-    painter.setViewport(0, 0, device.width(), device.height());
-    painter.setFont(QFont(QStringLiteral("Arial"), 10));
-    DrawChart(painter, QRect(0, 0, width, height), *this, QtChartMeasure(this));
-    const bool printed = painter.end();
+    const QSize size(area.width() * screenDpi / dpi * 3 / 4, area.height() * screenDpi / dpi * 3 / 4);
+    if (size.isEmpty())
+        return;
+    // Drawn in screen pixels, as on the screen, into a picture three times as
+    // fine that then fills the area: the texts keep their size relative to
+    // the chart, which a printer's own resolution would blow up.
+    constexpr int kFineness = 3;
+    QImage picture(size * kFineness, QImage::Format_RGB32);
+    picture.setDevicePixelRatio(kFineness);
+    picture.fill(Qt::white);
+    {
+        QPainter chart(&picture);
+        chart.setFont(QFont(QStringLiteral("Arial"), 10));
+        DrawChart(chart, QRect(QPoint(0, 0), size), *this, QtChartMeasure(&picture));
+    }
+    painter.drawImage(area, picture);
+    // The drawing laid the chart out on the page: the window's layout comes back.
     RefreshCtrl();
-    return printed;
 }
 
 bool CChartCtrlV2::SaveAsImage(const std::string& fileName, QRect area, int bitsPerPixel, std::string* error)

@@ -8,6 +8,7 @@
 
 #include <string>
 
+class QPainter;
 class QPrintDialog;
 
 namespace quenmark {
@@ -28,6 +29,10 @@ public:
     // Prints on the printer of a print dialog that has been run, or asks with
     // a dialog of its own. False when the dialog is cancelled or gives no printer.
     bool Print(const std::string& documentName, QPrintDialog* dialog);
+    // Draws the chart into `area` (device pixels) of a page printed at `dpi`:
+    // in screen pixels on three quarters of the area's width, so text and
+    // lines are a third larger, relative to the page, than on the screen.
+    void PrintPage(QPainter& painter, const QRect& area, int dpi);
     // The chart as an image file (the format by the file's extension) of the
     // rectangle's size, the whole window when it is empty. On failure `error`
     // (when given) says why.

@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -34,6 +35,9 @@ struct CPrintInfo
 };
 
 // How a print ended.
+// A page printed after a grid's own pages (a graph of the same window).
+using ExtraPrintPage = std::function<void(QPainter& painter, QPrinter& printer)>;
+
 enum class GridPrintOutcome
 {
     Printed,
@@ -182,8 +186,9 @@ public:
     virtual void PrintRowHeadings(QPainter& painter, const CPrintInfo& info);
     // Prints the cells [first, end) of a row from x (which moves on) at y, with their grid lines.
     virtual void PrintColumnRange(int first, int end, int row, int& x, int y, QPainter& painter);
-    // Prints every page with progress and Cancel; a cancelled print removes its PDF file.
-    GridPrintOutcome Print(QPrinter& printer);
+    // Prints every page, then `morePages`, with progress and Cancel; a cancelled
+    // print removes its PDF file.
+    GridPrintOutcome Print(QPrinter& printer, const std::vector<ExtraPrintPage>& morePages = {});
     GridPrintMargins& PrintMargins() { return m_PrintMargins; }
 
     // The cell (row, column) an index of the view shows, and a header section.

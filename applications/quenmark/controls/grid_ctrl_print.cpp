@@ -202,7 +202,7 @@ void CGridCtrl::PrintColumnRange(int first, int end, int row, int& x, int y, QPa
     }
 }
 
-GridPrintOutcome CGridCtrl::Print(QPrinter& printer)
+GridPrintOutcome CGridCtrl::Print(QPrinter& printer, const std::vector<ExtraPrintPage>& morePages)
 {
     QPainter painter;
     if (!painter.begin(&printer))
@@ -214,10 +214,11 @@ GridPrintOutcome CGridCtrl::Print(QPrinter& printer)
         return GridPrintOutcome::Failed;
     }
     // A long grid shows its progress and can be stopped between pages.
-    QProgressDialog progress(tr("Printing"), tr("Cancel"), 0, info.maxPage, this);
+    const int pages = info.maxPage + static_cast<int>(morePages.size());
+    QProgressDialog progress(tr("Printing"), tr("Cancel"), 0, pages, this);
     progress.setWindowModality(Qt::WindowModal);
     bool cancelled = false;
-    for (int page = 1; page <= info.maxPage; ++page) {
+    for (int page = 1; page <= pages; ++page) {
         progress.setValue(page - 1);
         if (progress.wasCanceled()) {
             cancelled = true;
@@ -225,8 +226,14 @@ GridPrintOutcome CGridCtrl::Print(QPrinter& printer)
         }
         if (page > 1)
             printer.newPage();
-        info.currentPage = page;
-        OnPrint(painter, info);
+        if (page <= info.maxPage) {
+            info.currentPage = page;
+            OnPrint(painter, info);
+        } else {
+            // A page of its own: nothing of the grid's mapping carries over.
+            painter.resetTransform();
+            morePages[static_cast<size_t>(page - info.maxPage - 1)](painter, printer);
+        }
     }
     OnEndPrinting(painter, info);
     if (cancelled)

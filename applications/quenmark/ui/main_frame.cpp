@@ -409,7 +409,11 @@ void CMainFrame::OnFilePrintPdf()
 
 void CMainFrame::PrintTable(CGridCtrl& table, QPrinter& printer, const std::filesystem::path& pdf)
 {
-    if (table.Print(printer) == GridPrintOutcome::Failed && m_App)
+    // The table, then the graphs the same page shows.
+    QMdiSubWindow* active = m_MdiArea->activeSubWindow();
+    const std::vector<ExtraPrintPage> graphs =
+        active && active->widget() ? PrintedGraphsOf(*active->widget()) : std::vector<ExtraPrintPage>();
+    if (table.Print(printer, graphs) == GridPrintOutcome::Failed && m_App)
         m_App->Ui().MessageBox(PrintFailedText(pdf), "", orbisk::MB_ICONERROR);
 }
 

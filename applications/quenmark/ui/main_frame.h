@@ -141,12 +141,15 @@ private:
     // may be what changed them.
     void ScheduleMenus();
     void BuildMenus();
+    // Only the active tab offers its close button: a click beside it never closes another test.
+    void ShowCloseButtonOnActiveTabOnly();
     QAction* AddCommand(QMenu* menu, int id, const QString& text, bool enabled);
     // The print commands are offered while the active window shows a table.
     void UpdatePrintCommands();
     // Once the event loop runs: focus and tabs change while windows are being torn down.
     void SchedulePrintCommands();
-    // Prints the table; a printer or file that cannot be opened is reported (`pdf` names the file).
+    // Prints the table and the graphs its page shows; a printer or file that
+    // cannot be opened is reported (`pdf` names the file).
     void PrintTable(CGridCtrl& table, QPrinter& printer, const std::filesystem::path& pdf);
     // The folder the active window's exports go to.
     std::filesystem::path ActiveExportFolder() const;

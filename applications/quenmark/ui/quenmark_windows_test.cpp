@@ -85,6 +85,7 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <tuple>
 
 namespace quenmark {
 namespace {
@@ -1008,7 +1009,9 @@ TEST_F(QuenmarkWindowsTest, PrintCommandsPrintTheShownTableOfTheActiveTest)
     EXPECT_EQ(chooser.asked[0].defaultPath, orbisk::test::OtherPlatformTest() / "Table1.pdf");
     const int pages = LaidOutPages(*data.CurveFitGrid(), root / "scratch.pdf");
     EXPECT_GE(pages, 1);
-    EXPECT_EQ(orbisk::test::PdfPages(QString::fromStdString((root / "fits.pdf").string())).Count(), pages);
+    // The table's pages, then a page for the tab's one graph.
+    EXPECT_EQ(orbisk::test::PdfPages(QString::fromStdString((root / "fits.pdf").string())).Count(),
+              pages + 1);
 
     // A cancelled save-as prints nothing.
     frame.Action(ID_FILE_PRINT_PDF)->trigger();
@@ -1045,6 +1048,56 @@ TEST_F(QuenmarkWindowsTest, PrintCommandsPrintTheShownTableOfTheActiveTest)
     ASSERT_TRUE(QTest::qWaitFor([&] { return frame.ShownMenuId() == 128; }, kWaitMs));
     EXPECT_FALSE(frame.Action(ID_FILE_PRINT)->isEnabled());
     EXPECT_FALSE(frame.Action(ID_FILE_PRINT_PDF)->isEnabled());
+}
+
+// A print from the Data tab ends with a page for each graph the tab shows,
+// in the tab's order: the graph as wide as the page, of its shape on screen,
+// its texts no larger for the paper than on the screen (little ink). The
+// window's graphs keep their own layout.
+TEST_F(QuenmarkWindowsTest, APrintFromTheDataTabEndsWithItsGraphs)
+{
+    test::ScriptedSavePathChooser chooser;
+    frame.SetSavePathChooser(chooser);
+    CChildFrame* child = OpenTest(orbisk::test::OtherPlatformTest());
+    ASSERT_NE(child, nullptr);
+    CDataView& data = *child->View()->Data();
+    data.SetGraphCount(2);
+    QApplication::processEvents();
+    ASSERT_TRUE(data.Graph(1)->isVisible());
+    ASSERT_FALSE(data.Graph(2)->isVisible());
+    CGridCtrl& grid = *data.CurrentPointGrid();
+    grid.View()->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(frame.PrintedTable(), &grid);
+    const ChartRect before = data.Graph(0)->Chart()->GetPlottingRect();
+
+    const fs::path pdf = root / "data.pdf";
+    chooser.answers.push_back(pdf);
+    frame.Action(ID_FILE_PRINT_PDF)->trigger();
+    const orbisk::test::PdfPages pages(QString::fromStdString(pdf.string()));
+    const int tablePages = LaidOutPages(grid, root / "scratch.pdf");
+    ASSERT_EQ(pages.Count(), tablePages + 2);
+    for (int graph = 0; graph < 2; ++graph) {
+        const int page = tablePages + graph;
+        const CChartCtrlV2& chart = *data.Graph(graph)->Chart();
+        const QImage picture = pages.Render(page, 72);
+        picture.save(QString::fromStdString(
+            (fs::path(::testing::TempDir()) / ("quenmark_printed_graph" + std::to_string(graph) + ".png"))
+                .string()));
+        const QRect ink = orbisk::test::InkBounds(picture);
+        ASSERT_FALSE(ink.isEmpty()) << page;
+        EXPECT_GT(ink.width(), picture.width() * 3 / 4) << page;
+        const double shape = static_cast<double>(chart.height()) / chart.width();
+        EXPECT_NEAR(static_cast<double>(ink.height()) / ink.width(), shape, 0.15) << page;
+        int dark = 0;
+        for (int y = ink.top(); y <= ink.bottom(); ++y)
+            for (int x = ink.left(); x <= ink.right(); ++x)
+                dark += qGray(picture.pixel(x, y)) < 160;
+        EXPECT_LT(dark, ink.width() * ink.height() / 10) << page;
+    }
+    const ChartRect after = data.Graph(0)->Chart()->GetPlottingRect();
+    EXPECT_EQ(std::make_tuple(after.left, after.top, after.right, after.bottom),
+              std::make_tuple(before.left, before.top, before.right, before.bottom));
 }
 
 // A printed table shows what the window shows: the current point's channel

@@ -1,9 +1,14 @@
 #include "quenmark/ui/table_printing.h"
 
-#include "quenmark/controls/grid_ctrl.h"
+#include "quenmark/controls/chart_ctrl.h"
 #include "quenmark/core/print_table_choice.h"
 
+#include <QPainter>
+#include <QPointer>
+#include <QPrinter>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace quenmark {
 
@@ -22,6 +27,24 @@ CGridCtrl* PrintedTableOf(QWidget& page)
     }
     const std::optional<std::size_t> chosen = ChoosePrintedTable(states);
     return chosen ? tables[static_cast<qsizetype>(*chosen)] : nullptr;
+}
+
+std::vector<ExtraPrintPage> PrintedGraphsOf(QWidget& page)
+{
+    std::vector<ExtraPrintPage> pages;
+    for (CChartCtrlV2* chart : page.findChildren<CChartCtrlV2*>()) {
+        if (chart->window() != page.window() || !chart->isVisibleTo(&page) || chart->width() <= 0)
+            continue;
+        pages.push_back([chart = QPointer<CChartCtrlV2>(chart)](QPainter& painter, QPrinter& printer) {
+            if (!chart)
+                return;
+            const QSize room = printer.pageLayout().paintRectPixels(printer.resolution()).size();
+            const int height = std::min(room.height(), static_cast<int>(static_cast<qint64>(room.width()) *
+                                                                        chart->height() / chart->width()));
+            chart->PrintPage(painter, QRect(0, 0, room.width(), height), printer.resolution());
+        });
+    }
+    return pages;
 }
 
 } // namespace quenmark
