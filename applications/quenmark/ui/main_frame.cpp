@@ -45,6 +45,8 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
 #include <QTimer>
 
 #include <memory>
@@ -72,7 +74,12 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), m_MdiArea(new QMd
     m_MdiArea->setTabsMovable(true);
     m_MdiArea->setDocumentMode(true);
     setCentralWidget(m_MdiArea);
-    connect(m_MdiArea, &QMdiArea::subWindowActivated, this, [this] { ScheduleMenus(); });
+    connect(m_MdiArea, &QMdiArea::subWindowActivated, this, [this] {
+        ShowCloseButtonOnActiveTabOnly();
+        ScheduleMenus();
+    });
+    if (auto* tabs = m_MdiArea->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly))
+        connect(tabs, &QTabBar::currentChanged, this, &CMainFrame::ShowCloseButtonOnActiveTabOnly);
     // The table printed follows the focus.
     connect(qApp, &QApplication::focusChanged, this, &CMainFrame::SchedulePrintCommands);
     // The message pane.
@@ -320,6 +327,7 @@ void CMainFrame::OnCompareTests(const ComparisonRequest& request)
         m_Summary->setAttribute(Qt::WA_DeleteOnClose);
         m_Summary->setWindowTitle(QStringLiteral("Summary"));
         m_Summary->showMaximized();
+        ShowCloseButtonOnActiveTabOnly();
     }
     summary->AddPanels();
 }
@@ -461,6 +469,18 @@ void CMainFrame::ScheduleMenus()
     });
 }
 
+void CMainFrame::ShowCloseButtonOnActiveTabOnly()
+{
+    auto* tabs = m_MdiArea->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!tabs)
+        return;
+    const auto side = static_cast<QTabBar::ButtonPosition>(
+        tabs->style()->styleHint(QStyle::SH_TabBar_CloseButtonPosition, nullptr, tabs));
+    for (int index = 0; index < tabs->count(); ++index)
+        if (QWidget* close = tabs->tabButton(index, side))
+            close->setVisible(index == tabs->currentIndex());
+}
+
 void CMainFrame::BuildMenus()
 {
     // Menu 130 while a test window is active, 128 otherwise.
@@ -600,6 +620,7 @@ void CMainFrame::CreateTestWindow(CQuenmarkDoc& document)
     m_MdiArea->addSubWindow(child);
     child->showMaximized();
     m_MdiArea->setActiveSubWindow(child);
+    ShowCloseButtonOnActiveTabOnly();
     ScheduleMenus();
 }
 

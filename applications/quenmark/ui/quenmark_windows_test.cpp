@@ -70,6 +70,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextCursor>
@@ -233,6 +235,37 @@ TEST_F(QuenmarkWindowsTest, WithoutTheHardwareFileNoWindow)
     QTest::qWait(50);
     EXPECT_TRUE(frame.Children().empty());
     EXPECT_TRUE(app.Documents().empty());
+}
+
+// With two tests open only the active tab shows its close button, whichever
+// test is activated and however it is activated.
+TEST_F(QuenmarkWindowsTest, OnlyTheActiveTabShowsItsCloseButton)
+{
+    CChildFrame* first = OpenTest(orbisk::test::RecordingsDir() / "csv" / "Run1");
+    ASSERT_NE(first, nullptr);
+    CChildFrame* second = OpenTest(orbisk::test::OtherPlatformTest());
+    ASSERT_NE(second, nullptr);
+    auto* tabs = frame.MdiArea()->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), 2);
+    const auto side = static_cast<QTabBar::ButtonPosition>(
+        tabs->style()->styleHint(QStyle::SH_TabBar_CloseButtonPosition, nullptr, tabs));
+    const auto shown = [&] {
+        std::vector<bool> visible;
+        for (int index = 0; index < tabs->count(); ++index)
+            visible.push_back(tabs->tabButton(index, side) &&
+                              tabs->tabButton(index, side)->isVisibleTo(tabs));
+        return visible;
+    };
+    EXPECT_EQ(shown(), (std::vector<bool>{false, true}));
+    frame.MdiArea()->setActiveSubWindow(first);
+    EXPECT_EQ(shown(), (std::vector<bool>{true, false}));
+    tabs->setCurrentIndex(1);
+    EXPECT_EQ(shown(), (std::vector<bool>{false, true}));
+    // Closing the active test leaves the other one's button.
+    second->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tabs->count() == 1; }, kWaitMs));
+    EXPECT_EQ(shown(), (std::vector<bool>{true}));
 }
 
 TEST_F(QuenmarkWindowsTest, MenusRecentFilesAndAbout)
