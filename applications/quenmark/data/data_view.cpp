@@ -130,13 +130,7 @@ QWidget* CDataView::BuildGraphArea()
                 });
     }
 
-    m_Slider = new QSlider(Qt::Horizontal, area);
-    // The band over the slider's whole range.
-    m_Slider->setStyleSheet(QStringLiteral("QSlider::groove:horizontal { background: rgb(190, 190, 190); "
-                                           "height: 8px; border-radius: 3px; }"
-                                           "QSlider::handle:horizontal { background: rgb(80, 160, 80); "
-                                           "border: 1px solid rgb(40, 110, 40); width: 14px; "
-                                           "margin: -6px 0; border-radius: 3px; }"));
+    m_Slider = new CSliderCtrlEx(Qt::Horizontal, area);
     // The view sets the slider's position with its signals blocked: what arrives here is the user's.
     connect(m_Slider, &QSlider::valueChanged, this,
             [this](int position) { SetCurrentTime(m_SliderRules.PositionToTime(position)); });
@@ -293,8 +287,12 @@ void CDataView::UpdateTimeRange()
     if (!m_SliderRules.shown)
         return;
     const QSignalBlocker quiet(m_Slider);
-    m_Slider->setRange(m_SliderRules.minimum, m_SliderRules.maximum);
+    m_Slider->SetRange(m_SliderRules.minimum, m_SliderRules.maximum, false);
     m_Slider->setValue(m_SliderRules.minimum);
+    // The band over the slider's whole range. A narrower range keeps the band
+    // it had, which covers it: one band, however often the range changes.
+    if (m_Slider->Colors().Empty())
+        m_Slider->AddColor(m_SliderRules.minimum, m_SliderRules.maximum, Rgb(190, 190, 190));
     m_Slider->setPageStep(std::max(1, (m_SliderRules.maximum - m_SliderRules.minimum) / 20));
     m_StartLabel->setText(QString::fromStdString(m_SliderRules.startLabel));
     m_EndLabel->setText(QString::fromStdString(m_SliderRules.endLabel));
@@ -440,8 +438,10 @@ void CDataView::OnPlotClicked(int graph, int x, int y)
     m_ActiveGraph = graph;
     TestDataGraph& clicked = *Graph(graph);
     const auto [valueX, valueY] = clicked.ScreenToValue(x, y);
-    if (m_CurveFitDialog) {
-        m_CurveFitDialog->SetPointFromGraph(valueX, graph);
+    const bool wizardOpen = m_ModellingWizardOpen && m_ModellingWizardOpen();
+    if (m_CurveFitDialog || wizardOpen) {
+        if (m_CurveFitDialog)
+            m_CurveFitDialog->SetPointFromGraph(valueX, graph);
         clicked.SetMarkerPosition(x, y);
         clicked.ShowCurrentPointMarker(true);
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "quenmark/controls/core/chart_series.h"
+#include "quenmark/controls/slider_ctrl_ex.h"
 #include "quenmark/core/chart_filter_rows.h"
 #include "quenmark/core/curve_fit_rows.h"
 #include "quenmark/core/data_view_layout.h"
@@ -13,12 +14,12 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class QLabel;
 class QPushButton;
-class QSlider;
 
 namespace quenmark {
 
@@ -75,9 +76,13 @@ public:
     int CreateCurveFit(const CurveFitRange& range);
     // While the add-curve-fit dialog is open, plot clicks set its points.
     void SetCurveFitDialog(AddCurveFitDlg* dialog);
+    // Whether the material-modelling wizard is open: its pages pick no point
+    // from a plot click.
+    void SetModellingWizardOpen(std::function<bool()> open) { m_ModellingWizardOpen = std::move(open); }
     // A left click at a pixel of graph `graph`'s plot: a point for the
-    // add-curve-fit dialog, else the nearest data row of the visible filters
-    // becomes the picked point.
+    // add-curve-fit dialog; nothing picked while the modelling wizard is open;
+    // else the nearest data row of the visible filters becomes the picked
+    // point. The graph becomes the active one and marks the click or the row.
     void OnPlotClicked(int graph, int x, int y);
     // A left click on the line of chart-filter row `filterRow` of graph
     // `graph`: a point for the add-curve-fit dialog (the series point's x when
@@ -124,7 +129,7 @@ public:
     int GetActiveGraph() const { return m_ActiveGraph; }
     void SetActiveGraph(int graph) { m_ActiveGraph = graph; }
     const TimeSlider& SliderRules() const { return m_SliderRules; }
-    QSlider* Slider() const { return m_Slider; }
+    CSliderCtrlEx* Slider() const { return m_Slider; }
     QLabel* StartLabel() const { return m_StartLabel; }
     QLabel* EndLabel() const { return m_EndLabel; }
     ImageThumbnail* Thumbnail() const { return m_Thumbnail; }
@@ -168,7 +173,7 @@ private:
     ChartFilterRows m_FilterRows;
     CurveFitRows m_FitRows;
     std::array<TestDataGraph*, kMaxGraphs> m_Graphs{};
-    QSlider* m_Slider = nullptr;
+    CSliderCtrlEx* m_Slider = nullptr;
     QLabel* m_StartLabel = nullptr;
     QLabel* m_EndLabel = nullptr;
     ImageThumbnail* m_Thumbnail = nullptr;
@@ -179,6 +184,7 @@ private:
     ChartFilterTable* m_Filters = nullptr;
     CurveFitTable* m_Fits = nullptr;
     QPointer<AddCurveFitDlg> m_CurveFitDialog;
+    std::function<bool()> m_ModellingWizardOpen;
     TimeSlider m_SliderRules;
     int m_GraphCount = 1;
     int m_ActiveGraph = 0;

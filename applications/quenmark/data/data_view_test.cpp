@@ -29,6 +29,8 @@
 #include "testing/test_paths.h"
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace quenmark {
 namespace {
 
@@ -108,6 +110,11 @@ TEST_F(DataViewTest, OpensOnOneGraphOfTheLastDisplacementAgainstTime)
     EXPECT_EQ(m_View->EndLabel()->text(), "4 (S)");
     EXPECT_EQ(m_View->Slider()->minimum(), 0);
     EXPECT_EQ(m_View->Slider()->maximum(), 40000);
+    // A grey band over the slider's whole range.
+    ASSERT_EQ(m_View->Slider()->Colors().Ranges().size(), 1u);
+    const SliderColorRange& band = m_View->Slider()->Colors().Ranges()[0];
+    EXPECT_EQ(std::make_tuple(band.low, band.high, band.startColour, band.endColour),
+              std::make_tuple(0, 40000, Rgb(190, 190, 190), Rgb(190, 190, 190)));
 
     ChartFilterTable& filters = m_View->Filters();
     ASSERT_EQ(m_View->FilterGrid()->GetRowCount(), 2);
@@ -443,6 +450,29 @@ TEST_F(DataViewTest, APlotClickPicksTheNearestRowAndMovesTheSlider)
     m_View->Slider()->setValue(30000);
     QTest::mouseClick(m_View->Graph(0)->Chart(), Qt::LeftButton, {}, QPoint(near.x, near.y));
     EXPECT_EQ(m_View->Slider()->value(), 30000);
+}
+
+// While the modelling wizard is open a plot click picks no row: the clicked
+// graph only marks the click, the slider stays. Once it closes, clicks pick
+// again.
+TEST_F(DataViewTest, APlotClickPicksNothingWhileTheModellingWizardIsOpen)
+{
+    ASSERT_TRUE(m_Opened);
+    m_View->Graph(0)->SelectYAxisName("XForce (mN)");
+    m_View->OnAxisSelChange();
+    bool wizardOpen = true;
+    m_View->SetModellingWizardOpen([&wizardOpen] { return wizardOpen; });
+    m_View->Slider()->setValue(30000);
+    const ChartPoint near = m_View->Graph(0)->ValueToScreen(2.1, 17);
+    const CChartCtrlV2& chart = *m_View->Graph(0)->Chart();
+    QTest::mouseClick(m_View->Graph(0)->Chart(), Qt::LeftButton, {}, QPoint(near.x, near.y));
+    EXPECT_EQ(m_View->Slider()->value(), 30000);
+    EXPECT_TRUE(chart.m_ShowMarker);
+    EXPECT_EQ(std::make_pair(chart.m_MarkerX, chart.m_MarkerY), std::make_pair(near.x, near.y));
+
+    wizardOpen = false;
+    QTest::mouseClick(m_View->Graph(0)->Chart(), Qt::LeftButton, {}, QPoint(near.x, near.y));
+    EXPECT_EQ(m_View->Slider()->value(), 20000);
 }
 
 // The text of the current-point table's row of a channel.

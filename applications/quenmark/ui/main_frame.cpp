@@ -604,6 +604,7 @@ void CMainFrame::CreateTestWindow(CQuenmarkDoc& document)
     connect(child->View(), &QTabWidget::currentChanged, this, &CMainFrame::SchedulePrintCommands);
     CDataView* data = child->View()->Data();
     data->SetCurveFitDialog(AddCurveFitDialog());
+    data->SetModellingWizardOpen([this] { return m_Tools.Window(ToolSlot::MaterialModelling) != nullptr; });
     connect(data, &CDataView::compareTestsRequested, this, [this] {
         if (m_App)
             m_App->CompareTests();

@@ -883,13 +883,36 @@ TEST_F(QuenmarkWindowsTest, CurveFitsReachAnOpenMaterialModellingSheet)
     EXPECT_TRUE(sheet.isNull());
     frame.NotifyCurveFitAdded("Fit0");
 
-    ASSERT_NE(OpenTest(orbisk::test::OtherPlatformTest()), nullptr);
+    CChildFrame* child = OpenTest(orbisk::test::OtherPlatformTest());
+    ASSERT_NE(child, nullptr);
     frame.ShowMaterialModellingSheet();
     ASSERT_FALSE(sheet.isNull());
     frame.NotifyCurveFitAdded("Fit1");
     EXPECT_EQ(sheet->names, std::vector<std::string>{"Fit1"});
+    // While it is open a click on the plot picks no data row.
+    CDataView& data = *child->View()->Data();
+    data.Slider()->setValue(30000);
+    CChartCtrlV2& chart = *data.Graph(0)->Chart();
+    const ChartRect& plot = chart.GetPlottingRect();
+    // A corner of the plot off every line: a click on a line is the line's.
+    std::optional<ChartPoint> free;
+    for (const ChartPoint corner :
+         {ChartPoint{plot.left + 4, plot.top + 4}, ChartPoint{plot.right - 4, plot.top + 4},
+          ChartPoint{plot.left + 4, plot.bottom - 4}, ChartPoint{plot.right - 4, plot.bottom - 4}}) {
+        int index = -1;
+        if (!free &&
+            std::none_of(chart.GetSeries().begin(), chart.GetSeries().end(),
+                         [&](const auto& series) { return series.second->IsPointOnSerie(corner, index); }))
+            free = corner;
+    }
+    ASSERT_TRUE(free);
+    const auto clickPlot = [&] { QTest::mouseClick(&chart, Qt::LeftButton, {}, QPoint(free->x, free->y)); };
+    clickPlot();
+    EXPECT_EQ(data.Slider()->value(), 30000);
     frame.CloseMaterialModellingSheet();
     ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.isNull(); }, kWaitMs));
+    clickPlot();
+    EXPECT_NE(data.Slider()->value(), 30000);
     frame.NotifyCurveFitAdded("Fit2");
     EXPECT_EQ(frame.Tools().Window(ToolSlot::MaterialModelling), nullptr);
 }
