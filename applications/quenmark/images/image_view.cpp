@@ -27,6 +27,7 @@
 #include "review/ui/image_tree_fill.h"
 #include "review/ui/playback_icons.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -34,6 +35,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
@@ -118,6 +120,8 @@ CImageView::CImageView(CQuenmarkDoc& document, DataServices& services, QWidget* 
     m_Primary = new ImageContainer(m_ImageArea);
     m_Auxiliary = new ImageContainer(m_ImageArea);
     m_ImageArea->installEventFilter(this);
+    // Clicks anywhere in the tab, whichever widget takes them.
+    qApp->installEventFilter(this);
     middleLayout->addWidget(m_ImageArea, 1);
 
     auto* left = new QWidget(page);
@@ -686,7 +690,24 @@ bool CImageView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_ImageArea && event->type() == QEvent::Resize)
         PlaceImageWindows();
+    if (event->type() == QEvent::MouseButtonPress)
+        EndTypingOnClickElsewhere(watched, event);
     return QWidget::eventFilter(watched, event);
+}
+
+void CImageView::EndTypingOnClickElsewhere(QObject* watched, QEvent* event)
+{
+    auto* target = qobject_cast<QWidget*>(watched);
+    if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton || !target || !isAncestorOf(target))
+        return;
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return;
+    for (QWidget* box : {static_cast<QWidget*>(m_Zoom), static_cast<QWidget*>(m_ImageScale)}) {
+        const bool typing = focus == box || box->isAncestorOf(focus);
+        if (typing && target != box && !box->isAncestorOf(target))
+            focus->clearFocus();
+    }
 }
 
 void CImageView::PlaceImageWindows()

@@ -160,6 +160,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A left click elsewhere in the tab ends typing in the zoom or image-scale
+    // box, so the typed value applies even when what was clicked takes no focus.
+    void EndTypingOnClickElsewhere(QObject* watched, QEvent* event);
     QWidget* BuildCommands();
     QWidget* BuildPlayback();
     QWidget* BuildToolBar();

@@ -34,6 +34,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -167,6 +168,41 @@ TEST_F(ImageViewTest, ZoomButtonsStepWithinTheirLimitsAndTheBoxTakesOnlyAScale)
     ASSERT_EQ(m_Ui.Questions().size(), 2u);
     for (const auto& question : m_Ui.Questions())
         EXPECT_EQ(question.text, "Invalid Scale Number");
+}
+
+// A value typed into the zoom or image-scale box applies once the user
+// clicks elsewhere in the tab, also on what takes no focus (a label); a click
+// in the box itself leaves the typing alone.
+TEST_F(ImageViewTest, AClickOutsideTheZoomOrScaleBoxAppliesItsTypedValue)
+{
+    CImageView& view = Open();
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    QLabel* label = nullptr;
+    for (QLabel* candidate : view.findChildren<QLabel*>())
+        if (!label && candidate->isVisible() && candidate->focusPolicy() == Qt::NoFocus)
+            label = candidate;
+    ASSERT_NE(label, nullptr);
+    const auto typeAndClickLabel = [&](QLineEdit& edit, const QString& text) {
+        edit.setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return edit.hasFocus(); }, 30000));
+        edit.selectAll();
+        QTest::keyClicks(&edit, text);
+        QTest::mouseClick(&edit, Qt::LeftButton);
+        EXPECT_TRUE(edit.hasFocus());
+        QTest::mouseClick(label, Qt::LeftButton);
+        EXPECT_FALSE(edit.hasFocus());
+    };
+
+    typeAndClickLabel(*view.ZoomBox()->lineEdit(), QStringLiteral("300"));
+    EXPECT_EQ(ZoomX(), 3.0);
+    EXPECT_EQ(view.ZoomBox()->currentText(), "300%");
+
+    ASSERT_TRUE(view.ImageScaleEdit()->isEnabled());
+    typeAndClickLabel(*view.ImageScaleEdit(), QStringLiteral("2.5"));
+    EXPECT_EQ(view.Primary()->GetImageScale(), 2.5);
+    EXPECT_TRUE(m_Ui.Questions().empty());
 }
 
 TEST_F(ImageViewTest, PlaybackStepsThroughTheTreeAtItsRate)
