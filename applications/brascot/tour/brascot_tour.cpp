@@ -49,8 +49,11 @@ TourStop ModalStop(const QString& name, std::function<void()> open)
 // A stop that opens a tool window beside the test and closes it again.
 TourStop ToolStop(CMainFrame& frame, const QString& name, std::function<void()> open, Tool tool)
 {
-    return {name, std::move(open), [&frame, tool] { return frame.Tools().Window(tool); },
-            [](QWidget& window) { window.close(); }, {}};
+    return {name,
+            std::move(open),
+            [&frame, tool] { return frame.Tools().Window(tool); },
+            [](QWidget& window) { window.close(); },
+            {}};
 }
 
 // A file name's stem for a test window's view: its class without the namespace.
@@ -69,7 +72,7 @@ void AddTestStops(CMainFrame& frame, std::vector<TourStop>& stops)
     int index = 0;
     for (QMdiSubWindow* window : frame.MdiArea()->subWindowList()) {
         auto* child = qobject_cast<CChildFrame*>(window);
-        if (!child || !child->View())
+        if (!child || !child->View() || child->size().isEmpty())
             continue;
         const QString name = QStringLiteral("test-%1-%2").arg(++index).arg(ViewName(*child->View()));
         QPointer<QMdiSubWindow> shown = window;
@@ -80,7 +83,8 @@ void AddTestStops(CMainFrame& frame, std::vector<TourStop>& stops)
 void AddSettingsStops(CMainFrame& frame, std::vector<TourStop>& stops)
 {
     for (int page = 0; page < kMostHardwarePages; ++page) {
-        TourStop stop = ModalStop(QStringLiteral("hardware-%1").arg(page + 1), Command(frame, ID_HARDWARE_SETTINGS));
+        TourStop stop =
+            ModalStop(QStringLiteral("hardware-%1").arg(page + 1), Command(frame, ID_HARDWARE_SETTINGS));
         stop.prepare = [page](QWidget& window) {
             auto* sheet = qobject_cast<CHardwareSettingsSheet*>(&window);
             if (!sheet || page >= sheet->Tabs()->count())
@@ -144,7 +148,9 @@ void AddReviewStops(CMainFrame& frame, const fs::path& recorded, std::vector<Tou
                          if (app.m_ReviewOpenings)
                              app.m_ReviewOpenings->OpenForImageReview(testFile);
                      },
-                     [&frame] { return FrameWindow(frame); }, {}, {}});
+                     [&frame] { return FrameWindow(frame); },
+                     {},
+                     {}});
     const struct
     {
         const char* name;
@@ -177,7 +183,9 @@ void AddReviewStops(CMainFrame& frame, const fs::path& recorded, std::vector<Tou
                          if (app.m_ReviewOpenings)
                              app.m_ReviewOpenings->OpenForProtocolReview(testFile);
                      },
-                     [&frame] { return FrameWindow(frame); }, {}, {}});
+                     [&frame] { return FrameWindow(frame); },
+                     {},
+                     {}});
     stops.push_back(ToolStop(frame, QStringLiteral("process-queue"),
                              Command(frame, ID_PROCESS_QUEUED_TRACKING_JOBS), Tool::ProcessQueue));
 }

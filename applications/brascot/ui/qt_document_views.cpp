@@ -72,6 +72,10 @@ bool QtDocumentViews::OpenView(CBrascotDoc& document, int index, const orbisk::C
     } else if (index == kStageView) {
         const Rect& place = m_App.Layout().stage;
         child->Place(place.left, place.top, place.right, place.bottom);
+    } else if (index == kBlankView) {
+        // It draws nothing and only keeps the document's restart timer: no
+        // caption and no size, so no empty window sits among the test's views.
+        child->Place(0, 0, 0, 0);
     }
     // The document goes with its last view.
     CBrascotApp* app = &m_App;

@@ -83,6 +83,16 @@ TEST_F(QtDocumentViewsTest, ChartViewsTakeTheirRectanglesWithoutCaption)
     EXPECT_TRUE(m_Views.Frames(m_Document).empty());
 }
 
+TEST_F(QtDocumentViewsTest, TheBlankViewTakesNoRoomAmongTheTestsWindows)
+{
+    ASSERT_TRUE(m_Document.OpenViewFromTemplate(kBlankView));
+    const std::vector<CChildFrame*> frames = m_Views.Frames(m_Document);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_TRUE(frames[0]->size().isEmpty());
+    EXPECT_TRUE(frames[0]->windowFlags() & Qt::FramelessWindowHint);
+    m_Views.CloseViews(m_Document);
+}
+
 TEST_F(QtDocumentViewsTest, AChartViewIsBuiltFromItsDefinitionAndFollowsItsChanges)
 {
     orbisk::ChartSettings chart;
