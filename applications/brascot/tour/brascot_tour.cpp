@@ -40,6 +40,24 @@ std::function<void()> Command(CMainFrame& frame, int id)
     };
 }
 
+// Runs a machine command of the live test once the test is back under manual
+// control: the test's thread takes the commands away while a dialog before
+// this one had the machine, and gives them back a moment after it closed.
+std::function<void()> MachineCommand(CMainFrame& frame, int id)
+{
+    return [&frame, id] {
+        const auto manual = [&frame] {
+            const std::vector<CBrascotDoc*> documents = frame.App().Documents();
+            return documents.size() == 1 && documents[0]->m_bExecuteEnabled &&
+                   documents[0]->m_bResetEnabled && documents[0]->m_bPositionCalEnabled;
+        };
+        const QDeadlineTimer deadline(30000);
+        while (!manual() && !deadline.hasExpired())
+            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        Command(frame, id)();
+    };
+}
+
 // A stop whose command runs a modal dialog.
 TourStop ModalStop(const QString& name, std::function<void()> open)
 {
@@ -83,8 +101,8 @@ void AddTestStops(CMainFrame& frame, std::vector<TourStop>& stops)
 void AddSettingsStops(CMainFrame& frame, std::vector<TourStop>& stops)
 {
     for (int page = 0; page < kMostHardwarePages; ++page) {
-        TourStop stop =
-            ModalStop(QStringLiteral("hardware-%1").arg(page + 1), Command(frame, ID_HARDWARE_SETTINGS));
+        TourStop stop = ModalStop(QStringLiteral("hardware-%1").arg(page + 1),
+                                  MachineCommand(frame, ID_HARDWARE_SETTINGS));
         stop.prepare = [page](QWidget& window) {
             auto* sheet = qobject_cast<CHardwareSettingsSheet*>(&window);
             if (!sheet || page >= sheet->Tabs()->count())
@@ -123,9 +141,9 @@ void AddSettingsStops(CMainFrame& frame, std::vector<TourStop>& stops)
         {"about", ID_APP_ABOUT},
     };
     for (const auto& dialog : kDialogs)
-        stops.push_back(ModalStop(QString::fromLatin1(dialog.name), Command(frame, dialog.id)));
+        stops.push_back(ModalStop(QString::fromLatin1(dialog.name), MachineCommand(frame, dialog.id)));
     stops.push_back(ToolStop(frame, QStringLiteral("image-scale-calibration"),
-                             Command(frame, ID_IMAGE_SCALE_CALIBRATION), Tool::ImageScaleCalibration));
+                             MachineCommand(frame, ID_IMAGE_SCALE_CALIBRATION), Tool::ImageScaleCalibration));
 }
 
 // Closes every test, a live one's machine let go, and waits until they are gone.
