@@ -33,6 +33,36 @@ struct HeaderColumn
     std::string label;
     int kind = -1;
     int rowIndex = -1;
+    bool text = false; // a column of words (the system time), never a fault of its own
+};
+
+// Lines of one kind of fault: how many, and the first of them.
+struct LineFault
+{
+    size_t count = 0;
+    std::string_view firstLine; // a view into the file's text
+    std::string_view firstField;
+
+    void Add(std::string_view line, std::string_view field = {})
+    {
+        if (count++ == 0) {
+            firstLine = line;
+            firstField = field;
+        }
+    }
+    void Merge(const LineFault& later)
+    {
+        if (count == 0) {
+            firstLine = later.firstLine;
+            firstField = later.firstField;
+        }
+        count += later.count;
+    }
+};
+
+struct LineFaults
+{
+    LineFault tooLong, ragged, notNumber;
 };
 
 // The lines of a text as either platform ends them (LF or CRLF; the last line
@@ -101,9 +131,18 @@ struct LineValues
     std::vector<int> cycles;  // cycle columns x rows
     std::vector<int> phases;  // cycle columns x rows
     std::vector<std::string> setNames;
+    LineFaults faults;
 };
 
-void ReadLines(std::string_view text, char separator, const std::vector<HeaderColumn>& header,
+// How many fields a row may have: a header field that is empty (the widths
+// columns end in a separator) need not have one in a row.
+struct RowWidth
+{
+    size_t least = 0;
+    size_t most = 0;
+};
+
+void ReadLines(std::string_view text, char separator, const std::vector<HeaderColumn>& header, RowWidth width,
                int numericCount, LineValues& values)
 {
     LineCursor lines(text);
@@ -111,6 +150,10 @@ void ReadLines(std::string_view text, char separator, const std::vector<HeaderCo
     while (lines.Next(line)) {
         if (line.empty())
             continue;
+        if (line.size() > DataTable::kLongestLine) {
+            values.faults.tooLong.Add(line);
+            continue;
+        }
         std::vector<double> row(static_cast<size_t>(numericCount), kNoValue);
         std::string setName;
         FieldCursor fields(line, separator);
@@ -136,11 +179,23 @@ void ReadLines(std::string_view text, char separator, const std::vector<HeaderCo
                 break;
             }
             default:
-                if (present && column.rowIndex >= 0)
-                    row[static_cast<size_t>(column.rowIndex)] = orbisk::LeadingDouble(field);
+                if (present && column.rowIndex >= 0 && !field.empty()) {
+                    // An empty cell is a value not measured; anything else must be a number.
+                    double value = kNoValue;
+                    if (column.text) {
+                        value = orbisk::LeadingDouble(field);
+                    } else if (!orbisk::ParseDouble(field, value) || !std::isfinite(value)) {
+                        values.faults.notNumber.Add(line, field);
+                        value = kNoValue;
+                    }
+                    row[static_cast<size_t>(column.rowIndex)] = value;
+                }
                 break;
             }
         }
+        const size_t fieldCount = static_cast<size_t>(std::count(line.begin(), line.end(), separator)) + 1;
+        if (fieldCount < width.least || fieldCount > width.most)
+            values.faults.ragged.Add(line);
         values.setNames.push_back(std::move(setName));
         values.rows.push_back(std::move(row));
     }
@@ -164,6 +219,54 @@ std::vector<std::string_view> SplitAtLines(std::string_view text, size_t size)
 std::string ThisPlatformColumnName(std::string name)
 {
     return name == "System_Time" ? "System-Time" : name;
+}
+
+// A part of a line as a finding quotes it: readable, and short even for junk.
+std::string Quoted(std::string_view text)
+{
+    constexpr size_t kLongest = 60;
+    size_t cut = std::min(text.size(), kLongest);
+    // No half character at the cut.
+    while (cut > 0 && cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return "\"" + orbisk::ToUtf8(text.substr(0, cut)) + (cut < text.size() ? "...\"" : "\"");
+}
+
+// The line number (from 1) of a line of `text`, a view into it.
+size_t LineNumberOf(std::string_view text, std::string_view line)
+{
+    const size_t offset = static_cast<size_t>(line.data() - text.data());
+    return static_cast<size_t>(
+               std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n')) +
+           1;
+}
+
+std::string Count(size_t count, const char* one, const char* many)
+{
+    return orbisk::FormatInt(static_cast<int64_t>(count)) + " " + (count == 1 ? one : many);
+}
+
+std::vector<std::string> FindingsOf(std::string_view text, const LineFaults& faults, size_t rows)
+{
+    std::vector<std::string> findings;
+    const auto at = [&](const LineFault& fault) {
+        return "line " + orbisk::FormatInt(static_cast<int64_t>(LineNumberOf(text, fault.firstLine)));
+    };
+    if (faults.tooLong.count > 0)
+        findings.push_back(Count(faults.tooLong.count, "line is", "lines are") + " longer than " +
+                           orbisk::FormatInt(DataTable::kLongestLine / (1024 * 1024)) +
+                           " MiB and not read (the first is " + at(faults.tooLong) + ").");
+    if (faults.ragged.count > 0)
+        findings.push_back(Count(faults.ragged.count, "row does", "rows do") +
+                           " not hold one value per column (the first is " + at(faults.ragged) + ": " +
+                           Quoted(faults.ragged.firstLine) + ").");
+    if (faults.notNumber.count > 0)
+        findings.push_back(Count(faults.notNumber.count, "value is", "values are") +
+                           " no number and read as no value (the first is " +
+                           Quoted(faults.notNumber.firstField) + " in " + at(faults.notNumber) + ").");
+    if (rows == 0)
+        findings.push_back("The table holds no data rows.");
+    return findings;
 }
 
 } // namespace
@@ -193,15 +296,27 @@ void DataTable::ReadText(std::string_view text, char separator, const std::vecto
     LineCursor lines(text);
     std::string_view line;
     lines.Next(line);
+    if (line.size() > kLongestLine) {
+        // No column can be told from such a header: no row either.
+        table.m_ReadFindings.push_back("The header line is longer than " +
+                                       orbisk::FormatInt(kLongestLine / (1024 * 1024)) +
+                                       " MiB: the table is not read.");
+        *this = std::move(table);
+        return;
+    }
 
     std::vector<HeaderColumn> header;
     int numericCount = 0;
     bool hasCycle = false;
+    RowWidth width;
     for (const std::string& written : SplitString(orbisk::ToUtf8(line), separator)) {
         const std::string name = ThisPlatformColumnName(written);
+        ++width.most;
+        if (!name.empty())
+            ++width.least;
         DataColumnInfo info;
         info.ParseColumnName(name, axisNames);
-        HeaderColumn column{ChannelNameToLabel(name), info.kind, -1};
+        HeaderColumn column{ChannelNameToLabel(name), info.kind, -1, name == "System-Time"};
         info.name = column.label;
         if (!IsBookkeeping(info.kind))
             column.rowIndex = numericCount++;
@@ -222,7 +337,7 @@ void DataTable::ReadText(std::string_view text, char separator, const std::vecto
     std::vector<LineValues> read(pieces.size());
     orbisk::WorkerPool::Shared().ParallelFor(
         pieces.size(), static_cast<int>(std::thread::hardware_concurrency()),
-        [&](size_t i) { ReadLines(pieces[i], separator, header, numericCount, read[i]); });
+        [&](size_t i) { ReadLines(pieces[i], separator, header, width, numericCount, read[i]); });
     const size_t repeatColumns = static_cast<size_t>(std::count_if(
         header.begin(), header.end(), [](const HeaderColumn& c) { return c.kind == ChannelRepeat; }));
     const size_t cycleColumns = static_cast<size_t>(std::count_if(
@@ -246,7 +361,11 @@ void DataTable::ReadText(std::string_view text, char separator, const std::vecto
         return it == setNames.end() ? kNoName : it->second;
     };
 
+    LineFaults faults;
     for (LineValues& values : read) {
+        faults.tooLong.Merge(values.faults.tooLong);
+        faults.ragged.Merge(values.faults.ragged);
+        faults.notNumber.Merge(values.faults.notNumber);
         for (size_t r = 0; r < values.rows.size(); ++r) {
             for (size_t k = r * repeatColumns; k < (r + 1) * repeatColumns; ++k) {
                 table.m_RowRepeat.push_back(values.repeats[k]);
@@ -305,6 +424,7 @@ void DataTable::ReadText(std::string_view text, char separator, const std::vecto
         const int lastCycle = table.m_RowCycle.empty() ? 0 : table.m_RowCycle.back();
         table.m_SetSummaries.push_back(SetSummary{lastCycle, phases, nameOf(setCounter), setCounter});
     }
+    table.m_ReadFindings = FindingsOf(text, faults, table.m_Rows.size());
     *this = std::move(table);
 }
 

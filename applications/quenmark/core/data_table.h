@@ -44,10 +44,15 @@ struct NearestPoint
 // "<test>Data.xls", tab-separated): a descriptor per column, the numeric values
 // of each line, and per line its repeat, cycle, phase and set. Every row has one
 // value per numeric column: values a short line lacks are NaN, surplus fields
-// are ignored. Texts (labels, set names) are UTF-8 whichever platform wrote the file.
+// are ignored, a field that is no number is NaN. Texts (labels, set names) are
+// UTF-8 whichever platform wrote the file. What could not be read as written is
+// kept as findings for the user.
 class DataTable
 {
 public:
+    // Longer lines are no data: they are not read (and take no memory beyond the file's).
+    static constexpr size_t kLongestLine = 1024 * 1024;
+
     // Replaces the table; false (table unchanged) when the file cannot be opened.
     // `axisNames` are the controller's axis names (empty without an axis table).
     // The separator follows the file's extension (SeparatorOf).
@@ -56,6 +61,11 @@ public:
     void ReadText(std::string_view text, char separator, const std::vector<std::string>& axisNames);
     // Tab for a ".xls" data file (any case), else comma.
     static char SeparatorOf(const std::filesystem::path& path);
+
+    // What the last read found wrong, one sentence each: lines too long to
+    // read, rows without one value per column, values that are no numbers
+    // (each kind with its count and first line), a table without rows.
+    const std::vector<std::string>& GetReadFindings() const { return m_ReadFindings; }
 
     // Display label -> descriptor, in label order.
     const std::map<std::string, DataColumnInfo>& GetChannels() const { return m_Channels; }
@@ -127,6 +137,7 @@ private:
     std::vector<int> m_RowSet;
     std::vector<SetSummary> m_SetSummaries;
     int m_MaxRepeat = 1;
+    std::vector<std::string> m_ReadFindings;
 };
 
 } // namespace quenmark

@@ -188,6 +188,9 @@ TEST(DataTableReadTest, OtherPlatformFileWithShortAndLongLines)
     EXPECT_EQ(table.GetRowCycles(), (std::vector<int>{1, 0, 1}));
     EXPECT_EQ(table.GetRowPhases(), (std::vector<int>{1, 255, 3}));
     EXPECT_TRUE(table.GetRowRepeats().empty());
+    EXPECT_EQ(table.GetReadFindings(),
+              (std::vector<std::string>{
+                  "2 rows do not hold one value per column (the first is line 3: \"1,2.5\")."}));
 }
 
 // The same table written tab-separated (".xls") as the other platform writes
@@ -275,6 +278,91 @@ TEST(DataTableReadTest, ALongFileReadsWholeAcrossItsPieces)
     ASSERT_EQ(table.GetSetSummaries().size(), static_cast<size_t>(setsBeforeRise));
     EXPECT_EQ(table.GetSetSummaries().back().setName, "S" + std::to_string((kRise - 1) / 7));
     EXPECT_EQ(table.GetSetSummaries().back().setNumber, setsBeforeRise);
+}
+
+// What a table could not give as written is told, each kind of fault once with
+// its count and first line; cells left empty and the system time's words are
+// no fault.
+TEST(DataTableReadTest, FaultsAreFoundWithTheirCountAndFirstLine)
+{
+    const std::string longLine(DataTable::kLongestLine + 1, '7');
+    const struct
+    {
+        const char* name;
+        std::string text;
+        std::vector<std::string> findings;
+        size_t rows;
+    } cases[] = {
+        {"empty cells and the system time",
+         "Time_S,X_Force_mN,System-Time\n0,,Mon Dec-14-2026 10:00:00.000\n1,2.5,Mon Dec-14-2026 "
+         "10:00:01.000\n",
+         {},
+         2},
+        {"widths columns end in a separator",
+         "Time_S,Dilation_um_1,Dilation_um_2,,X_Force_mN\n0,1,2,3\n",
+         {},
+         1},
+        {"a last line cut off",
+         "Time_S,X_Force_mN,X_Displacement_um\r\n0,1,2\r\n1,1.",
+         {"1 row does not hold one value per column (the first is line 3: \"1,1.\")."},
+         2},
+        {"rows with surplus fields",
+         "Time_S,X_Force_mN\n0,1\n1,2,3\n2,3,4\n",
+         {"2 rows do not hold one value per column (the first is line 3: \"1,2,3\")."},
+         3},
+        {"words, NaN and an overflow where numbers belong",
+         "Time_S,X_Force_mN\n0,abc\n1,nan\n2,1e999\n3,1e308\n",
+         {"3 values are no number and read as no value (the first is \"abc\" in line 2)."},
+         4},
+        {"a line of junk",
+         "Time_S,X_Force_mN\n0,1\njunk\xff\n",
+         {"1 row does not hold one value per column (the first is line 3: \"junk\xc3\xbf\").",
+          "1 value is no number and read as no value (the first is \"junk\xc3\xbf\" in line 3)."},
+         2},
+        {"a line too long to read",
+         "Time_S,X_Force_mN\n0,1\n" + longLine + "\n2,3\n",
+         {"1 line is longer than 1 MiB and not read (the first is line 3)."},
+         2},
+        {"a header too long to read",
+         longLine + "\n0,1\n",
+         {"The header line is longer than 1 MiB: the table is not read."},
+         0},
+        {"a header only", "Time_S,X_Force_mN\r\n", {"The table holds no data rows."}, 0},
+        {"an empty file", "", {"The table holds no data rows."}, 0},
+    };
+    for (const auto& c : cases) {
+        DataTable table;
+        table.ReadText(c.text, ',', {});
+        EXPECT_EQ(table.GetReadFindings(), c.findings) << c.name;
+        EXPECT_EQ(table.GetRowCount(), c.rows) << c.name;
+    }
+}
+
+// A field that is no number is no value, never 0 or its leading digits.
+TEST(DataTableReadTest, AFieldThatIsNoNumberHasNoValue)
+{
+    DataTable table;
+    table.ReadText("Time_S,X_Force_mN\n0,abc\n1,12kN\n2,1e308\n3, 4.5 \n", ',', {});
+    ASSERT_EQ(table.GetRowCount(), 4u);
+    EXPECT_TRUE(std::isnan(table.GetRows()[0][1]));
+    EXPECT_TRUE(std::isnan(table.GetRows()[1][1]));
+    EXPECT_EQ(table.GetRows()[2][1], 1e308);
+    EXPECT_EQ(table.GetRows()[3][1], 4.5);
+}
+
+// Faults in different pieces of a long file are counted together and the
+// first is named by its line in the whole file.
+TEST(DataTableReadTest, FaultsAcrossThePiecesOfALongFile)
+{
+    std::string text = "Time_S,X_Force_mN\n";
+    for (int line = 2; line <= 60000; ++line)
+        text += line == 40000 || line == 55000 ? "x\n" : std::to_string(line) + ",1\n";
+    DataTable table;
+    table.ReadText(text, ',', {});
+    EXPECT_EQ(table.GetReadFindings(),
+              (std::vector<std::string>{
+                  "2 rows do not hold one value per column (the first is line 40000: \"x\").",
+                  "2 values are no number and read as no value (the first is \"x\" in line 40000)."}));
 }
 
 // A table of one set and cycle with the given X forces, displacement = row.

@@ -9,6 +9,7 @@
 #include "devices/vt_controller.h"
 #include "platform/message_log.h"
 #include "platform/program_folder.h"
+#include "platform/text_encoding.h"
 #include "review/folder_files.h"
 #include "review/multi_set_protocol_times.h"
 #include "review/tracking_set.h"
@@ -77,7 +78,8 @@ int StoredTest::Open(const std::filesystem::path& testFile, orbisk::UiService& u
         return kOpenNoHardwareFile;
     }
     if (loaded != 1 || !m_Collection) {
-        ui.MessageBox("Error Loading Collection\n", "", orbisk::MB_ICONSTOP);
+        // The reason, when the loader knows it, tells the user what to mend.
+        ui.MessageBox("Error Loading Collection\n" + loader.GetFailureReason(), "", orbisk::MB_ICONSTOP);
         return kOpenCollectionFailed;
     }
 
@@ -106,6 +108,7 @@ int StoredTest::Open(const std::filesystem::path& testFile, orbisk::UiService& u
 int StoredTest::ReadTestFolder(const StoredTestLocation& location, orbisk::UiService& ui)
 {
     m_Location = location;
+    m_OpenFindings.clear();
     m_Dimensions = SpecimenDimensions();
     m_HasAxisTable = true;
     ReadAxisInfo();
@@ -114,16 +117,26 @@ int StoredTest::ReadTestFolder(const StoredTestLocation& location, orbisk::UiSer
     std::vector<std::string> tableAxisNames;
     for (const orbisk::ControllerAxis& axis : m_Location.axes)
         tableAxisNames.push_back(axis.name);
-    if (!m_DataTable.Read(FindDataFile(), tableAxisNames)) {
+    const std::filesystem::path dataFile = FindDataFile();
+    if (!m_DataTable.Read(dataFile, tableAxisNames)) {
         ui.MessageBox("Error no data file to load", "", orbisk::MB_OK);
         return kOpenNoDataFile;
     }
+    for (const std::string& finding : m_DataTable.GetReadFindings())
+        m_OpenFindings.push_back(orbisk::ToUtf8(dataFile.filename().string()) + ": " + finding);
     m_TrackedPoints.Read(LogsFolder(), m_Location.testName);
     ReadImageLists();
     ReadTrackingSetNames();
     ReadDimensionsLog();
     ReadCommentsLog();
     ReadImageScaleLog();
+    // A test with faults opens, but never as if it had none.
+    if (!m_OpenFindings.empty()) {
+        std::string text = "The test opened, but some of its files are not as they were written:\n";
+        for (const std::string& finding : m_OpenFindings)
+            text += "\n" + finding;
+        ui.MessageBox(text, "", orbisk::MB_ICONWARNING);
+    }
     return kOpenOk;
 }
 

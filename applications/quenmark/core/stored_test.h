@@ -68,7 +68,8 @@ public:
     // Reads the test folder in the open sequence's order (axis information,
     // phase timing, data table, tracked points, images, tracking sets,
     // dimensions with the derived channels, comments, image scale). Shows
-    // "Error no data file to load" and answers kOpenNoDataFile without a data table.
+    // "Error no data file to load" and answers kOpenNoDataFile without a data
+    // table; opens a test whose files hold faults with a warning listing them.
     int ReadTestFolder(const StoredTestLocation& location, orbisk::UiService& ui);
 
     const StoredTestLocation& GetLocation() const { return m_Location; }
@@ -98,6 +99,9 @@ public:
     void SetImageScale(double scale) { m_ImageScale = scale; }
     // This test's own flag: whether its second image folder exists.
     bool HasSecondImageSet() const { return m_HasSecondImageSet; }
+    // What the last read of the test folder found wrong in its files, each
+    // naming its file; shown to the user as a warning when the open ends.
+    const std::vector<std::string>& GetOpenFindings() const { return m_OpenFindings; }
     bool HasAxisTable() const { return m_HasAxisTable; }
 
     // The specimen logs of the Logs folder, read again. A missing log leaves
@@ -144,6 +148,7 @@ private:
     std::filesystem::path m_ImageFolder;
     std::filesystem::path m_AuxImageFolder;
     std::vector<std::string> m_TrackingSets;
+    std::vector<std::string> m_OpenFindings;
     std::string m_Comments;
     double m_ImageScale = 1.0;
     bool m_HasSecondImageSet = false;

@@ -128,6 +128,28 @@ TEST(StoredTestTest, MissingDataTableStopsTheOpen)
     EXPECT_EQ(ui.Questions()[0].text, "Error no data file to load");
 }
 
+// A data table with faults opens with a warning that names the file and
+// each kind of fault; the rows that could be read are there.
+TEST(StoredTestTest, ADamagedDataTableOpensWithAWarning)
+{
+    const fs::path folder = LinuxCopyOfFixture("DamagedDataTest");
+    std::ofstream(folder / "Run1Data.csv", std::ios::app)
+        << "1,Dehnung 37\u00b0C,1-Recover,5,nan,6000,0,0,0,0,37.0\n"
+           "1,Dehnung 37\u00b0C,1-Rec";
+    orbisk::HeadlessUiService ui;
+    StoredTest test;
+    ASSERT_EQ(test.ReadTestFolder(Location(folder), ui), kOpenOk);
+    EXPECT_EQ(test.GetDataTable().GetRowCount(), 7u);
+    ASSERT_EQ(ui.Questions().size(), 1u);
+    EXPECT_EQ(ui.Questions()[0].text,
+              "The test opened, but some of its files are not as they were written:\n"
+              "\nRun1Data.csv: 1 row does not hold one value per column (the first is line 8: "
+              "\"1,Dehnung 37\u00b0C,1-Rec\")."
+              "\nRun1Data.csv: 1 value is no number and read as no value (the first is \"nan\" in line 7).");
+    EXPECT_EQ(ui.Questions()[0].flags, orbisk::MB_ICONWARNING);
+    EXPECT_EQ(test.GetOpenFindings().size(), 2u);
+}
+
 TEST(StoredTestTest, OptionalFilesMayBeMissing)
 {
     const fs::path folder = LinuxCopyOfFixture("BareTest");
@@ -395,17 +417,22 @@ TEST(StoredTestOpenTest, CollectionThatCannotBeLoaded)
 {
     const fs::path folder = CopyOfRuntestFolder();
     std::ofstream(folder / "Broken.ini") << "not a hardware file\n";
+    // The message says why, so that the user knows what to mend.
     const struct
     {
         fs::path testFile;
         fs::path hardwareFile;
-    } cases[] = {{folder / "Absent.tst", {}}, {folder / "Run1.tst", folder / "Broken.ini"}};
+        std::string reason;
+    } cases[] = {
+        {folder / "Absent.tst", {}, "The file " + (folder / "Absent.tst").string() + " does not exist."},
+        {folder / "Run1.tst", folder / "Broken.ini",
+         "The hardware file " + (folder / "Broken.ini").string() + " has no BEGIN_FILE header."}};
     for (const auto& c : cases) {
         orbisk::HeadlessUiService ui;
         StoredTest test;
         EXPECT_EQ(test.Open(c.testFile, ui, c.hardwareFile), kOpenCollectionFailed) << c.testFile;
         ASSERT_EQ(ui.Questions().size(), 1u);
-        EXPECT_EQ(ui.Questions()[0].text, "Error Loading Collection\n");
+        EXPECT_EQ(ui.Questions()[0].text, "Error Loading Collection\n" + c.reason);
         EXPECT_EQ(ui.Questions()[0].flags, orbisk::MB_ICONSTOP);
     }
 }
