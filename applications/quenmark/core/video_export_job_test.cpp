@@ -7,6 +7,7 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
 
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -37,14 +38,11 @@ protected:
     void TearDown() override { fs::remove_all(m_Folder); }
 
     // Runs the turns as the event loop would, waiting for the encoder where asked.
-    // `afterTurn` runs after each turn.
-    void Drive(VideoExportJob& job, const std::function<void()>& afterTurn = {})
+    void Drive(VideoExportJob& job)
     {
         for (;;) {
             const int seen = Changes();
             const VideoExportJob::Turn turn = job.Step();
-            if (afterTurn)
-                afterTurn();
             if (turn == VideoExportJob::Turn::Done)
                 return;
             if (turn == VideoExportJob::Turn::Wait) {
@@ -65,6 +63,12 @@ protected:
     {
         const std::lock_guard lock(m_Mutex);
         return m_Changes;
+    }
+    // False when the encoder has not told `count` changes within a generous bound.
+    bool WaitForChanges(int count)
+    {
+        std::unique_lock lock(m_Mutex);
+        return m_Changed.wait_for(lock, std::chrono::seconds(30), [&] { return m_Changes >= count; });
     }
 
     fs::path m_Folder;
@@ -129,11 +133,16 @@ TEST_F(VideoExportJobTest, AnImageThatIsNotFoundIsLeftOutAndNamed)
 TEST_F(VideoExportJobTest, CancelLeavesNoFile)
 {
     VideoExportJob job(m_Settings, m_View, Changed());
+    // Cancelled while the last image is shown, once the first frame is written:
+    // the file is not closed yet, however fast the encoder runs.
+    m_View.onShow = [&] {
+        if (m_View.shown != "c")
+            return;
+        EXPECT_TRUE(WaitForChanges(1));
+        job.Cancel();
+    };
     ASSERT_TRUE(job.Start());
-    Drive(job, [&] {
-        if (Changes() > 0 && !job.Cancelled()) // the first frame is written
-            job.Cancel();
-    });
+    Drive(job);
     EXPECT_TRUE(job.Cancelled());
     EXPECT_TRUE(job.Messages().empty());
     EXPECT_TRUE(fs::is_empty(m_Folder));
