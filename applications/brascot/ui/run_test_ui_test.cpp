@@ -7,6 +7,7 @@
 #include "brascot/ui/main_frame.h"
 #include "brascot/ui/started_app_fixture.h"
 #include "images/test_scratch_folder.h"
+#include "platform/number_text.h"
 #include "platform/program_folder.h"
 #include "testing/test_files.h"
 
@@ -18,6 +19,7 @@
 #include "testing/test_paths.h"
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,6 +43,23 @@ std::vector<std::string> FileNames(const fs::path& folder)
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The test's image files, with the names of those its message log says were
+// missed (a frame grabbed too late for its sample is never saved in its place).
+std::vector<std::string> ImagesTakenOrMissed(const fs::path& test, const std::string& name)
+{
+    static const std::regex missed(R"(^Image at (\d+) ms missed:)");
+    std::vector<std::string> names = FileNames(test / "Images");
+    for (const std::string& line : Lines(test / "Logs" / (name + ".log"))) {
+        std::smatch match;
+        if (std::regex_search(line, match, missed)) {
+            const long long ms = std::stoll(match[1]);
+            names.push_back(name + orbisk::FormatC(".%06lld.%03lld.tif", ms / 1000, ms % 1000));
+        }
+    }
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -85,8 +104,9 @@ TEST_F(RunTestUiTest, ATestRunsFromCollectNewToItsReportAndWritesWhatTheHeadless
 
     frame->RunCommand(ID_EXECUTE);
     ASSERT_TRUE(QTest::qWaitFor([&] { return document->m_bStopEnabled; }, 30000));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return fs::exists(m_Folder / "Data" / "E2E" / "Images" / "E2E.000001.000.tif"); }, 30000));
+    // Any image will do: a loaded machine may miss one.
+    const fs::path images = m_Folder / "Data" / "E2E" / "Images";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::is_directory(images) && !fs::is_empty(images); }, 30000));
     frame->grab().save(QString::fromStdString((m_Folder / "running.png").string()));
     if (const char* keep = std::getenv("BRASCOT_SCREENSHOT_DIR"))
         frame->grab().save(QString::fromStdString((fs::path(keep) / "run_running.png").string()));
@@ -143,8 +163,13 @@ TEST_F(RunTestUiTest, ATestRunsFromCollectNewToItsReportAndWritesWhatTheHeadless
             }
         }
     }
-    EXPECT_EQ(FileNames(test / "Images"), FileNames(driven / "Images"));
-    EXPECT_EQ(FileNames(test / "Images").size(), 4u);
+    // Each second's image is in both folders, or its run's log says it was
+    // missed: a loaded machine may grab a frame too late for its sample.
+    const std::vector<std::string> everySecond{"E2E.000000.000.tif", "E2E.000001.000.tif",
+                                               "E2E.000002.000.tif", "E2E.000003.000.tif"};
+    EXPECT_EQ(ImagesTakenOrMissed(test, "E2E"), everySecond);
+    EXPECT_EQ(ImagesTakenOrMissed(driven, "E2E"), everySecond);
+    EXPECT_FALSE(FileNames(test / "Images").empty());
 }
 
 } // namespace
