@@ -5,6 +5,7 @@
 #include "brascot/core/specimen_dimension_model.h"
 #include "controls/comments_dlg.h"
 #include "controls/number_field.h"
+#include "controls/specimen_shape_picture.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -13,8 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -22,53 +21,22 @@
 namespace brascot {
 namespace {
 
-// The shape's picture (188 x 178 at 96 dpi), drawn: a specimen in grey with its
-// measured sizes in blue.
-QPixmap ShapePicture(int picture, qreal dpiScale)
+// The shape of a picture of the model (308 rectangular, 309 circular, 311
+// irregular, 312 planar biaxial, 313 sphere) for the shared shape picture.
+int ShapeOfPicture(int picture)
 {
-    QPixmap pixmap(QSize(188, 178) * dpiScale);
-    pixmap.setDevicePixelRatio(dpiScale);
-    pixmap.fill(Qt::white);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(90, 90, 90), 2));
-    painter.setBrush(QColor(210, 210, 210));
-    const QPen measure(QColor(74, 151, 204), 2);
     switch (picture) {
-    case 309: // circular
-        painter.drawEllipse(QRectF(54, 49, 80, 80));
-        painter.setPen(measure);
-        painter.drawLine(QPointF(54, 140), QPointF(134, 140));
-        break;
-    case 311: { // irregular
-        QPainterPath path;
-        path.moveTo(50, 80);
-        path.cubicTo(60, 30, 120, 40, 140, 70);
-        path.cubicTo(160, 100, 130, 140, 90, 135);
-        path.cubicTo(50, 130, 40, 110, 50, 80);
-        painter.drawPath(path);
-        break;
+    case 309:
+        return 1;
+    case 311:
+        return 2;
+    case 313:
+        return 3;
+    case 312:
+        return 4;
+    default:
+        return 0;
     }
-    case 312: // planar biaxial: a square sheet pulled on both axes
-        painter.drawRect(QRectF(49, 44, 90, 90));
-        painter.setPen(measure);
-        painter.drawLine(QPointF(20, 89), QPointF(44, 89));
-        painter.drawLine(QPointF(144, 89), QPointF(168, 89));
-        painter.drawLine(QPointF(94, 15), QPointF(94, 39));
-        painter.drawLine(QPointF(94, 139), QPointF(94, 163));
-        break;
-    case 313: // sphere
-        painter.setBrush(QRadialGradient(QPointF(80, 75), 60, QPointF(80, 75)));
-        painter.drawEllipse(QRectF(49, 44, 90, 90));
-        break;
-    default: // rectangular: a strip with its width and thickness
-        painter.drawRect(QRectF(34, 74, 120, 30));
-        painter.setPen(measure);
-        painter.drawLine(QPointF(34, 120), QPointF(154, 120));
-        painter.drawLine(QPointF(166, 74), QPointF(166, 104));
-        break;
-    }
-    return pixmap;
 }
 
 QComboBox* UnitList(QWidget* parent)
@@ -128,7 +96,7 @@ SpecimenDimensionDlg::SpecimenDimensionDlg(SpecimenDimensionModel& model, Contro
     gaugeGrid->addWidget(m_GaugeUnit, 2, 1);
     gaugeGrid->addWidget(m_UseCurrentSize, 3, 0, 1, 2);
 
-    m_Picture = new QLabel(this);
+    m_Picture = new controls::SpecimenShapePicture(this);
     auto* fields = new QVBoxLayout;
     fields->addWidget(shapeBox);
     fields->addWidget(section);
@@ -189,7 +157,7 @@ void SpecimenDimensionDlg::ShowShape()
     for (QWidget* widget : std::initializer_list<QWidget*>{m_XLengthLabel, m_YLengthLabel, m_YLength})
         widget->setVisible(layout.lengthsVisible);
     m_UseCurrentSize->setText(QString::fromStdString(layout.sizeButton));
-    m_Picture->setPixmap(ShapePicture(layout.picture, logicalDpiX() / 96.0));
+    m_Picture->SetShape(ShapeOfPicture(layout.picture));
 }
 
 bool SpecimenDimensionDlg::ReadFields()

@@ -10,6 +10,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace controls {
+class SpecimenShapePicture;
+}
+
 namespace orbisk {
 class UiService;
 }
@@ -37,6 +41,7 @@ public:
     QLineEdit* GaugeLength() const { return m_GaugeLength; }
     QLineEdit* YLength() const { return m_YLength; }
     QPushButton* UseCurrentSize() const { return m_UseCurrentSize; }
+    controls::SpecimenShapePicture* Picture() const { return m_Picture; }
 
     void accept() override;
 
@@ -61,7 +66,7 @@ private:
     QLabel* m_YLengthLabel;
     QLineEdit* m_YLength;
     QPushButton* m_UseCurrentSize;
-    QLabel* m_Picture;
+    controls::SpecimenShapePicture* m_Picture;
 };
 
 // The Specimen menu's dialogs, offered to the application while the main

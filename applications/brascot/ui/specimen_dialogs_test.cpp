@@ -1,5 +1,7 @@
 #include "brascot/ui/specimen_dialogs.h"
 
+#include "controls/specimen_shape_picture.h"
+
 #include "brascot/core/controller_hold.h"
 #include "brascot/core/specimen_dimension_model.h"
 #include "brascot/ui/qt_deferred_calls.h"
@@ -85,6 +87,12 @@ TEST_F(SpecimenDimensionDlgTest, ShapesChangeTheFieldsAndRefusalsKeepTheDialogOp
     EXPECT_TRUE(dialog.Thickness()->isVisible());
     EXPECT_FALSE(dialog.YLength()->isVisible());
     EXPECT_EQ(dialog.UseCurrentSize()->text(), "Use Current Size");
+    // The picture follows the shape chosen.
+    for (const auto& [text, shape] :
+         {std::pair{"Circular", 1}, std::pair{"Irregular", 2}, std::pair{"Rectangular", 0}}) {
+        dialog.Shape()->setCurrentText(QString::fromLatin1(text));
+        EXPECT_EQ(dialog.Picture()->Shape(), shape) << text;
+    }
 
     dialog.First()->setText("abc");
     dialog.accept();

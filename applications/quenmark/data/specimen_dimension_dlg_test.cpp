@@ -8,6 +8,7 @@
 #include "quenmark/data/specimen_dimensions_fields.h"
 
 #include "controls/report_ctrl.h"
+#include "controls/specimen_shape_picture.h"
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -61,6 +62,14 @@ TEST_F(SpecimenDimensionDlgTest, AFreshTestInMillimetresAndAnInvalidOkThenCancel
     EXPECT_EQ(m_Test.m_Document.Test().GetDimensions().m_Shape, -1);
     EXPECT_EQ(m_Test.m_Document.Test().GetDimensions().m_Size, before.m_Size);
     EXPECT_FALSE(fs::exists(m_Test.m_Folder / "Logs" / "Run1_Dimensions.log"));
+
+    // The picture follows the shape chosen.
+    EXPECT_EQ(fields->Picture()->Shape(), 0);
+    for (const auto& [index, shape] : {std::pair{1, 1}, std::pair{3, 3}, std::pair{0, 0}}) {
+        fields->ShapeList()->setCurrentIndex(index);
+        emit fields->ShapeList()->activated(index);
+        EXPECT_EQ(fields->Picture()->Shape(), shape) << index;
+    }
 }
 
 TEST_F(SpecimenDimensionDlgTest, AValidOkComputesTheDerivedChannelsAndWritesTheLog)

@@ -1,5 +1,6 @@
 #include "quenmark/data/specimen_dimensions_fields.h"
 
+#include "controls/specimen_shape_picture.h"
 #include "platform/number_text.h"
 #include "quenmark/core/specimen_dimensions_form.h"
 #include "quenmark/core/text_helpers.h"
@@ -42,7 +43,8 @@ SpecimenDimensionsFields::SpecimenDimensionsFields(QWidget* parent)
       m_FirstSize(new QLineEdit(this)), m_ThicknessLabel(new QLabel(QStringLiteral("Thickness"), this)),
       m_Thickness(new QLineEdit(this)), m_CrossUnits(UnitList(this)), m_GaugeLength(new QLineEdit(this)),
       m_XLabel(new QLabel(QStringLiteral("X Length"), this)), m_SecondLength(new QLineEdit(this)),
-      m_YLabel(new QLabel(QStringLiteral("Y Length"), this)), m_GaugeUnits(UnitList(this))
+      m_YLabel(new QLabel(QStringLiteral("Y Length"), this)), m_GaugeUnits(UnitList(this)),
+      m_Picture(new controls::SpecimenShapePicture(this))
 {
     auto* shapeBox = new QGroupBox(QStringLiteral("Shape"), this);
     (new QGridLayout(shapeBox))->addWidget(m_Shape, 0, 0);
@@ -70,6 +72,7 @@ SpecimenDimensionsFields::SpecimenDimensionsFields(QWidget* parent)
     layout->addWidget(shapeBox, 0, 0);
     layout->addWidget(crossBox, 1, 0);
     layout->addWidget(gaugeBox, 2, 0);
+    layout->addWidget(m_Picture, 0, 1, 3, 1, Qt::AlignTop);
     connect(m_Shape, &QComboBox::activated, this, [this] { OnShapeChange(); });
 }
 
@@ -119,6 +122,7 @@ void SpecimenDimensionsFields::OnShapeChange()
     for (QWidget* widget : {static_cast<QWidget*>(m_SecondLength), static_cast<QWidget*>(m_XLabel),
                             static_cast<QWidget*>(m_YLabel)})
         widget->setVisible(fields.secondLength);
+    m_Picture->SetShape(m_Form->GetShape());
     WriteControls();
 }
 

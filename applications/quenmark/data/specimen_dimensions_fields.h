@@ -6,6 +6,10 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 
+namespace controls {
+class SpecimenShapePicture;
+}
+
 namespace quenmark {
 
 class SpecimenDimensionsForm;
@@ -33,6 +37,7 @@ public:
     QComboBox* CrossSectionUnits() const { return m_CrossUnits; }
     QComboBox* GaugeUnits() const { return m_GaugeUnits; }
     QLabel* SizeLabel() const { return m_SizeLabel; }
+    controls::SpecimenShapePicture* Picture() const { return m_Picture; }
 
 private:
     void OnShapeChange();
@@ -50,6 +55,7 @@ private:
     QLineEdit* m_SecondLength;
     QLabel* m_YLabel;
     QComboBox* m_GaugeUnits;
+    controls::SpecimenShapePicture* m_Picture;
 };
 
 } // namespace quenmark
