@@ -59,7 +59,7 @@ int main(int argc, char** argv)
         return Usage("--test is required");
     const std::filesystem::path testFile = quenmark::TestFileOf(path);
     if (testFile.empty()) {
-        std::cerr << "No single test file (.tst) in " << path.string() << "\n";
+        std::cerr << quenmark::NoTestFileReason(path) << "\n";
         return 1;
     }
     orbisk::HeadlessUiService ui(&std::cerr);

@@ -18,9 +18,10 @@ int main(int argc, char** argv)
     orbisk::QtSettingsStore profile(QStringLiteral("Local AppWizard-Generated Applications"),
                                     QStringLiteral("Quenmark"));
     quenmark::QuenmarkProgram program(profile);
-    std::vector<std::string> arguments;
-    for (const QString& argument : QCoreApplication::arguments())
-        arguments.push_back(argument.toStdString());
+    // The arguments as their bytes (Qt's own options are gone from argv by now):
+    // a test named in another code page must reach the file system unchanged,
+    // which a round trip through QString does not do.
+    std::vector<std::string> arguments(argv, argv + argc);
     program.Start(arguments);
     return program.Run();
 }

@@ -32,7 +32,7 @@ void CQuenmarkApp::InitInstance(const std::vector<std::string>& arguments)
             continue;
         const std::filesystem::path file = TestFileOf(arguments[i + 1]);
         if (file.empty())
-            m_Ui.MessageBox("No test file (.tst) to open in " + arguments[i + 1], "", orbisk::MB_ICONSTOP);
+            m_Ui.MessageBox(NoTestFileReason(arguments[i + 1]), "", orbisk::MB_ICONSTOP);
         else
             OpenTestFile(file);
     }

@@ -55,6 +55,22 @@ std::filesystem::path TestFileOf(const std::filesystem::path& fileOrFolder)
     return only;
 }
 
+std::string NoTestFileReason(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    size_t testFiles = 0;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error))
+        if (review::EqualsNoCase(entry->path().extension().string(), ".tst"))
+            ++testFiles;
+    const std::string shown = orbisk::ToUtf8(folder.string());
+    if (error)
+        return "Cannot read the folder " + shown + ": " + error.message();
+    if (testFiles > 1)
+        return "Several test files (.tst) in " + shown + ": name the one to open.";
+    return "No test file (.tst) to open in " + shown;
+}
+
 StoredTest::StoredTest() = default;
 StoredTest::~StoredTest() = default;
 

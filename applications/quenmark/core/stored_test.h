@@ -41,6 +41,9 @@ struct StoredTestLocation
 // folder ("<folder>/<folder name>.tst", else the folder's only ".tst"). Empty
 // when a folder holds none or several.
 std::filesystem::path TestFileOf(const std::filesystem::path& fileOrFolder);
+// Why TestFileOf found no test file, for the user: the folder cannot be read
+// (with the system's reason), holds several test files, or none.
+std::string NoTestFileReason(const std::filesystem::path& folder);
 
 // Results of opening a stored test.
 constexpr int kOpenOk = 1;

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 namespace quenmark {
 namespace {
@@ -398,6 +399,42 @@ TEST(StoredTestOpenTest, TestFileOfAFileOrAFolder)
     EXPECT_EQ(TestFileOf(root / "Other"), root / "Other" / "Run7.TST");
     EXPECT_EQ(TestFileOf(root / "Two"), fs::path());
     EXPECT_EQ(TestFileOf(root / "None"), fs::path());
+    // Why none was found.
+    EXPECT_EQ(NoTestFileReason(root / "Two"),
+              "Several test files (.tst) in " + (root / "Two").string() + ": name the one to open.");
+    EXPECT_EQ(NoTestFileReason(root / "None"), "No test file (.tst) to open in " + (root / "None").string());
+    EXPECT_EQ(NoTestFileReason(root / "Absent"),
+              "Cannot read the folder " + (root / "Absent").string() + ": " +
+                  std::make_error_code(std::errc::no_such_file_or_directory).message());
+    fs::remove_all(root);
+}
+
+// A folder the user may not read is told as such, not as one without a test
+// (the superuser reads every folder: there is nothing to see then).
+TEST(StoredTestOpenTest, AnUnreadableFolderIsToldAsSuch)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "the superuser reads every folder";
+    const fs::path folder = fs::path(::testing::TempDir()) / "quenmark_core_Unreadable";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::ofstream(folder / "Run1.tst") << "";
+    fs::permissions(folder, fs::perms::none);
+    EXPECT_EQ(TestFileOf(folder), fs::path());
+    EXPECT_EQ(NoTestFileReason(folder), "Cannot read the folder " + folder.string() + ": " +
+                                            std::make_error_code(std::errc::permission_denied).message());
+    fs::permissions(folder, fs::perms::owner_all);
+    fs::remove_all(folder);
+}
+
+// A folder named in the other platform's code page is named readably.
+TEST(StoredTestOpenTest, AFolderNamedInTheOtherPlatformsCodePageIsNamedReadably)
+{
+    const fs::path root = fs::path(::testing::TempDir()) / "quenmark_core_CodePage";
+    fs::remove_all(root);
+    const fs::path folder = root / "Probe\xe9";
+    fs::create_directories(folder);
+    EXPECT_EQ(NoTestFileReason(folder), "No test file (.tst) to open in " + root.string() + "/Probe\u00e9");
     fs::remove_all(root);
 }
 
