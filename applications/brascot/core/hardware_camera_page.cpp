@@ -3,6 +3,7 @@
 #include "brascot/core/float_almost_equal.h"
 #include "cameras/camera.h"
 #include "cameras/camera_type.h"
+#include "collections/collect_veltrane_biaxial.h"
 #include "collections/display.h"
 #include "devices/vt_controller.h"
 
@@ -70,6 +71,12 @@ CameraPageModel::Result CameraPageModel::Apply(orbisk::Camera& camera, orbisk::D
         camera.SetShutter(shutter);
     camera.SetFocus(static_cast<int32_t>(focus));
     storedOrientation = orientation;
+    if (liveDisplay != nullptr) {
+        const int32_t arrows =
+            orbisk::CollectVeltraneBiaxial::ArrowModeFor(orbisk::vtController::IsPryllox(), orientation);
+        liveDisplay->ChangeOverlay(
+            [arrows](orbisk::DisplayOverlay& overlay) { overlay.m_ResizeRect.m_Mode = arrows; });
+    }
     return result;
 }
 

@@ -46,7 +46,8 @@ public:
     };
     // Changes the resolution first (the live display shows the new size), then
     // refuses a shutter above 50 ms; otherwise sets gain, shutter, focus and
-    // orientation. `liveDisplay` may be null.
+    // orientation, whose direction arrows the live display then shows.
+    // `liveDisplay` may be null.
     Result Apply(orbisk::Camera& camera, orbisk::Display* liveDisplay, int32_t& storedOrientation);
 
 private:

@@ -7,6 +7,7 @@
 #include "collections/collection_parameters.h"
 #include "collections/display.h"
 #include "devices/axis_unit_code.h"
+#include "devices/controller_system.h"
 #include "devices/device_type.h"
 #include "devices/vt_virtual.h"
 
@@ -219,6 +220,30 @@ TEST(HardwareCameraPage, TooLongAShutterFailsAfterTheResolutionChanged)
     EXPECT_DOUBLE_EQ(camera.GetGain(), 55.0);
     EXPECT_EQ(orientation, CameraPageModel::kVertical);
     EXPECT_FALSE(page.Apply(camera, &display, orientation).changed);
+}
+
+TEST(HardwareCameraPage, TheOrientationTurnsTheLiveWindowsArrows)
+{
+    SettableCamera camera(orbisk::CAMERA_DMK33UX);
+    orbisk::HeadlessDisplay display(orbisk::DisplayVideo);
+    struct Case
+    {
+        int32_t system;
+        int orientation;
+        int32_t arrows;
+    };
+    for (const Case& c : {Case{orbisk::kSystemTorvanel, CameraPageModel::kHorizontal, 1},
+                          Case{orbisk::kSystemTorvanel, CameraPageModel::kVertical, 2},
+                          Case{orbisk::kSystemPryllox, CameraPageModel::kVertical, 0}}) {
+        orbisk::ControllerSystemType = c.system;
+        CameraPageModel page(camera, 0);
+        page.orientation = c.orientation;
+        int32_t stored = -1;
+        EXPECT_FALSE(page.Apply(camera, &display, stored).error);
+        EXPECT_EQ(stored, c.orientation);
+        EXPECT_EQ(display.Overlay().m_ResizeRect.m_Mode, c.arrows) << c.system << " " << c.orientation;
+    }
+    orbisk::ControllerSystemType = -1;
 }
 
 TEST(HardwareCameraPage, WebCameraShowsFocusOnly)

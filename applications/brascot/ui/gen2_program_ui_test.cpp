@@ -9,13 +9,18 @@
 #include "brascot/ui/main_frame.h"
 #include "brascot/ui/set_param_edit_dlg.h"
 #include "brascot/ui/stage_view.h"
+#include "collections/collect_veltrane_biaxial.h"
 #include "collections/collection.h"
+#include "collections/display.h"
 #include "controls/report_ctrl.h"
+#include "devices/controller_system.h"
 #include "platform/ui_service.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -143,6 +148,49 @@ TEST_F(Gen2ProgramTest, TheFactoryCommandsOpenWhatThisMachineHasBehindFactoryAcc
                                                 "brascot::CLoadCellCalibrationWeightDlg"}));
     ASSERT_FALSE(m_Brascot.ui.Questions().empty());
     EXPECT_EQ(m_Brascot.ui.Questions().back().text, "Operation is not supported with this hardware version");
+}
+
+TEST_F(Gen2ProgramTest, TheLiveWindowsArrowsFollowTheCameraOrientationOfTheHardwareSheet)
+{
+    // A machine other than the planar biaxial product: the selection
+    // rectangle shows arrows along the primary axis, horizontal as the
+    // camera is mounted by default.
+    Machine([](emulators::Gen2State& s) { s.config[4] = orbisk::kSystemDravix; });
+    ASSERT_TRUE(Start());
+    CBrascotDoc* document = OpenFromTemplate("Arrows1", m_Templates / "Demo.tmt");
+    ASSERT_NE(document, nullptr);
+    auto& biaxial = dynamic_cast<orbisk::CollectVeltraneBiaxial&>(*document->GetCollection());
+    orbisk::Display* live = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            m_Frame->RefreshCommands();
+            live = biaxial.FirstLiveWindow();
+            return live != nullptr && live->Overlay().m_ResizeRect.m_Mode == 1 &&
+                   m_Frame->Action(ID_HARDWARE_SETTINGS)->isEnabled();
+        },
+        30000));
+
+    // The operator tells the hardware sheet that the camera is mounted so
+    // that the primary axis moves vertically.
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto* sheet = qobject_cast<CHardwareSettingsSheet*>(QApplication::activeModalWidget());
+        if (sheet == nullptr)
+            return;
+        user.stop();
+        for (int tab = 0; tab < sheet->Tabs()->count(); ++tab)
+            if (sheet->Tabs()->tabText(tab) == "Camera")
+                sheet->Tabs()->setCurrentIndex(tab);
+        for (QRadioButton* button : sheet->findChildren<QRadioButton*>())
+            if (button->text() == "Vertical")
+                button->click();
+        sheet->accept();
+    });
+    user.start(20);
+    m_Frame->RunCommand(ID_HARDWARE_SETTINGS);
+    user.stop();
+    EXPECT_EQ(biaxial.m_CameraOrientation, 1);
+    EXPECT_EQ(live->Overlay().m_ResizeRect.m_Mode, 2);
 }
 
 } // namespace

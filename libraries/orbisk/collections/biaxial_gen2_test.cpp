@@ -73,6 +73,21 @@ protected:
     }
 };
 
+TEST_F(BiaxialGen2Test, TheLiveWindowShowsTheArrowsOfTheCameraMounting)
+{
+    // Off the planar biaxial product the selection rectangle's arrows follow
+    // the primary axis as the camera is mounted.
+    Machine([](emulators::Gen2State& s) { s.config[4] = kSystemTorvanel; });
+    collection.m_CameraOrientation = 1;
+    const LiveWindowForTest live = AddLiveWindowForTest(collection);
+    ASSERT_EQ(collection.Initialize(), 1);
+    EXPECT_EQ(live.window->Overlay().m_ResizeRect.m_Mode, 2);
+
+    EXPECT_EQ(CollectVeltraneBiaxial::ArrowModeFor(false, 0), 1);
+    EXPECT_EQ(CollectVeltraneBiaxial::ArrowModeFor(false, 1), 2);
+    EXPECT_EQ(CollectVeltraneBiaxial::ArrowModeFor(true, 1), 0);
+}
+
 TEST_F(BiaxialGen2Test, ShortProtocolRunsToAFinishedTestFolder)
 {
     collection.m_Protocol.InsertSet(0, ShortSet());

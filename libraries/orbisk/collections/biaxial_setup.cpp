@@ -83,8 +83,12 @@ int32_t CollectVeltraneBiaxial::Initialize()
         log->Printf("Initializing %s\n", m_Camera->GetTypeName().c_str());
         if (auto* simulated = dynamic_cast<VirtualCamera*>(m_Camera))
             simulated->SetSpecimenSource(this);
-        if (Display* window = GetDisplay(FindDisplay(DisplayVideo, m_Camera->GetId())))
+        if (Display* window = GetDisplay(FindDisplay(DisplayVideo, m_Camera->GetId()))) {
             window->AttachCamera(m_Camera);
+            const int32_t arrows = LiveWindowArrowMode();
+            window->ChangeOverlay(
+                [arrows](DisplayOverlay& overlay) { overlay.m_ResizeRect.m_Mode = arrows; });
+        }
         if (++camera != m_Cameras.end() && !(m_Controller && m_Controller->IsSylvaranLoadCell())) {
             log->Write("Initializing Camera2\n");
             m_Camera2 = camera->second.get();

@@ -357,6 +357,13 @@ bool CollectVeltraneBiaxial::IsPlanarBiaxialProduct() const
     return m_Controller && ControllerSystemType.load() == kSystemPryllox;
 }
 
+int32_t CollectVeltraneBiaxial::ArrowModeFor(bool planarBiaxial, int32_t cameraOrientation)
+{
+    if (planarBiaxial)
+        return 0;
+    return cameraOrientation != 0 ? 2 : 1;
+}
+
 bool CollectVeltraneBiaxial::IsSylvaranSystem() const
 {
     return m_Controller && ControllerSystemType.load() == kSystemSylvaran;

@@ -267,6 +267,14 @@ public:
     bool HasController() const { return m_Controller != nullptr; }
     bool HasGen2Controller() const;
     bool IsPlanarBiaxialProduct() const;
+    // The direction arrows of a live window's selection rectangle (its mode):
+    // none (0) on the planar biaxial product, else along the primary axis as
+    // the camera is mounted: 1 horizontal (orientation 0), 2 vertical.
+    static int32_t ArrowModeFor(bool planarBiaxial, int32_t cameraOrientation);
+    int32_t LiveWindowArrowMode() const
+    {
+        return ArrowModeFor(IsPlanarBiaxialProduct(), m_CameraOrientation);
+    }
     bool IsSylvaranSystem() const;
     bool IsActuatorOutOfRange() const;
     // The rotary encoder is marked by a box dragged on the second live window:
