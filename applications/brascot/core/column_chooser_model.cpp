@@ -2,6 +2,7 @@
 
 #include "brascot/core/video_displays.h"
 #include "collections/axis_output_columns.h"
+#include "collections/collect_veltrane_biaxial.h"
 #include "collections/collection.h"
 #include "devices/vt_controller.h"
 
@@ -20,6 +21,8 @@ ColumnOffer ColumnOfferOf(const orbisk::Collection& collection)
     const bool camera = std::any_of(collection.m_Cameras.begin(), collection.m_Cameras.end(),
                                     [](const auto& entry) { return entry.first != orbisk::kNotPresentId; });
     offer.liveCamera = camera && VideoDisplaysOf(collection)[0] != nullptr;
+    const auto* biaxial = dynamic_cast<const orbisk::CollectVeltraneBiaxial*>(&collection);
+    offer.liveDilation = camera && biaxial != nullptr && biaxial->IsProfileWidthMeasurementOn();
     return offer;
 }
 
@@ -38,6 +41,9 @@ ColumnChooserModel::ColumnChooserModel(std::vector<orbisk::OutputColumn>& column
     if (offer.heaterValue > 0)
         Offer(orbisk::OutputColumn::MakeColumn(orbisk::ColumnTemperature_C));
     Offer(orbisk::OutputColumn::MakeColumn(orbisk::ColumnSystemTime));
+    if (offer.liveDilation)
+        for (int32_t code : {orbisk::ColumnDilation_um, orbisk::ColumnAvgDilation_um})
+            Offer(orbisk::OutputColumn::MakeColumn(code));
     if (offer.parameters != nullptr)
         for (const orbisk::OutputColumn& column :
              orbisk::BuildAxisOutputColumns(offer.axes, *offer.parameters, offer.liveCamera))

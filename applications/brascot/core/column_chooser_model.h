@@ -21,6 +21,9 @@ struct ColumnOffer
     const orbisk::CollectionParameters* parameters = nullptr;
     int heaterValue = 0;     // above 0: the controller has a heater
     bool liveCamera = false; // a camera with a valid id and its live display
+    // The live window measures the dilation of a line (its profile columns
+    // are set): only then do the dilation columns have values.
+    bool liveDilation = false;
 };
 ColumnOffer ColumnOfferOf(const orbisk::Collection& collection);
 

@@ -92,5 +92,21 @@ TEST_F(ColumnChooserTest, MeasuredStrainNeedsALiveCamera)
     EXPECT_EQ(ColumnChooserModel(m_Columns, m_Offer).Available().back(), "X MeasuredStrain (%)");
 }
 
+TEST_F(ColumnChooserTest, TheDilationColumnsOnlyWhileTheLiveWindowMeasuresALine)
+{
+    std::vector<OutputColumn> none;
+    const Texts plain = ColumnChooserModel(none, m_Offer).Available();
+    EXPECT_EQ(
+        std::count_if(plain.begin(), plain.end(),
+                      [](const std::string& text) { return text.find("Dilation") != std::string::npos; }),
+        0);
+    m_Offer.liveDilation = true;
+    const Texts measured = ColumnChooserModel(none, m_Offer).Available();
+    const auto time = std::find(measured.begin(), measured.end(), "System Time");
+    ASSERT_LT(time + 2, measured.end());
+    EXPECT_EQ(time[1], "Dilation (um)");
+    EXPECT_EQ(time[2], "AvgDilation (um)");
+}
+
 } // namespace
 } // namespace brascot

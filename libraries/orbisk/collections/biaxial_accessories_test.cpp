@@ -183,6 +183,7 @@ TEST_F(BiaxialAccessoriesTest, DeviceValuesInTheDataAndSetLinesOnTheLink)
     second.sendComText = "SECOND";
     collection.m_Protocol.InsertSet(0, first);
     collection.m_Protocol.InsertSet(1, second);
+    collection.m_Parameters.m_SystemCompensation = 0;
     Run();
 
     const std::string data = test::ReadFileBytes(folder / "Run1Data.csv");
@@ -194,6 +195,10 @@ TEST_F(BiaxialAccessoriesTest, DeviceValuesInTheDataAndSetLinesOnTheLink)
         EXPECT_EQ(cell, "24.5");
     for (const std::string& cell : Column(data, 3))
         EXPECT_EQ(cell, "-12.5");
+    // With the compensation off the machine's stiffness is not known: its
+    // column is empty rather than 0, and the sizes are the positions.
+    for (const std::string& cell : Column(data, 5))
+        EXPECT_EQ(cell, "");
 
     // One line at the start of each cycle of each set.
     expectedLinkBytes = std::string("FIRSTFIRSTSECOND").size();

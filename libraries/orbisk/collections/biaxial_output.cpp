@@ -171,9 +171,11 @@ CollectVeltraneBiaxial::ComputeCompensation(const std::array<double, 3>& loads) 
         const double c0 = controller.m_LoadCells[0].capacity * 10;
         const double c1 = controller.m_LoadCells[1].capacity * 10;
         const double k = HasGen2Controller() && ControllerSubType.load() == 4 ? 0.00275 : 0.0;
-        if ((m_Parameters.m_SystemCompensation == 1 ||
-             (m_Parameters.m_SystemCompensation == 2 && c0 > 24000)) &&
-            c0 > 0 && c1 > 0) {
+        const bool automatic = m_Parameters.m_SystemCompensation == 2;
+        if (automatic && !(c0 > 24000)) {
+            // The automatic mode leaves the small load cells uncorrected.
+            result.um = {0.0, 0.0};
+        } else if ((automatic || m_Parameters.m_SystemCompensation == 1) && c0 > 0 && c1 > 0) {
             result.um[0] = loads[0] * k + loads[0] * 30 / c0;
             result.um[1] = loads[1] * k + loads[1] * 30 / c1;
         }
@@ -212,9 +214,8 @@ void CollectVeltraneBiaxial::WriteColumnValue(std::string& row, const Controller
     const bool smallCell = m_Controller && m_Controller->m_LoadCells[a].capacity < 300;
     const double t = m_NextRowIndex;
     const int rate = GetSampleRate();
-    const double comp = a < 2 ? compensation.um[a] : 0.0;
     // What the machine's own stiffness moved, taken off sizes and displacements.
-    const double correction = compensation.apply ? comp : 0.0;
+    const double correction = compensation.Correction(a);
     switch (column.code) {
     case ColumnCycle:
         row += FormatC("%llu-", static_cast<unsigned long long>(GetSampleCycle(s) + 1)) +
@@ -224,7 +225,7 @@ void CollectVeltraneBiaxial::WriteColumnValue(std::string& row, const Controller
         row += t < m_SampleIndexBase ? "0.00" : FormatC("%.3f", (t - m_SampleIndexBase) / rate);
         break;
     case ColumnSize_um:
-        row += compensation.apply ? NumberText(p - dir * comp) : FormatInt(s.positions[a]);
+        row += compensation.apply ? NumberText(p - dir * correction) : FormatInt(s.positions[a]);
         break;
     case ColumnSize_mm:
         row += NumberText(p / 1000 - dir * correction / 1000);
@@ -284,10 +285,12 @@ void CollectVeltraneBiaxial::WriteColumnValue(std::string& row, const Controller
         row += NumberText(start != 0 ? dir * std::log((p - start) / start + 1) : 0.0);
         break;
     case ColumnCompensation_mm:
-        row += NumberText(comp / 1000);
+        if (a < 2 && std::isfinite(compensation.um[a]))
+            row += NumberText(compensation.um[a] / 1000);
         break;
     case ColumnCompensation_um:
-        row += NumberText(comp);
+        if (a < 2 && std::isfinite(compensation.um[a]))
+            row += NumberText(compensation.um[a]);
         break;
     case ColumnDilation_um:
         for (size_t i = 0; i < m_ProfileWidths.size(); ++i)
@@ -295,7 +298,9 @@ void CollectVeltraneBiaxial::WriteColumnValue(std::string& row, const Controller
                    FormatC("%.2f", m_ProfileWidths[i]);
         break;
     case ColumnAvgDilation_um:
-        row += FormatC("%.2f", m_ProfileWidth.load());
+        // Only a measured line has a mean width.
+        if (!m_ProfileWidths.empty())
+            row += FormatC("%.2f", m_ProfileWidth.load());
         break;
     case ColumnMoveTableIndex:
         row += FormatInt(s.entry);

@@ -645,6 +645,66 @@ TEST_F(BiaxialStrainControlTest, ProfileEdgesAlongTheWindowsColumns)
     EXPECT_EQ(m_Window->Overlay().m_LineProfile.GetEdgePairs(), pairs);
 }
 
+// The dilation columns hold the widths of the dark line that the first live
+// window's profile columns cross in each frame of the run (here a grip of the
+// simulated camera's grey frames), and stay empty while no line is measured.
+class BiaxialDilationTest : public BiaxialStrainControlTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(BiaxialDilationTest, TheColumnsHoldMeasuredWidthsOrNothing)
+{
+    const bool measured = GetParam();
+    AddCameraAndWindow();
+    collection.m_Parameters.m_OutputColumns = {OutputColumn::MakeColumn(ColumnTime_S),
+                                               OutputColumn::MakeColumn(ColumnAvgDilation_um),
+                                               OutputColumn::MakeColumn(ColumnDilation_um)};
+    ProtocolSet set;
+    set.stretchDuration = 0.5;
+    set.recoveryDuration = 0.5;
+    set.dataFrequencyIndex = 9; // 10 Hz
+    collection.m_Protocol.InsertSet(0, set);
+    ASSERT_EQ(collection.Initialize(), 1);
+    if (measured)
+        // Three scan lines down the left edge, across the grips of the frame's side.
+        m_Window->ChangeOverlay([](DisplayOverlay& overlay) {
+            overlay.m_ShowScanLines = true;
+            overlay.m_CornerY2 = 900;
+            overlay.m_LineProfile.SetProfileBox(4, 0, 24, 900, 3);
+        });
+    ASSERT_EQ(collection.IsProfileWidthMeasurementOn(), measured);
+    collection.RequestTestStart();
+    ASSERT_EQ(collection.Setup(), 1);
+    ASSERT_EQ(collection.PrepareRun(), 1);
+    RunToEnd();
+    ASSERT_EQ(collection.m_EndCode, 0) << collection.GetStopReason();
+
+    std::istringstream data(ReadFileBytes(folder / "Run1Data.csv"));
+    std::string header;
+    std::getline(data, header);
+    EXPECT_EQ(header, measured ? "Time_S,X_AvgDilation_um,Dilation_um_1,Dilation_um_2,Dilation_um_3,"
+                               : "Time_S,X_AvgDilation_um,");
+    size_t rows = 0;
+    for (std::string row; std::getline(data, row); ++rows) {
+        std::vector<std::string> cells;
+        std::istringstream in(row);
+        for (std::string cell; std::getline(in, cell, ',');)
+            cells.push_back(cell);
+        if (!measured) {
+            EXPECT_EQ(row.substr(row.find(',')), ",,") << row;
+            continue;
+        }
+        ASSERT_EQ(cells.size(), 5u) << row;
+        for (size_t i = 1; i < cells.size(); ++i) {
+            double width = 0;
+            EXPECT_TRUE(ParseDouble(cells[i], width) && width > 0) << row;
+        }
+    }
+    EXPECT_GE(rows, 5u);
+}
+
+INSTANTIATE_TEST_SUITE_P(MeasuredOrNot, BiaxialDilationTest, ::testing::Bool());
+
 // The rotary encoder is marked by dragging a box on the second camera's live
 // window; without that window there is nothing to mark.
 TEST_F(BiaxialStrainControlTest, TheRotaryEncoderBoxIsOnTheSecondLiveWindow)

@@ -14,7 +14,9 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -328,10 +330,19 @@ private:
     void SendChartValues(const std::array<double, 15>& values);
     // The machine's stiffness compensation of a row (um, axes 0 and 1) and
     // whether the row's sizes and displacements are corrected by it.
+    // The machine's own stiffness in a row, per axis in um; no number where
+    // none is known (compensation off, another load cell's measurement, an
+    // axis without one), so that its column stays empty.
     struct RowCompensation
     {
-        std::array<double, 2> um{};
+        std::array<double, 2> um{std::numeric_limits<double>::quiet_NaN(),
+                                 std::numeric_limits<double>::quiet_NaN()};
         bool apply = false;
+        // What sizes and displacements are corrected by: nothing where none is known.
+        double Correction(size_t axis) const
+        {
+            return apply && axis < um.size() && std::isfinite(um[axis]) ? um[axis] : 0.0;
+        }
     };
     RowCompensation ComputeCompensation(const std::array<double, 3>& loads) const;
     void StrainControlStep(uint32_t t, int64_t captureTimeMs, ControllerSample sample);

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <limits>
 
 namespace orbisk {
 
@@ -330,7 +331,9 @@ int vtController::FindPressureSensor() const
 
 double vtController::GetSystemStiffnessCompensation() const
 {
-    return m_CompensationLoadCellSerial == m_LoadCells[0].serialNumber ? m_SystemStiffnessCompensation : 0.0;
+    return m_CompensationLoadCellSerial == m_LoadCells[0].serialNumber
+               ? m_SystemStiffnessCompensation
+               : std::numeric_limits<double>::quiet_NaN();
 }
 
 void vtController::ParseFirmwareRevision()

@@ -243,6 +243,8 @@ public:
     int GetLoadDecimals(int axis) const;
     int CountPressureSensors() const;
     int FindPressureSensor() const;
+    // The measured system stiffness (um/N) of the load cell fitted; no number
+    // when it was measured with another one (or never).
     double GetSystemStiffnessCompensation() const;
     static bool IsValidLoadCellFactor(double value) { return value >= 5.0 && value <= 100.0; }
     void ParseFirmwareRevision();

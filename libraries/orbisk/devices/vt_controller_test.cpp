@@ -146,7 +146,7 @@ TEST(ControllerBaseTest, SmallHelpers)
 
     controller.m_SystemStiffnessCompensation = 1.5f;
     controller.m_CompensationLoadCellSerial = 77;
-    EXPECT_EQ(controller.GetSystemStiffnessCompensation(), 0.0);
+    EXPECT_TRUE(std::isnan(controller.GetSystemStiffnessCompensation())) << "measured with another load cell";
     controller.m_LoadCells[0].serialNumber = 77;
     EXPECT_EQ(controller.GetSystemStiffnessCompensation(), 1.5);
 
