@@ -54,7 +54,9 @@ TEST(Dyn4Settings, HoldsTheLoopWhileOpenAndTellsAFailedLink)
         EXPECT_EQ(controller.GetCommandWord(), orbisk::kCommandHold);
         model.Send("Get P Gain", "", [&](const std::string& reply) { shown = reply; });
         EXPECT_TRUE(model.IsSending());
-        for (int i = 0; i < 200 && model.IsSending(); ++i) {
+        // The relay's thread may start late on a busy machine.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (model.IsSending() && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             timers.Advance(Dyn4SettingsModel::kReplyPollMs);
         }

@@ -33,7 +33,17 @@ void Dyn4SettingsModel::Send(const std::string& name, const std::string& paramet
         std::lock_guard lock(m_ReplyLock);
         m_Reply = relayed ? Dyn4ReplyText(reply) : "ERR: Controller link failed.";
     });
-    PollReply(std::move(shown));
+    // Even a reply that is already there comes on the next poll: the send
+    // stays under way, and its button off, until the caller has returned.
+    PollLater(std::move(shown));
+}
+
+void Dyn4SettingsModel::PollLater(std::function<void(const std::string&)> shown)
+{
+    m_Timers.CallAfter(kReplyPollMs, [this, alive = m_Alive, shown = std::move(shown)]() mutable {
+        if (*alive)
+            PollReply(std::move(shown));
+    });
 }
 
 void Dyn4SettingsModel::PollReply(std::function<void(const std::string&)> shown)
@@ -44,10 +54,7 @@ void Dyn4SettingsModel::PollReply(std::function<void(const std::string&)> shown)
         reply.swap(m_Reply);
     }
     if (!reply) {
-        m_Timers.CallAfter(kReplyPollMs, [this, alive = m_Alive, shown = std::move(shown)]() mutable {
-            if (*alive)
-                PollReply(std::move(shown));
-        });
+        PollLater(std::move(shown));
         return;
     }
     m_Sender.join();

@@ -39,6 +39,7 @@ public:
     bool IsSending() const { return m_Sending; }
 
 private:
+    void PollLater(std::function<void(const std::string&)> shown);
     void PollReply(std::function<void(const std::string&)> shown);
 
     orbisk::vtController* m_Controller;

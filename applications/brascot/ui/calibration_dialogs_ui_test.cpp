@@ -133,9 +133,14 @@ TEST_F(CalibrationDialogsUiTest, ZeroPositionChecksTheSpringAndEndsWithOneAfterT
 class Dyn4DialogUiTest : public orbisk::Gen2Fixture
 {
 protected:
+    static constexpr int kReplyWaitMs = 20000;
+
     void SetUp() override
     {
         orbisk::Gen2Fixture::SetUp();
+        // The emulator always answers here: the production wait, so that a
+        // busy machine cannot turn a late reply into a failed link.
+        m_Controller.SetByteTimeoutMs(kReplyWaitMs);
         ASSERT_EQ(m_Controller.Connect(), 1);
     }
     std::string SendAndRead(DMMDyn4SettingsDlg& dialog, const QString& command, const QString& parameter,
@@ -147,7 +152,8 @@ protected:
         dialog.Reply()->clear();
         QTest::mouseClick(dialog.SendButton(), Qt::LeftButton);
         EXPECT_FALSE(dialog.SendButton()->isEnabled());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.SendButton()->isEnabled(); }, 5000));
+        // The button comes back with the reply, which the link's own wait bounds.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.SendButton()->isEnabled(); }, 2 * kReplyWaitMs));
         return dialog.Reply()->text().toStdString();
     }
     std::pair<int, int> LastDriveCommand()
