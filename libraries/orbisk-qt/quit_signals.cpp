@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <stdexcept>
+#include <thread>
 #include <unistd.h>
 
 namespace orbisk {
@@ -13,16 +14,21 @@ namespace {
 
 // Where the handler writes; -1 while no QuitSignals is there.
 std::atomic<int> g_WriteEnd{-1};
+// Handlers under way, on any thread: the pipe is closed only once none is,
+// so that a late handler never writes into a file that took its number.
+std::atomic<int> g_HandlersRunning{0};
 
 extern "C" void OnQuitSignal(int signal)
 {
     const int savedErrno = errno;
+    ++g_HandlersRunning;
     const int fd = g_WriteEnd.load();
     if (fd >= 0) {
         const char byte = static_cast<char>(signal);
         // A full pipe already holds a request.
         [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
     }
+    --g_HandlersRunning;
     errno = savedErrno;
 }
 
@@ -55,6 +61,9 @@ QuitSignals::~QuitSignals()
     for (size_t i = 0; i < std::size(kSignals); ++i)
         sigaction(kSignals[i], &m_Previous[i], nullptr);
     g_WriteEnd = -1;
+    // A handler is a write's length: another thread's ends at once.
+    while (g_HandlersRunning.load() != 0)
+        std::this_thread::yield();
     delete m_Notifier;
     ::close(m_Pipe[0]);
     ::close(m_Pipe[1]);

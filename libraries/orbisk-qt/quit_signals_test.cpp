@@ -6,6 +6,9 @@
 
 #include <atomic>
 #include <csignal>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
 
 namespace orbisk {
 namespace {
@@ -54,6 +57,39 @@ TEST_P(QuitSignalsTest, TheHandlerThatWasThereComesBack)
     std::raise(GetParam());
     EXPECT_EQ(g_HandledBefore, 1);
     sigaction(GetParam(), &original, nullptr);
+}
+
+TEST(QuitSignalsEnd, AHandlerOnAnotherThreadNeverWritesIntoAPipeMadeAfterTheEnd)
+{
+    // The handler from before takes the signals between the objects.
+    struct sigaction counting = {};
+    counting.sa_handler = &HandlerBefore;
+    sigemptyset(&counting.sa_mask);
+    struct sigaction original = {};
+    sigaction(SIGTERM, &counting, &original);
+    std::atomic<bool> stop{false};
+    std::thread signaller([&] {
+        while (!stop)
+            std::raise(SIGTERM); // handled on this thread
+    });
+    int stray = 0;
+    for (int i = 0; i < 2000; ++i) {
+        {
+            QuitSignals quitSignals([] {});
+        }
+        // Takes the numbers the ended object's pipe had.
+        int later[2] = {-1, -1};
+        ASSERT_EQ(::pipe2(later, O_CLOEXEC | O_NONBLOCK), 0);
+        char byte = 0;
+        if (::read(later[0], &byte, 1) == 1)
+            ++stray;
+        ::close(later[0]);
+        ::close(later[1]);
+    }
+    stop = true;
+    signaller.join();
+    sigaction(SIGTERM, &original, nullptr);
+    EXPECT_EQ(stray, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(EndingSignals, QuitSignalsTest, ::testing::ValuesIn(QuitSignals::kSignals),
