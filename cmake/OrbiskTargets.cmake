@@ -13,6 +13,16 @@ function(orbisk_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()
 
+# orbisk_test_code(<target>)
+#   Compiles a test program's own sources for a quick build: the code under
+#   test keeps the build's optimisation, but test bodies are mostly expanded
+#   macros whose optimisation and full debug information took half of their
+#   compile time (two thirds under the sanitizers). Line tables still give
+#   every failure and sanitizer report its source lines.
+function(orbisk_test_code target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-Og> $<$<CONFIG:Debug>:-O0> -g1)
+endfunction()
+
 # orbisk_sources(<product_var> <test_var>)
 #   Splits the *.cpp of the calling folder. A test is a *_test.cpp with no header
 #   of its own: the class StoredTest lives in stored_test.h/.cpp and is product
@@ -95,6 +105,7 @@ function(orbisk_tests target)
   endif()
   orbisk_test_path(${target} TestDataDir "${CMAKE_CURRENT_SOURCE_DIR}/testdata")
   orbisk_warnings(${target})
+  orbisk_test_code(${target})
   if(NOT T_FIXTURE_TESTS)
     gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST
