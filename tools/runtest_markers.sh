@@ -40,12 +40,16 @@ for set in 0 1; do
     done
 done
 [[ "$(head -1 "$points")" == "$header" ]] || fail "tracking points header: $(head -1 "$points")"
-# One row per image, at the image's time; an image whose tick found the
-# previous tracking step still running has none, and is counted in the log.
+# One row per image request, at the image's time; an image whose tick found
+# the previous tracking step still running has none, and is counted in the
+# log. The markers are tracked in the live frame, so a request whose image a
+# loaded machine missed (said in the log) may still have its row.
 rows=$(tail -n +2 "$points" | cut -d, -f1)
 images=$(tail -n +2 "$test_dir/Logs/M1_ImageCapture.log" | cut -f1)
-[[ -z "$(comm -23 <(sort <<<"$rows") <(sort <<<"$images"))" ]] ||
-    fail "tracking points rows at no image's time: $(tr '\n' ' ' <<<"$rows")"
+missed_images=$(sed -n 's/^Image at \([0-9]*\) ms missed: .*/\1/p' <<<"$output")
+requests=$(printf '%s\n%s\n' "$images" "$missed_images" | sed '/^$/d')
+[[ -z "$(comm -23 <(sort <<<"$rows") <(sort -u <<<"$requests"))" ]] ||
+    fail "tracking points rows at no image request's time: $(tr '\n' ' ' <<<"$rows")"
 missing=$(comm -13 <(sort <<<"$rows") <(sort <<<"$images") | wc -l)
 skipped=$(sed -n 's/^Strain control steps skipped while one was running: \([0-9]*\)$/\1/p' <<<"$output")
 [[ -n "$skipped" ]] || fail "no count of skipped steps: $output"

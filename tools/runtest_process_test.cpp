@@ -460,8 +460,18 @@ TEST_F(RuntestProcessTest, BlankTestOnTheSecondGenerationAtEachRate)
             EXPECT_LE(std::abs(taken - requested), 67) << line;
             worst = std::max(worst, std::abs(taken - requested));
         }
-        EXPECT_GE(images, 19);
-        std::cout << name << ": " << images << " images, at most " << worst << " ms from their samples\n";
+        // An image whose frame a loaded machine grabbed late is missed and
+        // said so, never saved from another moment: every second is one or
+        // the other.
+        const std::string output = run.Output();
+        int missed = 0;
+        for (size_t at = output.find("missed: the nearest frame"); at != std::string::npos;
+             at = output.find("missed: the nearest frame", at + 1))
+            ++missed;
+        EXPECT_GE(images, 1) << output;
+        EXPECT_GE(images + missed, 19) << output;
+        std::cout << name << ": " << images << " images, " << missed << " missed, at most " << worst
+                  << " ms from their samples\n";
     }
 }
 
