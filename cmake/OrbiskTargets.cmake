@@ -15,12 +15,13 @@ endfunction()
 
 # orbisk_test_code(<target>)
 #   Compiles a test program's own sources for a quick build: the code under
-#   test keeps the build's optimisation, but test bodies are mostly expanded
-#   macros whose optimisation and full debug information took half of their
-#   compile time (two thirds under the sanitizers). Line tables still give
-#   every failure and sanitizer report its source lines.
+#   test keeps the build's optimisation and checks, but test bodies are mostly
+#   expanded macros whose optimisation and full debug information took half of
+#   their compile time (two thirds under the sanitizers), and whose checks for
+#   undefined behaviour another quarter. Line tables still give every failure
+#   and sanitizer report its source lines.
 function(orbisk_test_code target)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-Og> $<$<CONFIG:Debug>:-O0> -g1)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-Og> $<$<CONFIG:Debug>:-O0 -fno-sanitize=undefined> -g1)
 endfunction()
 
 # orbisk_sources(<product_var> <test_var>)
@@ -72,6 +73,19 @@ function(orbisk_module target)
                FIXTURE_TESTS "${M_FIXTURE_TESTS}" FIXTURES ${M_FIXTURES})
 endfunction()
 
+# orbisk_widget_test_headers(<target>)
+#   Precompiles the GoogleTest, Qt and standard headers that nearly every
+#   widget test includes: parsing them took a third of each widget test's
+#   compile time.
+function(orbisk_widget_test_headers target)
+  target_precompile_headers(${target} PRIVATE
+    <gtest/gtest.h>
+    <QApplication> <QCheckBox> <QComboBox> <QDialog> <QGroupBox> <QImage> <QLabel> <QLineEdit>
+    <QListWidget> <QPainter> <QPushButton> <QRadioButton> <QSignalSpy> <QSpinBox> <QTableView>
+    <QTest> <QTimer> <QTreeWidget> <QWidget>
+    <filesystem> <fstream> <functional> <memory> <sstream> <string> <vector>)
+endfunction()
+
 # orbisk_test_path(<target> <function> <path>)
 #   Defines orbisk::test::<function>() (declared in testing/test_paths.h) in
 #   the test program <target> as <path>, which may hold generator expressions.
@@ -100,6 +114,7 @@ function(orbisk_tests target)
   add_executable(${target} ${tests})
   if(T_QT_TEST_MAIN)
     target_link_libraries(${target} PRIVATE ${T_DEPENDS} orbisk_qt_test_main)
+    orbisk_widget_test_headers(${target})
   else()
     target_link_libraries(${target} PRIVATE ${T_DEPENDS} orbisk_test_main)
   endif()
