@@ -3,6 +3,7 @@
 #include "devices/vt_controller.h"
 #include "platform/clock.h"
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <random>
@@ -12,12 +13,21 @@ namespace orbisk {
 // The controller that answers without hardware. It accepts the test's move table
 // entry by entry, synthesises the samples a real controller would return (100 per
 // second, positions interpolated, loads from the displacement plus noise) and
-// releases them in real time; every other operation succeeds without effect.
+// releases them in real time. Between tests it stands for a machine at rest with
+// a specimen mounted: jogs and moves change the actuator sizes as the clock runs,
+// the loads follow the specimen's stretch from where it was mounted, zeroing the
+// load cells tares them, and the bath holds its set point.
 class vtVirtual final : public vtController
 {
 public:
     static constexpr int kSamplesPerSecond = 100;
     static constexpr int kFreeMoveTableEntries = 1000;
+    // A jog moves one actuator this fast per speed step, um/s.
+    static constexpr double kJogUmPerSecondPerStep = 20.0;
+    // The sizes the actuators can reach, um: a jog stops at either end.
+    static constexpr double kStrokeUm = 200000.0;
+    // The mean of the load noise, which a tare takes along.
+    static constexpr double kMeanNoise = 5.0;
 
     explicit vtVirtual(const Clock& clock = SteadyClock::Instance());
 
@@ -39,32 +49,46 @@ public:
     int MeasureSystemStiffness() override { return 0; }
     int MoveToSize(double sizeA, double sizeB, int option1, int option2, int option3) override;
     int GetMotorScale(int motor, double& scale) override;
-    int SetPositionOrigins() override { return 0; }
-    int StopMotor(int) override { return 0; }
+    // The present sizes become the zero sizes.
+    int SetPositionOrigins() override;
+    int StopMotor(int) override;
     int SetSizeWindow(int, bool, int32_t, int32_t) override { return 0; }
     int SetHoldPositions(int, int32_t, int32_t, int32_t, int32_t) override { return 0; }
     int HoldPositions(int) override { return 0; }
     int GetPositions(int32_t& first, int32_t& second) override;
-    int ResetActuators(double, double) override { return 0; }
-    int MoveMotorTo(int, double) override { return 0; }
+    // The actuators go to the given sizes (home, 5000 um, for a size that is
+    // no place on the stroke).
+    int ResetActuators(double positionA, double positionB) override;
+    // Motors 4 and 5 set the X size, 6 and 7 the Y size.
+    int MoveMotorTo(int motor, double position) override;
     int SetZeroOffsets(int32_t first, int32_t second) override;
     int SetExternalSyncPulse() override { return 0; }
     int GetMoveTableCount(int& count) override;
+    // The bath holds the temperature set point.
     int GetTemperature(float& temperature) override;
     int ApplyMotionSettings(int) override { return 0; }
     void RunMotors(int flag) override;
-    int StopAllMotors() override { return 0; }
+    int StopAllMotors() override;
     int ResetAll() override { return 0; }
     double ForceToRaw(int, double) override { return 0.0; }
-    int ZeroLoadCells() override { return 0; }
+    // The loads as they stand read 0 from now on, in the run's samples too.
+    int ZeroLoadCells() override;
     double CalibrateSpringX() override { return 0.0; }
     double CalibrateSpringY() override { return 0.0; }
-    int ReadForces(double&, double&, double&, int) override { return 0; }
-    void JogMotor(int, int32_t, uint8_t, uint8_t) override {}
-    void Jog(const ControllerRequest&) override {}
-    void RepeatJog(const ControllerRequest&) override {}
+    // The loads of the specimen as it stands, averaged over `samples` noisy
+    // readings, and the bath's temperature; all reported with the positions.
+    int ReadForces(double& first, double& second, double& third, int samples) override;
+    // Jog code 4 to 7 (X-, X+, Y-, Y+) at the speed step, outward for a
+    // direction of 1; with `pair` the opposite actuator of the axis mirrors it.
+    // Speed 0 stops.
+    void JogMotor(int code, int32_t speed, uint8_t direction, uint8_t pair) override;
+    void Jog(const ControllerRequest& request) override;
+    void RepeatJog(const ControllerRequest& request) override;
     int SetCalibrationFactor(int, double) override { return 0; }
-    int Preload() override { return 0; }
+    // Moves each axis of the motion settings' force control until its load
+    // reaches the target, at most the travel allowance: kPreloadDone, or
+    // kPreloadStrokeLimit when the allowance ran out first.
+    int Preload() override;
     void SetCurrentSize(double) override {}
     void CheckLoadCellCalibration() override {}
     bool HasStiffnessCompensation() override { return false; }
@@ -79,8 +103,8 @@ public:
         WriteForceMoveTableEntry(entry);
         return true;
     }
-    // Sets the reference and set point of both axes and reports the positions.
-    // Non-finite sizes are refused (-1).
+    // A specimen mounted at these sizes: the reference, set point and sizes of
+    // both axes, reported. Non-finite sizes are refused (-1).
     int SetSimulatedPositions(double x, double y);
 
     // Samples generated and not yet delivered.
@@ -90,6 +114,13 @@ private:
     void Append(double positionX, double positionY, double loadX, double loadY, uint16_t status);
     double Noise();
     void StartRun();
+    // Brings the sizes up to the clock while actuators jog.
+    void Advance();
+    // The actuators stand at these sizes (held on the stroke); they stop jogging.
+    void MoveTo(double x, double y);
+    void StopJogs();
+    // The load of an axis without noise, as the specimen's stretch gives it.
+    double SpecimenLoad(int axis) const;
 
     const Clock& m_Clock;
     std::mt19937 m_Random; // default seed: the same noise in every run
@@ -105,8 +136,17 @@ private:
     int32_t m_SampleCounter = 0;
     double m_SetPointX = 5000.0;
     double m_SetPointY = 5000.0;
+    // Where the specimen is unloaded: loads are measured from here.
     double m_ReferenceX = 5000.0;
     double m_ReferenceY = 5000.0;
+    // The actuator sizes GetPositions reports.
+    std::array<double, 2> m_Sizes{5000.0, 5000.0};
+    // Load cell zeros, mN.
+    std::array<double, 2> m_Tares{0.0, 0.0};
+    // Jog speeds of the actuators X-, X+, Y-, Y+ (um/s, outward positive), and
+    // when the sizes last followed them.
+    std::array<double, 4> m_ActuatorSpeeds{};
+    int64_t m_MotionClock = 0;
     double m_LastLoadX = 0.0;
     double m_LastLoadY = 0.0;
     bool m_AnyGenerated = false;

@@ -1,6 +1,8 @@
 #include "devices/vt_virtual.h"
 
 #include "platform/message_log.h"
+#include "platform/number_text.h"
+#include "platform/ui_callback.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +11,9 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <sstream>
+#include <string>
 
 namespace orbisk {
 namespace {
@@ -191,8 +195,9 @@ TEST_F(VirtualControllerTest, FixedAnswersAndPositions)
     EXPECT_EQ(scale, 2.64);
 
     float temperature = 0.0f;
+    controller.m_TemperatureSetPoint = 37.5;
     controller.GetTemperature(temperature);
-    EXPECT_EQ(temperature, 20.1f);
+    EXPECT_EQ(temperature, 37.5f);
     int count = 0;
     controller.GetMoveTableCount(count);
     EXPECT_EQ(count, 1000);
@@ -205,6 +210,206 @@ TEST_F(VirtualControllerTest, FixedAnswersAndPositions)
     controller.GetPositions(x, y);
     EXPECT_EQ(x, 300);
     EXPECT_EQ(y, 400);
+}
+
+// The readouts the controller sends, newest per code.
+struct Readouts
+{
+    std::map<int, std::string> latest;
+    static void Receive(std::string text, int code, void* self)
+    {
+        static_cast<Readouts*>(self)->latest[code] = std::move(text);
+    }
+    double Number(int code) const { return LeadingDouble(latest.at(code)); }
+};
+
+class SimulatedMachineTest : public VirtualControllerTest
+{
+protected:
+    void SetUp() override { controller.SetUiCallback(&Readouts::Receive, &readouts); }
+
+    // Jog code at speed step 5 (100 um/s per actuator) in a direction.
+    void Jog(int code, uint8_t outward, uint8_t pair, int speed = 5)
+    {
+        ASSERT_TRUE(controller.PostJogRequest(kCommandJog4 + code - kJogXMinus, speed, outward, pair));
+        // As the manual-control loop runs it.
+        const ControllerRequest request = controller.GetRequest();
+        controller.Jog(request);
+        controller.AcknowledgeJog(request.jogGeneration);
+        // A jog runs once; the actuators keep the speed.
+        EXPECT_EQ(controller.GetCommandWord(), kCommandNone);
+    }
+    std::pair<int32_t, int32_t> Sizes()
+    {
+        int32_t x = 0;
+        int32_t y = 0;
+        controller.GetPositions(x, y);
+        return {x, y};
+    }
+    std::pair<double, double> Loads()
+    {
+        double x = 0;
+        double y = 0;
+        double temperature = 0;
+        EXPECT_EQ(controller.ReadForces(x, y, temperature, 5), 0);
+        return {x, y};
+    }
+
+    Readouts readouts;
+};
+
+TEST_F(SimulatedMachineTest, JogsMoveTheActuatorsWithTheClockUntilStoppedAndTheReadoutsFollow)
+{
+    const auto start = Sizes();
+    ASSERT_EQ(start, std::make_pair(5000, 5000));
+    // X+ outward alone: 100 um/s.
+    Jog(kJogXPlus, 1, 0);
+    clock.Advance(2000);
+    EXPECT_EQ(Sizes(), std::make_pair(5200, 5000));
+    // Mirrored, both actuators of Y inward: the size shrinks twice as fast.
+    Jog(kJogYMinus, 0, 1);
+    clock.Advance(1000);
+    EXPECT_EQ(Sizes(), std::make_pair(5300, 4800));
+    // Speed 0 stops; the sizes stay where the jog left them.
+    Jog(kJogXPlus, 1, 0, 0);
+    Jog(kJogYMinus, 0, 1, 0);
+    clock.Advance(5000);
+    EXPECT_EQ(Sizes(), std::make_pair(5300, 4800));
+    Loads();
+    EXPECT_EQ(readouts.latest.at(kUiPositionAxis0), "5300");
+    EXPECT_EQ(readouts.latest.at(kUiPositionAxis1), "4800");
+
+    // The axis jog of the calibration dialogs: axis 1 outward.
+    ASSERT_TRUE(controller.PostAxisJogRequest(1, 5, 1, 0));
+    const ControllerRequest axisJog = controller.GetRequest();
+    controller.RepeatJog(axisJog);
+    controller.AcknowledgeJog(axisJog.jogGeneration);
+    clock.Advance(500);
+    EXPECT_EQ(Sizes(), std::make_pair(5300, 4850));
+    controller.StopAllMotors();
+    clock.Advance(500);
+    EXPECT_EQ(Sizes(), std::make_pair(5300, 4850));
+}
+
+TEST_F(SimulatedMachineTest, AJogEndsAtTheEndOfTheStroke)
+{
+    Jog(kJogXMinus, 0, 1, 10);
+    clock.Advance(60000);
+    EXPECT_EQ(Sizes().first, 0);
+    // Stopped there: an outward jog of the other axis does not move X again.
+    Jog(kJogYPlus, 1, 0, 10);
+    clock.Advance(1000);
+    EXPECT_EQ(Sizes(), std::make_pair(0, 5200));
+    Jog(kJogYPlus, 1, 1, 10);
+    clock.Advance(1000000);
+    EXPECT_EQ(Sizes().second, static_cast<int32_t>(vtVirtual::kStrokeUm));
+}
+
+TEST_F(SimulatedMachineTest, AtRestTheLoadsAreTheSpecimensStretchAndZeroingTaresThem)
+{
+    controller.m_TemperatureSetPoint = 37.0;
+    ASSERT_EQ(controller.SetSimulatedPositions(5000, 5000), 0);
+    auto [x, y] = Loads();
+    // Noise only: 0 to 10 mN.
+    EXPECT_GE(x, 0.0);
+    EXPECT_LE(x, 10.0);
+    EXPECT_EQ(readouts.Number(kUiTemperature), 37.0);
+    // Stretched by 250 um along X: about 250 mN.
+    Jog(kJogXMinus, 1, 1);
+    clock.Advance(1250);
+    Jog(kJogXMinus, 1, 1, 0);
+    std::tie(x, y) = Loads();
+    EXPECT_GE(x, 250.0);
+    EXPECT_LE(x, 260.0);
+    EXPECT_LE(y, 10.0);
+    EXPECT_NEAR(readouts.Number(kUiLoadAxis0), x, 0.05);
+    EXPECT_NEAR(readouts.Number(kUiLoadAxis1), y, 0.05);
+
+    // Zeroed, the same stretch reads about 0 (the mean noise taken along).
+    ASSERT_EQ(controller.ZeroLoadCells(), 0);
+    std::tie(x, y) = Loads();
+    EXPECT_GE(x, -5.0);
+    EXPECT_LE(x, 5.0);
+    EXPECT_GE(y, -5.0);
+    EXPECT_LE(y, 5.0);
+    // The sign convention of an axis turns its readout.
+    controller.SetAxisDirection(0, -1.0);
+    Jog(kJogXPlus, 1, 0);
+    clock.Advance(1000);
+    Loads();
+    EXPECT_LE(readouts.Number(kUiLoadAxis0), -95.0);
+}
+
+TEST_F(SimulatedMachineTest, MovesResetsAndTheZeroPositionPlaceTheActuators)
+{
+    ASSERT_EQ(controller.MoveToSize(7000, 6000, 1, 0, 0), 0);
+    EXPECT_EQ(Sizes(), std::make_pair(7000, 6000));
+    EXPECT_EQ(readouts.latest.at(kUiPositionAxis0), "7000");
+    // The specimen mounted at 5000 carries the stretch.
+    EXPECT_GE(Loads().first, 2000.0);
+    ASSERT_EQ(controller.MoveMotorTo(kJogYPlus, 5500), 0);
+    EXPECT_EQ(Sizes(), std::make_pair(7000, 5500));
+    EXPECT_EQ(controller.MoveMotorTo(3, 5500), -1);
+    EXPECT_EQ(controller.MoveMotorTo(kJogXMinus, -1.0), -1);
+    ASSERT_EQ(controller.ResetActuators(5000, 5000), 0);
+    EXPECT_EQ(Sizes(), std::make_pair(5000, 5000));
+    // A size that is no place on the stroke resets to home.
+    ASSERT_EQ(controller.ResetActuators(std::nan(""), 1e12), 0);
+    EXPECT_EQ(Sizes(), std::make_pair(5000, 5000));
+    // A move stops a jog.
+    Jog(kJogXPlus, 1, 0);
+    controller.MoveToSize(6000, 5000, 1, 0, 0);
+    clock.Advance(1000);
+    EXPECT_EQ(Sizes(), std::make_pair(6000, 5000));
+
+    // The zero position counts the sizes from here; the load stays.
+    const double stretched = Loads().first;
+    ASSERT_EQ(controller.SetPositionOrigins(), 0);
+    EXPECT_EQ(Sizes(), std::make_pair(0, 0));
+    EXPECT_NEAR(Loads().first, stretched, 10.0);
+}
+
+TEST_F(SimulatedMachineTest, APreloadMovesUntilTheTargetLoadWithinTheTravelAllowance)
+{
+    MotionSettings& motion = controller.m_MotionSettings;
+    motion.forceControlAxis = {1, 0};
+    motion.forceTarget = {300.0, 0.0};
+    motion.travelAllowance = {1000, 1000};
+    EXPECT_EQ(controller.Preload(), kPreloadDone);
+    EXPECT_EQ(Sizes(), std::make_pair(5300, 5000));
+    motion.forceTarget = {5000.0, 0.0};
+    EXPECT_EQ(controller.Preload(), kPreloadStrokeLimit);
+    EXPECT_EQ(Sizes(), std::make_pair(6300, 5000));
+    motion.forceTarget = {std::nan(""), 0.0};
+    controller.Preload();
+    EXPECT_EQ(Sizes(), std::make_pair(6300, 5000));
+}
+
+TEST_F(SimulatedMachineTest, ATestStartsWhereTheJogsLeftTheSpecimenAndEndsWhereItsSamplesWent)
+{
+    controller.m_TemperatureSetPoint = 37.0;
+    controller.SetSimulatedPositions(5000, 5000);
+    Jog(kJogXPlus, 1, 0);
+    clock.Advance(1000);
+    // The run's start: the sizes as counted, the jog stopped by the start.
+    const auto [x, y] = Sizes();
+    controller.SetZeroOffsets(x, y);
+    controller.RunMotors(1);
+    clock.Advance(1000);
+    EXPECT_EQ(Sizes(), std::make_pair(5100, 5000));
+    controller.WriteMoveTableEntry(Entry(5300, 5000, 1000, kMoveTableLastEntry));
+    controller.WriteForceMoveTableEntry(Entry(500, 0, 0));
+    const auto samples = DrainAll();
+    ASSERT_EQ(samples.size(), 202u);
+    EXPECT_EQ(samples.front().positions[0], 5100);
+    // The preload of the jog carries into the test's loads.
+    EXPECT_GE(samples.front().loads[0], 100.0f);
+    EXPECT_LE(samples.front().loads[0], 110.0f);
+    EXPECT_EQ(samples.front().temperature, 37.0f);
+    // The force step ramps from the load the position step left.
+    EXPECT_GE(samples[101].loads[0], 300.0f);
+    EXPECT_LE(samples[101].loads[0], 310.0f);
+    EXPECT_EQ(Sizes().first, samples.back().positions[0]);
 }
 
 TEST_F(VirtualControllerTest, ConnectAnnouncesTheSimulation)
