@@ -211,4 +211,16 @@ std::string PanelLog::Append(std::string_view text)
     return converted;
 }
 
+std::string PanelLog::StatusLine(std::string_view text)
+{
+    constexpr std::string_view kBlank = " \t\r\n";
+    const size_t last = text.find_last_not_of(kBlank);
+    if (last == std::string_view::npos)
+        return {};
+    const size_t lineStart = text.find_last_of("\r\n", last);
+    const std::string_view line = text.substr(lineStart == std::string_view::npos ? 0 : lineStart + 1);
+    const size_t first = line.find_first_not_of(kBlank);
+    return std::string(line.substr(first, line.find_last_not_of(kBlank) - first + 1));
+}
+
 } // namespace brascot

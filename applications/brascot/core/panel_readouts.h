@@ -73,6 +73,9 @@ public:
     // The text to append.
     std::string Append(std::string_view text);
     int LineCount() const { return m_Lines; }
+    // What the status bar shows of an appended text: its last line that says
+    // something, trimmed; empty when it has none (the bar keeps its line).
+    static std::string StatusLine(std::string_view text);
 
 private:
     int m_Lines = 0;

@@ -134,5 +134,21 @@ TEST(PanelLogTest, LineFeedsBecomeCarriageReturnLineFeedsAndAreCounted)
     EXPECT_EQ(log.LineCount(), 4);
 }
 
+TEST(PanelLogTest, TheStatusLineIsTheLastLineThatSaysSomething)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Load Cells Zeroed\n", "Load Cells Zeroed"},
+        {"\nSampling Finished\nFINISHED TEST\n", "FINISHED TEST"},
+        {"Mon Dec-14-2026 04:40:25.545\n\n  \n", "Mon Dec-14-2026 04:40:25.545"},
+        {"  indented\r\n", "indented"},
+        {"no break", "no break"},
+        {"\n", ""},
+        {" \t\r\n\n", ""},
+        {"", ""},
+    };
+    for (const auto& [text, line] : cases)
+        EXPECT_EQ(PanelLog::StatusLine(text), line) << text;
+}
+
 } // namespace
 } // namespace brascot

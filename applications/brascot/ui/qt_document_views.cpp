@@ -4,6 +4,7 @@
 #include "brascot/core/brascot_app.h"
 #include "brascot/core/brascot_doc.h"
 #include "brascot/core/doc_templates.h"
+#include "brascot/core/panel_readouts.h"
 #include "brascot/ui/brascot_art.h"
 #include "brascot/ui/child_frame.h"
 #include "brascot/ui/main_frame.h"
@@ -196,7 +197,8 @@ void QtDocumentViews::AppendLog(CBrascotDoc& document, const std::string& text)
 {
     for (CControlPanel* panel : Panels(document))
         panel->AppendLog(text);
-    m_Frame.statusBar()->showMessage(QString::fromStdString(text).trimmed());
+    if (const std::string line = PanelLog::StatusLine(text); !line.empty())
+        m_Frame.statusBar()->showMessage(QString::fromStdString(line));
 }
 
 void QtDocumentViews::ShowReadout(CBrascotDoc& document, int code, const std::string& text)

@@ -12,6 +12,17 @@
 
 namespace orbisk {
 
+namespace {
+
+// What the operator reads once a machine command of the menus has run: the
+// message log's line reaches the status bar and the control panels' log.
+void Confirm(bool done, const char* doneText, const char* failedText)
+{
+    MessageLog::GetInstance()->Printf("%s\n", done ? doneText : failedText);
+}
+
+} // namespace
+
 CJoyControlVeltrane::CJoyControlVeltrane(vtController* controller, ManualControlCamera* camera,
                                          const double* positionA, const double* positionB,
                                          UiCallback callback, void* userData, const Clock& clock)
@@ -80,40 +91,52 @@ bool CJoyControlVeltrane::Execute(const ControllerRequest& request)
     const int32_t code = request.code;
     switch (code) {
     case kCommandZeroLoadCells:
-        controller.ZeroLoadCells();
+        Confirm(controller.ZeroLoadCells() == 0, "Load Cells Zeroed", "The Load Cells could not be Zeroed");
         return true;
     case kCommandZeroPressureSensor:
-        return controller.ZeroPressureSensorRequest();
+        // Pending where the controller cannot zero it.
+        if (!controller.ZeroPressureSensorRequest()) {
+            return false;
+        }
+        MessageLog::GetInstance()->Write("Pressure Sensor Zeroed\n");
+        return true;
     case kCommandMoveMotor5:
     case kCommandMoveMotor4:
         if (const auto positions = UsablePositions("Move")) {
-            controller.MoveMotorTo(code == kCommandMoveMotor5 ? 5 : 4, positions->a);
+            Confirm(controller.MoveMotorTo(code == kCommandMoveMotor5 ? 5 : 4, positions->a) == 0,
+                    "Actuator Moved to the Specified Size", "The Actuator could not be Moved");
         }
         return true;
     case kCommandMoveMotor7:
     case kCommandMoveMotor6:
         if (const auto positions = UsablePositions("Move")) {
-            controller.MoveMotorTo(code == kCommandMoveMotor7 ? 7 : 6, positions->b);
+            Confirm(controller.MoveMotorTo(code == kCommandMoveMotor7 ? 7 : 6, positions->b) == 0,
+                    "Actuator Moved to the Specified Size", "The Actuator could not be Moved");
         }
         return true;
     case kCommandResetActuators:
         if (const auto positions = UsablePositions("Reset")) {
-            controller.ResetActuators(positions->a, positions->b);
+            Confirm(controller.ResetActuators(positions->a, positions->b) == 0, "Actuators Reset",
+                    "The Actuators could not be Reset");
         }
         return true;
     case kCommandMoveToSize:
         if (const auto positions = UsablePositions("Move to size")) {
-            controller.MoveToSize(positions->a, positions->b, 1, 0, 0);
+            Confirm(controller.MoveToSize(positions->a, positions->b, 1, 0, 0) == 0,
+                    "Moved to the Specified Size", "The Move to the Specified Size Failed");
         }
         return true;
     case kCommandZeroPositions:
-        controller.SetPositionOrigins();
+        Confirm(controller.SetPositionOrigins() == 0, "The Current Position is the Zero Size",
+                "The Zero Size could not be Set");
         return true;
     case kCommandMoveToCentre:
-        controller.MoveToSize(0.0, 0.0, 1, 0, 0);
+        Confirm(controller.MoveToSize(0.0, 0.0, 1, 0, 0) == 0, "Moved to the Centre",
+                "The Move to the Centre Failed");
         return true;
     case kCommandMoveToLoad:
-        controller.Preload();
+        Confirm(controller.Preload() == kPreloadDone, "Specified Load Reached",
+                "The Move to the Specified Load Ended before the Load was Reached");
         return true;
     case kCommandJog4:
     case kCommandJog5:

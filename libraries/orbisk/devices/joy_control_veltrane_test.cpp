@@ -2,6 +2,7 @@
 
 #include "devices/vt_controller.h"
 #include "platform/clock.h"
+#include "platform/message_log.h"
 #include "platform/ui_service.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <sstream>
 #include <thread>
 #include <unistd.h>
 
@@ -24,6 +26,7 @@ public:
     std::function<void()> duringZeroLoadCells;
     std::function<void()> duringJog; // a post that lands while the executor starts a jog
     bool clearsOwnJog = false;       // as the second generation's jog does
+    int answer = 0;                  // what the moves and the zeroing return
 
     void Record(std::string call) { calls.push_back(std::move(call)); }
     int Count(const std::string& call) const
@@ -49,10 +52,10 @@ public:
         Record("MoveToSize " + std::to_string(static_cast<int>(a)) + " " +
                std::to_string(static_cast<int>(b)) + " " + std::to_string(o1) + std::to_string(o2) +
                std::to_string(o3));
-        return 0;
+        return answer;
     }
     int GetMotorScale(int, double&) override { return 0; }
-    int SetPositionOrigins() override { return Record("SetPositionOrigins"), 0; }
+    int SetPositionOrigins() override { return Record("SetPositionOrigins"), answer; }
     int StopMotor(int) override { return 0; }
     int SetSizeWindow(int, bool, int32_t, int32_t) override { return 0; }
     int SetHoldPositions(int, int32_t, int32_t, int32_t, int32_t) override { return 0; }
@@ -62,12 +65,12 @@ public:
     {
         Record("ResetActuators " + std::to_string(static_cast<int>(a)) + " " +
                std::to_string(static_cast<int>(b)));
-        return 0;
+        return answer;
     }
     int MoveMotorTo(int motor, double position) override
     {
         Record("MoveMotorTo " + std::to_string(motor) + " " + std::to_string(static_cast<int>(position)));
-        return 0;
+        return answer;
     }
     int SetZeroOffsets(int32_t, int32_t) override { return 0; }
     int SetExternalSyncPulse() override { return 0; }
@@ -84,7 +87,7 @@ public:
         if (duringZeroLoadCells) {
             duringZeroLoadCells();
         }
-        return 0;
+        return answer;
     }
     double CalibrateSpringX() override { return Record("CalibrateSpringX"), 0.0; }
     double CalibrateSpringY() override { return Record("CalibrateSpringY"), 0.0; }
@@ -113,7 +116,7 @@ public:
                std::to_string(request.jogSpeed));
     }
     int SetCalibrationFactor(int, double) override { return 0; }
-    int Preload() override { return Record("Preload"), 0; }
+    int Preload() override { return Record("Preload"), answer; }
     void SetCurrentSize(double) override {}
     void CheckLoadCellCalibration() override {}
     bool HasStiffnessCompensation() override { return false; }
@@ -191,6 +194,48 @@ TEST_F(ManualControlTest, OneShotRequestsRunOnceAndReturnToZero)
         EXPECT_EQ(controller.calls, std::vector<std::string>{c.call}) << c.code;
         EXPECT_EQ(controller.GetCommandWord(), 0) << c.code;
     }
+}
+
+// The operator's machine commands say in the message log (and so in the status
+// bar) that they ran, or that they failed.
+TEST_F(ManualControlTest, MachineCommandsConfirmTheirEnd)
+{
+    CJoyControlVeltrane executor(&controller, nullptr, &positionA, &positionB, Collect, nullptr, clock);
+    const struct Case
+    {
+        int32_t code;
+        const char* done;
+        const char* failed;
+    } cases[] = {
+        {kCommandZeroLoadCells, "Load Cells Zeroed\n", "The Load Cells could not be Zeroed\n"},
+        {kCommandMoveMotor5, "Actuator Moved to the Specified Size\n", "The Actuator could not be Moved\n"},
+        {kCommandMoveMotor6, "Actuator Moved to the Specified Size\n", "The Actuator could not be Moved\n"},
+        {kCommandResetActuators, "Actuators Reset\n", "The Actuators could not be Reset\n"},
+        {kCommandMoveToSize, "Moved to the Specified Size\n", "The Move to the Specified Size Failed\n"},
+        {kCommandZeroPositions, "The Current Position is the Zero Size\n",
+         "The Zero Size could not be Set\n"},
+        {kCommandMoveToCentre, "Moved to the Centre\n", "The Move to the Centre Failed\n"},
+        {kCommandMoveToLoad, "Specified Load Reached\n",
+         "The Move to the Specified Load Ended before the Load was Reached\n"},
+    };
+    for (const int answer : {0, -1}) {
+        controller.answer = answer;
+        for (const Case& c : cases) {
+            std::ostringstream log;
+            MessageLog::SetConsole(&log);
+            ASSERT_TRUE(controller.PostRequest(c.code));
+            executor.Poll();
+            MessageLog::SetConsole(nullptr);
+            EXPECT_EQ(log.str(), answer == 0 ? c.done : c.failed) << c.code;
+        }
+    }
+    // A command that only reads confirms nothing.
+    std::ostringstream log;
+    MessageLog::SetConsole(&log);
+    controller.PostRequest(kCommandReadLoads);
+    executor.Poll();
+    MessageLog::SetConsole(nullptr);
+    EXPECT_EQ(log.str(), "");
 }
 
 TEST_F(ManualControlTest, RequestPostedDuringExecutionIsKept)
