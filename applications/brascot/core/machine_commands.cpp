@@ -97,7 +97,8 @@ std::optional<MachineDialog> MachineDialogFor(int commandId, const MachineFacts&
     case ID_DYN4_PROGRAM:
         return MachineDialog::Dyn4Settings;
     case ID_SYSTEM_CALIBRATION:
-        if (f.biaxial)
+        // Only the first generation does something with the dialog's values.
+        if (f.biaxial && f.controller && f.deviceType == orbisk::kDeviceVtGen1)
             return MachineDialog::CalibrationRangeValues;
         return std::nullopt;
     case ID_MOTION_CONTROL:
@@ -165,6 +166,8 @@ bool MachineCommands::Offered(int id) const
         return m_App.m_MachineDialogs.Has(*dialog);
     // A command that only opens its dialog has nothing to do on a machine without one.
     switch (id) {
+    case ID_SYSTEM_COMPENSATION:
+    case ID_SYSTEM_CALIBRATION:
     case ID_CUSTOM_POSITION_CALIBRATION:
     case ID_DYN4_PROGRAM:
     case ID_MOTION_CONTROL:
@@ -485,7 +488,7 @@ void MachineCommands::OpenSetupLoadCellCalibration()
 
 void MachineCommands::OnSystemCalibration()
 {
-    if (m_Biaxial == nullptr)
+    if (m_Biaxial == nullptr || !MachineDialogFor(ID_SYSTEM_CALIBRATION, m_Facts))
         return;
     MachineDialogRequest request{&m_Document, m_Document.GetController(), m_Biaxial, 0, {}};
     if (!m_App.m_MachineDialogs.Has(MachineDialog::CalibrationRangeValues) ||

@@ -266,15 +266,21 @@ TEST_F(MachineCommandsTest, MachineSpecificCommandsShowOnlyWhereTheyApply)
 TEST_F(MachineCommandsTest, ACommandWhoseDialogIsNotBuiltStaysDisabled)
 {
     Machine<orbisk::vtGen2>(2, orbisk::kSystemTorvanel, 6);
-    for (int id :
-         {ID_ZERO_POSITION_CALIBRATION, ID_SYSTEM_COMPENSATION, ID_DYN4_PROGRAM, ID_RANGE_LIMITS,
-          ID_MOTION_CONTROL, ID_CUSTOM_POSITION_CALIBRATION, ID_LOAD_CELL_CALIBRATION, ID_SYSTEM_CALIBRATION})
+    for (int id : {ID_ZERO_POSITION_CALIBRATION, ID_SYSTEM_COMPENSATION, ID_DYN4_PROGRAM, ID_RANGE_LIMITS,
+                   ID_MOTION_CONTROL, ID_CUSTOM_POSITION_CALIBRATION, ID_LOAD_CELL_CALIBRATION})
         EXPECT_FALSE(Ui(id).enabled) << id;
     RegisterAllDialogs();
-    for (int id :
-         {ID_ZERO_POSITION_CALIBRATION, ID_SYSTEM_COMPENSATION, ID_DYN4_PROGRAM, ID_RANGE_LIMITS,
-          ID_MOTION_CONTROL, ID_CUSTOM_POSITION_CALIBRATION, ID_LOAD_CELL_CALIBRATION, ID_SYSTEM_CALIBRATION})
+    for (int id : {ID_ZERO_POSITION_CALIBRATION, ID_SYSTEM_COMPENSATION, ID_DYN4_PROGRAM, ID_RANGE_LIMITS,
+                   ID_MOTION_CONTROL, ID_CUSTOM_POSITION_CALIBRATION, ID_LOAD_CELL_CALIBRATION})
         EXPECT_TRUE(Ui(id).enabled) << id;
+    // Only the first generation does something with the calibration ranges.
+    EXPECT_FALSE(Ui(ID_SYSTEM_CALIBRATION).enabled);
+    Machine<orbisk::vtGen1>(2, orbisk::kSystemTorvanel);
+    EXPECT_TRUE(Ui(ID_SYSTEM_CALIBRATION).enabled);
+    // The simulated planar biaxial machine has no stiffness compensation.
+    Machine(2, orbisk::kSystemPryllox);
+    EXPECT_FALSE(Ui(ID_SYSTEM_COMPENSATION).enabled);
+    EXPECT_FALSE(Ui(ID_SYSTEM_CALIBRATION).enabled);
     // Commands that only ask need no dialog.
     Machine(2, orbisk::kSystemPryllox);
     m_App.m_MachineDialogs = DialogLauncher();
@@ -480,6 +486,8 @@ TEST(MachineDialogChoice, FollowsTheControllerTheCollectionAndTheAxes)
         {ID_SYSTEM_COMPENSATION, facts(gen2, orbisk::kSystemType8, 2), std::nullopt},
         {ID_SROM_PROGRAM, facts(gen1, tor, 2), std::nullopt},
         {ID_SYSTEM_CALIBRATION, facts(gen1, tor, 2), D::CalibrationRangeValues},
+        {ID_SYSTEM_CALIBRATION, facts(gen2, tor, 2), std::nullopt},
+        {ID_SYSTEM_CALIBRATION, facts(orbisk::kDeviceVtVirtual, pry, 2), std::nullopt},
         {ID_IMAGE_SCALE_CALIBRATION, facts(gen1, tor, 2), std::nullopt},
     };
     for (const Case& c : cases) {

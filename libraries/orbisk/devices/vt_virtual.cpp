@@ -405,6 +405,25 @@ int vtVirtual::Preload()
     return reached ? kPreloadDone : kPreloadStrokeLimit;
 }
 
+void vtVirtual::SetCurrentSize(double sizeMm)
+{
+    const std::optional<double> size = PlaceOnStroke(sizeMm * 1000.0);
+    if (!size) {
+        return;
+    }
+    SetZeroOffsets(TruncateToInt32(*size), TruncateToInt32(*size));
+    ReportPositions();
+}
+
+int vtVirtual::SetCalibrationFactor(int axis, double factor)
+{
+    if (axis < 0 || axis >= kMaxAxes || !IsValidLoadCellFactor(factor)) {
+        return -1;
+    }
+    m_LoadCells[static_cast<size_t>(axis)].calibrationFactor = factor;
+    return 0;
+}
+
 int vtVirtual::GetMotorScale(int, double& scale)
 {
     scale = GetAxisCount() == 1 ? 2.64 : 2.5;

@@ -73,8 +73,10 @@ public:
     double ForceToRaw(int, double) override { return 0.0; }
     // The loads as they stand read 0 from now on, in the run's samples too.
     int ZeroLoadCells() override;
-    double CalibrateSpringX() override { return 0.0; }
-    double CalibrateSpringY() override { return 0.0; }
+    // The simulated load cells measure exactly: a spring calibration finds
+    // the factor they have.
+    double CalibrateSpringX() override { return m_LoadCells[0].calibrationFactor; }
+    double CalibrateSpringY() override { return m_LoadCells[1].calibrationFactor; }
     // The loads of the specimen as it stands, averaged over `samples` noisy
     // readings, and the bath's temperature; all reported with the positions.
     int ReadForces(double& first, double& second, double& third, int samples) override;
@@ -84,12 +86,14 @@ public:
     void JogMotor(int code, int32_t speed, uint8_t direction, uint8_t pair) override;
     void Jog(const ControllerRequest& request) override;
     void RepeatJog(const ControllerRequest& request) override;
-    int SetCalibrationFactor(int, double) override { return 0; }
+    // Keeps a factor the load cells take (5 to 100); -1 for any other.
+    int SetCalibrationFactor(int axis, double factor) override;
     // Moves each axis of the motion settings' force control until its load
     // reaches the target, at most the travel allowance: kPreloadDone, or
     // kPreloadStrokeLimit when the allowance ran out first.
     int Preload() override;
-    void SetCurrentSize(double) override {}
+    // The present sizes of both axes read as this size (mm) from now on.
+    void SetCurrentSize(double sizeMm) override;
     void CheckLoadCellCalibration() override {}
     bool HasStiffnessCompensation() override { return false; }
     double GetStiffnessCompensation(int, double) override { return 0.0; }

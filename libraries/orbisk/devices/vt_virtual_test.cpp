@@ -362,11 +362,29 @@ TEST_F(SimulatedMachineTest, MovesResetsAndTheZeroPositionPlaceTheActuators)
     clock.Advance(1000);
     EXPECT_EQ(Sizes(), std::make_pair(6000, 5000));
 
+    // A custom position counts both sizes from the one given (mm).
+    controller.SetCurrentSize(4.5);
+    EXPECT_EQ(Sizes(), std::make_pair(4500, 4500));
+    controller.SetCurrentSize(std::nan(""));
+    controller.SetCurrentSize(-1.0);
+    EXPECT_EQ(Sizes(), std::make_pair(4500, 4500));
+    controller.MoveToSize(6000, 5000, 1, 0, 0);
+
     // The zero position counts the sizes from here; the load stays.
     const double stretched = Loads().first;
     ASSERT_EQ(controller.SetPositionOrigins(), 0);
     EXPECT_EQ(Sizes(), std::make_pair(0, 0));
     EXPECT_NEAR(Loads().first, stretched, 10.0);
+}
+
+TEST_F(SimulatedMachineTest, ASpringCalibrationFindsTheFactorTheLoadCellsHave)
+{
+    EXPECT_EQ(controller.SetCalibrationFactor(1, 24.5), 0);
+    EXPECT_EQ(controller.CalibrateSpringY(), 24.5);
+    EXPECT_EQ(controller.CalibrateSpringX(), controller.m_LoadCells[0].calibrationFactor);
+    EXPECT_EQ(controller.SetCalibrationFactor(0, 4.0), -1);
+    EXPECT_EQ(controller.SetCalibrationFactor(6, 20.0), -1);
+    EXPECT_EQ(controller.CalibrateSpringY(), 24.5);
 }
 
 TEST_F(SimulatedMachineTest, APreloadMovesUntilTheTargetLoadWithinTheTravelAllowance)
