@@ -1,5 +1,5 @@
-// A TIFF or a JPEG file (by FUZZ_IMAGE_EXTENSION) as the loader reads it: the
-// header first, then the pixels.
+// An image file of the extension FUZZ_IMAGE_EXTENSION (TIFF, JPEG, PNG or BMP)
+// as the loader reads it: the header first, then the pixels.
 
 #include "fuzz/fuzz_input.h"
 #include "images/image_loader.h"

@@ -2,87 +2,67 @@
 
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileSystemModel>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QListView>
 #include <QPushButton>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace controls {
 
-CSelectDialog::CSelectDialog(const QString& folder, const QStringList& nameFilters, QWidget* parent)
-    : QDialog(parent), m_Model(new QFileSystemModel(this)), m_View(new QListView(this)),
-      m_Location(new QLabel(this))
+CSelectDialog::CSelectDialog(const QString& folder, const QString& filterName, const QStringList& nameFilters,
+                             QWidget* parent)
+    : QFileDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Open"));
-    // Folders always show; files only when they match (in any letter case).
-    m_Model->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
-    m_Model->setNameFilters(nameFilters);
-    m_Model->setNameFilterDisables(false);
-    m_Model->setReadOnly(true);
-    m_Model->setRootPath(QDir::rootPath());
-    m_View->setModel(m_Model);
-    m_View->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_View->setViewMode(QListView::ListMode);
-    m_View->setResizeMode(QListView::Adjust);
-    connect(m_View, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
-        if (m_Model->isDir(index))
-            SetCurrentFolder(m_Model->filePath(index));
-    });
-
-    auto* up = new QToolButton(this);
-    up->setText(QStringLiteral("Up"));
-    up->setToolTip(QStringLiteral("The folder above"));
-    connect(up, &QToolButton::clicked, this, [this] {
-        QDir above(CurrentFolder());
-        if (above.cdUp())
-            SetCurrentFolder(above.absolutePath());
-    });
-    auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("Look in:"), this));
-    top->addWidget(m_Location, 1);
-    top->addWidget(up);
-
-    auto* buttons = new QDialogButtonBox(this);
-    m_Select = buttons->addButton(QStringLiteral("Select"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QDialogButtonBox::Cancel);
-    m_Select->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CSelectDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CSelectDialog::reject);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(m_View, 1);
-    layout->addWidget(buttons);
-    resize(560, 380);
+    // Qt's own dialog: the same on every desktop, and it lets a folder be chosen.
+    setOption(QFileDialog::DontUseNativeDialog);
+    setFileMode(QFileDialog::ExistingFiles);
+    setAcceptMode(QFileDialog::AcceptOpen);
+    setNameFilters({filterName + QStringLiteral(" (") + nameFilters.join(QLatin1Char(' ')) + QLatin1Char(')'),
+                    QStringLiteral("All Files (*)")});
+    setLabelText(QFileDialog::Accept, QStringLiteral("Select"));
     SetCurrentFolder(folder);
 }
 
 QString CSelectDialog::CurrentFolder() const
 {
-    return m_Model->filePath(m_View->rootIndex());
+    return directory().absolutePath();
 }
 
 void CSelectDialog::SetCurrentFolder(const QString& folder)
 {
-    const QString path = QDir(folder).exists() ? QDir(folder).absolutePath() : QDir::homePath();
-    m_View->setRootIndex(m_Model->index(path));
-    m_View->clearSelection();
-    m_Location->setText(QDir::toNativeSeparators(path));
+    setDirectory(QDir(folder).exists() ? QDir(folder).absolutePath() : QDir::homePath());
+}
+
+QListView* CSelectDialog::View() const
+{
+    return findChild<QListView*>(QStringLiteral("listView"));
+}
+
+QPushButton* CSelectDialog::SelectButton() const
+{
+    const auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    return buttons != nullptr ? buttons->button(QDialogButtonBox::Open) : nullptr;
 }
 
 void CSelectDialog::accept()
 {
-    // One entry a file: the model's other columns (size, type, date) do not count.
+    // Folders chosen in the list count as files do (the dialog's own accept
+    // would open them), and so do names typed into the path field.
     QStringList chosen;
-    for (const QModelIndex& index : m_View->selectionModel()->selectedIndexes()) {
-        if (index.column() == 0)
-            chosen << m_Model->filePath(index);
+    if (const QListView* view = View(); view != nullptr && view->selectionModel() != nullptr) {
+        for (const QModelIndex& index : view->selectionModel()->selectedRows())
+            chosen << index.data(QFileSystemModel::FilePathRole).toString();
     }
+    for (const QString& path : selectedFiles()) {
+        if (QFileInfo(path).isFile())
+            chosen << path;
+    }
+    for (QString& path : chosen)
+        path = QFileInfo(path).absoluteFilePath();
+    chosen.removeDuplicates();
+    chosen.removeAll(QString());
     if (chosen.isEmpty())
         return;
     m_Selected = chosen;

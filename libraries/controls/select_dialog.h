@@ -1,39 +1,37 @@
 #pragma once
 
-#include <QDialog>
+#include <QFileDialog>
 #include <QStringList>
 
-class QFileSystemModel;
-class QLabel;
 class QListView;
 class QPushButton;
 
 namespace controls {
 
-// A file dialog in which files and folders are chosen together: a list of the
-// current folder's folders and of the files that match the filters, several at
-// a time, confirmed with "Select". A double click opens a folder; "Up" goes to
-// the folder above. Select with nothing chosen does nothing.
-class CSelectDialog : public QDialog
+// The standard file dialog (Qt's own, with its path field, places and
+// filters) in which files and folders are chosen together: several at a
+// time, confirmed with "Select". A double click opens a folder; Select with a
+// folder chosen takes the folder. Select with nothing chosen does nothing.
+class CSelectDialog : public QFileDialog
 {
     Q_OBJECT
 public:
-    CSelectDialog(const QString& folder, const QStringList& nameFilters, QWidget* parent = nullptr);
+    // `filterName` names the files `nameFilters` match ("*.jpg"); every file
+    // can be shown too.
+    CSelectDialog(const QString& folder, const QString& filterName, const QStringList& nameFilters,
+                  QWidget* parent = nullptr);
 
     // After Select: the chosen files and folders as full paths, sorted ascending.
     const QStringList& SelectedPaths() const { return m_Selected; }
     QString CurrentFolder() const;
+    // A folder that is not there opens the home folder instead.
     void SetCurrentFolder(const QString& folder);
-    QListView* View() const { return m_View; }
-    QPushButton* SelectButton() const { return m_Select; }
+    QListView* View() const;
+    QPushButton* SelectButton() const;
 
     void accept() override;
 
 private:
-    QFileSystemModel* m_Model;
-    QListView* m_View;
-    QLabel* m_Location;
-    QPushButton* m_Select;
     QStringList m_Selected;
 };
 

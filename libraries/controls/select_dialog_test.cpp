@@ -2,6 +2,7 @@
 
 #include "images/test_scratch_folder.h"
 
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
@@ -21,7 +22,7 @@ protected:
     void SetUp() override
     {
         orbisk::ScratchFolder::SetUp();
-        for (const char* name : {"a.jpg", "B.JPG", "c.tif", "sub/d.jpg"}) {
+        for (const char* name : {"a.jpg", "B.JPG", "c.txt", "sub/d.jpg"}) {
             fs::create_directories((m_Folder / name).parent_path());
             std::ofstream(m_Folder / name) << "x";
         }
@@ -35,9 +36,10 @@ protected:
 
 TEST_F(SelectDialogTest, FilesAndFoldersTogetherAsSortedFullPaths)
 {
-    CSelectDialog dialog(QString::fromStdString(m_Folder.string()), {QStringLiteral("*.jpg")});
+    CSelectDialog dialog(QString::fromStdString(m_Folder.string()), QStringLiteral("Images"),
+                         {QStringLiteral("*.jpg")});
     dialog.show();
-    // The TIFF is not offered; the upper-case JPEG and the folder are.
+    // The text file is not offered; the upper-case JPEG and the folder are.
     ASSERT_TRUE(QTest::qWaitFor([&] { return Rows(dialog) == 3; }));
     EXPECT_EQ(dialog.SelectButton()->text(), "Select");
 
@@ -55,9 +57,13 @@ TEST_F(SelectDialogTest, FilesAndFoldersTogetherAsSortedFullPaths)
 
 TEST_F(SelectDialogTest, FoldersOpenAndUpGoesBack)
 {
-    CSelectDialog dialog(QString::fromStdString(m_Folder.string()), {QStringLiteral("*.jpg")});
+    CSelectDialog dialog(QString::fromStdString(m_Folder.string()), QStringLiteral("Images"),
+                         {QStringLiteral("*.jpg")});
     dialog.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Rows(dialog) == 3; }));
+    // The standard dialog: its path field and its filters, every file one of them.
+    EXPECT_NE(dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), nullptr);
+    EXPECT_EQ(dialog.nameFilters(), QStringList({"Images (*.jpg)", "All Files (*)"}));
     dialog.SetCurrentFolder(Path("sub"));
     EXPECT_EQ(dialog.CurrentFolder(), Path("sub"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return Rows(dialog) == 1; }));

@@ -9,7 +9,7 @@
 #include "brascot/core/deferred_calls.h"
 #include "brascot/core/document_views.h"
 #include "brascot/core/review_openings.h"
-#include "images/numeric_helpers.h"
+#include "images/image_loader.h"
 #include "platform/busy_runner.h"
 #include "platform/program_folder.h"
 #include "platform/ui_service.h"
@@ -200,16 +200,22 @@ void CBrascotApp::OnAppAbout()
 
 std::vector<std::string> ImportImageList(const std::vector<std::string>& selection)
 {
+    // Whatever the review can load: TIFF, JPEG, PNG and BMP.
+    const orbisk::CImageLoader loader;
+    const auto isImage = [&loader](const fs::path& path) {
+        return loader.GetFileFormat(path.filename().string()) != orbisk::FILE_FORMAT_NONE;
+    };
     std::vector<std::string> images;
     for (const std::string& entry : selection) {
         std::error_code error;
         if (!fs::is_directory(entry, error)) {
-            images.push_back(entry);
+            if (isImage(entry))
+                images.push_back(entry);
             continue;
         }
         std::vector<std::string> found;
         for (const fs::directory_entry& file : fs::directory_iterator(entry, error)) {
-            if (!file.is_directory(error) && orbisk::UpperAscii(file.path().extension().string()) == ".JPG")
+            if (!file.is_directory(error) && isImage(file.path()))
                 found.push_back(file.path().string());
         }
         std::sort(found.begin(), found.end());

@@ -100,29 +100,33 @@ TEST_F(AppCommandsTest, ReviewProtocolStartsInTheWorkingFolderThenTheLastUsedOne
     EXPECT_EQ(m_Openings.m_Protocol.size(), 2u);
 }
 
-TEST_F(AppCommandsTest, ImportTakesTheJpegsOfAFolderAndTheFilesChosen)
+TEST_F(AppCommandsTest, ImportTakesTheImagesOfAFolderAndTheImagesChosen)
 {
     m_App.m_Dialogs = &m_Dialogs;
     m_App.m_ReviewOpenings = &m_Openings;
     const fs::path images = m_Folder / "Shots" / "Day1";
-    for (const char* name : {"b.jpg", "a.JPG", "c.jpeg", "d.tif", "sub/e.jpg"})
+    for (const char* name :
+         {"b.jpg", "a.JPG", "c.jpeg", "d.tif", "e.TIFF", "f.png", "g.bmp", "notes.txt", "sub/h.jpg"})
         Touch(images / name);
-    Touch(m_Folder / "Shots" / "Only" / "f.tif");
+    Touch(m_Folder / "Shots" / "Only" / "notes.txt");
 
-    // A folder of TIFFs only gives nothing.
-    m_Dialogs.m_Selection = std::vector<std::string>{(m_Folder / "Shots" / "Only").string()};
+    // A folder without images gives nothing, nor does a file that is none.
+    m_Dialogs.m_Selection = std::vector<std::string>{(m_Folder / "Shots" / "Only").string(),
+                                                     (m_Folder / "Shots" / "Only" / "notes.txt").string()};
     m_App.OnCommand(ID_IMPORT_IMAGES);
     ASSERT_EQ(m_Ui.Questions().size(), 1u);
     EXPECT_EQ(m_Ui.Questions()[0].text, "No Images Selected");
     EXPECT_TRUE(m_Openings.m_Imported.empty());
 
+    // Brascot's own TIFFs, with the other formats the programs write.
     m_Dialogs.m_Selection =
         std::vector<std::string>{images.string(), (m_Folder / "Shots" / "x.png").string()};
     m_App.OnCommand(ID_IMPORT_IMAGES);
     ASSERT_EQ(m_Openings.m_Imported.size(), 1u);
+    const auto in = [&images](const char* name) { return (images / name).string(); };
     EXPECT_EQ(m_Openings.m_Imported[0],
-              (std::vector<std::string>{(images / "a.JPG").string(), (images / "b.jpg").string(),
-                                        (m_Folder / "Shots" / "x.png").string()}));
+              (std::vector<std::string>{in("a.JPG"), in("b.jpg"), in("c.jpeg"), in("d.tif"), in("e.TIFF"),
+                                        in("f.png"), in("g.bmp"), (m_Folder / "Shots" / "x.png").string()}));
     EXPECT_EQ(m_Openings.m_ImportedFolder, images);
     EXPECT_EQ(m_App.GetLastUsedDir(), m_Folder / "Shots");
     EXPECT_EQ(m_Dialogs.m_ImportFolders, (std::vector<fs::path>{m_Folder / "Data", m_Folder / "Data"}));

@@ -20,9 +20,9 @@ public:
                                     const std::filesystem::path& folder) = 0;
 };
 
-// The images an import takes from a selection: a folder gives its ".jpg"
-// files (any letter case, not from its subfolders, by name), any other entry
-// is taken as it is.
+// The images an import takes from a selection: the images the review loads
+// (TIFF, JPEG, PNG, BMP by extension, any letter case), a folder giving its
+// own (not its subfolders'), by name; other files are left out.
 std::vector<std::string> ImportImageList(const std::vector<std::string>& selection);
 
 } // namespace brascot

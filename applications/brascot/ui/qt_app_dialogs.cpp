@@ -36,9 +36,13 @@ std::filesystem::path QtAppDialogs::AskTestFile(const std::filesystem::path& fol
 
 std::optional<std::vector<std::string>> QtAppDialogs::AskImportSelection(const std::filesystem::path& folder)
 {
-    controls::CSelectDialog dialog(QString::fromStdString(folder.string()), {QStringLiteral("*.jpg")},
-                                   m_Frame);
-    dialog.setWindowTitle(QStringLiteral("All Image Files Or Folder(*.jpg)"));
+    // The formats the programs write and the review reads.
+    controls::CSelectDialog dialog(
+        QString::fromStdString(folder.string()), QStringLiteral("All Image Files Or Folder"),
+        {QStringLiteral("*.tif"), QStringLiteral("*.tiff"), QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"),
+         QStringLiteral("*.png"), QStringLiteral("*.bmp")},
+        m_Frame);
+    dialog.setWindowTitle(QStringLiteral("Import Images"));
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     std::vector<std::string> paths;

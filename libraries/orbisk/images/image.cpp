@@ -25,6 +25,8 @@ std::string Image::GetFileExtension() const
         return "jpg";
     case FILE_FORMAT_PNG:
         return "png";
+    case FILE_FORMAT_BMP:
+        return "bmp";
     default:
         return {};
     }

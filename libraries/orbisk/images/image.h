@@ -31,6 +31,7 @@ enum ImageFileFormat : int32_t
     FILE_FORMAT_TIFF = 0,
     FILE_FORMAT_JPEG = 1,
     FILE_FORMAT_PNG = 2,
+    FILE_FORMAT_BMP = 3,
 };
 
 // One picture: a camera frame, a loaded frame or one derived from another.

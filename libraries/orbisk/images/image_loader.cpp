@@ -44,7 +44,11 @@ template <class Visit> void ForEachPixel(const Image& image, Visit&& visit)
 
 } // namespace
 
-CImageLoader::CImageLoader() : m_Extensions{{"TIF", FILE_FORMAT_TIFF}, {"JPG", FILE_FORMAT_JPEG}} {}
+CImageLoader::CImageLoader()
+    : m_Extensions{{"TIF", FILE_FORMAT_TIFF},  {"TIFF", FILE_FORMAT_TIFF}, {"JPG", FILE_FORMAT_JPEG},
+                   {"JPEG", FILE_FORMAT_JPEG}, {"PNG", FILE_FORMAT_PNG},   {"BMP", FILE_FORMAT_BMP}}
+{
+}
 
 int32_t CImageLoader::CreateImage(std::unique_ptr<Image>& image, int32_t pixelType)
 {

@@ -55,8 +55,9 @@ public:
     static int32_t ConvertToMono8(std::unique_ptr<Image>& image);
     static int32_t ConvertToRGB8(std::unique_ptr<Image>& image);
 
-    // From the extension after the last "." (case-insensitive): 0 TIFF, 1 JPEG;
-    // -1 for any other.
+    // From the extension after the last "." (case-insensitive): 0 TIFF (.tif,
+    // .tiff), 1 JPEG (.jpg, .jpeg), 2 PNG, 3 BMP; -1 for any other. PNG and
+    // BMP are read through OpenCV.
     int32_t GetFileFormat(const std::string& path) const;
     // Pixel type -1 when the file is unreadable or its size beyond the largest
     // image; 3 (16-bit colour) is reported but has no image class. JPEG headers
@@ -72,15 +73,15 @@ public:
     int32_t LoadImage(std::unique_ptr<Image>& image, const std::string& path) const;
     // Writes the image under `path` with the extension of its file format: 0;
     // 2 the file could not be written (no partial file is left); 3 the format
-    // has no writer. PNG (format 2) is written through OpenCV. Direct or not,
+    // has no writer. PNG and BMP are written through OpenCV. Direct or not,
     // the same bytes are written straight from the image, which stays unchanged.
     int32_t SaveImage(const Image& image, const std::string& path, int32_t jpegQuality, bool compress,
                       bool direct) const;
     // The bytes of the file SaveImage writes (extension: SaveFileName): 0, 2
     // or 3 as there.
     int32_t EncodeImage(const Image& image, int32_t jpegQuality, bool compress, std::string& bytes) const;
-    // The name SaveImage writes: a trailing ".tif", ".jpg" or ".png" of the
-    // caller's name is dropped and the image's extension appended.
+    // The name SaveImage writes: a trailing ".tif", ".jpg", ".png" or ".bmp"
+    // of the caller's name is dropped and the image's extension appended.
     static std::string SaveFileName(const std::string& path, const Image& image);
 
 private:

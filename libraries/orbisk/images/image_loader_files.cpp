@@ -10,6 +10,8 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <cstring>
+#include <fstream>
 #include <system_error>
 #include <vector>
 
@@ -65,7 +67,8 @@ bool EncodeTiff(const Image& image, bool compress, std::string& bytes)
     return written && !bytes.empty();
 }
 
-bool EncodePng(const Image& image, std::string& bytes)
+// PNG and BMP, as OpenCV writes them (".png" or ".bmp").
+bool EncodeWithOpenCv(const Image& image, const char* extension, std::string& bytes)
 {
     cv::Mat pixels;
     const_cast<Image&>(image).ToMat(pixels);
@@ -77,13 +80,102 @@ bool EncodePng(const Image& image, std::string& bytes)
         cv::cvtColor(pixels, ordered, cv::COLOR_RGB2BGR); // OpenCV writes blue, green, red
     std::vector<uchar> encoded;
     try {
-        if (!cv::imencode(".png", ordered, encoded))
+        if (!cv::imencode(extension, ordered, encoded))
             return false;
     } catch (const cv::Exception&) {
         return false;
     }
     bytes.assign(encoded.begin(), encoded.end());
     return true;
+}
+
+uint32_t BigEndian32(const unsigned char* bytes)
+{
+    return (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) | bytes[3];
+}
+
+uint32_t LittleEndian32(const unsigned char* bytes)
+{
+    return uint32_t{bytes[0]} | (uint32_t{bytes[1]} << 8) | (uint32_t{bytes[2]} << 16) |
+           (uint32_t{bytes[3]} << 24);
+}
+
+// The size a PNG's or a BMP's header gives, read before anything is decoded:
+// false when the file is not one.
+bool ReadOpenCvHeaderSize(const std::string& path, int32_t fileFormat, uint32_t& width, uint32_t& height)
+{
+    std::ifstream in(path, std::ios::binary);
+    unsigned char header[26] = {};
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header))
+        return false;
+    if (fileFormat == FILE_FORMAT_PNG) {
+        static constexpr unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+        if (std::memcmp(header, kSignature, sizeof kSignature) != 0 ||
+            std::memcmp(header + 12, "IHDR", 4) != 0)
+            return false;
+        width = BigEndian32(header + 16);
+        height = BigEndian32(header + 20);
+        return true;
+    }
+    if (header[0] != 'B' || header[1] != 'M')
+        return false;
+    if (LittleEndian32(header + 14) == 12) { // the oldest header: 16-bit sizes
+        width = header[18] | (uint32_t{header[19]} << 8);
+        height = header[20] | (uint32_t{header[21]} << 8);
+        return true;
+    }
+    // A negative height stores the rows top down.
+    const auto signedHeight = static_cast<int32_t>(LittleEndian32(header + 22));
+    width = LittleEndian32(header + 18);
+    height =
+        signedHeight < 0 ? 0u - static_cast<uint32_t>(signedHeight) : static_cast<uint32_t>(signedHeight);
+    return true;
+}
+
+// Decodes a PNG or a BMP whose header promises no more than the largest image
+// into one grey or red-green-blue matrix (an alpha channel is dropped); false
+// when the file cannot be read or has no image class (16-bit colour).
+bool DecodeWithOpenCv(const std::string& path, int32_t fileFormat, cv::Mat& pixels)
+{
+    uint32_t width = 0;
+    uint32_t height = 0;
+    if (!ReadOpenCvHeaderSize(path, fileFormat, width, height) || width == 0 || height == 0 ||
+        width > CImageLoader::kMaxSide || height > CImageLoader::kMaxSide ||
+        uint64_t{width} * height > CImageLoader::kMaxPixels)
+        return false;
+    try {
+        cv::Mat read = cv::imread(path, cv::IMREAD_UNCHANGED);
+        if (read.empty() || static_cast<uint32_t>(read.cols) != width ||
+            static_cast<uint32_t>(read.rows) != height)
+            return false;
+        // Colour is held red, green, blue, as the other files load.
+        if (read.channels() == 2)
+            cv::extractChannel(read, read, 0);
+        else if (read.channels() == 4)
+            cv::cvtColor(read, read, cv::COLOR_BGRA2RGB);
+        else if (read.channels() == 3)
+            cv::cvtColor(read, read, cv::COLOR_BGR2RGB);
+        const bool grey = read.channels() == 1 && (read.depth() == CV_8U || read.depth() == CV_16U);
+        const bool colour = read.channels() == 3 && read.depth() == CV_8U;
+        if (!grey && !colour)
+            return false;
+        pixels = read.isContinuous() ? read : read.clone();
+        return true;
+    } catch (const cv::Exception&) {
+        return false;
+    }
+}
+
+int32_t PixelTypeOfMat(const cv::Mat& pixels)
+{
+    if (pixels.channels() == 3)
+        return IMAGE_RGB8;
+    return pixels.depth() == CV_16U ? IMAGE_MONO16 : IMAGE_MONO8;
+}
+
+bool IsOpenCvFormat(int32_t fileFormat)
+{
+    return fileFormat == FILE_FORMAT_PNG || fileFormat == FILE_FORMAT_BMP;
 }
 
 } // namespace
@@ -119,6 +211,12 @@ void CImageLoader::ReadHeader(const std::string& path, int32_t fileFormat, int32
             pixelType = type;
             byteCount = width * height * (type == IMAGE_RGB8 ? 3 : 1);
         }
+    } else if (cv::Mat pixels; IsOpenCvFormat(fileFormat) && DecodeWithOpenCv(path, fileFormat, pixels)) {
+        // OpenCV reads no header on its own: the type is the decoded image's.
+        width = static_cast<uint32_t>(pixels.cols);
+        height = static_cast<uint32_t>(pixels.rows);
+        pixelType = PixelTypeOfMat(pixels);
+        byteCount = static_cast<uint32_t>(pixels.total() * pixels.elemSize());
     }
     if (width > kMaxSide || height > kMaxSide || uint64_t{width} * height > kMaxPixels) {
         pixelType = -1;
@@ -143,6 +241,24 @@ int32_t CImageLoader::LoadImage(std::unique_ptr<Image>& image, const std::string
     const int32_t format = GetFileFormat(path);
     if (format == FILE_FORMAT_NONE)
         return kUnknownFormat;
+    if (IsOpenCvFormat(format)) {
+        cv::Mat pixels;
+        if (!DecodeWithOpenCv(path, format, pixels))
+            return kBadHeader;
+        std::unique_ptr<Image> loaded;
+        CreateImage(loaded, PixelTypeOfMat(pixels));
+        loaded->m_FileFormat = format;
+        loaded->m_SignificantBits = loaded->m_BitsPerSample;
+        if (!loaded->Allocate(static_cast<uint32_t>(pixels.cols), static_cast<uint32_t>(pixels.rows))) {
+            image = std::move(loaded);
+            return kNoMemory;
+        }
+        loaded->UpdateDistortion();
+        if (!loaded->CopyFromMat(pixels))
+            return kBadHeader;
+        image = std::move(loaded);
+        return kOk;
+    }
     AcquisitionInfo info;
     int32_t pixelType = -1;
     uint32_t byteCount = 0;
@@ -180,7 +296,7 @@ int32_t CImageLoader::LoadImage(std::unique_ptr<Image>& image, const std::string
 std::string CImageLoader::SaveFileName(const std::string& path, const Image& image)
 {
     std::string name = path;
-    for (const char* extension : {".tif", ".jpg", ".png"}) {
+    for (const char* extension : {".tif", ".jpg", ".png", ".bmp"}) {
         if (EndsWith(name, extension)) {
             name.resize(name.size() - 3);
             break;
@@ -196,7 +312,7 @@ int32_t CImageLoader::EncodeImage(const Image& image, int32_t jpegQuality, bool 
 {
     bytes.clear();
     if (image.m_FileFormat != FILE_FORMAT_TIFF && image.m_FileFormat != FILE_FORMAT_JPEG &&
-        image.m_FileFormat != FILE_FORMAT_PNG)
+        !IsOpenCvFormat(image.m_FileFormat))
         return kUnknownFormat;
     if (image.GetBuffer() == nullptr)
         return kWriteFailed;
@@ -216,7 +332,7 @@ int32_t CImageLoader::EncodeImage(const Image& image, int32_t jpegQuality, bool 
         break;
     }
     default:
-        encoded = EncodePng(image, bytes);
+        encoded = EncodeWithOpenCv(image, image.m_FileFormat == FILE_FORMAT_PNG ? ".png" : ".bmp", bytes);
         break;
     }
     return encoded ? kOk : kWriteFailed;

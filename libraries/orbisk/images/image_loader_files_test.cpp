@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 
 namespace orbisk {
@@ -39,9 +40,11 @@ TEST(CImageLoaderFormat, FileFormatFromExtension)
                                 {"a/b.Tif", 0},
                                 {"a/b.TIF", 0},
                                 {"x.jpg", 1},
-                                {"x.jpeg", -1},
-                                {"x.png", -1},
-                                {"x.bmp", -1},
+                                {"x.jpeg", 1},
+                                {"x.TIFF", 0},
+                                {"x.png", 2},
+                                {"x.Bmp", 3},
+                                {"x.gif", -1},
                                 {"noextension", -1},
                                 {"tif", 0},
                                 {"JpG", 1},
@@ -159,8 +162,46 @@ TEST_F(ImageLoaderFiles, PngIsWrittenThroughOpenCv)
     const cv::Mat deep = cv::imread(Path("deep.png"), cv::IMREAD_UNCHANGED);
     ASSERT_EQ(deep.type(), CV_16UC1);
     EXPECT_EQ(deep.at<uint16_t>(3, 5), grey16->GetValue(5, 3));
-    std::unique_ptr<Image> none;
-    EXPECT_EQ(loader.LoadImage(none, Path("deep.png")), 3);
+}
+
+// The formats the programs write, and others' PNG and BMP files, read back
+// pixel for pixel.
+TEST_F(ImageLoaderFiles, PngAndBmpLoadAsTheyWereWritten)
+{
+    const CImageLoader loader;
+    for (const int32_t format : {FILE_FORMAT_PNG, FILE_FORMAT_BMP}) {
+        for (const int32_t type : {IMAGE_MONO8, IMAGE_RGB8, IMAGE_MONO16}) {
+            if (format == FILE_FORMAT_BMP && type == IMAGE_MONO16)
+                continue; // BMP holds 8 bits a sample
+            std::unique_ptr<Image> written = Ramp(type, format, 7, 5);
+            const std::string name = Path("frame" + std::to_string(type));
+            ASSERT_EQ(loader.SaveImage(*written, name, 75, true, false), 0);
+            const std::string path = CImageLoader::SaveFileName(name, *written);
+            uint32_t width = 0, height = 0;
+            int32_t pixelType = -1;
+            ASSERT_EQ(loader.ReadImageInfo(path, width, height, pixelType), 0) << path;
+            EXPECT_EQ(width, 7u);
+            EXPECT_EQ(height, 5u);
+            EXPECT_EQ(pixelType, type) << path;
+            std::unique_ptr<Image> read;
+            ASSERT_EQ(loader.LoadImage(read, path), 0) << path;
+            EXPECT_EQ(read->m_FileFormat, format);
+            ASSERT_EQ(read->m_PixelType, type) << path;
+            for (int32_t y = 0; y < 5; ++y)
+                for (int32_t x = 0; x < 7; ++x)
+                    for (int32_t k = 0; k < (type == IMAGE_RGB8 ? 3 : 1); ++k)
+                        EXPECT_EQ(type == IMAGE_RGB8 ? read->GetChannel(x, y, k) : read->GetValue(x, y),
+                                  type == IMAGE_RGB8 ? written->GetChannel(x, y, k) : written->GetValue(x, y))
+                            << path << " " << x << "," << y;
+        }
+    }
+    // Alpha is dropped; grey with alpha stays grey.
+    cv::Mat rgba(2, 3, CV_8UC4, cv::Scalar(10, 20, 30, 128));
+    ASSERT_TRUE(cv::imwrite(Path("alpha.png"), rgba));
+    std::unique_ptr<Image> read;
+    ASSERT_EQ(loader.LoadImage(read, Path("alpha.png")), 0);
+    EXPECT_EQ(read->m_PixelType, IMAGE_RGB8);
+    EXPECT_EQ(read->GetChannel(1, 1, 0), 30); // red first, as a TIFF loads
 }
 
 TEST_F(ImageLoaderFiles, SaveFailures)
@@ -226,8 +267,18 @@ TEST_F(ImageLoaderFiles, LoadFailuresLeaveTheHeldImage)
         int32_t result;
     };
     const std::string data = orbisk::test::TestDataDir().string();
+    // A PNG whose header claims 60000 x 60000 pixels: refused before anything is decoded.
+    {
+        std::ofstream huge(Path("huge.png"), std::ios::binary);
+        const unsigned char header[] = {0x89, 'P', 'N',  'G',  '\r', '\n', 0x1A, '\n', 0,    0,
+                                        0,    13,  'I',  'H',  'D',  'R',  0,    0,    0xEA, 0x60,
+                                        0,    0,   0xEA, 0x60, 8,    0,    0,    0,    0};
+        huge.write(reinterpret_cast<const char*>(header), sizeof header);
+    }
+    ASSERT_TRUE(cv::imwrite(Path("rgb16.png"), cv::Mat(2, 2, CV_16UC3, cv::Scalar(1, 2, 3))));
     for (const Case& c : {Case{Path("rgb16.tif"), 4}, Case{Path("missing.tif"), 4},
-                          Case{Path("frame.bmp"), 3}, Case{data + "/notanimage.tif", 4},
+                          Case{Path("frame.gif"), 3}, Case{Path("missing.bmp"), 4}, Case{Path("huge.png"), 4},
+                          Case{Path("rgb16.png"), 4}, Case{data + "/notanimage.tif", 4},
                           Case{data + "/truncated.tif", 4}, Case{data + "/damaged_strips.tif", 4},
                           Case{data + "/truncated.jpg", 4}, Case{data + "/corrupt.jpg", 4},
                           // headers of a few hundred bytes that claim 60000 x 60000 pixels
@@ -239,11 +290,13 @@ TEST_F(ImageLoaderFiles, LoadFailuresLeaveTheHeldImage)
     }
     uint32_t width = 0, height = 0;
     int32_t type = 0;
-    for (const char* name : {"/notanimage.tif", "/huge_header.tif", "/huge_header.jpg"}) {
-        EXPECT_EQ(loader.ReadImageInfo(data + name, width, height, type), 0);
-        EXPECT_EQ(type, -1) << name;
+    for (const std::string& path :
+         {data + "/notanimage.tif", data + "/huge_header.tif", data + "/huge_header.jpg", Path("huge.png"),
+          Path("rgb16.png"), Path("missing.bmp")}) {
+        EXPECT_EQ(loader.ReadImageInfo(path, width, height, type), 0);
+        EXPECT_EQ(type, -1) << path;
     }
-    EXPECT_EQ(loader.ReadImageInfo(Path("frame.bmp"), width, height, type), 3);
+    EXPECT_EQ(loader.ReadImageInfo(Path("frame.gif"), width, height, type), 3);
 }
 
 } // namespace

@@ -51,7 +51,8 @@ TEST(Image, ConstructorsLeaveAnEmptyImageOfTheirFormat)
 TEST(Image, FileExtensionByFormat)
 {
     ImageMono8 image;
-    for (auto [format, extension] : {std::pair{0, "tif"}, {1, "jpg"}, {2, "png"}, {-1, ""}, {3, ""}}) {
+    for (auto [format, extension] :
+         {std::pair{0, "tif"}, {1, "jpg"}, {2, "png"}, {3, "bmp"}, {-1, ""}, {4, ""}}) {
         image.m_FileFormat = format;
         EXPECT_EQ(image.GetFileExtension(), extension) << format;
     }
