@@ -79,6 +79,9 @@ bool SpringPageModel::Apply(orbisk::CollectionParameters& parameters) const
                                                static_cast<float>(parameters.m_SpringCoefficients[i]));
     std::copy(coefficients.begin(), coefficients.end(), std::begin(parameters.m_SpringCoefficients));
     parameters.m_SpringCount = springId;
+    // The record is the test's from now on: its file keeps it.
+    changed = changed || !parameters.m_Spring;
+    parameters.m_Spring = true;
     return changed;
 }
 

@@ -81,8 +81,9 @@ public:
     std::array<double, kCoefficients> coefficients{};
     int32_t springId = 0;
 
-    // Stores all seven values; true when a coefficient differs in single
-    // precision or the id differs.
+    // Stores all seven values, and the record as the test's (its file keeps
+    // it); true when a coefficient differs in single precision, the id differs
+    // or the test had no record.
     bool Apply(orbisk::CollectionParameters& parameters) const;
 };
 

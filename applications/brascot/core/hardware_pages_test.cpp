@@ -128,6 +128,10 @@ TEST(HardwareSpringPage, UnsavedOnlyWhenAValueDiffersInSinglePrecision)
     orbisk::CollectionParameters parameters;
     SpringPageModel page(parameters);
     EXPECT_DOUBLE_EQ(page.coefficients[4], 9.0);
+    // A test without a spring record takes it on: its file keeps the values.
+    ASSERT_FALSE(parameters.m_Spring);
+    EXPECT_TRUE(page.Apply(parameters));
+    EXPECT_TRUE(parameters.m_Spring);
     page.coefficients[0] = parameters.m_SpringCoefficients[0] * (1 + 1e-9);
     EXPECT_FALSE(page.Apply(parameters));
     page.coefficients[5] = 231.0;

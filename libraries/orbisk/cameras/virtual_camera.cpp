@@ -87,6 +87,20 @@ int32_t VirtualCamera::CreateImage(std::unique_ptr<Image>& slot, int32_t /*index
     return 1;
 }
 
+int32_t VirtualCamera::SetGain(int32_t gain)
+{
+    m_Gain = std::clamp(gain, 0, 100);
+    return 1;
+}
+
+int32_t VirtualCamera::SetShutter(double milliseconds)
+{
+    if (!std::isfinite(milliseconds) || milliseconds < 0.0)
+        return -1;
+    m_Shutter = milliseconds;
+    return 1;
+}
+
 double VirtualCamera::SpecimenFactor(double sizeUm, uint32_t texturePixels)
 {
     const double factor = sizeUm / kUmPerPixel / texturePixels;

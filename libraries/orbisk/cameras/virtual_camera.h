@@ -40,9 +40,12 @@ public:
     int32_t SetFocus(int32_t) override { return 0; }
     double GetAspectRatio() override { return 4.0 / 3.0; }
     int32_t SetIntProperty(int32_t) override { return 1; }
-    int32_t SetGain(int32_t) override { return 1; }
-    double ReadShutter() override { return 0.0; }
-    int32_t SetShutter(double) override { return -1; }
+    // The gain (0 to 100) and the shutter (ms, 0 up) are kept as a camera
+    // keeps them, so that a test stores what the operator set; the frames do
+    // not change with them. 1; -1 for a shutter that is no time.
+    int32_t SetGain(int32_t gain) override;
+    double ReadShutter() override { return m_Shutter; }
+    int32_t SetShutter(double milliseconds) override;
     std::string GetFormatText() override { return "1280x960 8 bit grayscale"; }
     double GetFrameRate() override { return 15.0; }
     void SetAutoShutter(bool) override {}
@@ -62,6 +65,8 @@ public:
 
 protected:
     int32_t GrabPeriodMs() const override { return kPeriodMs; }
+    // A drawn frame has no exposure to wait for.
+    int64_t GrabStampDelayMs() override { return 0; }
     int32_t RingSize() const override { return kRingImages; }
 
 private:

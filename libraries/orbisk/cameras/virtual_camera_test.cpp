@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <sstream>
 
@@ -68,8 +69,18 @@ TEST_F(VirtualCameraTest, FrameFormatAndFixedAnswers)
     EXPECT_EQ(m_Camera.GetWidth(), 640);
     EXPECT_EQ(m_Camera.GetHeight(), 480);
     EXPECT_DOUBLE_EQ(m_Camera.GetAspectRatio(), 4.0 / 3.0);
-    EXPECT_EQ(m_Camera.SetShutter(5), -1);
-    EXPECT_EQ(m_Camera.SetGain(5), 1);
+    // Gain and shutter are kept as set, within their ranges.
+    EXPECT_EQ(m_Camera.SetShutter(5), 1);
+    EXPECT_EQ(m_Camera.SetGain(80), 1);
+    EXPECT_DOUBLE_EQ(m_Camera.ReadShutter(), 5.0);
+    EXPECT_DOUBLE_EQ(m_Camera.GetGain(), 80.0);
+    EXPECT_EQ(m_Camera.SetShutter(std::nan("")), -1);
+    EXPECT_EQ(m_Camera.SetShutter(-1.0), -1);
+    EXPECT_DOUBLE_EQ(m_Camera.ReadShutter(), 5.0);
+    EXPECT_EQ(m_Camera.SetGain(250), 1);
+    EXPECT_DOUBLE_EQ(m_Camera.GetGain(), 100.0);
+    EXPECT_EQ(m_Camera.SetGain(-3), 1);
+    EXPECT_DOUBLE_EQ(m_Camera.GetGain(), 0.0);
     EXPECT_EQ(m_Camera.GetHintText(1), "");
     EXPECT_FALSE(m_Camera.IsStreaming());
     m_Camera.Initialize();
@@ -96,7 +107,7 @@ TEST_F(VirtualCameraTest, SettingsLineAndReadouts)
                            nullptr);
     EXPECT_DOUBLE_EQ(m_Camera.GetShutter(), 10.0);
     EXPECT_DOUBLE_EQ(m_Camera.GetGain(), 20.0);
-    EXPECT_EQ(reports, (std::vector<std::pair<int, std::string>>{{43, "0.0"}, {42, "20.0"}}));
+    EXPECT_EQ(reports, (std::vector<std::pair<int, std::string>>{{43, "10.0"}, {42, "20.0"}}));
 }
 
 TEST_F(VirtualCameraTest, SpecimenFactorAvoidsExactlyOne)
