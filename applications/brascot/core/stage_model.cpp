@@ -702,7 +702,27 @@ void StageModel::SetRunState(bool running)
     m_Controls.repeatsReadOnly = running;
     m_Controls.editSetEnabled = CanEditSets();
     m_Controls.timeLabel = "Est. Time Remaining";
+    if (!running)
+        ClearProgress();
     Changed();
+}
+
+void StageModel::ClearProgress()
+{
+    // An ended run shows no set, cycle or time of its own any more: the
+    // sequence reads as it is edited, with its total time.
+    StopProgressTimer();
+    for (int row = 0; row < m_List.GetRowCount(); ++row) {
+        m_List.SetCellBackColor(row, -1, kStagePlain);
+        FillRow(row);
+    }
+    m_ShownPhase = -1;
+    m_ShownCycle = -1;
+    m_ShownSet = -1;
+    m_ShownRepeat = 0;
+    m_Controls.repeatsText = orbisk::FormatC("%u", m_Protocol.m_RepeatAll);
+    m_Controls.timeLabel = "Total Time";
+    UpdateTotalTime();
 }
 
 void StageModel::ShowRepeatsForController()

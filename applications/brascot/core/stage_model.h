@@ -156,6 +156,8 @@ private:
     void FillRow(int row);
     void UpdateTotalTime();
     void ShowTime();
+    // The run's highlights, counts and countdown give way to the edited sequence.
+    void ClearProgress();
     void MarkModified();
     void CheckStrainFromImage();
     bool RefuseAtMaximum(int newSets);

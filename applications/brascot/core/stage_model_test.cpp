@@ -282,6 +282,36 @@ TEST_F(StageModelTest, ProgressColoursTheSetAndCountsDown)
     EXPECT_FALSE(m_Timer.m_Active);
 }
 
+TEST_F(StageModelTest, AnEndedRunShowsTheSequenceAsEditedWithItsTotalTime)
+{
+    m_Collection.m_Protocol.m_RepeatAll = 3;
+    StageModel& stage = Open();
+    controls::ReportListModel& list = stage.List();
+    const std::string total = stage.Controls().timeText;
+    stage.SetRunState(true);
+    stage.ShowProgress("1 1 2 1");
+    ASSERT_EQ(list.GetCellText(2, 7), "2 of 4");
+    ASSERT_EQ(stage.Controls().repeatsText, "1 of 3");
+    ASSERT_NE(stage.Controls().timeText, total);
+
+    // Stopped in the middle: no set stays highlighted, nothing counts on.
+    stage.SetRunState(false);
+    EXPECT_FALSE(m_Timer.m_Active);
+    for (int row = 0; row < list.GetRowCount(); ++row)
+        for (int column = 0; column < list.GetColumnCount(); ++column)
+            EXPECT_EQ(list.GetCellBackColor(row, column), kStagePlain) << row << " " << column;
+    EXPECT_EQ(list.GetCellText(2, 7), "4");
+    EXPECT_EQ(stage.Controls().repeatsText, "3");
+    EXPECT_EQ(stage.Controls().timeLabel, "Total Time");
+    EXPECT_EQ(stage.Controls().timeText, total);
+    // The next run's first progress highlights and counts as the first did.
+    stage.SetRunState(true);
+    stage.ShowProgress("1 1 2 1");
+    EXPECT_EQ(list.GetCellBackColor(2, 0), kStageHighlight);
+    EXPECT_EQ(list.GetCellText(2, 7), "2 of 4");
+    EXPECT_TRUE(m_Timer.m_Active);
+}
+
 TEST_F(StageModelTest, RepeatsFieldCountsThePasses)
 {
     m_Collection.m_Protocol.m_RepeatAll = 3;
