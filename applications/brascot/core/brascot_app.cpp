@@ -32,6 +32,8 @@ constexpr const char* kDataPreferences = "DataPreferences";
 CBrascotApp::CBrascotApp(orbisk::SettingsStore& profile, orbisk::UiService& ui, DeferredCalls& timers)
     : m_Profile(profile), m_Ui(ui), m_Timers(timers)
 {
+    // The library's questions carry the program's name too.
+    orbisk::SetProgramName(kProgramName);
 }
 
 CBrascotApp::~CBrascotApp() = default;
@@ -49,19 +51,20 @@ void CBrascotApp::InitInstance(AppWindows& windows, const StartOptions& options,
         done(false);
         return;
     }
-    // The splash stays its minimum with the event loop running: it paints and
-    // can be dragged meanwhile.
+    // The main frame is made while the splash is on screen; it shows once the
+    // splash has stayed its minimum, with the event loop running (the splash
+    // paints and can be dragged meanwhile).
+    if (!m_Windows->CreateMainFrame()) {
+        m_Windows->HideSplash();
+        done(false);
+        return;
+    }
     m_Timers.CallAfter(options.splashMinimumMs,
                        [this, done = std::move(done)]() mutable { FinishStartup(std::move(done)); });
 }
 
 void CBrascotApp::FinishStartup(std::function<void(bool)> done)
 {
-    if (!m_Windows->CreateMainFrame()) {
-        m_Windows->HideSplash();
-        done(false);
-        return;
-    }
     m_Windows->ShowMainFrameMaximized();
     m_Windows->HideSplash();
     RaiseProcessPriority();
@@ -274,7 +277,20 @@ void CBrascotApp::OpenCommandLineFile(const std::filesystem::path& path,
                                       std::function<void(CBrascotDoc*)> done)
 {
     m_LogStem = (path.parent_path() / "Logs" / path.stem()).string();
-    OpenDocumentFile(path, std::move(done));
+    OpenDocumentFile(path, [this, done = std::move(done)](CBrascotDoc* document) {
+        if (document != nullptr)
+            StartLiveTest(*document);
+        done(document);
+    });
+}
+
+void CBrascotApp::StartLiveTest(CBrascotDoc& document)
+{
+    if (m_Windows != nullptr) {
+        m_Windows->ShowReviewToolbar(false);
+        m_Windows->ShowMachineToolbar(true);
+    }
+    document.StartTestThread();
 }
 
 void CBrascotApp::CloseAllDocuments(std::function<void()> closed)

@@ -22,6 +22,9 @@ class UiService;
 
 namespace brascot {
 
+// The name the program goes by: its main window's title and the title of its questions.
+inline constexpr const char* kProgramName = "Torvanel";
+
 class AppDialogs;
 class AppWindows;
 class CBrascotDoc;
@@ -55,9 +58,10 @@ public:
     {
         int splashMinimumMs = 2000; // the splash stays at least this long
     };
-    // Reads the camera sizes, shows the splash, and once its minimum has passed
-    // with the event loop running creates the main frame, shows it maximised,
-    // hides the splash and raises the process priority. No hardware is touched.
+    // Reads the camera sizes, shows the splash at once and makes the main
+    // frame behind it; once the splash's minimum has passed with the event loop
+    // running, shows the frame maximised, hides the splash and raises the
+    // process priority. No hardware is touched.
     // `done` gets false when start-up failed (the program ends).
     void InitInstance(AppWindows& windows, const StartOptions& options, std::function<void(bool)> done);
     AppWindows* Windows() const { return m_Windows; }
@@ -111,8 +115,12 @@ public:
     // unless given.
     void OpenDocumentFile(const std::filesystem::path& path, std::function<void(CBrascotDoc*)> done,
                           const std::string& title = {});
-    // A test file named on the command line: it logs into its own folder's Logs.
+    // A test file named on the command line: it logs into its own folder's
+    // Logs and runs as a test made by Collect New does (StartLiveTest).
     void OpenCommandLineFile(const std::filesystem::path& path, std::function<void(CBrascotDoc*)> done);
+    // An opened test becomes the live test: the machine toolbar in place of
+    // the review toolbar, and its worker started.
+    void StartLiveTest(CBrascotDoc& document);
     // Closes every document without asking; `closed` runs once every closing
     // document is gone (its threads joined, its machine let go).
     void CloseAllDocuments(std::function<void()> closed = {});

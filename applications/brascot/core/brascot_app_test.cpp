@@ -84,7 +84,8 @@ TEST_F(BrascotAppTest, StartUpWaitsForTheSplashWithTheEventLoopRunning)
 {
     std::optional<bool> started;
     m_App.InitInstance(m_Windows, {}, [&](bool ok) { started = ok; });
-    EXPECT_EQ(m_Windows.m_Calls, std::vector<std::string>{"ShowSplash"});
+    // The splash first; the main frame is made behind it.
+    EXPECT_EQ(m_Windows.m_Calls, (std::vector<std::string>{"ShowSplash", "CreateMainFrame"}));
     m_Timers.Advance(1999);
     EXPECT_FALSE(started.has_value());
     m_Timers.Advance(1);
@@ -109,7 +110,6 @@ TEST_F(BrascotAppTest, StartUpFailures)
     m_Windows.m_SplashWorks = true;
     m_Windows.m_FrameWorks = false;
     m_App.InitInstance(m_Windows, {200}, [&](bool ok) { started = ok; });
-    m_Timers.Advance(200);
     EXPECT_EQ(started, false);
     EXPECT_EQ(m_Ui.Questions().size(), 1u);
     EXPECT_EQ(m_Windows.m_Calls.back(), "HideSplash");

@@ -16,6 +16,7 @@
 #include "brascot/core/machine_commands.h"
 #include "brascot/core/micro_commands.h"
 #include "brascot/core/panel_readouts.h"
+#include "brascot/core/run_files.h"
 #include "brascot/core/simulated_micro_rig.h"
 #include "brascot/core/template_hardware_fit.h"
 #include "collections/axis_output_columns.h"
@@ -340,7 +341,12 @@ void CBrascotDoc::OnOpenDocument(const std::filesystem::path& path, std::functio
                 return true; // reported on the GUI thread, after the panel
             if (m_pCollection->m_Type == orbisk::kBiaxialCollectionType && orbisk::vtController::IsTorvanel())
                 m_pCollection->m_Protocol.ClearYAxis();
-            orbisk::MessageLog::Open(m_App.m_LogStem, &CBrascotDoc::LogToStatus, this);
+            // A finished test keeps the log of its run: the next run's log is
+            // opened once Execute has chosen where that run goes.
+            if (HasEarlierRun(m_pCollection->m_TestFolder, m_pCollection->m_TestName))
+                orbisk::MessageLog::GetInstance()->SetCallback(&CBrascotDoc::LogToStatus, this);
+            else
+                orbisk::MessageLog::Open(m_App.m_LogStem, &CBrascotDoc::LogToStatus, this);
             if (auto* gen2 = dynamic_cast<orbisk::vtGen2*>(GetController());
                 gen2 != nullptr && gen2->InitializeController() == -1) {
                 result->exitProgram = true;
@@ -581,6 +587,20 @@ bool CBrascotDoc::HasUnsavedChanges()
     return changed;
 }
 
+bool CBrascotDoc::IsModified()
+{
+    if (m_pCollection && m_bCollectNewEnabled)
+        m_bModifiedShown = HasUnsavedChanges();
+    return m_bModifiedShown;
+}
+
+std::string FrameTitle(const std::string& documentTitle, bool modified)
+{
+    if (documentTitle.empty())
+        return kProgramName;
+    return std::string(kProgramName) + " - " + documentTitle + (modified ? "*" : "");
+}
+
 int CBrascotDoc::RunOnGuiThread(std::function<int()> work)
 {
     return m_GuiCalls->Call(std::move(work));
@@ -588,7 +608,18 @@ int CBrascotDoc::RunOnGuiThread(std::function<int()> work)
 
 bool CBrascotDoc::ShowEndOfTestReport(int32_t stopReason, const std::string& why)
 {
-    const orbisk::MessageBoxRequest report = EndOfTestReport(stopReason, HasUnsavedChanges(), why);
+    // The settings are the GUI thread's: it decides whether they changed.
+    const bool unsaved = RunOnGuiThread([this] { return HasUnsavedChanges() ? 1 : 0; }) == 1;
+    const orbisk::Collection& collection = *m_pCollection;
+    const auto* biaxial = dynamic_cast<const orbisk::CollectVeltraneBiaxial*>(&collection);
+    // The micro-compression tester always writes its table as CSV.
+    std::filesystem::path dataTable = collection.m_TestFilePath;
+    if (biaxial != nullptr)
+        dataTable = biaxial->DataFilePath();
+    else
+        dataTable.replace_extension().concat("Data.csv");
+    const RunSummary run = SummarizeRun(collection.m_TestFolder, collection.m_TestName, dataTable);
+    const orbisk::MessageBoxRequest report = EndOfTestReport(stopReason, unsaved, run, why);
     int answer = m_Ui.MessageBox(report);
     while (answer == orbisk::IDCANCEL && !m_bClosing) {
         RunOnGuiThread([this] {
@@ -697,14 +728,17 @@ void CBrascotDoc::OnExecute()
             return;
     }
     if (protocol.HasImageCapture() && !biaxial->HasCamera()) {
-        if (m_App.Ui().MessageBox(
+        if (m_App.Ui().MessageBox(orbisk::CautiousQuestion(
                 "Camera Not Detected.\nImages Will Not Be Captured.\n\nAre you sure you want to "
                 "Execute the test?\n",
-                "Camera Not Detected", orbisk::MB_YESNO | orbisk::MB_ICONQUESTION) != orbisk::IDYES)
+                orbisk::MB_YESNO | orbisk::MB_ICONQUESTION)) != orbisk::IDYES)
             return;
         protocol.DisableImageCapture();
     }
     if (!ConfirmExecuteOutsideTemperatureTolerance() || !ConfirmDriveSpace())
+        return;
+    // Last: a new test folder is made only for a run that starts.
+    if (!ConfirmRunFolder())
         return;
     m_bCollectNewEnabled = false;
     m_Views.CommandsChanged(*this);
@@ -716,9 +750,8 @@ bool CBrascotDoc::ConfirmDriveSpace()
     std::error_code error;
     const std::filesystem::space_info space = std::filesystem::space(m_App.GetTestWorkingDir(), error);
     const std::string question = error ? std::string() : LowDriveSpaceQuestion(space.available);
-    return question.empty() ||
-           m_App.Ui().MessageBox(question, "Low Hard Drive Space",
-                                 orbisk::MB_YESNO | orbisk::MB_ICONQUESTION) == orbisk::IDYES;
+    return question.empty() || m_App.Ui().MessageBox(orbisk::CautiousQuestion(
+                                   question, orbisk::MB_YESNO | orbisk::MB_ICONQUESTION)) == orbisk::IDYES;
 }
 
 void CBrascotDoc::OnStop()
@@ -769,9 +802,9 @@ void CBrascotDoc::OnSaveAsTemplate(TemplateNamePrompt& prompt)
             return;
         const std::filesystem::path target = choice->folder / (choice->name + ".tmt");
         if (std::filesystem::exists(target) &&
-            m_App.Ui().MessageBox(
-                "This Template Name Already Exists\nDo you want to Overwrite the Existing Template?", "",
-                orbisk::MB_YESNO | orbisk::MB_ICONWARNING | orbisk::MB_DEFBUTTON2) != orbisk::IDYES)
+            m_App.Ui().MessageBox(orbisk::CautiousQuestion(
+                "This Template Name Already Exists\nDo you want to Overwrite the Existing Template?",
+                orbisk::MB_YESNO | orbisk::MB_ICONWARNING)) != orbisk::IDYES)
             continue;
         orbisk::CollectionFile file;
         file.SaveTemplate(target, *m_pCollection);

@@ -152,6 +152,10 @@ public:
     // Whether the protocol or the machine's settings changed since the test
     // was loaded; once found, the collection keeps it until a template saves it.
     bool HasUnsavedChanges();
+    // The mark of the window title (GUI thread): HasUnsavedChanges, looked at
+    // only while no run starts or runs (the run's thread then changes the
+    // parameters); meanwhile the last answer.
+    bool IsModified();
 
     // Closing, GUI thread: a run is stopped, the worker's loops end, questions
     // get their default answers and nothing more reaches the views. Then
@@ -317,6 +321,13 @@ private:
     // Execute with strain control from image tracking: the markers placed and
     // checked with the operator; true on "Proceed with Test".
     bool SetUpStrainControl(orbisk::CollectVeltraneBiaxial& collection);
+    // Execute on a test whose folder holds a run already: the operator runs
+    // it in a new test folder (the default), replaces the earlier run or does
+    // not run it; true when the run may start.
+    bool ConfirmRunFolder();
+    // The test goes on in a new test folder of that name: its file, logs and
+    // title follow; false (told) when the folder could not be made.
+    bool MoveToTestFolder(const std::filesystem::path& folder, const std::string& name);
 
     CBrascotApp& m_App;
     DocumentViews& m_Views;
@@ -332,8 +343,13 @@ private:
     std::shared_ptr<GuiCallGate> m_GuiCalls;
     GatedUiService m_Ui;
     std::atomic<bool> m_bClosing{false};
+    bool m_bModifiedShown = false;
     std::mutex m_WorkerLock;
     std::thread m_Worker;
 };
+
+// The main window's title: the program's name, and the active test's title
+// with a star while it has unsaved changes (empty: no active test).
+std::string FrameTitle(const std::string& documentTitle, bool modified);
 
 } // namespace brascot

@@ -213,6 +213,8 @@ TEST_F(BrascotDocGen2Test, ALinkThatFallsSilentEndsTheTestAndThePanelsShowIt)
         return result;
     };
     ASSERT_TRUE(serve([&] { return document->m_bExecuteEnabled && document->m_bResetEnabled; }));
+    // Without a camera the run is confirmed: its question defaults to No.
+    m_Ui.QueueAnswer(orbisk::IDYES);
     document->OnExecute();
     ASSERT_TRUE(serve(running));
     m_Emulator.InjectFault(emulators::EmulatorFault::Silence, -1);

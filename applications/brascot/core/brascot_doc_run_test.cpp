@@ -12,12 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <thread>
 
@@ -138,9 +140,13 @@ TEST_F(BrascotDocRunTest, ExecuteRunsTheTestToItsEndThenManualControlRunsAgain)
     ASSERT_TRUE(Serve([&] { return !document->m_bStopEnabled && document->m_bCollectNewEnabled; }));
     EXPECT_TRUE(RunStateIs(*document, false, true, false, true));
     EXPECT_EQ(document->GetCollection()->m_EndCode, 0);
-    EXPECT_EQ(LastQuestion(), "Test has been Successfully Completed.\n");
-    // A header and a row for each second from 0 to 2.
+    // A header and a row for each second from 0 to 2; the report says where they are.
     EXPECT_EQ(DataLines(), 4u);
+    EXPECT_EQ(LastQuestion().rfind("Test has been Successfully Completed.\n\nTest Folder:\n" +
+                                       (m_Folder / "Run1").string() + "\n3 Data Rows and ",
+                                   0),
+              0u)
+        << LastQuestion();
     ASSERT_TRUE(Serve([&] { return document->m_bMoveToCentreEnabled && document->m_bSystemCalEnabled; }));
     EXPECT_TRUE(JogsAreCarriedOut(*document));
 
@@ -160,8 +166,102 @@ TEST_F(BrascotDocRunTest, StopEndsTheRunAndTheMachineCanBeJoggedAgain)
     document->OnStop();
     ASSERT_TRUE(Serve([&] { return !document->m_bStopEnabled && document->m_bCollectNewEnabled; }));
     EXPECT_EQ(document->GetCollection()->m_EndCode, orbisk::CollectVeltraneBiaxial::kEndStoppedByOperator);
-    EXPECT_EQ(LastQuestion(), "Test has been Successfully Stopped.\n");
+    EXPECT_EQ(LastQuestion().rfind("Test has been Successfully Stopped.\n\nTest Folder:\n", 0), 0u);
     EXPECT_TRUE(JogsAreCarriedOut(*document));
+}
+
+// The files under a folder with their bytes.
+std::map<std::string, std::string> FolderContents(const fs::path& folder)
+{
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file())
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        contents[fs::relative(entry.path(), folder).generic_string()] =
+            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return contents;
+}
+
+// A finished test opened again: Execute asks before it writes a second run.
+class RerunTest : public BrascotDocRunTest
+{
+protected:
+    // Runs Run1 once to its end, closes it and opens it again as the command
+    // line does; the reopened test, in manual control.
+    CBrascotDoc* FinishedTestOpenedAgain()
+    {
+        CBrascotDoc* first = StartLiveTest(1.0);
+        if (first == nullptr)
+            return nullptr;
+        first->OnExecute();
+        EXPECT_TRUE(Serve([&] {
+            return !first->m_bStopEnabled && first->m_bReviewProtocolEnabled && first->m_bCollectNewEnabled &&
+                   !first->m_bExecuteEnabled;
+        }));
+        m_App.CloseAllDocuments();
+        m_Timers.Advance(0);
+        m_Finished = FolderContents(m_Folder / "Run1");
+        CBrascotDoc* again = nullptr;
+        m_App.OpenCommandLineFile(m_Folder / "Run1" / "Run1.tst",
+                                  [&](CBrascotDoc* document) { again = document; });
+        if (again == nullptr)
+            return nullptr;
+        EXPECT_TRUE(Serve([&] { return again->m_bExecuteEnabled && again->m_bCollectNewEnabled; }));
+        return again;
+    }
+
+    std::map<std::string, std::string> m_Finished;
+};
+
+TEST_F(RerunTest, ByDefaultTheRunGoesToANewFolderAndTheFinishedTestStaysAsItWas)
+{
+    CBrascotDoc* document = FinishedTestOpenedAgain();
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(m_Finished.count("Run1Data.csv"));
+    // The command line's test is a live test like any other.
+    EXPECT_EQ(m_Windows.m_Calls.back(), "MachineToolbar");
+    const size_t asked = m_Ui.Questions().size();
+    document->OnExecute(); // answered with its default
+    ASSERT_EQ(m_Ui.Questions().size(), asked + 1);
+    EXPECT_NE(m_Ui.Questions().back().text.find((m_Folder / "Run002").string()), std::string::npos);
+    EXPECT_EQ(document->GetPathName(), m_Folder / "Run002" / "Run002.tst");
+    EXPECT_EQ(document->GetTitle(), "Run002.tst");
+    EXPECT_EQ(m_Profile.GetString("Settings", "TestFilename", ""), "Run002");
+    ASSERT_TRUE(Serve([&] { return document->m_bStopEnabled; }));
+    ASSERT_TRUE(Serve([&] { return !document->m_bStopEnabled && document->m_bCollectNewEnabled; }));
+
+    EXPECT_EQ(FolderContents(m_Folder / "Run1"), m_Finished);
+    const auto second = FolderContents(m_Folder / "Run002");
+    for (const char* file :
+         {"Run002.tst", "Run002Data.csv", "Logs/Run002.log", "Logs/Run002_PhaseTiming.csv"})
+        EXPECT_TRUE(second.count(file)) << file;
+    EXPECT_TRUE(std::none_of(second.begin(), second.end(),
+                             [](const auto& file) { return file.first.find("Run1") != std::string::npos; }));
+    EXPECT_NE(LastQuestion().find((m_Folder / "Run002").string() + "\n3 Data Rows"), std::string::npos);
+}
+
+TEST_F(RerunTest, ReplacingLeavesOnlyTheNewRunAndCancellingLeavesEverything)
+{
+    CBrascotDoc* document = FinishedTestOpenedAgain();
+    ASSERT_NE(document, nullptr);
+    m_Ui.QueueAnswer(orbisk::IDCUSTOM1 + 2);
+    document->OnExecute();
+    EXPECT_TRUE(RunStateIs(*document, true, true, false, true)) << "not started";
+    EXPECT_FALSE(fs::exists(m_Folder / "Run002"));
+    EXPECT_EQ(FolderContents(m_Folder / "Run1"), m_Finished);
+
+    // An image no new run writes stands for what would mix.
+    std::ofstream(m_Folder / "Run1" / "Images" / "Run1.999999.000.tif") << "earlier";
+    m_Ui.QueueAnswer(orbisk::IDCUSTOM1 + 1);
+    document->OnExecute();
+    EXPECT_EQ(document->GetPathName(), m_Folder / "Run1" / "Run1.tst");
+    ASSERT_TRUE(Serve([&] { return document->m_bStopEnabled; }));
+    ASSERT_TRUE(Serve([&] { return !document->m_bStopEnabled && document->m_bCollectNewEnabled; }));
+    EXPECT_FALSE(fs::exists(m_Folder / "Run1" / "Images" / "Run1.999999.000.tif"));
+    EXPECT_FALSE(fs::exists(m_Folder / "Run002"));
+    EXPECT_EQ(DataLines(), 4u);
 }
 
 // Closing mid-run stops the test and joins the worker before the document
@@ -310,7 +410,8 @@ TEST_F(EndOfTestReportTest, StartANewTestRunsCollectNewOnceAfter100Ms)
     m_Ui.QueueAnswer(orbisk::IDYES);
     EXPECT_TRUE(m_Document->ShowEndOfTestReport(0));
     ASSERT_EQ(m_Ui.Questions().size(), 1u);
-    EXPECT_EQ(m_Ui.Questions()[0].text, "Test has been Successfully Completed.\n");
+    EXPECT_EQ(m_Ui.Questions()[0].text.rfind("Test has been Successfully Completed.\n\nTest Folder:\n", 0),
+              0u);
     EXPECT_EQ(m_Timers.Pending(), 1u);
     m_Timers.Advance(99);
     EXPECT_EQ(m_App.Documents().size(), 1u);

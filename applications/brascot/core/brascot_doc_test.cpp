@@ -59,6 +59,14 @@ protected:
     std::shared_ptr<CountingPortList> m_Ports;
 };
 
+TEST(FrameTitle, TheProgramThenTheActiveTestMarkedWhileItHasUnsavedChanges)
+{
+    EXPECT_EQ(FrameTitle("", false), "Torvanel");
+    EXPECT_EQ(FrameTitle("", true), "Torvanel");
+    EXPECT_EQ(FrameTitle("Run1.tst", false), "Torvanel - Run1.tst");
+    EXPECT_EQ(FrameTitle("Run1.tst", true), "Torvanel - Run1.tst*");
+}
+
 TEST_F(BrascotDocTest, AStoredTestOpensOnTheSimulatedMachine)
 {
     orbisk::ControllerSystemType = -1;

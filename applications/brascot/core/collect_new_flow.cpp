@@ -1,7 +1,6 @@
 #include "brascot/core/collect_new_flow.h"
 
 #include "brascot/core/app_dialogs.h"
-#include "brascot/core/app_windows.h"
 #include "brascot/core/brascot_app.h"
 #include "brascot/core/brascot_doc.h"
 #include "brascot/core/deferred_calls.h"
@@ -136,11 +135,7 @@ void CollectNewFlow::CreateAndOpen(NewTestModel& model)
             if (m_App.GetImageSubFolder() != 0)
                 fs::create_directories(folder / collection.m_ImagesFolderName, ignored);
             fs::create_directories(folder / collection.m_TrackingFolderName, ignored);
-            if (AppWindows* windows = m_App.Windows()) {
-                windows->ShowReviewToolbar(false);
-                windows->ShowMachineToolbar(true);
-            }
-            document->StartTestThread();
+            m_App.StartLiveTest(*document);
             Finish(document);
         },
         title);

@@ -244,6 +244,8 @@ TEST_F(CollectNewTest, AnOpenTestIsClosedAndTheProbeWaitsTwoSeconds)
 {
     ASSERT_NE(CollectNew(), nullptr);
     m_Blank = true;
+    // The next test takes the same name: the operator agrees to overwrite it.
+    m_Ui.QueueAnswer(orbisk::IDYES);
     bool ended = false;
     m_App.OnCollectNew([&](CBrascotDoc* document) {
         ended = true;

@@ -35,6 +35,11 @@ Ending EndingOf(int32_t stopReason)
     }
 }
 
+std::string Count(int64_t count, const char* what)
+{
+    return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
+}
+
 // Button-text slots of the message box: Cancel, No and Yes.
 constexpr size_t kCancelSlot = 1;
 constexpr size_t kNoSlot = 9;
@@ -42,7 +47,8 @@ constexpr size_t kYesSlot = 17;
 
 } // namespace
 
-orbisk::MessageBoxRequest EndOfTestReport(int32_t stopReason, bool unsavedChanges, const std::string& why)
+orbisk::MessageBoxRequest EndOfTestReport(int32_t stopReason, bool unsavedChanges, const RunSummary& run,
+                                          const std::string& why)
 {
     // Past the table's reasons only the run can say what ended it.
     const bool told = !why.empty() && stopReason > 8;
@@ -56,6 +62,8 @@ orbisk::MessageBoxRequest EndOfTestReport(int32_t stopReason, bool unsavedChange
         request.text +=
             "\nThis test protocol contains unsaved changes.\nProtocol and Settings can be saved by "
             "pressing Save Template.\n";
+    request.text += "\nTest Folder:\n" + run.folder.string() + "\n" + Count(run.dataRows, "Data Row") +
+                    " and " + Count(run.images, "Image") + " Written.\n";
     request.caption = "End of Test";
     request.flags =
         (unsavedChanges ? orbisk::MB_YESNOCANCEL : orbisk::MB_YESNO) | orbisk::MB_DEFBUTTON2 | ending.icon;

@@ -45,9 +45,11 @@ TEST(EndOfTestReport, TextAndIconByStopReason)
         {7, "Controller Communication Error.\nTest has been Stopped.\n", orbisk::MB_ICONERROR},
         {8, "Image Strain Tracking Error.\nTest has been Stopped.\n", orbisk::MB_ICONWARNING},
     };
+    const RunSummary run{"/data/Tissue01", 357, 177};
+    const std::string written = "\nTest Folder:\n/data/Tissue01\n357 Data Rows and 177 Images Written.\n";
     for (const auto& c : cases) {
-        const MessageBoxRequest report = EndOfTestReport(c.reason, false);
-        EXPECT_EQ(report.text, c.text) << c.reason;
+        const MessageBoxRequest report = EndOfTestReport(c.reason, false, run);
+        EXPECT_EQ(report.text, c.text + written) << c.reason;
         EXPECT_EQ(report.flags & 0xF0u, c.icon) << c.reason;
         EXPECT_EQ(report.caption, "End of Test");
         EXPECT_EQ(report.autoCloseSeconds, 0);
@@ -58,25 +60,31 @@ TEST(EndOfTestReport, TextAndIconByStopReason)
 
 TEST(EndOfTestReport, AnEndPastTheTableIsTheRunsOwnAccountAndNeverASuccess)
 {
+    const RunSummary run{"/data/T1", 12, 3};
+    const std::string written = "\nTest Folder:\n/data/T1\n12 Data Rows and 3 Images Written.\n";
     const std::string full = "Test data could not be written to T1Data.csv: No space left on device.";
-    const MessageBoxRequest disk = EndOfTestReport(9, true, full);
+    const MessageBoxRequest disk = EndOfTestReport(9, true, run, full);
     EXPECT_EQ(disk.text, "Test has been Stopped.\n" + full +
                              "\n\nThis test protocol contains unsaved changes.\nProtocol and Settings can be "
-                             "saved by pressing Save Template.\n");
+                             "saved by pressing Save Template.\n" +
+                             written);
     EXPECT_EQ(disk.flags & 0xF0u, orbisk::MB_ICONERROR);
     // The table's reasons keep their texts.
-    const MessageBoxRequest travel = EndOfTestReport(5, false, "The base would have left the rig's travel.");
-    EXPECT_EQ(travel.text, "Actuator Stroke Limit Reached.\nTest has been Stopped.\n");
-    EXPECT_EQ(EndOfTestReport(-1, false, "Test stopped by the operator.").text,
-              "Test has been Successfully Stopped.\n");
+    const MessageBoxRequest travel =
+        EndOfTestReport(5, false, run, "The base would have left the rig's travel.");
+    EXPECT_EQ(travel.text, "Actuator Stroke Limit Reached.\nTest has been Stopped.\n" + written);
+    EXPECT_EQ(EndOfTestReport(-1, false, run, "Test stopped by the operator.").text,
+              "Test has been Successfully Stopped.\n" + written);
 }
 
 TEST(EndOfTestReport, UnsavedChangesAddTheNoteAndSaveTemplate)
 {
-    const MessageBoxRequest report = EndOfTestReport(3, true);
+    const MessageBoxRequest report = EndOfTestReport(3, true, {"/data/T2", 1, 0});
     EXPECT_EQ(report.text,
               "Force Range Limit Reached.\nTest has been Stopped.\n\nThis test protocol contains unsaved "
-              "changes.\nProtocol and Settings can be saved by pressing Save Template.\n");
+              "changes.\nProtocol and Settings can be saved by pressing Save Template.\n\nTest "
+              "Folder:\n/data/T2\n1 "
+              "Data Row and 0 Images Written.\n");
     EXPECT_EQ(ButtonTexts(report), (std::vector<std::string>{"Start a New Test", "OK", "Save Template"}));
     EXPECT_EQ(orbisk::MessageBoxDefaultButtonId(report), orbisk::IDNO);
 }

@@ -243,9 +243,9 @@ void LoadCellWeightModel::UseCalculated()
 void LoadCellWeightModel::UseFactory()
 {
     if (m_Context.controller == nullptr ||
-        m_Context.ui->MessageBox(
+        m_Context.ui->MessageBox(orbisk::CautiousQuestion(
             "Applying Factory Calibration will delete previous user calibration.\nDo you want to Continue?",
-            "", orbisk::MB_YESNO | MB_ICONINFORMATION) != orbisk::IDYES)
+            orbisk::MB_YESNO | MB_ICONINFORMATION)) != orbisk::IDYES)
         return;
     const double shown = m_Factory;
     Settle([this, shown] { Apply(LoadCellFactorOfShown(*m_Context.controller, m_Axis, shown), true); });

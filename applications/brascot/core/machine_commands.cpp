@@ -301,8 +301,11 @@ bool MachineCommands::Run(int id)
 
 void MachineCommands::Post(int32_t request) const
 {
-    if (orbisk::vtController* controller = m_Document.GetController())
-        controller->PostRequest(request);
+    // A stop still to be carried out is never replaced: the operator hears
+    // that the command was not taken.
+    if (orbisk::vtController* controller = m_Document.GetController();
+        controller != nullptr && !controller->PostRequest(request))
+        m_Document.ShowStatusText("The machine is still carrying out a stop: please try again.\n");
 }
 
 int MachineCommands::Open(int id, int mode)
@@ -343,20 +346,21 @@ void MachineCommands::OnResetOrZero(bool reset)
     if (m_Biaxial == nullptr)
         return;
     const orbisk::CollectionParameters& parameters = m_Biaxial->m_Parameters;
-    std::string text;
-    std::string caption;
+    std::string warning;
+    std::string question;
     if (m_Facts.systemType == orbisk::kSystemDravix && m_Facts.subType == 1) {
         // A pressure system: its valves must be open whatever the warnings say.
-        caption = "Valves must be open to ambient air.";
-        text = reset ? "VALVES MUST BE OPEN!\nAre you sure you want to Reset Actuators now?\n"
-                     : "VALVES MUST BE OPEN!\nAre you sure you want to zero the Pressure Sensors now?\n";
+        warning = "Valves must be open to ambient air.";
+        question = reset ? "VALVES MUST BE OPEN!\nAre you sure you want to Reset Actuators now?\n"
+                         : "VALVES MUST BE OPEN!\nAre you sure you want to zero the Pressure Sensors now?\n";
     } else if (reset ? parameters.m_ResetWarning : parameters.m_ZeroWarning) {
-        caption = reset ? "Please ensure that you have no specimen mounted"
+        warning = reset ? "Please ensure that you have no specimen mounted"
                         : "Please ensure that you have no specimen mounted.";
-        text = reset ? "Are you sure you want to Reset Actuators now?\n"
-                     : "Are you sure you want to zero the load cells now?\n";
+        question = reset ? "Are you sure you want to Reset Actuators now?\n"
+                         : "Are you sure you want to zero the load cells now?\n";
     }
-    if (!text.empty() && m_App.Ui().MessageBox(text, caption, MB_YESNO | MB_ICONQUESTION) != orbisk::IDYES)
+    if (!question.empty() && m_App.Ui().MessageBox(orbisk::CautiousQuestion(
+                                 warning + "\n\n" + question, MB_YESNO | MB_ICONQUESTION)) != orbisk::IDYES)
         return;
     Post(reset ? orbisk::kCommandResetActuators : orbisk::kCommandZeroLoadCells);
 }
@@ -365,10 +369,10 @@ void MachineCommands::OnCalibratePressureSensor()
 {
     if (m_Biaxial == nullptr)
         return;
-    if (m_App.Ui().MessageBox(
+    if (m_App.Ui().MessageBox(orbisk::CautiousQuestion(
             "To calibrate the pressure sensor, ensure the \n pressure system is open to ambient "
             "air.\nWhen ready, click OK.\n",
-            "", orbisk::MB_OKCANCEL | MB_ICONWARNING) == orbisk::IDOK)
+            orbisk::MB_OKCANCEL | MB_ICONWARNING)) == orbisk::IDOK)
         Post(orbisk::kCommandZeroPressureSensor);
 }
 
@@ -392,9 +396,10 @@ void MachineCommands::OnMoveToSpecifiedSize()
     // Written so that a size that is no number counts as outside.
     const bool inside = p.m_SampleSizeX_um >= kSizeLowerBoundUm && p.m_SampleSizeX_um <= upperX &&
                         p.m_SampleSizeY_um >= kSizeLowerBoundUm && p.m_SampleSizeY_um <= upperY;
-    if (!inside && m_App.Ui().MessageBox("Are You Sure You Want to Move to Specified Size?\n",
-                                         "Specified Size Is Outside of Soft Range Limits",
-                                         MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != orbisk::IDYES)
+    if (!inside && m_App.Ui().MessageBox(orbisk::CautiousQuestion(
+                       "Specified Size Is Outside of Soft Range Limits\n\nAre You Sure You Want to Move to "
+                       "Specified Size?\n",
+                       MB_YESNO | MB_ICONQUESTION)) != orbisk::IDYES)
         return;
     Post(orbisk::kCommandMoveToSize);
 }
@@ -423,7 +428,7 @@ void MachineCommands::OnZeroPositionCalibration()
                   "to Continue?"
                 : "This Operation will Define\nThe Current Position as the Zero Size\nFor the X and "
                   "Y axes\n\nDo you want to Continue?";
-    if (m_App.Ui().MessageBox(text, "", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == orbisk::IDYES &&
+    if (m_App.Ui().MessageBox(orbisk::CautiousQuestion(text, MB_YESNO | MB_ICONWARNING)) == orbisk::IDYES &&
         m_Biaxial != nullptr)
         Post(orbisk::kCommandZeroPositions);
 }
@@ -521,9 +526,9 @@ void MachineCommands::OnAdvanced()
 
 void MachineCommands::OnMoveToCentre()
 {
-    if (m_App.Ui().MessageBox(
-            "This Operation Requires\nThe Ventrils to be Removed.\n\nDo you want to Continue?", "",
-            MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == orbisk::IDYES &&
+    if (m_App.Ui().MessageBox(orbisk::CautiousQuestion(
+            "This Operation Requires\nThe Ventrils to be Removed.\n\nDo you want to Continue?",
+            MB_YESNO | MB_ICONWARNING)) == orbisk::IDYES &&
         m_Biaxial != nullptr)
         Post(orbisk::kCommandMoveToCentre);
 }

@@ -120,50 +120,61 @@ TEST_F(MachineCommandsTest, ResetAndZeroAskAsTheMachineAndTheWarningsSay)
         bool warning;
         int command;
         int answer;
-        const char* text; // empty: no question
-        const char* caption;
+        std::string text; // empty: no question
         int32_t posted;
     };
-    const char* resetText = "Are you sure you want to Reset Actuators now?\n";
-    const char* zeroText = "Are you sure you want to zero the load cells now?\n";
-    const char* valves = "Valves must be open to ambient air.";
+    // The warning leads the question's text; the program's name is its title.
+    const std::string valves = "Valves must be open to ambient air.\n\nVALVES MUST BE OPEN!\n";
+    const std::string resetValves = valves + "Are you sure you want to Reset Actuators now?\n";
+    const std::string zeroValves = valves + "Are you sure you want to zero the Pressure Sensors now?\n";
+    const std::string reset =
+        "Please ensure that you have no specimen mounted\n\nAre you sure you want to Reset Actuators now?\n";
+    const std::string zero = "Please ensure that you have no specimen mounted.\n\nAre you sure you want to "
+                             "zero the load cells now?\n";
     const Case cases[] = {
-        {orbisk::kSystemPryllox, 0, false, ID_RESET_ACTUATORS, IDYES, "", "", 7},
-        {orbisk::kSystemPryllox, 0, false, ID_ZERO_LOAD_CELLS, IDYES, "", "", 1},
-        {orbisk::kSystemDravix, 1, false, ID_RESET_ACTUATORS, IDYES,
-         "VALVES MUST BE OPEN!\nAre you sure you want to Reset Actuators now?\n", valves, 7},
-        {orbisk::kSystemDravix, 1, false, ID_ZERO_LOAD_CELL, IDYES,
-         "VALVES MUST BE OPEN!\nAre you sure you want to zero the Pressure Sensors now?\n", valves, 1},
-        {orbisk::kSystemDravix, 2, false, ID_RESET_ACTUATORS, IDYES, "", "", 7},
-        {orbisk::kSystemTorvanel, 0, true, ID_RESET_ACTUATOR, IDYES, resetText,
-         "Please ensure that you have no specimen mounted", 7},
-        {orbisk::kSystemTorvanel, 0, true, ID_ZERO_LOAD_CELLS, IDYES, zeroText,
-         "Please ensure that you have no specimen mounted.", 1},
-        {orbisk::kSystemTorvanel, 0, true, ID_RESET_ACTUATORS, IDNO, resetText,
-         "Please ensure that you have no specimen mounted", 0},
-        {orbisk::kSystemDravix, 1, true, ID_ZERO_LOAD_CELLS, IDNO,
-         "VALVES MUST BE OPEN!\nAre you sure you want to zero the Pressure Sensors now?\n", valves, 0},
+        {orbisk::kSystemPryllox, 0, false, ID_RESET_ACTUATORS, IDYES, "", 7},
+        {orbisk::kSystemPryllox, 0, false, ID_ZERO_LOAD_CELLS, IDYES, "", 1},
+        {orbisk::kSystemDravix, 1, false, ID_RESET_ACTUATORS, IDYES, resetValves, 7},
+        {orbisk::kSystemDravix, 1, false, ID_ZERO_LOAD_CELL, IDYES, zeroValves, 1},
+        {orbisk::kSystemDravix, 2, false, ID_RESET_ACTUATORS, IDYES, "", 7},
+        {orbisk::kSystemTorvanel, 0, true, ID_RESET_ACTUATOR, IDYES, reset, 7},
+        {orbisk::kSystemTorvanel, 0, true, ID_ZERO_LOAD_CELLS, IDYES, zero, 1},
+        {orbisk::kSystemTorvanel, 0, true, ID_RESET_ACTUATORS, IDNO, reset, 0},
+        {orbisk::kSystemDravix, 1, true, ID_ZERO_LOAD_CELLS, IDNO, zeroValves, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.text) + " on system " + std::to_string(c.system));
+        SCOPED_TRACE(c.text + " on system " + std::to_string(c.system));
         Machine(2, c.system, c.subType);
         m_Collection->m_Parameters.m_ResetWarning = c.warning;
         m_Collection->m_Parameters.m_ZeroWarning = c.warning;
         const size_t asked = m_Questions.Questions().size();
-        if (*c.text != '\0')
+        if (!c.text.empty())
             m_Questions.QueueAnswer(c.answer);
         EXPECT_TRUE(m_Document.OnCommand(c.command));
         EXPECT_EQ(m_Controller->GetCommandWord(), c.posted);
         const std::vector<orbisk::MessageBoxRequest> questions = m_Questions.Questions();
-        if (*c.text == '\0') {
+        if (c.text.empty()) {
             EXPECT_EQ(questions.size(), asked);
             continue;
         }
         ASSERT_EQ(questions.size(), asked + 1);
         EXPECT_EQ(questions.back().text, c.text);
-        EXPECT_EQ(questions.back().caption, c.caption);
-        EXPECT_EQ(questions.back().flags, orbisk::MB_YESNO | orbisk::MB_ICONQUESTION);
+        EXPECT_EQ(questions.back().caption, kProgramName);
+        EXPECT_EQ(questions.back().flags, orbisk::MB_YESNO | orbisk::MB_ICONQUESTION | orbisk::MB_DEFBUTTON2);
     }
+}
+
+// A jog's stop that the loop has not carried out yet is never replaced: the
+// command that would have is not taken, and the operator reads why.
+TEST_F(MachineCommandsTest, ACommandAStopHoldsBackSaysSo)
+{
+    Machine(2, orbisk::kSystemPryllox);
+    m_Collection->m_Parameters.m_ResetWarning = false;
+    ASSERT_TRUE(m_Controller->PostJogRequest(orbisk::kCommandJog4, 0, 1, 1));
+    EXPECT_TRUE(m_Document.OnCommand(ID_RESET_ACTUATORS));
+    EXPECT_EQ(m_Controller->GetCommandWord(), orbisk::kCommandJog4);
+    EXPECT_EQ(m_Views.Status(),
+              (std::vector<std::string>{"The machine is still carrying out a stop: please try again.\n"}));
 }
 
 TEST_F(MachineCommandsTest, FactoryAccessIsReadWrittenBackAndGatesTheFactoryCommands)
@@ -225,8 +236,9 @@ TEST_F(MachineCommandsTest, PressureSensorCalibrationOnlyWithOneSensor)
     EXPECT_EQ(m_Questions.Questions()[0].text,
               "To calibrate the pressure sensor, ensure the \n pressure system "
               "is open to ambient air.\nWhen ready, click OK.\n");
-    EXPECT_EQ(m_Questions.Questions()[0].caption, "");
-    EXPECT_EQ(m_Questions.Questions()[0].flags, orbisk::MB_OKCANCEL | orbisk::MB_ICONWARNING);
+    EXPECT_EQ(m_Questions.Questions()[0].caption, kProgramName);
+    EXPECT_EQ(m_Questions.Questions()[0].flags,
+              orbisk::MB_OKCANCEL | orbisk::MB_ICONWARNING | orbisk::MB_DEFBUTTON2);
 
     gen2.m_LoadCells[0].sensorKind = orbisk::kSensorPressure;
     EXPECT_FALSE(Ui(ID_CALIBRATE_PRESSURE_SENSOR).visible) << "two sensors";
@@ -368,8 +380,9 @@ TEST_F(MachineCommandsTest, MoveToSpecifiedSizeAsksOutsideTheSoftLimits)
         m_Controller->ClearCommandWord(m_Controller->GetCommandWord());
     }
     const orbisk::MessageBoxRequest question = m_Questions.Questions().front();
-    EXPECT_EQ(question.text, "Are You Sure You Want to Move to Specified Size?\n");
-    EXPECT_EQ(question.caption, "Specified Size Is Outside of Soft Range Limits");
+    EXPECT_EQ(question.text, "Specified Size Is Outside of Soft Range Limits\n\nAre You Sure You Want to "
+                             "Move to Specified Size?\n");
+    EXPECT_EQ(question.caption, kProgramName);
     EXPECT_EQ(question.flags, orbisk::MB_YESNO | orbisk::MB_ICONQUESTION | orbisk::MB_DEFBUTTON2);
     p.m_SampleSizeX_um = 999;
     m_Questions.QueueAnswer(IDYES);
@@ -391,6 +404,7 @@ TEST_F(MachineCommandsTest, QuestionsOfTheZeroPositionTheCentreAndTheHiddenComma
         m_Questions.QueueAnswer(IDYES);
         m_Document.OnCommand(ID_ZERO_POSITION_CALIBRATION);
         EXPECT_EQ(m_Questions.Questions().back().text, text);
+        EXPECT_EQ(m_Questions.Questions().back().caption, kProgramName);
         EXPECT_EQ(m_Questions.Questions().back().flags,
                   orbisk::MB_YESNO | orbisk::MB_ICONWARNING | orbisk::MB_DEFBUTTON2);
         EXPECT_EQ(m_Controller->GetCommandWord(), orbisk::kCommandZeroPositions);
@@ -400,6 +414,8 @@ TEST_F(MachineCommandsTest, QuestionsOfTheZeroPositionTheCentreAndTheHiddenComma
     m_Document.OnCommand(ID_MOVE_TO_CENTRE);
     EXPECT_EQ(m_Questions.Questions().back().text,
               "This Operation Requires\nThe Ventrils to be Removed.\n\nDo you want to Continue?");
+    EXPECT_EQ(m_Questions.Questions().back().caption, kProgramName);
+    EXPECT_EQ(orbisk::MessageBoxDefaultButtonId(m_Questions.Questions().back()), IDNO);
     EXPECT_EQ(m_Controller->GetCommandWord(), orbisk::kCommandNone);
     m_Questions.QueueAnswer(IDYES);
     m_Document.OnCommand(ID_MOVE_TO_CENTRE);

@@ -136,8 +136,11 @@ bool NewTestModel::CheckTestFolder()
     const fs::path folder = TestFolder();
     if (!ExistsOrIsLink(folder))
         return true;
-    if (m_Ui.MessageBox("Selected Test Directory Exists.  Overwrite?", "",
-                        orbisk::MB_YESNO | orbisk::MB_ICONEXCLAMATION) != orbisk::IDYES)
+    if (m_Ui.MessageBox(
+            orbisk::CautiousQuestion("Selected Test Directory Exists.  Overwrite?\n\nOverwriting "
+                                     "deletes the earlier test in\n" +
+                                         folder.string() + "\nwith its data, images, logs and tracking sets.",
+                                     orbisk::MB_YESNO | orbisk::MB_ICONEXCLAMATION)) != orbisk::IDYES)
         return false;
     // The whole earlier test goes, its Logs, Images and Tracking too: a new
     // test never mixes with the files of an old one.

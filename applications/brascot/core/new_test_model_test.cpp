@@ -4,6 +4,7 @@
 #include "devices/device_type.h"
 #include "images/test_scratch_folder.h"
 #include "platform/headless_ui_service.h"
+#include "platform/program_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -177,8 +178,14 @@ TEST_F(NewTestModelTest, OverwritingTakesTheWholeEarlierTest)
     EXPECT_FALSE(model.Accept());
     EXPECT_TRUE(fs::exists(old / "Logs" / "Run1.log"));
     ASSERT_EQ(m_Ui.Questions().size(), 1u);
-    EXPECT_EQ(m_Ui.Questions()[0].text, "Selected Test Directory Exists.  Overwrite?");
-    EXPECT_EQ(m_Ui.Questions()[0].flags, orbisk::MB_YESNO | orbisk::MB_ICONEXCLAMATION);
+    // The warning says what goes; the safe answer is the default.
+    EXPECT_EQ(m_Ui.Questions()[0].text,
+              "Selected Test Directory Exists.  Overwrite?\n\nOverwriting deletes the "
+              "earlier test in\n" +
+                  old.string() + "\nwith its data, images, logs and tracking sets.");
+    EXPECT_EQ(m_Ui.Questions()[0].caption, orbisk::ProgramName());
+    EXPECT_EQ(m_Ui.Questions()[0].flags,
+              orbisk::MB_YESNO | orbisk::MB_ICONEXCLAMATION | orbisk::MB_DEFBUTTON2);
 
     // A removal that fails says why and keeps the dialog open.
     model.m_RemoveFolder = [](const fs::path&) { return std::make_error_code(std::errc::permission_denied); };

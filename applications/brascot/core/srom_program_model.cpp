@@ -108,9 +108,9 @@ void SromProgramModel::Program()
         warnings += "Sensor Type is undefined.\n";
     if (Number(f.systemFactor) < 1e-4 && f.sensorType != kThermistor && !f.legacy)
         warnings += "System Factor is undefined.\n";
-    if (!warnings.empty() &&
-        m_Ui.MessageBox(warnings + "\n\nWould you like to program anyway?", "",
-                        orbisk::MB_YESNO | orbisk::MB_ICONQUESTION | orbisk::MB_DEFBUTTON2) == orbisk::IDNO)
+    if (!warnings.empty() && m_Ui.MessageBox(orbisk::CautiousQuestion(
+                                 warnings + "\n\nWould you like to program anyway?",
+                                 orbisk::MB_YESNO | orbisk::MB_ICONQUESTION)) != orbisk::IDYES)
         return;
     Access([this] { DoProgram(); });
 }
@@ -177,11 +177,11 @@ void SromProgramModel::DoProgram()
 
 void SromProgramModel::EraseEeprom()
 {
-    if (m_Ui.MessageBox(
+    if (m_Ui.MessageBox(orbisk::CautiousQuestion(
             "This will permanently destroy these\nload cell control box factors\nstored on the "
             "EEPROM.\n\nA power cycle or collect new are required\nto see these changes.\n\nAre you "
             "sure?",
-            "", orbisk::MB_YESNO | orbisk::MB_ICONQUESTION | orbisk::MB_DEFBUTTON2) != orbisk::IDYES)
+            orbisk::MB_YESNO | orbisk::MB_ICONQUESTION)) != orbisk::IDYES)
         return;
     Access([this] { DoErase(); });
 }

@@ -58,8 +58,6 @@ void BrascotProgram::Start(const CBrascotApp::StartOptions& options, const std::
             m_App.OpenCommandLineFile(testFile, [](CBrascotDoc* document) {
                 if (document == nullptr)
                     QCoreApplication::exit(1);
-                else
-                    document->StartTestThread();
             });
     });
 }

@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -61,9 +62,9 @@ TEST_F(MachineCommandsUiTest, ResetAndZeroFromMenuAndToolbarReachTheLoop)
     ASSERT_NE(frame, nullptr);
     CBrascotDoc* document = m_Brascot.Open(test);
     ASSERT_NE(document, nullptr);
-    // As Collect New does: the machine toolbar, then the live test's manual control.
-    frame->ShowMachineToolbar(true);
-    document->StartTestThread();
+    // As Collect New and the command line do: the machine toolbar, then the
+    // live test's manual control.
+    m_Brascot.app.StartLiveTest(*document);
     // The loop runs once the panels have offered the machine's commands.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -80,12 +81,17 @@ TEST_F(MachineCommandsUiTest, ResetAndZeroFromMenuAndToolbarReachTheLoop)
         int id;
         bool toolbar;
         const char* question;
+        const char* confirmation;
     };
-    for (const Case& c :
-         {Case{ID_RESET_ACTUATORS, false, "Are you sure you want to Reset Actuators now?\n"},
-          Case{ID_ZERO_LOAD_CELLS, false, "Are you sure you want to zero the load cells now?\n"},
-          Case{ID_RESET_ACTUATORS, true, "Are you sure you want to Reset Actuators now?\n"},
-          Case{ID_ZERO_LOAD_CELLS, true, "Are you sure you want to zero the load cells now?\n"}}) {
+    const char* reset =
+        "Please ensure that you have no specimen mounted\n\nAre you sure you want to Reset Actuators now?\n";
+    const char* zero = "Please ensure that you have no specimen mounted.\n\nAre you sure you want to zero "
+                       "the load cells now?\n";
+    for (const Case& c : {Case{ID_RESET_ACTUATORS, false, reset, "Actuators Reset"},
+                          Case{ID_ZERO_LOAD_CELLS, false, zero, "Load Cells Zeroed"},
+                          Case{ID_RESET_ACTUATORS, true, reset, "Actuators Reset"},
+                          Case{ID_ZERO_LOAD_CELLS, true, zero, "Load Cells Zeroed"}}) {
+        frame->statusBar()->clearMessage();
         SCOPED_TRACE(std::string(c.question) + (c.toolbar ? " toolbar" : " menu"));
         const size_t asked = m_Brascot.ui.Questions().size();
         m_Brascot.ui.QueueAnswer(orbisk::IDYES);
@@ -101,8 +107,14 @@ TEST_F(MachineCommandsUiTest, ResetAndZeroFromMenuAndToolbarReachTheLoop)
         }
         ASSERT_EQ(m_Brascot.ui.Questions().size(), asked + 1);
         EXPECT_EQ(m_Brascot.ui.Questions().back().text, c.question);
+        EXPECT_EQ(m_Brascot.ui.Questions().back().caption, kProgramName);
         EXPECT_TRUE(
             QTest::qWaitFor([&] { return controller.GetCommandWord() == orbisk::kCommandNone; }, 5000));
+        // The machine says it is done.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return frame->statusBar()->currentMessage() == QString::fromLatin1(c.confirmation); },
+            5000))
+            << frame->statusBar()->currentMessage().toStdString();
     }
 
     ASSERT_TRUE(m_Brascot.CloseAll());

@@ -30,7 +30,7 @@ const char* const kMenuTextProperty = "menuText";
 CMainFrame::CMainFrame(CBrascotApp& app, QWidget* parent)
     : QMainWindow(parent), m_App(app), m_MdiArea(new QMdiArea(this)), m_Tools(this)
 {
-    setWindowTitle(QStringLiteral("Torvanel"));
+    setWindowTitle(QString::fromLatin1(kProgramName));
     setWindowIcon(ProgramIcon());
     setCentralWidget(m_MdiArea);
     // Only the message pane: the lock-key panes have no portable key state.
@@ -147,6 +147,16 @@ CommandRouter CMainFrame::Router() const
 void CMainFrame::RefreshCommands()
 {
     ApplyCommandState(Router().Refresh());
+    RefreshTitle();
+}
+
+void CMainFrame::RefreshTitle()
+{
+    CChildFrame* child = ActiveChild();
+    CBrascotDoc* document = child != nullptr ? child->Document() : nullptr;
+    setWindowTitle(QString::fromStdString(document != nullptr
+                                              ? FrameTitle(document->GetTitle(), document->IsModified())
+                                              : FrameTitle({}, false)));
 }
 
 void CMainFrame::ApplyCommandState(const CommandState& state)

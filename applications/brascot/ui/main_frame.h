@@ -57,7 +57,8 @@ public:
     QAction* Action(int id) const;
     // The review menu, until another child becomes active.
     void ShowReviewMenu();
-    // Applies the targets' command state to every action.
+    // Applies the targets' command state to every action, and the active
+    // test's title and modified mark to the window's title.
     void RefreshCommands();
     // Runs a command as its menu item, toolbar button or accelerator does.
     void RunCommand(int id);
@@ -108,6 +109,7 @@ private:
     void OnSubWindowActivated(QMdiSubWindow* window);
     void WatchMonitor();
     void ApplyCommandState(const CommandState& state);
+    void RefreshTitle();
     CommandRouter Router() const;
     void SizeToolbarButtons(QToolBar* toolbar, int buttonSize);
 

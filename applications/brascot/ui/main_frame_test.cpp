@@ -71,7 +71,9 @@ TEST(BrascotStartUp, OffscreenStartShowsTheMaximisedFrameAfterTheSplash)
     program.Start({200}, {}, [&](bool ok) { started = ok; });
     ASSERT_NE(windows.Splash(), nullptr);
     EXPECT_TRUE(windows.Splash()->isVisible());
-    EXPECT_EQ(windows.Frame(), nullptr);
+    // The main frame is made behind the splash, shown after it.
+    ASSERT_NE(windows.Frame(), nullptr);
+    EXPECT_FALSE(windows.Frame()->isVisible());
     // An early close is ignored.
     windows.Splash()->close();
     EXPECT_TRUE(windows.Splash()->isVisible());

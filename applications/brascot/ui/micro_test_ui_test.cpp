@@ -190,7 +190,7 @@ TEST_P(MicroTestUiTest, ATestRunsFromCollectNewThroughManualControlToItsReport)
 
     frame->RunCommand(ID_EXECUTE);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Report().has_value(); }, 120000));
-    EXPECT_EQ(Report()->text, "Test has been Successfully Completed.\n");
+    const std::string report = Report()->text;
     // Manual control again: the rig's commands are offered once more.
     ASSERT_TRUE(QTest::qWaitFor([&] { return document->m_bResetEnabled; }, 30000));
     frame->RefreshCommands();
@@ -235,6 +235,10 @@ TEST_P(MicroTestUiTest, ATestRunsFromCollectNewThroughManualControlToItsReport)
         ++images;
     }
     EXPECT_EQ(images, points.size() - 1);
+    // The report names the folder and counts what is in it.
+    EXPECT_EQ(report, "Test has been Successfully Completed.\n\nTest Folder:\n" + test.string() + "\n" +
+                          std::to_string(rows.size() - 1) + " Data Rows and " + std::to_string(images) +
+                          " Images Written.\n");
 }
 
 // Every data row of the test is whole, and the rig has stopped moving.
@@ -263,7 +267,11 @@ TEST_P(MicroTestUiTest, AStopEndsTheRunWithTheRigStillAndTheReportSaysSo)
     ASSERT_TRUE(frame->Action(ID_STOP)->isEnabled());
     frame->RunCommand(ID_STOP);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Report().has_value(); }, 60000));
-    EXPECT_EQ(Report()->text, "Test has been Successfully Stopped.\n");
+    EXPECT_EQ(Report()->text.rfind("Test has been Successfully Stopped.\n\nTest Folder:\n" +
+                                       (m_Folder / "Data" / "S1").string() + "\n",
+                                   0),
+              0u)
+        << Report()->text;
     ExpectStoppedWithWholeRows(document->GetSimulatedRig()->Model(), data);
 }
 

@@ -34,6 +34,8 @@ bool QtAppWindows::ShowSplash()
 {
     m_Splash = std::make_unique<controls::CSplashWnd>(SplashPicture());
     m_Splash->show();
+    // Painted now, before the rest of start-up keeps the event loop busy.
+    m_Splash->repaint();
     return true;
 }
 
@@ -47,7 +49,7 @@ bool QtAppWindows::CreateMainFrame()
 {
     m_Frame = std::make_unique<CMainFrame>(m_App);
     m_Views = std::make_unique<QtDocumentViews>(m_App, *m_Frame);
-    m_Busy = std::make_unique<controls::QtBusyRunner>(m_Frame.get(), QStringLiteral("Torvanel"),
+    m_Busy = std::make_unique<controls::QtBusyRunner>(m_Frame.get(), QString::fromLatin1(kProgramName),
                                                       controls::QtBusyRunner::CancelAnswers::WhenTheWorkEnds);
     return true;
 }

@@ -90,7 +90,9 @@ bool QtDocumentViews::OpenView(CBrascotDoc& document, int index, const orbisk::C
         if (std::find(open.begin(), open.end(), owner) != open.end())
             app->OnDocumentViewsClosed(owner);
     });
-    child->show();
+    // The blank view keeps the document's window group without showing anything.
+    if (index != kBlankView)
+        child->show();
     return true;
 }
 

@@ -120,7 +120,12 @@ TEST_F(RunTestUiTest, ATestRunsFromCollectNewToItsReportAndWritesWhatTheHeadless
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return reported(); }, 60000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return document->m_bMoveToCentreEnabled; }, 30000));
-    EXPECT_EQ(ui.Questions().back().text, "Test has been Successfully Completed.\n");
+    // The report names the folder and counts what the run wrote there.
+    EXPECT_EQ(ui.Questions().back().text.rfind("Test has been Successfully Completed.\n\nTest Folder:\n" +
+                                                   (m_Folder / "Data" / "E2E").string() + "\n",
+                                               0),
+              0u)
+        << ui.Questions().back().text;
     EXPECT_FALSE(document->m_bExecuteEnabled);
     EXPECT_TRUE(document->m_bReviewProtocolEnabled);
     EXPECT_FALSE(document->m_bStopEnabled);

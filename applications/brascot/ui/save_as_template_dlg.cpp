@@ -52,8 +52,8 @@ void CSaveAsTemplateDlg::DeleteTemplate()
     QListWidgetItem* item = m_Templates->currentItem();
     if (item == nullptr || !item->isSelected())
         return;
-    if (m_Ui.MessageBox("Are you sure you want to Delete\nThis Template?", "", orbisk::MB_YESNO) !=
-        orbisk::IDYES)
+    if (m_Ui.MessageBox(orbisk::CautiousQuestion("Are you sure you want to Delete\nThis Template?",
+                                                 orbisk::MB_YESNO)) != orbisk::IDYES)
         return;
     // A template that cannot be deleted leaves the list all the same.
     std::error_code error;

@@ -173,7 +173,12 @@ TEST_F(TestLifeCycleUiTest, StopNewTestRunToTheEndCollectNewCloseAndExitWithTheL
     m_Brascot.ui.QueueAnswer(orbisk::IDYES);
     m_Frame->RunCommand(ID_STOP);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Reports() == 1; }, kWaitMs));
-    EXPECT_EQ(m_Brascot.ui.Questions().back().text, "Test has been Successfully Stopped.\n");
+    EXPECT_EQ(
+        m_Brascot.ui.Questions().back().text.rfind("Test has been Successfully Stopped.\n\nTest Folder:\n" +
+                                                       (Data() / "Stopped").string() + "\n",
+                                                   0),
+        0u)
+        << m_Brascot.ui.Questions().back().text;
 
     // The next test replaces it and runs to its end; the report's "OK".
     CBrascotDoc* completed = ReadyTest("Completed.tst");
@@ -183,7 +188,12 @@ TEST_F(TestLifeCycleUiTest, StopNewTestRunToTheEndCollectNewCloseAndExitWithTheL
     ExpectWholeRows(Data() / "Stopped");
     m_Frame->RunCommand(ID_EXECUTE);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Reports() == 2; }, kWaitMs));
-    EXPECT_EQ(m_Brascot.ui.Questions().back().text, "Test has been Successfully Completed.\n");
+    EXPECT_EQ(
+        m_Brascot.ui.Questions().back().text.rfind("Test has been Successfully Completed.\n\nTest Folder:\n" +
+                                                       (Data() / "Completed").string() + "\n",
+                                                   0),
+        0u)
+        << m_Brascot.ui.Questions().back().text;
     // Back in manual control, the machine's commands offered again.
     ASSERT_TRUE(QTest::qWaitFor([&] { return completed->m_bMoveToCentreEnabled; }, kWaitMs));
     EXPECT_TRUE(ShowsLiveVideo(*completed));

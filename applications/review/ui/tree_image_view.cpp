@@ -423,8 +423,8 @@ void CTreeImageView::OnDelete()
     const int set = GetSelectedTrackingSetIndex();
     if (set < 0)
         return;
-    if (m_Ui.MessageBox("Are you sure you want to Delete\nThis tracking set?", "", orbisk::MB_YESNO) !=
-        orbisk::IDYES)
+    if (m_Ui.MessageBox(orbisk::CautiousQuestion("Are you sure you want to Delete\nThis tracking set?",
+                                                 orbisk::MB_YESNO)) != orbisk::IDYES)
         return;
     {
         const QSignalBlocker quiet(m_Sets);

@@ -13,6 +13,7 @@
 #include "devices/vt_virtual.h"
 #include "display/display_settings_store.h"
 #include "platform/message_log.h"
+#include "platform/ui_service.h"
 
 #include <chrono>
 #include <cmath>
@@ -231,8 +232,10 @@ int32_t CollectVeltraneBiaxial::Setup()
             invalid = true;
     }
     if (invalid && !m_StopRequested &&
-        Ui().MessageBox("Reset Actuators?\n\nActuators must be reset\nin order to function properly",
-                        "Actuator Positions Invalid", MB_YESNO | MB_ICONQUESTION) == IDYES)
+        Ui().MessageBox(
+            CautiousQuestion("Actuator Positions Invalid\n\nReset Actuators?\n\nActuators must be "
+                             "reset\nin order to function properly",
+                             MB_YESNO | MB_ICONQUESTION)) == IDYES)
         m_Controller->ResetActuators(0.0, 0.0);
 
     m_Controller->CheckLoadCellCalibration();

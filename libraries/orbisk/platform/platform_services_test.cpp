@@ -92,5 +92,35 @@ TEST(ProgramFolder, IsTheExecutablesFolderUnlessSet)
     SetProgramFolder({});
 }
 
+TEST(ProgramFolder, TheNameIsTheExecutablesUnlessSet)
+{
+    EXPECT_EQ(ProgramName(), "orbisk_platform_tests");
+    SetProgramName("Bench");
+    EXPECT_EQ(ProgramName(), "Bench");
+    SetProgramName({});
+    EXPECT_EQ(ProgramName(), "orbisk_platform_tests");
+}
+
+// A question whose Yes destroys or moves: the safe last answer is the default,
+// whatever default the caller asked for, and the program's name is the title.
+TEST(MessageBoxButtons, ACautiousQuestionDefaultsToItsLastAnswer)
+{
+    SetProgramName("Bench");
+    const std::pair<uint32_t, int> cases[] = {
+        {MB_YESNO | MB_ICONQUESTION, IDNO},
+        {MB_YESNO | MB_DEFBUTTON1, IDNO},
+        {MB_OKCANCEL | MB_ICONWARNING, IDCANCEL},
+        {MB_YESNOCANCEL, IDCANCEL},
+    };
+    for (const auto& [flags, safe] : cases) {
+        const MessageBoxRequest question = CautiousQuestion("Warning.\n\nSure?", flags);
+        EXPECT_EQ(MessageBoxDefaultButtonId(question), safe) << flags;
+        EXPECT_EQ(question.flags & 0xFF, flags & 0xFF) << "buttons and icon kept";
+        EXPECT_EQ(question.caption, "Bench");
+        EXPECT_EQ(question.text, "Warning.\n\nSure?");
+    }
+    SetProgramName({});
+}
+
 } // namespace
 } // namespace orbisk

@@ -9,6 +9,7 @@ namespace {
 std::mutex g_Mutex;
 std::filesystem::path g_Override;
 std::filesystem::path g_UserData;
+std::string g_Name;
 } // namespace
 
 std::filesystem::path ProgramFolder()
@@ -23,6 +24,23 @@ std::filesystem::path ProgramFolder()
     if (error)
         return std::filesystem::current_path(error);
     return exe.parent_path();
+}
+
+std::string ProgramName()
+{
+    {
+        std::lock_guard lock(g_Mutex);
+        if (!g_Name.empty())
+            return g_Name;
+    }
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/self/exe", error).filename().string();
+}
+
+void SetProgramName(const std::string& name)
+{
+    std::lock_guard lock(g_Mutex);
+    g_Name = name;
 }
 
 void SetProgramFolder(const std::filesystem::path& folder)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace orbisk {
 
@@ -14,5 +15,10 @@ void SetProgramFolder(const std::filesystem::path& folder);
 // until set.
 std::filesystem::path UserDataFolder();
 void SetUserDataFolder(const std::filesystem::path& folder);
+
+// The name the program shows as the title of its questions: the executable's
+// file name unless the program sets the name it goes by.
+std::string ProgramName();
+void SetProgramName(const std::string& name);
 
 } // namespace orbisk

@@ -1,5 +1,7 @@
 #include "platform/ui_service.h"
 
+#include "platform/program_folder.h"
+
 #include <algorithm>
 
 namespace orbisk {
@@ -51,6 +53,17 @@ std::vector<int> MessageBoxButtonIds(const MessageBoxRequest& request)
     default:
         return {IDOK};
     }
+}
+
+MessageBoxRequest CautiousQuestion(std::string text, uint32_t flags)
+{
+    MessageBoxRequest request;
+    request.text = std::move(text);
+    request.caption = ProgramName();
+    request.flags = flags & ~0xF00u;
+    const size_t buttons = MessageBoxButtonIds(request).size();
+    request.flags |= static_cast<uint32_t>(buttons - 1) << 8;
+    return request;
 }
 
 int MessageBoxDefaultButtonId(const MessageBoxRequest& request)

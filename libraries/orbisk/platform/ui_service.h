@@ -84,6 +84,11 @@ struct MessageBoxRequest
     int32_t backgroundColor = -1; // 0x00BBGGRR behind the message; -1 none
 };
 
+// A question whose first answer (Yes, OK) destroys data or moves the machine:
+// the text says the warning, the program's name is the title and the last
+// button (No, Cancel) is the default.
+MessageBoxRequest CautiousQuestion(std::string text, uint32_t flags);
+
 // The button ids a request shows, left to right (custom list or standard set).
 std::vector<int> MessageBoxButtonIds(const MessageBoxRequest& request);
 // The id of the default button (MB_DEFBUTTONn, falling back to the first).
