@@ -71,6 +71,17 @@ void Emulator::Stop()
 
 void Emulator::InjectFault(EmulatorFault fault, int replies)
 {
+    if (fault == EmulatorFault::Stall) {
+        // Taken between two reads: nothing sent from now on reaches the model.
+        std::lock_guard model(m_ModelMutex);
+        ApplyFault(fault, replies);
+        return;
+    }
+    ApplyFault(fault, replies);
+}
+
+void Emulator::ApplyFault(EmulatorFault fault, int replies)
+{
     std::lock_guard lock(m_FaultMutex);
     m_Fault = fault;
     m_FaultReplies = replies;
@@ -106,7 +117,7 @@ void Emulator::StartPlannedFault(bool byReply)
     if (fault == EmulatorFault::DropLink)
         DropLink();
     else
-        InjectFault(fault, -1);
+        ApplyFault(fault, -1);
 }
 
 void Emulator::DropLink()
@@ -191,9 +202,9 @@ void Emulator::Run()
         const int64_t now = orbisk::ProcessMs();
         if (ready > 0 && (pfd.revents & POLLIN) != 0) {
             char block[4096];
-            const ssize_t n = ::read(m_Pty.MasterFd(), block, sizeof block);
+            std::lock_guard lock(m_ModelMutex);
+            const ssize_t n = m_Stalled ? 0 : ::read(m_Pty.MasterFd(), block, sizeof block);
             if (n > 0) {
-                std::lock_guard lock(m_ModelMutex);
                 m_Model->LineBaudRate(m_Pty.LineBaudRate());
                 m_Model->Receive(std::string_view(block, static_cast<size_t>(n)), sink);
                 lastByteMs = now;

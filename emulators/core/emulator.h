@@ -79,6 +79,8 @@ private:
     void Emit(std::string bytes);
     // Begins a planned fault whose time or reply count has come.
     void StartPlannedFault(bool byReply);
+    // InjectFault on the emulator's own thread (under the model lock).
+    void ApplyFault(EmulatorFault fault, int replies);
     bool Flush();
 
     std::unique_ptr<DeviceModel> m_Model;
