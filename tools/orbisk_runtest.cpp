@@ -25,9 +25,9 @@
 #include "platform/message_log.h"
 #include "platform/number_text.h"
 #include "platform/program_folder.h"
+#include "signal_stopper.h"
 
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -36,10 +36,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
-#include <mutex>
-#include <pthread.h>
 #include <string>
-#include <thread>
 
 namespace fs = std::filesystem;
 using namespace orbisk;
@@ -53,7 +50,7 @@ constexpr int kExitRefused = 5;
 constexpr int kExitUsage = 64;
 // After a signal the run has this long to stop the machine and end; then the
 // program ends regardless.
-constexpr auto kStopGrace = std::chrono::seconds(10);
+constexpr auto kStopGrace = std::chrono::seconds(2);
 
 int Usage(const std::string& problem)
 {
@@ -119,74 +116,6 @@ private:
     const std::array<int, 4>* m_Markers;
 };
 
-// Ctrl-C and termination requests, taken on their own thread: each stops the
-// machine through the collection; a second one, or a run that does not end
-// within the grace period, ends the program at once.
-class SignalStopper
-{
-public:
-    SignalStopper()
-    {
-        sigemptyset(&m_Signals);
-        sigaddset(&m_Signals, SIGINT);
-        sigaddset(&m_Signals, SIGTERM);
-        pthread_sigmask(SIG_BLOCK, &m_Signals, nullptr);
-        m_Thread = std::thread([this] { Watch(); });
-    }
-    ~SignalStopper()
-    {
-        m_Finished = true;
-        m_Thread.join();
-    }
-    // The collection a signal stops; null before it is destroyed, which waits
-    // for a stop in progress.
-    void SetCollection(CollectVeltraneBiaxial* collection)
-    {
-        std::lock_guard<std::mutex> lock(m_Lock);
-        m_Collection = collection;
-    }
-    // The first signal taken; 0 when none came.
-    int Received() const { return m_Received.load(); }
-
-private:
-    void Watch()
-    {
-        std::chrono::steady_clock::time_point deadline{};
-        while (!m_Finished) {
-            const timespec wait{0, 50 * 1000 * 1000};
-            const int signal = sigtimedwait(&m_Signals, nullptr, &wait);
-            if (signal > 0) {
-                int none = 0;
-                if (!m_Received.compare_exchange_strong(none, signal)) {
-                    std::cout << "Second signal: ending at once." << std::endl;
-                    std::_Exit(128 + signal);
-                }
-                std::cout << (signal == SIGINT ? "Interrupted: stopping the machine."
-                                               : "Terminated: stopping the machine.")
-                          << std::endl;
-                std::lock_guard<std::mutex> lock(m_Lock);
-                if (m_Collection)
-                    m_Collection->Stop(signal == SIGINT ? CollectVeltraneBiaxial::kEndStoppedByOperator
-                                                        : CollectVeltraneBiaxial::kEndTerminated,
-                                       signal == SIGINT ? "Test stopped by the operator (interrupt)."
-                                                        : "Test ended: the program was asked to terminate.");
-                deadline = std::chrono::steady_clock::now() + kStopGrace;
-            }
-            if (m_Received.load() != 0 && !m_Finished && std::chrono::steady_clock::now() > deadline) {
-                std::cout << "The run did not end after the stop; ending at once." << std::endl;
-                std::_Exit(128 + m_Received.load());
-            }
-        }
-    }
-
-    sigset_t m_Signals;
-    std::atomic<bool> m_Finished{false};
-    std::atomic<int> m_Received{0};
-    std::mutex m_Lock;
-    CollectVeltraneBiaxial* m_Collection = nullptr;
-    std::thread m_Thread;
-};
-
 // "LEFT,TOP,RIGHT,BOTTOM": four whole numbers, the rectangle not empty.
 bool ParseRectangle(const std::string& text, std::array<int, 4>& edges)
 {
@@ -241,7 +170,7 @@ int main(int argc, char** argv)
         return Usage(
             "--markers takes LEFT,TOP,RIGHT,BOTTOM in pixels, left below right and top below bottom");
 
-    SignalStopper stopper;
+    SignalStopper stopper(kStopGrace);
 
     // The test folder with its "Logs" and "Images", never over an earlier test
     // unasked; overwriting removes the earlier test's files first.
@@ -326,7 +255,12 @@ int main(int argc, char** argv)
     HeadlessUiService ui(&std::cout);
     ui.SetStandingAnswer(answer == "yes" ? IDYES : IDNO);
     collection->SetUiService(&ui);
-    stopper.SetCollection(biaxial);
+    stopper.SetStop([biaxial](int signal) {
+        biaxial->Stop(signal == SIGINT ? CollectVeltraneBiaxial::kEndStoppedByOperator
+                                       : CollectVeltraneBiaxial::kEndTerminated,
+                      signal == SIGINT ? "Test stopped by the operator (interrupt)."
+                                       : "Test ended: the program was asked to terminate.");
+    });
     // A signal that came while loading stops the test before it connects.
     if (const int signal = stopper.Received())
         biaxial->Stop(signal == SIGINT ? CollectVeltraneBiaxial::kEndStoppedByOperator
@@ -349,7 +283,7 @@ int main(int argc, char** argv)
     if (writeErrors)
         std::cout << "Warning: some test data could not be written.\n";
 
-    stopper.SetCollection(nullptr);
+    stopper.SetStop({});
     collection.reset();
     const int signal = stopper.Received();
     if (!started)

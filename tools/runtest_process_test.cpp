@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "testing/test_paths.h"
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -163,84 +165,51 @@ protected:
     const fs::path& folder = m_Folder;
 };
 
-// The line each stage prints as it begins; the signal arrives in that stage.
-const char* const kStages[] = {"Connecting the machine.", "Setting up.", "Running the test."};
-
-// Every signal stops the machine and ends the program promptly with a reason,
-// whatever the stage; a test stopped before it ran leaves no folder behind.
-TEST_F(RuntestProcessTest, SignalsAtEachStageOnTheSimulatedMachine)
+enum class MachineKind
 {
-    for (const char* stage : kStages) {
-        for (const int signal : {SIGINT, SIGTERM}) {
-            SCOPED_TRACE(std::string(stage) + (signal == SIGINT ? " SIGINT" : " SIGTERM"));
-            Runtest run(Args(orbisk::test::SimulatedHardware().string()));
-            ASSERT_TRUE(run.WaitForLine(stage)) << run.Output();
-            const bool ran = std::string(stage) == "Running the test.";
-            // In the run: once it has written its first rows.
-            const fs::path data = folder / "Run1" / "Run1Data.csv";
-            for (int i = 0;
-                 ran && i < 2000 && orbisk::test::ReadFileBytes(data).find("\n1,") == std::string::npos; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            run.Signal(signal);
-            const Clock::time_point sent = Clock::now();
-            EXPECT_EQ(run.Wait(std::chrono::seconds(20)), 128 + signal) << run.Output();
-            EXPECT_LT(Clock::now() - sent, std::chrono::seconds(5)) << run.Output();
-            EXPECT_TRUE(run.WaitForLine(signal == SIGINT ? "Stop reason: Test stopped by the operator"
-                                                         : "Stop reason: Test ended: the program was asked"))
-                << run.Output();
-            if (!ran)
-                EXPECT_FALSE(fs::exists(folder / "Run1")) << run.Output();
-            else
-                EXPECT_NE(orbisk::test::ReadFileBytes(folder / "Run1" / "Logs" / "Run1_PhaseTiming.csv")
-                              .find("\n0,Unknown,0,End,"),
-                          std::string::npos);
-            fs::remove_all(folder / "Run1");
-        }
-    }
+    Simulated,
+    FirstGeneration,
+    SecondGeneration,
+};
+
+const char* NameOf(MachineKind kind)
+{
+    return kind == MachineKind::Simulated         ? "simulated"
+           : kind == MachineKind::FirstGeneration ? "gen1"
+                                                  : "gen2";
 }
 
-// On the second-generation controller the program it was sent is stopped
-// too, whichever stage the signal came in.
-TEST_F(RuntestProcessTest, SignalsAtEachStageStopTheControllersProgram)
-{
-    emulators::Emulator emulator{std::make_unique<emulators::Gen2Model>()};
-    ASSERT_TRUE(emulator.Start());
-    const auto running = [&] {
-        auto lock = emulator.LockModel();
-        return static_cast<emulators::Gen2Model&>(emulator.Model()).State().machine.ProgramRunning();
-    };
-    const fs::path hardware = folder / "Hardware.ini";
-    std::ofstream(hardware) << "BEGIN_FILE\n\tVersion 1.0\n\tCollection VeltraneBiaxial\n\nBEGIN_BLOCK\n\n"
-                               "BEGIN_DEVICES\n1\tvtGen2\t"
-                            << emulator.PortPath() << "\n";
-    for (const char* stage : kStages) {
-        SCOPED_TRACE(stage);
-        Runtest run(Args(hardware));
-        ASSERT_TRUE(run.WaitForLine(stage)) << run.Output();
-        if (std::string(stage) == "Running the test.") {
-            for (int i = 0; i < 2000 && !running(); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            ASSERT_TRUE(running()) << run.Output();
-        }
-        run.Signal(SIGINT);
-        const Clock::time_point sent = Clock::now();
-        EXPECT_EQ(run.Wait(std::chrono::seconds(20)), 128 + SIGINT) << run.Output();
-        EXPECT_LT(Clock::now() - sent, std::chrono::seconds(5)) << run.Output();
-        EXPECT_FALSE(running()) << run.Output();
-        fs::remove_all(folder / "Run1");
-    }
-}
-
-// A controller on an in-process emulator as a hardware file names it, with
-// the port list the program finds it in; a long test for it.
+// A machine as a hardware file names it: the simulated one, or a controller
+// on an in-process emulator with the port list the program finds it in; and a
+// long test for it.
 struct EmulatedController
 {
-    EmulatedController(bool firstGeneration, const fs::path& folder) : first(firstGeneration)
+    EmulatedController(MachineKind machine, const fs::path& folder)
+        : kind(machine), first(machine == MachineKind::FirstGeneration)
     {
+        longTest = folder / "Long.tmt";
+        std::ofstream(longTest)
+            << "BEGIN_CONTROLS\nSampleSizeX_um\t5000\nSampleSizeY_um\t5000\nBEGIN_MULTISET\n"
+               "Name\tXMode\tXFunction\tXUnits\tXMagnitude\tXPreloadType\tXPreloadMag\tYMode\tYFunction\t"
+               "YUnits\tYMagnitude\tYPreloadType\tYPreloadMag\tStretchDurationSec\tRecoveryDurationSec\t"
+               "HoldTimeSec\tRestTimeSec\tNumReps\tDataFreqHz\tImageFreqHz\n"
+               "Long\tDisp\tRamp\t%\t10\tNone\t0\tDisp\tRamp\t%\t0\tNone\t0\t200\t10\t0\t0\t1\t10\t0\n";
+        // One cycle of each phase, two seconds each.
+        phases = folder / "Phases.tmt";
+        std::ofstream(phases)
+            << "BEGIN_CONTROLS\nSampleSizeX_um\t5000\nSampleSizeY_um\t5000\nBEGIN_MULTISET\n"
+               "Name\tXMode\tXFunction\tXUnits\tXMagnitude\tXPreloadType\tXPreloadMag\tYMode\tYFunction\t"
+               "YUnits\tYMagnitude\tYPreloadType\tYPreloadMag\tStretchDurationSec\tRecoveryDurationSec\t"
+               "HoldTimeSec\tRestTimeSec\tNumReps\tDataFreqHz\tImageFreqHz\n"
+               "Phases\tDisp\tRamp\t%\t10\tNone\t0\tDisp\tRamp\t%\t0\tNone\t0\t2\t2\t2\t2\t1\t10\t0\n";
+        if (kind == MachineKind::Simulated) {
+            hardware = orbisk::test::SimulatedHardware();
+            started = true;
+            return;
+        }
         if (first) {
             auto model = std::make_unique<emulators::Gen1Model>();
             model->StandAt(5000.0, 5000.0);
-            model->State().machine.timeScale = 4.0;
             emulator = std::make_unique<emulators::Emulator>(std::move(model));
         } else {
             emulator = std::make_unique<emulators::Emulator>(std::make_unique<emulators::Gen2Model>());
@@ -252,25 +221,26 @@ struct EmulatedController
                "BEGIN_DEVICES\n"
             << (first ? "1\tPryllox5000\tAutoDetectCOM\tLoadcellX\t1000\t30\tLoadcellY\t1000\t30\n"
                       : "1\tvtGen2\t" + emulator->PortPath() + "\n");
-        longTest = folder / "Long.tmt";
-        std::ofstream(longTest)
-            << "BEGIN_CONTROLS\nSampleSizeX_um\t5000\nSampleSizeY_um\t5000\nBEGIN_MULTISET\n"
-               "Name\tXMode\tXFunction\tXUnits\tXMagnitude\tXPreloadType\tXPreloadMag\tYMode\tYFunction\t"
-               "YUnits\tYMagnitude\tYPreloadType\tYPreloadMag\tStretchDurationSec\tRecoveryDurationSec\t"
-               "HoldTimeSec\tRestTimeSec\tNumReps\tDataFreqHz\tImageFreqHz\n"
-               "Long\tDisp\tRamp\t%\t10\tNone\t0\tDisp\tRamp\t%\t0\tNone\t0\t200\t10\t0\t0\t1\t10\t0\n";
     }
     std::vector<std::string> Environment() const
     {
+        if (!emulator)
+            return {};
         return {"ORBISK_SERIAL_PORTS=" + emulator->PortPath() +
                 (first ? "|FTDIBUS\\VID_0403+PID_6001" : "|USB\\VID_03EB&PID_2404")};
     }
+    // The controller runs the test or moves a motor.
     bool Running()
     {
+        if (!emulator)
+            return false;
         auto lock = emulator->LockModel();
         if (first) {
-            auto& model = static_cast<emulators::Gen1Model&>(emulator->Model());
-            return model.State().machine.TableRunning();
+            const auto& machine = static_cast<emulators::Gen1Model&>(emulator->Model()).State().machine;
+            bool moving = machine.TableRunning();
+            for (const auto& motor : machine.motors)
+                moving = moving || motor.moving;
+            return moving;
         }
         return static_cast<emulators::Gen2Model&>(emulator->Model()).State().machine.ProgramRunning();
     }
@@ -282,12 +252,137 @@ struct EmulatedController
             emulator->InjectFault(fault, -1);
     }
 
+    MachineKind kind;
     bool first;
     std::unique_ptr<emulators::Emulator> emulator;
     bool started = false;
     fs::path hardware;
     fs::path longTest;
+    fs::path phases;
 };
+
+// Threads that keep the processors busy while a test lives.
+class CpuLoad
+{
+public:
+    explicit CpuLoad(unsigned threads)
+    {
+        for (unsigned i = 0; i < threads; ++i)
+            m_Threads.emplace_back([this] {
+                while (!m_Stop.load(std::memory_order_relaxed)) {
+                }
+            });
+    }
+    ~CpuLoad()
+    {
+        m_Stop = true;
+        for (std::thread& thread : m_Threads)
+            thread.join();
+    }
+
+private:
+    std::atomic<bool> m_Stop{false};
+    std::vector<std::thread> m_Threads;
+};
+
+class RuntestStopTest : public RuntestProcessTest, public ::testing::WithParamInterface<MachineKind>
+{
+};
+
+// A stop at every stage, on a machine kept busy: connecting, setting up, each
+// phase of the run, and its end. The program ends promptly whatever a driver
+// waits for, with its reason, an end row for a test that ran and whole rows;
+// the stop reaches the controller (it no longer runs the test), a second
+// generation shows no communication error for it, and a test stopped before
+// it ran leaves no folder behind.
+TEST_P(RuntestStopTest, AtEveryStage)
+{
+    const MachineKind kind = GetParam();
+    const struct
+    {
+        const char* stage; // a line the program prints, or a phase of the data
+        int signal;
+    } stops[] = {{"Connecting the machine.", SIGTERM},
+                 {"Setting up.", SIGINT},
+                 {"Stretch", SIGINT},
+                 {"Hold", SIGTERM},
+                 {"Recover", SIGINT},
+                 {"Rest", SIGINT},
+                 {"End", SIGINT}};
+    CpuLoad load(2);
+    for (const auto& stop : stops) {
+        SCOPED_TRACE(std::string(NameOf(kind)) + " " + stop.stage);
+        EmulatedController machine(kind, folder);
+        ASSERT_TRUE(machine.started);
+        std::vector<std::string> args = Args(machine.hardware);
+        args.insert(args.end(), {"--template", machine.phases.string(), "--answer", "no"});
+        Runtest run(args, machine.Environment());
+        const std::string stage = stop.stage;
+        const bool line = stage == "Connecting the machine." || stage == "Setting up.";
+        const fs::path data = folder / "Run1" / "Run1Data.csv";
+        const fs::path timing = folder / "Run1" / "Logs" / "Run1_PhaseTiming.csv";
+        if (line) {
+            ASSERT_TRUE(run.WaitForLine(stage)) << run.Output();
+        } else {
+            ASSERT_TRUE(run.WaitForLine("Running the test.")) << run.Output();
+            const std::string mark = stage == "End" ? "Unknown,0,End," : ",1-" + stage + ",";
+            const fs::path& file = stage == "End" ? timing : data;
+            for (int i = 0; i < 12000 && orbisk::test::ReadFileBytes(file).find(mark) == std::string::npos;
+                 ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            ASSERT_NE(orbisk::test::ReadFileBytes(file).find(mark), std::string::npos) << run.Output();
+        }
+        run.Signal(stop.signal);
+        const Clock::time_point sent = Clock::now();
+        const int code = run.Wait(std::chrono::seconds(60));
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count();
+        std::cout << NameOf(kind) << ", " << stage << ": the program ended " << ms
+                  << " ms after the signal\n";
+        // At its end the test may have finished before the signal came.
+        if (stage == "End" && code == 0)
+            EXPECT_TRUE(run.WaitForLine("End code: 0")) << run.Output();
+        else
+            EXPECT_EQ(code, 128 + stop.signal) << run.Output();
+        EXPECT_LT(ms, 10000) << run.Output();
+        EXPECT_TRUE(run.WaitForLine("Stop reason: ")) << run.Output();
+        EXPECT_EQ(run.Output().find("Communication Error"), std::string::npos) << run.Output();
+        EXPECT_EQ(run.Output().find("ending at once"), std::string::npos) << run.Output();
+        for (int i = 0; i < 1000 && machine.Running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_FALSE(machine.Running()) << run.Output();
+        if (line) {
+            EXPECT_FALSE(fs::exists(folder / "Run1")) << run.Output();
+        } else {
+            EXPECT_NE(orbisk::test::ReadFileBytes(timing).find("\n0,Unknown,0,End,"), std::string::npos);
+            std::istringstream rows(orbisk::test::ReadFileBytes(data));
+            std::string header;
+            std::getline(rows, header);
+            for (std::string row; std::getline(rows, row);)
+                EXPECT_EQ(std::count(row.begin(), row.end(), ','),
+                          std::count(header.begin(), header.end(), ','))
+                    << row;
+        }
+        fs::remove_all(folder / "Run1");
+    }
+}
+
+// A second signal while the first one's stop is under way ends the program at once.
+TEST_F(RuntestProcessTest, ASecondSignalEndsTheProgramAtOnce)
+{
+    Runtest run(Args(orbisk::test::SimulatedHardware().string()));
+    ASSERT_TRUE(run.WaitForLine("Running the test.")) << run.Output();
+    run.Signal(SIGINT);
+    run.Signal(SIGTERM);
+    EXPECT_EQ(run.Wait(std::chrono::seconds(20)), 128 + SIGTERM) << run.Output();
+    EXPECT_TRUE(run.WaitForLine("Second signal: ending at once.")) << run.Output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, RuntestStopTest,
+                         ::testing::Values(MachineKind::Simulated, MachineKind::FirstGeneration,
+                                           MachineKind::SecondGeneration),
+                         [](const ::testing::TestParamInfo<MachineKind>& info) {
+                             return NameOf(info.param);
+                         });
 
 // The program as the operator runs it on each controller, with the
 // machine's 20 s reply time-out: a link that drops, falls silent or sends
@@ -305,7 +400,8 @@ TEST_F(RuntestProcessTest, LinkFaultsEndTheTestPromptly)
     for (const bool first : {true, false}) {
         for (const auto& f : faults) {
             SCOPED_TRACE(std::string(first ? "gen1 " : "gen2 ") + f.text);
-            EmulatedController controller(first, folder);
+            EmulatedController controller(
+                first ? MachineKind::FirstGeneration : MachineKind::SecondGeneration, folder);
             ASSERT_TRUE(controller.started);
             std::vector<std::string> args = Args(controller.hardware);
             args.insert(args.end(), {"--template", controller.longTest.string(), "--answer", "no"});
@@ -338,7 +434,8 @@ TEST_F(RuntestProcessTest, ASignalAfterTheLinkFellSilentEndsTheProgram)
 {
     for (const bool first : {true, false}) {
         SCOPED_TRACE(first ? "gen1" : "gen2");
-        EmulatedController controller(first, folder);
+        EmulatedController controller(first ? MachineKind::FirstGeneration : MachineKind::SecondGeneration,
+                                      folder);
         ASSERT_TRUE(controller.started);
         std::vector<std::string> args = Args(controller.hardware);
         args.insert(args.end(), {"--template", controller.longTest.string(), "--answer", "no"});

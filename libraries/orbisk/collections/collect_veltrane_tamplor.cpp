@@ -372,7 +372,7 @@ void CollectVeltraneTamplor::Stop()
     m_AbortRequested = true;
     m_ManualRequest.word = MicroManualRequest::kEndManualControl;
     for (const auto& [id, device] : m_Devices)
-        device->BoundReplyWaits(vtController::kRunReplyTimeoutMs);
+        device->BoundWaitsForStop(vtController::kRunReplyTimeoutMs);
     {
         std::lock_guard<std::mutex> lock(m_JoyControlLock);
         if (m_JoyControl)

@@ -44,6 +44,12 @@ std::ostream* Device::DeviceLog()
     return m_Logging && m_DeviceLog.is_open() ? &m_DeviceLog : nullptr;
 }
 
+void Device::BoundWaitsForStop(int ms)
+{
+    m_Serial.SetFailFast(true);
+    m_Serial.BoundWaits(ms);
+}
+
 void Device::SetRunLink(bool running)
 {
     // A link that failed in the run waits no more until it is opened again:

@@ -166,6 +166,8 @@ int Serial::Open(const std::string& portName, const SerialSettings& settings)
     m_PortName = portName;
     m_LastFailure = SerialFault::None;
     m_Fault = SerialFault::None;
+    m_FailFast = false;
+    m_WaitBoundMs = 0;
     m_Open = true;
     MessageLog::GetInstance()->Write(
         FormatC("Serial port %s\n\tsuccessfully reconfigured.\n", portName.c_str()));

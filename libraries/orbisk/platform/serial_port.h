@@ -100,7 +100,8 @@ public:
 
     // In a run: the link's first failure is its fault, and once it has a
     // fault no operation waits for the peer (lines are still written, for the
-    // device may hear them; reads fail at once). Any thread.
+    // device may hear them; reads fail at once). Any thread. Opening the link
+    // turns it off, and lifts a bound on the waits.
     void SetFailFast(bool on) { m_FailFast = on; }
     bool IsFailFast() const { return m_FailFast.load(); }
 

@@ -1,0 +1,69 @@
+#include "signal_stopper.h"
+
+#include <cstdlib>
+#include <iostream>
+
+#include <pthread.h>
+
+SignalStopper::SignalStopper(std::chrono::milliseconds grace) : m_Grace(grace)
+{
+    sigemptyset(&m_Signals);
+    sigaddset(&m_Signals, SIGINT);
+    sigaddset(&m_Signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &m_Signals, nullptr);
+    m_Watcher = std::thread([this] { Watch(); });
+}
+
+SignalStopper::~SignalStopper()
+{
+    m_Finished = true;
+    m_Watcher.join();
+    if (m_Stopping.joinable())
+        m_Stopping.join();
+}
+
+void SignalStopper::SetStop(Stop stop)
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_Stop = std::move(stop);
+}
+
+void SignalStopper::SetLastWords(std::function<void()> lastWords)
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_LastWords = std::move(lastWords);
+}
+
+void SignalStopper::EndAtOnce(const char* why, int signal)
+{
+    std::cout << why << std::endl;
+    // Not under the lock: a stop in progress holds it.
+    if (m_LastWords)
+        m_LastWords();
+    std::_Exit(128 + signal);
+}
+
+void SignalStopper::Watch()
+{
+    std::chrono::steady_clock::time_point deadline{};
+    while (!m_Finished) {
+        const timespec wait{0, 50 * 1000 * 1000};
+        const int signal = sigtimedwait(&m_Signals, nullptr, &wait);
+        if (signal > 0) {
+            int none = 0;
+            if (!m_Received.compare_exchange_strong(none, signal))
+                EndAtOnce("Second signal: ending at once.", signal);
+            std::cout << (signal == SIGINT ? "Interrupted: stopping the machine."
+                                           : "Terminated: stopping the machine.")
+                      << std::endl;
+            deadline = std::chrono::steady_clock::now() + m_Grace;
+            m_Stopping = std::thread([this, signal] {
+                std::lock_guard<std::mutex> lock(m_Lock);
+                if (m_Stop)
+                    m_Stop(signal);
+            });
+        }
+        if (m_Received.load() != 0 && !m_Finished && std::chrono::steady_clock::now() > deadline)
+            EndAtOnce("The program did not end after the stop; ending at once.", m_Received.load());
+    }
+}

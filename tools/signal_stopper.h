@@ -1,0 +1,46 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+// Ctrl-C and termination requests of a headless driver, taken on a thread of
+// their own (SIGINT and SIGTERM are blocked in every thread made after it).
+// The first one calls the stop on a thread of its own, so that a second
+// signal still ends the program at once, as does a program that has not
+// ended within the grace after the first.
+class SignalStopper
+{
+public:
+    using Stop = std::function<void(int signal)>;
+
+    explicit SignalStopper(std::chrono::milliseconds grace);
+    ~SignalStopper();
+    SignalStopper(const SignalStopper&) = delete;
+    SignalStopper& operator=(const SignalStopper&) = delete;
+
+    // What a signal does; set an empty one before what it uses goes, which
+    // waits for a stop in progress.
+    void SetStop(Stop stop);
+    // Done just before the program ends at once (scratch files removed).
+    void SetLastWords(std::function<void()> lastWords);
+    // The first signal taken; 0 when none came.
+    int Received() const { return m_Received.load(); }
+
+private:
+    void Watch();
+    [[noreturn]] void EndAtOnce(const char* why, int signal);
+
+    const std::chrono::milliseconds m_Grace;
+    sigset_t m_Signals;
+    std::atomic<bool> m_Finished{false};
+    std::atomic<int> m_Received{0};
+    std::mutex m_Lock; // the stop and the last words
+    Stop m_Stop;
+    std::function<void()> m_LastWords;
+    std::thread m_Stopping;
+    std::thread m_Watcher;
+};
