@@ -113,6 +113,37 @@ protected:
         }
         return running;
     }
+    // Lines or frames the controller has received so far.
+    size_t Received()
+    {
+        size_t count = 0;
+        if (FirstGeneration())
+            Gen1([&](emulators::Gen1Model& m) { count = m.State().lines.size(); });
+        else
+            Gen2([&](emulators::Gen2Model& m) { count = m.State().frames.size(); });
+        return count;
+    }
+    // Whether the controller received its stop since `from`: the first
+    // generation's halt of the X axis, the second's stop of all motion.
+    bool StopReceivedSince(size_t from)
+    {
+        bool found = false;
+        if (FirstGeneration()) {
+            Gen1([&](emulators::Gen1Model& m) {
+                const auto& lines = m.State().lines;
+                for (size_t i = from; i < lines.size(); ++i)
+                    found = found || lines[i] == "0m 0";
+            });
+        } else {
+            Gen2([&](emulators::Gen2Model& m) {
+                const auto& frames = m.State().frames;
+                for (size_t i = from; i < frames.size(); ++i)
+                    found = found ||
+                            (frames[i].kind == emulators::Gen2Frame::Kind::Command && frames[i].code == '@');
+            });
+        }
+        return found;
+    }
 };
 
 // The fault ends the run promptly, not after the link's time-out: the stop
@@ -164,6 +195,39 @@ TEST_P(BiaxialLinkFaultTest, EndsTheRunPromptlyWithItsReason)
         for (int i = 0; i < 1000 && MachineRunning(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         EXPECT_FALSE(MachineRunning());
+    }
+}
+
+// A stop during the set-up, while the manual-control loop waits on a link
+// that has just failed, is heard at once: the set-up ends long before the
+// link's 20 s reply time-out, and the stop is written wherever the link
+// still takes it.
+TEST_P(BiaxialLinkFaultTest, AStopInTheSetUpIsHeardWhateverTheLinkDoes)
+{
+    const LinkFaultCase& c = GetParam();
+    ASSERT_EQ(collection.Initialize(), 1);
+    int32_t setUp = 0;
+    std::thread setup([&] { setUp = collection.Setup(); });
+    // The loop polls the controller twice a second.
+    const size_t polled = Received();
+    for (int i = 0; i < 4000 && Received() < polled + 4; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (c.fault == EmulatorFault::DropLink)
+        emulator.DropLink();
+    else
+        emulator.InjectFault(c.fault, -1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600)); // a poll waits on the link
+    const size_t before = Received();
+    const SteadyTime::time_point stopped = SteadyTime::now();
+    collection.Stop();
+    setup.join();
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(SteadyTime::now() - stopped).count();
+    std::cout << CaseName({c, 0}) << ": the set-up ended " << ms << " ms after the stop\n";
+    EXPECT_LT(ms, 10000);
+    EXPECT_EQ(setUp, -1);
+    if (c.fault != EmulatorFault::DropLink) {
+        EXPECT_TRUE(StopReceivedSince(before));
     }
 }
 
