@@ -441,7 +441,7 @@ void CollectVeltraneBiaxial::StopMotion(bool fromTick)
     // No reply of the stop, nor one a driver is waiting for now, is waited
     // for long: the stop reaches the controller whatever its link does.
     if (controller)
-        controller->BoundWaitsForStop(vtController::kRunReplyTimeoutMs);
+        controller->BoundWaitsForStop();
     // From another thread the motors stop first, whatever a tick in progress
     // is doing; the tick sees the stop and streams nothing more.
     if (controller && !fromTick)
@@ -502,7 +502,7 @@ void CollectVeltraneBiaxial::Stop(int32_t endCode, const std::string& reason)
     // tick) ends promptly, and the stop waits on no dead link. (The devices
     // live as long as the collection; their links take this from any thread.)
     for (const auto& [id, device] : m_Devices)
-        device->BoundWaitsForStop(vtController::kRunReplyTimeoutMs);
+        device->BoundWaitsForStop();
     if (vtController* controller = m_StoppableController.load())
         controller->m_Abort = true; // a measurement or reset of the set-up in progress
     {

@@ -372,7 +372,7 @@ void CollectVeltraneTamplor::Stop()
     m_AbortRequested = true;
     m_ManualRequest.word = MicroManualRequest::kEndManualControl;
     for (const auto& [id, device] : m_Devices)
-        device->BoundWaitsForStop(vtController::kRunReplyTimeoutMs);
+        device->BoundWaitsForStop();
     {
         std::lock_guard<std::mutex> lock(m_JoyControlLock);
         if (m_JoyControl)

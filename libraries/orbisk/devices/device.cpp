@@ -44,10 +44,10 @@ std::ostream* Device::DeviceLog()
     return m_Logging && m_DeviceLog.is_open() ? &m_DeviceLog : nullptr;
 }
 
-void Device::BoundWaitsForStop(int ms)
+void Device::BoundWaitsForStop()
 {
     m_Serial.SetFailFast(true);
-    m_Serial.BoundWaits(ms);
+    m_Serial.BoundWaits(kStopReplyTimeoutMs);
 }
 
 void Device::SetRunLink(bool running)

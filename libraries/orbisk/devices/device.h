@@ -85,12 +85,14 @@ public:
     void ClearLinkFault() { m_Serial.ClearFault(); }
     // "<type name> on <port>: <fault>"; empty while the link has none.
     std::string LinkFaultText() const;
+    // The longest wait for a reply in a stop.
+    static constexpr int kStopReplyTimeoutMs = 500;
     // For a stop, from any thread: every wait for the device from now on, the
-    // one in progress included, ends within `ms`, and once the link fails
-    // nothing more waits on it; the stop is heard whatever the driver was
-    // waiting for, and a dead link holds it no longer than one wait.
-    // SetRunLink(false) lifts the bound.
-    void BoundWaitsForStop(int ms);
+    // one in progress included, ends within kStopReplyTimeoutMs, and once the
+    // link fails nothing more waits on it; the stop is heard whatever the
+    // driver was waiting for, and a dead link holds it no longer than one
+    // wait. SetRunLink(false), or opening the link, lifts the bound.
+    void BoundWaitsForStop();
     // On while a run uses the device: its link's first failure is its fault,
     // after which nothing waits on it (Serial::SetFailFast) until it is
     // opened again; controllers also wait for replies only briefly. Off lifts

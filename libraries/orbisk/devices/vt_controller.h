@@ -72,10 +72,10 @@ public:
     virtual int GetTemperature(float& temperature) = 0;
     virtual int ApplyMotionSettings(int flag) = 0;
     virtual void RunMotors(int flag) = 0;
-    // The longest wait for a reply byte while a run reads the controller, and
-    // in a stop: a silent link then ends a run, and a stop reaches the
-    // controller, well inside half a second.
-    static constexpr int kRunReplyTimeoutMs = 250;
+    // The longest wait for a reply byte while a run reads the controller: a
+    // silent link ends the run within a second, and a reply that a busy
+    // computer delays a little does not.
+    static constexpr int kRunReplyTimeoutMs = kStopReplyTimeoutMs;
     virtual int StopAllMotors() = 0;
     virtual int ResetAll() = 0;
     // The raw count that corresponds to the load on the axis.

@@ -14,6 +14,13 @@ std::string Gen2Command(char code, std::string_view arguments)
 
 int Gen2Link::ShowCommunicationError()
 {
+    // In a stop the waits are cut short: a reply the stop did not wait for is
+    // no fault of the controller's to power-cycle it for.
+    if (m_Serial.WaitBoundMs() > 0) {
+        MessageLog::GetInstance()->Write(
+            "The controller's reply did not come in the time a stop waits for it.\n", true);
+        return 1;
+    }
     const std::string text =
         "Communication Error.\n\nPlease power cycle veltrane device\nand exit and restart this software.";
     MessageLog::GetInstance()->Write(text + "\n", true);

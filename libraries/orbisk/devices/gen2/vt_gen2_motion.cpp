@@ -506,7 +506,7 @@ int vtGen2::StopAllMotors()
     if (m_Link.Error() != 0) {
         if (m_StopSentAfterFailure.exchange(true))
             return -1;
-        return m_Link.SendAfterFailure(Gen2Command('@'), kRunReplyTimeoutMs);
+        return m_Link.SendAfterFailure(Gen2Command('@'), kStopReplyTimeoutMs);
     }
     const int result = Send('@');
     Sleep(200);
