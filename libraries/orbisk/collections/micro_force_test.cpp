@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -49,7 +50,10 @@ protected:
         if constexpr (requires(Rig & rig) { rig.OffsetSensor(1.0); })
             Rig::OffsetSensor(mm);
     }
-    // Every reported force is the rig's own, from the first row on.
+    // Every reported force is the rig's own, from the first row on. The rig
+    // is read when a row is reported, and a row's sample is taken after the
+    // row before it was reported: while the base moves, the force sampled
+    // lies between the rig's at those two reports.
     void ExpectForcesOfTheRig()
     {
         std::lock_guard<std::mutex> lock(this->reportLock);
@@ -57,7 +61,13 @@ protected:
         EXPECT_NEAR(this->forces.front().first, 0.0, kForceQuantumUn);
         for (size_t i = 0; i < this->forces.size(); ++i) {
             const auto [reported, real] = this->forces[i];
-            EXPECT_NEAR(reported, real, std::max(0.05 * std::fabs(real), 2 * kForceQuantumUn)) << "row " << i;
+            const double before = i == 0 ? real : this->forces[i - 1].second;
+            const double low = std::min(before, real);
+            const double high = std::max(before, real);
+            const double tolerance =
+                std::max(0.05 * std::max(std::fabs(low), std::fabs(high)), 2 * kForceQuantumUn);
+            EXPECT_GE(reported, low - tolerance) << "row " << i;
+            EXPECT_LE(reported, high + tolerance) << "row " << i;
         }
     }
     // 2000 uN within 200 uN: every force on the way is the rig's, and the
