@@ -49,8 +49,10 @@ constexpr int kExitLoad = 4;
 constexpr int kExitRefused = 5;
 constexpr int kExitUsage = 64;
 // After a signal the run has this long to stop the machine and end; then the
-// program ends regardless.
-constexpr auto kStopGrace = std::chrono::seconds(2);
+// program ends regardless. The stop itself ends it within a second or so: the
+// bound only ends a stop that hangs, and leaves a busy computer's orderly end
+// (closing the files, the report) room to finish.
+constexpr auto kStopGrace = std::chrono::seconds(5);
 
 int Usage(const std::string& problem)
 {

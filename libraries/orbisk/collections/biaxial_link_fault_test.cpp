@@ -227,6 +227,9 @@ TEST_P(BiaxialLinkFaultTest, AStopInTheSetUpIsHeardWhateverTheLinkDoes)
     EXPECT_LT(ms, 10000);
     EXPECT_EQ(setUp, -1);
     if (c.fault != EmulatorFault::DropLink) {
+        // The stop was written; the emulator reads it on its own thread.
+        for (int i = 0; i < 6000 && !StopReceivedSince(before); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         EXPECT_TRUE(StopReceivedSince(before));
     }
 }
