@@ -1,5 +1,7 @@
 #include "review/image_data_samples.h"
 
+#include "platform/checked_integer.h"
+#include "platform/message_log.h"
 #include "platform/number_text.h"
 #include "review/comma_fields.h"
 #include "review/text_file_lines.h"
@@ -60,9 +62,9 @@ struct Column
 
 } // namespace
 
-int ImageDataTimeKey(double seconds)
+std::optional<int> ImageDataTimeKey(double seconds)
 {
-    return static_cast<int>(std::floor(seconds * 10.0 + 0.5));
+    return orbisk::CheckedInteger<int>(seconds * 10.0, orbisk::Rounding::HalfUp);
 }
 
 bool ImageDataSamples::ReadDataTable(const std::filesystem::path& path)
@@ -83,6 +85,7 @@ bool ImageDataSamples::ReadDataTable(const std::filesystem::path& path)
                 columns[known.field] = {static_cast<int>(i), known.wholeNumber};
         }
     }
+    size_t refused = 0;
     while (ReadTextLine(file, line)) {
         if (line.empty())
             continue;
@@ -101,15 +104,26 @@ bool ImageDataSamples::ReadDataTable(const std::filesystem::path& path)
         sample.forceY = value(kForceY);
         sample.sizeX = value(kSizeX);
         sample.sizeY = value(kSizeY);
-        sample.timeKey = ImageDataTimeKey(sample.time);
+        const std::optional<int> key = ImageDataTimeKey(sample.time);
+        if (!key) {
+            ++refused;
+            continue;
+        }
+        sample.timeKey = *key;
         m_Samples.emplace(sample.timeKey, sample); // the first line of a tenth stays
     }
+    if (refused > 0)
+        orbisk::MessageLog::GetInstance()->Printf("%s: %zu lines left out, their time is no test time\n",
+                                                  path.string().c_str(), refused);
     return true;
 }
 
 const ImageDataSample* ImageDataSamples::Find(double seconds) const
 {
-    const auto found = m_Samples.find(ImageDataTimeKey(seconds));
+    const std::optional<int> key = ImageDataTimeKey(seconds);
+    if (!key)
+        return nullptr;
+    const auto found = m_Samples.find(*key);
     return found == m_Samples.end() ? nullptr : &found->second;
 }
 

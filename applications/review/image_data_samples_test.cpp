@@ -1,9 +1,11 @@
 #include "review/image_data_samples.h"
 
 #include "images/test_scratch_folder.h"
+#include "testing/log_capture.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 namespace review {
@@ -78,11 +80,30 @@ TEST_F(ImageDataSamplesTest, MissingFileKeepsTheSamples)
     EXPECT_EQ(samples.GetSamples().size(), 1u);
 }
 
+TEST_F(ImageDataSamplesTest, LinesWithoutATestTimeAreLeftOutAndCounted)
+{
+    orbisk::test::LogCapture log;
+    const ImageDataSamples samples = Read("Time_S,XForce_mN\n"
+                                          "3e9,1\n"
+                                          "nan,2\n"
+                                          "-inf,3\n"
+                                          "0.5,4\n"
+                                          "214748364.7,5\n");
+    ASSERT_EQ(samples.GetSamples().size(), 2u);
+    EXPECT_DOUBLE_EQ(samples.Find(0.5)->forceX, 4);
+    EXPECT_DOUBLE_EQ(samples.Find(214748364.7)->forceX, 5); // the last key an int holds
+    EXPECT_EQ(log.Count("3 lines left out, their time is no test time"), 1u) << log.Text();
+    // An image whose time has no key has no sample: its forces stay empty.
+    for (double seconds : {1e10, 3e9, std::nan(""), -1e300})
+        EXPECT_EQ(samples.Find(seconds), nullptr) << seconds;
+}
+
 TEST(ImageDataTimeKeyTest, RoundsToTheNearestTenth)
 {
     EXPECT_EQ(ImageDataTimeKey(12.34), 123);
     EXPECT_EQ(ImageDataTimeKey(12.35), 124);
     EXPECT_EQ(ImageDataTimeKey(0), 0);
+    EXPECT_EQ(ImageDataTimeKey(214748364.8), std::nullopt);
 }
 
 TEST(StretchRatioTest, SizesOfTwoSamples)

@@ -1,5 +1,6 @@
 #include "review/image_record.h"
 
+#include "platform/checked_integer.h"
 #include "platform/number_text.h"
 #include "review/folder_files.h"
 
@@ -57,10 +58,14 @@ ImageRecord ImageRecord::FromPath(const std::filesystem::path& path, std::string
         }
     } else {
         double seconds = 0;
-        if (orbisk::ParseDouble(stamp, seconds)) {
+        // Rounded, not truncated: 12.345 s is 12345 ms although 12.345 × 1000 is 12344.99….
+        const std::optional<int64_t> ms =
+            orbisk::ParseDouble(stamp, seconds)
+                ? orbisk::CheckedInteger<int64_t>(seconds * 1000.0, orbisk::Rounding::HalfAway)
+                : std::nullopt;
+        if (ms) {
             record.time = seconds;
-            // Rounded, not truncated: 12.345 s is 12345 ms although 12.345 × 1000 is 12344.99….
-            record.timeMs = std::llround(seconds * 1000.0);
+            record.timeMs = *ms;
         }
     }
     return record;
@@ -79,7 +84,12 @@ void ImageRecord::ParseFileName(std::string_view name)
         time = third == std::string_view::npos ? orbisk::LeadingDouble(name)
                                                : orbisk::LeadingDouble(name.substr(third + 1));
     }
-    timeMs = std::llround(time * 1000.0);
+    // A time beyond the milliseconds an int64 holds is no time.
+    const std::optional<int64_t> ms =
+        orbisk::CheckedInteger<int64_t>(time * 1000.0, orbisk::Rounding::HalfAway);
+    if (!ms)
+        time = -1;
+    timeMs = ms.value_or(-1);
 }
 
 std::vector<ImageRecord> BuildImageList(const std::filesystem::path& folder, std::string_view testName)

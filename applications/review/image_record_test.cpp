@@ -33,6 +33,20 @@ TEST(ImageRecordTest, TimesOfBothNameForms)
     }
 }
 
+TEST(ImageRecordTest, AStampBeyondTheMillisecondsHasNoTime)
+{
+    ImageRecord r = ImageRecord::FromPath("/tests/x/Run1.1.5e300.jpg", "Run1");
+    EXPECT_EQ(r.time, -1);
+    EXPECT_EQ(r.timeMs, -1);
+    // An imported image's name: 1e10 s still has its milliseconds, 1e300 s has none.
+    r.ParseFileName("x.10000000000.000.jpg");
+    EXPECT_DOUBLE_EQ(r.time, 1e10);
+    EXPECT_EQ(r.timeMs, 10000000000000);
+    r.ParseFileName("x.1e300.000.jpg");
+    EXPECT_EQ(r.time, -1);
+    EXPECT_EQ(r.timeMs, -1);
+}
+
 TEST(ImageRecordTest, ListsTheTestsImagesOnly)
 {
     const std::vector<ImageRecord> run1 =

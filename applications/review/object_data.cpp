@@ -1,5 +1,6 @@
 #include "review/object_data.h"
 
+#include "platform/checked_integer.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
 #include "platform/ui_service.h"
@@ -332,9 +333,10 @@ void objectdata::UpdateCentroids()
                 y += p->m_Y;
             }
         }
+        // Coordinates are read within 1e8 (kMaxCoordinate): their mean fits.
         const double n = static_cast<double>(poly.m_Corners.size());
-        poly.m_CentroidX = static_cast<int32_t>(x / n);
-        poly.m_CentroidY = static_cast<int32_t>(y / n);
+        poly.m_CentroidX = orbisk::CheckedInteger<int32_t>(x / n).value_or(0);
+        poly.m_CentroidY = orbisk::CheckedInteger<int32_t>(y / n).value_or(0);
     }
 }
 

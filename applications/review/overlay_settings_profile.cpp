@@ -1,6 +1,7 @@
 #include "review/overlay_settings_profile.h"
 
 #include "display/image_view_settings.h"
+#include "platform/checked_integer.h"
 #include "platform/number_text.h"
 #include "platform/settings_store.h"
 
@@ -51,8 +52,11 @@ void WriteStrainSettings(const orbisk::CImageViewSettings& s, orbisk::SettingsSt
     Flag(profile, "m_polyDataShowContour", s.m_polyDataShowContour);
     Fixed(profile, "m_ContourValMin", s.m_ContourValMin);
     Fixed(profile, "m_ContourValMax", s.m_ContourValMax);
-    profile.SetInt(kSection, "m_ContourWavelengthMin", static_cast<int>(s.m_ContourWavelengthMin));
-    profile.SetInt(kSection, "m_ContourWavelengthMax", static_cast<int>(s.m_ContourWavelengthMax));
+    // A wavelength no int holds is not written: the profile keeps the one before.
+    for (const auto& [key, wavelength] : {std::pair{"m_ContourWavelengthMin", s.m_ContourWavelengthMin},
+                                          std::pair{"m_ContourWavelengthMax", s.m_ContourWavelengthMax}})
+        if (const std::optional<int> value = orbisk::CheckedInteger<int>(wavelength))
+            profile.SetInt(kSection, key, *value);
     Flag(profile, "m_ContourAutoMinMax", s.m_ContourAutoMinMax);
 }
 

@@ -1,6 +1,7 @@
 #include "review/strain_overlay.h"
 
 #include "display/image_view_settings.h"
+#include "platform/checked_integer.h"
 #include "platform/number_text.h"
 
 #include <algorithm>
@@ -41,15 +42,17 @@ int Wavelength(double value, const orbisk::CImageViewSettings& s)
     if (std::isnan(scaled))
         scaled = w0;
     scaled = std::clamp(scaled, std::min(w0, w1) - 1, std::max(w0, w1) + 1);
-    int h = static_cast<int>(scaled);
+    // Wavelength settings beyond an int give no colour: 0 nm is drawn black.
+    const auto whole = [](double nm) { return orbisk::CheckedInteger<int>(nm).value_or(0); };
+    int h = whole(scaled);
     if (h < w0)
-        h = static_cast<int>(w0);
+        h = whole(w0);
     if (h >= w1)
-        h = static_cast<int>(w1 - 1);
+        h = whole(w1 - 1);
     const int n = s.m_ContourNumIncrements;
     if (s.m_ContourUseNumIncrements && n >= 2) {
         const double span = std::abs(w1 - w0);
-        h = static_cast<int>(std::floor((h - w0) / (span / n)) * span / (n - 1) + w0);
+        h = whole(std::floor((h - w0) / (span / n)) * span / (n - 1) + w0);
     }
     return h;
 }

@@ -1,5 +1,7 @@
 #include "emulators/gen2/gen2_machine.h"
 
+#include "platform/checked_integer.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -403,20 +405,28 @@ void Gen2Machine::RunSteps()
     auto arg = [](const Gen2ProgramStep& step, size_t i) {
         return i < step.args.size() ? step.args[i] : 0.0;
     };
-    while (m_Running) {
+    // A step whose axis, register, code or count is no whole number ends the program.
+    bool refused = false;
+    auto whole = [&](const Gen2ProgramStep& step, size_t i) {
+        const std::optional<int> value = orbisk::CheckedInteger<int>(arg(step, i));
+        refused = refused || !value;
+        return value.value_or(0);
+    };
+    // A program that loops without waiting goes on at the next tick.
+    for (int executed = 0; m_Running && executed < kStepsPerTick; ++executed) {
         if (m_Pc >= program.size()) {
             m_Running = false;
             return;
         }
         const Gen2ProgramStep& step = program[m_Pc];
-        const int axis = static_cast<int>(arg(step, 0));
+        const int axis = whole(step, 0);
         switch (step.code) {
         case '0':
         case '1':
-            registers[static_cast<int>(arg(step, 0))] = arg(step, 1);
+            registers[whole(step, 0)] = arg(step, 1);
             break;
         case '2':
-            m_SetByte = static_cast<uint8_t>(arg(step, 0));
+            m_SetByte = static_cast<uint8_t>(whole(step, 0));
             m_Phase = kNoPhase;
             m_Cycle = 0;
             m_CycleSeen = false;
@@ -426,12 +436,12 @@ void Gen2Machine::RunSteps()
             break;
         case '4': {
             Segment segment;
-            segment.leftMs = registers[static_cast<int>(arg(step, 5))];
-            segment.phase = static_cast<uint8_t>(arg(step, 6));
-            segment.mode = static_cast<int>(arg(step, 1));
-            segment.function = static_cast<int>(arg(step, 2));
-            segment.units = static_cast<int>(registers[static_cast<int>(arg(step, 3))]);
-            segment.magnitude = registers[static_cast<int>(arg(step, 4))];
+            segment.leftMs = registers[whole(step, 5)];
+            segment.phase = static_cast<uint8_t>(whole(step, 6));
+            segment.mode = whole(step, 1);
+            segment.function = whole(step, 2);
+            segment.units = orbisk::CheckedInteger<int>(registers[whole(step, 3)]).value_or(-1);
+            segment.magnitude = registers[whole(step, 4)];
             QueueSegment(axis, segment);
             break;
         }
@@ -441,8 +451,8 @@ void Gen2Machine::RunSteps()
             break;
         case '6': {
             Segment segment;
-            segment.leftMs = registers[static_cast<int>(arg(step, 2))];
-            segment.phase = static_cast<uint8_t>(arg(step, 3));
+            segment.leftMs = registers[whole(step, 2)];
+            segment.phase = static_cast<uint8_t>(whole(step, 3));
             QueueSegment(axis, segment);
             break;
         }
@@ -453,11 +463,15 @@ void Gen2Machine::RunSteps()
             break;
         }
         case '9': {
-            const int reg = static_cast<int>(arg(step, 0));
+            const int reg = whole(step, 0);
+            const int back = whole(step, 1);
+            if (refused) {
+                m_Running = false;
+                return;
+            }
             double& counter = registers[reg];
-            const auto back = static_cast<size_t>(arg(step, 1));
             counter -= 1.0;
-            if (counter > 0.0 && back <= m_Pc) {
+            if (counter > 0.0 && back >= 1 && static_cast<size_t>(back) <= m_Pc) {
                 if (reg == 9)
                     ++m_Pass;
                 m_Pc -= back;
@@ -470,6 +484,10 @@ void Gen2Machine::RunSteps()
             return;
         default:
             break;
+        }
+        if (refused) {
+            m_Running = false;
+            return;
         }
         ++m_Pc;
     }

@@ -177,6 +177,8 @@ private:
     bool m_Running = false;
     bool m_StartPending = false;
     size_t m_Pc = 0;
+    // Program steps run at most in one tick.
+    static constexpr int kStepsPerTick = 10000;
     // What each sample reports of the program: the phase axis 0 is in, the
     // set, the cycle within the set and the pass over all sets (from 1; the
     // last one stays after the program ends).

@@ -4,6 +4,7 @@
 #include "images/image.h"
 #include "orbisk-qt/gui_thread.h"
 #include "orbisk-qt/window_sizing.h"
+#include "platform/checked_integer.h"
 #include "tracking/image_profile_analyzer.h"
 
 #include <QCoreApplication>
@@ -89,7 +90,7 @@ void VideoWindow::AttachCamera(Camera* camera)
     source.height = camera->GetHeight();
     source.aspect = camera->GetAspectRatio();
     const double rate = camera->GetFrameRate();
-    source.periodMs = rate > 0 ? static_cast<int>(1000 / rate) : 100;
+    source.periodMs = rate > 0 ? CheckedInteger<int>(1000 / rate).value_or(100) : 100;
     source.startGrabbing = [camera] { camera->StartGrabbing(); };
     source.stopGrabbing = [camera] { camera->StopGrabbing(); };
     AttachSource(std::move(source));

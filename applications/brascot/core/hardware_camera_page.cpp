@@ -6,6 +6,7 @@
 #include "collections/collect_veltrane_biaxial.h"
 #include "collections/display.h"
 #include "devices/vt_controller.h"
+#include "platform/checked_integer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +18,9 @@ namespace {
 
 uint32_t WholeSetting(double value)
 {
-    return std::isfinite(value) && value > 0 ? static_cast<uint32_t>(std::lround(std::min(value, 1e9))) : 0;
+    return value > 0 ? orbisk::CheckedInteger<uint32_t>(std::min(value, 1e9), orbisk::Rounding::HalfAway)
+                           .value_or(0)
+                     : 0;
 }
 
 } // namespace

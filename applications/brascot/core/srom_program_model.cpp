@@ -3,6 +3,7 @@
 #include "brascot/core/deferred_calls.h"
 #include "brascot/core/load_cell_factor.h"
 #include "devices/gen2/vt_gen2.h"
+#include "platform/checked_integer.h"
 #include "platform/number_text.h"
 #include "platform/ui_service.h"
 
@@ -120,10 +121,15 @@ void SromProgramModel::DoProgram()
     auto* gen2 = dynamic_cast<orbisk::vtGen2*>(m_Controller);
     Fields& f = m_Fields;
     const int channel = f.channel;
-    const int32_t serial = static_cast<int32_t>(Number(f.serialNumber));
+    const std::optional<int32_t> serial = orbisk::CheckedInteger<int32_t>(Number(f.serialNumber));
+    if (!serial) {
+        m_Ui.MessageBox("Not programmed: the serial number is not a whole number the memory holds.", "",
+                        orbisk::MB_ICONERROR);
+        return;
+    }
     const double fullScale = Number(f.fullScale);
     orbisk::Gen2LoadCellRom rom;
-    rom.serialNumber = serial;
+    rom.serialNumber = *serial;
     rom.capacity = static_cast<float>(fullScale);
     if (f.legacy) {
         f.sensorType = 0;
@@ -168,8 +174,8 @@ void SromProgramModel::DoProgram()
     if (gen2 != nullptr) {
         ws = gen2->WriteLoadCellSrom(channel, rom);
         we = gen2->WriteLoadCellEeprom(channel, excitation, reference, system, m_EepromSecond);
-        gen2->WriteLoadCellCalibration(channel, serial, factor);
-        KeepUserCalibration(*gen2, serial, factor);
+        gen2->WriteLoadCellCalibration(channel, *serial, factor);
+        KeepUserCalibration(*gen2, *serial, factor);
     }
     m_Status = orbisk::FormatC("Axis %d WRITE: srom %s | eeprom %s", channel + 1, SromResultWord(ws).c_str(),
                                EepromResultWord(we).c_str());

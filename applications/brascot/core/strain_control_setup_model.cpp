@@ -1,6 +1,7 @@
 #include "brascot/core/strain_control_setup_model.h"
 
 #include "platform/busy_runner.h"
+#include "platform/checked_integer.h"
 #include "platform/ui_service.h"
 
 #include <cmath>
@@ -71,8 +72,15 @@ bool StrainControlSetupModel::ApplyReduction(double percent)
     }
     const double keep = 1 - percent / 100;
     TrackingField& field = m_Current;
-    field.halfWidth = static_cast<int32_t>(std::trunc(field.halfWidth * keep));
-    field.halfHeight = static_cast<int32_t>(std::trunc(field.halfHeight * keep));
+    const std::optional<int32_t> halfWidth = orbisk::CheckedInteger<int32_t>(field.halfWidth * keep);
+    const std::optional<int32_t> halfHeight = orbisk::CheckedInteger<int32_t>(field.halfHeight * keep);
+    if (!halfWidth || !halfHeight) {
+        m_Ui.MessageBox("The reduced field would not fit the image", "",
+                        orbisk::MB_OK | orbisk::MB_ICONWARNING);
+        return false;
+    }
+    field.halfWidth = *halfWidth;
+    field.halfHeight = *halfHeight;
     field.left = field.centreX - field.halfWidth;
     field.right = field.centreX + field.halfWidth;
     field.top = field.centreY - field.halfHeight;

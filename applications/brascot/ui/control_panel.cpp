@@ -6,6 +6,7 @@
 #include "collections/collection.h"
 #include "controls/custom_draw_slider.h"
 #include "controls/veltrane_button.h"
+#include "platform/checked_integer.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -205,7 +206,7 @@ void CControlPanel::ShowReadout(const std::string& text, int code)
         m_Indicator->setVisible(m_Document.CheckTemperatureWarning(static_cast<float>(readout->value)));
         break;
     case PanelReadout::Kind::Focus:
-        m_Focus = static_cast<int>(readout->value);
+        m_Focus = orbisk::CheckedInteger<int>(readout->value).value_or(0); // the camera's 0 to 100
         if (m_FocusSlider != nullptr)
             m_FocusSlider->setValue(m_Focus);
         break;

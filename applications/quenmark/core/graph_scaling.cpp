@@ -1,9 +1,13 @@
 #include "quenmark/core/graph_scaling.h"
 
+#include "platform/checked_integer.h"
 #include "platform/number_text.h"
 #include "quenmark/core/data_column_info.h"
 #include "quenmark/core/template_fields.h"
 #include "quenmark/core/text_helpers.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace quenmark {
 
@@ -32,6 +36,20 @@ void GraphScalingSettings::ResetToAutomatic()
     autoscaleX = autoscaleY = autoTicksX = autoTicksY = true;
 }
 
+namespace {
+
+// A data value far off the plot is drawn at a pixel far off it, and one that
+// is not a number off it too: never at a pixel an int cannot hold.
+int Pixel(double value)
+{
+    constexpr double kPixelLimit = 1e6;
+    return orbisk::CheckedInteger<int>(std::isnan(value) ? -kPixelLimit
+                                                         : std::clamp(value, -kPixelLimit, kPixelLimit))
+        .value_or(0);
+}
+
+} // namespace
+
 ChartPoint ValueToScreen(const ChartRect& plot, std::pair<double, double> xRange,
                          std::pair<double, double> yRange, double x, double y)
 {
@@ -39,9 +57,9 @@ ChartPoint ValueToScreen(const ChartRect& plot, std::pair<double, double> xRange
     const auto [y0, y1] = yRange;
     ChartPoint point;
     point.x = x1 == x0 ? (plot.left + plot.right) / 2
-                       : static_cast<int>((x - x0) / (x1 - x0) * (plot.right - plot.left) + plot.left);
+                       : Pixel((x - x0) / (x1 - x0) * (plot.right - plot.left) + plot.left);
     point.y = y1 == y0 ? (plot.top + plot.bottom) / 2
-                       : static_cast<int>((1 - (y - y0) / (y1 - y0)) * (plot.bottom - plot.top) + plot.top);
+                       : Pixel((1 - (y - y0) / (y1 - y0)) * (plot.bottom - plot.top) + plot.top);
     return point;
 }
 

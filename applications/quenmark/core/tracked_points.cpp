@@ -1,5 +1,6 @@
 #include "quenmark/core/tracked_points.h"
 
+#include "platform/checked_integer.h"
 #include "platform/number_text.h"
 #include "quenmark/core/text_helpers.h"
 #include "review/folder_files.h"
@@ -67,7 +68,10 @@ const std::vector<TrackedPoint>* TrackedPoints::Find(int64_t time) const
 bool TrackedPoints::ImageKey(double imageSeconds, int64_t imageMs, int timeChannelUnit, int64_t& key) const
 {
     if (timeChannelUnit == kSeconds) {
-        key = m_TimeUnit == kSeconds ? static_cast<int64_t>(imageSeconds) : imageMs;
+        const std::optional<int64_t> seconds = orbisk::CheckedInteger<int64_t>(imageSeconds);
+        if (m_TimeUnit == kSeconds && !seconds)
+            return false;
+        key = m_TimeUnit == kSeconds ? *seconds : imageMs;
         return true;
     }
     if (timeChannelUnit == kMilliseconds) {

@@ -1,5 +1,6 @@
 #include "cameras/camera.h"
 
+#include "platform/checked_integer.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
 #include "platform/ui_service.h"
@@ -10,6 +11,20 @@
 #include <istream>
 
 namespace orbisk {
+
+namespace {
+
+// Shutter and gain are checked where they come in; one that was not stays out
+// of the record (0) and is logged rather than cast.
+int32_t RecordValue(double value, const char* what)
+{
+    if (const std::optional<int32_t> whole = CheckedInteger<int32_t>(value))
+        return *whole;
+    MessageLog::GetInstance()->Printf("Camera: %s %g is not recorded with the frame\n", what, value);
+    return 0;
+}
+
+} // namespace
 
 Camera::Camera(int32_t cameraType, double shutter, double gain, double focus, double pixPerUmPerZoom)
     : m_CameraType(cameraType), m_Shutter(shutter), m_Gain(gain), m_Focus(focus),
@@ -208,8 +223,8 @@ void Camera::SetUpFrame(Image& image, int32_t width, int32_t height, int32_t fil
     image.m_SignificantBits = 8;
     image.m_FileFormat = fileFormat;
     image.m_Info.m_Camera = m_CameraType;
-    image.m_Info.m_Shutter = static_cast<int32_t>(m_Shutter);
-    image.m_Info.m_Gain = static_cast<int32_t>(m_Gain);
+    image.m_Info.m_Shutter = RecordValue(m_Shutter, "shutter");
+    image.m_Info.m_Gain = RecordValue(m_Gain, "gain");
     image.Allocate(static_cast<uint32_t>(std::max(width, 0)), static_cast<uint32_t>(std::max(height, 0)));
     image.UpdateDistortion();
 }
@@ -219,6 +234,17 @@ void Camera::ShowError(const std::string& text) const
     MessageLog::GetInstance()->Write(!text.empty() && text.back() == '\n' ? text : text + "\n");
     if (m_UiService != nullptr)
         m_UiService->MessageBox(text, "", MB_OK);
+}
+
+bool Camera::IsRecordable(double value)
+{
+    return value >= 0 && CheckedInteger<int32_t>(value).has_value();
+}
+
+int64_t Camera::GrabStampDelayMs()
+{
+    // Half an exposure; shutters are recordable, so the half always fits.
+    return CheckedInteger<int64_t>(ReadShutter() * 0.5).value_or(0);
 }
 
 void Camera::ReadKey(std::istream& in, std::string& key)

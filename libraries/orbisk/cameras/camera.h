@@ -46,6 +46,14 @@ public:
     static constexpr int32_t kOverwritten = -1;
     static constexpr int32_t kNotYetCaptured = -2;
     static constexpr int32_t kNotStreaming = -7;
+    // Frame rates the stream arithmetic takes: a frame at least every 100 s,
+    // at most 100000 a second. A file or a device that gives another is refused.
+    static constexpr double kSlowestFrameRate = 0.01;
+    static constexpr double kFastestFrameRate = 100000;
+    static bool IsFrameRate(double framesPerSecond)
+    {
+        return framesPerSecond >= kSlowestFrameRate && framesPerSecond <= kFastestFrameRate;
+    }
 
     Camera(const Camera&) = delete;
     Camera& operator=(const Camera&) = delete;
@@ -151,7 +159,7 @@ protected:
     // Time between two grabs of the grab thread, and the ring it fills.
     virtual int32_t GrabPeriodMs() const = 0;
     // From the start of a grab to the moment its frame shows: half an exposure.
-    virtual int64_t GrabStampDelayMs() { return static_cast<int64_t>(ReadShutter() * 0.5); }
+    virtual int64_t GrabStampDelayMs();
     virtual int32_t RingSize() const = 0;
     // Sends a text to the UI callback; nothing without one.
     void Report(int code, std::string text) const;
@@ -160,6 +168,10 @@ protected:
     void ShowError(const std::string& text) const;
     // Reads the token after a settings line; empty at the end of the input.
     static void ReadKey(std::istream& in, std::string& key);
+    // Whether a frame's record can carry a shutter (ms) or gain from a file or
+    // a device: finite, not negative, its whole part within the record's
+    // integer. A value that cannot is refused where it comes in.
+    static bool IsRecordable(double value);
     // Makes `image` a frame of this camera: 8 significant bits, the file format
     // it is saved in, a record with the camera code, shutter and gain, pixels
     // of the size and its pixel mapping.

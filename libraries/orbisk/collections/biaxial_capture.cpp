@@ -2,6 +2,7 @@
 // due, frames taken from the camera's ring by time, saved on helper threads.
 #include "collections/collect_veltrane_biaxial.h"
 
+#include "platform/checked_integer.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
 #include "platform/output_file.h"
@@ -98,7 +99,7 @@ int64_t CollectVeltraneBiaxial::NewestScheduledCaptureMs() const
     if (sample < 0)
         return -1;
     // As the request's time is worked out for the image log: in single precision.
-    return static_cast<uint32_t>(static_cast<float>(sample) * 1000 / GetSampleRate());
+    return CheckedInteger<uint32_t>(static_cast<float>(sample) * 1000 / GetSampleRate()).value_or(-1);
 }
 
 bool CollectVeltraneBiaxial::SaveImage(std::shared_ptr<const Image> frame, const std::filesystem::path& name)
@@ -124,7 +125,8 @@ void CollectVeltraneBiaxial::CaptureImages()
     BiaxialRunContext& context = *m_RunContext;
     const int rate = GetSampleRate();
     const double fps = m_Camera->GetFrameRate();
-    const auto period = static_cast<int64_t>(std::ceil(1000.0 / (fps > 0.0 ? fps : 15.0)));
+    const int64_t period =
+        CheckedInteger<int64_t>(1000.0 / (fps > 0.0 ? fps : 15.0), Rounding::Up).value_or(67);
     {
         std::lock_guard<std::mutex> lock(context.captureMutex);
         if (context.captureQueue.size() > 10)

@@ -4,6 +4,7 @@
 #include "devices/device_type.h"
 #include "devices/gen2/vt_gen2.h"
 #include "devices/vt_controller.h"
+#include "platform/checked_integer.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
 
@@ -15,20 +16,28 @@ namespace orbisk {
 
 namespace {
 
-int32_t RoundToInt(double value)
-{
-    return static_cast<int32_t>(std::floor(value + 0.5));
-}
-
-int64_t DurationMs(double seconds)
-{
-    return static_cast<int64_t>(std::floor(seconds * 1000 + 0.5));
-}
-
 // Targets must be finite and within what a 32-bit controller field holds.
 bool UsableTarget(double value)
 {
     return std::isfinite(value) && std::fabs(value) < 2.0e9;
+}
+
+// A usable target, rounded; 0 stands for none, which the callers have refused before.
+int32_t RoundToInt(double value)
+{
+    return UsableTarget(value) ? CheckedInteger<int32_t>(value, Rounding::HalfUp).value_or(0) : 0;
+}
+
+// One of n steps of a phase; the step count keeps a step within 30 s.
+uint16_t StepDurationMs(int64_t durationMs, int32_t n)
+{
+    return CheckedInteger<uint16_t>(static_cast<double>(durationMs) / n, Rounding::HalfUp).value_or(0);
+}
+
+// The protocol's durations were checked when the template was taken.
+int64_t DurationMs(double seconds)
+{
+    return CheckedInteger<int64_t>(seconds * 1000, Rounding::HalfUp).value_or(0);
 }
 
 } // namespace
@@ -132,8 +141,10 @@ int32_t CollectVeltraneBiaxial::PrepareRun()
         }
         // Samples of the run only: its indices then match the ring positions.
         gen2->RestartSampling();
-        context.programStart = {static_cast<int32_t>(std::lround(starts[0])),
-                                static_cast<int32_t>(std::lround(axes > 1 ? starts[1] : 0.0))};
+        // The program took the starts, so they fit a counter.
+        context.programStart = {
+            CheckedInteger<int32_t>(starts[0], Rounding::HalfAway).value_or(0),
+            CheckedInteger<int32_t>(axes > 1 ? starts[1] : 0.0, Rounding::HalfAway).value_or(0)};
     } else {
         int freeEntries = 0;
         m_Controller->GetMoveTableRoom(freeEntries);
@@ -371,8 +382,8 @@ int32_t CollectVeltraneBiaxial::GenerateSetCycle(int s, int64_t c, int pass, dou
         const double py = m_Protocol.GetPreloadMagnitude(s, 1) * GetAxisDirection(1);
         if (!UsableTarget(px) || !UsableTarget(py))
             return -1;
-        step.entry.targetX = static_cast<int32_t>(px);
-        step.entry.targetY = static_cast<int32_t>(py);
+        step.entry.targetX = CheckedInteger<int32_t>(px).value_or(0);
+        step.entry.targetY = CheckedInteger<int32_t>(py).value_or(0);
         step.entry.durationMs = 2000;
         step.entry.forceControlX = preloads[0];
         step.entry.forceControlY = preloads[1];
@@ -390,8 +401,7 @@ int32_t CollectVeltraneBiaxial::GenerateSetCycle(int s, int64_t c, int pass, dou
             MoveTableStep step = base;
             step.phase = phase;
             step.entry.mode = static_cast<uint8_t>(flags + (k == n - 1 ? kStepRampEnd : 0));
-            step.entry.durationMs =
-                static_cast<uint16_t>(std::floor(static_cast<double>(durationMs) / n + 0.5));
+            step.entry.durationMs = StepDurationMs(durationMs, n);
             if (phase == PhaseStretch) {
                 step.sendCom = m_Protocol.GetSendCom(s);
                 step.sendComText = m_Protocol.GetSendComCommand(s);
@@ -431,10 +441,11 @@ int32_t CollectVeltraneBiaxial::GenerateSetCycle(int s, int64_t c, int pass, dou
             MoveTableStep step = base;
             step.phase = phase;
             step.entry.mode = flags;
-            step.entry.durationMs =
-                static_cast<uint16_t>(std::floor(static_cast<double>(durationMs) / n + 0.5));
-            step.entry.targetX = mode[0] == ModeDisp ? RoundToInt(x) : static_cast<int32_t>(fx);
-            step.entry.targetY = mode[1] == ModeDisp ? RoundToInt(y) : static_cast<int32_t>(fy);
+            step.entry.durationMs = StepDurationMs(durationMs, n);
+            step.entry.targetX =
+                mode[0] == ModeDisp ? RoundToInt(x) : CheckedInteger<int32_t>(fx).value_or(0);
+            step.entry.targetY =
+                mode[1] == ModeDisp ? RoundToInt(y) : CheckedInteger<int32_t>(fy).value_or(0);
             table.push_back(step);
         }
     };

@@ -7,6 +7,7 @@
 #include "devices/axis_unit_code.h"
 #include "devices/device_type.h"
 #include "devices/vt_controller.h"
+#include "platform/checked_integer.h"
 #include "platform/number_text.h"
 
 #include <cmath>
@@ -119,17 +120,13 @@ std::string CollectVeltraneBiaxial::CheckRunValues(double sizeX, double sizeY) c
                        std::string(AxisUnitText(set.units[a])) + " goes beyond the specimen (" +
                        Value(sizes[a]) + " um).";
         }
-        // A move table holds every step of every cycle at once.
+        // A move table holds every step of every cycle at once (the durations are checked above).
+        const auto ms = [](double seconds) { return CheckedInteger<int64_t>(seconds * 1000).value_or(0); };
         const int64_t perCycle =
-            GetStepCount(set.function[0], set.function[1], static_cast<int64_t>(set.stretchDuration * 1000),
-                         PhaseStretch) +
-            GetStepCount(set.function[0], set.function[1], static_cast<int64_t>(set.holdTime * 1000),
-                         PhaseHold) +
-            GetStepCount(set.function[0], set.function[1], static_cast<int64_t>(set.recoveryDuration * 1000),
-                         PhaseRecover) +
-            GetStepCount(set.function[0], set.function[1], static_cast<int64_t>(set.restTime * 1000),
-                         PhaseRest) +
-            1;
+            GetStepCount(set.function[0], set.function[1], ms(set.stretchDuration), PhaseStretch) +
+            GetStepCount(set.function[0], set.function[1], ms(set.holdTime), PhaseHold) +
+            GetStepCount(set.function[0], set.function[1], ms(set.recoveryDuration), PhaseRecover) +
+            GetStepCount(set.function[0], set.function[1], ms(set.restTime), PhaseRest) + 1;
         moves += perCycle * set.repetitions;
     }
     const bool ownProgram = controller && controller->GetDeviceType() == kDeviceVtGen2;

@@ -12,6 +12,7 @@
 #include "devices/vt_controller.h"
 #include "devices/vt_virtual.h"
 #include "display/display_settings_store.h"
+#include "platform/checked_integer.h"
 #include "platform/message_log.h"
 #include "platform/ui_service.h"
 
@@ -59,9 +60,14 @@ int32_t CollectVeltraneBiaxial::Initialize()
         // Force limits left unset follow the load cell: ten times its capacity.
         for (int axis = 0; axis < std::min(m_Controller->GetAxisCount(), vtController::kMaxAxes); ++axis) {
             RangeLimits& limits = m_Parameters.m_RangeLimits[static_cast<size_t>(axis)];
-            if (limits.forceMax == -1) {
-                const LoadCellRecord& cell = m_Controller->m_LoadCells[static_cast<size_t>(axis)];
-                limits.forceMax = static_cast<int32_t>(cell.capacity * 10);
+            const LoadCellRecord& cell = m_Controller->m_LoadCells[static_cast<size_t>(axis)];
+            const std::optional<int32_t> tenfold = CheckedInteger<int32_t>(cell.capacity * 10);
+            if (limits.forceMax == -1 && !tenfold) {
+                MessageLog::GetInstance()->Printf(
+                    "Axis %d: a load cell capacity of %g gives no force limit\n", axis, cell.capacity);
+                limits.forceFromLoadCell = false;
+            } else if (limits.forceMax == -1) {
+                limits.forceMax = *tenfold;
                 limits.forceMin = cell.sensorKind == kSensorPressure ? 0 : -limits.forceMax;
                 limits.forceFromLoadCell = true;
             } else {

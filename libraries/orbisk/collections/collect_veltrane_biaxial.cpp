@@ -6,6 +6,7 @@
 #include "devices/device_type.h"
 #include "devices/joy_control_veltrane.h"
 #include "devices/vt_controller.h"
+#include "platform/checked_integer.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
 
@@ -333,9 +334,10 @@ int32_t CollectVeltraneBiaxial::GetChartPointInterval(const ControllerSample& sa
         return 50;
     const double d = std::min(m_Protocol.GetCycleDuration(set), m_Protocol.GetTotalDuration() / 10);
     const double r = GetSampleRate();
-    const double interval = std::ceil(r * d / (r >= 500 ? 40.0 : 200.0));
+    const std::optional<int32_t> interval =
+        CheckedInteger<int32_t>(r * d / (r >= 500 ? 40.0 : 200.0), Rounding::Up);
     // A set without duration would make the interval 0 and the producer loop forever.
-    return std::max(1, static_cast<int32_t>(interval));
+    return std::max(1, interval.value_or(50));
 }
 
 double CollectVeltraneBiaxial::GetSetFrequency(int set, bool image) const

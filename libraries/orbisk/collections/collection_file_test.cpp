@@ -355,9 +355,11 @@ TEST_F(CollectionFileTest, HardwareOptionsOrder)
         {"AxisDirections 2 1 1\nCameraExposure TestMode COMPRESSION", 100, 100, 8, 10, -1.0},
         // Axes beyond the sixth are read past.
         {"PreloadAxisSettings 7 1 2 1 2 1 2 1 2 1 2 1 2 9 9", 100, 100, 1, 2, 1.0},
-        // Gains too large for the record saturate rather than turn negative;
-        // speeds and accelerations stay within what the controller takes.
-        {"PreloadSettingsEx2 1 30000000 -30000000 4 5 12 0 1", INT32_MAX, INT32_MIN, 10, 1, 1.0},
+        // Gains too large for the record refuse the whole line (the settings
+        // stay as they were); speeds and accelerations stay within what the
+        // controller takes.
+        {"PreloadSettingsEx2 1 30000000 -30000000 4 5 12 0 1", 100, 100, 8, 10, 1.0},
+        {"PreloadSettingsEx2 1 2 3 4 5 12 0 1", 200, 300, 10, 1, 1.0},
         {"PreloadAxisSettings 6 1 1 1 1 1 1 1 1 1 1 500 -3", 100, 100, 10, 1, 1.0},
     };
     for (const Case& c : cases) {
@@ -588,6 +590,29 @@ TEST_F(CollectionFileTest, CamerasAndTheirOptions)
         std::string::npos);
     ASSERT_EQ(file.SaveTemplate(folder / "out.tmt", *collection), 1);
     EXPECT_EQ(ReadFileBytes(folder / "out.tmt").find("BEGIN_CAMERAS"), std::string::npos);
+}
+
+// An industrial camera's hardware line and a template's camera options beyond
+// their limits: each value is refused with a line in the log, the camera keeps
+// what it had.
+TEST_F(CollectionFileTest, CameraValuesBeyondTheirLimitsAreRefused)
+{
+    test::LogCapture log;
+    WriteFile(folder / "hw.ini", "BEGIN_FILE\nCollection VeltraneBiaxial\nBEGIN_DEVICES\n1\tvtVirtual\n"
+                                 "BEGIN_CAMERAS\n2\tVirtualCamera\n3\tDMK33UXCamera\tUSB\t2e10\t3e9"
+                                 "\tCameraIndex 0\tPixPerUmPerZoom\t0.3\tMaxfps\t15\tResolution 2048x2048\n");
+    WriteFile(folder / "t.tmt",
+              "BEGIN_HARDWAREOPTS\nCameraShutter2\t1e10\nCameraGain2\t3e9\nCameraFocus2\t1e10\n"
+              "BEGIN_CONTROLS\n");
+    ASSERT_EQ(Load(folder / "hw.ini", folder / "t.tmt"), 1);
+    Camera& industrial = *collection->m_Cameras.at(3);
+    EXPECT_EQ(industrial.ReadShutter(), 10.0);
+    EXPECT_EQ(industrial.GetGain(), 10.0);
+    for (const char* refused : {"DMK33UXCamera: a shutter of 2e+10 ms is refused; 10 ms kept",
+                                "DMK33UXCamera: a gain of 3e+09 is not 0 to 100",
+                                "DMK33UXCamera: a shutter of 1e+10 ms is refused\n",
+                                "CameraGain2 3e+09 refused", "CameraFocus2 1e+10 refused"})
+        EXPECT_EQ(log.Count(refused), 1u) << refused << "\n" << log.Text();
 }
 
 // "AutoDetectCamera" entries carry no settings: the detected kind is created

@@ -7,8 +7,8 @@
 #include "devices/device_type.h"
 #include "devices/gen2/vt_gen2.h"
 #include "devices/vt_controller.h"
+#include "platform/checked_integer.h"
 #include "platform/message_log.h"
-#include "platform/saturated_int.h"
 
 #include <algorithm>
 #include <array>
@@ -62,6 +62,16 @@ std::string CameraKey(const std::string& key)
         if (name == known)
             return name;
     return {};
+}
+
+// A camera's gain or focus from the section as the camera takes it: a whole
+// number, or refused with a line in the log.
+template <typename Take> void TakeCameraValue(double value, size_t camera, const char* key, Take take)
+{
+    if (const std::optional<int32_t> whole = CheckedInteger<int32_t>(value))
+        take(*whole);
+    else
+        MessageLog::GetInstance()->Printf("%s%s %g refused\n", key, camera == 0 ? "" : "2", value);
 }
 
 // Force-control speeds and accelerations go to the controller, which takes 1 to 10;
@@ -177,9 +187,9 @@ int32_t CollectionFile::ReadHardwareOptions(std::string& token, Collection& coll
         if (given.shutter)
             target.SetShutter(*given.shutter);
         if (given.gain)
-            target.SetGain(SaturatedInt32(*given.gain));
+            TakeCameraValue(*given.gain, i, "CameraGain", [&](int32_t gain) { target.SetGain(gain); });
         if (given.focus)
-            target.SetFocus(SaturatedInt32(*given.focus));
+            TakeCameraValue(*given.focus, i, "CameraFocus", [&](int32_t focus) { target.SetFocus(focus); });
         if (given.autoShutter)
             target.SetAutoShutter(true);
         if (given.autoGain)
@@ -203,20 +213,25 @@ int32_t CollectionFile::ReadHardwareOptions(std::string& token, Collection& coll
         controller->m_TemperatureSetPoint = *options.temperatureSetPoint;
     MotionSettings& settings = controller->m_MotionSettings;
     if (options.preloadGiven) {
-        settings.firstValue = options.preload[0];
-        settings.kx = options.preload[1];
-        settings.ky = options.preload[2];
-        settings.tolerance = options.preload[3];
-        settings.settlingFrames = options.preload[4];
-        settings.gainScale = options.gainScale;
-        if (settings.gainScale != 100 && settings.gainScale > 0) {
-            const double factor = 100.0 / settings.gainScale;
-            settings.kx = RoundedInt32(settings.kx * factor);
-            settings.ky = RoundedInt32(settings.ky * factor);
-            settings.gainScale = 100;
+        const int32_t scale = options.gainScale;
+        const bool rescaled = scale != 100 && scale > 0;
+        const std::optional<int32_t> kx =
+            rescaled ? GainOnFullScale(options.preload[1], scale) : options.preload[1];
+        const std::optional<int32_t> ky =
+            rescaled ? GainOnFullScale(options.preload[2], scale) : options.preload[2];
+        if (kx && ky) {
+            settings.firstValue = options.preload[0];
+            settings.kx = *kx;
+            settings.ky = *ky;
+            settings.tolerance = options.preload[3];
+            settings.settlingFrames = options.preload[4];
+            settings.gainScale = rescaled ? 100 : scale;
+            settings.velocity.fill(MotionStep(options.firstVelocity));
+            settings.acceleration.fill(MotionStep(options.firstAcceleration));
+        } else {
+            MessageLog::GetInstance()->Printf("PreloadSettings refused: gains %d %d on a gain scale of %d\n",
+                                              options.preload[1], options.preload[2], scale);
         }
-        settings.velocity.fill(MotionStep(options.firstVelocity));
-        settings.acceleration.fill(MotionStep(options.firstAcceleration));
     }
     if (options.axisPreloadGiven) {
         for (size_t axis = 0; axis < kAxes; ++axis) {
@@ -231,7 +246,11 @@ int32_t CollectionFile::ReadHardwareOptions(std::string& token, Collection& coll
             vtGen2::LoopSettings* loops[2] = {&gen2->m_Loops[axis].position, &gen2->m_Loops[axis].load};
             for (size_t loop = 0; loop < 2; ++loop) {
                 const double* v = &options.loops[axis][loop * 5];
-                loops[loop]->mode = SaturatedInt32(v[0]);
+                if (const std::optional<int32_t> mode = CheckedInteger<int32_t>(v[0]))
+                    loops[loop]->mode = *mode;
+                else
+                    MessageLog::GetInstance()->Printf("MotionControlAdvancedSettings: loop mode %g refused\n",
+                                                      v[0]);
                 loops[loop]->factor = v[1];
                 loops[loop]->gains = {v[2], v[3], v[4]};
             }

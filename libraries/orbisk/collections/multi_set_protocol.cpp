@@ -1,10 +1,12 @@
 #include "collections/multi_set_protocol.h"
 
+#include "platform/checked_integer.h"
 #include "platform/number_text.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace orbisk {
 
@@ -532,11 +534,14 @@ double MultiSetProtocol::SolveCruiseSpeed(int64_t durationMs, int64_t distance, 
 double MultiSetProtocol::GetRequiredSpeed(double acceleration, double distance, bool skipFirst,
                                           bool skipSecond, double firstDuration, double secondDuration)
 {
-    const auto d = static_cast<int64_t>(std::fabs(distance));
-    const double first =
-        skipFirst ? 0.0 : SolveCruiseSpeed(static_cast<int64_t>(firstDuration * 1000), d, acceleration);
-    const double second =
-        skipSecond ? 0.0 : SolveCruiseSpeed(static_cast<int64_t>(secondDuration * 1000), d, acceleration);
+    // A distance or duration no integer holds is one no speed covers.
+    const std::optional<int64_t> d = CheckedInteger<int64_t>(std::fabs(distance));
+    const std::optional<int64_t> firstMs = CheckedInteger<int64_t>(firstDuration * 1000);
+    const std::optional<int64_t> secondMs = CheckedInteger<int64_t>(secondDuration * 1000);
+    if (!d || (!skipFirst && !firstMs) || (!skipSecond && !secondMs))
+        return std::numeric_limits<double>::infinity();
+    const double first = skipFirst ? 0.0 : SolveCruiseSpeed(*firstMs, *d, acceleration);
+    const double second = skipSecond ? 0.0 : SolveCruiseSpeed(*secondMs, *d, acceleration);
     return second > first ? second : first;
 }
 

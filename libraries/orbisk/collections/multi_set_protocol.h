@@ -154,6 +154,7 @@ public:
     // at `acceleration`; -1 (status -1) when impossible or without acceleration.
     static double SolveCruiseSpeed(int64_t durationMs, int64_t distance, double acceleration,
                                    int* status = nullptr);
+    // Infinite for a distance or duration no integer holds.
     static double GetRequiredSpeed(double acceleration, double distance, bool skipFirst, bool skipSecond,
                                    double firstDuration, double secondDuration);
     bool IsDispFromImage(int set, int axis) const;

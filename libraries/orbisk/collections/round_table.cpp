@@ -1,10 +1,12 @@
 #include "collections/round_table.h"
 
 #include "collections/keyword_section.h"
-#include "platform/saturated_int.h"
+#include "platform/checked_integer.h"
+#include "platform/message_log.h"
 
 #include <array>
 #include <istream>
+#include <optional>
 #include <ostream>
 
 namespace orbisk {
@@ -94,8 +96,15 @@ struct Reader
 {
     const std::string& token;
     void operator()(double& v) const { v = TokenDouble(token); }
-    // Light levels are numbers truncated to integers; 3.9 reads as 3.
-    void operator()(int32_t& v) const { v = SaturatedInt32(TokenDouble(token)); }
+    // Light levels are numbers truncated to integers; 3.9 reads as 3. One
+    // beyond the integers is refused and the field keeps its value.
+    void operator()(int32_t& v) const
+    {
+        if (const std::optional<int32_t> whole = CheckedInteger<int32_t>(TokenDouble(token)))
+            v = *whole;
+        else
+            MessageLog::GetInstance()->Printf("Round table value %s refused\n", token.c_str());
+    }
     void operator()(bool& v) const { v = TokenInt(token) != 0; }
 };
 

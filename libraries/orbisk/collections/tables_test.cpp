@@ -1,6 +1,7 @@
 #include "collections/keyword_section.h"
 #include "collections/round_table.h"
 #include "collections/stretch_instruction_table.h"
+#include "testing/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -44,13 +45,17 @@ TEST(RoundTableTest, AbsentColumnsKeepTheirValues)
     EXPECT_EQ(WriteTable(table), "Phi\tTheta\tLight\t\n10\t20\t3\t\n");
 }
 
-TEST(RoundTableTest, IntegersBeyondTheirRangeSaturate)
+TEST(RoundTableTest, IntegersBeyondTheirRangeAreRefused)
 {
+    test::LogCapture log;
     const auto table = ReadTable<RoundTable>("Light CameraShutter LinkedSetID\n1e10 -1e10 2147483647.9\n");
     ASSERT_EQ(table.GetRowCount(), 1u);
-    EXPECT_EQ(table.m_Rows[0].light.m_LightLevel, INT32_MAX);
-    EXPECT_EQ(table.m_Rows[0].cameraShutter, INT32_MIN);
+    // The fields keep what they had; the last one still fits once truncated.
+    EXPECT_EQ(table.m_Rows[0].light.m_LightLevel, -1);
+    EXPECT_EQ(table.m_Rows[0].cameraShutter, 0);
     EXPECT_EQ(table.m_Rows[0].linkedSetId, INT32_MAX);
+    EXPECT_EQ(log.Count("Round table value 1e10 refused"), 1u) << log.Text();
+    EXPECT_EQ(log.Count("Round table value -1e10 refused"), 1u) << log.Text();
 }
 
 TEST(RoundTableTest, UnknownKeysAreReadPastAndNotWritten)

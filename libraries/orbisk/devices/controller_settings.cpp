@@ -2,6 +2,7 @@
 // read the same items and preload lines and write nearly the same block.
 #include "devices/vt_controller.h"
 
+#include "platform/message_log.h"
 #include "platform/number_text.h"
 
 #include <algorithm>
@@ -88,14 +89,6 @@ void vtController::ReadControllerSettings(std::istream& in, std::string& token, 
     }
 
     MotionSettings& motion = m_MotionSettings;
-    auto gainScaled = [&motion](int32_t gainScale) {
-        // A gain scale of 0 or less cannot rescale anything; the gains stay.
-        if (gainScale > 0 && gainScale != 100) {
-            motion.kx = static_cast<int32_t>(std::floor(motion.kx * 100.0 / gainScale + 0.5));
-            motion.ky = static_cast<int32_t>(std::floor(motion.ky * 100.0 / gainScale + 0.5));
-        }
-        motion.gainScale = 100;
-    };
     std::vector<int> values;
     token.clear();
     in >> token;
@@ -114,15 +107,28 @@ void vtController::ReadControllerSettings(std::istream& in, std::string& token, 
         if (token != (extended ? "PreloadEx2" : "PreloadEx"))
             continue;
         if (ReadInts(in, values, extended ? 8 : 7)) {
-            motion.firstValue = values[0];
-            motion.kx = values[1];
-            motion.ky = values[2];
-            motion.tolerance = values[3];
-            motion.settlingFrames = values[4];
-            motion.velocity.fill(std::clamp(values[5], 1, 10));
-            if (extended)
-                motion.acceleration.fill(values[6]);
-            gainScaled(values[extended ? 7 : 6]);
+            const int32_t gainScale = values[extended ? 7 : 6];
+            std::optional<int32_t> kx = values[1];
+            std::optional<int32_t> ky = values[2];
+            // A gain scale of 0 or less cannot rescale anything; the gains stay.
+            if (gainScale > 0 && gainScale != 100) {
+                kx = GainOnFullScale(values[1], gainScale);
+                ky = GainOnFullScale(values[2], gainScale);
+            }
+            if (kx && ky) {
+                motion.firstValue = values[0];
+                motion.kx = *kx;
+                motion.ky = *ky;
+                motion.tolerance = values[3];
+                motion.settlingFrames = values[4];
+                motion.velocity.fill(std::clamp(values[5], 1, 10));
+                if (extended)
+                    motion.acceleration.fill(values[6]);
+                motion.gainScale = 100;
+            } else {
+                MessageLog::GetInstance()->Printf("%s refused: gains %d %d on a gain scale of %d\n",
+                                                  token.c_str(), values[1], values[2], gainScale);
+            }
         }
         token.clear();
         in >> token;

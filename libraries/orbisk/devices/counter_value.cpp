@@ -1,14 +1,14 @@
 #include "devices/counter_value.h"
 
+#include "platform/checked_integer.h"
 #include "platform/message_log.h"
-
-#include <cmath>
 
 namespace orbisk {
 
 bool FitsCounter(double counts)
 {
-    return std::fabs(std::floor(counts + 0.5)) <= 2147483647.0;
+    const std::optional<int64_t> whole = CheckedInteger<int64_t>(counts, Rounding::HalfUp);
+    return whole && *whole >= -2147483647 && *whole <= 2147483647;
 }
 
 std::optional<int64_t> CounterValue(double counts, const char* what)
@@ -17,7 +17,7 @@ std::optional<int64_t> CounterValue(double counts, const char* what)
         MessageLog::GetInstance()->Printf("%s refused: beyond the controller's counter range\n", what);
         return std::nullopt;
     }
-    return static_cast<int64_t>(std::floor(counts + 0.5));
+    return CheckedInteger<int64_t>(counts, Rounding::HalfUp);
 }
 
 } // namespace orbisk

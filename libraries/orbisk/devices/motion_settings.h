@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/checked_integer.h"
+
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace orbisk {
 
@@ -25,5 +28,12 @@ struct MotionSettings
 
     bool operator==(const MotionSettings&) const = default;
 };
+
+// A force-control gain given on a gain scale of `scale` percent, on the scale
+// of 100 (rounded half up); none when the result is no int32.
+inline std::optional<int32_t> GainOnFullScale(int32_t gain, int32_t scale)
+{
+    return CheckedInteger<int32_t>(gain * 100.0 / scale, Rounding::HalfUp);
+}
 
 } // namespace orbisk

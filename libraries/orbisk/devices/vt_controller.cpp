@@ -5,6 +5,8 @@
 #include "devices/axis_unit_code.h"
 #include "devices/controller_system.h"
 #include "devices/device_type.h"
+#include "platform/checked_integer.h"
+#include "platform/message_log.h"
 #include "platform/number_text.h"
 
 #include <atomic>
@@ -348,7 +350,12 @@ void vtController::ParseFirmwareRevision()
         return;
     }
     const double revision = LeadingDouble(std::string_view(line).substr(at + 3, 9));
-    m_FirmwareRevision = static_cast<int32_t>(std::lround(revision * 1000.0));
+    if (const std::optional<int32_t> thousandths =
+            CheckedInteger<int32_t>(revision * 1000.0, Rounding::HalfAway))
+        m_FirmwareRevision = *thousandths;
+    else
+        MessageLog::GetInstance()->Printf("Firmware revision %g refused; taken as %.3f\n", revision,
+                                          m_FirmwareRevision / 1000.0);
 }
 
 int vtController::SetSizeWindowAll(bool enable, int32_t lowerSize, int32_t upperSize)

@@ -143,6 +143,12 @@ TEST(ControllerBaseTest, SmallHelpers)
     controller.m_IdentificationLines = {"A", "B", "Board REV2.45 build"};
     controller.ParseFirmwareRevision();
     EXPECT_EQ(controller.m_FirmwareRevision, 2450);
+    // A revision of nine digits or an exponent is no revision: taken as the oldest.
+    for (const char* line : {"REV999999999", "REV1e300", "REVnan"}) {
+        controller.m_IdentificationLines = {"A", "B", line};
+        controller.ParseFirmwareRevision();
+        EXPECT_EQ(controller.m_FirmwareRevision, 1300) << line;
+    }
 
     controller.m_SystemStiffnessCompensation = 1.5f;
     controller.m_CompensationLoadCellSerial = 77;

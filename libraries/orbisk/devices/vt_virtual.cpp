@@ -3,13 +3,13 @@
 #include "devices/controller_system.h"
 #include "devices/counter_value.h"
 #include "devices/device_type.h"
+#include "platform/checked_integer.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
 #include "platform/ui_callback.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <optional>
 #include <ostream>
 
@@ -17,12 +17,11 @@ namespace orbisk {
 
 namespace {
 
-// Truncates toward zero, held inside the 32-bit range.
+// Truncates toward zero. Positions lie between targets and references that
+// fit a counter, so the whole part always fits.
 int32_t TruncateToInt32(double value)
 {
-    constexpr double kLow = std::numeric_limits<int32_t>::min();
-    constexpr double kHigh = std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(std::clamp(std::trunc(value), kLow, kHigh));
+    return CheckedInteger<int32_t>(value).value_or(0);
 }
 
 // The actuator of a jog code 4 to 7 (X-, X+, Y-, Y+) and its opposite on the axis.

@@ -1,5 +1,6 @@
 #include "display/image_view_settings.h"
 
+#include "platform/checked_integer.h"
 #include "platform/number_text.h"
 #include "platform/settings_store.h"
 
@@ -115,19 +116,21 @@ void CImageViewSettings::Read(const SettingsStore& profile)
         if (!profile.Contains(kSection, entry.key))
             continue;
         const auto integer = [&](int32_t current) { return profile.GetInt(kSection, entry.key, current); };
-        std::visit(
-            Overloaded{
-                [&](int32_t S::*m) { this->*m = integer(this->*m); },
-                [&](bool S::*m) { this->*m = integer(this->*m ? 1 : 0) != 0; },
-                [&](DoubleText d) {
-                    this->*d.member = LeadingDouble(profile.GetString(kSection, entry.key, ""));
-                },
-                [&](IntAsDouble d) { this->*d.member = integer(static_cast<int32_t>(this->*d.member)); },
-                [&](IntAsFloat f) {
-                    this->*f.member = static_cast<float>(integer(static_cast<int32_t>(this->*f.member)));
-                },
-            },
-            entry.member);
+        std::visit(Overloaded{
+                       [&](int32_t S::*m) { this->*m = integer(this->*m); },
+                       [&](bool S::*m) { this->*m = integer(this->*m ? 1 : 0) != 0; },
+                       [&](DoubleText d) {
+                           this->*d.member = LeadingDouble(profile.GetString(kSection, entry.key, ""));
+                       },
+                       [&](IntAsDouble d) {
+                           this->*d.member = integer(CheckedInteger<int32_t>(this->*d.member).value_or(0));
+                       },
+                       [&](IntAsFloat f) {
+                           this->*f.member = static_cast<float>(
+                               integer(CheckedInteger<int32_t>(this->*f.member).value_or(0)));
+                       },
+                   },
+                   entry.member);
     }
 }
 
@@ -139,11 +142,14 @@ void WriteEntry(const S& settings, SettingsStore& profile, const Entry& entry)
                    [&](int32_t S::*m) { profile.SetInt(kSection, entry.key, settings.*m); },
                    [&](bool S::*m) { profile.SetInt(kSection, entry.key, settings.*m ? 1 : 0); },
                    [&](DoubleText d) { profile.SetDouble(kSection, entry.key, settings.*d.member); },
+                   // A value no int holds is not written: the profile keeps the one before.
                    [&](IntAsDouble d) {
-                       profile.SetInt(kSection, entry.key, static_cast<int32_t>(settings.*d.member));
+                       if (const std::optional<int32_t> value = CheckedInteger<int32_t>(settings.*d.member))
+                           profile.SetInt(kSection, entry.key, *value);
                    },
                    [&](IntAsFloat f) {
-                       profile.SetInt(kSection, entry.key, static_cast<int32_t>(settings.*f.member));
+                       if (const std::optional<int32_t> value = CheckedInteger<int32_t>(settings.*f.member))
+                           profile.SetInt(kSection, entry.key, *value);
                    },
                },
                entry.member);

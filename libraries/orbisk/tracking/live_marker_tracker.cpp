@@ -1,6 +1,7 @@
 #include "tracking/live_marker_tracker.h"
 
 #include "cameras/camera.h"
+#include "platform/checked_integer.h"
 #include "platform/number_text.h"
 #include "platform/worker_pool.h"
 #include "tracking/corner_detector.h"
@@ -407,14 +408,16 @@ int LiveMarkerTracker::AdjustCameraExposure(Camera& camera, int32_t centreX, int
                 found = true;
             }
             g += bright ? -5 : 5;
-            camera.SetGain(static_cast<int32_t>(static_cast<uint32_t>(g)));
+            if (const std::optional<int32_t> gain = CheckedInteger<int32_t>(g))
+                camera.SetGain(*gain);
             settleAndCapture();
             if (bright ? !(mean > kBrightMean) : !(mean < kBrightMean))
                 break;
         }
     }
     // Without a frame below the limit the gain the camera had stays.
-    camera.SetGain(static_cast<int32_t>(static_cast<uint32_t>(found ? bestGain : originalGain)));
+    if (const std::optional<int32_t> gain = CheckedInteger<int32_t>(found ? bestGain : originalGain))
+        camera.SetGain(*gain);
     m_Wait(kSettleMs);
     return 0;
 }

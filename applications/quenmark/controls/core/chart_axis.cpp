@@ -1,5 +1,6 @@
 #include "quenmark/controls/core/chart_axis.h"
 
+#include "platform/checked_integer.h"
 #include "platform/number_text.h"
 #include "quenmark/controls/core/chart_model.h"
 #include "quenmark/controls/core/chart_series.h"
@@ -24,7 +25,7 @@ int ClampPixel(double value)
 {
     if (std::isnan(value))
         return 0;
-    return static_cast<int>(std::clamp(value, -kPixelLimit, kPixelLimit));
+    return orbisk::CheckedInteger<int>(std::clamp(value, -kPixelLimit, kPixelLimit)).value_or(0);
 }
 
 bool Between(int value, int a, int b)

@@ -3,6 +3,7 @@
 #include "images/image_mono.h"
 #include "images/image_rgb8.h"
 #include "images/numeric_helpers.h"
+#include "platform/checked_integer.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
 
@@ -21,6 +22,12 @@ std::string ReadToken(std::istream& in)
     std::string token;
     in >> token;
     return token;
+}
+
+// A device's range of a value, as far as it can be used: finite ends in order.
+bool IsRange(double minimum, double maximum)
+{
+    return std::isfinite(minimum) && std::isfinite(maximum) && minimum <= maximum;
 }
 
 } // namespace
@@ -78,11 +85,11 @@ void DMKCamera::ReadSettings(std::istream& in, int32_t id, std::string& key)
     const std::string shutter = ReadToken(in);
     m_AutoShutter = UpperAscii(shutter) == "AUTO";
     if (!m_AutoShutter)
-        m_Shutter = LeadingDouble(shutter);
+        TakeSettingsShutter(LeadingDouble(shutter));
     const std::string gain = ReadToken(in);
     m_AutoGain = UpperAscii(gain) == "AUTO";
     if (!m_AutoGain)
-        m_Gain = LeadingDouble(gain);
+        TakeSettingsGain(LeadingDouble(gain));
     ReadKey(in, key);
     if (key == "CameraIndex") {
         const int index = LeadingInt(ReadToken(in));
@@ -94,8 +101,7 @@ void DMKCamera::ReadSettings(std::istream& in, int32_t id, std::string& key)
         ReadKey(in, key);
     }
     if (key == "Maxfps") {
-        m_FrameRate = LeadingDouble(ReadToken(in));
-        m_FrameRateGiven = m_FrameRate > 0;
+        TakeSettingsFrameRate(LeadingDouble(ReadToken(in)));
         ReadKey(in, key);
     }
     std::string resolution;
@@ -105,13 +111,62 @@ void DMKCamera::ReadSettings(std::istream& in, int32_t id, std::string& key)
     }
     m_ResolutionMode = ParseResolution(resolution);
     if (key == "ROI") {
-        m_Roi.enabled = true;
-        m_Roi.x = LeadingInt(ReadToken(in));
-        m_Roi.y = LeadingInt(ReadToken(in));
-        m_Roi.width = LeadingInt(ReadToken(in));
-        m_Roi.height = LeadingInt(ReadToken(in));
+        CameraRoi roi;
+        roi.enabled = true;
+        roi.x = LeadingInt(ReadToken(in));
+        roi.y = LeadingInt(ReadToken(in));
+        roi.width = LeadingInt(ReadToken(in));
+        roi.height = LeadingInt(ReadToken(in));
+        if (FitsSensor(roi))
+            m_Roi = roi;
         ReadKey(in, key);
     }
+}
+
+void DMKCamera::TakeSettingsShutter(double milliseconds)
+{
+    if (IsRecordable(milliseconds)) {
+        m_Shutter = milliseconds;
+        return;
+    }
+    MessageLog::GetInstance()->Printf("%s: a shutter of %g ms is refused; %g ms kept\n",
+                                      GetTypeName().c_str(), milliseconds, m_Shutter);
+}
+
+void DMKCamera::TakeSettingsFrameRate(double framesPerSecond)
+{
+    // 0 or less bounds nothing.
+    if (framesPerSecond <= 0 || IsFrameRate(framesPerSecond)) {
+        m_FrameRate = framesPerSecond;
+        m_FrameRateGiven = framesPerSecond > 0;
+        return;
+    }
+    MessageLog::GetInstance()->Printf("%s: a frame rate of %g is refused; %g kept\n", GetTypeName().c_str(),
+                                      framesPerSecond, m_FrameRate);
+}
+
+void DMKCamera::TakeSettingsGain(double percent)
+{
+    if (percent >= 0 && percent <= 100) {
+        m_Gain = percent;
+        return;
+    }
+    MessageLog::GetInstance()->Printf("%s: a gain of %g is not 0 to 100 and is refused; %g kept\n",
+                                      GetTypeName().c_str(), percent, m_Gain);
+}
+
+bool DMKCamera::FitsSensor(const CameraRoi& roi) const
+{
+    // The region lies on the sensor of the full mode; the offset may reach
+    // back to the partial-scan origin.
+    const int32_t sensor = m_Model.modes[0].size;
+    if (roi.width >= 1 && roi.width <= sensor && roi.height >= 1 && roi.height <= sensor &&
+        roi.x >= -kRoiOriginOffset && roi.x <= sensor && roi.y >= 0 && roi.y <= sensor)
+        return true;
+    MessageLog::GetInstance()->Printf(
+        "%s: the region %d %d %d %d does not fit the %dx%d sensor and is refused\n", GetTypeName().c_str(),
+        roi.x, roi.y, roi.width, roi.height, sensor, sensor);
+    return false;
 }
 
 void DMKCamera::WriteSettings(std::ostream& out)
@@ -210,8 +265,8 @@ bool DMKCamera::ApplyFormatLocked()
     IndustrialFormat format = GetModeFormat(m_ResolutionMode);
     if (m_Roi.enabled) {
         format = GetRoiFormat(m_Roi.width, m_Roi.height);
-        // The region's x is counted 200 pixels in from the sensor's partial-scan origin.
-        format.x = m_Roi.x + 200;
+        // The region's x is counted in from the sensor's partial-scan origin.
+        format.x = m_Roi.x + kRoiOriginOffset;
         format.y = m_Roi.y;
     }
     std::string error;
@@ -224,13 +279,24 @@ bool DMKCamera::ApplyFormatLocked()
         MessageLog::GetInstance()->Printf("ERROR: DMKCamera format: %d bits per pixel\n", info.bitsPerPixel);
         return false;
     }
+    // Every frame of the ring is allocated at this size: nothing beyond what was asked.
+    if (info.width < 1 || info.width > format.width || info.height < 1 || info.height > format.height) {
+        MessageLog::GetInstance()->Printf("ERROR: DMKCamera format: %dx%d pixels delivered for %dx%d asked\n",
+                                          info.width, info.height, format.width, format.height);
+        return false;
+    }
     m_Width = info.width;
     m_Height = info.height;
     m_BitsPerPixel = info.bitsPerPixel;
     m_BytesPerPixel = info.bitsPerPixel / 8;
     m_BlueFirst = info.pixelFormat == "BGR8";
     m_CaptureImage = MakeImage();
-    const double highest = m_Device->GetMaxFrameRate();
+    double highest = m_Device->GetMaxFrameRate();
+    if (highest != 0 && !IsFrameRate(highest)) {
+        MessageLog::GetInstance()->Printf("ERROR: DMKCamera format: a frame rate of %g is refused\n",
+                                          highest);
+        highest = 0; // none offered
+    }
     m_FrameRate = m_FrameRateGiven && highest > 0 ? std::min(highest, m_FrameRate) : highest;
     return true;
 }
@@ -296,6 +362,8 @@ bool DMKCamera::GetRoi(CameraRoi& roi) const
 
 bool DMKCamera::SetRoi(const CameraRoi& roi)
 {
+    if (roi.enabled && !FitsSensor(roi))
+        return false;
     {
         std::lock_guard lock(m_Lock);
         if (roi == m_Roi)
@@ -376,16 +444,17 @@ int32_t DMKCamera::GetBufferedImage(int64_t timeMs, std::shared_ptr<const Image>
     // A frame stays where a reader may still hold it; a new one is made then.
     if (!m_CaptureImage || m_CaptureImage.use_count() > 1)
         m_CaptureImage = MakeImage();
-    const double periodMs = 1000.0 / m_FrameRate;
-    const int64_t target = timeMs - m_ClockBase + static_cast<int64_t>(periodMs * 0.5);
+    // The rate lies within the device's checked range (or a lower "Maxfps"
+    // above 0), so the period is a number of milliseconds an int64 holds.
+    const int64_t periodMs = CheckedInteger<int64_t>(1000.0 / m_FrameRate).value_or(0);
+    const int64_t target = timeMs - m_ClockBase + periodMs / 2;
     int32_t result = kNotYetCaptured;
     m_Device->VisitFrames([&](const std::deque<HeldFrame>& frames) {
         // Each frame covers the time from its start to the next frame's start;
         // the newest one a frame period.
         for (size_t i = 0; i < frames.size(); ++i) {
             const int64_t start = frames[i].startMs;
-            const int64_t end =
-                i + 1 < frames.size() ? frames[i + 1].startMs : start + static_cast<int64_t>(periodMs);
+            const int64_t end = i + 1 < frames.size() ? frames[i + 1].startMs : start + periodMs;
             if (start <= target && target < end) {
                 if (!CopyFrame(frames[i], *m_CaptureImage)) {
                     result = kOverwritten;
@@ -425,12 +494,12 @@ int32_t DMKCamera::GetMsToNextFrame()
     });
     if (!any)
         return 0;
-    double r = std::trunc(period - static_cast<double>(ClockNowMs() - m_ClockBase - start));
-    while (r < 0)
+    // Whole periods are taken out at once: the newest frame may lie any time back.
+    double r =
+        std::fmod(std::trunc(period - static_cast<double>(ClockNowMs() - m_ClockBase - start)), period);
+    if (r < 0)
         r = std::trunc(r + period);
-    while (r > period)
-        r = std::trunc(r - period);
-    return static_cast<int32_t>(r);
+    return CheckedInteger<int32_t>(r).value_or(0);
 }
 
 // ---------------------------------------------------------------- exposure and gain
@@ -439,7 +508,7 @@ double DMKCamera::ReadShutterLocked()
 {
     if (m_AutoShutter && m_Device) {
         const double exposure = m_Device->GetExposure();
-        if (std::isfinite(exposure))
+        if (IsRecordable(exposure))
             m_Shutter = exposure;
         else
             MessageLog::GetInstance()->Write("Error getting camera shutter\n");
@@ -453,34 +522,48 @@ double DMKCamera::ReadShutter()
     return ReadShutterLocked();
 }
 
-void DMKCamera::SetShutterLocked(double milliseconds)
+bool DMKCamera::SetShutterLocked(double milliseconds)
 {
     if (!m_Device) {
         // Kept for the next Initialize.
+        if (!IsRecordable(milliseconds))
+            return false;
         m_Shutter = milliseconds;
-        return;
+        return true;
     }
     m_Device->SetAutoExposure(false);
     m_AutoShutter = false;
     double minimum = 0;
     double maximum = 0;
-    const double wanted = m_Device->GetExposureRange(minimum, maximum)
-                              ? std::clamp(milliseconds, minimum, std::max(minimum, maximum))
-                              : milliseconds;
-    if (m_Device->SetExposure(wanted))
-        m_Shutter = wanted;
-    else
+    double wanted = milliseconds;
+    if (m_Device->GetExposureRange(minimum, maximum)) {
+        if (!IsRange(minimum, maximum) || !IsRecordable(minimum) || !IsRecordable(maximum)) {
+            MessageLog::GetInstance()->Printf(
+                "Error setting camera shutter: the camera's range %g to %g ms\n", minimum, maximum);
+            return false;
+        }
+        wanted = std::clamp(milliseconds, minimum, maximum);
+    }
+    if (!IsRecordable(wanted))
+        return false;
+    if (!m_Device->SetExposure(wanted)) {
         MessageLog::GetInstance()->Write("Error setting camera shutter\n");
+        return false;
+    }
+    m_Shutter = wanted;
+    return true;
 }
 
 int32_t DMKCamera::SetShutter(double milliseconds)
 {
-    if (!std::isfinite(milliseconds))
-        return -1;
     double shutter = 0;
     {
         std::lock_guard lock(m_Lock);
-        SetShutterLocked(milliseconds);
+        if (!SetShutterLocked(milliseconds)) {
+            MessageLog::GetInstance()->Printf("%s: a shutter of %g ms is refused\n", GetTypeName().c_str(),
+                                              milliseconds);
+            return -1;
+        }
         shutter = m_Shutter;
     }
     Report(kUiCameraShutter, FormatC("%.1f", shutter));
@@ -491,10 +574,13 @@ double DMKCamera::ReadGainLocked()
 {
     double minimum = 0;
     double maximum = 0;
-    if (m_AutoGain && m_Device && m_Device->GetGainRange(minimum, maximum) && maximum > minimum) {
-        const double value = m_Device->GetGain();
-        if (std::isfinite(value))
-            m_Gain = std::floor((value - minimum) * 100 / (maximum - minimum) + 0.5);
+    if (m_AutoGain && m_Device && m_Device->GetGainRange(minimum, maximum) && IsRange(minimum, maximum) &&
+        maximum > minimum) {
+        const double percent = std::floor((m_Device->GetGain() - minimum) * 100 / (maximum - minimum) + 0.5);
+        if (percent >= 0 && percent <= 100)
+            m_Gain = percent;
+        else
+            MessageLog::GetInstance()->Write("Error getting camera gain\n");
     }
     return m_Gain;
 }
@@ -520,8 +606,13 @@ void DMKCamera::SetGainPercentLocked(double percent)
     m_AutoGain = false;
     double minimum = 0;
     double maximum = 0;
-    if (m_Device->GetGainRange(minimum, maximum))
+    if (!m_Device->GetGainRange(minimum, maximum))
+        return;
+    if (IsRange(minimum, maximum))
         m_Device->SetGain(minimum + (maximum - minimum) * m_Gain / 100);
+    else
+        MessageLog::GetInstance()->Printf("Error setting camera gain: the camera's range %g to %g\n", minimum,
+                                          maximum);
 }
 
 int32_t DMKCamera::SetGainPercent(double percent)

@@ -34,6 +34,8 @@ public:
     static constexpr int32_t kBufferCount = 30;
     static constexpr int32_t kGrabPeriodMs = 100;
     static constexpr uint8_t kNoDevice = 255;
+    // A region's x is counted this many pixels in from the sensor's partial-scan origin.
+    static constexpr int32_t kRoiOriginOffset = 200;
 
     ~DMKCamera() override;
 
@@ -73,6 +75,7 @@ public:
     std::string GetHintText(int32_t code) override;
     void SetMode(uint8_t mode) override;
     bool GetRoi(CameraRoi& roi) const override;
+    // False, with a line in the log, for an enabled region beyond the sensor.
     bool SetRoi(const CameraRoi& roi) override;
 
     // Gain in percent of the device's range, clamped to 0..100. 1.
@@ -108,7 +111,14 @@ private:
     void Restart();
     double ReadShutterLocked();
     double ReadGainLocked();
-    void SetShutterLocked(double milliseconds);
+    // False, the shutter unchanged, for a value the record cannot carry or a
+    // device whose range or answer is refused.
+    bool SetShutterLocked(double milliseconds);
+    // Settings-line values: kept only within their limits, else logged and refused.
+    void TakeSettingsShutter(double milliseconds);
+    void TakeSettingsGain(double percent);
+    void TakeSettingsFrameRate(double framesPerSecond);
+    bool FitsSensor(const CameraRoi& roi) const;
     void SetGainPercentLocked(double percent);
     size_t FrameBytes() const;
     // Copies a held frame into `target` when sizes match.

@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/headless_ui_service.h"
 #include "platform/message_log.h"
+#include "testing/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +32,8 @@ public:
         asked = format;
         info.pixelFormat = pixelFormatOffered.empty() ? format.pixelFormats.front() : pixelFormatOffered;
         info.bitsPerPixel = info.pixelFormat == "Mono8" ? 8 : 24;
-        info.width = format.width;
-        info.height = format.height;
+        info.width = deliveredWidth > 0 ? deliveredWidth : format.width;
+        info.height = deliveredHeight > 0 ? deliveredHeight : format.height;
         info.x = format.x;
         info.y = format.y;
         return true;
@@ -46,8 +47,8 @@ public:
     }
     bool GetExposureRange(double& minimum, double& maximum) override
     {
-        minimum = 0.01;
-        maximum = 1000;
+        minimum = exposureRange[0];
+        maximum = exposureRange[1];
         return true;
     }
     bool SetExposure(double ms) override
@@ -98,6 +99,9 @@ public:
 
     IndustrialFormat asked;
     IndustrialFormatInfo info;
+    int32_t deliveredWidth = 0; // else the size asked
+    int32_t deliveredHeight = 0;
+    double exposureRange[2] = {0.01, 1000};
     std::string pixelFormatOffered;
     double maxFrameRate = 30;
     double frameRate = 0;
@@ -270,6 +274,76 @@ TEST(DMKCameraTest, ShutterIsClampedToTheDevicesRangeAndKeptBeforeTheDeviceOpens
     EXPECT_EQ(camera.SetShutter(std::nan("")), -1);
 }
 
+// Values from a settings line or the device beyond their limits are refused
+// with a line in the log; the camera keeps what it had.
+TEST(DMKCameraTest, OutsideValuesBeyondTheirLimitsAreRefused)
+{
+    test::LogCapture log;
+    auto library = TwoModels();
+    DMK33UXCamera camera(library);
+    ReadLine(camera, "1\tDMK33UXCamera\tUSB\t1e10\t3e9\tMaxfps\t1e-300\tResolution 2048x2048 "
+                     "ROI 0 0 46341 46341");
+    EXPECT_EQ(WrittenLine(camera), "1\tDMK33UXCamera\tUSB\t10\t10\tCameraIndex 255\tPixPerUmPerZoom\t0.305"
+                                   "\tMaxfps\t15\tResolution 2048x2048\n");
+    ReadLine(camera, "1\tDMK33UXCamera\tUSB\tnan\t-1\tResolution 2048x2048 ROI 2147483647 0 10 10");
+    EXPECT_EQ(camera.ReadShutter(), 10.0);
+    EXPECT_EQ(camera.GetGain(), 10.0);
+    EXPECT_FALSE(camera.SetRoi({true, 0, 0, 2049, 100}));
+    EXPECT_EQ(camera.SetShutter(2e10), -1); // before the device opens too
+    for (const char* refused :
+         {"a shutter of 1e+10 ms is refused", "a gain of 3e+09 is not 0 to 100",
+          "a frame rate of 1e-300 is refused", "region 0 0 46341 46341 does not fit",
+          "a shutter of nan ms is refused", "a gain of -1 is not 0 to 100", "region 2147483647 0 10 10",
+          "region 0 0 2049 100", "a shutter of 2e+10 ms is refused"})
+        EXPECT_EQ(log.Count(refused), 1u) << refused << "\n" << log.Text();
+
+    // The device's answers: an exposure range beyond what a frame records,
+    // an automatic exposure of 1e10 ms.
+    ASSERT_EQ(camera.Open(), 1);
+    ScriptedDevice& device = *library->last;
+    device.exposureRange[1] = 1e10;
+    ASSERT_EQ(camera.Initialize(), 1);
+    EXPECT_EQ(device.exposure, 0); // never set
+    EXPECT_EQ(camera.SetShutter(5), -1);
+    EXPECT_EQ(log.Count("Error setting camera shutter: the camera's range 0.01 to 1e+10 ms"), 2u);
+    device.exposureRange[1] = 1000;
+    EXPECT_EQ(camera.SetShutter(5), 1);
+    camera.SetAutoShutter(true);
+    device.exposure = 1e10;
+    EXPECT_EQ(camera.ReadShutter(), 5.0);
+    EXPECT_EQ(log.Count("Error getting camera shutter"), 1u);
+    std::unique_ptr<Image> image;
+    camera.CreateImage(image, 0);
+    EXPECT_EQ(image->m_Info.m_Shutter, 5);
+    EXPECT_EQ(image->m_Info.m_Gain, 10);
+}
+
+TEST(DMKCameraTest, AFormatOrFrameRateBeyondWhatWasAskedStopsTheStart)
+{
+    test::LogCapture log;
+    HeadlessUiService ui;
+    auto library = TwoModels();
+    DMK33UXCamera camera(library);
+    camera.SetUiService(&ui);
+    ASSERT_EQ(camera.Open(), 1);
+    // 46341 x 46341 pixels would be 2 GB a frame, 30 of them in the ring.
+    library->last->deliveredWidth = 46341;
+    library->last->deliveredHeight = 46341;
+    EXPECT_EQ(camera.Initialize(), -1);
+    EXPECT_EQ(log.Count("46341x46341 pixels delivered for 2048x2048 asked"), 1u) << log.Text();
+    EXPECT_EQ(camera.GetWidth(), 1280); // as constructed
+
+    library->last->deliveredWidth = 0;
+    library->last->deliveredHeight = 0;
+    for (double rate : {1e-300, 1e300, std::nan("")}) {
+        library->last->maxFrameRate = rate;
+        EXPECT_EQ(camera.Initialize(), -1) << rate;
+    }
+    EXPECT_EQ(ui.Questions().size(), 3u);
+    EXPECT_EQ(ui.Questions().back().text, "No FrameRates Detected\n");
+    EXPECT_EQ(log.Count("a frame rate of"), 3u);
+}
+
 // The exposure interval of each held frame serves requests; older and newer
 // times get their own answers.
 TEST(DMKCameraTest, BufferedImageIsTheFrameExposedAtTheRequestedTime)
@@ -317,6 +391,10 @@ TEST(DMKCameraTest, BufferedImageIsTheFrameExposedAtTheRequestedTime)
     // 10 ms after the newest frame's start, 56 ms remain to the next.
     clock.Set(4000 + 1000 + 66 * 39 + 10);
     EXPECT_EQ(camera.GetMsToNextFrame(), 56);
+    // Whole periods (200 ms are three) are taken out at once, however long ago
+    // the newest frame began; a rounding of the millisecond may differ.
+    clock.Set(4000 + 1000 + 66 * 39 + 10 + 200 * 100000000LL);
+    EXPECT_NEAR(camera.GetMsToNextFrame(), 56, 1);
 
     camera.Close();
     EXPECT_EQ(camera.GetBufferedImage(4000 + 1990, frame, stamp), Camera::kNotStreaming);

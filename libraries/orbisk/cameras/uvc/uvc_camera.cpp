@@ -38,8 +38,14 @@ void UvcCamera::ReadSettings(std::istream& in, int32_t id, std::string& key)
         in >> text;
         return LeadingDouble(text);
     };
+    MessageLog* log = MessageLog::GetInstance();
     if (m_Model.focusKey && key == "Focus") {
-        m_Focus = value();
+        const double focus = value();
+        if (focus >= 0 && focus <= 100)
+            m_Focus = focus;
+        else
+            log->Printf("%s: a focus of %g is not 0 to 100 and is refused; %g kept\n", m_Model.settingsWord,
+                        focus, m_Focus);
         ReadKey(in, key);
     }
     if (key == "PixPerUmPerZoom") {
@@ -48,7 +54,12 @@ void UvcCamera::ReadSettings(std::istream& in, int32_t id, std::string& key)
         ReadKey(in, key);
     }
     if (key == "Maxfps") {
-        m_FrameRate = value();
+        const double rate = value();
+        if (IsFrameRate(rate))
+            m_FrameRate = rate;
+        else
+            log->Printf("%s: a frame rate of %g is refused; %g kept\n", m_Model.settingsWord, rate,
+                        m_FrameRate);
         ReadKey(in, key);
     }
 }
@@ -94,7 +105,12 @@ int32_t UvcCamera::Open()
     m_Streaming = m_Source->Open(devices[static_cast<size_t>(index)]);
     if (!m_Streaming)
         return -1;
-    m_Modes = m_Source->ListModes();
+    std::vector<VideoMode> modes = m_Source->ListModes();
+    if (modes.size() > kMaxVideoModes) {
+        MessageLog::GetInstance()->Printf("Error:  the camera lists more than %zu modes\n", kMaxVideoModes);
+        return -1;
+    }
+    m_Modes = std::move(modes);
     return 1;
 }
 
@@ -113,8 +129,13 @@ int32_t UvcCamera::Initialize()
     m_FrameWidth = static_cast<int32_t>(mode.width);
     m_ImageWidth = mode.width == 1920 ? 1440 : m_FrameWidth;
     m_Height = static_cast<int32_t>(mode.height);
-    if (mode.rateDenominator != 0)
-        m_FrameRate = static_cast<double>(mode.rateNumerator) / mode.rateDenominator;
+    if (mode.rateDenominator != 0) {
+        const double rate = static_cast<double>(mode.rateNumerator) / mode.rateDenominator;
+        if (IsFrameRate(rate))
+            m_FrameRate = rate;
+        else
+            log->Printf("Camera: the mode's frame rate of %g is refused; %g kept\n", rate, m_FrameRate);
+    }
     if (!m_Source->ApplyMode(mode)) {
         log->Write("Error:  Camera Mode Not Selected\n");
         return -1;
@@ -261,7 +282,7 @@ int32_t UvcCamera::SetGain(int32_t gain)
 
 double UvcCamera::GetGain()
 {
-    Report(kUiCameraGain, FormatC("%d", static_cast<int>(std::floor(m_Gain + 0.5))));
+    Report(kUiCameraGain, FormatC("%.0f", std::floor(m_Gain + 0.5)));
     return m_Gain;
 }
 

@@ -497,5 +497,25 @@ TEST(UvcCameraTest, SettingsLinesReadBackByteForByte)
     EXPECT_EQ(see3cam.GetTypeName(), "See3Cam");
 }
 
+TEST(UvcCameraTest, SettingsAndModeListsBeyondTheirLimitsAreRefused)
+{
+    LogCapture log;
+    LogitechWebCam web(std::make_unique<ScriptedSource>());
+    EXPECT_EQ(RoundTrip(web, "7\tLogitechWebCam\tFocus 1e10\tPixPerUmPerZoom 1.2\tMaxfps inf\n"),
+              "7\tLogitechWebCam\tFocus 90\tPixPerUmPerZoom 1.2\tMaxfps 5\n");
+    EXPECT_EQ(RoundTrip(web, "7\tLogitechWebCam\tFocus nan\tPixPerUmPerZoom 1.2\tMaxfps 0\n"),
+              "7\tLogitechWebCam\tFocus 90\tPixPerUmPerZoom 1.2\tMaxfps 5\n");
+    for (const char* refused : {"a focus of 1e+10 is not 0 to 100", "a frame rate of inf is refused",
+                                "a focus of nan is not 0 to 100", "a frame rate of 0 is refused"})
+        EXPECT_EQ(log.Count(refused), 1u) << refused << "\n" << log.Text();
+
+    // A device that lists more modes than any camera has is not opened.
+    Rig<LogitechWebCam> endless({"HD Pro Webcam C920"},
+                                std::vector<VideoMode>(kMaxVideoModes + 1, Mjpg(46341, 46341, 5)));
+    EXPECT_EQ(endless.camera->Open(), -1);
+    EXPECT_TRUE(endless.camera->GetModes().empty());
+    EXPECT_EQ(log.Count("Error:  the camera lists more than 1024 modes"), 1u);
+}
+
 } // namespace
 } // namespace orbisk

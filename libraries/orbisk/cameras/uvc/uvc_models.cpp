@@ -1,6 +1,7 @@
 #include "cameras/uvc/uvc_models.h"
 
 #include "images/numeric_helpers.h"
+#include "platform/checked_integer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,7 +61,8 @@ void LogitechWebCam::ApplyPictureSettings()
 {
     m_Shutter = 15.0;
     m_Gain = 10.0;
-    SetFocusPosition(static_cast<uint32_t>(m_Focus));
+    if (const std::optional<uint32_t> focus = CheckedInteger<uint32_t>(m_Focus))
+        SetFocusPosition(*focus);
     SetShutter(15.0);
     SetGainValue(10);
     SetContrast(128);
@@ -118,7 +120,8 @@ void CSee3Cam::ApplyPictureSettings()
         return;
     const bool model1 = m_See3Model == 1;
     SetShutter(m_Shutter);
-    SetGainValue(static_cast<int32_t>(m_Gain));
+    if (const std::optional<int32_t> gain = CheckedInteger<int32_t>(m_Gain))
+        SetGainValue(*gain);
     SetSaturation(model1 ? 8 : 16);
     SetContrast(20);
     SetSharpness(50);
@@ -165,7 +168,7 @@ void ArducamOV9281::ApplyPictureSettings()
 int32_t ArducamOV9281::GrabPeriodMs() const
 {
     // One grab per frame; a rate that says nothing keeps the 100 frames per second of the mode.
-    return m_FrameRate >= 1 ? static_cast<int32_t>(std::floor(1000 / m_FrameRate)) : 10;
+    return m_FrameRate >= 1 ? CheckedInteger<int32_t>(1000 / m_FrameRate, Rounding::Down).value_or(10) : 10;
 }
 
 } // namespace orbisk

@@ -6,6 +6,7 @@
 // cannot reach, so it stays a thin translation.
 #include "cameras/uvc/video_source.h"
 
+#include "platform/checked_integer.h"
 #include "platform/message_log.h"
 
 #include <opencv2/videoio.hpp>
@@ -97,19 +98,25 @@ public:
     std::vector<VideoMode> ListModes() override
     {
         std::vector<VideoMode> modes;
+        // Every loop ends with the list's bound, whatever the driver answers.
+        const auto more = [&] { return modes.size() <= kMaxVideoModes; };
         v4l2_fmtdesc format{};
         format.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-        for (format.index = 0; m_Fd >= 0 && Call(m_Fd, VIDIOC_ENUM_FMT, &format) == 0; ++format.index) {
+        for (format.index = 0; more() && m_Fd >= 0 && Call(m_Fd, VIDIOC_ENUM_FMT, &format) == 0 &&
+                               format.index <= kMaxVideoModes;
+             ++format.index) {
             v4l2_frmsizeenum size{};
             size.pixel_format = format.pixelformat;
-            for (size.index = 0; Call(m_Fd, VIDIOC_ENUM_FRAMESIZES, &size) == 0; ++size.index) {
+            for (size.index = 0;
+                 more() && Call(m_Fd, VIDIOC_ENUM_FRAMESIZES, &size) == 0 && size.index <= kMaxVideoModes;
+                 ++size.index) {
                 if (size.type != V4L2_FRMSIZE_TYPE_DISCRETE)
                     break; // UVC cameras list discrete sizes
                 v4l2_frmivalenum interval{};
                 interval.pixel_format = format.pixelformat;
                 interval.width = size.discrete.width;
                 interval.height = size.discrete.height;
-                for (interval.index = 0; Call(m_Fd, VIDIOC_ENUM_FRAMEINTERVALS, &interval) == 0;
+                for (interval.index = 0; more() && Call(m_Fd, VIDIOC_ENUM_FRAMEINTERVALS, &interval) == 0;
                      ++interval.index) {
                     if (interval.type != V4L2_FRMIVAL_TYPE_DISCRETE)
                         break;
@@ -137,8 +144,8 @@ public:
                                         cv::CAP_PROP_CONVERT_RGB, 0};
         if (!m_Capture.open(m_Path, cv::CAP_V4L2, settings))
             return false;
-        return static_cast<uint32_t>(m_Capture.get(cv::CAP_PROP_FRAME_WIDTH)) == mode.width &&
-               static_cast<uint32_t>(m_Capture.get(cv::CAP_PROP_FRAME_HEIGHT)) == mode.height;
+        return CheckedInteger<uint32_t>(m_Capture.get(cv::CAP_PROP_FRAME_WIDTH)) == mode.width &&
+               CheckedInteger<uint32_t>(m_Capture.get(cv::CAP_PROP_FRAME_HEIGHT)) == mode.height;
     }
 
     bool ReadFrame(std::vector<unsigned char>& frame) override

@@ -23,6 +23,10 @@ struct VideoMode
     std::string Description() const;
 };
 
+// The longest mode list taken from a device: UVC cameras list a few dozen; a
+// device that lists more (or never ends its list) is refused.
+constexpr size_t kMaxVideoModes = 1024;
+
 // Device controls the cameras set. Each maps to one V4L2 control
 // (uvc/v4l2_video_source.cpp lists them with their units).
 enum class VideoControl
@@ -60,7 +64,8 @@ public:
     virtual std::vector<VideoDeviceNode> ListDevices() = 0;
     // Closes a device opened before. False when the device cannot be opened.
     virtual bool Open(const VideoDeviceNode& device) = 0;
-    // The device's modes in the driver's order.
+    // The device's modes in the driver's order; a list longer than
+    // kMaxVideoModes may stop after kMaxVideoModes + 1.
     virtual std::vector<VideoMode> ListModes() = 0;
     // Makes the mode current and starts the stream.
     virtual bool ApplyMode(const VideoMode& mode) = 0;

@@ -1,15 +1,13 @@
 #include "devices/accessories/piezo_xyz.h"
 
 #include "devices/device_type.h"
+#include "platform/checked_integer.h"
 #include "platform/clock.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
 
-#include <chrono>
 #include <cmath>
-#include <limits>
 #include <ostream>
-#include <thread>
 
 namespace orbisk {
 
@@ -18,7 +16,7 @@ namespace {
 // Every motion command addresses axis 1 of the selected channel.
 constexpr int kAxis = 1;
 // The controller needs a moment between a command and its error check.
-constexpr auto kCommandPause = std::chrono::milliseconds(2);
+constexpr int kCommandPauseMs = 2;
 
 const char* const kNotDetected = "Piezo AG-UC8 Controller Not Detected\nPlease ensure that the device is "
                                  "connected\n\nPlease exit and restart this software\n";
@@ -117,7 +115,7 @@ int PiezoXYZ::Connect()
         return ConnectFailed(kNotDetected);
     // Remote mode; a status answer shows the controller is there.
     Command("MR", true, true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Sleep(100);
     if (GetAxisStatus() < 0) {
         m_Serial.CloseSerialPort();
         return ConnectFailed(kNotCommunicating);
@@ -153,15 +151,15 @@ int PiezoXYZ::ReadErrorCode()
 int PiezoXYZ::SendChecked(const std::string& command)
 {
     Command(command, true, true);
-    std::this_thread::sleep_for(kCommandPause);
+    Sleep(kCommandPauseMs);
     const int first = ReadErrorCode();
     if (first == 0)
         return 0;
     if (first != kNoReply) {
-        std::this_thread::sleep_for(kCommandPause);
+        Sleep(kCommandPauseMs);
         Command(command, true, true);
     }
-    std::this_thread::sleep_for(kCommandPause);
+    Sleep(kCommandPauseMs);
     const int second = ReadErrorCode();
     // The controller did not answer the check twice: its link has failed.
     if (second == kNoReply)
@@ -285,8 +283,9 @@ std::optional<double> PiezoXYZ::RelativeMove(int channel, double micrometres, in
     if (channel < 1 || channel > 3)
         return 0.0;
     const std::optional<Step> step = ChooseStep(channel, micrometres, level);
-    const double steps = step ? std::trunc(micrometres / step->length) : NAN;
-    if (!std::isfinite(steps) || std::fabs(steps) > std::numeric_limits<int32_t>::max()) {
+    const std::optional<int32_t> steps =
+        step ? CheckedInteger<int32_t>(micrometres / step->length) : std::nullopt;
+    if (!steps) {
         MessageLog::GetInstance()->Printf("PiezoXYZ: a move of %g um on channel %d (level %d) was refused\n",
                                           micrometres, channel, level);
         return std::nullopt;
@@ -295,7 +294,7 @@ std::optional<double> PiezoXYZ::RelativeMove(int channel, double micrometres, in
         Failed("RelativeMove", -1);
         return std::nullopt;
     }
-    const auto n = static_cast<int32_t>(steps);
+    const int32_t n = *steps;
     if (n == 0)
         return 0.0;
     if (const int error = SendChecked(FormatC("0%dPR%d", kAxis, n)); error != 0) {
@@ -325,7 +324,7 @@ std::optional<double> PiezoXYZ::MoveAndWait(int channel, double micrometres, int
                                               status < 0 ? "lost the controller" : "did not end in time");
             return std::nullopt;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(m_PollMs));
+        Sleep(m_PollMs);
     }
 }
 
@@ -353,10 +352,7 @@ int PiezoXYZ::MicronsToSteps(int channel, double micrometres) const
         length = positive ? m_ZStepPositive[0] : m_ZStepNegative[0];
     else
         return channel;
-    const double steps = std::trunc(micrometres / length);
-    return std::isfinite(steps) && std::fabs(steps) <= std::numeric_limits<int32_t>::max()
-               ? static_cast<int>(steps)
-               : 0;
+    return CheckedInteger<int>(micrometres / length).value_or(0);
 }
 
 namespace {

@@ -56,7 +56,8 @@ public:
     // 0 still, 1 stepping, 2 jogging, 3 moving to a limit; negative when the
     // controller did not answer.
     int GetAxisStatus();
-    // Steps of the level-0 step length of the channel and direction.
+    // Steps of the level-0 step length of the channel and direction; 0 for a
+    // distance no int holds (a move of it is refused).
     int MicronsToSteps(int channel, double micrometres) const;
     // A command with its error check and one resend; 0 accepted, else the
     // controller's error (kNoReply when it did not answer).

@@ -1,5 +1,7 @@
 #include "devices/gen1/gen1_sample_parser.h"
 
+#include "platform/checked_integer.h"
+
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -112,11 +114,11 @@ int Gen1SampleParser::Parse(std::string_view reply, int32_t firmware, bool renum
     return 0;
 }
 
-int32_t Gen1PositionUm(int32_t count, bool shortRecord, int32_t firmware, double scale)
+std::optional<int32_t> Gen1PositionUm(int32_t count, bool shortRecord, int32_t firmware, double scale)
 {
     if (shortRecord || firmware == 1500)
         return static_cast<int32_t>(int64_t{count} * 66 / 100);
-    return static_cast<int32_t>(std::floor(count * scale + 0.5));
+    return CheckedInteger<int32_t>(count * scale, Rounding::HalfUp);
 }
 
 } // namespace orbisk

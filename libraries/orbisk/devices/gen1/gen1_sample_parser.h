@@ -3,6 +3,7 @@
 #include "devices/controller_sample.h"
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -64,7 +65,8 @@ private:
 };
 
 // Micrometres of a position count: firmware exactly 1500 and short records
-// count 0.66 um (integer arithmetic), later firmware the motor scale.
-int32_t Gen1PositionUm(int32_t count, bool shortRecord, int32_t firmware, double scale);
+// count 0.66 um (integer arithmetic), later firmware the motor scale; none
+// when the scaled count is beyond an int32.
+std::optional<int32_t> Gen1PositionUm(int32_t count, bool shortRecord, int32_t firmware, double scale);
 
 } // namespace orbisk

@@ -28,8 +28,9 @@ TEST(Gen1SampleParser, LongRecordsSignExtendAndConvertByFirmware)
     EXPECT_EQ(r.yCount, 16);
     EXPECT_EQ(r.xRaw, -32768);
     EXPECT_EQ(r.yRaw, 32767);
-    EXPECT_EQ(r.image, 2);                                  // (0x83 & 0x7F) - 1
-    EXPECT_EQ(Gen1PositionUm(-2, false, 1600, 0.165f), 0);  // floor(-0.33 + 0.5)
+    EXPECT_EQ(r.image, 2);                                 // (0x83 & 0x7F) - 1
+    EXPECT_EQ(Gen1PositionUm(-2, false, 1600, 0.165f), 0); // floor(-0.33 + 0.5)
+    EXPECT_EQ(Gen1PositionUm(INT32_MAX, false, 1600, 1.98), std::nullopt);
     EXPECT_EQ(Gen1PositionUm(-2, false, 1500, 0.165f), -1); // -132 / 100
     EXPECT_EQ(Gen1PositionUm(1000, true, 1400, 0.165f), 660);
 }

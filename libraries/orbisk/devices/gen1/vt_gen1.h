@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -123,8 +124,9 @@ public:
     int GetMotorScale(int motor, double& scale) override;
     double MotorScale() const;
     int ReadStepCount(int motor, int32_t& count);
-    // The step count that puts the motor at half the size from its origin.
-    int32_t TargetSteps(int motor, double size) const;
+    // The step count that puts the motor at half the size (um) from its
+    // origin; none beyond 32 bits.
+    std::optional<int32_t> TargetSteps(int motor, double size) const;
     int32_t Origin(int motor) const;
     void JogMotor(int motor, int32_t speedCode, uint8_t reverse, uint8_t paired) override;
     void Jog(const ControllerRequest& request) override;

@@ -3,6 +3,7 @@
 #include "devices/gen1/vt_gen1.h"
 
 #include "devices/height_fit.h"
+#include "platform/checked_integer.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
 #include "platform/ui_callback.h"
@@ -138,11 +139,18 @@ int vtGen1::CalibrateZeroPosition()
     int32_t count = 0;
     if (const int result = ReadStepCount(4, count); result != 0)
         return stop("the position could not be read", result);
-    m_Origins.fill(count - static_cast<int32_t>(std::floor(m_ReferenceSize * 1000.0 / scale * 0.5 + 0.5)));
+    // The reference size comes from the hardware file: the origin must be a counter value.
+    const std::optional<int32_t> half =
+        CheckedInteger<int32_t>(m_ReferenceSize * 1000.0 / scale * 0.5, Rounding::HalfUp);
+    const std::optional<int32_t> origin =
+        half ? CheckedInteger<int32_t>(static_cast<double>(count) - *half) : std::nullopt;
+    const std::optional<int32_t> reference = CheckedInteger<int32_t>(m_ReferenceSize * 1000.0);
+    if (!origin || !reference)
+        return stop("the reference size gives no position", -1);
+    m_Origins.fill(*origin);
     WriteOrigins();
     m_PositionsValid = true;
-    const auto reference = static_cast<int32_t>(m_ReferenceSize * 1000.0);
-    SetZeroOffsets(reference, reference);
+    SetZeroOffsets(*reference, *reference);
     ReportPositions();
     m_CalibrationState = 1;
     return 0;
@@ -153,6 +161,12 @@ int vtGen1::MeasureSystemStiffness()
     m_CalibrationState = 0;
     const MotionSettings saved = m_MotionSettings;
     const double fullScale = m_LoadCells[0].capacity * 1000.0 / 100.0;
+    const std::optional<int32_t> tolerance = CheckedInteger<int32_t>(fullScale / 100.0);
+    if (!tolerance) {
+        Log().Printf("System stiffness not measured: a load cell capacity of %g\n", m_LoadCells[0].capacity);
+        m_CalibrationState = kCalibrationError;
+        return -1;
+    }
     MotionSettings& motion = m_MotionSettings;
     motion.acceleration.fill(10);
     motion.velocity.fill(1);
@@ -160,7 +174,7 @@ int vtGen1::MeasureSystemStiffness()
     motion.settlingFrames = 2;
     motion.forceControlAxis = {1, 0};
     motion.forceTarget = {-static_cast<double>(0.9f) * fullScale, 0.0};
-    motion.tolerance = static_cast<int32_t>(fullScale / 100.0);
+    motion.tolerance = *tolerance;
     SetSizeWindow(4, false, 0, 0);
     SetSizeWindow(5, false, 0, 0);
     ApplyMotionSettings(0);

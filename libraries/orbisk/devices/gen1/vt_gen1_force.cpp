@@ -1,6 +1,7 @@
 // Force control and the preload of the first-generation controller.
 #include "devices/gen1/vt_gen1.h"
 
+#include "platform/checked_integer.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
 #include "platform/ui_callback.h"
@@ -17,9 +18,9 @@ MessageLog& Log()
 }
 
 // Raw load counts are 16-bit: a target outside them cannot be reached.
-bool FitsRaw(double raw)
+std::optional<int16_t> RawCounts(double raw)
 {
-    return std::isfinite(raw) && raw >= -32768.0 && raw <= 32767.0;
+    return CheckedInteger<int16_t>(raw, Rounding::HalfUp);
 }
 
 constexpr int kLoopTimedOut = -2;
@@ -32,8 +33,8 @@ int vtGen1::ApplyMotionSettings(int)
     double tolerance = ForceToRaw(0, motion.tolerance - m_LoadCells[0].zeroOffset);
     if (!IsUniaxial())
         tolerance += ForceToRaw(1, motion.tolerance - m_LoadCells[1].zeroOffset);
-    const double counts = std::floor(tolerance + 0.5);
-    if (!FitsRaw(counts))
+    const std::optional<int16_t> counts = RawCounts(tolerance);
+    if (!counts)
         return -1;
     for (int i = 0; i < kMotors; ++i)
         SendCommand(FormatC("%da %d\r", kFirstMotor + i,
@@ -41,9 +42,8 @@ int vtGen1::ApplyMotionSettings(int)
     for (int i = 0; i < kMotors; ++i)
         SendCommand(
             FormatC("%dv %d\r", kFirstMotor + i, Gen1VelocityValue(motion.velocity[static_cast<size_t>(i)])));
-    return SendCommand(FormatC("0O %d %d %d %d %d %d %d\r", motion.firstValue, motion.kx, motion.ky,
-                               static_cast<int>(counts), motion.settlingFrames, motion.gainScale,
-                               motion.gainScale));
+    return SendCommand(FormatC("0O %d %d %d %d %d %d %d\r", motion.firstValue, motion.kx, motion.ky, *counts,
+                               motion.settlingFrames, motion.gainScale, motion.gainScale));
 }
 
 int vtGen1::SetForceControlAxes(int modeX, int modeY)
@@ -63,11 +63,11 @@ int vtGen1::SetForceTargets(double targetX, double targetY)
         targetX += m_A1 * x + m_B1 * y;
         targetY += m_A2 * x + m_B2 * y;
     }
-    const double rawX = std::floor(ForceToRaw(0, targetX) + 0.5);
-    const double rawY = std::floor(ForceToRaw(1, targetY) + 0.5);
-    if (!FitsRaw(rawX) || !FitsRaw(rawY))
+    const std::optional<int16_t> rawX = RawCounts(ForceToRaw(0, targetX));
+    const std::optional<int16_t> rawY = RawCounts(ForceToRaw(1, targetY));
+    if (!rawX || !rawY)
         return -1;
-    return SendCommand(FormatC("0P %d %d\r", static_cast<int>(rawX), static_cast<int>(rawY)));
+    return SendCommand(FormatC("0P %d %d\r", *rawX, *rawY));
 }
 
 // The force step of a run: its targets (mN) and the axes it controls. It is
@@ -140,7 +140,12 @@ int vtGen1::Preload()
     const int32_t highY = y + allowY;
     bool strokeLimit = false;
     if (lowX < m_MinimumSize) {
-        lowX = static_cast<int32_t>(m_MinimumSize);
+        const std::optional<int32_t> minimum = CheckedInteger<int32_t>(m_MinimumSize);
+        if (!minimum) {
+            Log().Printf("Preload refused: a minimum size of %g um\n", m_MinimumSize);
+            return -1;
+        }
+        lowX = *minimum;
         strokeLimit = true;
     }
     if (IsUniaxial()) {
@@ -160,31 +165,36 @@ int vtGen1::Preload()
         CheckJogRange();
         return -1;
     }
-    SendCommand("0S\r");
-    SetForceControlAxes(motion.forceControlAxis[0], motion.forceControlAxis[1]);
-
     const double allowable = std::isfinite(motion.allowableTime) && motion.allowableTime > 0.0f
                                  ? static_cast<double>(motion.allowableTime)
                                  : 10.0;
+    const std::optional<int64_t> allowableMs = CheckedInteger<int64_t>(allowable * 1000.0);
+    if (!allowableMs) {
+        Log().Printf("Preload refused: an allowable time of %g s\n", allowable);
+        SetSizeWindowAll(false, 0, 0);
+        CheckJogRange();
+        return -1;
+    }
+    SendCommand("0S\r");
+    SetForceControlAxes(motion.forceControlAxis[0], motion.forceControlAxis[1]);
+
     int outcome = kPreloadDone;
-    const int loop =
-        ForceControlledLoop(static_cast<int64_t>(allowable * 1000.0), [&](const ControllerSample& s) {
-            Report(kUiLoadAxis0, LoadText(0, s.loads[0]));
-            Report(kUiLoadAxis1, LoadText(1, s.loads[1]));
-            Report(kUiPositionAxis0, FormatInt(s.positions[0]));
-            Report(kUiPositionAxis1, FormatInt(s.positions[1]));
-            if ((s.status & kGen1StatusForceReached) != 0)
-                return true;
-            if ((s.status & kGen1StatusLimit) != 0) {
-                HaltAxes(true, true);
-                Log().Write(strokeLimit
-                                ? "\nActuators Reached Maximum Stroke Limit\nPreload Not Achieved...\n\n"
-                                : "\nActuators Reached Range Limit\nPreload Not Achieved...\n\n");
-                outcome = strokeLimit ? kPreloadStrokeLimit : kPreloadRangeLimit;
-                return true;
-            }
-            return false;
-        });
+    const int loop = ForceControlledLoop(*allowableMs, [&](const ControllerSample& s) {
+        Report(kUiLoadAxis0, LoadText(0, s.loads[0]));
+        Report(kUiLoadAxis1, LoadText(1, s.loads[1]));
+        Report(kUiPositionAxis0, FormatInt(s.positions[0]));
+        Report(kUiPositionAxis1, FormatInt(s.positions[1]));
+        if ((s.status & kGen1StatusForceReached) != 0)
+            return true;
+        if ((s.status & kGen1StatusLimit) != 0) {
+            HaltAxes(true, true);
+            Log().Write(strokeLimit ? "\nActuators Reached Maximum Stroke Limit\nPreload Not Achieved...\n\n"
+                                    : "\nActuators Reached Range Limit\nPreload Not Achieved...\n\n");
+            outcome = strokeLimit ? kPreloadStrokeLimit : kPreloadRangeLimit;
+            return true;
+        }
+        return false;
+    });
     if (loop == kLoopTimedOut) {
         HaltAxes(true, true);
         Log().Write("\nAllowable Time Exceeded\nPreload Not Achieved...\n\n");

@@ -1,6 +1,7 @@
 // Move table, moves, stored positions and jogging of the first-generation controller.
 #include "devices/gen1/vt_gen1.h"
 
+#include "platform/checked_integer.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
 #include "platform/ui_callback.h"
@@ -8,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 
 namespace orbisk {
 
@@ -38,11 +38,16 @@ SpeedEntry SpeedOfCode(int code)
     return {5000000, 1};
 }
 
-// A step count the controller can take: finite and within 32 bits.
-bool FitsSteps(double steps)
+// A whole step count the controller can take: finite and within 32 bits.
+std::optional<int32_t> Steps(double steps)
 {
-    return std::isfinite(steps) && steps >= std::numeric_limits<int32_t>::min() &&
-           steps <= std::numeric_limits<int32_t>::max();
+    return CheckedInteger<int32_t>(steps);
+}
+
+// Counts less an origin, as a real: neither may be near the ends of 32 bits.
+double Span(int32_t count, int32_t origin)
+{
+    return static_cast<double>(count) - origin;
 }
 
 int Partner(int motor)
@@ -180,9 +185,9 @@ int32_t vtGen1::Origin(int motor) const
     return IsMotor(motor) ? m_Origins[static_cast<size_t>(motor - kFirstMotor)] : 0;
 }
 
-int32_t vtGen1::TargetSteps(int motor, double size) const
+std::optional<int32_t> vtGen1::TargetSteps(int motor, double size) const
 {
-    return Origin(motor) + static_cast<int32_t>(std::floor(size * 0.5 / MotorScale() + 0.5));
+    return Steps(Origin(motor) + std::floor(size * 0.5 / MotorScale() + 0.5));
 }
 
 int vtGen1::ReadStepCount(int motor, int32_t& count)
@@ -251,13 +256,16 @@ void vtGen1::SetCurrentSize(double sizeMm)
 {
     int32_t count = 0;
     const double offset = std::floor(sizeMm * 1000.0 / MotorScale() + 0.5);
-    if (!FitsSteps(offset) || ReadStepCount(kFirstMotor, count) != 0)
+    const std::optional<int32_t> size = CheckedInteger<int32_t>(sizeMm * 1000.0);
+    if (!size || !Steps(offset) || ReadStepCount(kFirstMotor, count) != 0)
         return;
-    m_Origins.fill(count - static_cast<int32_t>(offset));
+    const std::optional<int32_t> origin = Steps(count - offset);
+    if (!origin)
+        return;
+    m_Origins.fill(*origin);
     WriteOrigins();
     m_PositionsValid = true;
-    const auto size = static_cast<int32_t>(sizeMm * 1000.0);
-    SetZeroOffsets(size, size);
+    SetZeroOffsets(*size, *size);
     ReportPositions();
 }
 
@@ -268,12 +276,18 @@ int vtGen1::SetSizeWindow(int motor, bool enable, int32_t lowerSize, int32_t upp
     if (!enable)
         return SendCommand(FormatC("%dP 0\r", motor));
     const double scale = MotorScale();
+    // The window starts at step 1 at the lowest; one beyond 32 bits is no window.
     const auto limit = [&](int32_t size) {
-        const double steps = std::floor(size / scale * 0.5 + 0.5 + Origin(motor));
-        return static_cast<int32_t>(
-            std::clamp(steps, 1.0, static_cast<double>(std::numeric_limits<int32_t>::max())));
+        const std::optional<int32_t> steps = Steps(std::floor(size / scale * 0.5 + 0.5 + Origin(motor)));
+        return steps ? std::optional<int32_t>(std::max(*steps, 1)) : std::nullopt;
     };
-    return SendCommand(FormatC("%dP 1 %d %d\r", motor, limit(lowerSize), limit(upperSize)));
+    const std::optional<int32_t> low = limit(lowerSize);
+    const std::optional<int32_t> high = limit(upperSize);
+    if (!low || !high) {
+        Log().Printf("Size window %d to %d um of motor %d refused\n", lowerSize, upperSize, motor);
+        return -1;
+    }
+    return SendCommand(FormatC("%dP 1 %d %d\r", motor, *low, *high));
 }
 
 int vtGen1::SetHoldPositions(int flag, int32_t m4, int32_t m5, int32_t m6, int32_t m7)
@@ -329,12 +343,19 @@ int vtGen1::RestoreStoredPositions()
     double sizeX = 0.0;
     double sizeY = 0.0;
     if (IsUniaxial()) {
-        sizeX = (counts[0] - Origin(4)) * scale * 2.0;
+        sizeX = Span(counts[0], Origin(4)) * scale * 2.0;
     } else {
-        sizeX = (counts[0] - Origin(4)) * scale + (counts[1] - Origin(5)) * scale;
-        sizeY = (counts[2] - Origin(6)) * scale + (counts[3] - Origin(7)) * scale;
+        sizeX = Span(counts[0], Origin(4)) * scale + Span(counts[1], Origin(5)) * scale;
+        sizeY = Span(counts[2], Origin(6)) * scale + Span(counts[3], Origin(7)) * scale;
     }
-    SetZeroOffsets(static_cast<int32_t>(std::lround(sizeX)), static_cast<int32_t>(std::lround(sizeY)));
+    const std::optional<int32_t> x = CheckedInteger<int32_t>(sizeX, Rounding::HalfAway);
+    const std::optional<int32_t> y = CheckedInteger<int32_t>(sizeY, Rounding::HalfAway);
+    if (!x || !y) {
+        Log().Write("The stored positions give no size: the sizes are not established\n");
+        SetZeroOffsets(kUnestablishedSize, kUnestablishedSize);
+        return 0;
+    }
+    SetZeroOffsets(*x, *y);
     return 0;
 }
 
@@ -360,10 +381,10 @@ int vtGen1::MoveToSizeCounted(double sizeX, double sizeY, bool verify, int& mism
         mismatches = 0;
     std::vector<std::pair<int, int32_t>> moves;
     const auto add = [&](int motor, double size, int originMotor) {
-        const double steps = Origin(originMotor) + std::floor(size * 0.5 / MotorScale() + 0.5);
-        if (!std::isfinite(size) || !FitsSteps(steps))
+        const std::optional<int32_t> steps = TargetSteps(originMotor, size);
+        if (!steps)
             return false;
-        moves.emplace_back(motor, static_cast<int32_t>(steps));
+        moves.emplace_back(motor, *steps);
         return true;
     };
     if (IsUniaxial()) {
@@ -417,14 +438,14 @@ int vtGen1::MoveToSizeCounted(double sizeX, double sizeY, bool verify, int& mism
 
 int vtGen1::MoveMotorTo(int motor, double size)
 {
-    const double steps = Origin(motor) + std::floor(size * 0.5 / MotorScale() + 0.5);
-    if (!IsMotor(motor) || !std::isfinite(size) || !FitsSteps(steps))
+    const std::optional<int32_t> steps = TargetSteps(motor, size);
+    if (!IsMotor(motor) || !steps)
         return -1;
     int result = SendCommand(FormatC("%dH 1 365000\r", motor));
     if (result == 0)
         result = SendCommand(FormatC("%dv %d\r", motor, 3000));
     if (result == 0)
-        result = SendCommand(FormatC("%dM %d\r", motor, static_cast<int32_t>(steps)));
+        result = SendCommand(FormatC("%dM %d\r", motor, *steps));
     if (result != 0)
         StopMotor(motor);
     return result;
@@ -470,16 +491,22 @@ int vtGen1::ResetActuators(double, double)
                 return -1; // the stiffness compensation must not be overwritten with zeros
         WriteParameterBlock(3, block);
         SetHoldPositions(1, counts[0], counts[0], counts[0], counts[0]);
-        sizeX = 2.0 * (counts[0] - Origin(4)) * scale;
+        sizeX = 2.0 * Span(counts[0], Origin(4)) * scale;
     } else {
         for (int i = 0; i < kMotors; ++i)
             if ((result = ReadStepCount(kFirstMotor + i, counts[static_cast<size_t>(i)])) != 0)
                 return result;
-        sizeX = (counts[0] - Origin(4)) * scale + (counts[1] - Origin(5)) * scale;
-        sizeY = std::trunc((counts[2] - Origin(6)) * scale + (counts[3] - Origin(7)) * scale);
+        sizeX = Span(counts[0], Origin(4)) * scale + Span(counts[1], Origin(5)) * scale;
+        sizeY = Span(counts[2], Origin(6)) * scale + Span(counts[3], Origin(7)) * scale;
         SetHoldPositions(1, counts[0], counts[1], counts[2], counts[3]);
     }
-    SetZeroOffsets(static_cast<int32_t>(sizeX), static_cast<int32_t>(sizeY));
+    const std::optional<int32_t> x = CheckedInteger<int32_t>(sizeX);
+    const std::optional<int32_t> y = CheckedInteger<int32_t>(sizeY);
+    if (!x || !y) {
+        Log().Write("The motor counts give no size\n");
+        return -1;
+    }
+    SetZeroOffsets(*x, *y);
     ReportPositions();
     return 0;
 }
@@ -605,20 +632,29 @@ int vtGen1::CheckJogRange()
     if (IsUniaxial()) {
         if (const int result = ReadStepCount(4, counts[0]); result != 0)
             return result;
-        const double size = std::floor((counts[0] - Origin(4)) * scale * 2.0 + 0.5);
-        if (m_MinimumSize > size) {
+        const std::optional<int32_t> size =
+            CheckedInteger<int32_t>(Span(counts[0], Origin(4)) * scale * 2.0, Rounding::HalfUp);
+        if (!size || m_MinimumSize > *size) {
             ShowError("Actuators have jogged beyond Maximum Actuator Range\n\nActuators Must Be Reset Now\n");
             return -1;
         }
         counts.fill(counts[0]);
-        sizeX = sizeY = static_cast<int32_t>(size);
+        sizeX = sizeY = *size;
     } else {
         for (int i = 0; i < kMotors; ++i)
             if (const int result = ReadStepCount(kFirstMotor + i, counts[static_cast<size_t>(i)]);
                 result != 0)
                 return result;
-        sizeX = static_cast<int32_t>((counts[1] - Origin(5)) * scale + (counts[0] - Origin(4)) * scale);
-        sizeY = static_cast<int32_t>((counts[3] - Origin(7)) * scale + (counts[2] - Origin(6)) * scale);
+        const std::optional<int32_t> x =
+            CheckedInteger<int32_t>(Span(counts[1], Origin(5)) * scale + Span(counts[0], Origin(4)) * scale);
+        const std::optional<int32_t> y =
+            CheckedInteger<int32_t>(Span(counts[3], Origin(7)) * scale + Span(counts[2], Origin(6)) * scale);
+        if (!x || !y) {
+            Log().Write("The motor counts give no size\n");
+            return -1;
+        }
+        sizeX = *x;
+        sizeY = *y;
     }
     if (m_UiCallback != nullptr) {
         Report(kUiPositionAxis0, FormatInt(sizeX));

@@ -1,6 +1,7 @@
 // Sampling, loads and temperature of the first-generation controller.
 #include "devices/gen1/vt_gen1.h"
 
+#include "platform/checked_integer.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
 #include "platform/ui_callback.h"
@@ -83,8 +84,16 @@ int vtGen1::QuerySamplesCounted(std::vector<ControllerSample>& ring, int& ringIn
         sample.sampleIndex = record.sampleIndex;
         sample.status = record.status;
         sample.temperature = temperature;
-        const int32_t x = Gen1PositionUm(record.xCount, block.shortRecords, m_FirmwareRevision, scale);
-        const int32_t y = Gen1PositionUm(record.yCount, block.shortRecords, m_FirmwareRevision, scale);
+        const std::optional<int32_t> positionX =
+            Gen1PositionUm(record.xCount, block.shortRecords, m_FirmwareRevision, scale);
+        const std::optional<int32_t> positionY =
+            Gen1PositionUm(record.yCount, block.shortRecords, m_FirmwareRevision, scale);
+        if (!positionX || !positionY) {
+            MessageLog::GetInstance()->Write("The controller's position counts give no position in um.\n");
+            return Gen1SampleParser::kShortReply;
+        }
+        const int32_t x = *positionX;
+        const int32_t y = *positionY;
         sample.positions[0] = x;
         sample.positions[1] = y;
         float loadX = static_cast<float>(LoadFromRaw(0, record.xRaw));
@@ -257,12 +266,13 @@ int vtGen1::UpdateTemperatureSetPoint()
 {
     if (m_FirmwareRevision < 1300)
         return 0;
-    const double tenths = std::floor(m_TemperatureSetPoint * 10.0 + 0.5);
-    if (!(tenths >= 0.0 && tenths <= 0xFFFF))
+    const std::optional<uint16_t> tenths =
+        CheckedInteger<uint16_t>(m_TemperatureSetPoint * 10.0, Rounding::HalfUp);
+    if (!tenths)
         return -1;
     Gen1Word stored{};
     const int read = ReadParameterWord(1, 0, stored, 2);
-    const auto v = static_cast<uint16_t>(tenths);
+    const uint16_t v = *tenths;
     m_TemperatureSetPoint = v / 10.0;
     const auto high = static_cast<uint8_t>(v >> 8);
     const auto low = static_cast<uint8_t>(v & 0xFF);

@@ -2,6 +2,7 @@
 
 #include "devices/counter_value.h"
 #include "devices/gen2/gen2_link.h"
+#include "platform/checked_integer.h"
 #include "platform/number_text.h"
 
 #include <algorithm>
@@ -17,9 +18,10 @@ std::string Step(char code, const std::string& arguments = {})
     return frame + arguments;
 }
 
+// Sendable has checked every duration against a register.
 int Milliseconds(double seconds)
 {
-    return static_cast<int>(std::floor(seconds * 1000.0 + 0.5));
+    return CheckedInteger<int>(seconds * 1000.0, Rounding::HalfUp).value_or(0);
 }
 
 // Durations from 0 to what a register holds, and at least one cycle per set.

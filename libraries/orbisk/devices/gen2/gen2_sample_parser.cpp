@@ -1,7 +1,7 @@
 #include "devices/gen2/gen2_sample_parser.h"
 
 #include "devices/gen2/gen2_records.h"
-#include "platform/saturated_int.h"
+#include "platform/checked_integer.h"
 
 #include <algorithm>
 
@@ -51,6 +51,21 @@ size_t Gen2SampleParser::Parse(const uint8_t* data, size_t size, const Gen2Sampl
     size_t parsed = 0;
     for (size_t at = 0; at + layout.recordSize <= size; at += layout.recordSize, ++parsed) {
         const Gen2Bytes record(data + at, layout.recordSize);
+        std::array<int32_t, 6> positions{};
+        for (size_t i = 0; i < axes; ++i) {
+            const Gen2AxisConversion& conversion = layout.axes[i];
+            const int32_t rawPosition = record.Int32(4 + 4 * i);
+            if (conversion.position == Gen2AxisConversion::Position::Raw) {
+                positions[i] = rawPosition;
+            } else if (conversion.position == Gen2AxisConversion::Position::Motor) {
+                const std::optional<int32_t> um = CheckedInteger<int32_t>(
+                    static_cast<double>(rawPosition - conversion.origin) * conversion.motorScale / 256.0,
+                    Rounding::HalfUp);
+                if (!um)
+                    return parsed;
+                positions[i] = *um;
+            }
+        }
         if (index < 0 || static_cast<size_t>(index) >= ring.size())
             index = 0;
         ControllerSample& sample = ring[static_cast<size_t>(index)];
@@ -66,7 +81,6 @@ size_t Gen2SampleParser::Parse(const uint8_t* data, size_t size, const Gen2Sampl
         sample.status = ConvertGen2SampleStatus(rawStatus);
         for (size_t i = 0; i < axes; ++i) {
             const Gen2AxisConversion& conversion = layout.axes[i];
-            const int32_t rawPosition = record.Int32(4 + 4 * i);
             const auto rawLoad = static_cast<int16_t>(record.UInt16(4 + 4 * axes + 2 * i));
             switch (conversion.load) {
             case Gen2AxisConversion::Load::Cell:
@@ -80,18 +94,7 @@ size_t Gen2SampleParser::Parse(const uint8_t* data, size_t size, const Gen2Sampl
                 sample.loads[i] = 0.0f;
                 break;
             }
-            switch (conversion.position) {
-            case Gen2AxisConversion::Position::Motor:
-                sample.positions[i] = RoundedInt32(static_cast<double>(rawPosition - conversion.origin) *
-                                                   conversion.motorScale / 256.0);
-                break;
-            case Gen2AxisConversion::Position::Raw:
-                sample.positions[i] = rawPosition;
-                break;
-            case Gen2AxisConversion::Position::Undefined:
-                sample.positions[i] = 0;
-                break;
-            }
+            sample.positions[i] = positions[i];
         }
         sample.entry = 1;
         sample.temperature = static_cast<float>(rawTemperature / 100.0);

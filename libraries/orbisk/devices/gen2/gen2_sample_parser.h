@@ -56,7 +56,8 @@ public:
     // Starts over for a new program run.
     void ResetRun();
     // Parses every whole record of `data` into the ring at `index` (advanced,
-    // wrapping). Returns the number of records parsed.
+    // wrapping). Returns the number of records parsed: it stops before a
+    // record whose position is beyond the micrometres an int32 holds.
     size_t Parse(const uint8_t* data, size_t size, const Gen2SampleLayout& layout,
                  std::span<ControllerSample> ring, int& index);
 

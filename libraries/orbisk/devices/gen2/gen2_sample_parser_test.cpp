@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace orbisk {
@@ -89,21 +90,23 @@ TEST(Gen2SampleParser, ConvertsFieldsOfARecord)
     EXPECT_EQ(index, 1);
 }
 
-TEST(Gen2SampleParser, PositionsBeyondTheRangeSaturate)
+TEST(Gen2SampleParser, APositionBeyondTheRangeRefusesItsRecord)
 {
     struct Case
     {
         double scale;
         int64_t origin;
         int32_t raw;
-        int32_t position;
+        std::optional<int32_t> position; // none: the record is refused
     };
     const Case cases[] = {
-        {kGen2MaxMotorScale, INT32_MIN, INT32_MAX, INT32_MAX}, // span and scale both at their largest
-        {kGen2MaxMotorScale, INT32_MAX, INT32_MIN, INT32_MIN},
-        {1e30, 0, 1, INT32_MAX},
-        {std::nan(""), 0, 1, 0},
-        {-std::numeric_limits<double>::infinity(), 0, 1, INT32_MIN},
+        {kGen2MaxMotorScale, INT32_MIN, INT32_MAX, std::nullopt}, // span and scale both at their largest
+        {kGen2MaxMotorScale, INT32_MAX, INT32_MIN, std::nullopt},
+        {1e30, 0, 1, std::nullopt},
+        {std::nan(""), 0, 1, std::nullopt},
+        {-std::numeric_limits<double>::infinity(), 0, 1, std::nullopt},
+        {kGen2MaxMotorScale, 0, 549755, 2147480}, // near the end, still held
+        {1.0, 0, 384, 2},                         // 1.5 rounds half up
     };
     for (const Case& c : cases) {
         RecordWriter writer(32, 2, true);
@@ -112,9 +115,13 @@ TEST(Gen2SampleParser, PositionsBeyondTheRangeSaturate)
         layout.axes[0].motorScale = c.scale;
         layout.axes[0].origin = c.origin;
         std::vector<ControllerSample> ring(2);
+        ring[0].positions[0] = 12345;
         int index = 0;
-        Gen2SampleParser().Parse(writer.Bytes().data(), writer.Bytes().size(), layout, ring, index);
-        EXPECT_EQ(ring[0].positions[0], c.position) << c.scale << " " << c.origin;
+        const size_t parsed =
+            Gen2SampleParser().Parse(writer.Bytes().data(), writer.Bytes().size(), layout, ring, index);
+        EXPECT_EQ(parsed, c.position ? 1u : 0u) << c.scale << " " << c.origin;
+        EXPECT_EQ(ring[0].positions[0], c.position.value_or(12345)) << c.scale << " " << c.origin;
+        EXPECT_EQ(index, c.position ? 1 : 0);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "devices/controller_model_name.h"
 #include "devices/controller_system.h"
+#include "platform/checked_integer.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
 #include "platform/ui_service.h"
@@ -348,8 +349,11 @@ void vtGen2::ConvertMotorParameters()
         const double factor = 256.0 / divisor;
         for (int parameter = 0; parameter < 3; ++parameter) {
             const auto stored = static_cast<uint32_t>(ReadStoredParameter(motor, parameter));
-            WriteMotorParameter(motor, parameter,
-                                static_cast<int32_t>(static_cast<int64_t>(stored * factor)));
+            if (const std::optional<int32_t> converted = CheckedInteger<int32_t>(stored * factor))
+                WriteMotorParameter(motor, parameter, *converted);
+            else
+                Log().Printf("Motor %d parameter %d (%u) cannot be converted and is kept\n", motor, parameter,
+                             stored);
         }
         WriteMotorParameter(motor, 3, ReadStoredParameter(motor, 3));
     }

@@ -190,7 +190,8 @@ public:
     double ReadMotorScale(int motor);
     int GetMotorScale(int code, double& scale) override;
     double GetMotorScaleCached(int motor) const;
-    int32_t CountsToMicrons(int motor, int64_t counts) const;
+    // None when the micrometres are beyond an int32.
+    std::optional<int32_t> CountsToMicrons(int motor, int64_t counts) const;
     std::optional<int64_t> MicronsToCounts(int motor, double um) const;
     int SetMotorHold(int motor, int enable, int32_t target);
     int HoldPresentPosition(int motor);

@@ -2,6 +2,7 @@
 
 #include "devices/counter_value.h"
 #include "devices/height_fit.h"
+#include "platform/checked_integer.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
 #include "platform/ui_callback.h"
@@ -11,6 +12,18 @@
 #include <vector>
 
 namespace orbisk {
+
+namespace {
+
+// The table's compensation at a raw load count, which the table takes as the
+// controller's 16-bit pattern; none (0) for a count no 32-bit value holds.
+double Compensation(const StiffnessCompensationTable& table, double raw)
+{
+    const std::optional<int32_t> count = CheckedInteger<int32_t>(raw);
+    return count ? table.GetCompensation(static_cast<uint16_t>(*count)) : 0.0;
+}
+
+} // namespace
 
 Gen2ZeroSearch ZeroPositionSearch(double q, double referenceMm)
 {
@@ -111,12 +124,18 @@ int vtGen2::MeasureSystemStiffness()
         return -1;
     }
     const double q = m_LoadCells[0].capacity * 10.0;
+    const std::optional<int32_t> tolerance = CheckedInteger<int32_t>(q * 0.005);
+    if (!tolerance) {
+        MessageLog::GetInstance()->Printf("System stiffness not measured: a load cell capacity of %g\n",
+                                          m_LoadCells[0].capacity);
+        return -1;
+    }
     const MotionSettings kept = m_MotionSettings;
     MotionSettings& motion = m_MotionSettings;
     motion.acceleration.fill(10);
     motion.velocity.fill(1);
     motion.kx = 40;
-    motion.tolerance = static_cast<int32_t>(q * 0.005);
+    motion.tolerance = *tolerance;
     motion.settlingFrames = 2;
     motion.forceControlAxis = {1, 0};
     motion.forceTarget = {-static_cast<double>(0.95f) * q, 0.0};
@@ -257,8 +276,7 @@ double vtGen2::GetStiffnessCompensation(int axis, double load)
 {
     if (!m_CompensationTable.IsValid())
         return 0.0;
-    return m_CompensationTable.GetCompensation(
-        static_cast<uint16_t>(static_cast<int64_t>(ForceToRaw(axis, load))));
+    return Compensation(m_CompensationTable, ForceToRaw(axis, load));
 }
 
 bool vtGen2::HasStiffnessCompensationTable() const
@@ -271,8 +289,7 @@ double vtGen2::GetFactoryStiffnessCompensation()
     const LoadCellRecord& cell = m_LoadCells[0];
     if (!m_CompensationTable.IsValid() || cell.scale == 0.0)
         return 0.0;
-    const double raw = cell.capacity * 10.0 / cell.scale + cell.rangeValue;
-    return m_CompensationTable.GetCompensation(static_cast<uint16_t>(static_cast<int64_t>(raw)));
+    return Compensation(m_CompensationTable, cell.capacity * 10.0 / cell.scale + cell.rangeValue);
 }
 
 int vtGen2::ApplyFactoryStiffnessCompensation()

@@ -1,6 +1,7 @@
 #include "devices/gen2/vt_gen2.h"
 
 #include "devices/axis_unit_code.h"
+#include "platform/checked_integer.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
 #include "platform/ui_service.h"
@@ -324,7 +325,11 @@ int vtGen2::InitializeLoadCells()
         }
         if (cell.romValue1 != 0.0) {
             const double range = cell.romValue1 * cell.amplifierA * cell.calibrationConstant;
-            cell.rangeValue = static_cast<uint16_t>(static_cast<int64_t>(std::isfinite(range) ? range : 0.0));
+            const std::optional<uint16_t> value = CheckedInteger<uint16_t>(range);
+            if (!value)
+                MessageLog::GetInstance()->Printf("LoadCell %d: a range value of %g refused\n", sensor,
+                                                  range);
+            cell.rangeValue = value.value_or(0);
         }
         if (cell.sensorKind == 0)
             cell.sensorKind = 1;

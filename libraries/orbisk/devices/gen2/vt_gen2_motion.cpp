@@ -3,9 +3,9 @@
 #include "devices/controller_system.h"
 #include "devices/counter_value.h"
 
+#include "platform/checked_integer.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
-#include "platform/saturated_int.h"
 #include "platform/ui_service.h"
 
 #include <algorithm>
@@ -106,9 +106,10 @@ double vtGen2::GetMotorScaleCached(int motor) const
     return info != nullptr ? info->scale : 0.0;
 }
 
-int32_t vtGen2::CountsToMicrons(int motor, int64_t counts) const
+std::optional<int32_t> vtGen2::CountsToMicrons(int motor, int64_t counts) const
 {
-    return RoundedInt32(static_cast<double>(counts - Origin(motor)) * GetMotorScaleCached(motor) / 256.0);
+    return CheckedInteger<int32_t>(
+        static_cast<double>(counts - Origin(motor)) * GetMotorScaleCached(motor) / 256.0, Rounding::HalfUp);
 }
 
 std::optional<int64_t> vtGen2::MicronsToCounts(int motor, double um) const
@@ -238,16 +239,13 @@ int vtGen2::SetForceControl(int axis, int mode, double loadA, double loadB)
 {
     if (mode == 0)
         return Send(']', FormatC("(%d,%d,%d)", axis, 1, 0));
-    double a = std::floor(ForceToRaw(axis, loadA) + 0.5);
-    const double b = std::floor(ForceToRaw(axis, loadB) + 0.5);
+    std::optional<int32_t> a = CheckedInteger<int32_t>(ForceToRaw(axis, loadA), Rounding::HalfUp);
+    const std::optional<int32_t> b = CheckedInteger<int32_t>(ForceToRaw(axis, loadB), Rounding::HalfUp);
     if (m_LoadCells[static_cast<size_t>(axis) % kMaxAxes].sensorKind == 4)
-        a = 0.0;
-    const double low = std::min(a, b);
-    const double high = std::max(a, b);
-    if (!(low >= INT32_MIN && high <= INT32_MAX))
+        a = 0;
+    if (!a || !b)
         return -1;
-    return Send(']', FormatC("(%d,%d,%d,%d,%d)", axis, 1, mode, static_cast<int32_t>(low),
-                             static_cast<int32_t>(high)));
+    return Send(']', FormatC("(%d,%d,%d,%d,%d)", axis, 1, mode, std::min(*a, *b), std::max(*a, *b)));
 }
 
 int vtGen2::GetSafeLoadLimits(int axis, double& low, double& high, int speed)
@@ -272,11 +270,16 @@ int vtGen2::ApplyAxisMotionSettings(int axis, int enable)
 {
     const auto d = static_cast<size_t>(axis);
     const LoadCellRecord& cell = m_LoadCells[d % kMaxAxes];
-    const double limit = std::fabs(ForceToRaw(axis, cell.capacity * 0.04) - cell.zeroOffset);
+    const std::optional<int32_t> limit =
+        CheckedInteger<int32_t>(std::fabs(ForceToRaw(axis, cell.capacity * 0.04) - cell.zeroOffset));
+    if (!limit) {
+        MessageLog::GetInstance()->Printf("Motion settings of axis %d refused: a load cell of %g capacity\n",
+                                          axis, cell.capacity);
+        return -1;
+    }
     const double factor = axis < 3 ? m_Loops[d].position.factor : 1.0;
     const double reciprocal = factor != 0.0 && std::isfinite(factor) ? 1.0 / factor : 1.0;
-    return Send('_', FormatC("(%u,%d,%d,%d,%d,%f,%d)", static_cast<unsigned>(axis),
-                             static_cast<int32_t>(std::min(limit, 2147483647.0)), 5,
+    return Send('_', FormatC("(%u,%d,%d,%d,%d,%f,%d)", static_cast<unsigned>(axis), *limit, 5,
                              m_MotionSettings.velocity[d % 6], enable, reciprocal,
                              m_MotionSettings.acceleration[d % 6]));
 }
@@ -294,11 +297,11 @@ int vtGen2::ApplyMotionSettings(int flag)
 
 int vtGen2::StartLoadRamp(int axis, int timeMs, double load)
 {
-    const double raw = ForceToRaw(axis, load);
-    if (timeMs < 0 || !std::isfinite(raw) || raw < INT32_MIN || raw > INT32_MAX)
+    const std::optional<int32_t> raw = CheckedInteger<int32_t>(ForceToRaw(axis, load));
+    if (timeMs < 0 || !raw)
         return -1;
-    return Send(0x60, FormatC("(%u,%u,%d)", static_cast<unsigned>(axis), static_cast<unsigned>(timeMs),
-                              static_cast<int32_t>(raw)));
+    return Send(0x60,
+                FormatC("(%u,%u,%d)", static_cast<unsigned>(axis), static_cast<unsigned>(timeMs), *raw));
 }
 
 int vtGen2::ReadBusy()
@@ -410,7 +413,8 @@ double vtGen2::TimedJog(int motor, double distance, double speed)
     const int direction = distance > 0.0 ? 1 : 0;
     if (Send('Z', FormatC("(%d,0,%d,%.1f)", motor, direction, speed)) != 0)
         return 0.0;
-    Sleep(static_cast<int>(std::lround(durationMs)));
+    // Within the motion bound, checked above.
+    Sleep(CheckedInteger<int>(durationMs, Rounding::HalfAway).value_or(m_MotionTimeoutMs));
     // A motor that missed its stop must not run on.
     if (Send('Z', FormatC("(%d,0,%d,%.1f)", motor, direction, 0.0)) != 0)
         StopAllMotors();

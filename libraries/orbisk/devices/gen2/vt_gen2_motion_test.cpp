@@ -221,7 +221,7 @@ TEST_F(Gen2Motion, MoveIntoTheSpecimenStopsAtTheLoadWindow)
     EXPECT_EQ(m_Controller.MoveAxisToSize(0, 2000.0, 9), -1);
     ASSERT_EQ(m_Ui.Questions().size(), 1u);
     EXPECT_EQ(m_Ui.Questions()[0].text, "Safe load limit reached for Move to Size.\n\n");
-    const int32_t position = m_Controller.CountsToMicrons(0, Counter(0));
+    const int32_t position = m_Controller.CountsToMicrons(0, Counter(0)).value_or(-1);
     EXPECT_GE(position, 735);
     EXPECT_LE(position, 738);
     Machine([](Gen2State& s) { EXPECT_FALSE(s.machine.Busy()); });

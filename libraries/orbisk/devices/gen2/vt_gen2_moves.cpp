@@ -2,6 +2,7 @@
 
 #include "devices/controller_system.h"
 #include "devices/counter_value.h"
+#include "platform/checked_integer.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
 #include "platform/ui_callback.h"
@@ -40,9 +41,13 @@ int vtGen2::DownloadTestProgram(int axes, const Gen2Program& program,
         return -1;
     Send('3');
     Send('0');
-    if (startPositions.size() >= 2)
-        m_Parser.SetCapturedPositions(static_cast<int32_t>(startPositions[0]),
-                                      static_cast<int32_t>(startPositions[1]));
+    if (startPositions.size() >= 2) {
+        // The program's steps hold them: they fit a counter.
+        const std::optional<int32_t> first = CheckedInteger<int32_t>(startPositions[0]);
+        const std::optional<int32_t> second = CheckedInteger<int32_t>(startPositions[1]);
+        if (first && second)
+            m_Parser.SetCapturedPositions(*first, *second);
+    }
     for (const std::string& step : steps) {
         const int result = m_Link.SendCommand(step);
         if (result != 0)
@@ -214,26 +219,30 @@ int vtGen2::CheckActuatorRange()
     int32_t counters[4] = {};
     for (int i = 0; i < 4; ++i)
         counters[i] = ReadMotorCounter(MotorOfCode(codes[i]));
-    int32_t x = 0;
-    int32_t y = 0;
+    std::optional<int32_t> x;
+    std::optional<int32_t> y;
     const double scale = GetMotorScaleCached(MotorOfCode(kJogXMinus));
     auto displacement = [&](int i) {
         return (counters[i] - static_cast<double>(Origin(MotorOfCode(codes[i])))) * scale / 256.0;
     };
     if (GetAxisCount() == 1) {
-        x = static_cast<int32_t>(std::floor(displacement(0) + 0.5));
-        if (IsTorvanel() && ControllerSubType == 0 && x < m_MinimumSize) {
+        x = CheckedInteger<int32_t>(displacement(0), Rounding::HalfUp);
+        if (x && IsTorvanel() && ControllerSubType == 0 && *x < m_MinimumSize) {
             ShowError("Actuators have jogged beyond Maximum Actuator Range\n\nActuators Must Be Reset Now\n");
             return -1;
         }
         y = x;
         counters[1] = counters[2] = counters[3] = counters[0];
     } else {
-        x = static_cast<int32_t>((displacement(0) + displacement(1)) / 2.0);
-        y = static_cast<int32_t>((displacement(2) + displacement(3)) / 2.0);
+        x = CheckedInteger<int32_t>((displacement(0) + displacement(1)) / 2.0);
+        y = CheckedInteger<int32_t>((displacement(2) + displacement(3)) / 2.0);
     }
-    Report(kUiPositionAxis0, FormatInt(x));
-    Report(kUiPositionAxis1, FormatInt(y));
+    if (!x || !y) {
+        MessageLog::GetInstance()->Write("The controller's motor counters give no position in um.\n");
+        return -1;
+    }
+    Report(kUiPositionAxis0, FormatInt(*x));
+    Report(kUiPositionAxis1, FormatInt(*y));
     return SetHoldPositions(1, counters[0], counters[1], counters[2], counters[3]);
 }
 

@@ -3,9 +3,9 @@
 #include "devices/gen2/gen2_records.h"
 
 #include "devices/controller_system.h"
+#include "platform/checked_integer.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
-#include "platform/saturated_int.h"
 #include "platform/ui_callback.h"
 
 #include <algorithm>
@@ -145,7 +145,10 @@ int vtGen2::QuerySamplesR2(int count, std::vector<ControllerSample>& ring, int& 
         // the run drains the queue) must not move the drained stream's program
         // state: a newer step counter seen first reads as a wrap of the next one.
         Gen2SampleParser recentParser;
-        recentParser.Parse(reply, length, layout, ring, ringIndex);
+        if (recentParser.Parse(reply, length, layout, ring, ringIndex) != static_cast<size_t>(count)) {
+            BadReply("a sample query");
+            return 1;
+        }
         return 0;
     }
     if (!RecordsFollowOn(reply, static_cast<size_t>(count), layout.recordSize)) {
@@ -154,7 +157,10 @@ int vtGen2::QuerySamplesR2(int count, std::vector<ControllerSample>& ring, int& 
     }
     m_BadReplies = 0;
     m_LastRecordIndex = Gen2Bytes(reply + (count - 1) * layout.recordSize, layout.recordSize).Int32(0);
-    m_Parser.Parse(reply, length, layout, ring, ringIndex);
+    if (m_Parser.Parse(reply, length, layout, ring, ringIndex) != static_cast<size_t>(count)) {
+        BadReply("a sample query");
+        return 1;
+    }
     return 0;
 }
 
@@ -269,20 +275,27 @@ int vtGen2::GetPositions(int32_t& first, int32_t& second)
         const double counts = ReadMotorCounter(motor);
         return (counts - (withOrigin ? static_cast<double>(Origin(motor)) : 0.0)) * scale / 256.0;
     };
+    std::optional<int32_t> x;
+    std::optional<int32_t> y = 0;
     if (GetAxisCount() == 1) {
-        first = CountsToMicrons(MotorOfCode(kJogXMinus), ReadMotorCounter(MotorOfCode(kJogXMinus)));
-        second = 0;
+        x = CountsToMicrons(MotorOfCode(kJogXMinus), ReadMotorCounter(MotorOfCode(kJogXMinus)));
     } else if (IsSylvaran()) {
-        first = SaturatedInt32(
+        x = CheckedInteger<int32_t>(
             (displacement(kJogXMinus, scaleX, true) + displacement(kJogYPlus, scaleX, true)) / 2.0);
-        second = SaturatedInt32(displacement(kJogYMinus, scaleX, false));
+        y = CheckedInteger<int32_t>(displacement(kJogYMinus, scaleX, false));
     } else {
         const double scaleY = GetMotorScaleCached(MotorOfCode(kJogYMinus));
-        first = SaturatedInt32(
+        x = CheckedInteger<int32_t>(
             (displacement(kJogXMinus, scaleX, true) + displacement(kJogXPlus, scaleX, true)) / 2.0);
-        second = SaturatedInt32(
+        y = CheckedInteger<int32_t>(
             (displacement(kJogYMinus, scaleY, true) + displacement(kJogYPlus, scaleY, true)) / 2.0);
     }
+    if (!x || !y) {
+        MessageLog::GetInstance()->Write("The controller's motor counters give no position in um.\n");
+        return -1;
+    }
+    first = *x;
+    second = *y;
     return 0;
 }
 
@@ -339,7 +352,9 @@ void vtGen2::ReportPosition(int axis)
         !m_Axes[static_cast<size_t>(axis)].HasPositionChannel())
         return;
     const int motor = m_Axes[static_cast<size_t>(axis)].motorIndex;
-    Report(kCodes[axis], FormatInt(static_cast<int64_t>(std::lround(GetMotorPosition(motor)))));
+    if (const std::optional<int64_t> um =
+            CheckedInteger<int64_t>(GetMotorPosition(motor), Rounding::HalfAway))
+        Report(kCodes[axis], FormatInt(*um));
 }
 
 void vtGen2::ReportAllPositions()

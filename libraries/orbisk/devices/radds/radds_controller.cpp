@@ -1,5 +1,6 @@
 #include "devices/radds/radds_controller.h"
 
+#include "platform/checked_integer.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
 #include "platform/program_folder.h"
@@ -8,7 +9,6 @@
 #include <chrono>
 #include <cmath>
 #include <istream>
-#include <limits>
 #include <ostream>
 #include <thread>
 
@@ -26,15 +26,11 @@ constexpr int kAttempts = 5;
 constexpr int kPollMs = 5;
 
 // Microsteps of a distance, or nothing when it is no distance the board can take.
-bool ToMicrosteps(double micrometres, int32_t& steps)
+std::optional<int32_t> ToMicrosteps(double micrometres)
 {
-    const double value = std::floor(
-        micrometres * CRaddsController::kStepsPerMicrometre * CRaddsController::kMicrostepFactor + 0.5);
-    if (!std::isfinite(value) || value < std::numeric_limits<int32_t>::min() ||
-        value > std::numeric_limits<int32_t>::max())
-        return false;
-    steps = static_cast<int32_t>(value);
-    return true;
+    return CheckedInteger<int32_t>(micrometres * CRaddsController::kStepsPerMicrometre *
+                                       CRaddsController::kMicrostepFactor,
+                                   Rounding::HalfUp);
 }
 
 } // namespace
@@ -298,11 +294,11 @@ int CRaddsController::StepAxis(char letter, int axis, int32_t microsteps)
 
 int CRaddsController::MoveAxis(char letter, int axis, double micrometres)
 {
-    int32_t steps = 0;
-    if (!IsAxis(axis) || !ToMicrosteps(micrometres, steps))
+    const std::optional<int32_t> steps = ToMicrosteps(micrometres);
+    if (!IsAxis(axis) || !steps)
         return -1;
     m_Positions[static_cast<size_t>(axis - 1)] += micrometres;
-    return StepAxis(letter, axis, steps);
+    return StepAxis(letter, axis, *steps);
 }
 
 double CRaddsController::MoveRelative(int axis, double micrometres)
@@ -354,8 +350,7 @@ double CRaddsController::GetAxisPosition(int axis) const
 
 int32_t CRaddsController::MicronsToSteps(int, double micrometres)
 {
-    const double steps = std::trunc(micrometres * kStepsPerMicrometre * kMicrostepFactor);
-    return std::isfinite(steps) && std::fabs(steps) < 2.0e9 ? static_cast<int32_t>(steps) : 0;
+    return CheckedInteger<int32_t>(micrometres * kStepsPerMicrometre * kMicrostepFactor).value_or(0);
 }
 
 int CRaddsController::ReadAxisStatus(int axis)
@@ -449,12 +444,12 @@ int CRaddsController::GetTemperature(bool notify, double& degrees)
 
 int CRaddsController::SetTemperature(double degrees)
 {
-    const double tenths = std::floor(degrees * 10.0);
-    if (!std::isfinite(tenths) || tenths < -1000.0 || tenths > 2000.0)
+    const std::optional<int> tenths = CheckedInteger<int>(degrees * 10.0, Rounding::Down);
+    if (!tenths || *tenths < -1000 || *tenths > 2000)
         return -1;
-    SendCommand(FormatC("0T %d\r", static_cast<int>(tenths)));
+    SendCommand(FormatC("0T %d\r", *tenths));
     m_TemperatureSetPoint = degrees;
-    if (tenths != std::floor(m_TemperaturePid[0] * 10.0)) {
+    if (*tenths != std::floor(m_TemperaturePid[0] * 10.0)) {
         m_TemperaturePid[0] = degrees;
         UploadTemperaturePid();
     }

@@ -66,6 +66,7 @@ public:
     int ReadAxisSteps(int axis, int32_t& steps);
     int ReadAxisPosition(int axis, double& micrometres);
     double GetAxisPosition(int axis) const;
+    // 0 for a distance no int32 holds (a move of it is refused).
     static int32_t MicronsToSteps(int axis, double micrometres);
     // 0 idle, non-zero moving, -1 when the query failed.
     int ReadAxisStatus(int axis);
