@@ -50,9 +50,9 @@ ImageRecord ImageRecord::FromPath(const std::filesystem::path& path, std::string
     const std::string_view stamp = name.substr(testName.size() + 1, last - testName.size() - 1);
     const size_t split = stamp.find('.');
     if (split == std::string_view::npos) {
-        // Milliseconds as an integer: any number of digits.
+        // Milliseconds as an integer: any number of digits, never negative.
         int64_t ms = 0;
-        if (orbisk::ParseInt64(stamp, ms)) {
+        if (orbisk::ParseInt64(stamp, ms) && ms >= 0) {
             record.timeMs = ms;
             record.time = static_cast<double>(ms) / 1000.0;
         }
@@ -60,7 +60,7 @@ ImageRecord ImageRecord::FromPath(const std::filesystem::path& path, std::string
         double seconds = 0;
         // Rounded, not truncated: 12.345 s is 12345 ms although 12.345 × 1000 is 12344.99….
         const std::optional<int64_t> ms =
-            orbisk::ParseDouble(stamp, seconds)
+            orbisk::ParseDouble(stamp, seconds) && seconds >= 0
                 ? orbisk::CheckedInteger<int64_t>(seconds * 1000.0, orbisk::Rounding::HalfAway)
                 : std::nullopt;
         if (ms) {
@@ -84,9 +84,9 @@ void ImageRecord::ParseFileName(std::string_view name)
         time = third == std::string_view::npos ? orbisk::LeadingDouble(name)
                                                : orbisk::LeadingDouble(name.substr(third + 1));
     }
-    // A time beyond the milliseconds an int64 holds is no time.
+    // A negative time, or one beyond the milliseconds an int64 holds, is no time.
     const std::optional<int64_t> ms =
-        orbisk::CheckedInteger<int64_t>(time * 1000.0, orbisk::Rounding::HalfAway);
+        time >= 0 ? orbisk::CheckedInteger<int64_t>(time * 1000.0, orbisk::Rounding::HalfAway) : std::nullopt;
     if (!ms)
         time = -1;
     timeMs = ms.value_or(-1);

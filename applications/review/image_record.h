@@ -13,7 +13,7 @@ namespace review {
 // "<test>.<milliseconds>.<ext>" ("Spec1.00001533.jpg").
 struct ImageRecord
 {
-    double time = -1;    // s
+    double time = -1;    // s; -1 when the name holds no time (none, negative, or beyond int64 ms)
     int64_t timeMs = -1; // ms, exact for either name form
     std::string path;
     std::string fileName;

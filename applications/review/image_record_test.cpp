@@ -33,18 +33,23 @@ TEST(ImageRecordTest, TimesOfBothNameForms)
     }
 }
 
-TEST(ImageRecordTest, AStampBeyondTheMillisecondsHasNoTime)
+TEST(ImageRecordTest, AStampBeyondTheMillisecondsOrNegativeHasNoTime)
 {
-    ImageRecord r = ImageRecord::FromPath("/tests/x/Run1.1.5e300.jpg", "Run1");
-    EXPECT_EQ(r.time, -1);
-    EXPECT_EQ(r.timeMs, -1);
+    for (const char* name : {"Run1.1.5e300.jpg", "Run1.-89.jpg", "Run1.-1.jpg", "Run1.-000001.500.jpg"}) {
+        const ImageRecord r = ImageRecord::FromPath(std::filesystem::path("/tests/x") / name, "Run1");
+        EXPECT_EQ(r.time, -1) << name;
+        EXPECT_EQ(r.timeMs, -1) << name;
+    }
+    ImageRecord r;
     // An imported image's name: 1e10 s still has its milliseconds, 1e300 s has none.
     r.ParseFileName("x.10000000000.000.jpg");
     EXPECT_DOUBLE_EQ(r.time, 1e10);
     EXPECT_EQ(r.timeMs, 10000000000000);
-    r.ParseFileName("x.1e300.000.jpg");
-    EXPECT_EQ(r.time, -1);
-    EXPECT_EQ(r.timeMs, -1);
+    for (const char* name : {"x.1e300.000.jpg", "x.-5.000.jpg"}) {
+        r.ParseFileName(name);
+        EXPECT_EQ(r.time, -1) << name;
+        EXPECT_EQ(r.timeMs, -1) << name;
+    }
 }
 
 TEST(ImageRecordTest, ListsTheTestsImagesOnly)
