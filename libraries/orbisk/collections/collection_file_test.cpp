@@ -615,6 +615,21 @@ TEST_F(CollectionFileTest, CameraValuesBeyondTheirLimitsAreRefused)
         EXPECT_EQ(log.Count(refused), 1u) << refused << "\n" << log.Text();
 }
 
+// A kept entry's line may hold a section keyword in the hardware file; written
+// into a test file, where the section is read past word by word, it would open
+// a section there: it is not kept, and the test file this program writes loads.
+TEST_F(CollectionFileTest, AKeptEntryKeepsNoSectionKeyword)
+{
+    test::LogCapture log;
+    WriteFile(folder / "hw.ini", "BEGIN_FILE\nCollection VeltraneBiaxial\nBEGIN_CAMERAS\n"
+                                 "4\tSensiCamEMCamera\t1\tBEGIN_HEADER\t2\nBEGIN_DISPLAYS\n");
+    ASSERT_EQ(Load(folder / "hw.ini", folder / "new.tst", true), 1);
+    ASSERT_EQ(file.Save(folder / "out.tst", *collection), 1);
+    EXPECT_NE(ReadFileBytes(folder / "out.tst").find("\n4\tSensiCamEMCamera\t1\n"), std::string::npos);
+    EXPECT_EQ(Load(folder / "hw.ini", folder / "out.tst"), 1);
+    EXPECT_EQ(log.Count("Entry settings from \"BEGIN_HEADER\" on are not kept"), 2u) << log.Text();
+}
+
 // "AutoDetectCamera" entries carry no settings: the detected kind is created
 // with its defaults, and nothing when no camera is found.
 TEST_F(CollectionFileTest, AutoDetectCameraCreatesTheDetectedKind)

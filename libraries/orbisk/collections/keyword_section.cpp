@@ -1,7 +1,9 @@
 #include "collections/keyword_section.h"
 
+#include "platform/message_log.h"
 #include "platform/number_text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -52,6 +54,11 @@ std::vector<std::string> RestOfLineWords(std::istream& in)
 void KeptEntry::Read(std::istream& in, std::string& token)
 {
     words = RestOfLineWords(in);
+    const auto keyword = std::find_if(words.begin(), words.end(), IsSectionStart);
+    if (keyword != words.end()) {
+        MessageLog::GetInstance()->Printf("Entry settings from \"%s\" on are not kept\n", keyword->c_str());
+        words.erase(keyword, words.end());
+    }
     NextToken(in, token);
 }
 

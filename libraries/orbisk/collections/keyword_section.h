@@ -35,7 +35,9 @@ std::vector<std::string> RestOfLineWords(std::istream& in);
 // and written back unchanged.
 struct KeptEntry
 {
-    // Reads the rest of the line and leaves the next word in `token`.
+    // Reads the rest of the line and leaves the next word in `token`. Words
+    // from the first section keyword on are dropped (and logged): written
+    // back, such a word would open a section wherever the file is read word by word.
     void Read(std::istream& in, std::string& token);
     // One line: identifier, tab, name and the kept words, each after a tab.
     void Write(std::ostream& out, int32_t id, const std::string& name) const;
