@@ -8,6 +8,7 @@
 #include "devices/device_type.h"
 #include "devices/gen1/vt_gen1.h"
 #include "devices/vt_controller.h"
+#include "platform/checked_integer.h"
 #include "platform/number_text.h"
 #include "platform/ui_service.h"
 
@@ -76,8 +77,9 @@ CycleVelocityLimits CycleEditModel::VelocityLimits(const vtController& controlle
         limits.x = rampX ? 100000 : 60000;
     } else {
         const double scale = controller.GetMotorRecordScale(0);
-        limits.x = static_cast<int32_t>(scale * (rampX ? 1000.0 : 600.0));
-        limits.y = static_cast<int32_t>(scale * (rampY ? 1000.0 : 600.0));
+        // The motor scale is checked at connection; a velocity no int holds allows none.
+        limits.x = orbisk::CheckedInteger<int32_t>(scale * (rampX ? 1000.0 : 600.0)).value_or(0);
+        limits.y = orbisk::CheckedInteger<int32_t>(scale * (rampY ? 1000.0 : 600.0)).value_or(0);
         if (IsSystem(orbisk::kSystemPryllox)) {
             limits.xWarning = rampX ? 2000 : 1200;
             limits.yWarning = rampY ? 2000 : 1200;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace brascot {
 namespace {
 
@@ -58,6 +60,18 @@ TEST_F(CycleEditModelTest, UniaxialFamilyEditsXAloneInItsOwnUnits)
     EXPECT_FALSE(model.Ok());
     EXPECT_EQ(LastBox().rfind("Error:  Maximum X Stretch Velocity = 20mm/S\n", 0), 0u) << LastBox();
     EXPECT_DOUBLE_EQ(m_Set.stretchDuration, 10.0) << "nothing written";
+}
+
+TEST_F(CycleEditModelTest, AMotorScaleNoVelocityHoldsAllowsNoVelocity)
+{
+    testing::RecordedGen2 gen2;
+    for (const double scale : {std::numeric_limits<double>::quiet_NaN(), 1e10}) {
+        gen2.m_Scale = scale;
+        const CycleVelocityLimits limits =
+            CycleEditModel::VelocityLimits(gen2, orbisk::FunctionRamp, orbisk::FunctionSinusoid);
+        EXPECT_EQ(limits.x, 0) << scale;
+        EXPECT_EQ(limits.y, 0) << scale;
+    }
 }
 
 TEST_F(CycleEditModelTest, PlanarBiaxialSecondGenerationLimitsFollowTheFirstMotor)

@@ -7,6 +7,7 @@
 #include "devices/controller_system.h"
 #include "devices/device_type.h"
 #include "devices/vt_controller.h"
+#include "platform/checked_integer.h"
 #include "platform/number_text.h"
 #include "platform/ui_service.h"
 
@@ -364,8 +365,9 @@ int32_t CSetParamEditBase::MaxVelocity(const vtController& controller, int axis,
             return ramp ? 100000 : 60000;
         return ramp ? 20000 : 12000;
     }
+    // The motor scale is checked at connection; a velocity no int holds allows none.
     const double scale = static_cast<float>(controller.GetMotorRecordScale(axis));
-    return static_cast<int32_t>(scale * (ramp ? 1000.0 : 600.0));
+    return orbisk::CheckedInteger<int32_t>(scale * (ramp ? 1000.0 : 600.0)).value_or(0);
 }
 
 double CSetParamEditBase::MaxRampDistance(int axis, double duration, const vtController& controller)

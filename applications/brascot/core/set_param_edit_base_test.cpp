@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -226,6 +227,21 @@ TEST_F(SetParamEditBaseCheckTest, PercentNeedsASpecimenSize)
     m_Controller.m_Records = false;
     EXPECT_FALSE(Check(0, kUnitPercent, 5000.0, 100.0, 1.0, 1.0));
     EXPECT_EQ(m_Errors, "");
+}
+
+TEST_F(SetParamEditBaseCheckTest, AMotorScaleNoVelocityHoldsAllowsNoMove)
+{
+    // The scale comes from the controller: a limit no int holds refuses every move
+    // instead of passing any velocity.
+    for (const double scale : {std::numeric_limits<double>::quiet_NaN(), 1e10, -1e10}) {
+        m_Controller.m_Scale = scale;
+        m_Errors.clear();
+        EXPECT_TRUE(Check(0, kUnitMicrometre, 0.0, 10.0, 1.0, 10.0)) << scale;
+        EXPECT_EQ(
+            m_Errors,
+            "Error:  Maximum X Stretch Velocity = 0 um/S\nError:  Maximum X Recovery Velocity = 0 um/S\n")
+            << scale;
+    }
 }
 
 TEST_F(SetParamEditBaseCheckTest, MillimetreAxesCountInMillimetres)
