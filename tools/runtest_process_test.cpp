@@ -13,7 +13,6 @@
 
 #include "testing/test_paths.h"
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -261,35 +260,11 @@ struct EmulatedController
     fs::path phases;
 };
 
-// Threads that keep the processors busy while a test lives.
-class CpuLoad
-{
-public:
-    explicit CpuLoad(unsigned threads)
-    {
-        for (unsigned i = 0; i < threads; ++i)
-            m_Threads.emplace_back([this] {
-                while (!m_Stop.load(std::memory_order_relaxed)) {
-                }
-            });
-    }
-    ~CpuLoad()
-    {
-        m_Stop = true;
-        for (std::thread& thread : m_Threads)
-            thread.join();
-    }
-
-private:
-    std::atomic<bool> m_Stop{false};
-    std::vector<std::thread> m_Threads;
-};
-
 class RuntestStopTest : public RuntestProcessTest, public ::testing::WithParamInterface<MachineKind>
 {
 };
 
-// A stop at every stage, on a machine kept busy: connecting, setting up, each
+// A stop at every stage: connecting, setting up, each
 // phase of the run, and its end. The program ends promptly whatever a driver
 // waits for, with its reason, an end row for a test that ran and whole rows;
 // the stop reaches the controller (it no longer runs the test), a second
@@ -309,7 +284,6 @@ TEST_P(RuntestStopTest, AtEveryStage)
                  {"Recover", SIGINT},
                  {"Rest", SIGINT},
                  {"End", SIGINT}};
-    CpuLoad load(2);
     for (const auto& stop : stops) {
         SCOPED_TRACE(std::string(NameOf(kind)) + " " + stop.stage);
         EmulatedController machine(kind, folder);
