@@ -46,8 +46,9 @@ protected:
     }
     void TearDown() override
     {
-        if (m_Frame != nullptr)
+        if (m_Frame != nullptr) {
             EXPECT_TRUE(m_Brascot.CloseAll());
+        }
         orbisk::SetSerialPortList(nullptr);
         orbisk::SetProgramFolder({});
         orbisk::vtController::SetDefaultByteTimeoutMs(0);

@@ -56,19 +56,20 @@ void Click(QAbstractButton* button)
 TourStop FrameStop(CMainFrame& frame, const QString& name, std::function<void()> choose,
                    std::function<void(QWidget&)> close = {})
 {
-    return {name, std::move(choose), [&frame] { return static_cast<QWidget*>(&frame); }, std::move(close)};
+    return {
+        name, std::move(choose), [&frame] { return static_cast<QWidget*>(&frame); }, std::move(close), {}};
 }
 
 // A stop that runs a modal dialog.
 TourStop ModalStop(const QString& name, std::function<void()> open)
 {
-    return {name, std::move(open), [] { return static_cast<QWidget*>(nullptr); }, {}};
+    return {name, std::move(open), [] { return static_cast<QWidget*>(nullptr); }, {}, {}};
 }
 
 // A stop that opens a tool window beside the test and closes it again.
 TourStop ToolStop(const QString& name, std::function<void()> open, std::function<QWidget*()> window)
 {
-    return {name, std::move(open), std::move(window), [](QWidget& tool) { tool.close(); }};
+    return {name, std::move(open), std::move(window), [](QWidget& tool) { tool.close(); }, {}};
 }
 
 // The specimen's dimensions and a stress-strain fit over the first axis's

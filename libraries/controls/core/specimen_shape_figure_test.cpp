@@ -29,8 +29,9 @@ TEST(SpecimenShapeFigureTest, EveryShapeFitsTheCanvasWithAnArrowPerLengthAskedFo
         EXPECT_GT(figure.size(), c.arrows) << c.shape; // the specimen itself
         for (const ShapeStroke& stroke : figure) {
             EXPECT_GE(stroke.points.size(), stroke.kind == ShapeStroke::Kind::Face ? 3u : 2u) << c.shape;
-            if (stroke.kind != ShapeStroke::Kind::Face)
+            if (stroke.kind != ShapeStroke::Kind::Face) {
                 EXPECT_EQ(stroke.points.size(), 2u) << c.shape;
+            }
             for (const ShapePoint& point : stroke.points) {
                 EXPECT_GE(point.x, 0) << c.shape;
                 EXPECT_LE(point.x, kSpecimenShapeWidth) << c.shape;
