@@ -76,7 +76,8 @@ endfunction()
 # orbisk_widget_test_headers(<target>)
 #   Precompiles the GoogleTest, Qt and standard headers that nearly every
 #   widget test includes: parsing them took a third of each widget test's
-#   compile time.
+#   compile time. Built once, by libraries/testing, and reused by every widget
+#   test program, whose flags and definitions match it.
 function(orbisk_widget_test_headers target)
   target_precompile_headers(${target} PRIVATE
     <gtest/gtest.h>
@@ -114,7 +115,7 @@ function(orbisk_tests target)
   add_executable(${target} ${tests})
   if(T_QT_TEST_MAIN)
     target_link_libraries(${target} PRIVATE ${T_DEPENDS} orbisk_qt_test_main)
-    orbisk_widget_test_headers(${target})
+    target_precompile_headers(${target} REUSE_FROM orbisk_widget_test_pch)
   else()
     target_link_libraries(${target} PRIVATE ${T_DEPENDS} orbisk_test_main)
   endif()
