@@ -73,18 +73,25 @@ function(orbisk_module target)
                FIXTURE_TESTS "${M_FIXTURE_TESTS}" FIXTURES ${M_FIXTURES})
 endfunction()
 
-# orbisk_widget_test_headers(<target>)
-#   Precompiles the GoogleTest, Qt and standard headers that nearly every
-#   widget test includes: parsing them took a third of each widget test's
-#   compile time. Built once, by libraries/testing, and reused by every widget
-#   test program, whose flags and definitions match it.
-function(orbisk_widget_test_headers target)
+# orbisk_test_headers(<target> [WIDGETS])
+#   Precompiles the GoogleTest and standard headers that nearly every test
+#   includes (WIDGETS: and the Qt headers of nearly every widget test): parsing
+#   them took a third to a half of each test's compile time. libraries/testing
+#   builds each header once; every test program reuses one of them, its flags
+#   and definitions matching the one it reuses.
+function(orbisk_test_headers target)
+  cmake_parse_arguments(H "WIDGETS" "" "" ${ARGN})
+  set(widget_headers)
+  if(H_WIDGETS)
+    set(widget_headers
+      <QApplication> <QCheckBox> <QComboBox> <QDialog> <QGroupBox> <QImage> <QLabel> <QLineEdit>
+      <QListWidget> <QPainter> <QPushButton> <QRadioButton> <QSignalSpy> <QSpinBox> <QTableView>
+      <QTest> <QTimer> <QTreeWidget> <QWidget>)
+  endif()
   target_precompile_headers(${target} PRIVATE
-    <gtest/gtest.h>
-    <QApplication> <QCheckBox> <QComboBox> <QDialog> <QGroupBox> <QImage> <QLabel> <QLineEdit>
-    <QListWidget> <QPainter> <QPushButton> <QRadioButton> <QSignalSpy> <QSpinBox> <QTableView>
-    <QTest> <QTimer> <QTreeWidget> <QWidget>
-    <filesystem> <fstream> <functional> <memory> <sstream> <string> <vector>)
+    <gtest/gtest.h> ${widget_headers}
+    <algorithm> <chrono> <cmath> <filesystem> <fstream> <functional> <memory> <optional> <sstream>
+    <string> <thread> <vector>)
 endfunction()
 
 # orbisk_test_path(<target> <function> <path>)
@@ -118,6 +125,7 @@ function(orbisk_tests target)
     target_precompile_headers(${target} REUSE_FROM orbisk_widget_test_pch)
   else()
     target_link_libraries(${target} PRIVATE ${T_DEPENDS} orbisk_test_main)
+    target_precompile_headers(${target} REUSE_FROM orbisk_test_pch)
   endif()
   orbisk_test_path(${target} TestDataDir "${CMAKE_CURRENT_SOURCE_DIR}/testdata")
   orbisk_warnings(${target})
