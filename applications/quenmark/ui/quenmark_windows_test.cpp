@@ -2,6 +2,7 @@
 #include "controls/comments_dlg.h"
 #include "controls/progress_wnd.h"
 #include "controls/report_ctrl.h"
+#include "controls/simple_tree_ctrl.h"
 #include "controls/veltrane_button.h"
 #include "images/image_loader.h"
 #include "images/image_mono.h"
@@ -25,6 +26,7 @@
 #include "quenmark/data/data_layout_dlg.h"
 #include "quenmark/data/data_view.h"
 #include "quenmark/data/export_results_dlg.h"
+#include "quenmark/data/grid_clicks_test_support.h"
 #include "quenmark/data/material_modelling_sheet.h"
 #include "quenmark/data/protocol_dlg.h"
 #include "quenmark/data/results_view.h"
@@ -926,6 +928,141 @@ TEST_F(QuenmarkWindowsTest, RecordedTestsSelectedImagesAreTheFramesAnswer)
     ASSERT_GE(images.size(), 2u);
     child->View()->Image()->SelectImageInTree(1);
     EXPECT_EQ(frame.GetSelectedImageFileNames(), std::vector<std::string>{images[1]});
+}
+
+// A tree row as the screen shows it: its ground (at the right of its cell,
+// past the text) and whether some of its letters have the colour `text`.
+struct TreeRowLook
+{
+    QColor ground;
+    bool textInColour = false;
+};
+
+TreeRowLook LookOfTreeRow(controls::CSimpleTreeCtrl& tree, const controls::TreeStepItem& item,
+                          const QColor& text)
+{
+    QTreeWidgetItem* native = tree.NativeItem(item);
+    tree.scrollToItem(native);
+    const QImage picture = tree.viewport()->grab().toImage();
+    const QRect row = tree.visualItemRect(native).intersected(picture.rect());
+    TreeRowLook look;
+    if (row.isEmpty())
+        return look;
+    look.ground = picture.pixelColor(row.right() - 2, row.center().y());
+    for (int y = row.top(); y <= row.bottom(); ++y)
+        for (int x = row.left(); x <= row.right(); ++x)
+            look.textInColour = look.textInColour || picture.pixelColor(x, y) == text;
+    return look;
+}
+
+// A recording of two cycles: the recorded protocol's one ramp of 10 s out and
+// 10 s back made two cycles of 5 s each way, over the same 20 images.
+fs::path TwoCycleRecording(const fs::path& root)
+{
+    const fs::path test = root / "TwoCycles";
+    fs::copy(orbisk::test::RecordingsDir() / "csv" / "Run1", test, fs::copy_options::recursive);
+    std::ifstream in(test / "Run1.tst");
+    std::stringstream text;
+    text << in.rdbuf();
+    in.close();
+    std::string lines = text.str();
+    const std::string once = "\t10\t10\t0\t0\t1\t";
+    const size_t at = lines.find(once);
+    if (at == std::string::npos)
+        return {};
+    lines.replace(at, once.size(), "\t5\t5\t0\t0\t2\t");
+    std::ofstream(test / "Run1.tst") << lines;
+    std::ofstream(test / "Logs" / "Run1_PhaseTiming.csv")
+        << "Set,SetName,Cycle,Phase,StartTime(s),DataTime(s),Repeat\n"
+           "1,Data1,1,Stretch,0,0,1\n1,Data1,1,Recover,5,5,1\n"
+           "1,Data1,2,Stretch,10,10,1\n1,Data1,2,Recover,15,15,1\n0,Unknown,0,End,20,20,1\n";
+    return test;
+}
+
+// The Image tab's tree through the program's windows: its colours per state,
+// the same place in the other cycle (and no step past either end), and the
+// images of the graph's visible time range as its multi-selection.
+TEST_F(QuenmarkWindowsTest, RecordedImageTreeColoursCycleStepsAndVisibleRange)
+{
+    const fs::path test = TwoCycleRecording(root);
+    ASSERT_FALSE(test.empty());
+    CChildFrame* child = OpenTest(test);
+    ASSERT_NE(child, nullptr);
+    CQuenmarkView& tabs = *child->View();
+    CImageView* image = tabs.Image();
+    ASSERT_NE(image, nullptr);
+    tabs.setCurrentIndex(tabs.m_ImageTab);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(image->Tree()));
+    controls::CSimpleTreeCtrl& tree = *image->Tree();
+    controls::TreeStepModel& model = tree.Model();
+    CQuenmarkDoc& document = child->Document();
+    const auto current = [&model] { return model.CurrentItem(); };
+
+    // The same place in the other cycle, the phase kept. No
+    // cycle past either end, and none shorter than the place: nothing moves.
+    struct CycleStep
+    {
+        int from;
+        const char* button;
+        int to; // -1: stays
+    };
+    const CycleStep steps[] = {
+        {2, "Next Cycle", 12}, {12, "Next Cycle", -1}, {12, "Prev Cycle", 2}, {2, "Prev Cycle", -1},
+        {5, "Next Cycle", 15}, {7, "Next Cycle", 17},  {17, "Prev Cycle", 7}, {10, "Next Cycle", -1},
+    };
+    // Image 10 ends the first cycle's recovery, one image longer than the second's.
+    for (const CycleStep& step : steps) {
+        image->SelectImageInTree(step.from);
+        controls::TreeStepItem* before = current();
+        ASSERT_NE(before, nullptr) << step.from;
+        image->Button(QString::fromLatin1(step.button))->click();
+        const int landed = step.to < 0 ? step.from : step.to;
+        EXPECT_EQ(document.GetCurrentImage(), landed) << step.from << " " << step.button;
+        ASSERT_NE(current(), nullptr);
+        EXPECT_EQ(current()->FirstImage(), landed) << step.from << " " << step.button;
+        if (step.to < 0)
+            EXPECT_EQ(current(), before) << step.from << " " << step.button;
+        else
+            EXPECT_EQ(current()->Parent()->Position(), before->Parent()->Position()) << step.from;
+    }
+
+    for (const char* button : {"Next Cycle", "Prev Cycle"}) {
+        image->Button(QStringLiteral("Play"))->click();
+        ASSERT_TRUE(image->Playback().IsPlaying());
+        image->Button(QString::fromLatin1(button))->click();
+        EXPECT_FALSE(image->Playback().IsPlaying()) << button;
+    }
+
+    // The recovery rows alone on the graph: its visible time range holds the
+    // images from 10 s on, which become the tree's listed images; the image
+    // shown stays.
+    image->SelectImageInTree(3);
+    CGridCtrl& filters = *image->FilterGrid();
+    ASSERT_TRUE(test::ChooseInCell(filters, 1, ChartFilterRows::kPhaseColumn, 2));
+    const std::vector<int> recovery{10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
+    EXPECT_EQ(image->GetSelectedImageIndices(), recovery);
+
+    // Listed images white on the highlight colour, the image shown white on
+    // black, the others black on white.
+    ASSERT_EQ(document.GetCurrentImage(), 3);
+    const QColor highlight = tree.palette().color(QPalette::Highlight);
+    struct RowColours
+    {
+        int image;
+        QColor ground;
+        QColor text;
+    };
+    const RowColours rows[] = {
+        {3, Qt::black, Qt::white},  {4, Qt::white, Qt::black},  {9, Qt::white, Qt::black},
+        {12, highlight, Qt::white}, {19, highlight, Qt::white},
+    };
+    for (const RowColours& row : rows) {
+        const controls::TreeStepItem* item = model.FindItemByIndex(row.image);
+        ASSERT_NE(item, nullptr) << row.image;
+        const TreeRowLook look = LookOfTreeRow(tree, *item, row.text);
+        EXPECT_EQ(look.ground, row.ground) << row.image;
+        EXPECT_TRUE(look.textInColour) << row.image;
+    }
 }
 
 TEST_F(QuenmarkWindowsTest, StartStoresItsLookAndOnlyAResizeRefreshesTheViews)
