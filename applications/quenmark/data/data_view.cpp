@@ -109,6 +109,7 @@ QWidget* CDataView::BuildGraphArea()
     const DataTable& table = m_Document.Test().GetDataTable();
     for (size_t i = 0; i < m_Graphs.size(); ++i) {
         auto* graph = new TestDataGraph(&table, m_Services, area);
+        graph->ListenForClicks();
         m_Graphs[i] = graph;
         graphs->addWidget(graph);
         connect(graph, &TestDataGraph::axisSelectionChanged, this, [this, i] {

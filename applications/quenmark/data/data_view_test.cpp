@@ -500,6 +500,9 @@ TEST_F(DataViewTest, ASeriesClickPicksItsPointOrInterpolatesBetweenPoints)
     m_View->Graph(1)->SelectYAxisName("XForce (mN)");
     m_View->OnAxisSelChange();
     TestDataGraph& graph = *m_View->Graph(0);
+    // A click on a line picks from that line alone, never the plot's nearest row too.
+    QSignalSpy onPlot(&graph, &TestDataGraph::plotClicked);
+    QSignalSpy onSeries(&graph, &TestDataGraph::seriesClicked);
     const auto click = [&graph](double x, double y) {
         const ChartPoint pixel = graph.ValueToScreen(x, y);
         QTest::mouseClick(graph.Chart(), Qt::LeftButton, {}, QPoint(pixel.x, pixel.y));
@@ -536,6 +539,8 @@ TEST_F(DataViewTest, ASeriesClickPicksItsPointOrInterpolatesBetweenPoints)
     ASSERT_FALSE(m_Ui.Questions().empty());
     EXPECT_EQ(m_Ui.Questions().back().text, "Error data point doesn't exist.");
     EXPECT_EQ(m_View->Slider()->value(), position);
+    EXPECT_EQ(onSeries.count(), 3);
+    EXPECT_EQ(onPlot.count(), 0);
 }
 
 } // namespace

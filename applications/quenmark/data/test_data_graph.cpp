@@ -15,13 +15,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quenmark {
@@ -117,30 +117,47 @@ TestDataGraph::TestDataGraph(const DataTable* table, DataServices& services, QWi
     connect(m_ScalingButton, &QToolButton::clicked, this, &TestDataGraph::OnScalingSettings);
     for (QComboBox* selector : {m_XSelector, m_YSelector})
         connect(selector, &QComboBox::currentIndexChanged, this, &TestDataGraph::ArrangeSelectors);
-    m_Chart->installEventFilter(this);
 }
 
-bool TestDataGraph::eventFilter(QObject* watched, QEvent* event)
+// Turns the chart's left-button releases into the graph's click signals. A
+// click on a series' line picks from that series alone: the plot hears only
+// the clicks that miss every listening series.
+class TestDataGraph::ClickListener final : public CChartMouseListenerV2, public CChartSeriesMouseListenerV2
 {
-    if (watched == m_Chart && event->type() == QEvent::MouseButtonPress) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        const ChartRect& plot = m_Chart->GetPlottingRect();
-        const QPoint at = mouse->position().toPoint();
-        if (mouse->button() == Qt::LeftButton) {
-            // The series drawn last lies on top and is offered the click first.
-            for (size_t i = m_Series.size(); i-- > 0;) {
-                int point = -1;
-                if (m_SeriesListens[i] && m_Series[i]->IsVisible() &&
-                    m_Series[i]->IsPointOnSerie({at.x(), at.y()}, point)) {
-                    emit seriesClicked(at.x(), at.y(), static_cast<int>(i), point);
-                    return QWidget::eventFilter(watched, event);
-                }
-            }
-            if (at.x() >= plot.left && at.x() <= plot.right && at.y() >= plot.top && at.y() <= plot.bottom)
-                emit plotClicked(at.x(), at.y());
-        }
+public:
+    explicit ClickListener(TestDataGraph& graph) : m_Graph(graph) {}
+
+    void OnMouseEventPlotArea(int event, int x, int y) override
+    {
+        if (event != kLeftButtonUp)
+            return;
+        int point = -1;
+        for (const CChartLineSerieV2* series : m_Graph.m_Series)
+            if (series->m_MouseListener && series->IsPointOnSerie({x, y}, point))
+                return;
+        emit m_Graph.plotClicked(x, y);
     }
-    return QWidget::eventFilter(watched, event);
+
+    void OnMouseEventSeries(int event, int x, int y, CChartSerieV2* series, int pointIndex) override
+    {
+        if (event != kLeftButtonUp)
+            return;
+        const auto& all = m_Graph.m_Series;
+        const auto found = std::find(all.begin(), all.end(), series);
+        if (found != all.end())
+            emit m_Graph.seriesClicked(x, y, static_cast<int>(found - all.begin()), pointIndex);
+    }
+
+private:
+    TestDataGraph& m_Graph;
+};
+
+void TestDataGraph::ListenForClicks()
+{
+    if (m_ClickListener)
+        return;
+    m_ClickListener = std::make_unique<ClickListener>(*this);
+    m_Chart->m_MouseListener = m_ClickListener.get();
 }
 
 TestDataGraph::~TestDataGraph() = default;
@@ -257,7 +274,6 @@ void TestDataGraph::ShowPlot(GraphPlot plot, const std::string& xName, const std
     m_Chart->EnableRefresh(false);
     m_Chart->RemoveAllSeries();
     m_Series.clear();
-    m_SeriesListens.clear();
     StandardAxis(bottom)->SetTickIncrement(true, 0);
     StandardAxis(left)->SetTickIncrement(true, 0);
     for (const GraphSeries& spec : plot.series) {
@@ -268,7 +284,8 @@ void TestDataGraph::ShowPlot(GraphPlot plot, const std::string& xName, const std
         series->SetWidth(spec.line.width);
         series->SetPoints(spec.x, spec.y);
         m_Series.push_back(series);
-        m_SeriesListens.push_back(spec.listens);
+        if (spec.listens)
+            series->m_MouseListener = m_ClickListener.get();
     }
     m_Title = yName + " vs. " + xName;
     m_Chart->GetTitle().RemoveAll();

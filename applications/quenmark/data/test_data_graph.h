@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,10 @@ public:
     ~TestDataGraph() override;
 
     void FillAxisSelectors();
+    // The Data tab's graphs pick points: from now on a left click on the plot
+    // or on a chart-filter row's line reaches plotClicked or seriesClicked.
+    // Other graphs hear no clicks. Called before the first plot.
+    void ListenForClicks();
     void ShowAxisSelectors(bool show);
     void ShowScalingButton(bool show);
     void EnableXAxisSelector(bool enable);
@@ -103,10 +108,11 @@ signals:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    class ClickListener;
+
     // The Y axis's choice beside the X axis's where the graph is wide enough, below it where not.
     void ArrangeSelectors();
     // Shows a plot on the chart; `scale` stores its ranges and returns to automatic scaling.
@@ -123,7 +129,9 @@ private:
     QToolButton* m_ScalingButton;
     QBoxLayout* m_Selectors;
     std::vector<CChartLineSerieV2*> m_Series;
-    std::vector<bool> m_SeriesListens; // per series: whether clicks on it pick points
+    // Null until the graph listens for clicks; then the chart's listener and
+    // that of every series of a chart-filter row.
+    std::unique_ptr<ClickListener> m_ClickListener;
     GraphPlot m_Plot;
     GraphScalingSettings m_Scaling;
     std::string m_Title;

@@ -39,6 +39,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
@@ -279,6 +280,15 @@ TEST_F(ImageViewTest, TheImagesTimeMovesTheGraphMarker)
     view.SelectImageAtTime(2);
     EXPECT_EQ(m_Doc.GetCurrentImage(), 2);
     EXPECT_EQ(view.GetCurrentTime(), 2.0);
+
+    // The graph only shows the image's moment: a click on it picks nothing.
+    QSignalSpy onPlot(view.Graph(), &TestDataGraph::plotClicked);
+    QSignalSpy onSeries(view.Graph(), &TestDataGraph::seriesClicked);
+    const ChartPoint marker{chart.m_MarkerX, chart.m_MarkerY};
+    const ChartPoint pixel = view.Graph()->ValueToScreen(1.0, 10.0);
+    QTest::mouseClick(view.Graph()->Chart(), Qt::LeftButton, {}, QPoint(pixel.x, pixel.y));
+    EXPECT_EQ(onPlot.count() + onSeries.count(), 0);
+    EXPECT_EQ(std::make_pair(chart.m_MarkerX, chart.m_MarkerY), std::make_pair(marker.x, marker.y));
 }
 
 TEST_F(ImageViewTest, AFilterCellChoiceReplotsTheGraph)
