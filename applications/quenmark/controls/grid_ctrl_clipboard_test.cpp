@@ -128,6 +128,64 @@ TEST_F(GridClipboardTest, TextDropsOnlyWhenEnabled)
     EXPECT_EQ(m_Grid.OnDragEnter(text, Qt::ControlModifier, point, true), Qt::CopyAction);
 }
 
+// A virtual grid's row pressed and dragged within the grid lands just after
+// the row it is dropped on; the owner's rows are shown in that order.
+TEST(GridRowDragTest, AVirtualGridsDraggedRowMovesAfterTheRowDroppedOn)
+{
+    const std::vector<std::string> names{"Name", "a", "b", "c", "d"};
+    CGridCtrl grid;
+    grid.SetVirtualMode(true);
+    grid.SetCallbackFunc([&](GridDispInfo* info, intptr_t) {
+        info->text = names[static_cast<size_t>(info->row)];
+        return true;
+    });
+    grid.SetRowCount(5);
+    grid.SetColumnCount(1);
+    grid.SetFixedRowCount(1);
+    grid.Settings().enableDragAndDrop = true;
+    grid.resize(300, 200);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QWidget* cells = grid.View()->viewport();
+    const auto at = [&](int row) {
+        return grid.View()->visualRect(grid.View()->model()->index(row - 1, 0)).center();
+    };
+    const auto client = [&](int row) {
+        const QPoint inside = cells->mapTo(&grid, at(row)) - grid.ClientRectInWidget().topLeft();
+        return GridPoint{inside.x(), inside.y()};
+    };
+    const auto texts = [&] {
+        std::vector<std::string> shown;
+        for (int row = 1; row < grid.GetRowCount(); ++row)
+            shown.push_back(grid.GetItemText(row, 0));
+        return shown;
+    };
+
+    QMimeData data;
+    data.setText("a");
+    QTest::mousePress(cells, Qt::LeftButton, {}, at(1));
+    QTest::mouseRelease(cells, Qt::LeftButton, {}, at(1));
+    EXPECT_EQ(grid.OnDragEnter(data, {}, client(1), true), Qt::MoveAction);
+    EXPECT_EQ(grid.OnDragOver(data, {}, client(3), true), Qt::MoveAction);
+    EXPECT_TRUE(grid.OnDrop(data, client(3), true));
+    EXPECT_EQ(texts(), (std::vector<std::string>{"b", "c", "a", "d"}));
+
+    // Upwards: "d" (shown at 4) dropped on "b" (shown at 1) comes after it.
+    QTest::mousePress(cells, Qt::LeftButton, {}, at(4));
+    QTest::mouseRelease(cells, Qt::LeftButton, {}, at(4));
+    grid.OnDragEnter(data, {}, client(4), true);
+    grid.OnDragOver(data, {}, client(1), true);
+    EXPECT_TRUE(grid.OnDrop(data, client(1), true));
+    EXPECT_EQ(texts(), (std::vector<std::string>{"b", "d", "c", "a"}));
+
+    // Dropped back on itself: nothing moves.
+    QTest::mousePress(cells, Qt::LeftButton, {}, at(2));
+    QTest::mouseRelease(cells, Qt::LeftButton, {}, at(2));
+    grid.OnDragEnter(data, {}, client(2), true);
+    EXPECT_FALSE(grid.OnDrop(data, client(2), true));
+    EXPECT_EQ(texts(), (std::vector<std::string>{"b", "d", "c", "a"}));
+}
+
 TEST_F(GridClipboardTest, AHeadingDroppedOnAnotherMovesItsColumn)
 {
     m_Grid.SetItemText(0, 1, "A");

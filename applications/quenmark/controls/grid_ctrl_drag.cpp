@@ -96,10 +96,11 @@ Qt::DropAction CGridCtrl::OnDragEnter(const QMimeData& data, Qt::KeyboardModifie
             MoveDropHighlight(m_DragCell);
         return EffectOf(modifiers);
     }
-    // Rows move only in a grid that asks its owner for its cells; ours stores them.
+    // Rows move only in a grid that asks its owner for its cells: one that
+    // stores them has no row order to change.
     const bool rowMove = internal && Settings().dragMovesRows;
-    if (!Settings().enableDragAndDrop || rowMove || !data.hasText() || !IsValid(m_DragCell) ||
-        !IsCellEditable(m_DragCell.row, m_DragCell.col)) {
+    if (!Settings().enableDragAndDrop || (rowMove && !GetVirtualMode()) || !data.hasText() ||
+        !IsValid(m_DragCell) || !IsCellEditable(m_DragCell.row, m_DragCell.col)) {
         m_DragCell = CCellID();
         return Qt::IgnoreAction;
     }
@@ -117,7 +118,9 @@ Qt::DropAction CGridCtrl::OnDragOver(const QMimeData& data, Qt::KeyboardModifier
     const CCellID cell = GetCellFromPt(point, columnDrag);
     if (columnDrag) {
         target = cell.col >= GetFixedColumnCount() && cell.row >= 0 && cell.row < GetFixedRowCount();
-    } else if (!(internal && Settings().dragMovesRows)) {
+    } else if (internal && Settings().dragMovesRows) {
+        target = GetVirtualMode() && IsValid(cell);
+    } else {
         if (!Settings().editable || !data.hasText())
             return Qt::IgnoreAction;
         if (IsValid(cell) && !IsCellEditable(cell.row, cell.col))
@@ -148,8 +151,14 @@ bool CGridCtrl::OnDrop(const QMimeData& data, const GridPoint& /*point*/, bool i
     if (!columnDrag) {
         if (!Settings().enableDragAndDrop)
             return false;
-        if (internal && Settings().dragMovesRows)
-            return false; // no row order to change in a grid that stores its cells
+        if (internal && Settings().dragMovesRows) {
+            OnDragLeave();
+            // The row pressed to start the drag lands just after the one dropped on.
+            if (!IsValid(m_DragCell) || !MoveVirtualRow(m_LeftClickDownCell.row, m_DragCell.row))
+                return false;
+            Invalidate();
+            return true;
+        }
         if (!IsCellEditable(m_DragCell.row, m_DragCell.col))
             return false;
     }

@@ -392,6 +392,10 @@ public:
     // goes (shift -1) or comes (shift 1) at `row`: the owner's rows after the
     // one at that place are renumbered by the shift.
     virtual void ShiftVirtualRows(int row, int shift);
+    // A row dragged onto another in virtual mode: the owner's row shown at
+    // `from` comes to lie just after the one shown at `to`. False out of
+    // virtual mode, for a heading or out-of-range row, or a row dropped on itself.
+    bool MoveVirtualRow(int from, int to);
 
     // ---- what the window gives its cells ------------------------------------
     // How texts are measured; null without a screen.

@@ -128,6 +128,20 @@ void GridModel::ShiftVirtualRows(int row, int shift)
     }
 }
 
+bool GridModel::MoveVirtualRow(int from, int to)
+{
+    const int rows = static_cast<int>(m_RowOrder.size());
+    const int fixed = GetFixedRowCount();
+    if (!m_VirtualMode || from < fixed || from >= rows || to < fixed || to >= rows || from == to)
+        return false;
+    const int owner = m_RowOrder[static_cast<size_t>(from)];
+    m_RowOrder.erase(m_RowOrder.begin() + from);
+    // Taken out above the target, the target has moved up by one already.
+    const int at = from > to ? to + 1 : to;
+    m_RowOrder.insert(m_RowOrder.begin() + at, owner);
+    return true;
+}
+
 bool GridModel::SortVirtualRows(int col, bool ascending)
 {
     if (!m_VirtualCompare)

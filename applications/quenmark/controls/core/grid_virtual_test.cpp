@@ -188,6 +188,41 @@ TEST_F(GridVirtualTest, TheRowOrderFollowsInsertedAndDeletedRows)
     EXPECT_TRUE(m_Grid.GetRowOrder().empty());
 }
 
+// A dragged row lands just after the row it is dropped on, from above or
+// below; a drop on itself, on the heading or out of range moves nothing.
+TEST_F(GridVirtualTest, ADroppedRowLandsAfterItsTarget)
+{
+    struct Move
+    {
+        int from;
+        int to;
+        bool moved;
+        std::vector<int> order;
+    };
+    const Move moves[] = {
+        {1, 3, true, {0, 2, 3, 1, 4}},  {4, 1, true, {0, 1, 4, 2, 3}},  {3, 4, true, {0, 1, 2, 4, 3}},
+        {4, 3, true, {0, 1, 2, 3, 4}},  {2, 2, false, {0, 1, 2, 3, 4}}, {2, 0, false, {0, 1, 2, 3, 4}},
+        {0, 2, false, {0, 1, 2, 3, 4}}, {1, 5, false, {0, 1, 2, 3, 4}}, {-1, 2, false, {0, 1, 2, 3, 4}},
+    };
+    for (const Move& move : moves) {
+        m_Grid.SetRowCount(1); // the identity again
+        m_Grid.SetRowCount(5);
+        EXPECT_EQ(m_Grid.MoveVirtualRow(move.from, move.to), move.moved) << move.from << "->" << move.to;
+        EXPECT_EQ(m_Grid.GetRowOrder(), move.order) << move.from << "->" << move.to;
+    }
+    // After a sort the owner's row travels, not the displayed number.
+    m_Grid.SetVirtualCompare([](int a, int b) { return a > b; });
+    ASSERT_TRUE(m_Grid.SortItems({}, 0, true));
+    ASSERT_TRUE(m_Grid.MoveVirtualRow(1, 3));
+    EXPECT_EQ(Column(0), (std::vector<std::string>{"0,0", "3,0", "2,0", "4,0", "1,0"}));
+
+    // A grid that stores its cells has no row order to change.
+    GridModel stored;
+    stored.SetRowCount(5);
+    stored.SetColumnCount(1);
+    EXPECT_FALSE(stored.MoveVirtualRow(1, 3));
+}
+
 TEST_F(GridVirtualTest, SizingAndCopyingHintTheCellsTheyRead)
 {
     m_Owner.hints.clear();
