@@ -38,8 +38,9 @@ TEST(QuenmarkLayout, RecordedTestWindowsShowWhole)
             ADD_FAILURE() << name.toStdString() << ": " << finding.widget.toStdString() << ": "
                           << finding.problem.toStdString();
     });
-    // The test's own tabs and the results were reached.
-    for (const char* name : {"data", "data-four-graphs", "results", "image", "image-edge-tracking"})
+    // The test's own tabs, the results and the edge tracking's export were reached.
+    for (const char* name :
+         {"data", "data-four-graphs", "results", "image", "image-edge-tracking", "edge-tracking-export"})
         EXPECT_NE(std::find(visited.begin(), visited.end(), QString::fromLatin1(name)), visited.end())
             << name;
 }

@@ -11,6 +11,7 @@
 #include "quenmark/data/youngs_modulus_dlg.h"
 #include "quenmark/images/edge_tracking_tab.h"
 #include "quenmark/images/feature_tracking_tab.h"
+#include "quenmark/images/image_container.h"
 #include "quenmark/images/image_view.h"
 #include "quenmark/images/tracking_tab_ctrl.h"
 #include "quenmark/ui/child_frame.h"
@@ -18,15 +19,20 @@
 #include "quenmark/ui/quenmark_view.h"
 
 #include "controls/veltrane_button.h"
+#include "controls/veltrane_check_box.h"
 
 #include <QAction>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 namespace quenmark {
 namespace {
 
 using window_checks::TourStop;
+
+// The image's mouse mode that selects points, and draws the edge tracking box.
+constexpr int kSelectMode = 4;
 
 CQuenmarkView* ViewOf(const CMainFrame& frame)
 {
@@ -132,6 +138,29 @@ void FinishMaterialModelling(CMainFrame& frame)
     sheet->button(QWizard::FinishButton)->click();
 }
 
+// Edge tracking switched on and its box dragged over the middle of the image,
+// in the select mode the tracking editor offers: the widths the export writes.
+void MeasureEdges(CMainFrame& frame)
+{
+    CImageView* image = ImageOf(frame);
+    CChildFrame* child = frame.ActiveChild();
+    if (!image || !child)
+        return;
+    EdgeTrackingTab& page = image->TrackingTabs()->GetEdgeTrackingTab();
+    if (!page.EnableBox()->isChecked())
+        Click(page.EnableBox());
+    review::MouseModes& modes = child->Document().GetMouseModes();
+    const int before = modes.Mode();
+    modes.Set(kSelectMode);
+    QWidget* viewport = image->Primary()->viewport();
+    const QRect box(viewport->width() / 4, viewport->height() / 4, viewport->width() / 2,
+                    viewport->height() / 2);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, box.topLeft());
+    QTest::mouseMove(viewport, box.bottomRight());
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, box.bottomRight());
+    modes.Set(before);
+}
+
 void AddDataStops(CMainFrame& frame, std::vector<TourStop>& stops)
 {
     const auto dataButton = [&frame](const char* caption) {
@@ -208,6 +237,7 @@ void AddImageStops(CMainFrame& frame, std::vector<TourStop>& stops)
     stops.push_back(ToolStop(
         QStringLiteral("edge-tracking-export"),
         [&frame] {
+            MeasureEdges(frame);
             if (CImageView* image = ImageOf(frame))
                 Click(image->TrackingTabs()->GetEdgeTrackingTab().ExportButton());
         },
