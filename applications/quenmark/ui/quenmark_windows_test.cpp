@@ -1293,6 +1293,86 @@ TEST_F(QuenmarkWindowsTest, APrintFromTheDataTabEndsWithItsGraphs)
               std::make_tuple(before.left, before.top, before.right, before.bottom));
 }
 
+// The Data tab of a recording printed to PDF, as a person checks a printout:
+// the current point's table with its values, then one page per shown graph
+// in the tab's order, each graph across the page with its data's line. The
+// pages are kept as pictures beside the test's other files, to be looked at.
+TEST_F(QuenmarkWindowsTest, RecordedDataTabPrintsEachGraphOnAPageOfItsOwn)
+{
+    test::ScriptedSavePathChooser chooser;
+    frame.SetSavePathChooser(chooser);
+    CChildFrame* child = OpenTest(orbisk::test::RecordingsDir() / "csv" / "Run1");
+    ASSERT_NE(child, nullptr);
+    CDataView& data = *child->View()->Data();
+    data.SetGraphCount(2);
+    QApplication::processEvents();
+    // Force against time, then force against displacement (the recording
+    // writes "X_Force", others "XForce" or "X Force").
+    const auto choose = [](QComboBox& selector, const QString& start) {
+        for (int i = 0; i < selector.count(); ++i)
+            if (selector.itemText(i).remove(QLatin1Char(' ')).remove(QLatin1Char('_')).startsWith(start)) {
+                selector.setCurrentIndex(i);
+                emit selector.activated(i);
+                return true;
+            }
+        return false;
+    };
+    ASSERT_TRUE(choose(*data.Graph(0)->YSelector(), QStringLiteral("XForce")));
+    ASSERT_TRUE(choose(*data.Graph(1)->XSelector(), QStringLiteral("XDisplacement")));
+    ASSERT_TRUE(choose(*data.Graph(1)->YSelector(), QStringLiteral("XForce")));
+    QApplication::processEvents();
+    data.SetCurrentTime(5.0);
+    CGridCtrl& grid = *data.CurrentPointGrid();
+    grid.View()->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(frame.PrintedTable(), &grid);
+
+    const fs::path pdf = root / "data.pdf";
+    chooser.answers.push_back(pdf);
+    frame.Action(ID_FILE_PRINT_PDF)->trigger();
+    const orbisk::test::PdfPages pages(QString::fromStdString(pdf.string()));
+    const int tablePages = LaidOutPages(grid, root / "scratch.pdf");
+    ASSERT_EQ(pages.Count(), tablePages + 2);
+    for (int page = 0; page < pages.Count(); ++page)
+        pages.Render(page, 72).save(QString::fromStdString(
+            (fs::path(::testing::TempDir()) / ("quenmark_recorded_print" + std::to_string(page) + ".png"))
+                .string()));
+    // The table names its channels and gives their values at 5 s.
+    const std::vector<orbisk::test::PdfWord> tableWords = pages.Words(0);
+    EXPECT_NE(orbisk::test::FindWord(tableWords, QStringLiteral("Force")), nullptr);
+    ASSERT_EQ(grid.GetItemText(0, 0).substr(0, 4), "Time");
+    EXPECT_NE(orbisk::test::FindWord(tableWords, QString::fromStdString(grid.GetItemText(0, 1))), nullptr);
+
+    // Each graph is a picture across its page; its line crosses the middle
+    // of the plot, where only the light grid lies otherwise. Force against
+    // time peaks at the top in the middle of the run, force against
+    // displacement rises along the diagonal and leaves that place empty.
+    for (int graph = 0; graph < 2; ++graph) {
+        const int page = tablePages + graph;
+        const QImage picture = pages.Render(page, 72);
+        const QRect ink = orbisk::test::InkBounds(picture);
+        ASSERT_FALSE(ink.isEmpty()) << page;
+        EXPECT_GT(ink.width(), picture.width() * 3 / 4) << page;
+        const auto darkIn = [&picture, &ink](double left, double top, double width, double height) {
+            const QRect box(ink.left() + static_cast<int>(ink.width() * left),
+                            ink.top() + static_cast<int>(ink.height() * top),
+                            static_cast<int>(ink.width() * width), static_cast<int>(ink.height() * height));
+            int dark = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x)
+                    dark += qGray(picture.pixel(x, y)) < 100;
+            return dark;
+        };
+        EXPECT_GT(darkIn(0.25, 0.25, 0.5, 0.5), 20) << page;
+        // Below the title, above the plot's middle, around the middle of its width.
+        const int peak = darkIn(0.4, 0.1, 0.2, 0.2);
+        if (graph == 0)
+            EXPECT_GT(peak, 20) << page;
+        else
+            EXPECT_EQ(peak, 0) << page;
+    }
+}
+
 // A printed table shows what the window shows: the current point's channel
 // names (its fixed column) and values, each on the page in letters of a
 // printout's size.
