@@ -214,7 +214,10 @@ GridPrintOutcome CGridCtrl::Print(QPrinter& printer, const std::vector<ExtraPrin
         return GridPrintOutcome::Failed;
     }
     // A long grid shows its progress and can be stopped between pages.
-    const int pages = info.maxPage + static_cast<int>(morePages.size());
+    const int tablePages = info.maxPage;
+    const int pages = tablePages + static_cast<int>(morePages.size());
+    // The footers count every page of the print, the ones that follow the table too.
+    info.maxPage = pages;
     QProgressDialog progress(tr("Printing"), tr("Cancel"), 0, pages, this);
     progress.setWindowModality(Qt::WindowModal);
     bool cancelled = false;
@@ -226,13 +229,13 @@ GridPrintOutcome CGridCtrl::Print(QPrinter& printer, const std::vector<ExtraPrin
         }
         if (page > 1)
             printer.newPage();
-        if (page <= info.maxPage) {
+        if (page <= tablePages) {
             info.currentPage = page;
             OnPrint(painter, info);
         } else {
             // A page of its own: nothing of the grid's mapping carries over.
             painter.resetTransform();
-            morePages[static_cast<size_t>(page - info.maxPage - 1)](painter, printer);
+            morePages[static_cast<size_t>(page - tablePages - 1)](painter, printer);
         }
     }
     OnEndPrinting(painter, info);

@@ -1342,6 +1342,12 @@ TEST_F(QuenmarkWindowsTest, RecordedDataTabPrintsEachGraphOnAPageOfItsOwn)
     EXPECT_NE(orbisk::test::FindWord(tableWords, QStringLiteral("Force")), nullptr);
     ASSERT_EQ(grid.GetItemText(0, 0).substr(0, 4), "Time");
     EXPECT_NE(orbisk::test::FindWord(tableWords, QString::fromStdString(grid.GetItemText(0, 1))), nullptr);
+    // Its footer counts the graphs' pages too.
+    QStringList footer;
+    for (const orbisk::test::PdfWord& word : tableWords)
+        footer << word.text;
+    EXPECT_TRUE(footer.join(QLatin1Char(' ')).contains(QStringLiteral("Page 1 of 3")))
+        << footer.join(' ').toStdString();
 
     // Each graph is a picture across its page; its line crosses the middle
     // of the plot, where only the light grid lies otherwise. Force against
