@@ -445,8 +445,7 @@ void CBrascotDoc::StartTestThread()
         chart->m_ViewLinks[2] = m_nNextChartNumber;
         OpenViewFromTemplate(kChartView, chart.get());
     }
-    if (orbisk::CollectVeltraneTamplor* micro = GetMicroCollection())
-        micro->SetSnapshotEditor(m_App.m_SnapshotEditor);
+    collection.SetSnapshotEditor(m_App.m_SnapshotEditor);
     m_App.PlaceVideoWindows(collection);
     m_bExecuteEnabled = true;
     std::lock_guard<std::mutex> lock(m_WorkerLock);

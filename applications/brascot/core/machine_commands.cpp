@@ -203,6 +203,10 @@ void MachineCommands::Update(CommandState& state) const
     state.Enable(ID_DYN4_PROGRAM, Offered(ID_DYN4_PROGRAM));
     state.SetVisible(ID_DYN4_PROGRAM, IsAnyTorvanel(m_Facts.systemType) && m_Facts.subType == 6);
 
+    state.Enable(ID_SNAP_IMAGE, d.m_bResetEnabled && m_Biaxial != nullptr &&
+                                    m_Biaxial->FirstCamera() != nullptr &&
+                                    m_Biaxial->SnapshotEditor() != nullptr);
+
     state.Enable(ID_MOVE_TO_CENTRE, d.m_bMoveToCentreEnabled && m_Facts.systemType == orbisk::kSystemPryllox);
 
     const std::pair<int, bool> byFlag[] = {
@@ -269,6 +273,10 @@ bool MachineCommands::Run(int id)
         return true;
     case ID_MOVE_TO_CENTRE:
         OnMoveToCentre();
+        return true;
+    case ID_SNAP_IMAGE:
+        if (m_Biaxial != nullptr)
+            Post(orbisk::kCommandSnapImages);
         return true;
     case ID_CUSTOM_POSITION_CALIBRATION_2:
         OnSecondCustomPosition();

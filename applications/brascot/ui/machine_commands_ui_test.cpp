@@ -9,6 +9,8 @@
 #include "collections/collection.h"
 #include "devices/controller_command.h"
 #include "devices/vt_controller.h"
+#include "platform/program_folder.h"
+#include "testing/test_files.h"
 
 #include <QAction>
 #include <QApplication>
@@ -117,6 +119,83 @@ TEST_F(MachineCommandsUiTest, ResetAndZeroFromMenuAndToolbarReachTheLoop)
             << frame->statusBar()->currentMessage().toStdString();
     }
 
+    ASSERT_TRUE(m_Brascot.CloseAll());
+}
+
+// Starts the live test of `test` and waits until Reset Actuators is offered:
+// the manual-control loop runs.
+CBrascotDoc* StartManualControl(StartedBrascot& brascot, CMainFrame& frame, const fs::path& test)
+{
+    CBrascotDoc* document = brascot.Open(test);
+    if (document == nullptr)
+        return nullptr;
+    brascot.app.StartLiveTest(*document);
+    const bool running = QTest::qWaitFor(
+        [&] {
+            frame.RefreshCommands();
+            return frame.Action(ID_RESET_ACTUATORS)->isEnabled();
+        },
+        30000);
+    return running ? document : nullptr;
+}
+
+TEST_F(MachineCommandsUiTest, SnapImageSavesTheCameraFrameUnderTheNameTheDialogGave)
+{
+    ScriptedSnapshots snapshots;
+    snapshots.folder = (m_Folder / "Snaps").string();
+    fs::create_directories(snapshots.folder);
+    m_Brascot.app.m_SnapshotEditor = &snapshots;
+    const fs::path test = WriteSimulatedMachineTest();
+    ASSERT_FALSE(test.empty());
+    CMainFrame* frame = m_Brascot.Start();
+    ASSERT_NE(frame, nullptr);
+    CBrascotDoc* document = StartManualControl(m_Brascot, *frame, test);
+    ASSERT_NE(document, nullptr);
+    orbisk::vtController& controller = *document->GetController();
+
+    QAction* snap = MenuAction(*frame, ID_SNAP_IMAGE);
+    ASSERT_NE(snap, nullptr);
+    ASSERT_TRUE(snap->isEnabled());
+    snap->trigger();
+    const fs::path image = fs::path(snapshots.folder) / "Tip.003.jpg";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(image); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return controller.GetCommandWord() == orbisk::kCommandNone; }, 30000));
+    EXPECT_EQ(orbisk::test::ReadFileBytes(image).substr(0, 2), "\xFF\xD8") << "a JPEG";
+
+    // A folder that cannot take the file is told, and nothing is written.
+    snapshots.folder = (m_Folder / "Missing").string();
+    const size_t asked = m_Brascot.ui.Questions().size();
+    snap->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_Brascot.ui.Questions().size() > asked; }, 30000));
+    EXPECT_EQ(m_Brascot.ui.Questions().back().text,
+              "Invalid File Location\nSnapped Image not written\nPlease Try Again");
+    EXPECT_EQ(m_Brascot.ui.Questions().back().caption, "Error");
+    EXPECT_FALSE(fs::exists(m_Folder / "Missing"));
+
+    ASSERT_TRUE(m_Brascot.CloseAll());
+    m_Brascot.app.m_SnapshotEditor = nullptr;
+}
+
+TEST_F(MachineCommandsUiTest, SnapImageIsOfferedOnlyWithACameraAndItsDialog)
+{
+    ScriptedSnapshots snapshots;
+    snapshots.folder = m_Folder.string();
+    m_Brascot.app.m_SnapshotEditor = &snapshots;
+    const fs::path test = WriteSimulatedMachineTest(false);
+    ASSERT_FALSE(test.empty());
+    CMainFrame* frame = m_Brascot.Start();
+    ASSERT_NE(frame, nullptr);
+    CBrascotDoc* document = StartManualControl(m_Brascot, *frame, test);
+    ASSERT_NE(document, nullptr);
+    EXPECT_FALSE(MenuAction(*frame, ID_SNAP_IMAGE)->isEnabled()) << "no camera";
+    ASSERT_TRUE(m_Brascot.CloseAll());
+
+    // With the camera but no dialog to ask for the name, nothing could be saved.
+    m_Brascot.app.m_SnapshotEditor = nullptr;
+    orbisk::SetProgramFolder({});
+    ASSERT_FALSE(WriteSimulatedMachineTest().empty());
+    ASSERT_NE(StartManualControl(m_Brascot, *frame, test), nullptr);
+    EXPECT_FALSE(MenuAction(*frame, ID_SNAP_IMAGE)->isEnabled()) << "no Snap Images dialog";
     ASSERT_TRUE(m_Brascot.CloseAll());
 }
 

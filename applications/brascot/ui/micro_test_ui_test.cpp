@@ -55,20 +55,6 @@ std::vector<std::string> Lines(const fs::path& path)
     return lines;
 }
 
-// The Snap Images dialog as the operator fills it.
-class ScriptedSnapshots final : public orbisk::SnapshotSettingsEditor
-{
-public:
-    std::string folder;
-    bool Edit(orbisk::SnapshotSettings& settings) override
-    {
-        settings.folder = folder;
-        settings.name = "Tip";
-        settings.number = 3;
-        return true;
-    }
-};
-
 // The program on a hardware file that names one simulated rig, with the
 // shipped templates beside it.
 class MicroTestUiTest : public orbisk::ScratchFolder, public ::testing::WithParamInterface<std::string>

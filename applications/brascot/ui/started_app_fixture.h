@@ -8,6 +8,7 @@
 #include "collections/axis_output_columns.h"
 #include "collections/collection.h"
 #include "collections/collection_file.h"
+#include "devices/manual_control_camera.h"
 #include "devices/vt_controller.h"
 #include "images/test_scratch_folder.h"
 #include "platform/headless_ui_service.h"
@@ -24,6 +25,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,6 +71,20 @@ struct StartedBrascot
     }
 };
 
+// The Snap Images dialog as the operator fills it: name "Tip", number 3.
+class ScriptedSnapshots final : public orbisk::SnapshotSettingsEditor
+{
+public:
+    std::string folder;
+    bool Edit(orbisk::SnapshotSettings& settings) override
+    {
+        settings.folder = folder;
+        settings.name = "Tip";
+        settings.number = 3;
+        return true;
+    }
+};
+
 // Moves the program folder to `root`/bin with a copy of the shipped hardware
 // file of the simulated machine (the settings dialogs write beside it); false
 // when it cannot be copied.
@@ -78,7 +94,8 @@ inline bool InstallSimulatedMachine(const std::filesystem::path& root)
     const fs::path bin = root / "bin";
     std::error_code error;
     fs::create_directories(bin, error);
-    if (!fs::copy_file(orbisk::ProgramFolder() / "Hardware.ini", bin / "Hardware.ini", error))
+    if (!fs::copy_file(orbisk::ProgramFolder() / "Hardware.ini", bin / "Hardware.ini",
+                       fs::copy_options::overwrite_existing, error))
         return false;
     orbisk::SetProgramFolder(bin);
     return true;
@@ -162,12 +179,20 @@ protected:
         orbisk::ScratchFolder::TearDown();
     }
 
-    // Writes "Run1/Run1.tst" for the simulated machine; empty when it failed.
-    std::filesystem::path WriteSimulatedMachineTest()
+    // Writes "Run1/Run1.tst" for the simulated machine, without its camera
+    // when asked; empty when it failed.
+    std::filesystem::path WriteSimulatedMachineTest(bool withCamera = true)
     {
         namespace fs = std::filesystem;
         if (!InstallSimulatedMachine(m_Folder))
             return {};
+        if (!withCamera) {
+            std::ofstream hardware(orbisk::ProgramFolder() / "Hardware.ini", std::ios::trunc);
+            hardware << "BEGIN_FILE\n\tVersion 1.0\n\tCollection VeltraneBiaxial\n\n"
+                        "BEGIN_BLOCK\n\nBEGIN_DEVICES\n1\tvtVirtual\n";
+            if (!hardware.flush())
+                return {};
+        }
         std::unique_ptr<orbisk::Collection> collection;
         std::string token;
         orbisk::CollectionFile file;

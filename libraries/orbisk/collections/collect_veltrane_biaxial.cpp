@@ -2,6 +2,7 @@
 
 #include "collections/accessory_readings.h"
 #include "collections/biaxial_timer_callback.h"
+#include "collections/camera_snapshots.h"
 #include "devices/controller_system.h"
 #include "devices/device_type.h"
 #include "devices/joy_control_veltrane.h"
@@ -110,10 +111,14 @@ bool CollectVeltraneBiaxial::MakeJoyControl()
 {
     if (m_AbortRequested)
         return false;
+    // The loop before goes first: it snapped through the camera adapter made with it.
+    m_JoyControl.reset();
+    m_Snapshots = m_Camera != nullptr ? std::make_unique<CameraSnapshots>(*m_Camera) : nullptr;
     m_JoyControl =
-        std::make_unique<CJoyControlVeltrane>(m_Controller, nullptr, &m_Parameters.m_SampleSizeX_um,
+        std::make_unique<CJoyControlVeltrane>(m_Controller, m_Snapshots.get(), &m_Parameters.m_SampleSizeX_um,
                                               &m_Parameters.m_SampleSizeY_um, m_UiCallback, m_UiUserData);
     m_JoyControl->SetUiService(&Ui());
+    m_JoyControl->SetSnapshotEditor(SnapshotEditor());
     return true;
 }
 

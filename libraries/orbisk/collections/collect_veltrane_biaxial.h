@@ -27,6 +27,7 @@ namespace orbisk {
 
 class AccessoryReadings;
 class CJoyControlVeltrane;
+class ManualControlCamera;
 class CLabviewDevice;
 class KeyenceGT;
 struct Gen2Program;
@@ -376,6 +377,8 @@ private:
     std::unique_ptr<CMMVeTimerCallback> m_TimerCallback;
     std::unique_ptr<CMultimediaTimer> m_Timer;
     std::unique_ptr<BiaxialRunContext> m_RunContext;
+    // The first camera as the manual-control loop snaps it; outlives the loop.
+    std::unique_ptr<ManualControlCamera> m_Snapshots;
     std::unique_ptr<CJoyControlVeltrane> m_JoyControl;
     // The accessories' readings while the hardware is up; null without any.
     // Replaced from the GUI thread when a sensor is added: users take a copy.

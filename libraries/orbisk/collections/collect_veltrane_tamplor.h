@@ -263,10 +263,6 @@ public:
 
     // --- manual control
     MicroManualRequest& ManualRequest() { return m_ManualRequest; }
-    // Where Snap Images asks for the folder, name and number of its images;
-    // without one the request saves nothing.
-    void SetSnapshotEditor(SnapshotSettingsEditor* editor) { m_SnapshotEditor = editor; }
-    SnapshotSettingsEditor* SnapshotEditor() const { return m_SnapshotEditor; }
     CJoyControlVeltraneTamplor* JoyControl() const { return m_JoyControl.get(); }
 
     // --- devices of the rig (null when it has none)
@@ -382,7 +378,6 @@ private:
     CNCCTracker m_Tracker;
 
     MicroManualRequest m_ManualRequest;
-    SnapshotSettingsEditor* m_SnapshotEditor = nullptr;
     std::mutex m_JoyControlLock;
     std::unique_ptr<CJoyControlVeltraneTamplor> m_JoyControl;
     std::unique_ptr<CVuroTimerCallback> m_TimerCallback;

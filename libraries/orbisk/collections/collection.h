@@ -22,6 +22,7 @@
 
 namespace orbisk {
 
+class SnapshotSettingsEditor;
 class vtController;
 
 // The id that marks a device, camera or display that is not present.
@@ -95,6 +96,9 @@ public:
     // with their default button.
     void SetUiService(UiService* service) { m_UiService = service; }
     UiService& Ui() { return m_UiService ? *m_UiService : m_FallbackUi; }
+    // Asks for the folder and name of Snap Image; without one no image is snapped.
+    void SetSnapshotEditor(SnapshotSettingsEditor* editor) { m_SnapshotEditor = editor; }
+    SnapshotSettingsEditor* SnapshotEditor() const { return m_SnapshotEditor; }
     int32_t GetWorkerCount() const { return m_WorkerCount; }
     // Writes the hardware part back to the hardware file; -1 when nothing was written.
     int32_t SaveHardwareFile();
@@ -169,6 +173,7 @@ private:
     bool m_StartTicksTaken = false;
     UiService* m_UiService = nullptr;
     HeadlessUiService m_FallbackUi;
+    SnapshotSettingsEditor* m_SnapshotEditor = nullptr;
 };
 
 // Deletes the device (display) of that id from the collection; nothing when
