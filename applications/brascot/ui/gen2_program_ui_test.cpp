@@ -6,6 +6,8 @@
 #include "brascot/core/command_ids.h"
 #include "brascot/ui/gen2_program_fixture.h"
 #include "brascot/ui/hardware_settings_sheet.h"
+#include "brascot/ui/load_cell_spring_dlg.h"
+#include "brascot/ui/load_cell_weight_dlg.h"
 #include "brascot/ui/main_frame.h"
 #include "brascot/ui/set_param_edit_dlg.h"
 #include "brascot/ui/stage_view.h"
@@ -148,6 +150,62 @@ TEST_F(Gen2ProgramTest, TheFactoryCommandsOpenWhatThisMachineHasBehindFactoryAcc
                                                 "brascot::CLoadCellCalibrationWeightDlg"}));
     ASSERT_FALSE(m_Brascot.ui.Questions().empty());
     EXPECT_EQ(m_Brascot.ui.Questions().back().text, "Operation is not supported with this hardware version");
+}
+
+TEST_F(Gen2ProgramTest, ALoadCellChangedSinceTheLastTestOpensTheMachinesCalibrationAtConnection)
+{
+    ASSERT_TRUE(Start());
+    // The controller finds a load cell of another serial number than the one
+    // it stored, the operator chooses to calibrate, and the set-up waits for
+    // the machine's calibration dialog: the planar biaxial product calibrates
+    // against a spring (cancelled here), the others with free weights, where
+    // the present factor is kept.
+    const std::pair<int32_t, std::string> cases[] = {
+        {orbisk::kSystemPryllox, "brascot::CLoadCellCalibrationDlg"},
+        {orbisk::kSystemDravix, "brascot::CLoadCellCalibrationWeightDlg"},
+    };
+    int32_t serial = 7001;
+    for (const auto& [system, dialog] : cases) {
+        SCOPED_TRACE(dialog);
+        Machine([&](emulators::Gen2State& s) {
+            s.config[4] = system;
+            s.loadCells[0].serialNumber = serial++;
+            s.loadCells[0].storedSerial = 0;
+        });
+        m_Brascot.ui.QueueAnswer(orbisk::IDCUSTOM1); // "Check Calibration"
+        std::vector<std::string> opened;
+        QWidget* answered = nullptr; // a dialog is answered once, however long it takes to close
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || modal == answered)
+                return;
+            answered = modal;
+            if (auto* spring = qobject_cast<CLoadCellCalibrationDlg*>(modal)) {
+                opened.push_back(spring->metaObject()->className());
+                spring->reject();
+            } else if (auto* weights = qobject_cast<CLoadCellCalibrationWeightDlg*>(modal)) {
+                opened.push_back(weights->metaObject()->className());
+                weights->Button(QStringLiteral("Continue with Current Calibration"))->click();
+            }
+        });
+        user.start(20);
+        CBrascotDoc* document = OpenFromTemplate("Cell" + std::to_string(serial), m_Templates / "Demo.tmt");
+        ASSERT_NE(document, nullptr);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !opened.empty() && !QApplication::activeModalWidget(); }, 30000));
+        user.stop();
+        EXPECT_EQ(opened, std::vector<std::string>{dialog});
+        const std::vector<orbisk::MessageBoxRequest> asked = m_Brascot.ui.Questions();
+        const auto wasAsked = [&](const std::string& text) {
+            return std::any_of(asked.begin(), asked.end(),
+                               [&](const orbisk::MessageBoxRequest& q) { return q.text == text; });
+        };
+        EXPECT_TRUE(wasAsked("A change of Load Cell has been detected."));
+        EXPECT_EQ(wasAsked("Load Cell Calibration Successfully Completed.\n"),
+                  system != orbisk::kSystemPryllox);
+        ASSERT_TRUE(m_Brascot.CloseAll());
+    }
 }
 
 TEST_F(Gen2ProgramTest, TheLiveWindowsArrowsFollowTheCameraOrientationOfTheHardwareSheet)
