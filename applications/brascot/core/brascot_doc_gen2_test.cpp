@@ -139,6 +139,49 @@ TEST_F(BrascotDocGen2Test, ATorvanelBiaxialTestLosesItsYAxisInEverySet)
     }
 }
 
+// A review does not connect: it takes the machine and its axis table from the
+// log that the run on the second-generation controller recorded.
+TEST_F(BrascotDocGen2Test, AReviewTakesTheMachineFromTheRecordedAxisInformation)
+{
+    Machine([](emulators::Gen2State& s) {
+        s.config[4] = orbisk::kSystemTorvanel;
+        ASSERT_FALSE(s.axes.empty());
+        s.axes[0].name = "Axial";
+        s.axes[0].loadUnits = 0x20;
+    });
+    const fs::path test = WriteTest("Run7", false);
+    CBrascotDoc* live = Open(test);
+    ASSERT_NE(live, nullptr);
+    const std::vector<orbisk::ControllerAxis> recorded = live->GetController()->m_Axes;
+    ASSERT_FALSE(recorded.empty());
+    EXPECT_EQ(recorded[0].name, "Axial");
+    // As the set-up of the run records it.
+    const fs::path log = test.parent_path() / "Logs" / "Run7_AxisInfo.log";
+    ASSERT_TRUE(live->GetController()->WriteAxisInfoLog(log));
+    m_App.CloseAllDocuments();
+    m_Timers.Advance(0);
+    orbisk::ControllerSystemType = -1;
+    orbisk::ControllerSubType = 255;
+    size_t frames = 0;
+    Machine([&](emulators::Gen2State& s) { frames = s.frames.size(); });
+
+    CBrascotDoc* review = m_App.NewDocument("review");
+    ASSERT_EQ(review->OpenForProtocolReview(test), 1);
+    EXPECT_EQ(orbisk::ControllerSystemType.load(), orbisk::kSystemTorvanel);
+    EXPECT_EQ(review->GetController()->m_Axes, recorded);
+    Machine([&](emulators::Gen2State& s) { EXPECT_EQ(s.frames.size(), frames) << "no connection"; });
+
+    // Without the log the loader's table stays and the machine stays unknown.
+    m_App.CloseAllDocuments();
+    m_Timers.Advance(0);
+    orbisk::ControllerSystemType = -1;
+    fs::remove(log);
+    review = m_App.NewDocument("review");
+    ASSERT_EQ(review->OpenForProtocolReview(test), 1);
+    EXPECT_EQ(orbisk::ControllerSystemType.load(), -1);
+    EXPECT_NE(review->GetController()->m_Axes, recorded);
+}
+
 // On the second-generation machine a panel's jog moves the motor: the
 // worker's manual-control loop sends it, and the loads and the position come
 // back as readouts.
