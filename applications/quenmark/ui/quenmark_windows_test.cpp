@@ -1301,7 +1301,11 @@ TEST_F(QuenmarkWindowsTest, RecordedDataTabPrintsEachGraphOnAPageOfItsOwn)
 {
     test::ScriptedSavePathChooser chooser;
     frame.SetSavePathChooser(chooser);
-    CChildFrame* child = OpenTest(orbisk::test::RecordingsDir() / "csv" / "Run1");
+    // A copy: the tab saves its graphs' channels with the test, which the
+    // other tests of the recording must not find.
+    const fs::path test = root / "Run1";
+    fs::copy(orbisk::test::RecordingsDir() / "csv" / "Run1", test, fs::copy_options::recursive);
+    CChildFrame* child = OpenTest(test);
     ASSERT_NE(child, nullptr);
     CDataView& data = *child->View()->Data();
     data.SetGraphCount(2);
