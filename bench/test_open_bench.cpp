@@ -39,10 +39,11 @@ namespace fs = std::filesystem;
 constexpr int kRows = 100000;
 constexpr int kImages = 2000;
 constexpr int kRowsPerPhase = 500;
+constexpr double kRowSeconds = 0.02;
 
 // The test "Run1" in a folder of its own, removed when the benchmark ends:
-// one set of 100 stretch-and-recover cycles, a data row every 10 ms and an
-// image every 0.5 s.
+// one set of 100 stretch-and-recover cycles, a data row every 20 ms and an
+// image every second.
 class LongTest
 {
 public:
@@ -56,7 +57,7 @@ public:
         WritePhaseTiming();
         for (int i = 0; i < kImages; ++i) {
             char name[64];
-            std::snprintf(name, sizeof name, "Run1.%06d.000.jpg", i * 500);
+            std::snprintf(name, sizeof name, "Run1.%07d.000.jpg", i * 1000);
             std::ofstream(m_Folder / "Images" / name, std::ios::binary);
         }
     }
@@ -86,7 +87,7 @@ private:
                "Name\tXMode\tXFunction\tXUnits\tXMagnitude\tXPreloadType\tXPreloadMag\tYMode\tYFunction\t"
                "YUnits\tYMagnitude\tYPreloadType\tYPreloadMag\tStretchDurationSec\tRecoveryDurationSec\t"
                "HoldTimeSec\tRestTimeSec\tNumReps\tDataFreqHz\tImageFreqHz\tSendCOM\t\n"
-               "Data1\tDisp\tRamp\t%\t10\tNone\t0\tDisp\tRamp\t%\t10\tNone\t0\t5\t5\t0\t0\t100\t100\t2\t0\t_"
+               "Data1\tDisp\tRamp\t%\t10\tNone\t0\tDisp\tRamp\t%\t10\tNone\t0\t10\t10\t0\t0\t100\t50\t1\t0\t_"
                "\t\n";
     }
 
@@ -103,7 +104,7 @@ private:
             const double displacement = (stretch ? step : kRowsPerPhase - step) * 0.8;
             const int n =
                 std::snprintf(line, sizeof line, "1,Data1,%d-%s,%.2f,%.1f,%.1f,%.3f,%.3f,%.1f,%.1f\n", cycle,
-                              stretch ? "Stretch" : "Recover", r * 0.01, 4000 + displacement,
+                              stretch ? "Stretch" : "Recover", r * kRowSeconds, 4000 + displacement,
                               6000 + displacement, displacement * 1.013 + 0.1 * (r % 7),
                               displacement * 0.87 + 0.1 * (r % 5), displacement, displacement);
             out.write(line, n);
@@ -116,11 +117,12 @@ private:
         out << "Set,SetName,Cycle,Phase,StartTime(s),DataTime(s),Repeat\n";
         const int cycles = kRows / (2 * kRowsPerPhase);
         for (int c = 1; c <= cycles; ++c) {
-            const double start = (c - 1) * 2 * kRowsPerPhase * 0.01;
+            const double start = (c - 1) * 2 * kRowsPerPhase * kRowSeconds;
             out << "1,Data1," << c << ",Stretch," << start << ',' << start << ",1\n";
-            out << "1,Data1," << c << ",Recover," << start + 5 << ',' << start + 5 << ",1\n";
+            out << "1,Data1," << c << ",Recover," << start + kRowsPerPhase * kRowSeconds << ','
+                << start + kRowsPerPhase * kRowSeconds << ",1\n";
         }
-        out << "0,Unknown,0,End," << kRows * 0.01 << ',' << kRows * 0.01 << ",1\n";
+        out << "0,Unknown,0,End," << kRows * kRowSeconds << ',' << kRows * kRowSeconds << ",1\n";
     }
 
     fs::path m_Folder;

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace quenmark {
 namespace {
 
@@ -223,6 +225,50 @@ TEST(ChartCtrlTest, AShadowAndASmoothLineAreDrawn)
     line.SetSmooth(true);
     ASSERT_FALSE(redRows().empty());
     EXPECT_NEAR(redRows().front(), chart.GetLeftAxis()->ValueToScreen(7), 3);
+}
+
+// A line thinned to its pixel columns strokes exactly the pixels of the
+// whole line, with every pen width a series takes, on a screen of any pixel
+// ratio and on a printed page.
+TEST(ChartCtrlTest, AThinnedLineStrokesThePixelsOfTheWholeLine)
+{
+    // Over time, a few hundred points a column: ramps, a zigzag in every
+    // column and single points, entering and leaving each column both ways.
+    std::vector<ChartPoint> line;
+    for (int i = 0; i < 4000; ++i) {
+        const ChartPoint point{20 + i / 40, 150 + static_cast<int>(100 * std::sin(i * 0.013)) +
+                                                (i % 7) * ((i / 40) % 3 == 0 ? 9 : -4)};
+        if (line.empty() || !(line.back() == point))
+            line.push_back(point);
+    }
+    for (int i = 0; i < 30; ++i)
+        line.push_back({121 + i, 60 + (i * 37) % 90});
+    // Level moves into and out of columns that end a pixel from their
+    // extremes, where a wide pen's joins reach past the column's span.
+    const std::vector<ChartPoint> edges = {
+        {160, 100}, {170, 100}, {170, 150}, {170, 50},  {170, 150}, {170, 148}, {190, 148}, {190, 52},
+        {190, 150}, {190, 50},  {190, 51},  {210, 51},  {210, 60},  {210, 50},  {210, 150}, {210, 149},
+        {240, 149}, {250, 151}, {250, 50},  {250, 149}, {250, 60},  {250, 148}, {270, 148}};
+    line.insert(line.end(), edges.begin(), edges.end());
+    const std::vector<ChartPoint> thinned = ThinToPixelColumns(line);
+    ASSERT_LT(thinned.size(), line.size() / 4);
+
+    const auto draw = [](const std::vector<ChartPoint>& points, int width, qreal scale) {
+        QImage image(QSize(300, 300) * scale, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.scale(scale, scale);
+        painter.setPen(QPen(Qt::red, width, Qt::SolidLine));
+        QPolygon polygon;
+        for (const ChartPoint& point : points)
+            polygon << QPoint(point.x, point.y);
+        painter.drawPolyline(polygon);
+        return image;
+    };
+    for (int width : {0, 1, 2, 3, 5, 8})
+        for (qreal scale : {1.0, 2.0, 3.0})
+            EXPECT_TRUE(draw(thinned, width, scale) == draw(line, width, scale))
+                << "width " << width << ", scale " << scale;
 }
 
 // An incremental drawing adds only the segments after the last point drawn.

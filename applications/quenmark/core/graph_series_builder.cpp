@@ -95,6 +95,10 @@ void PlotFilterRows(const DataTable& table, const Columns& columns, const ChartF
         return;
     const auto& rows = table.GetRows();
     const auto& phases = table.GetRowPhases();
+    if (record) {
+        plot.plottedX.reserve(plot.plottedX.size() + rows.size());
+        plot.plottedY.reserve(plot.plottedY.size() + rows.size());
+    }
     bool open = false;
     for (size_t j = 0; j < rows.size(); ++j) {
         const bool passes = table.RowPassesFilter(j, filter);

@@ -135,12 +135,15 @@ void CChartXYSerieV2::SetPoints(const std::vector<double>& x, const std::vector<
 
 void CChartXYSerieV2::Sort()
 {
+    // Points over time come in order: checking costs a fraction of sorting.
+    const auto sort = [this](auto before) {
+        if (!std::is_sorted(m_Points.begin(), m_Points.end(), before))
+            std::sort(m_Points.begin(), m_Points.end(), before);
+    };
     if (m_Ordering == kOrderByX)
-        std::sort(m_Points.begin(), m_Points.end(),
-                  [](const SChartXYPointV2& a, const SChartXYPointV2& b) { return a.x < b.x; });
+        sort([](const SChartXYPointV2& a, const SChartXYPointV2& b) { return a.x < b.x; });
     else if (m_Ordering == kOrderByY)
-        std::sort(m_Points.begin(), m_Points.end(),
-                  [](const SChartXYPointV2& a, const SChartXYPointV2& b) { return a.y < b.y; });
+        sort([](const SChartXYPointV2& a, const SChartXYPointV2& b) { return a.y < b.y; });
 }
 
 void CChartXYSerieV2::SetSeriesOrdering(int ordering)
@@ -292,6 +295,44 @@ bool CChartXYSerieV2::GetDrawRange(size_t& first, size_t& last) const
     return first != last;
 }
 
+std::vector<ChartPoint> ThinToPixelColumns(const std::vector<ChartPoint>& line)
+{
+    std::vector<ChartPoint> thinned;
+    thinned.reserve(line.size());
+    for (size_t first = 0; first < line.size();) {
+        size_t last = first;
+        while (last + 1 < line.size() && line[last + 1].x == line[first].x)
+            ++last;
+        if (first == last) {
+            thinned.push_back(line[first]);
+            first = last + 1;
+            continue;
+        }
+        const auto [low, high] =
+            std::minmax_element(line.begin() + static_cast<std::ptrdiff_t>(first),
+                                line.begin() + static_cast<std::ptrdiff_t>(last) + 1,
+                                [](const ChartPoint& a, const ChartPoint& b) { return a.y < b.y; });
+        const int x = line[first].x;
+        const bool entersDown = line[first + 1].y > line[first].y;
+        const bool leavesDown = line[last].y > line[last - 1].y;
+        const int near = entersDown ? high->y : low->y;
+        const int far = entersDown ? low->y : high->y;
+        thinned.push_back(line[first]);
+        thinned.push_back({x, near});
+        if (far != line[first].y)
+            thinned.push_back({x, far});
+        // Ending on the last point itself, the line came from the other extreme.
+        const int end = thinned.back().y;
+        if (end != line[last].y) {
+            if ((line[last].y > end) != leavesDown)
+                thinned.push_back({x, end == near ? far : near});
+            thinned.push_back(line[last]);
+        }
+        first = last + 1;
+    }
+    return thinned;
+}
+
 // ---- line series ----------------------------------------------------------------------
 
 void CChartLineSerieV2::SetWidth(int width)
@@ -324,7 +365,8 @@ LineSeriesDrawing CChartLineSerieV2::PlanDrawAll()
         m_LastDrawn = GetPointsCount() - 1;
         return drawing;
     }
-    drawing.line = GetPolyline();
+    // A dash pattern runs along the line's length, which thinning shortens.
+    drawing.line = m_PenStyle == 0 ? ThinToPixelColumns(GetPolyline()) : GetPolyline();
     if (m_Shadow)
         for (const ChartPoint& point : drawing.line)
             drawing.shadow.push_back({point.x + m_ShadowDepth, point.y + m_ShadowDepth});

@@ -161,6 +161,18 @@ struct LineSeriesDrawing
     bool bezier = false;
 };
 
+// A solid polyline with each run of consecutive points in one pixel column
+// cut to at most five that stroke the same pixels: the run's first point, its
+// extreme in the direction the line first moves, the other extreme where the
+// line goes beyond its first point that way, the first extreme again where
+// the line's last move in the column must go back, and the run's last point.
+// Within a column every segment is vertical, so the run's strokes cover its
+// span and nothing more; the kept points keep the span and the directions the
+// line enters and leaves the column with, on which the joins and caps of a
+// wide pen depend. A long test's line over time has hundreds of points a
+// column. Consecutive points must differ.
+std::vector<ChartPoint> ThinToPixelColumns(const std::vector<ChartPoint>& line);
+
 // A series drawn as a line through its points.
 class CChartLineSerieV2 final : public CChartXYSerieV2
 {
@@ -181,8 +193,8 @@ public:
     // same pixel once).
     std::vector<ChartPoint> GetPolyline() const;
     // Everything a whole drawing draws: the visible points and one more each
-    // side, as a polyline, or the whole series as a smooth curve. It ends with
-    // the last point drawn.
+    // side, as a polyline (a solid one thinned to its pixel columns), or the
+    // whole series as a smooth curve. It ends with the last point drawn.
     LineSeriesDrawing PlanDrawAll();
     // An incremental drawing: the segments from the last point drawn to the
     // last point, then that point is the last drawn; with a shadow or a

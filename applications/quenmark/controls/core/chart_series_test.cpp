@@ -216,6 +216,64 @@ TEST_F(SeriesTest, AShadowFollowsTheLineItsDepthAwayAndASmoothLineRunsThroughEve
     EXPECT_EQ(series->GetLastDrawnIndex(), 2u);
 }
 
+TEST(ThinToPixelColumnsTest, KeepsTheSpanAndTheDirectionsALineEntersAndLeavesAColumnWith)
+{
+    using Line = std::vector<ChartPoint>;
+    struct Case
+    {
+        const char* what;
+        Line line;
+        Line thinned;
+    };
+    const Case cases[] = {
+        {"two points a column are kept", {{0, 0}, {1, 5}, {1, 2}, {2, 0}}, {{0, 0}, {1, 5}, {1, 2}, {2, 0}}},
+        {"down first, down last",
+         {{0, 0}, {1, 5}, {1, 7}, {1, 2}, {1, 9}, {1, 1}, {1, 6}, {2, 0}},
+         {{0, 0}, {1, 5}, {1, 9}, {1, 1}, {1, 6}, {2, 0}}},
+        {"down first, up last",
+         {{0, 0}, {1, 5}, {1, 7}, {1, 2}, {1, 9}, {1, 1}, {1, 8}, {1, 3}, {2, 0}},
+         {{0, 0}, {1, 5}, {1, 9}, {1, 1}, {1, 9}, {1, 3}, {2, 0}}},
+        {"up first, up last",
+         {{0, 9}, {1, 5}, {1, 3}, {1, 8}, {1, 0}, {1, 7}, {1, 2}, {2, 9}},
+         {{0, 9}, {1, 5}, {1, 0}, {1, 8}, {1, 2}, {2, 9}}},
+        {"up first from the bottom, down last",
+         {{0, 9}, {1, 8}, {1, 3}, {1, 6}, {1, 0}, {1, 4}, {1, 7}, {2, 9}},
+         {{0, 9}, {1, 8}, {1, 0}, {1, 7}, {2, 9}}},
+        {"up first from the bottom, up last to the top",
+         {{0, 9}, {1, 8}, {1, 3}, {1, 6}, {1, 0}, {2, 9}},
+         {{0, 9}, {1, 8}, {1, 0}, {2, 9}}},
+        {"down last to the bottom, having gone beyond the start",
+         {{0, 9}, {1, 4}, {1, 6}, {1, 0}, {1, 8}, {2, 9}},
+         {{0, 9}, {1, 4}, {1, 8}, {1, 0}, {1, 8}, {2, 9}}},
+        {"a monotone run keeps its ends",
+         {{3, 0}, {3, 1}, {3, 2}, {3, 3}, {3, 4}, {3, 5}, {3, 6}},
+         {{3, 0}, {3, 6}}},
+        {"one point a column is kept", {{0, 0}, {1, 5}, {2, 2}}, {{0, 0}, {1, 5}, {2, 2}}},
+        {"nothing", {}, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ThinToPixelColumns(c.line), c.thinned) << c.what;
+}
+
+TEST_F(SeriesTest, ASolidLineIsDrawnThinnedToItsPixelColumnsADashedOneWhole)
+{
+    // 200 points over 10 pixel columns, each column rising and falling.
+    std::vector<double> x;
+    std::vector<double> y;
+    for (int i = 0; i < 200; ++i) {
+        x.push_back(i * 0.01);
+        y.push_back(i % 8 < 4 ? i % 8 : 8 - i % 8);
+    }
+    SetAxes(0, 100, 0, 10);
+    series->SetPoints(x, y);
+    const std::vector<ChartPoint> whole = series->GetPolyline();
+    ASSERT_GT(whole.size(), 100u);
+    EXPECT_EQ(series->PlanDrawAll().line, ThinToPixelColumns(whole));
+    EXPECT_LT(series->PlanDrawAll().line.size(), 60u);
+    series->SetPenStyle(1);
+    EXPECT_EQ(series->PlanDrawAll().line, whole);
+}
+
 TEST_F(SeriesTest, AnIncrementalDrawingGoesOnFromTheLastPointDrawn)
 {
     SetAxes(0, 10, 0, 10);
