@@ -56,14 +56,21 @@ void CurveFitTable::Show()
         m_Grid.SetItemText(row, Rows::kShowColumn, "Show");
         show.SetClickCallback([this](int clicked) { emit showRequested(clicked); });
     }
-    // The columns' widths, each at least what its heading needs in the font shown.
+    // The columns' widths, each at least what its heading needs in the font
+    // shown; a button column what its buttons' texts need too.
     const std::pair<int, int> widths[] = {{Rows::kNameColumn, 90},
                                           {Rows::kEquationColumn, 150},
                                           {Rows::kRSquaredColumn, 65},
                                           {Rows::kDetailsColumn, 50},
                                           {Rows::kShowColumn, 50}};
-    for (const auto& [col, width] : widths)
-        m_Grid.SetColumnWidth(col, std::max(width, m_Grid.GetCellExtent(0, col).width));
+    for (const auto& [col, width] : widths) {
+        int needed = std::max(width, m_Grid.GetCellExtent(0, col).width);
+        if (col == Rows::kDetailsColumn || col == Rows::kShowColumn)
+            for (int row = 1; row < m_Grid.GetRowCount(); ++row)
+                if (const CGridCellBase* cell = m_Grid.GetCell(row, col))
+                    needed = std::max(needed, cell->GetTextExtent(cell->GetText()).width);
+        m_Grid.SetColumnWidth(col, needed);
+    }
     m_Grid.SetColumnWidth(Rows::kFitColumn, 0);
     m_Grid.Settings().allowDraw = true;
     m_Grid.Refresh();

@@ -66,6 +66,18 @@ TEST_F(CurveFitTableTest, ButtonCellsAskForTheirRow)
     EXPECT_FALSE(m_Grid.GetItemFormat(1, Rows::kEquationColumn) & DT_CENTER);
 }
 
+// The buttons' texts show whole: the columns were as wide as their headings
+// only, which cut the Details button's text.
+TEST_F(CurveFitTableTest, ButtonColumnsHoldTheirButtonsTexts)
+{
+    for (int col : {Rows::kDetailsColumn, Rows::kShowColumn})
+        for (int row = 1; row < m_Grid.GetRowCount(); ++row) {
+            const CGridCellBase& cell = *m_Grid.GetCell(row, col);
+            EXPECT_LE(cell.GetTextExtent(cell.GetText()).width, m_Grid.GetColumnWidth(col))
+                << row << ", " << col;
+        }
+}
+
 TEST_F(CurveFitTableTest, EachRowCarriesItsFitUntilTheRowGoes)
 {
     ASSERT_NE(Carrier(1), nullptr);
