@@ -61,7 +61,8 @@ void CheckPlot(const CChartCtrlV2& chart, std::vector<QString>& problems)
                                .arg(kLeastPlotLines * line));
 }
 
-void CheckAxisTexts(const CChartCtrlV2& chart, const ChartTextMeasure& measure, std::vector<QString>& problems)
+void CheckAxisTexts(const CChartCtrlV2& chart, const ChartTextMeasure& measure,
+                    std::vector<QString>& problems)
 {
     const QRect whole = chart.rect();
     for (int position = kLeftAxis; position <= kTopAxis; ++position) {
@@ -73,6 +74,12 @@ void CheckAxisTexts(const CChartCtrlV2& chart, const ChartTextMeasure& measure, 
         for (const AxisTickDrawing& tick : drawing.ticks)
             if (tick.labelVisible)
                 labels.emplace_back(ToQRect(tick.labelRect), tick.label);
+        // Values are read off between two labelled ticks at least.
+        if (labels.size() < 2 && axis->GetMin() < axis->GetMax() && VisiblePoints(chart) > 0)
+            problems.push_back(QStringLiteral("axis %1 to %2 has %3 tick labels: no values to read by")
+                                   .arg(axis->GetMin())
+                                   .arg(axis->GetMax())
+                                   .arg(labels.size()));
         for (const auto& [rect, text] : labels)
             if (!whole.contains(rect)) {
                 problems.push_back(QStringLiteral("tick label %1 is cut off").arg(Quoted(text)));
@@ -107,8 +114,10 @@ void CheckTitle(CChartCtrlV2& chart, const ChartTextMeasure& measure, std::vecto
     for (const std::string& line : title.GetStrings()) {
         const int needed = measure.TextExtent(line, title.m_Font).cx;
         if (needed > chart.width())
-            problems.push_back(
-                QStringLiteral("title %1 needs %2 px, has %3").arg(Quoted(line)).arg(needed).arg(chart.width()));
+            problems.push_back(QStringLiteral("title %1 needs %2 px, has %3")
+                                   .arg(Quoted(line))
+                                   .arg(needed)
+                                   .arg(chart.width()));
     }
 }
 

@@ -84,6 +84,16 @@ TEST_F(InspectedChart, CrowdedTickLabelsOverlap)
     EXPECT_TRUE(Mentions(Problems(), "overlap"));
 }
 
+// A step as wide as the whole span leaves a single label (a test opened again
+// drew its saved axes so): nothing to read a value by.
+TEST_F(InspectedChart, AnAxisWithASingleLabelCannotBeRead)
+{
+    Show(500, 350);
+    static_cast<CChartStandardAxisV2*>(m_Chart.GetBottomAxis())->SetTickIncrement(false, 1000);
+    m_Chart.RefreshCtrl();
+    EXPECT_TRUE(Mentions(Problems(), "no values to read by")) << Problems().size();
+}
+
 TEST_F(InspectedChart, ATitleWiderThanTheChartIsCut)
 {
     Show(120, 300);

@@ -38,9 +38,10 @@ TEST(QuenmarkLayout, RecordedTestWindowsShowWhole)
             ADD_FAILURE() << name.toStdString() << ": " << finding.widget.toStdString() << ": "
                           << finding.problem.toStdString();
     });
-    // The test's own tabs, the results and the edge tracking's export were reached.
-    for (const char* name :
-         {"data", "data-four-graphs", "results", "image", "image-edge-tracking", "edge-tracking-export"})
+    // The test's own tabs, the results, the edge tracking's export and the test
+    // opened again were reached.
+    for (const char* name : {"data", "data-four-graphs", "results", "image", "image-edge-tracking",
+                             "edge-tracking-export", "data-reopened"})
         EXPECT_NE(std::find(visited.begin(), visited.end(), QString::fromLatin1(name)), visited.end())
             << name;
 }

@@ -22,6 +22,9 @@
 #include "controls/veltrane_check_box.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDeadlineTimer>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -274,6 +277,33 @@ void AddMenuStops(CMainFrame& frame, std::vector<TourStop>& stops)
     stops.push_back(ModalStop(QStringLiteral("about"), command(ID_APP_ABOUT)));
 }
 
+// The first graph's force chosen as a person does (the test keeps the choice),
+// the test closed and opened again from the recent files: its Data tab draws
+// the kept axes as it opens.
+void ReopenWithKeptAxes(CMainFrame& frame)
+{
+    if (CDataView* data = DataOf(frame)) {
+        TestDataGraph& graph = *data->Graph(0);
+        const int force = graph.YSelector()->findText(QStringLiteral("Force"), Qt::MatchContains);
+        if (force >= 0) {
+            graph.YSelector()->setCurrentIndex(force);
+            emit graph.YSelector()->activated(force);
+        }
+    }
+    frame.CloseAllWindows();
+    QApplication::processEvents();
+    QAction* recent = frame.Action(ID_FILE_MRU_FIRST);
+    if (!recent)
+        return;
+    recent->trigger();
+    const QDeadlineTimer deadline(30000);
+    while (frame.Children().empty() && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    QApplication::processEvents();
+    if (CQuenmarkView* view = ViewOf(frame))
+        view->setCurrentWidget(view->Data());
+}
+
 } // namespace
 
 std::vector<TourStop> QuenmarkTour(CMainFrame& frame)
@@ -282,6 +312,9 @@ std::vector<TourStop> QuenmarkTour(CMainFrame& frame)
     AddDataStops(frame, stops);
     AddImageStops(frame, stops);
     AddMenuStops(frame, stops);
+    // Last: it closes the test the stops before worked on.
+    stops.push_back(
+        FrameStop(frame, QStringLiteral("data-reopened"), [&frame] { ReopenWithKeptAxes(frame); }));
     return stops;
 }
 
