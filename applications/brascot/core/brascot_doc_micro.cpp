@@ -73,7 +73,8 @@ void CBrascotDoc::JogMicroCompression(orbisk::CollectVeltraneTamplor& micro, int
 
 void CBrascotDoc::OnExecuteMicroCompression(orbisk::CollectVeltraneTamplor& micro)
 {
-    if (!ConfirmDriveSpace())
+    // Last: a new test folder is made only for a run that starts.
+    if (!ConfirmDriveSpace() || !ConfirmRunFolder())
         return;
     m_bCollectNewEnabled = false;
     m_Views.CommandsChanged(*this);

@@ -28,24 +28,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <map>
 
 namespace brascot {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Every file under a folder with its bytes.
-std::map<std::string, std::string> Contents(const fs::path& folder)
-{
-    std::map<std::string, std::string> contents;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file())
-            contents[fs::relative(entry.path(), folder).generic_string()] =
-                orbisk::test::ReadFileBytes(entry.path());
-    }
-    return contents;
-}
 
 class FinishedTestUiTest : public SimulatedMachineUiTest
 {
@@ -95,7 +82,7 @@ TEST_F(FinishedTestUiTest, ReopenedFromTheCommandLineItIsJoggedZeroedAndRunInANe
                                 (m_Folder / "Short.tmt").string() + "' --folder '" + data.string() +
                                 "' --name Tissue01 > /dev/null";
     ASSERT_EQ(std::system(runtest.c_str()), 0);
-    const auto finished = Contents(data / "Tissue01");
+    const auto finished = FolderContents(data / "Tissue01");
     ASSERT_TRUE(finished.count("Tissue01Data.csv"));
 
     std::optional<bool> started;
@@ -172,8 +159,8 @@ TEST_F(FinishedTestUiTest, ReopenedFromTheCommandLineItIsJoggedZeroedAndRunInANe
     }
 
     ASSERT_TRUE(m_Brascot.CloseAll());
-    EXPECT_EQ(Contents(data / "Tissue01"), finished);
-    const auto second = Contents(data / "Tissue002");
+    EXPECT_EQ(FolderContents(data / "Tissue01"), finished);
+    const auto second = FolderContents(data / "Tissue002");
     for (const char* file :
          {"Tissue002.tst", "Tissue002Data.csv", "Logs/Tissue002.log", "Logs/Tissue002_PhaseTiming.csv"})
         EXPECT_TRUE(second.count(file)) << file;

@@ -280,6 +280,73 @@ TEST_P(MicroTestUiTest, AFullDiskEndsTheRunAndTheReportSaysWhy)
     ExpectStoppedWithWholeRows(document->GetSimulatedRig()->Model(), data);
 }
 
+// A finished test run again: reopened from the command line, Execute asks
+// before it writes, a new test folder is the default answer, and the run it
+// starts there leaves the finished test as it was, byte for byte.
+class MicroRerunUiTest : public MicroTestUiTest
+{
+};
+
+TEST_P(MicroRerunUiTest, ExecuteOnAReopenedFinishedTestRunsInANewFolderAndLeavesTheFirstRunWhole)
+{
+    CMainFrame* frame = m_Brascot.Start();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(CollectNew(*frame, QStringLiteral("M1")), nullptr);
+    frame->RunCommand(ID_EXECUTE);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Report().has_value(); }, 120000));
+    ASSERT_TRUE(m_Brascot.CloseAll());
+    const fs::path data = m_Folder / "Data";
+    const auto finished = FolderContents(data / "M1");
+    ASSERT_TRUE(finished.count("M1Data.csv"));
+    ASSERT_TRUE(finished.count("Logs/M1_PhaseTiming.csv"));
+
+    CBrascotDoc* document = nullptr;
+    m_Brascot.app.OpenCommandLineFile(data / "M1" / "M1.tst",
+                                      [&](CBrascotDoc* opened) { document = opened; });
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return document != nullptr && document->m_bCollectNewEnabled &&
+                   (frame->RefreshCommands(), frame->Action(ID_EXECUTE)->isEnabled());
+        },
+        30000));
+    const size_t asked = m_Brascot.ui.Questions().size();
+    frame->RunCommand(ID_EXECUTE);
+    ASSERT_GT(m_Brascot.ui.Questions().size(), asked);
+    const orbisk::MessageBoxRequest question = m_Brascot.ui.Questions()[asked];
+    EXPECT_EQ(question.caption, orbisk::ProgramName());
+    EXPECT_EQ(question.buttonList, "New Test Folder\nReplace Earlier Run\nCancel");
+    EXPECT_EQ(orbisk::MessageBoxDefaultButtonId(question), orbisk::IDCUSTOM1);
+
+    // The run goes to the one new folder beside the finished test, which the question named.
+    const auto secondReport = [&]() -> std::optional<std::string> {
+        const std::vector<orbisk::MessageBoxRequest> questions = m_Brascot.ui.Questions();
+        for (size_t i = asked + 1; i < questions.size(); ++i)
+            if (questions[i].caption == "End of Test")
+                return questions[i].text;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return secondReport().has_value(); }, 120000));
+    const std::string report = *secondReport();
+    ASSERT_TRUE(m_Brascot.CloseAll());
+    std::vector<fs::path> folders;
+    for (const auto& entry : fs::directory_iterator(data))
+        folders.push_back(entry.path());
+    ASSERT_EQ(folders.size(), 2u);
+    const fs::path second = folders[0].filename() == "M1" ? folders[1] : folders[0];
+    const std::string name = second.filename().string();
+    EXPECT_NE(question.text.find(second.string()), std::string::npos) << question.text;
+    EXPECT_NE(report.find("Test Folder:\n" + second.string() + "\n"), std::string::npos) << report;
+
+    EXPECT_EQ(FolderContents(data / "M1"), finished);
+    const auto rerun = FolderContents(second);
+    for (const std::string& file : {name + ".tst", name + "Data.csv", "Logs/" + name + "_PhaseTiming.csv"})
+        EXPECT_TRUE(rerun.count(file)) << file;
+    for (const auto& [file, bytes] : rerun)
+        EXPECT_EQ(file.find("M1"), std::string::npos) << file;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tester, MicroRerunUiTest, ::testing::Values("tester"));
+
 INSTANTIATE_TEST_SUITE_P(Rigs, MicroTestUiTest, ::testing::Values("tester", "stage", "stage-piezo", "piezo"),
                          [](const auto& info) {
                              std::string name = info.param;
