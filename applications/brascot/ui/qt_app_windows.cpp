@@ -5,6 +5,7 @@
 #include "brascot/ui/child_frame.h"
 #include "brascot/ui/main_frame.h"
 #include "brascot/ui/qt_document_views.h"
+#include "brascot/ui/startup_marks.h"
 #include "controls/splash_wnd.h"
 #include "orbisk-qt/modal_windows.h"
 #include "orbisk-qt/window_placement.h"
@@ -33,6 +34,7 @@ QtAppWindows::~QtAppWindows()
 bool QtAppWindows::ShowSplash()
 {
     m_Splash = std::make_unique<controls::CSplashWnd>(SplashPicture());
+    MarkFirstPaint(*m_Splash, "splash painted");
     m_Splash->show();
     // Painted now, before the rest of start-up keeps the event loop busy.
     m_Splash->repaint();
@@ -59,6 +61,7 @@ void QtAppWindows::ShowMainFrameMaximized()
     if (!m_Frame)
         return;
     orbisk::RestoreWindowPlacement(*m_Frame, m_App.Profile());
+    MarkFirstPaint(*m_Frame, "main window painted");
     m_Frame->show();
 }
 
