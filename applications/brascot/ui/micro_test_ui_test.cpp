@@ -33,10 +33,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -343,6 +345,13 @@ TEST_P(MicroRerunUiTest, ExecuteOnAReopenedFinishedTestRunsInANewFolderAndLeaves
         EXPECT_TRUE(rerun.count(file)) << file;
     for (const auto& [file, bytes] : rerun)
         EXPECT_EQ(file.find("M1"), std::string::npos) << file;
+    // The new folder takes the run's images as the first did.
+    const auto images = [](const std::map<std::string, std::string>& contents) {
+        return std::count_if(contents.begin(), contents.end(),
+                             [](const auto& entry) { return entry.first.rfind("Images/", 0) == 0; });
+    };
+    EXPECT_GT(images(finished), 0);
+    EXPECT_GT(images(rerun), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tester, MicroRerunUiTest, ::testing::Values("tester"));
