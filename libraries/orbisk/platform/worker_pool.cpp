@@ -6,6 +6,8 @@
 #include <mutex>
 #include <system_error>
 
+#include <sched.h>
+
 namespace orbisk {
 
 namespace {
@@ -128,8 +130,17 @@ WorkerPool::~WorkerPool()
 
 WorkerPool& WorkerPool::Shared()
 {
-    static WorkerPool pool(std::max(1, static_cast<int>(std::thread::hardware_concurrency())) - 1);
+    static WorkerPool pool(Processors() - 1);
     return pool;
+}
+
+int WorkerPool::Processors()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        return CPU_COUNT(&allowed);
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
 std::shared_ptr<WorkerPool::Loop> WorkerPool::TakeLoop()

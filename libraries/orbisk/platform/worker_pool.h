@@ -28,8 +28,13 @@ public:
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
-    // One worker per processor beside the calling thread, for the whole process.
+    // One worker per processor this process may run on beside the calling
+    // thread, for the whole process.
     static WorkerPool& Shared();
+    // The processors this process may run on: a program pinned to some, or
+    // confined to them, has fewer than the machine, and threads beyond them
+    // only take turns (a loop then waits for the one that lost its turn).
+    static int Processors();
 
     int Workers() const { return static_cast<int>(m_Threads.size()); }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
@@ -45,6 +47,24 @@ TEST(WorkerPool, SleepingWorkersWakeForTheNextLoop)
         });
         EXPECT_TRUE(allMet) << round;
     }
+}
+
+// A thread confined to one processor counts one, whatever the machine has.
+TEST(WorkerPool, CountsTheProcessorsItMayRunOn)
+{
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    EXPECT_EQ(WorkerPool::Processors(), CPU_COUNT(&before));
+    int first = 0;
+    while (!CPU_ISSET(first, &before))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const int confined = WorkerPool::Processors();
+    ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+    EXPECT_EQ(confined, 1);
 }
 
 TEST(WorkerPool, WorkersThatCannotStartLeaveTheWorkToTheCaller)
