@@ -77,27 +77,26 @@ bool MicroRigBench::Start()
     return true;
 }
 
+// Each device waits for a reply as long as on a real rig (the tester as
+// long as in a run): the emulators share the computer's cores, and a reply
+// that a busy machine delays must not be taken for a failed link.
 void MicroRigBench::AddDevices(orbisk::Collection& collection) const
 {
     int32_t id = 1;
     if (tester) {
         auto device = std::make_unique<orbisk::CNubrenta>();
-        device->SetByteTimeoutMs(300);
+        device->SetByteTimeoutMs(orbisk::Device::kStopReplyTimeoutMs);
         device->SetPollIntervals(0, 2);
         AddDevice(collection, std::move(device), id++, *tester);
     }
     if (stage) {
         auto device = std::make_unique<orbisk::CRaddsController>();
-        device->SetReplyTimeoutMs(200);
         device->SetSleep([](int) {});
         device->SetFlashMemoryFolders(m_FlashFolder / "shipped", m_FlashFolder / "user");
         AddDevice(collection, std::move(device), id++, *stage);
     }
-    if (piezo) {
-        auto device = std::make_unique<orbisk::PiezoXYZ>();
-        device->SetReplyTimeoutMs(250);
-        AddDevice(collection, std::move(device), id++, *piezo);
-    }
+    if (piezo)
+        AddDevice(collection, std::make_unique<orbisk::PiezoXYZ>(), id++, *piezo);
     if (sensor)
         AddDevice(collection, std::make_unique<orbisk::KeyenceGT>(), id++, *sensor);
 }

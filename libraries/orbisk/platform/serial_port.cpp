@@ -167,6 +167,7 @@ int Serial::Open(const std::string& portName, const SerialSettings& settings)
     m_LastFailure = SerialFault::None;
     m_Fault = SerialFault::None;
     m_FailFast = false;
+    m_MissedReply = false;
     m_WaitBoundMs = 0;
     m_Open = true;
     MessageLog::GetInstance()->Write(
@@ -210,17 +211,27 @@ int Serial::CloseSerialPort()
     return SERIAL_OK;
 }
 
-int Serial::ClearBuffers()
+int Serial::Flush(int queues, const char* name)
 {
     if (!m_Open)
         return SERIAL_NOT_OPEN;
     m_Pending.clear();
     m_PendingPos = 0;
-    if (::tcflush(m_Fd, TCIOFLUSH) != 0) {
-        MessageLog::GetInstance()->Write(FormatC("ClearBuffers failed with error %d.\n", errno));
+    if (::tcflush(m_Fd, queues) != 0) {
+        MessageLog::GetInstance()->Write(FormatC("%s failed with error %d.\n", name, errno));
         return SERIAL_IO_FAILED;
     }
     return SERIAL_OK;
+}
+
+int Serial::ClearBuffers()
+{
+    return Flush(TCIOFLUSH, "ClearBuffers");
+}
+
+int Serial::FlushInput()
+{
+    return Flush(TCIFLUSH, "FlushInput");
 }
 
 void Serial::Echo(bool log, std::ostream* logStream, std::string_view text) const
@@ -271,6 +282,18 @@ int Serial::Failed(int result, SerialFault fault)
     if (m_FailFast)
         NoteFault(fault);
     return result;
+}
+
+int Serial::ReplyMissed(int result, SerialFault fault)
+{
+    m_MissedReply = true;
+    return Failed(result, fault);
+}
+
+void Serial::DropLateReplies()
+{
+    if (m_RequestReply && m_MissedReply)
+        FlushInput();
 }
 
 int64_t Serial::BoundedDeadline(int64_t deadline, int64_t operationStartMs) const
@@ -333,6 +356,7 @@ bool Serial::WriteAll(const uint8_t* data, size_t length, int& error)
 
 int Serial::Send(const void* data, size_t length, bool log, std::ostream* logStream)
 {
+    DropLateReplies();
     const auto* bytes = static_cast<const uint8_t*>(data);
     int error = 0;
     if (!WriteAll(bytes, length, error)) {
@@ -409,7 +433,8 @@ int Serial::ReadLine(char* buffer, size_t capacity, size_t& received, bool log, 
             EchoEvent(log, logStream, "\tReceive TIMEOUT\t");
             LogSilent("\nReadFile Timed Out Waiting for Response\n");
             // Part of a reply and then nothing is a reply that cannot be read.
-            return Failed(SERIAL_READ_TIMEOUT, received > 0 ? SerialFault::Garbled : SerialFault::Silent);
+            return ReplyMissed(SERIAL_READ_TIMEOUT,
+                               received > 0 ? SerialFault::Garbled : SerialFault::Silent);
         case ByteResult::Byte:
             break;
         }
@@ -438,8 +463,8 @@ int Serial::Read(void* buffer, size_t n, size_t& received, bool log, std::ostrea
                 if (error == 0) {
                     EchoEvent(log, logStream, "\tReceive TIMEOUT\t");
                     LogSilent("\nReadFile Timed Out Waiting for Response\n");
-                    return Failed(SERIAL_READ_TIMEOUT,
-                                  received > 0 ? SerialFault::Garbled : SerialFault::Silent);
+                    return ReplyMissed(SERIAL_READ_TIMEOUT,
+                                       received > 0 ? SerialFault::Garbled : SerialFault::Silent);
                 }
                 EchoEvent(log, logStream, "\tSerial Port Receive ERROR\t");
                 if (error != kEndOfFile)
@@ -465,7 +490,9 @@ int Serial::ReadUntil(char terminator, int limit, std::string& reply)
         int error = 0;
         if (const ByteResult result = ReadByte(byte, error, start); result != ByteResult::Byte) {
             const SerialFault silent = collected.empty() ? SerialFault::Silent : SerialFault::Garbled;
-            return Failed(SERIAL_IO_FAILED, result == ByteResult::Timeout ? silent : SerialFault::Dropped);
+            if (result == ByteResult::Timeout)
+                return ReplyMissed(SERIAL_IO_FAILED, silent);
+            return Failed(SERIAL_IO_FAILED, SerialFault::Dropped);
         }
         const char c = static_cast<char>(byte & 0x7F);
         collected.push_back(c);
@@ -485,6 +512,7 @@ int Serial::WriteString(std::string_view text, bool addCR, bool addLF)
         line.push_back('\r');
     if (addLF)
         line.push_back('\n');
+    DropLateReplies();
     for (char c : line) {
         int error = 0;
         const auto byte = static_cast<uint8_t>(c);

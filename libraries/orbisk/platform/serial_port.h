@@ -72,6 +72,9 @@ public:
     int Open(const std::string& portName, const SerialSettings& settings);
     int CloseSerialPort();
     int ClearBuffers();
+    // Discards the bytes received and not yet read, but not those still to
+    // be sent: before a command, a late reply to an earlier one is dropped.
+    int FlushInput();
 
     int Send(const void* data, size_t length, bool log, std::ostream* logStream);
     // One reply line ended by CR; the CR is neither stored nor counted. A
@@ -105,6 +108,12 @@ public:
     void SetFailFast(bool on) { m_FailFast = on; }
     bool IsFailFast() const { return m_FailFast.load(); }
 
+    // A link on which every byte received answers a command. Once a reply
+    // has missed its time there, whatever waits unread before a later command
+    // is dropped as it is sent: a late answer is never taken for the next
+    // command's. Kept when the link is opened again, which forgets the miss.
+    void SetRequestReply(bool on) { m_RequestReply = on; }
+
     // The kind of the last operation that failed (None before any).
     SerialFault LastFailure() const { return m_LastFailure.load(); }
     // The fault a driver found for good: the first one noted since the link
@@ -132,6 +141,12 @@ private:
     ByteResult ReadByte(uint8_t& byte, int& error, int64_t operationStartMs);
     bool FillPending(int64_t operationStartMs, int& error);
     int Failed(int result, SerialFault fault);
+    // Failed, for a read whose reply did not come in time: it may come late.
+    int ReplyMissed(int result, SerialFault fault);
+    // Before a command on a request-reply link with a missed reply.
+    void DropLateReplies();
+    // Empties the pending bytes and the system's `queues` (TCIFLUSH, TCIOFLUSH).
+    int Flush(int queues, const char* name);
     void Echo(bool log, std::ostream* logStream, std::string_view text) const;
     void EchoEvent(bool log, std::ostream* logStream, std::string_view what) const;
     bool WriteAll(const uint8_t* data, size_t length, int& error);
@@ -147,6 +162,8 @@ private:
     std::atomic<SerialFault> m_LastFailure{SerialFault::None};
     std::atomic<SerialFault> m_Fault{SerialFault::None};
     std::atomic<bool> m_FailFast{false};
+    bool m_RequestReply = false;
+    bool m_MissedReply = false; // since the link was opened
     int64_t m_LogTimeBase = 0;
     bool m_Open = false;
     int m_ReadTimeoutMs = 500;

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 namespace orbisk {
 namespace {
@@ -269,6 +270,41 @@ TEST_F(SerialTest, AFailFastLinkWaitsNoMoreOnceItHasFailed)
     m_Serial.SetReadTimeoutMs(1000);
     ASSERT_EQ(m_Serial.ReadLine(buffer, sizeof buffer, received, false, nullptr), SERIAL_OK);
     EXPECT_STREQ(buffer, "b");
+}
+
+// A reply that comes after its wait ended: on a link whose peer only answers
+// commands it is dropped as the next command goes, which then reads its own
+// answer instead of running one reply behind; on another link the peer's
+// bytes are all kept.
+TEST_F(SerialTest, ALateReplyIsDroppedBeforeTheNextCommandOnlyOnARequestReplyLink)
+{
+    struct Case
+    {
+        bool requestReply;
+        std::vector<std::string> lines; // read after the next command
+    };
+    const Case cases[] = {{false, {"late", "next"}}, {true, {"next"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.requestReply ? "request-reply" : "any link");
+        m_Serial.SetRequestReply(c.requestReply);
+        m_Emulator.InjectFault(EmulatorFault::Stall, -1);
+        const int repliesBefore = m_Emulator.RepliesSent();
+        Send("late\r");
+        char buffer[16];
+        size_t received = 0;
+        ASSERT_EQ(m_Serial.ReadLine(buffer, sizeof buffer, received, false, nullptr), SERIAL_READ_TIMEOUT);
+        m_Emulator.ClearFaults();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (m_Emulator.RepliesSent() == repliesBefore && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_GT(m_Emulator.RepliesSent(), repliesBefore);
+        Send("next\r");
+        for (const std::string& line : c.lines) {
+            ASSERT_EQ(m_Serial.ReadLine(buffer, sizeof buffer, received, false, nullptr), SERIAL_OK);
+            EXPECT_EQ(std::string(buffer), line);
+        }
+        EXPECT_EQ(m_Serial.ReadLine(buffer, sizeof buffer, received, false, nullptr), SERIAL_READ_TIMEOUT);
+    }
 }
 
 // A peer that sends a byte every few milliseconds and never ends its line.

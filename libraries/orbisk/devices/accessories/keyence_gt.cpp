@@ -26,6 +26,8 @@ KeyenceGT::KeyenceGT()
     m_Id = 0;
     m_DeviceType = kDeviceKeyenceGT;
     m_AutoDetect = true;
+    // The amplifier only ever answers a command.
+    m_Serial.SetRequestReply(true);
 }
 
 void KeyenceGT::ReadSettings(std::istream& in, int32_t id, std::string& token)

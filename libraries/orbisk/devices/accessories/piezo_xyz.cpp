@@ -48,6 +48,8 @@ PiezoXYZ::PiezoXYZ()
 {
     m_Id = 0;
     m_DeviceType = kDevicePiezoXYZ;
+    // The controller only ever answers a command.
+    m_Serial.SetRequestReply(true);
 }
 
 // ---------------------------------------------------------------- settings

@@ -41,6 +41,8 @@ CRaddsController::CRaddsController(const Clock& clock) : m_Clock(clock)
     m_DeviceType = 63;
     m_AutoDetect = true;
     m_LastDrive.fill(m_Clock.NowMs());
+    // The board only ever answers a command.
+    m_Serial.SetRequestReply(true);
     m_Files = RaddsCalibrationFiles(ProgramFolder() / "FlashMemory", UserDataFolder() / "FlashMemory");
 }
 
