@@ -618,7 +618,11 @@ bool CBrascotDoc::ShowEndOfTestReport(int32_t stopReason, const std::string& why
     else
         dataTable.replace_extension().concat("Data.csv");
     const RunSummary run = SummarizeRun(collection.m_TestFolder, collection.m_TestName, dataTable);
-    const orbisk::MessageBoxRequest report = EndOfTestReport(stopReason, unsaved, run, why);
+    const auto* micro = dynamic_cast<const orbisk::CollectVeltraneTamplor*>(&collection);
+    const std::vector<std::string> accessoryFaults = biaxial != nullptr ? biaxial->GetAccessoryFaults()
+                                                     : micro != nullptr ? micro->GetAccessoryFaults()
+                                                                        : std::vector<std::string>{};
+    const orbisk::MessageBoxRequest report = EndOfTestReport(stopReason, unsaved, run, why, accessoryFaults);
     int answer = m_Ui.MessageBox(report);
     while (answer == orbisk::IDCANCEL && !m_bClosing) {
         RunOnGuiThread([this] {

@@ -48,7 +48,8 @@ constexpr size_t kYesSlot = 17;
 } // namespace
 
 orbisk::MessageBoxRequest EndOfTestReport(int32_t stopReason, bool unsavedChanges, const RunSummary& run,
-                                          const std::string& why)
+                                          const std::string& why,
+                                          const std::vector<std::string>& accessoryFaults)
 {
     // Past the table's reasons only the run can say what ended it.
     const bool told = !why.empty() && stopReason > 8;
@@ -58,6 +59,8 @@ orbisk::MessageBoxRequest EndOfTestReport(int32_t stopReason, bool unsavedChange
     request.text = ending.text;
     if (told)
         request.text += why + "\n";
+    for (const std::string& fault : accessoryFaults)
+        request.text += "Warning: the test went on without " + fault + "\n";
     if (unsavedChanges)
         request.text +=
             "\nThis test protocol contains unsaved changes.\nProtocol and Settings can be saved by "
@@ -66,7 +69,9 @@ orbisk::MessageBoxRequest EndOfTestReport(int32_t stopReason, bool unsavedChange
                     " and " + Count(run.images, "Image") + " Written.\n";
     request.caption = "End of Test";
     request.flags =
-        (unsavedChanges ? orbisk::MB_YESNOCANCEL : orbisk::MB_YESNO) | orbisk::MB_DEFBUTTON2 | ending.icon;
+        (unsavedChanges ? orbisk::MB_YESNOCANCEL : orbisk::MB_YESNO) | orbisk::MB_DEFBUTTON2 |
+        (!accessoryFaults.empty() && ending.icon == orbisk::MB_ICONINFORMATION ? orbisk::MB_ICONWARNING
+                                                                               : ending.icon);
     request.replacementTexts.resize(kYesSlot + 1);
     request.replacementTexts[kYesSlot] = "Start a New Test";
     request.replacementTexts[kNoSlot] = "OK";

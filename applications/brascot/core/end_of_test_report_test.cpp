@@ -77,6 +77,33 @@ TEST(EndOfTestReport, AnEndPastTheTableIsTheRunsOwnAccountAndNeverASuccess)
               "Test has been Successfully Stopped.\n" + written);
 }
 
+// An accessory that failed during the run is named in the report, which
+// then warns however the run ended.
+TEST(EndOfTestReport, EachAccessoryTheRunWentOnWithoutIsAWarning)
+{
+    const RunSummary run{"/data/T3", 40, 0};
+    const std::vector<std::string> faults = {"KeyenceGT on /dev/ttyUSB1: no answer (the link fell silent)",
+                                             "ThorTempControlTC200 on /dev/ttyUSB2: the link was lost"};
+    const std::string warnings = "Warning: the test went on without " + faults[0] +
+                                 "\nWarning: the test went on without " + faults[1] + "\n";
+    const std::string written = "\nTest Folder:\n/data/T3\n40 Data Rows and 0 Images Written.\n";
+    const struct
+    {
+        int reason;
+        const char* ending;
+        uint32_t icon;
+    } cases[] = {
+        {0, "Test has been Successfully Completed.\n", orbisk::MB_ICONWARNING},
+        {-1, "Test has been Successfully Stopped.\n", orbisk::MB_ICONWARNING},
+        {7, "Controller Communication Error.\nTest has been Stopped.\n", orbisk::MB_ICONERROR},
+    };
+    for (const auto& c : cases) {
+        const MessageBoxRequest report = EndOfTestReport(c.reason, false, run, {}, faults);
+        EXPECT_EQ(report.text, c.ending + warnings + written) << c.reason;
+        EXPECT_EQ(report.flags & 0xF0u, c.icon) << c.reason;
+    }
+}
+
 TEST(EndOfTestReport, UnsavedChangesAddTheNoteAndSaveTemplate)
 {
     const MessageBoxRequest report = EndOfTestReport(3, true, {"/data/T2", 1, 0});
