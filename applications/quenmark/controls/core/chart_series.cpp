@@ -426,6 +426,9 @@ std::vector<ChartPoint> CChartLineSerieV2::GetPolyline() const
     size_t last = 0;
     if (!GetDrawRange(first, last))
         return line;
+    // A long test maps tens of thousands of points: grown step by step, the
+    // vector would copy them over and over.
+    line.reserve(last - first + 1);
     ChartPoint previous;
     for (size_t i = first; i <= last; ++i) {
         const ChartPoint point = GetPointScreenCoord(i);
