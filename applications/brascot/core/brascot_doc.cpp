@@ -294,6 +294,7 @@ void CBrascotDoc::LogToStatus(std::string message, void* userData)
 void CBrascotDoc::OnOpenDocument(const std::filesystem::path& path, std::function<void(bool)> done)
 {
     m_nOpenMode = 1;
+    m_bOpenedForTest = true;
     m_PathName = path;
     if (m_Title.empty())
         m_Title = path.filename().string();

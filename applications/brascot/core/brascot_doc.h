@@ -239,6 +239,8 @@ public:
     bool m_bTemperatureOutOfTolerance = false;
     int m_nNextChartNumber = 1;
     int m_nOpenMode = -1; // 0 live test, 1 protocol review (and while opening), 2 image review
+    // Opened to run on the machine (not for a review), already while it opens.
+    bool m_bOpenedForTest = false;
     std::array<double, 2> m_dZoom{1.0, 1.0};
     std::array<double, 2> m_dPrevZoom{1.0, 1.0};
     // Sets copied or cut from the stage view of a live test, for Paste.

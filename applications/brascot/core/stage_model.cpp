@@ -167,8 +167,7 @@ void StageModel::InitialUpdate(const StageGeometry& geometry)
     m_List.SetCheckboxes(controls::kCheckNone);
     m_List.SetEditable(false);
     m_List.SetSortable(false);
-    for (orbisk::ProtocolSet& set : m_Collection.m_Protocol.m_Sets)
-        FitSetToController(set);
+    FitSetsToController();
     m_Protocol = m_Collection.m_Protocol;
     m_Controls.repeatsText = orbisk::FormatC("%u", m_Protocol.m_RepeatAll);
     for (int row = 0; row < m_Protocol.GetSetCount(); ++row) {
@@ -243,6 +242,40 @@ void StageModel::FitSetToController(orbisk::ProtocolSet& set) const
             set.units[a] = orbisk::ControllerAxisLoadUnit(axis);
         }
     }
+}
+
+void StageModel::FitSetsToController()
+{
+    std::vector<orbisk::ProtocolSet>& sets = m_Collection.m_Protocol.m_Sets;
+    std::vector<std::pair<size_t, int>> changed;
+    std::string list;
+    for (size_t i = 0; i < sets.size(); ++i) {
+        orbisk::ProtocolSet& set = sets[i];
+        const orbisk::ProtocolSet before = set;
+        FitSetToController(set);
+        for (int a = 0; a < 3; ++a) {
+            if (set.magnitude[a] == 0.0 || (set.mode[a] == before.mode[a] && set.units[a] == before.units[a]))
+                continue;
+            changed.emplace_back(i, a);
+            const std::string magnitude = orbisk::FormatGeneral(set.magnitude[a]);
+            list += orbisk::FormatC("%s: %s %s becomes %s %s\n", set.name.c_str(), magnitude.c_str(),
+                                    orbisk::MultiSetProtocol::UnitsToString(before.units[a]).c_str(),
+                                    magnitude.c_str(),
+                                    orbisk::MultiSetProtocol::UnitsToString(set.units[a]).c_str());
+        }
+    }
+    if (changed.empty() || !m_LiveTest)
+        return;
+    const std::string question =
+        "This machine does not offer the units of some sets. Kept as they are, their magnitudes "
+        "mean something else here:\n\n" +
+        list +
+        "\nRun these sets with these magnitudes?\n\nNo sets them to 0: edit them before the test runs.";
+    if (m_Ui.MessageBox(question, "", orbisk::MB_YESNO | orbisk::MB_ICONWARNING | orbisk::MB_DEFBUTTON2) ==
+        orbisk::IDYES)
+        return;
+    for (const auto& [set, axis] : changed)
+        sets[set].magnitude[axis] = 0.0;
 }
 
 std::string StageModel::MakeUniqueSetName(const std::string& name) const

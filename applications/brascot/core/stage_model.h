@@ -89,6 +89,9 @@ public:
                SetEditorLauncher* editors, std::function<void()> calibrate,
                std::function<void()> openHardwareSettings = {});
 
+    // A live test asks before its sets run with magnitudes whose unit changed
+    // (set before InitialUpdate); a review only shows them.
+    void SetLiveTest(bool live) { m_LiveTest = live; }
     // Controls and list changed: the window shows them again.
     void SetChangedListener(std::function<void()> listener) { m_Changed = std::move(listener); }
     const StageControls& Controls() const { return m_Controls; }
@@ -141,6 +144,11 @@ public:
     // Makes a set runnable on the controller's axes: a mode or unit an axis
     // cannot do becomes displacement (or force) in the axis's own unit.
     void FitSetToController(orbisk::ProtocolSet& set) const;
+    // Fits every set of the collection. A magnitude kept under another unit
+    // or mode means something else ("10 %" of the specimen's size run as
+    // "10 mm"): a live test asks, and unless the operator keeps them those
+    // magnitudes become 0, so the axis does not move until the set is edited.
+    void FitSetsToController();
     // Counts trailing digits up ("Set9" -> "Set10"), else appends "_2", until
     // no set of the copy has the name; "" stays.
     std::string MakeUniqueSetName(const std::string& name) const;
@@ -175,6 +183,7 @@ private:
     std::function<void()> m_Calibrate;
     std::function<void()> m_OpenHardwareSettings;
     std::function<void()> m_Changed;
+    bool m_LiveTest = false;
 
     orbisk::MultiSetProtocol m_Protocol;
     controls::ReportListModel m_List;

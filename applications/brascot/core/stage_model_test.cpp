@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -589,6 +590,57 @@ TEST_F(StageModelTest, SetsAreFittedToTheAxes)
     set.mode[1] = orbisk::ModeDisp;
     stage.FitSetToController(set);
     EXPECT_EQ(set.mode[1], orbisk::ModeForce);
+}
+
+// A set in % on a machine whose axis offers no % keeps its number in the
+// axis's unit: a live test asks first, and only Yes keeps the magnitude.
+TEST_F(StageModelTest, AMagnitudeWhoseUnitChangesIsKeptOnlyWhenTheOperatorSaysSo)
+{
+    struct Case
+    {
+        const char* what;
+        bool live;
+        bool percentOffered;
+        std::optional<int> answer;
+        bool asked;
+        double kept;
+    };
+    for (const Case& c : {Case{"review", false, false, std::nullopt, false, 10.0},
+                          Case{"default answer", true, false, std::nullopt, true, 0.0},
+                          Case{"no", true, false, orbisk::IDNO, true, 0.0},
+                          Case{"yes", true, false, orbisk::IDYES, true, 10.0},
+                          Case{"unit offered", true, true, std::nullopt, false, 10.0}}) {
+        SCOPED_TRACE(c.what);
+        orbisk::vtController& controller = Controller();
+        controller.m_Axes[0].positionUnitMask = orbisk::AxisUnitBit(orbisk::kUnitMillimetre);
+        if (c.percentOffered)
+            controller.m_Axes[0].positionUnitMask |= orbisk::AxisUnitBit(orbisk::kUnitPercent);
+        ProtocolSet stretch; // 10 % on X
+        stretch.name = "Set";
+        ProtocolSet rest = stretch;
+        rest.name = "Rest";
+        rest.magnitude[0] = 0.0; // nothing to keep
+        m_Collection.m_Protocol.m_Sets = {stretch, rest};
+        if (c.answer)
+            m_Ui.QueueAnswer(*c.answer);
+        const size_t before = m_Ui.Questions().size();
+        m_Model = std::make_unique<StageModel>(m_Collection, m_Ui, m_Timer, nullptr, [] {});
+        m_Model->SetLiveTest(c.live);
+        m_Model->InitialUpdate({815, false, 1.0});
+
+        const std::vector<orbisk::MessageBoxRequest> asked = m_Ui.Questions();
+        ASSERT_EQ(asked.size(), before + (c.asked ? 1 : 0));
+        if (c.asked) {
+            EXPECT_NE(asked.back().text.find("\n\nSet: 10 % becomes 10 mm\n\n"), std::string::npos)
+                << asked.back().text;
+            EXPECT_EQ(asked.back().text.find("Rest"), std::string::npos);
+            EXPECT_EQ(asked.back().flags, orbisk::MB_YESNO | orbisk::MB_ICONWARNING | orbisk::MB_DEFBUTTON2);
+        }
+        const ProtocolSet& set = m_Model->Protocol().m_Sets[0];
+        EXPECT_EQ(set.units[0], c.percentOffered ? orbisk::kUnitPercent : orbisk::kUnitMillimetre);
+        EXPECT_EQ(set.magnitude[0], c.kept);
+        EXPECT_EQ(m_Collection.m_Protocol.m_Sets[0].magnitude[0], c.kept);
+    }
 }
 
 TEST_F(StageModelTest, StiffnessSwitchPostsTheFactoryCompensation)

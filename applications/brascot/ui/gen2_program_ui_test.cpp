@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,7 @@ TEST_F(Gen2ProgramTest, ALoadCellChangedSinceTheLastTestOpensTheMachinesCalibrat
             s.loadCells[0].serialNumber = serial++;
             s.loadCells[0].storedSerial = 0;
         });
+        m_Brascot.ui.QueueAnswer(orbisk::IDNO);      // the Demo's set in %, which this machine has not
         m_Brascot.ui.QueueAnswer(orbisk::IDCUSTOM1); // "Check Calibration"
         std::vector<std::string> opened;
         QWidget* answered = nullptr; // a dialog is answered once, however long it takes to close
@@ -204,6 +206,33 @@ TEST_F(Gen2ProgramTest, ALoadCellChangedSinceTheLastTestOpensTheMachinesCalibrat
         EXPECT_TRUE(wasAsked("A change of Load Cell has been detected."));
         EXPECT_EQ(wasAsked("Load Cell Calibration Successfully Completed.\n"),
                   system != orbisk::kSystemPryllox);
+        ASSERT_TRUE(m_Brascot.CloseAll());
+    }
+}
+
+TEST_F(Gen2ProgramTest, TheDemoSetInPercentRunsInMillimetresOnlyWhenTheOperatorKeepsIt)
+{
+    // The emulated controller's axes offer um and mm but no %: the Demo's
+    // stretch of 10 % of the specimen would run as 10 mm.
+    ASSERT_TRUE(Start());
+    const std::pair<std::optional<int>, QString> cases[] = {
+        {orbisk::IDYES, QStringLiteral("Ramp 10.0 (mm)")}, {std::nullopt, QStringLiteral("Ramp 0.000 (mm)")}};
+    int test = 0;
+    for (const auto& [answer, shown] : cases) {
+        SCOPED_TRACE(shown.toStdString());
+        if (answer)
+            m_Brascot.ui.QueueAnswer(*answer);
+        const size_t before = m_Brascot.ui.Questions().size();
+        CBrascotDoc* document = OpenFromTemplate("Units" + std::to_string(++test), m_Templates / "Demo.tmt");
+        ASSERT_NE(document, nullptr);
+        CStageView* stage = EditableStage();
+        ASSERT_NE(stage, nullptr);
+        const std::vector<orbisk::MessageBoxRequest> asked = m_Brascot.ui.Questions();
+        ASSERT_GT(asked.size(), before);
+        EXPECT_NE(asked[before].text.find("\n\nData1: 10 % becomes 10 mm\n\n"), std::string::npos)
+            << asked[before].text;
+        const QAbstractItemModel& rows = *stage->List().model();
+        EXPECT_EQ(rows.data(rows.index(0, 1)).toString(), shown);
         ASSERT_TRUE(m_Brascot.CloseAll());
     }
 }

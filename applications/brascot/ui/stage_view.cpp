@@ -61,6 +61,7 @@ CStageView::CStageView(CBrascotApp& app, CBrascotDoc& document, QWidget* parent)
     BuildControls();
     m_Model.SetChangedListener([this] { ShowControls(); });
     const int stageWidth = app.Layout().stage.right - app.Layout().stage.left;
+    m_Model.SetLiveTest(document.m_bOpenedForTest);
     m_Model.InitialUpdate({stageWidth > 0 ? stageWidth : 800, app.IsLargeFonts(), app.GetDpiScale()});
 }
 
