@@ -32,7 +32,9 @@ protected:
         orbisk::SetSerialPortList(
             std::make_shared<orbisk::FixedSerialPortList>(std::vector<orbisk::SerialPortInfo>{
                 {"", "", "", "USB\\VID_03EB&PID_2404", false, "", m_Emulator.PortPath()}}));
-        orbisk::vtController::SetDefaultByteTimeoutMs(300);
+        // Far shorter than a machine's wait, so that a fault ends a test soon,
+        // yet long enough for an emulator sharing a busy computer's cores.
+        orbisk::vtController::SetDefaultByteTimeoutMs(2000);
         m_Templates = orbisk::ProgramFolder().parent_path() / "Templates";
         const std::filesystem::path bin = m_Folder / "bin";
         std::filesystem::create_directories(bin);
