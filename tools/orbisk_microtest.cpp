@@ -15,7 +15,8 @@
 // Exit codes: 0 the test ran to its end and every file was written; 1 it
 // ended early (an error, a stop) or data could not be written; 3 the test
 // folder cannot be made or is taken; 4 the template cannot be loaded or the
-// rig cannot be started; 64 a usage error.
+// rig cannot be started; 64 a usage error; 128 + the signal when stopped by
+// SIGINT or SIGTERM.
 #include "collections/collect_veltrane_tamplor.h"
 #include "collections/collection_file.h"
 #include "collections/test_folder.h"
@@ -25,7 +26,10 @@
 #include "platform/headless_ui_service.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
+#include "signal_stopper.h"
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -45,6 +49,9 @@ constexpr int kExitEndedEarly = 1;
 constexpr int kExitFolder = 3;
 constexpr int kExitLoad = 4;
 constexpr int kExitUsage = 64;
+// After a signal the run has this long to stop the rig and end; then the
+// program ends regardless (see orbisk-runtest).
+constexpr auto kStopGrace = std::chrono::seconds(5);
 
 const std::map<std::string, MicroRigKind> kRigs{{"tester", MicroRigKind::Tester},
                                                 {"stage", MicroRigKind::Stage},
@@ -137,6 +144,9 @@ int main(int argc, char** argv)
     if (!nameProblem.empty())
         return Usage(nameProblem);
 
+    // Before any thread starts: they all leave SIGINT and SIGTERM to it.
+    SignalStopper stopper(kStopGrace);
+
     // The test folder with its "Logs" and "Images", never over an earlier test.
     const fs::path testFolder = fs::path(options["--folder"]) / name;
     std::error_code error;
@@ -168,6 +178,11 @@ int main(int argc, char** argv)
     MessageLog::Open((testFolder / "Logs" / name).string(), nullptr, nullptr);
 
     ScratchFolder scratch;
+    // A program ended at once by a second signal leaves no scratch behind either.
+    stopper.SetLastWords([folder = scratch.path] {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    });
     const fs::path hardware = scratch.path / "Hardware.ini";
     std::ofstream(hardware) << "BEGIN_FILE\n\tVersion 1.0\n\tCollection VeltraneTamplor\n";
 
@@ -198,12 +213,24 @@ int main(int argc, char** argv)
     auto* micro = dynamic_cast<CollectVeltraneTamplor*>(collection.get());
     if (loaded != 1 || !micro) {
         std::cerr << "Error loading the test collection"
-                  << (file.GetFailureReason().empty() ? std::string() : ": " + file.GetFailureReason()) << "\n";
+                  << (file.GetFailureReason().empty() ? std::string() : ": " + file.GetFailureReason())
+                  << "\n";
         return abandon(kExitLoad);
     }
     HeadlessUiService ui(&std::cout);
     ui.SetStandingAnswer(IDYES);
     micro->SetUiService(&ui);
+    const auto stop = [micro](int signal, const std::string& reason) {
+        micro->Stop(signal == SIGINT ? Collection::kEndStoppedByOperator : Collection::kEndTerminated,
+                    reason);
+    };
+    stopper.SetStop([stop](int signal) {
+        stop(signal, signal == SIGINT ? "Test stopped by the operator (interrupt)."
+                                      : "Test ended: the program was asked to terminate.");
+    });
+    // A signal that came while loading stops the test before it connects.
+    if (const int signal = stopper.Received())
+        stop(signal, "Test stopped before it began.");
 
     std::cout << "Connecting the machine." << std::endl;
     bench.AddDevices(*micro);
@@ -234,19 +261,24 @@ int main(int argc, char** argv)
             faulty->PlanFault({fault.kind, -1, fault.afterMs});
     };
     const TestRunEnd end = RunTest(*micro, steps);
-    if (end == TestRunEnd::NotInitialized) {
+    micro->Finish();
+    // A stop under way ends before its reason is read.
+    stopper.SetStop({});
+    const int signal = stopper.Received();
+    if (end == TestRunEnd::NotInitialized && signal == 0) {
         std::cerr << "The simulated rig could not be initialized (see the log).\n";
-        micro->Finish();
         collection.reset();
         return abandon(kExitLoad);
     }
     const bool started = end == TestRunEnd::Ran;
-    micro->Finish();
-    const int32_t endCode = micro->m_EndCode;
+    const int32_t endCode = started ? micro->m_EndCode : Collection::kEndNotStarted;
     std::cout << "End code: " << endCode << "\n";
-    if (!micro->GetStopReason().empty() || !started)
+    // Every end but a whole run says why.
+    if (!micro->GetStopReason().empty() || endCode != 0)
         std::cout << "Stop reason: "
-                  << (started ? micro->GetStopReason() : std::string("The test did not start (see the log)."))
+                  << (!micro->GetStopReason().empty() ? micro->GetStopReason()
+                      : started                       ? std::string("The test ended early (see the log).")
+                                                      : std::string("The test did not start (see the log)."))
                   << "\n";
     for (const std::string& accessory : micro->GetAccessoryFaults())
         std::cout << "Warning: the test went on without " << accessory << "\n";
@@ -255,7 +287,10 @@ int main(int argc, char** argv)
         std::cout << "Warning: some test data could not be written.\n";
     collection.reset();
     if (!started)
-        return abandon(kExitEndedEarly);
-    MessageLog::Destroy();
-    return endCode == 0 && !writeErrors ? 0 : kExitEndedEarly;
+        abandon(0);
+    else
+        MessageLog::Destroy();
+    if (signal != 0)
+        return 128 + signal;
+    return started && endCode == 0 && !writeErrors ? 0 : kExitEndedEarly;
 }

@@ -1,6 +1,7 @@
-// orbisk-runtest as an operator runs it: a child process on the simulated
-// machine or the emulated second-generation controller, stopped by a signal at
-// each stage, or failing before the test starts.
+// orbisk-runtest and orbisk-microtest as an operator runs them: a child
+// process on the simulated machine, the emulated controllers or the simulated
+// micro-compression rigs, stopped by a signal at each stage, or failing before
+// the test starts.
 #include "emulators/core/emulator.h"
 #include "emulators/gen1/gen1_model.h"
 #include "emulators/gen2/gen2_model.h"
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <spawn.h>
 #include <sstream>
@@ -35,12 +37,12 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// A child orbisk-runtest whose output lines are collected as they come.
-class Runtest
+// A child program whose output lines are collected as they come.
+class ChildProgram
 {
 public:
-    explicit Runtest(const std::vector<std::string>& args,
-                     const std::vector<std::string>& extraEnvironment = {})
+    ChildProgram(const fs::path& program, const std::vector<std::string>& args,
+                 const std::vector<std::string>& extraEnvironment)
     {
         std::vector<std::string> environment = extraEnvironment;
         for (char** entry = environ; *entry != nullptr; ++entry)
@@ -57,20 +59,19 @@ public:
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::vector<std::string> all{orbisk::test::RuntestPath().string()};
+        std::vector<std::string> all{program.string()};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (std::string& arg : all)
             argv.push_back(arg.data());
         argv.push_back(nullptr);
-        if (posix_spawn(&m_Pid, orbisk::test::RuntestPath().c_str(), &actions, nullptr, argv.data(),
-                        envp.data()) != 0)
+        if (posix_spawn(&m_Pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
             m_Pid = -1;
         posix_spawn_file_actions_destroy(&actions);
         ::close(out[1]);
         m_Reader = std::thread([this, fd = out[0]] { Read(fd); });
     }
-    ~Runtest()
+    ~ChildProgram()
     {
         if (m_Pid > 0 && !m_Exited) {
             ::kill(m_Pid, SIGKILL);
@@ -152,6 +153,14 @@ private:
     std::condition_variable m_Changed;
     std::vector<std::string> m_Lines;
     bool m_Closed = false;
+};
+
+struct Runtest : ChildProgram
+{
+    explicit Runtest(const std::vector<std::string>& args, const std::vector<std::string>& environment = {})
+        : ChildProgram(orbisk::test::RuntestPath(), args, environment)
+    {
+    }
 };
 
 class RuntestProcessTest : public orbisk::ScratchFolder
@@ -259,6 +268,25 @@ struct EmulatedController
     fs::path longTest;
     fs::path phases;
 };
+
+// A long test running on a first- or second-generation controller: started,
+// and the controller moving.
+::testing::AssertionResult StartLongTest(EmulatedController& controller, const fs::path& folder,
+                                         std::unique_ptr<Runtest>& run)
+{
+    if (!controller.started)
+        return ::testing::AssertionFailure() << "the emulator did not start";
+    run = std::make_unique<Runtest>(std::vector<std::string>{"--hardware", controller.hardware.string(),
+                                                             "--folder", folder.string(), "--name", "Run1",
+                                                             "--template", controller.longTest.string(),
+                                                             "--answer", "no"},
+                                    controller.Environment());
+    if (!run->WaitForLine("Running the test."))
+        return ::testing::AssertionFailure() << run->Output();
+    for (int i = 0; i < 4000 && !controller.Running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return ::testing::AssertionSuccess();
+}
 
 class RuntestStopTest : public RuntestProcessTest, public ::testing::WithParamInterface<MachineKind>
 {
@@ -376,13 +404,9 @@ TEST_F(RuntestProcessTest, LinkFaultsEndTheTestPromptly)
             SCOPED_TRACE(std::string(first ? "gen1 " : "gen2 ") + f.text);
             EmulatedController controller(
                 first ? MachineKind::FirstGeneration : MachineKind::SecondGeneration, folder);
-            ASSERT_TRUE(controller.started);
-            std::vector<std::string> args = Args(controller.hardware);
-            args.insert(args.end(), {"--template", controller.longTest.string(), "--answer", "no"});
-            Runtest run(args, controller.Environment());
-            ASSERT_TRUE(run.WaitForLine("Running the test.")) << run.Output();
-            for (int i = 0; i < 4000 && !controller.Running(); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::unique_ptr<Runtest> started;
+            ASSERT_TRUE(StartLongTest(controller, folder, started));
+            Runtest& run = *started;
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
             controller.Fail(f.fault);
             const Clock::time_point faulted = Clock::now();
@@ -410,13 +434,9 @@ TEST_F(RuntestProcessTest, ASignalAfterTheLinkFellSilentEndsTheProgram)
         SCOPED_TRACE(first ? "gen1" : "gen2");
         EmulatedController controller(first ? MachineKind::FirstGeneration : MachineKind::SecondGeneration,
                                       folder);
-        ASSERT_TRUE(controller.started);
-        std::vector<std::string> args = Args(controller.hardware);
-        args.insert(args.end(), {"--template", controller.longTest.string(), "--answer", "no"});
-        Runtest run(args, controller.Environment());
-        ASSERT_TRUE(run.WaitForLine("Running the test.")) << run.Output();
-        for (int i = 0; i < 4000 && !controller.Running(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::unique_ptr<Runtest> started;
+        ASSERT_TRUE(StartLongTest(controller, folder, started));
+        Runtest& run = *started;
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         controller.Fail(emulators::EmulatorFault::Silence);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -587,5 +607,142 @@ TEST_F(RuntestProcessTest, FailuresBeforeTheStartEndPromptly)
         EXPECT_FALSE(fs::exists(folder / "Refused"));
     }
 }
+
+struct Microtest : ChildProgram
+{
+    explicit Microtest(const std::vector<std::string>& args, const std::vector<std::string>& environment)
+        : ChildProgram(orbisk::test::MicrotestPath(), args, environment)
+    {
+    }
+};
+
+// orbisk-microtest on a simulated rig, its temporary folder one of the test's
+// own so that what it leaves there is seen.
+class MicrotestStopTest : public orbisk::ScratchFolder, public ::testing::WithParamInterface<const char*>
+{
+protected:
+    void SetUp() override
+    {
+        orbisk::ScratchFolder::SetUp();
+        temp = folder / "tmp";
+        fs::create_directories(temp);
+        // Compress 20 um, hold, recover and rest, two seconds each: at the
+        // tester's 15 Hz and the other rigs' 5 Hz.
+        const std::string rig = GetParam();
+        std::ofstream(folder / "Phases.tmt")
+            << "BEGIN_CONTROLS\nBeam\tRectangular 1000 100 50 200\nHoldPhaseControl\t1 0 1\nBEGIN_MULTISET\n"
+               "Name\tZMode\tZFunction\tZUnits\tZMagnitude\tZPreloadType\tZPreloadMag\tStretchDurationSec\t"
+               "RecoveryDurationSec\tHoldTimeSec\tRestTimeSec\tNumReps\tDataFreqHz\tImageFreqHz\tTolerance\n"
+               "Press\tDisp\tRamp\tum\t20\tNone\t0\t2\t2\t2\t2\t1\t"
+            << (rig == "tester" ? "15" : "5") << "\t5\t1\n";
+    }
+    std::unique_ptr<Microtest> Start(const std::string& name)
+    {
+        return std::make_unique<Microtest>(
+            std::vector<std::string>{"--rig", GetParam(), "--template", (folder / "Phases.tmt").string(),
+                                     "--folder", folder.string(), "--name", name},
+            std::vector<std::string>{"TMPDIR=" + temp.string()});
+    }
+    // What the program left in its temporary folder.
+    std::string TempLeftovers() const
+    {
+        std::string left;
+        for (const auto& entry : fs::directory_iterator(temp))
+            left += entry.path().filename().string() + " ";
+        return left;
+    }
+    const fs::path& folder = m_Folder;
+    fs::path temp;
+};
+
+// A stop at every stage: setting up, each phase, and near the end. The
+// program ends within two seconds of the signal with its end code and reason,
+// a test that ran keeps whole rows and ends its phase timing with an End row,
+// one stopped before it ran leaves no folder, and nothing is left in the
+// temporary folder.
+TEST_P(MicrotestStopTest, AtEveryStage)
+{
+    const struct
+    {
+        const char* stage; // a line the program prints, or a phase of the data
+        int signal;
+    } stops[] = {{"Setting up.", SIGINT},
+                 {"Compress", SIGTERM},
+                 {"Hold", SIGINT},
+                 {"Recover", SIGTERM},
+                 {"Rest", SIGINT}};
+    for (const auto& stop : stops) {
+        const std::string stage = stop.stage;
+        SCOPED_TRACE(std::string(GetParam()) + " " + stage);
+        const std::string name = "Micro" + std::string(stage == "Setting up." ? "SetUp" : stage);
+        const fs::path test = folder / name;
+        const fs::path data = test / (name + "Data.csv");
+        const fs::path timing = test / "Logs" / (name + "_PhaseTiming.csv");
+        std::unique_ptr<Microtest> run = Start(name);
+        if (stage == "Setting up.") {
+            ASSERT_TRUE(run->WaitForLine(stage)) << run->Output();
+        } else {
+            ASSERT_TRUE(run->WaitForLine("Running the test.")) << run->Output();
+            const std::string mark = ",1-" + stage + ",";
+            for (int i = 0; i < 6000 && orbisk::test::ReadFileBytes(data).find(mark) == std::string::npos;
+                 ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            ASSERT_NE(orbisk::test::ReadFileBytes(data).find(mark), std::string::npos) << run->Output();
+        }
+        run->Signal(stop.signal);
+        const Clock::time_point sent = Clock::now();
+        const int code = run->Wait(std::chrono::seconds(60));
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count();
+        std::cout << GetParam() << ", " << stage << ": the program ended " << ms << " ms after the signal\n";
+        EXPECT_LE(ms, 2000) << run->Output();
+        // Near its end the test may have finished before the signal came.
+        const bool finished = stage == "Rest" && code == 0;
+        if (finished) {
+            EXPECT_TRUE(run->WaitForLine("End code: 0")) << run->Output();
+        } else {
+            EXPECT_EQ(code, 128 + stop.signal) << run->Output();
+            EXPECT_TRUE(run->WaitForLine("End code: -")) << run->Output();
+            EXPECT_TRUE(run->WaitForLine("Stop reason: ")) << run->Output();
+            EXPECT_EQ(run->Output().find("Stop reason: \n"), std::string::npos) << run->Output();
+        }
+        EXPECT_EQ(run->Output().find("ending at once"), std::string::npos) << run->Output();
+        EXPECT_EQ(TempLeftovers(), "");
+        if (!fs::exists(data)) {
+            // Stopped before it ran: nothing blocks the name.
+            EXPECT_FALSE(fs::exists(test)) << run->Output();
+            EXPECT_EQ(run->Output().find("Running the test."), std::string::npos) << run->Output();
+            continue;
+        }
+        const std::string phases = orbisk::test::ReadFileBytes(timing);
+        EXPECT_NE(phases.find(",End,"), std::string::npos) << phases;
+        std::istringstream rows(orbisk::test::ReadFileBytes(data));
+        std::string header;
+        std::getline(rows, header);
+        for (std::string row; std::getline(rows, row);)
+            EXPECT_EQ(std::count(row.begin(), row.end(), ','), std::count(header.begin(), header.end(), ','))
+                << row;
+    }
+}
+
+// A second signal while the first one's stop is under way ends the program
+// at once, and its scratch goes with it.
+TEST_P(MicrotestStopTest, ASecondSignalEndsTheProgramAtOnce)
+{
+    std::unique_ptr<Microtest> run = Start("Micro");
+    ASSERT_TRUE(run->WaitForLine("Running the test.")) << run->Output();
+    run->Signal(SIGINT);
+    run->Signal(SIGTERM);
+    EXPECT_EQ(run->Wait(std::chrono::seconds(20)), 128 + SIGTERM) << run->Output();
+    EXPECT_TRUE(run->WaitForLine("Second signal: ending at once.")) << run->Output();
+    EXPECT_EQ(TempLeftovers(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rigs, MicrotestStopTest,
+                         ::testing::Values("tester", "stage", "stage-piezo", "piezo"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 } // namespace

@@ -15,6 +15,7 @@ std::filesystem::path RecordingsDir();     // the test folders the recordings fi
 std::filesystem::path OtherPlatformTest(); // a test folder written by the other platform
 std::filesystem::path RuntestTestFile();   // the test file of a test recorded by orbisk-runtest
 std::filesystem::path RuntestPath();       // the orbisk-runtest program
+std::filesystem::path MicrotestPath();     // the orbisk-microtest program
 std::filesystem::path BrascotPath();       // the control program
 std::filesystem::path SimulatedHardware(); // the default hardware file beside the programs
 

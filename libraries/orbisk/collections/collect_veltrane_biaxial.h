@@ -53,12 +53,8 @@ class CollectVeltraneBiaxial : public Collection, public SpecimenSizeSource
 {
 public:
     static constexpr int kTimerPeriodMs = 50;
-    // End codes beside those of the tick (0 and 2 to 8): stopped by the
-    // operator; the program was asked to terminate; the test never started (a
-    // set-up or start failure); test data could not be written.
-    static constexpr int32_t kEndStoppedByOperator = -1;
-    static constexpr int32_t kEndTerminated = -2;
-    static constexpr int32_t kEndNotStarted = -3;
+    // End codes beside those of the tick (0 and 2 to 8) and the collection's
+    // stops: test data could not be written.
     static constexpr int32_t kEndWriteFailed = 9;
     // Ranges of the values a run uses (CheckRunValues).
     static constexpr int32_t kMaxAveragingPoints = 1000;

@@ -383,6 +383,15 @@ void CollectVeltraneTamplor::Stop()
     MessageLog::GetInstance()->Write("ABORTING TEST\n");
 }
 
+void CollectVeltraneTamplor::Stop(int32_t endCode, const std::string& reason)
+{
+    if (!m_AbortRequested.exchange(true)) {
+        m_EndCode = endCode;
+        m_StopReason = reason;
+    }
+    Stop();
+}
+
 void CollectVeltraneTamplor::EndTest()
 {
     // No row or image is still being written when the files close.

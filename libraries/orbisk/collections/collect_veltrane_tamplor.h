@@ -100,6 +100,9 @@ public:
     int32_t Run(bool* restart) override;
     int32_t Finish() override;
     void Stop() override;
+    // The same with how the test ended and why, unless it is ending already
+    // (a fault's reason stands).
+    void Stop(int32_t endCode, const std::string& reason);
     bool IsAbortRequested() const { return m_AbortRequested.load(); }
     // The test is closing: a set-up, run or manual-control loop under way
     // ends at once and none starts again.
@@ -320,6 +323,9 @@ private:
     int32_t DispatchMove(const PhaseArguments& a);
     int32_t DispatchHold(const PhaseArguments& a);
     int32_t AbortRun();
+    // A stopped run's phase timing ends with an End row at its last data
+    // row, as a finished run's does.
+    void WriteStoppedEndRow();
     void ReleaseMotors();
     // The devices' links in the run's mode, or back out of it.
     void SetRunLinks(bool running);
@@ -403,6 +409,8 @@ private:
     RunOutputFile m_TrackingPointFile;
     int m_LastRowSet = -1;
     int32_t m_LastRowPhase = -1;
+    int m_LastRowRepetition = 0;
+    double m_LastRowTimeMs = 0;
     std::atomic<bool> m_WriteFailed{false};
     std::atomic<bool> m_WriteFailureReported{false};
 };

@@ -142,7 +142,12 @@ public:
     int32_t m_ImageSaveQuality = 90;
     int32_t m_ImagesInSubFolder = 1;
     bool m_DefinitionModified = false;
-    int32_t m_EndCode = -1;
+    // How a test ended: 0 at its end, positive for a limit or a fault (each
+    // collection's own codes), or one of these.
+    static constexpr int32_t kEndStoppedByOperator = -1;
+    static constexpr int32_t kEndTerminated = -2; // the program was asked to terminate
+    static constexpr int32_t kEndNotStarted = -3; // a set-up or start failure, or a stop before the run
+    int32_t m_EndCode = kEndStoppedByOperator;
     CollectionParameters m_SavedParameters;
     void* m_MainWindow = nullptr;
 

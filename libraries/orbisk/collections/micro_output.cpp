@@ -107,11 +107,21 @@ void CollectVeltraneTamplor::WriteDataRow(int set, int repetition, int32_t phase
     Report(47, FormatC("%.2f", m_ZForce * 1000.0));
     if (m_XSensor)
         Report(48, FormatC("%.2f", m_XForce * 1000.0));
+    m_LastRowRepetition = repetition;
+    m_LastRowTimeMs = timeMs;
     if (set != m_LastRowSet || phase != m_LastRowPhase) {
         m_LastRowSet = set;
         m_LastRowPhase = phase;
         WritePhaseTimingRow(set, repetition, phase, timeMs);
     }
+}
+
+void CollectVeltraneTamplor::WriteStoppedEndRow()
+{
+    if (m_LastRowSet < 0 || m_LastRowPhase == PhaseEnd)
+        return;
+    m_LastRowPhase = PhaseEnd;
+    WritePhaseTimingRow(m_LastRowSet, m_LastRowRepetition, PhaseEnd, m_LastRowTimeMs);
 }
 
 bool CollectVeltraneTamplor::WriteRow(RunOutputFile& output, const std::string& suffix,

@@ -192,6 +192,7 @@ void CollectVeltraneTamplor::ResumeLiveDisplays()
 int32_t CollectVeltraneTamplor::AbortRun()
 {
     JoinStepWorkers();
+    WriteStoppedEndRow();
     ReleaseMotors();
     SetRunLinks(false);
     AdviseOnBeam();

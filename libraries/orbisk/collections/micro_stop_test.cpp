@@ -1,6 +1,7 @@
 // A micro-compression run on every simulated rig stopped in each kind of
 // phase (a ramp, a step, a hold), and one whose disk fills up: the rig stands
-// still, the rows written so far are whole, and the run says why it ended.
+// still, the rows written so far are whole, the phase timing has its End row,
+// and the run says why it ended.
 #include "collections/micro_run_fixture.h"
 
 #include "testing/full_disk.h"
@@ -54,6 +55,10 @@ protected:
         ASSERT_FALSE(rows.empty());
         EXPECT_EQ(rows.back()[1], phase);
         EXPECT_EQ(rows.size(), this->ReportedRows());
+        // The phase timing ends as a finished run's does, at the last row.
+        const std::vector<std::string> timing = Lines(this->testFolder / "Logs" / "Spec1_PhaseTiming.csv");
+        ASSERT_GE(timing.size(), 3u);
+        EXPECT_EQ(timing.back(), "1,Press,1,End," + rows.back()[2]);
     }
 };
 
@@ -81,6 +86,24 @@ TYPED_TEST(MicroStopTest, AStopInAHoldLeavesTheRigStill)
             return holding && this->WaitForRows(this->ReportedRows() + 2);
         },
         "1-Hold");
+}
+
+// A stop that says how the test ended (a headless driver's signal) gives
+// its end code and reason; a later one does not replace them.
+TYPED_TEST(MicroStopTest, AStopWithItsReasonTellsIt)
+{
+    this->OneSet(FunctionRamp);
+    std::thread stopper([this] {
+        if (!this->WaitForRows(2))
+            return;
+        this->collection.Stop(Collection::kEndTerminated, "Asked to terminate.");
+        this->collection.Stop(Collection::kEndStoppedByOperator, "Stopped again.");
+    });
+    EXPECT_EQ(this->RunTest(), -1);
+    stopper.join();
+    EXPECT_FALSE(this->BaseMoving());
+    EXPECT_EQ(this->collection.m_EndCode, Collection::kEndTerminated);
+    EXPECT_EQ(this->collection.GetStopReason(), "Asked to terminate.");
 }
 
 TYPED_TEST(MicroStopTest, AFullDiskStopsTheRunAndSaysWhy)
