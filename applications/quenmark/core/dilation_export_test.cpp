@@ -52,8 +52,11 @@ TEST(DilationImagesOf, AStoredTest)
     ASSERT_EQ(source.images.size(), 3u);
     EXPECT_EQ(source.images[1].displayName, "000001.000.jpg");
     EXPECT_EQ(source.timeUnit, test.GetDataTable().FindChannelByKind(ChannelTime).unit);
-    // The fixture's image files are empty: nothing to load.
-    EXPECT_EQ(source.load(source.images[0]), nullptr);
+    // The fixture's images are plain grey 8 x 8 pictures.
+    const auto image = source.load(source.images[0]);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->m_Width, 8u);
+    EXPECT_EQ(image->m_Height, 8u);
 }
 
 } // namespace

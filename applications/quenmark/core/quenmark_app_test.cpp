@@ -122,6 +122,29 @@ TEST_F(QuenmarkAppTest, OpenArgumentShowsTheOpenDialogInTheDataFolder)
     EXPECT_EQ(ui.Questions()[0].text, "No test file (.tst) to open in " + root.string());
 }
 
+// A test named in the other platform's code page ("Probe\xe9", no UTF-8),
+// its folder given on the command line as its bytes, opens as that platform
+// wrote it: with its rows and images, and without a message.
+TEST_F(QuenmarkAppTest, ATestNamedInTheOtherPlatformsCodePageOpensFromTheCommandLine)
+{
+    const std::string name = "Probe\xe9";
+    const fs::path folder = root / "Data" / name;
+    fs::rename(root / "Data" / "A" / "Run1", folder);
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.path().filename().string().rfind("Run1", 0) == 0)
+            files.push_back(entry.path());
+    for (const fs::path& file : files)
+        fs::rename(file, file.parent_path() / (name + file.filename().string().substr(4)));
+    app.InitInstance({"quenmark", "--test", folder.string()});
+    EXPECT_TRUE(ui.Questions().empty()) << ui.Questions()[0].text;
+    ASSERT_EQ(app.Documents().size(), 1u);
+    const StoredTest& test = app.Documents()[0]->Test();
+    EXPECT_EQ(test.GetLocation().testName, name);
+    EXPECT_EQ(test.GetDataTable().GetRowCount(), 5u);
+    EXPECT_EQ(test.GetImages().size(), 3u);
+}
+
 TEST_F(QuenmarkAppTest, ATestOpenedTwiceIsTwoDocumentsAndItsRecentEntryActivatesOne)
 {
     app.OpenTestFile(TestFile("A"));

@@ -84,7 +84,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(m_Folder.parent_path()); }
 
-    // Real pictures in place of the fixture's empty image files: image n is filled with 10 × (n + 1).
+    // Pictures in place of the fixture's plain grey ones: image n is filled with 10 × (n + 1).
     void WriteImages(const fs::path& folder, int count)
     {
         for (int n = 0; n < count; ++n) {

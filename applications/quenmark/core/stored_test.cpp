@@ -1,6 +1,7 @@
 #include "quenmark/core/stored_test.h"
 
 #include "quenmark/core/analysis_file_io.h"
+#include "quenmark/core/image_file_findings.h"
 
 #include "collections/collection.h"
 #include "collections/collection_file.h"
@@ -198,6 +199,7 @@ void StoredTest::ReadImageLists()
     m_ImageIndexByName.clear();
     for (size_t i = 0; i < m_Images.size(); ++i)
         m_ImageIndexByName.emplace(m_Images[i].displayName, static_cast<int>(i));
+    NoteImageFindings(m_ImageFolder, m_Images);
 
     const std::filesystem::path auxiliary =
         Subfolder(m_Location.testFolder, m_Location.auxiliaryImagesFolderName);
@@ -210,7 +212,15 @@ void StoredTest::ReadImageLists()
         m_AuxImages = review::BuildImageList(auxiliary, m_Location.testName);
         for (size_t i = 0; i < m_AuxImages.size(); ++i)
             m_ImageIndexByName.emplace(m_AuxImages[i].displayName, static_cast<int>(i));
+        NoteImageFindings(m_AuxImageFolder, m_AuxImages);
     }
+}
+
+void StoredTest::NoteImageFindings(const std::filesystem::path& folder,
+                                   const std::vector<review::ImageRecord>& images)
+{
+    for (const std::string& finding : ImageFileFindings(images))
+        m_OpenFindings.push_back(orbisk::ToUtf8(folder.filename().string()) + ": " + finding);
 }
 
 void StoredTest::ReadTrackingSetNames()

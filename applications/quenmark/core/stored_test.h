@@ -135,6 +135,9 @@ public:
 private:
     void ReadAxisInfo();
     void ReadImageLists();
+    // The faults of a folder's listed images, added to the open's findings.
+    void NoteImageFindings(const std::filesystem::path& folder,
+                           const std::vector<review::ImageRecord>& images);
     void ReadTrackingSetNames();
     bool TimeChannelInMilliseconds() const;
 

@@ -151,14 +151,41 @@ TEST(StoredTestTest, ADamagedDataTableOpensWithAWarning)
     EXPECT_EQ(test.GetOpenFindings().size(), 2u);
 }
 
+// Image files that cannot be shown open with a warning that names each
+// fault with its count and first file; the images are listed all the same.
+TEST(StoredTestTest, ImagesThatCannotBeReadOpenWithAWarning)
+{
+    const fs::path folder = LinuxCopyOfFixture("DamagedImagesTest");
+    const fs::path images = folder / "Images";
+    std::ofstream(images / "Run1.000003.000.jpg") << "";
+    std::ofstream(images / "Run1.000004.000.jpg") << "no picture";
+    std::ofstream(images / "Run1.000005.000.jpg") << "\x89PNG\r\n\x1a\n"; // another kind's header
+    fs::create_symlink(images / "Gone.jpg", images / "Run1.000006.000.jpg");
+    fs::create_directory(images / "Run1.000007.000.jpg");
+    std::ofstream(folder / "AuxiliaryImages" / "Run1.000000.000.jpg", std::ios::trunc) << "II*";
+    orbisk::HeadlessUiService ui;
+    StoredTest test;
+    ASSERT_EQ(test.ReadTestFolder(Location(folder), ui), kOpenOk);
+    EXPECT_EQ(test.GetImages().size(), 8u);
+    ASSERT_EQ(ui.Questions().size(), 1u);
+    EXPECT_EQ(ui.Questions()[0].text,
+              "The test opened, but some of its files are not as they were written:\n"
+              "\nImages: 1 image is missing (the first is Run1.000006.000.jpg)."
+              "\nImages: 1 image cannot be opened (the first is Run1.000007.000.jpg)."
+              "\nImages: 1 image is empty (the first is Run1.000003.000.jpg)."
+              "\nImages: 2 files hold no image (the first is Run1.000004.000.jpg)."
+              "\nAuxiliaryImages: 1 file holds no image (the first is Run1.000000.000.jpg).");
+    EXPECT_EQ(ui.Questions()[0].flags, orbisk::MB_ICONWARNING);
+}
+
 TEST(StoredTestTest, OptionalFilesMayBeMissing)
 {
     const fs::path folder = LinuxCopyOfFixture("BareTest");
+    fs::copy_file(folder / "Images" / "Run1.000000.000.jpg", folder / "Run1.000003.000.jpg");
     fs::remove_all(folder / "Logs");
     fs::remove_all(folder / "Images");
     fs::remove_all(folder / "AuxiliaryImages");
     fs::remove_all(folder / "Tracking");
-    std::ofstream(folder / "Run1.000003.000.jpg") << "";
     orbisk::HeadlessUiService ui;
     StoredTest test;
     ASSERT_EQ(test.ReadTestFolder(Location(folder), ui), kOpenOk);

@@ -69,7 +69,7 @@ protected:
     void ActivateTab(int) override {}
 };
 
-// The other platform's test with pictures in place of its empty image files:
+// The other platform's test with pictures in place of its plain grey ones:
 // image n is a 40 x 30 grey of 50 × (n + 1), taken at n s; the auxiliary
 // folder holds image 0's twin unless the test is opened without it.
 class ImageViewTest : public ::testing::Test

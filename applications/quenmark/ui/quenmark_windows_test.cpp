@@ -44,6 +44,7 @@
 #include "quenmark/ui/analysis_menus.h"
 #include "quenmark/ui/child_frame.h"
 #include "quenmark/ui/main_frame.h"
+#include "quenmark/ui/qt_file_dialog.h"
 #include "quenmark/ui/quenmark_program.h"
 #include "quenmark/ui/quenmark_view.h"
 #include "quenmark/ui/save_analysis_template_dlg.h"
@@ -60,6 +61,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -90,6 +92,7 @@
 #include <optional>
 #include <sstream>
 #include <tuple>
+#include <unistd.h>
 
 namespace quenmark {
 namespace {
@@ -109,7 +112,8 @@ protected:
         previousFolder = orbisk::ProgramFolder();
         root =
             fs::path(::testing::TempDir()) /
-            ("quenmark_ui_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("quenmark_ui_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+             "_" + std::to_string(::getpid())); // other checkouts on this machine run the same tests
         fs::remove_all(root);
         fs::create_directories(root / "bin");
         fs::copy_file(previousFolder / "Hardware.ini", root / "bin" / "Hardware.ini");
@@ -237,6 +241,24 @@ TEST_F(QuenmarkWindowsTest, WithoutTheHardwareFileNoWindow)
     QTest::qWait(50);
     EXPECT_TRUE(frame.Children().empty());
     EXPECT_TRUE(app.Documents().empty());
+}
+
+// A file the open dialog shows names the file on disk, also when its folder
+// and name are in the other platform's code page, which Qt shows lossily.
+TEST_F(QuenmarkWindowsTest, TheOpenDialogsPathNamesTheFileOnDisk)
+{
+    const fs::path folder = root / "Probe\xe9";
+    fs::create_directories(folder);
+    std::ofstream(folder / "Probe\xe9.tst") << "";
+    std::ofstream(folder / "Plain.tst") << "";
+    const auto shown = [](const fs::path& path) {
+        return QFile::decodeName(QByteArray::fromStdString(path.string()));
+    };
+    EXPECT_EQ(PathOnDisk(shown(folder / "Probe\xe9.tst")), folder / "Probe\xe9.tst");
+    EXPECT_EQ(PathOnDisk(shown(folder / "Plain.tst")), folder / "Plain.tst");
+    EXPECT_EQ(PathOnDisk(shown(root / "bin" / "Hardware.ini")), root / "bin" / "Hardware.ini");
+    // A file that is not there keeps the name shown.
+    EXPECT_EQ(PathOnDisk(shown(folder / "Absent.tst")), folder / "Absent.tst");
 }
 
 // With two tests open only the active tab shows its close button, whichever

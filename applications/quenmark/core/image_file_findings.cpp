@@ -1,0 +1,73 @@
+#include "quenmark/core/image_file_findings.h"
+
+#include "images/image_loader.h"
+#include "platform/number_text.h"
+#include "platform/text_encoding.h"
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+
+namespace quenmark {
+
+namespace {
+
+enum Fault
+{
+    Missing,
+    Unreadable,
+    Empty,
+    NoPicture,
+    FaultCount
+};
+
+Fault FaultOf(const std::filesystem::path& path, const orbisk::CImageLoader& loader)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(path, error))
+        return Missing;
+    if (!std::filesystem::is_regular_file(path, error) || !std::ifstream(path, std::ios::binary).is_open())
+        return Unreadable;
+    if (std::filesystem::file_size(path, error) == 0 && !error)
+        return Empty;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    int32_t pixelType = -1;
+    if (loader.ReadImageInfo(path.string(), width, height, pixelType) != orbisk::CImageLoader::kOk ||
+        pixelType < 0)
+        return NoPicture;
+    return FaultCount;
+}
+
+} // namespace
+
+std::vector<std::string> ImageFileFindings(const std::vector<review::ImageRecord>& images)
+{
+    struct Found
+    {
+        size_t count = 0;
+        std::string first;
+    };
+    std::array<Found, FaultCount> found;
+    const orbisk::CImageLoader loader;
+    for (const review::ImageRecord& image : images) {
+        const Fault fault = FaultOf(image.path, loader);
+        if (fault == FaultCount)
+            continue;
+        if (found[fault].count++ == 0)
+            found[fault].first = image.fileName;
+    }
+    static constexpr std::array<const char*, FaultCount> kOne{"image is missing", "image cannot be opened",
+                                                              "image is empty", "file holds no image"};
+    static constexpr std::array<const char*, FaultCount> kMany{
+        "images are missing", "images cannot be opened", "images are empty", "files hold no image"};
+    std::vector<std::string> findings;
+    for (size_t f = 0; f < found.size(); ++f)
+        if (found[f].count > 0)
+            findings.push_back(orbisk::FormatInt(static_cast<int64_t>(found[f].count)) + " " +
+                               (found[f].count == 1 ? kOne[f] : kMany[f]) + " (the first is " +
+                               orbisk::ToUtf8(found[f].first) + ").");
+    return findings;
+}
+
+} // namespace quenmark
