@@ -206,6 +206,8 @@ int main(int argc, char** argv)
     std::cout << "Loading the test." << std::endl;
     std::unique_ptr<Collection> collection;
     CollectionFile file;
+    // The test file is the template's copy: what is wrong is told of the template.
+    file.SetShownTestFileName(options["--template"]);
     std::string token;
     const int32_t loaded = file.Load(collection, hardware, testFile, token, false);
     for (const std::string& warning : file.GetWarnings())

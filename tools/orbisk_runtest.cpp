@@ -221,6 +221,9 @@ int main(int argc, char** argv)
     std::cout << "Loading the hardware file and the test." << std::endl;
     std::unique_ptr<Collection> collection;
     CollectionFile file;
+    // The test file is the template's copy: what is wrong is told of the template.
+    if (!newTest)
+        file.SetShownTestFileName(options["--template"]);
     std::string token;
     const int32_t loaded = file.Load(collection, hardware, testFile, token, newTest);
     for (const std::string& warning : file.GetWarnings())
@@ -229,7 +232,8 @@ int main(int argc, char** argv)
     if (loaded != 1 || !biaxial) {
         std::cerr << (loaded == -2 ? "Cannot open the hardware file " + hardware.string()
                                    : "Error loading the test collection")
-                  << (file.GetFailureReason().empty() ? std::string() : ": " + file.GetFailureReason()) << "\n";
+                  << (file.GetFailureReason().empty() ? std::string() : ": " + file.GetFailureReason())
+                  << "\n";
         return abandon(kExitLoad);
     }
     // A blank test starts with only the default columns: give it the machine's

@@ -601,8 +601,8 @@ TEST_F(RuntestProcessTest, FailuresBeforeTheStartEndPromptly)
         Runtest run(args);
         EXPECT_EQ(run.Wait(std::chrono::seconds(20)), 4) << run.Output();
         EXPECT_TRUE(run.WaitForLine(
-            "Error loading the test collection: Refused.tst, line 2: \"AxisDirections 3 1 -1\": "
-            "the count 3 does not match the 2 values after it."))
+            "Error loading the test collection: " + (folder / "Short.tmt").string() +
+            ", line 2: \"AxisDirections 3 1 -1\": the count 3 does not match the 2 values after it."))
             << run.Output();
         EXPECT_FALSE(fs::exists(folder / "Refused"));
     }

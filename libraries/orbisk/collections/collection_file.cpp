@@ -328,7 +328,7 @@ int32_t CollectionFile::Load(std::unique_ptr<Collection>& collection, const fs::
     }
     if (!OpenInput(testPath))
         return 0;
-    m_Report.SetSource(testPath.filename().string());
+    m_Report.SetSource(m_ShownTestFileName.empty() ? testPath.filename().string() : m_ShownTestFileName);
     const int32_t read = ReadTestSections(token, *collection);
     Close();
     if (!read)

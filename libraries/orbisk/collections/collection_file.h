@@ -51,6 +51,9 @@ public:
     std::string GetFindingsMessage() const;
     // Why the last Load failed, in one line: its first error, else the last warning.
     std::string GetFailureReason() const;
+    // The name the findings give the test file: the file the user gave when
+    // the test file is a copy of it (a template); its own name unless set.
+    void SetShownTestFileName(std::string name) { m_ShownTestFileName = std::move(name); }
     // Larger files are no collection file; they are not read.
     static constexpr std::uintmax_t kMaxFileBytes = 16 * 1024 * 1024;
 
@@ -76,6 +79,7 @@ public:
 
 private:
     std::function<int32_t()> m_DetectCamera;
+    std::string m_ShownTestFileName;
 
     enum Parts
     {
