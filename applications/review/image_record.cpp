@@ -96,25 +96,34 @@ std::vector<ImageRecord> BuildImageList(const std::filesystem::path& folder, std
 {
     // "Run1" must not take "Run10…": the name is followed by a dot.
     const std::string prefix = std::string(testName) + ".";
-    std::vector<std::filesystem::path> jpg;
-    std::vector<std::filesystem::path> tif;
+    struct Entry
+    {
+        std::string name;
+        std::filesystem::path path;
+    };
+    std::vector<Entry> jpg;
+    std::vector<Entry> tif;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        const std::string name = entry.path().filename().string();
+        std::string name = entry.path().filename().string();
         if (name.size() < prefix.size() ||
             !EqualsNoCase(std::string_view(name).substr(0, prefix.size()), prefix))
             continue;
         if (EndsWithNoCase(name, "jpg"))
-            jpg.push_back(entry.path());
+            jpg.push_back({std::move(name), entry.path()});
         else if (EndsWithNoCase(name, "tif"))
-            tif.push_back(entry.path());
+            tif.push_back({std::move(name), entry.path()});
     }
-    std::vector<std::filesystem::path>& chosen = jpg.empty() ? tif : jpg;
-    std::sort(chosen.begin(), chosen.end());
+    std::vector<Entry>& chosen = jpg.empty() ? tif : jpg;
+    // One folder's paths differ in their names alone, so they sort as their
+    // names do; comparing the names skips taking every path apart into its
+    // components, which a long test's thousands of images made a good part
+    // of opening it.
+    std::sort(chosen.begin(), chosen.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
     std::vector<ImageRecord> images;
     images.reserve(chosen.size());
-    for (const auto& path : chosen)
-        images.push_back(ImageRecord::FromPath(path, testName));
+    for (const Entry& entry : chosen)
+        images.push_back(ImageRecord::FromPath(entry.path, testName));
     return images;
 }
 

@@ -3,6 +3,13 @@
 #include "testing/test_paths.h"
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
 namespace review {
 namespace {
 
@@ -70,6 +77,27 @@ TEST(ImageRecordTest, ListsTheTestsImagesOnly)
     EXPECT_EQ(spec[1].timeMs, 1533);
     EXPECT_EQ(spec[2].timeMs, 123456789);
     EXPECT_TRUE(BuildImageList((orbisk::test::TestDataDir() / "no_such_folder").string(), "Run1").empty());
+}
+
+TEST(ImageRecordTest, ListsImagesInTheByteOrderOfTheirNames)
+{
+    // Digits before capitals before small letters, shorter names first,
+    // numbers as text: the order a folder's paths have.
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("image_record_order_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::vector<std::string> sorted = {"Run1.10.jpg", "Run1.9.jpg", "Run1.A.jpg",     "Run1.B.1.jpg",
+                                             "Run1.B.jpg",  "Run1.a.jpg", "Run1.a.jpg.jpg", "run1.0.jpg"};
+    for (auto name = sorted.rbegin(); name != sorted.rend(); ++name)
+        std::ofstream(folder / *name) << "x";
+    std::vector<std::string> listed;
+    for (const ImageRecord& image : BuildImageList(folder, "Run1")) {
+        listed.push_back(image.fileName);
+        EXPECT_EQ(image.path, (folder / image.fileName).string());
+    }
+    EXPECT_EQ(listed, sorted);
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace
