@@ -360,6 +360,9 @@ void DataTable::ReadText(std::string_view text, char separator, const std::vecto
         const auto it = setNames.find(set);
         return it == setNames.end() ? kNoName : it->second;
     };
+    // The name of the set the rows are in, kept from row to row rather than
+    // looked up twice on each of a long test's rows.
+    const std::string* currentName = nullptr;
 
     LineFaults faults;
     for (LineValues& values : read) {
@@ -388,7 +391,7 @@ void DataTable::ReadText(std::string_view text, char separator, const std::vecto
                         table.m_RowCycle[n - 1] <= table.m_RowCycle[n - 2]) {
                         ++setCounter;
                         setChange = true;
-                    } else if (nameOf(setCounter) != setName) {
+                    } else if ((currentName ? *currentName : kNoName) != setName) {
                         ++setCounter;
                         setChange = true;
                     }
@@ -407,13 +410,14 @@ void DataTable::ReadText(std::string_view text, char separator, const std::vecto
                         table.m_SetSummaries.push_back(
                             SetSummary{table.m_RowCycle[n - 2], phases, nameOf(previousSet), previousSet});
                     phases.clear();
+                    currentName = nullptr;
                 }
                 // Rows of one phase come in runs: the set is asked once per run.
                 if (phases.empty() || *phases.rbegin() != table.m_RowPhase.back())
                     phases.insert(table.m_RowPhase.back());
             }
-            if (setNames.find(setCounter) == setNames.end())
-                setNames.emplace(setCounter, setName);
+            if (!currentName)
+                currentName = &setNames.emplace(setCounter, setName).first->second;
             table.m_RowSet.push_back(setCounter);
             table.m_Rows.push_back(std::move(values.rows[r]));
         }
