@@ -3,8 +3,10 @@
 #include "window_checks/layout_audit.h"
 #include "window_checks/window_tour.h"
 
+#include "controls/report_ctrl.h"
 #include "testing/test_paths.h"
 
+#include <QHeaderView>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -17,6 +19,21 @@ namespace brascot {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The stage view's protocol list shows at least two of its rows as the
+// window lays it out: the groups above it must not take all its height.
+void ExpectStageListShowsRows(const QString& name, const QWidget& window)
+{
+    for (const QWidget* view : window.findChildren<QWidget*>(QStringLiteral("StageView"))) {
+        if (!view->isVisible())
+            continue;
+        const auto* list = view->findChild<controls::CReportCtrl*>();
+        ASSERT_NE(list, nullptr) << name.toStdString();
+        const int shown = list->viewport()->visibleRegion().boundingRect().height();
+        EXPECT_GE(shown, 2 * list->verticalHeader()->defaultSectionSize())
+            << name.toStdString() << ": the stage list shows " << shown << " px";
+    }
+}
 
 // Every window of the control program on a test of the simulated machine, and
 // its review of a recorded test, on the screen and at the scale this run was
@@ -39,14 +56,17 @@ TEST(BrascotLayout, SimulatedMachineWindowsShowWhole)
     window_checks::Tour(BrascotTour(*session.Frame(), root / "Recorded" / "Run1"),
                         [&](const QString& name, QWidget& window) {
                             visited.push_back(name);
+                            ExpectStageListShowsRows(name, window);
                             for (const window_checks::LayoutFinding& finding : audit.Audit(window))
                                 ADD_FAILURE() << name.toStdString() << ": " << finding.widget.toStdString()
                                               << ": " << finding.problem.toStdString();
                         });
     // The live test's windows, the hardware pages, the settings and the review were reached.
-    for (const char* name : {"test", "hardware-1", "hardware-2", "graphs", "data-output", "motion-control",
-                             "range-limits", "dimensions", "review", "review-tracking-editor", "review-protocol"})
-        EXPECT_NE(std::find(visited.begin(), visited.end(), QString::fromLatin1(name)), visited.end()) << name;
+    for (const char* name :
+         {"test", "hardware-1", "hardware-2", "graphs", "data-output", "motion-control", "range-limits",
+          "dimensions", "review", "review-tracking-editor", "review-protocol"})
+        EXPECT_NE(std::find(visited.begin(), visited.end(), QString::fromLatin1(name)), visited.end())
+            << name;
 }
 
 } // namespace

@@ -13,18 +13,25 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace brascot {
 namespace {
 
-// The form's three brushes: background, editable fields, read-only fields.
-constexpr const char* kStyle = "brascot--CStageView { background: #FAFAFA; }"
-                               "QLineEdit { background: #FFFFFF; border: 1px solid #BDBDBD; }"
-                               "QLineEdit[readOnly=\"true\"] { background: #EEEEEE; }";
+// The form's brushes: the background, which the scrolled groups show through,
+// editable fields and read-only fields.
+constexpr const char* kStyle =
+    "brascot--CStageView { background: #FAFAFA; }"
+    "#stageGroups, #stageGroupsViewport, #stageGroupsContent { background: transparent; }"
+    "QLineEdit { background: #FFFFFF; border: 1px solid #BDBDBD; }"
+    "QLineEdit[readOnly=\"true\"] { background: #EEEEEE; }";
 constexpr int kFieldWidth = 64;
 
 QLineEdit* Field(QWidget* parent, bool readOnly, int width = kFieldWidth)
@@ -41,6 +48,51 @@ void SetText(QLineEdit* field, const std::string& text)
     if (field->text() != value)
         field->setText(value);
 }
+
+// The groups above the list, wrapped to the view's width. They ask for the
+// height they take at that width; where the view is lower than the groups and
+// the list's first rows together, they scroll up and down instead of pushing
+// the list out of sight.
+class GroupsScroller final : public QScrollArea
+{
+public:
+    explicit GroupsScroller(QWidget* parent) : QScrollArea(parent)
+    {
+        setObjectName(QStringLiteral("stageGroups"));
+        viewport()->setObjectName(QStringLiteral("stageGroupsViewport"));
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+
+    QSize sizeHint() const override
+    {
+        QSize hint = QScrollArea::sizeHint();
+        if (widget())
+            hint.setHeight(widget()->heightForWidth(viewport()->width()) + 2 * frameWidth());
+        return hint;
+    }
+
+    QSize minimumSizeHint() const override
+    {
+        // As low as the scroll bar's arrows, to leave the list its rows.
+        const int bar = verticalScrollBar()->sizeHint().width();
+        QSize hint(QScrollArea::minimumSizeHint().width(), 2 * bar + 2 * frameWidth());
+        // Never narrower than the widest group: there is no sideways scrolling.
+        if (widget())
+            hint.setWidth(widget()->minimumSizeHint().width() + bar + 2 * frameWidth());
+        return hint;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QScrollArea::resizeEvent(event);
+        // The wrapped height follows the width.
+        if (event->size().width() != event->oldSize().width())
+            updateGeometry();
+    }
+};
 
 } // namespace
 
@@ -146,20 +198,25 @@ void CStageView::BuildControls()
     stiffness->addLayout(compensation);
 
     // The groups wrap to a second row where the view is narrower than all of them.
-    auto* top = new controls::FlowLayout(nullptr, 18);
+    auto* scroller = new GroupsScroller(this);
+    auto* groups = new QWidget;
+    groups->setObjectName(QStringLiteral("stageGroupsContent"));
+    auto* top = new controls::FlowLayout(groups, 18);
+    top->setContentsMargins(0, 0, 0, 0);
     for (QLayout* group :
          std::initializer_list<QLayout*>{sequence, size, setPoint, sign, repeats, time, stiffness}) {
-        auto* holder = new QWidget(this);
+        auto* holder = new QWidget(groups);
         group->setContentsMargins(0, 0, 0, 0);
         holder->setLayout(group);
         top->addWidget(holder);
     }
+    scroller->setWidget(groups);
 
     m_List = new controls::CReportCtrl(&m_Model.List(), this);
     auto* layout = new QVBoxLayout(this);
     // The list runs from 15 px in to the right edge, 10 px above the bottom.
     layout->setContentsMargins(15, 6, 0, 10);
-    layout->addLayout(top);
+    layout->addWidget(scroller);
     layout->addWidget(m_List, 1);
 
     connect(m_EditSet, &QPushButton::clicked, this, [this] { m_Model.OnEditSet(); });
@@ -219,6 +276,20 @@ void CStageView::ShowControls()
              m_SizeY, m_SequenceLabel, m_SetPoint, m_SetPointLabel, m_PrimarySign, m_RotateSign,
              m_PrimaryHeading, m_RotateHeading, m_Stiffness, m_Compensation})
         widget->setEnabled(c.editingEnabled);
+    KeepListRowsShown();
+}
+
+void CStageView::KeepListRowsShown()
+{
+    m_List->setMinimumHeight(m_List->horizontalHeader()->sizeHint().height() +
+                             2 * m_List->verticalHeader()->defaultSectionSize() +
+                             m_List->horizontalScrollBar()->sizeHint().height() + 2 * m_List->frameWidth());
+}
+
+void CStageView::showEvent(QShowEvent* event)
+{
+    KeepListRowsShown();
+    QWidget::showEvent(event);
 }
 
 void CStageView::Post(std::function<void(StageModel&)> work)

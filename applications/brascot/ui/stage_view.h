@@ -14,6 +14,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QShowEvent;
 
 namespace controls {
 class CReportCtrl;
@@ -55,6 +56,9 @@ public:
     void ShowRepeatsForController() override;
     void ReloadSets() override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     // StageTimer: window timer 3.
     void Start(int periodMs) override;
@@ -63,6 +67,9 @@ private:
 
     void BuildControls();
     void ShowControls();
+    // However low the view, the list shows its heading and two rows: its
+    // minimum follows the heading and scroll bar as they are drawn.
+    void KeepListRowsShown();
     // Runs `work` on the GUI thread while the view lives.
     void Post(std::function<void(StageModel&)> work);
 
