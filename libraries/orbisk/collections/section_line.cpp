@@ -1,6 +1,7 @@
 #include "collections/section_line.h"
 
 #include "collections/keyword_section.h"
+#include "platform/checked_integer.h"
 #include "platform/number_text.h"
 #include "platform/text_encoding.h"
 
@@ -8,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <istream>
+#include <optional>
 
 namespace orbisk {
 
@@ -55,9 +57,12 @@ bool WholeNumber(const std::string& word, int64_t& value)
     if (ParseInt64(word, value))
         return true;
     double d = 0;
-    if (!ParseDouble(word, d) || !std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 9e18)
+    if (!ParseDouble(word, d) || d != std::floor(d))
         return false;
-    value = static_cast<int64_t>(d);
+    const std::optional<int64_t> whole = CheckedInteger<int64_t>(d);
+    if (!whole)
+        return false;
+    value = *whole;
     return true;
 }
 
