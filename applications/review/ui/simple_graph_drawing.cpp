@@ -2,19 +2,26 @@
 
 #include "display/image_view_settings.h"
 #include "orbisk-qt/image_painter.h"
+#include "platform/checked_integer.h"
 #include "review/simple_graph.h"
 
 #include <QPainter>
 
-#include <cmath>
+#include <optional>
 
 namespace review {
 
 namespace {
 
-int Scaled(double value, double zoom)
+using orbisk::CheckedInteger;
+using orbisk::Rounding;
+
+// The place in the view of a graph position, or nothing where the settings or
+// the data table put it beyond what the painter's coordinates hold: such a
+// part of the graph is not drawn.
+std::optional<int> Scaled(double value, double zoom, int offset = 0)
 {
-    return static_cast<int>(std::floor(value * zoom + 0.5));
+    return CheckedInteger<int>(value * zoom + offset, Rounding::HalfUp);
 }
 
 } // namespace
@@ -26,12 +33,19 @@ void DrawSimpleGraph(QPainter& painter, const CSimpleGraph& graph)
         return;
     const double zx = settings->m_ZoomX;
     const double zy = settings->m_ZoomY;
-    const int left = static_cast<int>(std::floor(settings->m_GraphLocX * zx));
-    const int top = static_cast<int>(std::floor(settings->m_GraphLocY * zy));
-    const int right = static_cast<int>(std::floor((settings->m_GraphLocX + settings->m_GraphSizeX) * zx));
-    const int bottom = static_cast<int>(std::floor((settings->m_GraphLocY + settings->m_GraphSizeY) * zy));
-    // The rectangle covers left..right - 1 and top..bottom - 1.
-    const QRect area(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    // Summed as reals: both are whole numbers from the settings, of any size.
+    const double x = settings->m_GraphLocX;
+    const double y = settings->m_GraphLocY;
+    const std::optional<int> left = CheckedInteger<int>(x * zx, Rounding::Down);
+    const std::optional<int> top = CheckedInteger<int>(y * zy, Rounding::Down);
+    const std::optional<int> right =
+        CheckedInteger<int>((x + settings->m_GraphSizeX) * zx - 1, Rounding::Down);
+    const std::optional<int> bottom =
+        CheckedInteger<int>((y + settings->m_GraphSizeY) * zy - 1, Rounding::Down);
+    if (!left || !top || !right || !bottom)
+        return;
+    // The rectangle covers left..right and top..bottom.
+    const QRect area(QPoint(*left, *top), QPoint(*right, *bottom));
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -45,8 +59,10 @@ void DrawSimpleGraph(QPainter& painter, const CSimpleGraph& graph)
     }
     const std::vector<GraphPoint>& points = graph.Points();
     const auto segment = [&](double x1, double y1, double x2, double y2, int32_t colour, int width) {
-        orbisk::ImagePainter::DrawLine(painter, Scaled(x1, zx), Scaled(y1, zy), Scaled(x2, zx),
-                                       Scaled(y2, zy), colour, width);
+        const std::optional<int> a = Scaled(x1, zx), b = Scaled(y1, zy), c = Scaled(x2, zx),
+                                 d = Scaled(y2, zy);
+        if (a && b && c && d)
+            orbisk::ImagePainter::DrawLine(painter, *a, *b, *c, *d, colour, width);
     };
     for (size_t i = 1; i < points.size(); ++i) {
         const GraphPoint& a = points[i - 1];
@@ -61,9 +77,11 @@ void DrawSimpleGraph(QPainter& painter, const CSimpleGraph& graph)
         const GraphPoint& p = points[static_cast<size_t>(marker)];
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(0, 255, 0));
-        const auto disc = [&](double y) {
-            const QPoint centre(Scaled(p.x, zx), Scaled(y, zy));
-            painter.drawEllipse(QRect(centre - QPoint(4, 4), centre + QPoint(4, 4)));
+        const auto disc = [&](double at) {
+            const std::optional<int> x1 = Scaled(p.x, zx, -4), y1 = Scaled(at, zy, -4);
+            const std::optional<int> x2 = Scaled(p.x, zx, 4), y2 = Scaled(at, zy, 4);
+            if (x1 && y1 && x2 && y2)
+                painter.drawEllipse(QRect(QPoint(*x1, *y1), QPoint(*x2, *y2)));
         };
         if (settings->m_GraphShowX)
             disc(p.y1);

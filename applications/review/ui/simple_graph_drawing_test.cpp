@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace review {
 namespace {
 
@@ -78,6 +80,30 @@ TEST_F(SimpleGraphDrawingTest, CurvesAndTheMarker)
     // Hidden: nothing at all.
     m_Settings.m_showGraphOveralay = 0;
     EXPECT_EQ(Count(Draw(500, 200), Qt::black), 500 * 200);
+}
+
+TEST_F(SimpleGraphDrawingTest, WhatNoPainterCoordinateHoldsIsNotDrawn)
+{
+    // A place from the settings beyond an int once zoomed: a wrapped rectangle
+    // would cover the whole view.
+    m_Settings.m_ZoomX = m_Settings.m_ZoomY = 4;
+    m_Settings.m_GraphSolidBackground = true;
+    m_Settings.m_GraphLocX = 2'000'000'000;
+    m_Settings.m_GraphSizeX = 2'000'000'000;
+    EXPECT_EQ(Count(Draw(300, 200), Qt::black), 300 * 200);
+
+    // A sample of no time from the data table leaves out its segments only.
+    m_Settings.m_ZoomX = m_Settings.m_ZoomY = 1;
+    m_Settings.m_GraphLocX = m_Settings.m_GraphLocY = 10;
+    m_Settings.m_GraphSizeX = 100;
+    m_Settings.m_GraphDataColor1 = 0xFFFFFF; // white
+    m_Settings.m_GraphShowY = false;
+    m_Graph.SetData({{0, 0, 0}, {10, 0, std::nan("")}, {0, 0, 2}}, 0);
+    m_Graph.SetMarkerIndex(1);
+    const QImage image = Draw(300, 200);
+    EXPECT_EQ(Count(image, Qt::white), 0);
+    EXPECT_EQ(Count(image, QColor(0, 255, 0)), 0);
+    EXPECT_EQ(image.pixelColor(50, 50), QColor(Qt::blue));
 }
 
 } // namespace

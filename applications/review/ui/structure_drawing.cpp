@@ -2,6 +2,7 @@
 
 #include "display/image_view_settings.h"
 #include "orbisk-qt/image_painter.h"
+#include "platform/checked_integer.h"
 #include "review/strain_overlay.h"
 
 #include <QPainter>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 #include <cmath>
 
@@ -18,10 +20,15 @@ namespace review {
 
 namespace {
 
-// Half-up rounding to a whole view pixel.
-int Round(double v)
+using orbisk::CheckedInteger;
+using orbisk::Rounding;
+
+// A view pixel, or nothing where a place from the structure list or a factor
+// from the settings puts a mark beyond the painter's coordinates: that mark is
+// not drawn. Truncating where the marks were always placed so.
+std::optional<int> Pixel(double v, Rounding rounding = Rounding::HalfUp)
 {
-    return static_cast<int>(std::floor(v + 0.5));
+    return CheckedInteger<int>(v, rounding);
 }
 
 QPen Pen(orbisk::ColorRef colour, int width)
@@ -65,10 +72,13 @@ int DrawSegment(QPainter& painter, const objectdata& structure, double x1, doubl
     const orbisk::CImageViewSettings* s = structure.m_Settings;
     if (!s)
         return 0;
+    const std::optional<int> ax = Pixel(x1 * s->m_ZoomX), ay = Pixel(y1 * s->m_ZoomY);
+    const std::optional<int> bx = Pixel(x2 * s->m_ZoomX), by = Pixel(y2 * s->m_ZoomY);
+    if (!ax || !ay || !bx || !by)
+        return 1;
     PainterState state(painter);
     painter.setPen(Pen(colour, width));
-    painter.drawLine(Round(x1 * s->m_ZoomX), Round(y1 * s->m_ZoomY), Round(x2 * s->m_ZoomX),
-                     Round(y2 * s->m_ZoomY));
+    painter.drawLine(*ax, *ay, *bx, *by);
     return 1;
 }
 
@@ -79,11 +89,12 @@ int DrawArrow(QPainter& painter, const objectdata& structure, double x1, double 
     if (!s)
         return 0;
     DrawSegment(painter, structure, x1, y1, x2, y2, colour, width);
-    if (headRadius >= 1) {
+    const std::optional<int> x = Pixel(x2 * s->m_ZoomX), y = Pixel(y2 * s->m_ZoomY);
+    if (headRadius >= 1 && x && y) {
         PainterState state(painter);
         painter.setPen(Pen(colour, width));
         painter.setBrush(orbisk::ToQColor(headColour));
-        painter.drawEllipse(QPoint(Round(x2 * s->m_ZoomX), Round(y2 * s->m_ZoomY)), headRadius, headRadius);
+        painter.drawEllipse(QPoint(*x, *y), headRadius, headRadius);
     }
     return 1;
 }
@@ -99,10 +110,17 @@ int DrawEdge(QPainter& painter, const objectdata& structure, const ZPoint& a, co
     // Two points at one place have no edge to shorten.
     if (length == 0)
         return 1;
-    const QPoint start(Round(ax), Round(ay));
-    const QPoint end(Round(bx), Round(by));
-    const int r = s->m_nVertexRadius;
-    const QPoint offset(Round((end.x() - start.x()) * r / length), Round((end.y() - start.y()) * r / length));
+    const std::optional<int> sx = Pixel(ax), sy = Pixel(ay), ex = Pixel(bx), ey = Pixel(by);
+    if (!sx || !sy || !ex || !ey)
+        return 1;
+    const QPoint start(*sx, *sy);
+    const QPoint end(*ex, *ey);
+    const double r = s->m_nVertexRadius;
+    const std::optional<int> ox = Pixel((end.x() - start.x()) * r / length);
+    const std::optional<int> oy = Pixel((end.y() - start.y()) * r / length);
+    if (!ox || !oy)
+        return 1;
+    const QPoint offset(*ox, *oy);
     PainterState state(painter);
     painter.setPen(Pen(static_cast<orbisk::ColorRef>(s->m_LineColor), s->m_nLineWidth));
     painter.drawLine(start + offset, end - offset);
@@ -141,7 +159,9 @@ int DrawVertices(QPainter& painter, const objectdata& structure)
     for (const auto& [id, p] : structure.m_Points) {
         const int colour = p.m_Selected ? s->m_SelectedVertexColor : s->m_VertexColor;
         painter.setPen(Pen(static_cast<orbisk::ColorRef>(colour), s->m_nLineWidth));
-        painter.drawEllipse(QPoint(Round(p.m_X * s->m_ZoomX), Round(p.m_Y * s->m_ZoomY)), r, r);
+        const std::optional<int> x = Pixel(p.m_X * s->m_ZoomX), y = Pixel(p.m_Y * s->m_ZoomY);
+        if (x && y)
+            painter.drawEllipse(QPoint(*x, *y), r, r);
     }
     return 1;
 }
@@ -156,9 +176,11 @@ int DrawPointIds(QPainter& painter, const objectdata& structure)
     PainterState state(painter);
     const int r = s->m_nVertexRadius;
     for (const auto& [id, p] : structure.m_Points) {
-        DrawTextAt(painter, static_cast<int>(p.m_X * s->m_ZoomX + r + 2),
-                   static_cast<int>(p.m_Y * s->m_ZoomY - 2 * r), QString::number(id),
-                   static_cast<orbisk::ColorRef>(s->m_NodeTextColor), s->m_NodeTextPointSize);
+        const std::optional<int> x = Pixel(p.m_X * s->m_ZoomX + r + 2, Rounding::TowardZero);
+        const std::optional<int> y = Pixel(p.m_Y * s->m_ZoomY - 2.0 * r, Rounding::TowardZero);
+        if (x && y)
+            DrawTextAt(painter, *x, *y, QString::number(id),
+                       static_cast<orbisk::ColorRef>(s->m_NodeTextColor), s->m_NodeTextPointSize);
     }
     return 1;
 }
@@ -173,10 +195,13 @@ int DrawPolygonIds(QPainter& painter, const objectdata& structure)
     PainterState state(painter);
     const double half = s->m_PolygonTextPointSize / 2.0;
     for (const auto& [id, poly] : structure.m_Polygons) {
-        const int x = static_cast<int>(static_cast<int>(poly.m_CentroidX * s->m_ZoomX) - half);
-        const int y = static_cast<int>(static_cast<int>(poly.m_CentroidY * s->m_ZoomY) - half);
-        DrawTextAt(painter, x, y, QString::number(id), static_cast<orbisk::ColorRef>(s->m_PolygonTextColor),
-                   s->m_PolygonTextPointSize);
+        const std::optional<int> x =
+            Pixel(std::trunc(poly.m_CentroidX * s->m_ZoomX) - half, Rounding::TowardZero);
+        const std::optional<int> y =
+            Pixel(std::trunc(poly.m_CentroidY * s->m_ZoomY) - half, Rounding::TowardZero);
+        if (x && y)
+            DrawTextAt(painter, *x, *y, QString::number(id),
+                       static_cast<orbisk::ColorRef>(s->m_PolygonTextColor), s->m_PolygonTextPointSize);
     }
     return 1;
 }
@@ -229,8 +254,14 @@ int FillPolygon(QPainter& painter, const objectdata& structure, const std::vecto
         return 0;
     QPolygon polygon;
     for (uint32_t corner : corners) {
-        if (const ZPoint* p = structure.FindPoint(corner))
-            polygon << QPoint(static_cast<int>(p->m_X * s->m_ZoomX), static_cast<int>(p->m_Y * s->m_ZoomY));
+        const ZPoint* p = structure.FindPoint(corner);
+        if (!p)
+            continue;
+        const std::optional<int> x = Pixel(p->m_X * s->m_ZoomX, Rounding::TowardZero);
+        const std::optional<int> y = Pixel(p->m_Y * s->m_ZoomY, Rounding::TowardZero);
+        if (!x || !y)
+            return 1;
+        polygon << QPoint(*x, *y);
     }
     PainterState state(painter);
     painter.setPen(Pen(colour, 1));
@@ -251,12 +282,16 @@ int DrawStrainEllipse(QPainter& painter, const objectdata& structure, double cx,
     painter.setBrush(Qt::NoBrush);
     if (c != 1)
         painter.setTransform(QTransform(c, s, -s, c, cx - cx * c + cy * s, cy - cy * c - cx * s), true);
-    const int x = static_cast<int>(std::floor(cx + 0.5));
-    const int y = static_cast<int>(std::floor(cy + 0.5));
+    const std::optional<int> x = Pixel(cx), y = Pixel(cy);
+    if (!x || !y)
+        return 1;
     const double ax = std::abs(halfAlong), ay = std::abs(halfAcross);
-    const QRect box(QPoint(static_cast<int>(x - ax), static_cast<int>(y - ay)),
-                    QPoint(static_cast<int>(x + ax), static_cast<int>(y + ay)));
-    painter.drawEllipse(box);
+    const std::optional<int> left = Pixel(*x - ax, Rounding::TowardZero),
+                             top = Pixel(*y - ay, Rounding::TowardZero);
+    const std::optional<int> right = Pixel(*x + ax, Rounding::TowardZero),
+                             bottom = Pixel(*y + ay, Rounding::TowardZero);
+    if (left && top && right && bottom)
+        painter.drawEllipse(QRect(QPoint(*left, *top), QPoint(*right, *bottom)));
     return 1;
 }
 
@@ -300,9 +335,12 @@ int DrawPolygonData(QPainter& painter, const objectdata& structure)
             painter.setFont(TextFont(s->m_polyDataTextPointSize));
             const QString shown = QString::fromStdString(*text);
             const QSize size = painter.fontMetrics().size(Qt::TextSingleLine, shown);
-            DrawTextAt(painter, static_cast<int>(static_cast<int>(cx) - size.width() / 2.0 + 0.5),
-                       static_cast<int>(cy - size.height() / 2.0 + 0.5), shown,
-                       static_cast<orbisk::ColorRef>(s->m_polyDataTextColor), s->m_polyDataTextPointSize);
+            const std::optional<int> x =
+                Pixel(std::trunc(cx) - size.width() / 2.0 + 0.5, Rounding::TowardZero);
+            const std::optional<int> y = Pixel(cy - size.height() / 2.0 + 0.5, Rounding::TowardZero);
+            if (x && y)
+                DrawTextAt(painter, *x, *y, shown, static_cast<orbisk::ColorRef>(s->m_polyDataTextColor),
+                           s->m_polyDataTextPointSize);
         }
     }
     return 1;
@@ -314,9 +352,12 @@ bool DrawLabel(QPainter& painter, const objectdata& structure, const QString& te
     const orbisk::CImageViewSettings* s = structure.m_Settings;
     if (!s)
         return false;
+    const std::optional<int> left = Pixel(x * s->m_ZoomX + 0.5, Rounding::TowardZero);
+    const std::optional<int> top = Pixel(y * s->m_ZoomY + 0.5, Rounding::TowardZero);
+    if (!left || !top)
+        return true;
     PainterState state(painter);
-    DrawTextAt(painter, static_cast<int>(x * s->m_ZoomX + 0.5), static_cast<int>(y * s->m_ZoomY + 0.5), text,
-               colour, pointSize);
+    DrawTextAt(painter, *left, *top, text, colour, pointSize);
     return true;
 }
 

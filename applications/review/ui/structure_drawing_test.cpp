@@ -193,6 +193,27 @@ TEST_F(StructureDrawingTest, FlowArrowsPointAlongTheDisplacement)
     EXPECT_FALSE(AnyNear(40, 50, 3, head));
 }
 
+TEST_F(StructureDrawingTest, AMarkAFactorFromTheSettingsPutsBeyondThePainterIsNotDrawn)
+{
+    // A flow arrow 1e12 times its displacement long: a wrapped end would draw
+    // a line across the view.
+    ZPoint p = Point(1, 50, 50);
+    p.m_PathX = {60};
+    p.m_PathY = {50};
+    m_Structure.m_Points[1] = p;
+    m_Settings.m_OverlayKind = 1;
+    m_Settings.m_displacementAsFlow = true;
+    m_Settings.m_vectorScaleFactor = 1e12;
+    QPainter painter(&m_Image);
+    DrawDisplacements(painter, m_Structure);
+    // A strain ellipse of such a size alike.
+    EXPECT_EQ(DrawStrainEllipse(painter, m_Structure, 100, 100, 1e12, 8, 1, 0, 0xFFFFFF, 1), 1);
+    painter.end();
+    for (int y = 0; y < m_Image.height(); ++y)
+        for (int x = 0; x < m_Image.width(); ++x)
+            ASSERT_EQ(At(x, y), QColor(Qt::black)) << x << "," << y;
+}
+
 TEST_F(StructureDrawingTest, PathsEndInAnArrowAtThePoint)
 {
     ZPoint p = Point(1, 100, 60);
