@@ -2,6 +2,7 @@
 
 #include "images/image.h"
 #include "images/image_rgb8.h"
+#include "platform/checked_integer.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace orbisk {
 namespace {
@@ -23,9 +25,11 @@ QPen Pen(ColorRef color, int width)
     return pen;
 }
 
-int Floor(double value)
+// A painter coordinate, or nothing for a mark an int cannot place (a size from
+// the settings, a place from a file, zoomed): such a mark is not drawn.
+std::optional<int> Floor(double value)
 {
-    return static_cast<int>(std::floor(value));
+    return CheckedInteger<int>(value, Rounding::Down);
 }
 
 // Grey samples to 8 bits: shifted down from the significant bits, or up when
@@ -292,10 +296,13 @@ bool ImagePainter::DrawCircle(QPainter& painter, double cx, double cy, double ra
 {
     if (penWidth == 0)
         return false;
+    const std::optional<int> left = Floor(cx - radius), top = Floor(cy - radius);
+    const std::optional<int> right = Floor(cx + radius), bottom = Floor(cy + radius);
+    if (!left || !top || !right || !bottom)
+        return false;
     painter.setPen(Pen(color, penWidth));
     painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(QRect(QPoint(Floor(cx - radius), Floor(cy - radius)),
-                              QPoint(Floor(cx + radius), Floor(cy + radius))));
+    painter.drawEllipse(QRect(QPoint(*left, *top), QPoint(*right, *bottom)));
     return true;
 }
 
@@ -304,8 +311,11 @@ bool ImagePainter::DrawLine(QPainter& painter, double x1, double y1, double x2, 
 {
     if (penWidth == 0)
         return false;
+    const std::optional<int> ax = Floor(x1), ay = Floor(y1), bx = Floor(x2), by = Floor(y2);
+    if (!ax || !ay || !bx || !by)
+        return false;
     painter.setPen(Pen(color, penWidth));
-    painter.drawLine(Floor(x1), Floor(y1), Floor(x2), Floor(y2));
+    painter.drawLine(*ax, *ay, *bx, *by);
     return true;
 }
 
@@ -314,12 +324,14 @@ bool ImagePainter::DrawRectangle(QPainter& painter, double cx, double cy, double
 {
     if (penWidth == 0)
         return false;
+    const std::optional<int> left = Floor(cx - halfWidth), top = Floor(cy - halfHeight);
+    const std::optional<int> right = Floor(cx + halfWidth), bottom = Floor(cy + halfHeight);
+    if (!left || !top || !right || !bottom)
+        return false;
     painter.setPen(Pen(color, penWidth));
     painter.setBrush(Qt::NoBrush);
     // Either corner order: the selection rectangle may be dragged inside out.
-    const QRect rect = QRect(QPoint(Floor(cx - halfWidth), Floor(cy - halfHeight)),
-                             QPoint(Floor(cx + halfWidth), Floor(cy + halfHeight)))
-                           .normalized();
+    const QRect rect = QRect(QPoint(*left, *top), QPoint(*right, *bottom)).normalized();
     painter.drawRect(rect.x(), rect.y(), rect.width() - 1, rect.height() - 1);
     return true;
 }

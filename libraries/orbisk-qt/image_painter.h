@@ -36,7 +36,8 @@ public:
     const QImage& Frame() const { return m_Frame; }
 
     // Drawing primitives in device pixels; float coordinates are floored.
-    // Those with a pen width draw nothing and answer false for a width of 0.
+    // Those with a pen width draw nothing and answer false for a width of 0,
+    // and the ones with float coordinates also for a coordinate no int holds.
     static void DrawArrow(QPainter& painter, int x1, int y1, int x2, int y2, int headLength, int headWidth,
                           ColorRef color, int penWidth);
     static bool DrawCrossHairCircle(QPainter& painter, double cx, double cy, double radius, ColorRef color,

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <memory>
 
 namespace orbisk {
@@ -201,6 +203,14 @@ TEST(ImagePainter, PrimitivesWithoutPenDrawNothingAndLongHeadsAreLeftOff)
     EXPECT_FALSE(ImagePainter::DrawLine(device, 0, 0, 39, 39, 0xFFFFFF, 0));
     EXPECT_FALSE(ImagePainter::DrawRectangle(device, 20, 20, 5, 5, 0xFFFFFF, 0));
     EXPECT_FALSE(ImagePainter::DrawCircle(device, 20, 20, 5, 0xFFFFFF, 0));
+    // Nor those a coordinate no int holds would wrap across the view: a radius
+    // or place from the settings of 1e10, a value of NaN.
+    const double nan = std::nan("");
+    EXPECT_FALSE(ImagePainter::DrawLine(device, 0, 20, 1e10, 20, 0xFFFFFF, 1));
+    EXPECT_FALSE(ImagePainter::DrawLine(device, nan, 20, 39, 20, 0xFFFFFF, 1));
+    EXPECT_FALSE(ImagePainter::DrawRectangle(device, 20, 20, 1e10, 5, 0xFFFFFF, 1));
+    EXPECT_FALSE(ImagePainter::DrawCircle(device, 20, 20, 1e10, 0xFFFFFF, 1));
+    ImagePainter::DrawCrossHairCircle(device, 20, nan, 5, 0xFFFFFF, 1);
     device.end();
     QImage black(40, 40, QImage::Format_RGB32);
     black.fill(Qt::black);

@@ -3,12 +3,14 @@
 #include "collections/collection.h"
 #include "collections/multi_set_protocol.h"
 #include "controls/core/report_list_model.h"
+#include "platform/checked_integer.h"
 #include "platform/number_text.h"
 #include "quenmark/core/stored_test.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace quenmark {
 
@@ -34,9 +36,13 @@ const std::vector<int>& BaseWidths(int axes)
 
 std::string ShowTotalTime(double seconds)
 {
-    const long long t =
-        std::isfinite(seconds) && seconds > 0 ? static_cast<long long>(std::floor(seconds)) : 0;
-    return TwoDigits(t / 3600) + ":" + TwoDigits((t / 60) % 60) + ":" + TwoDigits(t % 60);
+    // A total no whole number of seconds holds (a step of NaN or 1e300 seconds
+    // in the stored protocol) shows no time rather than a wrong one.
+    const std::optional<long long> t =
+        seconds <= 0 ? 0LL : orbisk::CheckedInteger<long long>(seconds, orbisk::Rounding::Down);
+    if (!t)
+        return "";
+    return TwoDigits(*t / 3600) + ":" + TwoDigits((*t / 60) % 60) + ":" + TwoDigits(*t % 60);
 }
 
 double ProtocolColumnScale(double displayScale, bool largeFonts)

@@ -9,6 +9,8 @@
 #include "testing/test_paths.h"
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace quenmark {
 namespace {
 
@@ -26,7 +28,10 @@ TEST(ProtocolTableTest, TotalTimeAndScale)
                                                                                    {3725, "01:02:05"},
                                                                                    {86400, "24:00:00"},
                                                                                    {360000, "100:00:00"},
-                                                                                   {-5, "00:00:00"}})
+                                                                                   {-5, "00:00:00"},
+                                                                                   {1e30, ""},
+                                                                                   {INFINITY, ""},
+                                                                                   {NAN, ""}})
         EXPECT_EQ(ShowTotalTime(seconds), text) << seconds;
     EXPECT_EQ(ProtocolColumnScale(1.0, false), 1.0);
     EXPECT_EQ(ProtocolColumnScale(1.0, true), 1.35);

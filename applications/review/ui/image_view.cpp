@@ -2,6 +2,7 @@
 
 #include "display/image_view_settings.h"
 #include "images/image.h"
+#include "platform/checked_integer.h"
 #include "platform/settings_store.h"
 #include "review/object_data.h"
 #include "review/review_document.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace review {
 
@@ -40,9 +42,10 @@ int ToImage(int position, double zoom)
     return zoom > 0 ? static_cast<int>(position / zoom) : position;
 }
 
-int Rounded(double value, double zoom)
+// A view pixel, or nothing for an outline beyond the painter's coordinates.
+std::optional<int> Rounded(double value, double zoom)
 {
-    return static_cast<int>(std::floor(value * zoom + 0.5));
+    return orbisk::CheckedInteger<int>(value * zoom, orbisk::Rounding::HalfUp);
 }
 
 } // namespace
@@ -165,10 +168,14 @@ void CImageView::Draw(QPainter& painter, bool withSelection)
             for (size_t i = 0; i < outline.size(); ++i) {
                 const orbisk::OutlinePoint& a = outline[i];
                 const orbisk::OutlinePoint& b = outline[(i + 1) % outline.size()];
-                orbisk::ImagePainter::DrawLine(
-                    painter, Rounded(a.x, settings.m_ZoomX), Rounded(a.y, settings.m_ZoomY),
-                    Rounded(b.x, settings.m_ZoomX), Rounded(b.y, settings.m_ZoomY),
-                    settings.m_TemplatePreviewColor, settings.m_TemplatePreviewWidth);
+                const std::optional<int> x1 = Rounded(a.x, settings.m_ZoomX),
+                                         y1 = Rounded(a.y, settings.m_ZoomY);
+                const std::optional<int> x2 = Rounded(b.x, settings.m_ZoomX),
+                                         y2 = Rounded(b.y, settings.m_ZoomY);
+                if (x1 && y1 && x2 && y2)
+                    orbisk::ImagePainter::DrawLine(painter, *x1, *y1, *x2, *y2,
+                                                   settings.m_TemplatePreviewColor,
+                                                   settings.m_TemplatePreviewWidth);
             }
         }
         settings.m_ShowTemplatePreview = false;
