@@ -5,6 +5,7 @@
 // (after the id and type word); the first byte after it chooses the model.
 
 #include "cameras/industrial/dmk_models.h"
+#include "fuzz/camera_steps.h"
 #include "fuzz/fuzz_input.h"
 
 #include <deque>
@@ -71,7 +72,7 @@ public:
 
 private:
     static int64_t Milliseconds(uint64_t nanoseconds) { return static_cast<int64_t>(nanoseconds / 1000000); }
-    bool Yes() { return (m_Input.Byte() & 7) != 0; }
+    bool Yes() { return fuzz::Yes(m_Input); }
     double Real() { return m_Input.Value<double>(); }
     bool Range(double& minimum, double& maximum)
     {
@@ -115,44 +116,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         camera = std::make_unique<DMK33UXCamera>(library);
     else
         camera = std::make_unique<DMK27AUCamera>(library);
-    std::istringstream in{std::string(fuzz::AsText(line.data(), line.size()))};
-    std::string key;
-    camera->ReadSettings(in, 1, key);
+    fuzz::ReadSettingsLine(*camera, line);
     camera->Open();
     camera->Initialize();
     // A small ring: its frames are of the camera's size.
     camera->AllocateRing(2);
-    std::unique_ptr<Image> image;
-    std::shared_ptr<const Image> frame;
-    int64_t stamp = 0;
+    fuzz::CameraDriver driver(*camera, input);
+    using fuzz::CameraStep;
     for (int steps = 0; steps < 32 && !input.Empty(); ++steps) {
         switch (input.Byte() % 14) {
         case 0:
-            camera->CreateImage(image, 0);
-            if (image)
-                camera->Capture(*image);
+            driver.Take(CameraStep::Capture);
             break;
         case 1:
-            camera->GrabToRing();
+            driver.Take(CameraStep::GrabToRing);
             break;
         case 2:
-            camera->GetBufferedImage(input.Value<int64_t>() / 2, frame, stamp);
+            driver.Take(CameraStep::BufferedImage);
             break;
         case 3:
             camera->GetMsToNextFrame();
             break;
         case 4:
-            camera->SetShutter(input.Value<double>());
+            driver.Take(CameraStep::SetShutter);
             break;
         case 5:
-            camera->SetGain(input.Value<int32_t>());
+            driver.Take(CameraStep::SetGain);
             break;
         case 6:
             camera->AdjustGain(input.Value<double>());
             break;
         case 7:
-            camera->GetGain();
-            camera->GetShutter();
+            driver.Take(CameraStep::ReadBack);
             break;
         case 8:
             camera->SetAutoShutter((input.Byte() & 1) != 0);
@@ -174,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         }
         case 12:
-            camera->Initialize();
+            driver.Take(CameraStep::Initialize);
             break;
         default:
             camera->GetFormatText();

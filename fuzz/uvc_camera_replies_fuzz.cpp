@@ -6,6 +6,7 @@
 // word); the first byte after it chooses the model.
 
 #include "cameras/uvc/uvc_models.h"
+#include "fuzz/camera_steps.h"
 #include "fuzz/fuzz_input.h"
 #include "images/image_rgb8.h"
 #include "images/jpeg_file.h"
@@ -100,7 +101,7 @@ public:
     }
 
 private:
-    bool Yes() { return (m_Input.Byte() & 7) != 0; }
+    bool Yes() { return fuzz::Yes(m_Input); }
 
     fuzz::InputReader& m_Input;
     VideoMode m_Mode;
@@ -125,45 +126,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         camera = std::make_unique<ArducamOV9281>(std::move(source));
         break;
     }
-    std::istringstream in{std::string(fuzz::AsText(line.data(), line.size()))};
-    std::string key;
-    camera->ReadSettings(in, 1, key);
+    fuzz::ReadSettingsLine(*camera, line);
     camera->SetMode(input.Byte() % 2);
     if (camera->Open() != 1)
         return 0;
     camera->Initialize();
     camera->AllocateRing(2);
-    std::unique_ptr<Image> image;
-    std::shared_ptr<const Image> frame;
-    int64_t stamp = 0;
+    fuzz::CameraDriver driver(*camera, input);
+    using fuzz::CameraStep;
     for (int steps = 0; steps < 32 && !input.Empty(); ++steps) {
         switch (input.Byte() % 8) {
         case 0:
-            camera->CreateImage(image, 0);
-            if (image)
-                camera->Capture(*image);
+            driver.Take(CameraStep::Capture);
             break;
         case 1:
-            camera->GrabToRing();
+            driver.Take(CameraStep::GrabToRing);
             break;
         case 2:
-            camera->GetBufferedImage(input.Value<int64_t>() / 2, frame, stamp);
+            driver.Take(CameraStep::BufferedImage);
             break;
         case 3:
-            camera->SetShutter(input.Value<double>());
+            driver.Take(CameraStep::SetShutter);
             break;
         case 4:
-            camera->SetGain(input.Value<int32_t>());
+            driver.Take(CameraStep::SetGain);
             break;
         case 5:
             camera->SetFocus(input.Value<int32_t>());
             break;
         case 6:
-            camera->GetGain();
-            camera->GetShutter();
+            driver.Take(CameraStep::ReadBack);
             break;
         default:
-            camera->Initialize();
+            driver.Take(CameraStep::Initialize);
             break;
         }
     }
