@@ -4,6 +4,7 @@
 #include "images/image_loader.h"
 #include "images/video_file_writer.h"
 #include "orbisk-qt/image_painter.h"
+#include "platform/checked_integer.h"
 #include "review/movie_frame.h"
 #include "review/movie_job.h"
 #include "review/point_export.h"
@@ -20,6 +21,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace review {
 namespace {
@@ -29,9 +31,13 @@ constexpr double kScreenDpi = 96.0;
 
 void DrawTitle(QPainter& painter, const MovieJob& job, const std::string& title, int frameHeight)
 {
+    // A size from the movie settings no font holds draws no title rather than a wrapped one.
+    const std::optional<int> pixels =
+        orbisk::CheckedInteger<int>(job.settings.m_TitleSize * kScreenDpi / 72.0, orbisk::Rounding::HalfAway);
+    if (!pixels)
+        return;
     QFont font(QStringLiteral("Segoe UI"));
-    font.setPixelSize(
-        std::max(1, static_cast<int>(std::lround(job.settings.m_TitleSize * kScreenDpi / 72.0))));
+    font.setPixelSize(std::max(1, *pixels));
     font.setWeight(QFont::Normal);
     painter.setFont(font);
     painter.setPen(orbisk::ToQColor(static_cast<orbisk::ColorRef>(job.settings.m_TitleColour)));
