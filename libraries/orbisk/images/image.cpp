@@ -1,5 +1,7 @@
 #include "images/image.h"
 
+#include "platform/checked_integer.h"
+
 #include <opencv2/core.hpp>
 
 #include <algorithm>
@@ -51,8 +53,19 @@ int32_t Image::UpdateDistortion()
     const int32_t offsetY = m_Info.m_FullHeight > m_Height
                                 ? static_cast<int32_t>(m_Info.m_FullHeight / 2) - m_Info.m_YPos
                                 : height / 2;
-    m_Distortion = std::make_unique<CImageDistortLinear>(m_Info.m_XScale / 1000.0f, m_Info.m_YScale / 1000.0f,
-                                                         offsetX, offsetY);
+    auto distortion = std::make_unique<CImageDistortLinear>(m_Info.m_XScale / 1000.0f,
+                                                            m_Info.m_YScale / 1000.0f, offsetX, offsetY);
+    // A scale from the record that puts the frame's edges where no physical
+    // coordinate reaches (a density of 1e-30 or of infinity) is refused: the
+    // image stays in pixels and the answer is 0.
+    const bool usable = distortion->GetScaleX() > 0 && distortion->GetScaleY() > 0 &&
+                        CheckedInteger<int32_t>(distortion->PixelToPhysicalX(0), Rounding::Down) &&
+                        CheckedInteger<int32_t>(distortion->PixelToPhysicalX(width), Rounding::Down) &&
+                        CheckedInteger<int32_t>(distortion->PixelToPhysicalY(0), Rounding::Down) &&
+                        CheckedInteger<int32_t>(distortion->PixelToPhysicalY(height), Rounding::Down);
+    if (!usable)
+        return 0;
+    m_Distortion = std::move(distortion);
     return 1;
 }
 

@@ -78,7 +78,8 @@ public:
     const uint8_t* GetBuffer() const { return m_Pixels.get(); }
 
     // Pixel-to-physical mapping, rebuilt from the acquisition record. Null when
-    // the record asks for none.
+    // the record asks for none, and also (answering 0) when its scale puts the
+    // frame's edges beyond a physical coordinate.
     int32_t UpdateDistortion();
     const CImageDistort* GetDistortion() const { return m_Distortion.get(); }
     CImageDistort* GetDistortion() { return m_Distortion.get(); }

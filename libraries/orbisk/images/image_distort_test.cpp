@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace orbisk {
 namespace {
 
@@ -92,6 +94,16 @@ TEST(Image, PhysicalExtentAndIndex)
     image.UpdateDistortion();
     EXPECT_EQ(image.GetPhysicalLeft(), -640);
     EXPECT_EQ(image.GetPhysicalBottom(), 960);
+
+    // A record scale whose frame no physical coordinate spans is refused, not
+    // wrapped into edges that look plausible.
+    for (const float scale : {1e-30f, INFINITY}) {
+        image.m_Info.m_XScale = scale;
+        EXPECT_EQ(image.UpdateDistortion(), 0) << scale;
+        EXPECT_EQ(image.GetDistortion(), nullptr) << scale;
+        EXPECT_EQ(image.GetPhysicalLeft(), 0) << scale;
+        EXPECT_EQ(image.GetPhysicalRight(), 640) << scale;
+    }
 
     image.m_Info.m_NoDistortion = 1;
     EXPECT_EQ(image.UpdateDistortion(), 1);
