@@ -3,10 +3,12 @@
 #include "images/image_loader.h"
 #include "platform/number_text.h"
 #include "platform/text_encoding.h"
+#include "platform/worker_pool.h"
 
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace quenmark {
 
@@ -23,20 +25,27 @@ enum Fault
 
 Fault FaultOf(const std::filesystem::path& path, const orbisk::CImageLoader& loader)
 {
+    // One look at the file, then its header: a test has thousands of images,
+    // and almost all of them are sound. Only a file whose header cannot be
+    // read is looked at further, to tell why.
     std::error_code error;
-    if (!std::filesystem::exists(path, error))
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status))
         return Missing;
-    if (!std::filesystem::is_regular_file(path, error) || !std::ifstream(path, std::ios::binary).is_open())
+    // Not opened: a pipe or a device would wait for a writer.
+    if (!std::filesystem::is_regular_file(status))
         return Unreadable;
-    if (std::filesystem::file_size(path, error) == 0 && !error)
-        return Empty;
     uint32_t width = 0;
     uint32_t height = 0;
     int32_t pixelType = -1;
-    if (loader.ReadImageInfo(path.string(), width, height, pixelType) != orbisk::CImageLoader::kOk ||
-        pixelType < 0)
-        return NoPicture;
-    return FaultCount;
+    if (loader.ReadImageInfo(path.string(), width, height, pixelType) == orbisk::CImageLoader::kOk &&
+        pixelType >= 0)
+        return FaultCount;
+    if (!std::ifstream(path, std::ios::binary).is_open())
+        return Unreadable;
+    if (std::filesystem::file_size(path, error) == 0 && !error)
+        return Empty;
+    return NoPicture;
 }
 
 } // namespace
@@ -50,12 +59,18 @@ std::vector<std::string> ImageFileFindings(const std::vector<review::ImageRecord
     };
     std::array<Found, FaultCount> found;
     const orbisk::CImageLoader loader;
-    for (const review::ImageRecord& image : images) {
-        const Fault fault = FaultOf(image.path, loader);
+    // Each file is read on its own: thousands of them are read side by side,
+    // then counted in their order.
+    std::vector<Fault> faults(images.size());
+    orbisk::WorkerPool::Shared().ParallelFor(images.size(),
+                                             static_cast<int>(std::thread::hardware_concurrency()),
+                                             [&](size_t i) { faults[i] = FaultOf(images[i].path, loader); });
+    for (size_t i = 0; i < images.size(); ++i) {
+        const Fault fault = faults[i];
         if (fault == FaultCount)
             continue;
         if (found[fault].count++ == 0)
-            found[fault].first = image.fileName;
+            found[fault].first = images[i].fileName;
     }
     static constexpr std::array<const char*, FaultCount> kOne{"image is missing", "image cannot be opened",
                                                               "image is empty", "file holds no image"};
