@@ -21,6 +21,7 @@
 #include "quenmark/data/test_data_graph.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QPixmap>
 
 #include <benchmark/benchmark.h>
@@ -55,11 +56,14 @@ public:
         WriteTestFile();
         WriteDataFile();
         WritePhaseTiming();
-        for (int i = 0; i < kImages; ++i) {
-            char name[64];
-            std::snprintf(name, sizeof name, "Run1.%07d.000.jpg", i * 1000);
-            std::ofstream(m_Folder / "Images" / name, std::ios::binary);
-        }
+        // Small real pictures: an open reads every image's header, and warns
+        // of files that hold none.
+        QImage picture(64, 48, QImage::Format_Grayscale8);
+        picture.fill(128);
+        const fs::path first = m_Folder / "Images" / ImageName(0);
+        picture.save(QString::fromStdString(first.string()), "JPG");
+        for (int i = 1; i < kImages; ++i)
+            fs::copy_file(first, m_Folder / "Images" / ImageName(i));
     }
     ~LongTest() { fs::remove_all(m_Folder.parent_path()); }
 
@@ -72,6 +76,12 @@ public:
     }
 
 private:
+    static std::string ImageName(int index)
+    {
+        char name[64];
+        std::snprintf(name, sizeof name, "Run1.%07d.000.jpg", index * 1000);
+        return name;
+    }
     void WriteTestFile() const
     {
         std::ofstream out(TestFile(), std::ios::binary);
@@ -150,7 +160,9 @@ struct OpenTest
 size_t OpenAndDraw(OpenTest& open)
 {
     quenmark::CQuenmarkDoc& document = open.document;
-    if (!document.OnOpenDocument(Test().TestFile(), open.ui, orbisk::ProgramFolder() / "Hardware.ini", {}))
+    // A test whose files are as written opens without findings.
+    if (!document.OnOpenDocument(Test().TestFile(), open.ui, orbisk::ProgramFolder() / "Hardware.ini", {}) ||
+        !document.Test().GetOpenFindings().empty())
         return 0;
     quenmark::ChartFilter all;
     all.visible = true;
