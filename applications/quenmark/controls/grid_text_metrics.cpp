@@ -1,9 +1,11 @@
 #include "quenmark/controls/grid_text_metrics.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QString>
 
 #include <algorithm>
+#include <cmath>
 
 namespace quenmark {
 
@@ -39,8 +41,11 @@ GridFont ToGridFont(const QFont& font)
 
 GridExtent GridScreenMetrics::LineExtent(std::string_view text, const GridFont& font) const
 {
-    const QFontMetrics metrics(ToQFont(font));
-    return {metrics.horizontalAdvance(ToQString(text)), metrics.height()};
+    const QFont qfont = ToQFont(font);
+    // The whole pixels the line covers: a width rounded down to them would
+    // have a cell that ends its text in dots cut the last letters.
+    const auto width = static_cast<int>(std::ceil(QFontMetricsF(qfont).horizontalAdvance(ToQString(text))));
+    return {width, QFontMetrics(qfont).height()};
 }
 
 GridExtent GridScreenMetrics::WrappedExtent(std::string_view text, const GridFont& font, int width) const

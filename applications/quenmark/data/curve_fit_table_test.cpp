@@ -78,6 +78,16 @@ TEST_F(CurveFitTableTest, ButtonColumnsHoldTheirButtonsTexts)
         }
 }
 
+// An R² value shows whole with the cell's margins: the column was as wide as
+// its heading only, which drew "0.9997…".
+TEST_F(CurveFitTableTest, TheRSquaredColumnHoldsItsValues)
+{
+    for (int row = 1; row < m_Grid.GetRowCount(); ++row)
+        EXPECT_LE(m_Grid.GetCellExtent(row, Rows::kRSquaredColumn).width,
+                  m_Grid.GetColumnWidth(Rows::kRSquaredColumn))
+            << m_Grid.GetItemText(row, Rows::kRSquaredColumn);
+}
+
 TEST_F(CurveFitTableTest, EachRowCarriesItsFitUntilTheRowGoes)
 {
     ASSERT_NE(Carrier(1), nullptr);

@@ -49,8 +49,22 @@ void CheckCell(const CGridCtrl& grid, const CGridCellBase& cell, int row, int co
         return;
     const uint32_t format = cell.GetFormat() == kFormatFromTemplate ? 0 : cell.GetFormat();
     const bool wraps = !(format & DT_SINGLELINE) && (format & DT_WORDBREAK);
+    const int needed = metrics.horizontalAdvance(text);
+    // A line that ends in dots where it does not fit is shortened by the rule
+    // the cell is drawn with: a fraction of a pixel too wide is enough.
+    const GridTextFormat layout = TranslateDrawTextFormat(format);
+    if (layout.endEllipsis && (layout.flags & Qt::TextSingleLine)) {
+        if (metrics.elidedText(text, Qt::ElideRight, room.width()) != text)
+            problems.push_back(QStringLiteral("%1 needs %2 px, has %3, drawn '%4'")
+                                   .arg(CellName(grid, row, col, text))
+                                   .arg(needed)
+                                   .arg(room.width())
+                                   .arg(metrics.elidedText(text, Qt::ElideRight, room.width())));
+        return;
+    }
     if (wraps) {
-        const int needed = metrics.boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, text).height();
+        const int needed =
+            metrics.boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, text).height();
         if (needed > room.height() + 1)
             problems.push_back(QStringLiteral("%1 needs %2 px height, has %3")
                                    .arg(CellName(grid, row, col, text))
@@ -58,10 +72,11 @@ void CheckCell(const CGridCtrl& grid, const CGridCellBase& cell, int row, int co
                                    .arg(room.height()));
         return;
     }
-    const int needed = metrics.horizontalAdvance(text);
     if (needed > room.width() + 1)
-        problems.push_back(
-            QStringLiteral("%1 needs %2 px, has %3").arg(CellName(grid, row, col, text)).arg(needed).arg(room.width()));
+        problems.push_back(QStringLiteral("%1 needs %2 px, has %3")
+                               .arg(CellName(grid, row, col, text))
+                               .arg(needed)
+                               .arg(room.width()));
 }
 
 } // namespace
