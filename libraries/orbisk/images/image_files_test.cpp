@@ -9,7 +9,10 @@
 #include <tiffio.h>
 
 #include "testing/test_paths.h"
+#include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 namespace orbisk {
 namespace {
@@ -201,6 +204,43 @@ TEST_F(JpegFile, RoundTripWithinTolerance)
             ASSERT_NEAR(pixels[x + 64 * y], grey->GetValue(x, y), 4) << x << "," << y;
     }
     EXPECT_FALSE(JpegReadPixels(Path("grey.jpg"), pixels.data(), pixels.size() - 1));
+}
+
+// A header behind long comments (as behind a large embedded thumbnail) is
+// found all the same, however far into the file it lies; a file cut before
+// the frame's size is none.
+TEST_F(JpegFile, AHeaderFarIntoTheFileIsRead)
+{
+    std::unique_ptr<Image> grey;
+    CImageLoader::CreateFilledImage(grey, IMAGE_MONO8, FILE_FORMAT_JPEG, 64, 48, 0);
+    std::string bytes;
+    ASSERT_TRUE(JpegEncode(*grey, 95, bytes));
+    for (const size_t commentBytes : {size_t{0}, size_t{60000}, size_t{120000}}) {
+        std::string file = bytes.substr(0, 2); // start of image
+        for (size_t left = commentBytes; left > 0;) {
+            const size_t length = std::min<size_t>(left, 60000);
+            file += "\xFF\xFE";
+            file += static_cast<char>((length + 2) >> 8);
+            file += static_cast<char>((length + 2) & 0xFF);
+            file += std::string(length, 'c');
+            left -= length;
+        }
+        file += bytes.substr(2);
+        std::ofstream(Path("far.jpg"), std::ios::binary | std::ios::trunc) << file;
+        uint32_t width = 0, height = 0;
+        int32_t pixelType = -9;
+        ASSERT_TRUE(JpegReadInfo(Path("far.jpg"), width, height, pixelType)) << commentBytes;
+        EXPECT_EQ(width, 64u) << commentBytes;
+        EXPECT_EQ(height, 48u) << commentBytes;
+        EXPECT_EQ(pixelType, IMAGE_MONO8) << commentBytes;
+    }
+    // Cut before its frame, a file holds tables but no picture.
+    const size_t frame = bytes.find("\xFF\xC0");
+    ASSERT_NE(frame, std::string::npos);
+    std::ofstream(Path("tables.jpg"), std::ios::binary | std::ios::trunc) << bytes.substr(0, frame);
+    uint32_t width = 0, height = 0;
+    int32_t pixelType = -9;
+    EXPECT_FALSE(JpegReadInfo(Path("tables.jpg"), width, height, pixelType));
 }
 
 TEST_F(JpegFile, ColourByteOrderIsHonoured)

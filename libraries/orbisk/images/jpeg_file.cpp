@@ -27,14 +27,22 @@ struct BufferFree
     void operator()(unsigned char* buffer) const { tjFree(buffer); }
 };
 
-std::optional<std::vector<unsigned char>> ReadFile(const std::filesystem::path& path)
+// The whole file, or its first `limit` bytes.
+std::optional<std::vector<unsigned char>> ReadFile(const std::filesystem::path& path,
+                                                   std::optional<size_t> limit = std::nullopt)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "can't open %s\n", path.c_str());
         return std::nullopt;
     }
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!limit)
+        return std::vector<unsigned char>(std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>());
+    std::vector<unsigned char> data(*limit);
+    in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    data.resize(static_cast<size_t>(in.gcount()));
+    return data;
 }
 
 struct Header
@@ -51,6 +59,10 @@ bool ReadHeader(void* handle, const std::vector<unsigned char>& data, Header& he
     if (data.empty() || tjDecompressHeader3(handle, data.data(), data.size(), &header.width, &header.height,
                                             &subsampling, &colourSpace) != 0)
         return false;
+    // Data that ends before a frame (tables only, or cut short) gives no size
+    // and yet no error.
+    if (header.width <= 0 || header.height <= 0)
+        return false;
     // The codec's default output: grey for one component, RGB for three.
     if (colourSpace == TJCS_GRAY)
         header.pixelType = 0;
@@ -65,13 +77,24 @@ bool ReadHeader(void* handle, const std::vector<unsigned char>& data, Header& he
 
 bool JpegReadInfo(const std::filesystem::path& path, uint32_t& width, uint32_t& height, int32_t& pixelType)
 {
-    const auto data = ReadFile(path);
+    // The header is at the start: its first bytes nearly always hold it, and
+    // a test opening reads thousands of headers. Only a header beyond them (a
+    // large embedded thumbnail or comment) costs reading the whole file.
+    constexpr size_t kHeaderBytes = 64 * 1024;
+    auto data = ReadFile(path, kHeaderBytes);
     if (!data)
         return false;
     Handle handle(tjInitDecompress());
-    Header header;
-    if (!handle || !ReadHeader(handle.get(), *data, header))
+    if (!handle)
         return false;
+    Header header;
+    if (!ReadHeader(handle.get(), *data, header)) {
+        if (data->size() < kHeaderBytes)
+            return false;
+        data = ReadFile(path);
+        if (!data || !ReadHeader(handle.get(), *data, header))
+            return false;
+    }
     width = static_cast<uint32_t>(header.width);
     height = static_cast<uint32_t>(header.height);
     pixelType = header.pixelType;
