@@ -132,6 +132,8 @@ public:
     // the document is destroyed on the GUI thread after.
     void OnDocumentViewsClosed(CBrascotDoc* document);
     std::vector<CBrascotDoc*> Documents() const;
+    // Closed tests not yet gone: they may still hold the controller's port.
+    bool DocumentsLeaving() const { return !m_LeavingDocuments.empty(); }
     // A new document with its blank view; null without windows.
     CBrascotDoc* NewDocument(const std::string& title);
     // A document that did not open goes with its views.

@@ -29,12 +29,12 @@ const char* const kNotDetected =
 void CollectNewFlow::Run(std::function<void(CBrascotDoc*)> done)
 {
     m_Done = std::move(done);
-    if (m_App.Documents().empty()) {
+    if (m_App.Documents().empty() && !m_App.DocumentsLeaving()) {
         Probe(false);
         return;
     }
-    // The closed tests let go of their threads and of the controller's port
-    // meanwhile; the event loop runs on.
+    // The closed tests, and those closed just before, let go of their threads
+    // and of the controller's port meanwhile; the event loop runs on.
     m_App.CloseAllDocuments(
         [this] { m_App.Timers().CallAfter(m_App.m_nCloseWaitMs, [this] { Probe(false); }); });
 }

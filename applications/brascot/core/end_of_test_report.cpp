@@ -51,10 +51,14 @@ orbisk::MessageBoxRequest EndOfTestReport(int32_t stopReason, bool unsavedChange
                                           const std::string& why,
                                           const std::vector<std::string>& accessoryFaults)
 {
-    // Past the table's reasons only the run can say what ended it.
-    const bool told = !why.empty() && stopReason > 8;
+    // Past the table's reasons only the run can say what ended it; a
+    // controller's error names the device and what failed, which the table's
+    // text does not.
+    const bool pastTable = stopReason > 8;
+    const bool controllerError = stopReason == 6 || stopReason == 7;
+    const bool told = !why.empty() && (pastTable || controllerError);
     const Ending ending =
-        told ? Ending{"Test has been Stopped.\n", orbisk::MB_ICONERROR} : EndingOf(stopReason);
+        told && pastTable ? Ending{"Test has been Stopped.\n", orbisk::MB_ICONERROR} : EndingOf(stopReason);
     orbisk::MessageBoxRequest request;
     request.text = ending.text;
     if (told)

@@ -77,6 +77,30 @@ TEST(EndOfTestReport, AnEndPastTheTableIsTheRunsOwnAccountAndNeverASuccess)
               "Test has been Successfully Stopped.\n" + written);
 }
 
+// A controller's error says which device failed and how: a link that failed
+// in the middle of a run is named, not only "Controller Error".
+TEST(EndOfTestReport, AControllerErrorNamesTheDeviceAndItsFault)
+{
+    const RunSummary run{"/data/T2", 80, 0};
+    const std::string written = "\nTest Folder:\n/data/T2\n80 Data Rows and 0 Images Written.\n";
+    const std::string why = "ERROR - Serial Communication: vtGen2 on /dev/ttyACM0: the link was lost";
+    const struct
+    {
+        int reason;
+        const char* ending;
+    } cases[] = {
+        {6, "Controller Error.\nTest has been Stopped.\n"},
+        {7, "Controller Communication Error.\nTest has been Stopped.\n"},
+    };
+    for (const auto& c : cases) {
+        const MessageBoxRequest report = EndOfTestReport(c.reason, false, run, why);
+        EXPECT_EQ(report.text, c.ending + why + "\n" + written) << c.reason;
+        EXPECT_EQ(report.flags & 0xF0u, orbisk::MB_ICONERROR) << c.reason;
+        // Without an account the table's text stands alone.
+        EXPECT_EQ(EndOfTestReport(c.reason, false, run).text, c.ending + written) << c.reason;
+    }
+}
+
 // An accessory that failed during the run is named in the report, which
 // then warns however the run ended.
 TEST(EndOfTestReport, EachAccessoryTheRunWentOnWithoutIsAWarning)

@@ -7,6 +7,8 @@
 #include "brascot/core/brascot_doc.h"
 #include "brascot/core/command_ids.h"
 #include "brascot/ui/child_frame.h"
+#include "brascot/ui/control_panel.h"
+#include "brascot/ui/gen2_program_fixture.h"
 #include "brascot/ui/main_frame.h"
 #include "brascot/ui/started_app_fixture.h"
 #include "collections/collection.h"
@@ -17,6 +19,7 @@
 #include "platform/ui_service.h"
 #include "testing/test_files.h"
 
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -74,6 +77,41 @@ void ExpectWholeRows(const fs::path& testFolder)
     }
 }
 
+// The one open test of `app` (its title begins with the file's name; a
+// connected machine follows it), once its machine is ready and Execute is
+// offered; null when that does not come.
+CBrascotDoc* ReadyTestOf(CBrascotApp& app, CMainFrame& frame, const std::string& title)
+{
+    const bool ready = QTest::qWaitFor(
+        [&] {
+            const std::vector<CBrascotDoc*> open = app.Documents();
+            return open.size() == 1 && open[0]->GetTitle().rfind(title, 0) == 0 &&
+                   open[0]->m_bCollectNewEnabled &&
+                   (frame.RefreshCommands(), frame.Action(ID_EXECUTE)->isEnabled());
+        },
+        kWaitMs);
+    return ready ? app.Documents()[0] : nullptr;
+}
+
+// The end-of-test reports shown so far.
+size_t EndOfTestReports(const orbisk::HeadlessUiService& ui)
+{
+    size_t reports = 0;
+    for (const orbisk::MessageBoxRequest& question : ui.Questions())
+        reports += question.caption == "End of Test" ? 1 : 0;
+    return reports;
+}
+
+// Closes every window of the test, as the user closes them one by one.
+void CloseTestWindows(CMainFrame& frame, const CBrascotDoc& document)
+{
+    for (QMdiSubWindow* window : frame.MdiArea()->subWindowList()) {
+        const auto* child = qobject_cast<CChildFrame*>(window);
+        if (child != nullptr && child->Document() == &document)
+            window->close();
+    }
+}
+
 class TestLifeCycleUiTest : public orbisk::ScratchFolder
 {
 protected:
@@ -99,17 +137,7 @@ protected:
 
     // The one open test, once its machine is ready and Execute is offered;
     // null when that does not come.
-    CBrascotDoc* ReadyTest(const std::string& title)
-    {
-        const bool ready = QTest::qWaitFor(
-            [&] {
-                const std::vector<CBrascotDoc*> open = App().Documents();
-                return open.size() == 1 && open[0]->GetTitle() == title && open[0]->m_bCollectNewEnabled &&
-                       (m_Frame->RefreshCommands(), m_Frame->Action(ID_EXECUTE)->isEnabled());
-            },
-            kWaitMs);
-        return ready ? App().Documents()[0] : nullptr;
-    }
+    CBrascotDoc* ReadyTest(const std::string& title) { return ReadyTestOf(App(), *m_Frame, title); }
 
     // The test's live video window: a window of this program, on screen.
     static bool ShowsLiveVideo(const CBrascotDoc& document)
@@ -129,23 +157,8 @@ protected:
         EXPECT_TRUE(ShowsLiveVideo(document));
     }
 
-    size_t Reports() const
-    {
-        size_t reports = 0;
-        for (const orbisk::MessageBoxRequest& question : m_Brascot.ui.Questions())
-            reports += question.caption == "End of Test" ? 1 : 0;
-        return reports;
-    }
-
-    // Closes every window of the test, as the user closes them one by one.
-    void CloseWindowsOf(const CBrascotDoc& document)
-    {
-        for (QMdiSubWindow* window : m_Frame->MdiArea()->subWindowList()) {
-            const auto* child = qobject_cast<CChildFrame*>(window);
-            if (child != nullptr && child->Document() == &document)
-                window->close();
-        }
-    }
+    size_t Reports() const { return EndOfTestReports(m_Brascot.ui); }
+    void CloseWindowsOf(const CBrascotDoc& document) { CloseTestWindows(*m_Frame, document); }
 
     // Exit from the menu: the event loop runs until the program ends; its code.
     int Exit()
@@ -256,6 +269,66 @@ TEST_F(TestLifeCycleUiTest, ASignalToEndClosesARunningTestAsExitDoes)
     EXPECT_TRUE(App().Documents().empty());
     ExpectWholeRows(Data() / "Signalled");
     EXPECT_EQ(Reports(), 0u);
+}
+
+// A test on the emulated second-generation controller whose link falls
+// silent in the middle of its run: the run ends and the report says which
+// device failed and how, the machine's fields show the lost link and take no
+// more values, and the test can be closed and a new one collected.
+TEST_F(Gen2ProgramUiTest, ALinkThatFailsMidRunEndsTheTestWithItsReasonAndANewTestFollows)
+{
+    ASSERT_TRUE(WriteOneSetTemplate(m_Folder, "Long", 60.0, 60.0));
+    m_Brascot.profile.SetString("Settings", "TemplateDir", (m_Folder / "Templates").string());
+    ASSERT_TRUE(Start());
+    const fs::path data = m_Folder / "Data";
+    NewTestAnswers answers({{QStringLiteral("Faulted"), QStringLiteral("Long")},
+                            {QStringLiteral("Next"), QStringLiteral("Long")}});
+    m_Frame->RunCommand(ID_COLLECT_NEW);
+    CBrascotDoc* faulted = ReadyTestOf(m_Brascot.app, *m_Frame, "Faulted.tst");
+    ASSERT_NE(faulted, nullptr);
+    auto* panel = m_Frame->findChild<CControlPanel*>();
+    ASSERT_NE(panel, nullptr);
+    QLineEdit* load = panel->ReadoutField(PanelField::Load1);
+    ASSERT_NE(load, nullptr);
+    m_Frame->RunCommand(ID_EXECUTE);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return faulted->m_bStopEnabled; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return DataRows(data / "Faulted").size() > 3; }, kWaitMs));
+
+    m_Emulator.InjectFault(emulators::EmulatorFault::Silence, -1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return EndOfTestReports(m_Brascot.ui) == 1; }, kWaitMs));
+    const std::string report = m_Brascot.ui.Questions().back().text;
+    EXPECT_EQ(
+        report.rfind("Controller Error.\nTest has been Stopped.\nERROR - Serial Communication: vtGen2 on " +
+                         m_Emulator.PortPath() + ": no answer (the link fell silent)\n",
+                     0),
+        0u)
+        << report;
+    ExpectWholeRows(data / "Faulted");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return load->text() == "No link"; }, kWaitMs));
+
+    // The controller answers again, but the failed test drives it no more and
+    // its fields keep showing the fault while events come and go.
+    m_Emulator.ClearFaults();
+    QTest::qWait(1000);
+    EXPECT_EQ(load->text(), "No link");
+    m_Frame->RefreshCommands();
+    EXPECT_FALSE(m_Frame->Action(ID_EXECUTE)->isEnabled());
+
+    CloseTestWindows(*m_Frame, *faulted);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_Brascot.app.Documents().empty(); }, kWaitMs));
+    // At once, while the closed test may still be letting go of the port.
+    m_Frame->RunCommand(ID_COLLECT_NEW);
+    CBrascotDoc* next = ReadyTestOf(m_Brascot.app, *m_Frame, "Next.tst");
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(answers.Answered(), 2u);
+    auto* nextPanel = m_Frame->findChild<CControlPanel*>();
+    ASSERT_NE(nextPanel, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QLineEdit* field = nextPanel->ReadoutField(PanelField::Load1);
+            return field != nullptr && !field->text().isEmpty() && field->text() != "No link";
+        },
+        kWaitMs));
 }
 
 // The control program itself, as a user starts it on a test file: offscreen,
