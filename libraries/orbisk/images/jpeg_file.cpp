@@ -5,6 +5,7 @@
 
 #include <turbojpeg.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -39,7 +40,13 @@ std::optional<std::vector<unsigned char>> ReadFile(const std::filesystem::path& 
     if (!limit)
         return std::vector<unsigned char>(std::istreambuf_iterator<char>(in),
                                           std::istreambuf_iterator<char>());
-    std::vector<unsigned char> data(*limit);
+    // Room for what there is: a small file's bytes, not the limit's, are
+    // made and cleared.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.clear();
+    in.seekg(0);
+    std::vector<unsigned char> data(size >= 0 ? std::min(*limit, static_cast<size_t>(size)) : *limit);
     in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()));
     data.resize(static_cast<size_t>(in.gcount()));
     return data;
