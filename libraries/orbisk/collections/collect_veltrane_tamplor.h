@@ -246,9 +246,9 @@ public:
     // The velocity the motor is given: 0 for a value that is no number, else
     // held to the controller's range.
     static double SafeVelocity(double umPerSecond);
-    // Moves to the next sample slot on the grid of the loop rate that is not
-    // more than 30 ms past, and (with `sleep`) sleeps until it; `counter`
-    // grows by the slots taken, skipped ones included.
+    // Moves to the next sample slot on the grid of the loop rate and sleeps
+    // until it; PaceStepSkipping also skips slots more than 30 ms past.
+    void PaceStep(int& counter);
     void PaceStepSkipping(bool sleep, int& counter);
 
     // Relative moves (the stage and piezo rigs): 1 done, -2 stopped;

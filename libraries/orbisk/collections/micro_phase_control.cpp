@@ -108,6 +108,17 @@ double CollectVeltraneTamplor::SafeVelocity(double umPerSecond)
     return std::clamp(umPerSecond, -CNubrenta::kMaxJogSpeed, CNubrenta::kMaxJogSpeed);
 }
 
+void CollectVeltraneTamplor::PaceStep(int& counter)
+{
+    ++m_SampleCount;
+    ++counter;
+    const double t = std::floor(m_SampleCount * 1000.0 / m_LoopRate + 0.5);
+    const int64_t wait = static_cast<int64_t>(t) + m_TestStartClock - m_Clock.NowMs();
+    if (wait > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+    m_SampleTimeMs = t;
+}
+
 void CollectVeltraneTamplor::PaceStepSkipping(bool sleep, int& counter)
 {
     double t = 0;

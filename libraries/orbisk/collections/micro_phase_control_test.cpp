@@ -16,13 +16,16 @@ TEST(MicroPhaseControl, SampleTimesStayOnTheGridOfTheLoopRateWhenStepsRunLate)
 {
     CollectVeltraneTamplor collection;
     collection.m_LoopRate = 15.0;
-    // The run started 100 s ago: the step takes the slot it is in, on the
-    // grid floor(n x 1000 / 15 + 0.5), counting the slots it skipped.
+    // The run started long ago: every slot is late, nothing sleeps.
     collection.m_TestStartClock = SteadyClock::Instance().NowMs() - 100000;
     int counter = 0;
-    collection.PaceStepSkipping(false, counter);
-    EXPECT_GE(counter, 1500);
-    EXPECT_EQ(collection.m_SampleTimeMs, std::floor(counter * 1000.0 / 15.0 + 0.5));
+    std::vector<double> times;
+    for (int i = 0; i < 4; ++i) {
+        collection.PaceStep(counter);
+        times.push_back(collection.m_SampleTimeMs);
+    }
+    EXPECT_EQ(times, (std::vector<double>{67, 133, 200, 267}));
+    EXPECT_EQ(counter, 4);
     // Skipping pacing jumps past every slot more than 30 ms old.
     collection.m_LoopRate = 5.0;
     collection.m_SampleCount = 0;

@@ -129,49 +129,25 @@ int32_t CollectVeltraneTamplor::RunPhase(const PhaseArguments& a)
     const int steps = StepCount(a.duration);
     const int64_t phaseStart = m_Clock.NowMs();
     const double dt = 1.0 / m_LoopRate;
-    // Each jog is meant to run one period, until the next step's command. A
-    // step that runs late stops it at 2 periods, so a late step moves the base
-    // about as far as an on-time one (and the next command starts from rest).
-    const double lateJogMs = 2000.0 * dt;
-    int64_t commandedAt = phaseStart;
-    double jogSeconds = dt;
-    bool jogRunning = false; // the previous phase stopped its jog
-    const auto stopLateJog = [&] {
-        const double runMs = static_cast<double>(m_Clock.NowMs() - commandedAt);
-        if (!jogRunning || runMs <= lateJogMs)
-            return;
-        CommandVelocity(a.axisCode, 0.0, true);
-        jogRunning = false;
-        jogSeconds = runMs / 1000.0;
-    };
     m_FeedbackIntegral = 0;
     StartGainEstimate();
     const bool holding = IsHolding(a.phase);
     double start = a.start, target = a.target;
     SampleSchedule rows, images;
-    int shift = 0;
+    int shift = 0, counter = 0;
     const auto stopped = [this] {
         JoinStepWorkers();
         return -2;
     };
-    // A late step skips the slots it missed (the set point follows the
-    // clock) instead of catching up with a burst of steps that each jog for
-    // a moment while the integral grows; every loop advances i.
-    for (int i = 0, loop = 0; i < steps; ++loop) {
+    for (int i = 0; i < steps; ++i) {
         if (m_AbortRequested)
             return stopped();
-        stopLateJog();
         if (m_Camera2 && !StartWorker(m_Capture2Worker, [this] { m_Camera2->Capture(*m_Image2); }))
             return stopped();
         m_Camera->Capture(*m_Image);
         if (m_VideoWindow)
             m_VideoWindow->ShowImage(*m_Image);
-        stopLateJog();
-        // The base moved for as long as the last jog ran (held to the bounds
-        // a jog can run: a period, and the late stop).
-        if (jogRunning)
-            jogSeconds = static_cast<double>(m_Clock.NowMs() - commandedAt) / 1000.0;
-        m_LastMove = m_VelocityCommand * std::clamp(jogSeconds, dt, lateJogMs / 1000.0);
+        m_LastMove = m_VelocityCommand / m_LoopRate;
         // With the sensor rig the tracking overlaps the sensor readings.
         if (controllerOptionCode.load() != 0) {
             if (!StartWorker(m_TrackWorker, [this, axis = a.axisCode, shift] {
@@ -184,7 +160,6 @@ int32_t CollectVeltraneTamplor::RunPhase(const PhaseArguments& a)
             TrackPoint(a.axisCode, m_StartPoint, shift, *m_ReferenceImage, *m_Image);
         }
         m_TrackWorker.Join();
-        stopLateJog();
         // A base that could not be read, or a motor that no longer hears, ends the run.
         if (CheckRigLinks())
             return stopped();
@@ -202,7 +177,7 @@ int32_t CollectVeltraneTamplor::RunPhase(const PhaseArguments& a)
             !StartWorker(m_RowWorker,
                          [this, a, t = m_SampleTimeMs] { WriteDataRow(a.set, a.repetition, a.phase, t); }))
             return stopped();
-        if (loop % 2 == 0 && !StartChartWorker())
+        if (i % 2 == 0 && !StartChartWorker())
             return stopped();
         if (images.Due(i, m_LoopRate, a.imageHz, a.previousImageHz)) {
             if (!SaveStepImages())
@@ -237,14 +212,9 @@ int32_t CollectVeltraneTamplor::RunPhase(const PhaseArguments& a)
             return stopped();
         }
         CommandVelocity(a.axisCode, u, false);
-        commandedAt = m_Clock.NowMs();
-        jogRunning = u != 0;
-        jogSeconds = dt;
         shift = ShiftOf(m_LastMove, m_PixelsPerMicron);
         JoinStepWorkers();
-        int slots = 0;
-        PaceStepSkipping(true, slots);
-        i += slots;
+        PaceStep(counter);
     }
     CommandVelocity(a.axisCode, 0.0, true);
     if (m_Clock.NowMs() - phaseStart > a.duration * 1000.0 + 500.0)
