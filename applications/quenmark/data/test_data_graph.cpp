@@ -23,6 +23,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 namespace quenmark {
 
@@ -297,8 +299,10 @@ void TestDataGraph::ShowPlot(GraphPlot plot, const std::string& xName, const std
         m_TimeMax = plot.timeMax;
     }
     if (scale) {
-        m_Scaling.autoXMin = plot.xMin;
-        m_Scaling.autoXMax = plot.xMax;
+        // The left axis fitted its range to the points; the bottom one is
+        // given the plotted rows' by the same rule.
+        std::tie(m_Scaling.autoXMin, m_Scaling.autoXMax) =
+            plot.hasXRange ? AutomaticRange(plot.xMin, plot.xMax) : std::pair{plot.xMin, plot.xMax};
         m_Scaling.autoYMin = left->GetMin();
         m_Scaling.autoYMax = left->GetMax();
         m_Scaling.ResetToAutomatic();

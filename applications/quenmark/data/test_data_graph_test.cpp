@@ -141,6 +141,36 @@ TEST_F(TestDataGraphTest, APlotReturnsToAutomaticScaling)
     EXPECT_GT(m_Graph.Scaling().autoXTick, 0);
 }
 
+// A channel that stayed at one value is plotted in the middle of a range
+// around it, with its whole line: against YDisplacement, which stays 0, the
+// X force rises from 0 to 20 mN in one vertical line.
+TEST_F(TestDataGraphTest, AChannelOfOneValueIsPlottedInTheMiddleOfARange)
+{
+    const struct
+    {
+        const char* x;
+        const char* y;
+        int position;
+        double value;
+    } cases[] = {{"Time", "YSize", kLeftAxis, 6000}, {"YDisplacement", "XForce", kBottomAxis, 0}};
+    for (const auto& c : cases) {
+        m_Graph.SelectXAxisName(c.x);
+        m_Graph.SelectYAxisName(c.y);
+        ASSERT_EQ(m_Graph.PlotSelectedAxes({AllRows()}, {}), 0);
+        const CChartAxisV2& axis = *m_Graph.Chart()->GetAxis(c.position);
+        EXPECT_LT(axis.GetMin(), c.value) << c.y;
+        EXPECT_DOUBLE_EQ((axis.GetMin() + axis.GetMax()) / 2, c.value) << c.y;
+    }
+    const CChartAxisV2& force = *m_Graph.Chart()->GetLeftAxis();
+    std::vector<int> heights;
+    for (const CChartLineSerieV2* series : m_Graph.Series())
+        for (const ChartPoint& point : series->GetPolyline())
+            heights.push_back(point.y);
+    ASSERT_FALSE(heights.empty());
+    EXPECT_EQ(*std::min_element(heights.begin(), heights.end()), force.ValueToScreen(20));
+    EXPECT_EQ(*std::max_element(heights.begin(), heights.end()), force.ValueToScreen(0));
+}
+
 // A plot is drawn once, after its axes took their steps for its ranges: the
 // steps are those the axes choose when drawn with these ranges, and what the
 // chart shows is what drawing it again shows.

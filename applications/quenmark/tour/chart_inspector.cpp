@@ -41,11 +41,20 @@ void CheckAxes(const CChartCtrlV2& chart, std::vector<QString>& problems)
     const size_t points = VisiblePoints(chart);
     if (points == 0 || !bottom || !left)
         return;
-    if (bottom->GetMin() == bottom->GetMax() && left->GetMin() == left->GetMax())
+    if (bottom->GetMin() == bottom->GetMax() && left->GetMin() == left->GetMax()) {
         problems.push_back(QStringLiteral("shows none of its %1 points: both axes span nothing (%2 / %3)")
                                .arg(points)
                                .arg(bottom->GetMin())
                                .arg(left->GetMin()));
+        return;
+    }
+    // One value over all points: the axis draws a single tick and no scale.
+    for (const CChartAxisV2* axis : {bottom, left})
+        if (axis->GetMin() == axis->GetMax())
+            problems.push_back(QStringLiteral("axis '%1' spans nothing (%2 to %2) over %3 points: no scale to read by")
+                                   .arg(QString::fromStdString(axis->GetLabel().text))
+                                   .arg(axis->GetMin())
+                                   .arg(points));
 }
 
 void CheckPlot(const CChartCtrlV2& chart, std::vector<QString>& problems)

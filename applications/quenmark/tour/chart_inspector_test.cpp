@@ -69,6 +69,24 @@ TEST_F(InspectedChart, PointsOverAxesOfNoSpanAreAnEmptyGraph)
     EXPECT_TRUE(Mentions(Problems(), "shows none of its 10 points")) << Problems().size();
 }
 
+// Points that all hold one value along an axis (a channel that stayed 0)
+// leave that axis one tick and no scale.
+TEST_F(InspectedChart, AnAxisOfNoSpanOverPointsHasNoScale)
+{
+    Show(500, 350);
+    for (const auto& [position, label] : {std::pair{kBottomAxis, "'Time (S)' spans nothing (20 to 20)"},
+                                          std::pair{kLeftAxis, "'Force (mN)' spans nothing (20 to 20)"}}) {
+        CChartAxisV2* axis = m_Chart.GetAxis(position);
+        axis->SetAutomaticMode(0);
+        axis->SetMinMax(20, 20);
+        m_Chart.RefreshCtrl();
+        EXPECT_TRUE(Mentions(Problems(), label)) << label;
+        axis->SetAutomaticMode(1);
+        m_Chart.RefreshCtrl();
+    }
+    EXPECT_EQ(Problems(), std::vector<QString>{});
+}
+
 TEST_F(InspectedChart, ASmallPlotCannotBeRead)
 {
     Show(200, 90);

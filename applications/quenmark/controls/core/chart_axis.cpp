@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <tuple>
 
 namespace quenmark {
 
@@ -34,6 +35,21 @@ bool Between(int value, int a, int b)
 }
 
 } // namespace
+
+std::pair<double, double> AutomaticRange(double minimum, double maximum)
+{
+    if (minimum != maximum || !std::isfinite(minimum))
+        return {minimum, maximum};
+    // A tenth of a value too small to tell apart from it falls back to one; a
+    // value near the largest number keeps its range of none.
+    for (const double half : {std::abs(minimum) / 10, 1.0}) {
+        const double low = minimum - half;
+        const double high = minimum + half;
+        if (low < high && std::isfinite(low) && std::isfinite(high))
+            return {low, high};
+    }
+    return {minimum, maximum};
+}
 
 CChartAxisV2::CChartAxisV2() = default;
 
@@ -279,17 +295,17 @@ bool CChartAxisV2::WidenOverSeries(bool visibleOnly, double& minimum, double& ma
             return m_Horizontal ? series->GetVisibleXMinMax(low, high) : series->GetVisibleYMinMax(low, high);
         return m_Horizontal ? series->GetSerieXMinMax(low, high) : series->GetSerieYMinMax(low, high);
     };
-    report(m_Series.front(), minimum, maximum);
+    bool reported = report(m_Series.front(), minimum, maximum);
     // One pair for all series, not reset between them: a series that reports
     // nothing repeats the previous report.
     double low = 0;
     double high = 0;
     for (const CChartSerieV2* series : m_Series) {
-        report(series, low, high);
+        reported = report(series, low, high) || reported;
         minimum = std::min(minimum, low);
         maximum = std::max(maximum, high);
     }
-    return true;
+    return reported;
 }
 
 bool CChartAxisV2::GetSeriesMinMax(double& minimum, double& maximum) const
@@ -303,7 +319,8 @@ void CChartAxisV2::RefreshAutoAxis()
         return;
     double minimum = 0;
     double maximum = 0;
-    WidenOverSeries(m_AutoMode == 2, minimum, maximum);
+    if (WidenOverSeries(m_AutoMode == 2, minimum, maximum))
+        std::tie(minimum, maximum) = AutomaticRange(minimum, maximum);
     if (maximum == m_Max && minimum == m_Min)
         return;
     m_Max = m_UnzoomMax = maximum;

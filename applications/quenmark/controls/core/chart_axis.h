@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quenmark {
@@ -61,6 +62,12 @@ struct AxisDrawing
     std::string labelText;
     bool labelVertical = false;
 };
+
+// The range an automatic axis shows over the extremes of its points: the
+// extremes themselves, except that points which all hold one value would leave
+// an axis of no span, one tick and no scale to read by: that value gets a tenth
+// of itself on either side (one either side of zero) and stays in the middle.
+std::pair<double, double> AutomaticRange(double minimum, double maximum);
 
 // A numeric axis along one edge of the plotting rectangle: its range (fixed, or
 // fitted to the points of its series), the mapping between values and pixels,
@@ -144,6 +151,7 @@ public:
     // ---- series --------------------------------------------------------------
     void AddSeries(CChartSerieV2* series);
     void RemoveSeries(CChartSerieV2* series);
+    // False when no series reported a range (0 to 0 then).
     bool GetSeriesMinMax(double& minimum, double& maximum) const;
     void RefreshAutoAxis();
 
@@ -178,7 +186,8 @@ public:
 
 protected:
     void Refresh() const;
-    // The range over the series' points (all, or those visible along the other axis).
+    // The range over the series' points (all, or those visible along the other
+    // axis); false when no series reported one.
     bool WidenOverSeries(bool visibleOnly, double& minimum, double& maximum) const;
 
     ChartModelV2* m_Parent = nullptr;

@@ -199,6 +199,42 @@ TEST(ChartAxisTest, ReservedRoomAndDrawingPlan)
     EXPECT_EQ(plan.gridPositions.size(), plan.ticks.size());
 }
 
+// Points that all hold one value (a channel that stayed at 0) give an
+// automatic axis a span around it, the value in the middle and ticks on both
+// sides; a value too large for a tenth more keeps its range of none.
+TEST(ChartAxisTest, AnAutomaticAxisOverOneValueSpansAroundIt)
+{
+    const struct
+    {
+        double value;
+        double low;
+        double high;
+    } cases[] = {
+        {0, -1, 1},
+        {505, 454.5, 555.5},
+        {-0.002, -0.0022, -0.0018},
+        {std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+         std::numeric_limits<double>::max()},
+    };
+    for (const auto& c : cases) {
+        ChartModelV2 chart;
+        CChartStandardAxisV2* axis = MakeAxis(chart, kLeftAxis, 400, 0, 0);
+        chart.CreateStandardAxis(kBottomAxis);
+        chart.CreateLineSerie()->SetPoints({1, 2, 3}, {c.value, c.value, c.value});
+        axis->SetAutomaticMode(1);
+        EXPECT_DOUBLE_EQ(axis->GetMin(), c.low) << c.value;
+        EXPECT_DOUBLE_EQ(axis->GetMax(), c.high) << c.value;
+        if (c.low == c.high)
+            continue;
+        axis->RefreshTickIncrement();
+        axis->RefreshFirstTick();
+        const std::vector<double> ticks = axis->TickValues();
+        EXPECT_GE(ticks.size(), 3u) << c.value;
+        EXPECT_LT(ticks.front(), c.value) << c.value;
+        EXPECT_GT(ticks.back(), c.value) << c.value;
+    }
+}
+
 TEST(ChartAxisTest, AutomaticModeWithoutSeriesStaysEmpty)
 {
     test::CountingChart chart;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <ranges>
 
 namespace quenmark {
 
@@ -251,9 +252,20 @@ bool CChartXYSerieV2::GetVisiblePoints(size_t& first, size_t& last) const
         return false;
     if (!axis)
         return false;
-    first = BinarySearch(axis->GetMin(), 0, count - 1);
+    first = FirstVisible(axis->GetMin());
     last = BinarySearch(axis->GetMax(), first, count - 1);
     return true;
+}
+
+size_t CChartXYSerieV2::FirstVisible(double minimum) const
+{
+    const size_t found = BinarySearch(minimum, 0, m_Points.size() - 1);
+    // The search may land past a run of points on the minimum (a line rising
+    // at the start of the axis, or every point of an axis of no span), and a
+    // drawing steps back one point only: start no later than the run's second.
+    const auto indexes = std::views::iota(size_t{0}, m_Points.size());
+    const auto run = std::ranges::partition_point(indexes, [&](size_t i) { return Key(i) < minimum; });
+    return run == indexes.end() ? found : std::min(found, *run + 1);
 }
 
 bool CChartXYSerieV2::GetVisibleXMinMax(double& minimum, double& maximum) const

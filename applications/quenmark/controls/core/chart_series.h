@@ -140,6 +140,8 @@ protected:
 
 private:
     double Key(size_t index) const;
+    // Where the visible points start along the ordered coordinate.
+    size_t FirstVisible(double minimum) const;
     void Sort();
 
     std::vector<SChartXYPointV2> m_Points;

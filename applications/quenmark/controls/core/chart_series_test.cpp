@@ -71,6 +71,33 @@ TEST_F(SeriesTest, DrawingCoversTheVisiblePointsAndOneMoreEachSide)
     EXPECT_TRUE(series->GetPolyline().empty());
 }
 
+// Points on the axis's minimum (a line rising at the start of the axis, or
+// every point of an axis that spans one value) are drawn from the first of
+// them, not from the last: the two used to draw a single short mark.
+TEST_F(SeriesTest, PointsOnTheAxisMinimumAreDrawnFromTheFirst)
+{
+    const struct
+    {
+        std::vector<double> x;
+        double from;
+        double to;
+        size_t first;
+    } cases[] = {
+        {{0, 0, 0, 5, 10}, 0, 10, 0},
+        {{-5, 0, 0, 0, 5}, 0, 10, 1},
+        {{2, 2, 2, 2, 2}, 2, 2, 0},
+    };
+    for (const auto& c : cases) {
+        series->SetPoints(c.x, {0, 1, 2, 3, 4});
+        SetAxes(c.from, c.to, 0, 4);
+        size_t first = 0;
+        size_t last = 0;
+        ASSERT_TRUE(series->GetDrawnPoints(first, last));
+        EXPECT_EQ(first, c.first) << c.x[0] << " " << c.from;
+        EXPECT_EQ(last, 4u) << c.x[0] << " " << c.from;
+    }
+}
+
 TEST_F(SeriesTest, PolylineDropsPointsOnTheSamePixel)
 {
     SetAxes(0, 10, 0, 10);
