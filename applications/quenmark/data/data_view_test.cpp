@@ -334,10 +334,11 @@ protected:
         m_View->SetCurveFitDialog(&m_Dialog);
     }
 
-    // A click on graph `graph` at the pixel of (x, 10).
+    // A click on graph `graph` at x, halfway up its plot.
     void ClickAt(int graph, double x)
     {
-        const ChartPoint pixel = m_View->Graph(graph)->ValueToScreen(x, 10);
+        const CChartAxisV2& left = *m_View->Graph(graph)->Chart()->GetLeftAxis();
+        const ChartPoint pixel = m_View->Graph(graph)->ValueToScreen(x, (left.GetMin() + left.GetMax()) / 2);
         QTest::mouseClick(m_View->Graph(graph)->Chart(), Qt::LeftButton, {}, QPoint(pixel.x, pixel.y));
     }
     std::string LastMessage() const
