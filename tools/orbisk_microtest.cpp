@@ -26,6 +26,7 @@
 #include "platform/headless_ui_service.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
+#include "run_outcome.h"
 #include "signal_stopper.h"
 
 #include <chrono>
@@ -45,10 +46,6 @@ using emulators::MicroRigKind;
 
 namespace {
 
-constexpr int kExitEndedEarly = 1;
-constexpr int kExitFolder = 3;
-constexpr int kExitLoad = 4;
-constexpr int kExitUsage = 64;
 // After a signal the run has this long to stop the rig and end; then the
 // program ends regardless (see orbisk-runtest).
 constexpr auto kStopGrace = std::chrono::seconds(5);
@@ -282,17 +279,12 @@ int main(int argc, char** argv)
                       : started                       ? std::string("The test ended early (see the log).")
                                                       : std::string("The test did not start (see the log)."))
                   << "\n";
-    for (const std::string& accessory : micro->GetAccessoryFaults())
-        std::cout << "Warning: the test went on without " << accessory << "\n";
     const bool writeErrors = micro->HadWriteErrors();
-    if (writeErrors)
-        std::cout << "Warning: some test data could not be written.\n";
+    PrintRunWarnings(micro->GetAccessoryFaults(), writeErrors);
     collection.reset();
     if (!started)
         abandon(0);
     else
         MessageLog::Destroy();
-    if (signal != 0)
-        return 128 + signal;
-    return started && endCode == 0 && !writeErrors ? 0 : kExitEndedEarly;
+    return RunExitCode(signal, started, endCode, writeErrors);
 }

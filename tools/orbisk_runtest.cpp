@@ -25,6 +25,7 @@
 #include "platform/message_log.h"
 #include "platform/number_text.h"
 #include "platform/program_folder.h"
+#include "run_outcome.h"
 #include "signal_stopper.h"
 
 #include <array>
@@ -43,11 +44,7 @@ using namespace orbisk;
 
 namespace {
 
-constexpr int kExitEndedEarly = 1;
-constexpr int kExitFolder = 3;
-constexpr int kExitLoad = 4;
 constexpr int kExitRefused = 5;
-constexpr int kExitUsage = 64;
 // After a signal the run has this long to stop the machine and end; then the
 // program ends regardless. The stop itself ends it within a second or so: the
 // bound only ends a stop that hangs, and leaves a busy computer's orderly end
@@ -283,11 +280,8 @@ int main(int argc, char** argv)
                                                                  : "The test did not start (see the log).";
     std::cout << "End code: " << endCode << "\n";
     std::cout << "Stop reason: " << reason << "\n";
-    for (const std::string& fault : biaxial->GetAccessoryFaults())
-        std::cout << "Warning: the test went on without " << fault << "\n";
     const bool writeErrors = biaxial->HadWriteErrors();
-    if (writeErrors)
-        std::cout << "Warning: some test data could not be written.\n";
+    PrintRunWarnings(biaxial->GetAccessoryFaults(), writeErrors);
 
     stopper.SetStop({});
     collection.reset();
@@ -296,7 +290,5 @@ int main(int argc, char** argv)
         abandon(0);
     else
         MessageLog::Destroy();
-    if (signal != 0)
-        return 128 + signal;
-    return started && endCode == 0 && !writeErrors ? 0 : kExitEndedEarly;
+    return RunExitCode(signal, started, endCode, writeErrors);
 }

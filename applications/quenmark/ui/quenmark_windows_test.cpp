@@ -141,6 +141,17 @@ protected:
         return frame.Children().size() > before ? frame.Children().back() : nullptr;
     }
 
+    // Gives `table` the focus, which makes it the table printed, and prints
+    // it through File > Print to PDF to `pdf`.
+    void PrintTableToPdf(CGridCtrl& table, test::ScriptedSavePathChooser& chooser, const fs::path& pdf)
+    {
+        table.View()->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(frame.PrintedTable(), &table);
+        chooser.answers.push_back(pdf);
+        frame.Action(ID_FILE_PRINT_PDF)->trigger();
+    }
+
     fs::path previousFolder;
     fs::path root;
     orbisk::InMemorySettingsStore profile;
@@ -1281,14 +1292,10 @@ TEST_F(QuenmarkWindowsTest, APrintFromTheDataTabEndsWithItsGraphs)
     ASSERT_TRUE(data.Graph(1)->isVisible());
     ASSERT_FALSE(data.Graph(2)->isVisible());
     CGridCtrl& grid = *data.CurrentPointGrid();
-    grid.View()->setFocus();
-    QApplication::processEvents();
-    ASSERT_EQ(frame.PrintedTable(), &grid);
     const ChartRect before = data.Graph(0)->Chart()->GetPlottingRect();
 
     const fs::path pdf = root / "data.pdf";
-    chooser.answers.push_back(pdf);
-    frame.Action(ID_FILE_PRINT_PDF)->trigger();
+    ASSERT_NO_FATAL_FAILURE(PrintTableToPdf(grid, chooser, pdf));
     const orbisk::test::PdfPages pages(QString::fromStdString(pdf.string()));
     const int tablePages = LaidOutPages(grid, root / "scratch.pdf");
     ASSERT_EQ(pages.Count(), tablePages + 2);
@@ -1349,13 +1356,9 @@ TEST_F(QuenmarkWindowsTest, RecordedDataTabPrintsEachGraphOnAPageOfItsOwn)
     QApplication::processEvents();
     data.SetCurrentTime(5.0);
     CGridCtrl& grid = *data.CurrentPointGrid();
-    grid.View()->setFocus();
-    QApplication::processEvents();
-    ASSERT_EQ(frame.PrintedTable(), &grid);
 
     const fs::path pdf = root / "data.pdf";
-    chooser.answers.push_back(pdf);
-    frame.Action(ID_FILE_PRINT_PDF)->trigger();
+    ASSERT_NO_FATAL_FAILURE(PrintTableToPdf(grid, chooser, pdf));
     const orbisk::test::PdfPages pages(QString::fromStdString(pdf.string()));
     const int tablePages = LaidOutPages(grid, root / "scratch.pdf");
     ASSERT_EQ(pages.Count(), tablePages + 2);
@@ -1417,13 +1420,9 @@ TEST_F(QuenmarkWindowsTest, APrintedCurrentPointShowsEveryNameAndValue)
     CDataView& data = *child->View()->Data();
     CGridCtrl& grid = *data.CurrentPointGrid();
     data.SetCurrentTime(1.0);
-    grid.View()->setFocus();
-    QApplication::processEvents();
-    ASSERT_EQ(frame.PrintedTable(), &grid);
 
     const fs::path pdf = root / "point.pdf";
-    chooser.answers.push_back(pdf);
-    frame.Action(ID_FILE_PRINT_PDF)->trigger();
+    ASSERT_NO_FATAL_FAILURE(PrintTableToPdf(grid, chooser, pdf));
     const orbisk::test::PdfPages pages(QString::fromStdString(pdf.string()));
     ASSERT_GE(pages.Count(), 1);
     const std::vector<orbisk::test::PdfWord> words = pages.AllWords();
