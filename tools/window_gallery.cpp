@@ -8,6 +8,7 @@
 // under its pictures.
 #include "brascot/tour/brascot_session.h"
 #include "brascot/tour/brascot_tour.h"
+#include "quenmark/tour/prepared_test.h"
 #include "quenmark/tour/quenmark_session.h"
 #include "quenmark/tour/quenmark_tour.h"
 #include "quenmark/ui/child_frame.h"
@@ -121,6 +122,8 @@ private:
 
 int ShootQuenmark(const fs::path& test, Shots& shots)
 {
+    if (!quenmark::PrepareTestForTour(test))
+        std::fprintf(stderr, "The test %s got no second camera's images or no tracking set.\n", test.c_str());
     quenmark::QuenmarkSession session;
     if (!session.Open(test)) {
         std::fprintf(stderr, "The test %s did not open.\n", test.c_str());

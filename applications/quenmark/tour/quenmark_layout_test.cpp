@@ -1,3 +1,4 @@
+#include "quenmark/tour/prepared_test.h"
 #include "quenmark/tour/quenmark_session.h"
 #include "quenmark/tour/quenmark_tour.h"
 #include "window_checks/layout_audit.h"
@@ -27,6 +28,7 @@ TEST(QuenmarkLayout, RecordedTestWindowsShowWhole)
     ASSERT_TRUE(folder.isValid());
     const fs::path test = fs::path(folder.path().toStdString()) / "Run1";
     fs::copy(orbisk::test::RecordingsDir() / "csv" / "Run1", test, fs::copy_options::recursive);
+    ASSERT_TRUE(PrepareTestForTour(test));
 
     QuenmarkSession session;
     ASSERT_NE(session.Open(test), nullptr);
@@ -38,10 +40,12 @@ TEST(QuenmarkLayout, RecordedTestWindowsShowWhole)
             ADD_FAILURE() << name.toStdString() << ": " << finding.widget.toStdString() << ": "
                           << finding.problem.toStdString();
     });
-    // The test's own tabs, the results, the edge tracking's export and the test
-    // opened again were reached.
+    // The test's own tabs, the results, the edge tracking's export, the
+    // windows of a second camera and of tracked points, and the test opened
+    // again were reached.
     for (const char* name : {"data", "data-four-graphs", "results", "image", "image-edge-tracking",
-                             "edge-tracking-export", "data-reopened"})
+                             "edge-tracking-export", "image-arrangement", "export-points", "strain-settings",
+                             "data-reopened"})
         EXPECT_NE(std::find(visited.begin(), visited.end(), QString::fromLatin1(name)), visited.end())
             << name;
 }

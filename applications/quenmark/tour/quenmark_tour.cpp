@@ -212,6 +212,17 @@ void AddDataStops(CMainFrame& frame, std::vector<TourStop>& stops)
     stops.push_back(ModalStop(QStringLiteral("compare-tests"), dataButton("Compare \nTests")));
 }
 
+// The last tracking set of the test chosen on the Feature Tracking page: its
+// points on the image shown are what the point export and strains work on.
+void SelectLastTrackingSet(CMainFrame& frame)
+{
+    if (CImageView* image = ImageOf(frame)) {
+        QListWidget* sets = image->FeaturePage().TrackingSets();
+        if (sets->count() > 1)
+            sets->setCurrentRow(sets->count() - 1);
+    }
+}
+
 void AddImageStops(CMainFrame& frame, std::vector<TourStop>& stops)
 {
     const auto imageButton = [&frame](const char* name) {
@@ -222,6 +233,7 @@ void AddImageStops(CMainFrame& frame, std::vector<TourStop>& stops)
     };
     const auto featureButton = [&frame](const char* name) {
         return [&frame, name] {
+            SelectLastTrackingSet(frame);
             if (CImageView* image = ImageOf(frame))
                 Click(image->FeaturePage().Button(QString::fromUtf8(name)));
         };
