@@ -2,6 +2,7 @@
 
 #include "controls/color_button.h"
 #include "controls/range_slider.h"
+#include "controls/scrolled_page.h"
 #include "display/image_view_settings.h"
 #include "orbisk-qt/image_painter.h"
 #include "platform/ui_service.h"
@@ -92,13 +93,16 @@ CStrainSettingsDlg::CStrainSettingsDlg(ReviewDocument& document, orbisk::UiServi
     connect(buttons, &QDialogButtonBox::rejected, this, &CStrainSettingsDlg::reject);
     connect(apply, &QPushButton::clicked, this, &CStrainSettingsDlg::Apply);
 
-    auto* layout = new QVBoxLayout(this);
+    // On a screen lower than the groups they scroll; the buttons stay in view below them.
+    auto* layout = new QVBoxLayout(controls::MakeScrolledPage(*this));
     layout->addWidget(m_ReferenceBox);
     layout->addWidget(BuildOptions());
     layout->addWidget(BuildContour());
     layout->addWidget(BuildEllipses());
     layout->addWidget(BuildText());
-    layout->addWidget(buttons);
+    const QMargins margins = layout->contentsMargins();
+    buttons->setContentsMargins(margins.left(), 0, margins.right(), margins.bottom());
+    this->layout()->addWidget(buttons);
 
     EnableRange();
 }

@@ -8,8 +8,12 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +88,28 @@ TEST_F(StrainSettingsDlgTest, ApplyStoresEverythingAlsoWithoutAReference)
     dialog.ReferenceBox()->OnSet();
     dialog.accept();
     EXPECT_EQ(m_Document.m_Reference, 4);
+}
+
+// Letters twice as large, as at 150 % on a small screen, make the groups
+// higher than the screen: they scroll, and the window fits the screen with
+// its buttons in view (it used to run off the bottom of the screen).
+TEST_F(StrainSettingsDlgTest, OnALowScreenTheGroupsScrollAndTheButtonsStayInView)
+{
+    CStrainSettingsDlg dialog(m_Document, m_Ui);
+    QFont font = dialog.font();
+    font.setPointSizeF(font.pointSizeF() * 2);
+    dialog.setFont(font);
+    const QRect screen = dialog.screen()->availableGeometry();
+    ASSERT_GT(dialog.sizeHint().height(), screen.height());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_LE(dialog.frameGeometry().height(), screen.height());
+    const auto* box = dialog.findChild<QDialogButtonBox*>();
+    ASSERT_NE(box, nullptr);
+    for (const QAbstractButton* button : box->buttons()) {
+        const QRect shown(button->mapTo(&dialog, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(dialog.rect().contains(shown)) << button->text().toStdString();
+    }
 }
 
 } // namespace
