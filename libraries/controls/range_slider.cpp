@@ -29,6 +29,9 @@ void DrawArrow(QPainter& painter, int baseX, int tipX, int height)
 CRangeSlider::CRangeSlider(QWidget* parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
+    // As high as its thumbs in a window short of room, where a layout would
+    // otherwise squeeze it away first.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_Model.SetNotify([this](int part) { emit rangeChanged(part); });
 }
 

@@ -1,8 +1,10 @@
 #include "controls/range_slider.h"
 
 #include <QImage>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +64,22 @@ TEST_F(RangeSliderTest, ShiftArrowAtTheLastPixelStillNotifies)
 
     QTest::keyClick(&m_Slider, Qt::Key_Left, Qt::ControlModifier); // not the slider's key
     EXPECT_EQ(m_Spy.size(), 1);
+}
+
+// A window shorter than its content squeezes its other widgets, never the
+// slider (the strain settings lost theirs so on a small screen).
+TEST(RangeSliderLayoutTest, AShortWindowKeepsTheSliderItsHeight)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* slider = new CRangeSlider(&window);
+    layout->addWidget(new QLabel(QStringLiteral("Colour band"), &window));
+    layout->addWidget(slider);
+    layout->addWidget(new QLabel(QStringLiteral("Min"), &window));
+    window.resize(300, 30);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(slider->height(), slider->sizeHint().height());
 }
 
 } // namespace
