@@ -26,6 +26,7 @@ window_checks::LayoutAudit QuenmarkLayoutAudit()
 {
     window_checks::LayoutAudit audit;
     audit.AddContentClass("quenmark::CChartCtrlV2");
+    audit.AddContentClass("controls::CRangeSlider");
     audit.AddInspector(InspectChart);
     audit.AddInspector(InspectGrid);
     return audit;

@@ -33,7 +33,8 @@ private:
 };
 
 // The layout audit with the analysis program's own widgets looked at too: a
-// chart draws its axes over its data, with ticks a person can tell apart.
+// chart draws its axes over its data, with ticks a person can tell apart, and
+// a chart or a range slider is never squeezed to nothing.
 window_checks::LayoutAudit QuenmarkLayoutAudit();
 
 } // namespace quenmark
