@@ -180,15 +180,17 @@ protected:
 private:
     const orbisk::CImageViewSettings& ViewSettings() const;
     int EditMode() const;
-    // A view position in image pixels, and a point operation's position.
-    std::pair<int, int> ViewToImage(int x, int y) const;
-    std::pair<int, int> PointPosition(int x, int y) const;
+    // A view position in image pixels, and a point operation's position;
+    // none where no int holds the pixel.
+    std::optional<std::pair<int, int>> ViewToImage(int x, int y) const;
+    std::optional<std::pair<int, int>> PointPosition(int x, int y) const;
     // The nearest point within the vertex radius + 4.
     std::optional<uint32_t> PointWithinReach(int x, int y) const;
-    uint32_t NearestPointTo(std::pair<int, int> image, double& distance) const;
-    // The points whose truncated position lies inside the rectangle (image pixels).
-    std::vector<uint32_t> PointsInImageRect(std::pair<int, int> topLeft,
-                                            std::pair<int, int> bottomRight) const;
+    uint32_t NearestPointTo(std::optional<std::pair<int, int>> image, double& distance) const;
+    // The points whose truncated position lies inside the rectangle (image
+    // pixels); none without both corners.
+    std::vector<uint32_t> PointsInImageRect(std::optional<std::pair<int, int>> topLeft,
+                                            std::optional<std::pair<int, int>> bottomRight) const;
 
     PointPositions m_PointPositions = PointPositions::View;
 };

@@ -2,9 +2,11 @@
 #include "review/structure_geometry.h"
 
 #include "display/image_view_settings.h"
+#include "platform/checked_integer.h"
 #include "platform/number_text.h"
 
 #include <cmath>
+#include <optional>
 
 namespace review {
 
@@ -23,10 +25,11 @@ double Unzoom(double view, double zoom)
     return zoom > 0 && std::isfinite(zoom) ? view / zoom : view;
 }
 
-// A view coordinate in whole image pixels.
-int ToImage(int view, double zoom)
+// A view coordinate in whole image pixels; none beyond an int (a typed zoom of
+// 1e-300 % puts every view pixel there).
+std::optional<int> ToImage(int view, double zoom)
 {
-    return static_cast<int>(Unzoom(view, zoom));
+    return orbisk::CheckedInteger<int>(Unzoom(view, zoom));
 }
 
 } // namespace
@@ -42,24 +45,30 @@ int objectdata::EditMode() const
     return ViewSettings().m_EditMode;
 }
 
-std::pair<int, int> objectdata::ViewToImage(int x, int y) const
+std::optional<std::pair<int, int>> objectdata::ViewToImage(int x, int y) const
 {
-    return {ToImage(x, ViewSettings().m_ZoomX), ToImage(y, ViewSettings().m_ZoomY)};
+    const std::optional<int> ix = ToImage(x, ViewSettings().m_ZoomX);
+    const std::optional<int> iy = ToImage(y, ViewSettings().m_ZoomY);
+    if (!ix || !iy)
+        return std::nullopt;
+    return std::pair{*ix, *iy};
 }
 
-std::pair<int, int> objectdata::PointPosition(int x, int y) const
+std::optional<std::pair<int, int>> objectdata::PointPosition(int x, int y) const
 {
     return m_PointPositions == PointPositions::ImagePixels ? std::pair{x, y} : ViewToImage(x, y);
 }
 
-uint32_t objectdata::NearestPointTo(std::pair<int, int> image, double& distance) const
+uint32_t objectdata::NearestPointTo(std::optional<std::pair<int, int>> image, double& distance) const
 {
     uint32_t nearest = 0;
     float best = static_cast<float>(kNothingNear);
     distance = kNothingNear;
+    if (!image)
+        return nearest;
     for (const auto& [id, p] : m_Points) {
         const float d =
-            ZPointDistanceTo(p, static_cast<float>(image.first), static_cast<float>(image.second));
+            ZPointDistanceTo(p, static_cast<float>(image->first), static_cast<float>(image->second));
         if (d < best) {
             best = d;
             nearest = id;
@@ -85,10 +94,13 @@ std::optional<uint32_t> objectdata::PointWithinReach(int x, int y) const
 
 uint32_t objectdata::FindNearestLine(int x, int y, double& distance) const
 {
-    const auto [ix, iy] = ViewToImage(x, y);
+    const auto image = ViewToImage(x, y);
     uint32_t nearest = 0;
     float best = static_cast<float>(kNothingNear);
     distance = kNothingNear;
+    if (!image)
+        return nearest;
+    const auto [ix, iy] = *image;
     for (const auto& [id, line] : m_Lines) {
         // Lines outlive deleted points; such a line cannot be picked.
         const ZPoint* a = FindPoint(line.m_First);
@@ -107,10 +119,13 @@ uint32_t objectdata::FindNearestLine(int x, int y, double& distance) const
 
 uint32_t objectdata::FindNearestPolygon(int x, int y, double& distance) const
 {
-    const auto [ix, iy] = ViewToImage(x, y);
+    const auto image = ViewToImage(x, y);
     uint32_t nearest = 0;
     float best = static_cast<float>(kNothingNear);
     distance = kNothingNear;
+    if (!image)
+        return nearest;
+    const auto [ix, iy] = *image;
     for (const auto& [id, poly] : m_Polygons) {
         const float d = static_cast<float>(PixelDistance(poly, ix, iy));
         if (d < best) {
@@ -131,14 +146,17 @@ std::vector<uint32_t> objectdata::PickPointAt(int x, int y) const
     return {};
 }
 
-std::vector<uint32_t> objectdata::PointsInImageRect(std::pair<int, int> topLeft,
-                                                    std::pair<int, int> bottomRight) const
+std::vector<uint32_t> objectdata::PointsInImageRect(std::optional<std::pair<int, int>> topLeft,
+                                                    std::optional<std::pair<int, int>> bottomRight) const
 {
     std::vector<uint32_t> ids;
+    if (!topLeft || !bottomRight)
+        return ids;
     for (const auto& [id, p] : m_Points) {
-        const int px = static_cast<int>(p.m_X), py = static_cast<int>(p.m_Y);
-        if (px >= topLeft.first && px <= bottomRight.first && py >= topLeft.second &&
-            py <= bottomRight.second)
+        const std::optional<int> px = orbisk::CheckedInteger<int>(p.m_X);
+        const std::optional<int> py = orbisk::CheckedInteger<int>(p.m_Y);
+        if (px && py && *px >= topLeft->first && *px <= bottomRight->first && *py >= topLeft->second &&
+            *py <= bottomRight->second)
             ids.push_back(id);
     }
     return ids;
@@ -221,6 +239,9 @@ void objectdata::MovePointAt(int x0, int y0, int x1, int y1)
         dy = Unzoom(dy, ViewSettings().m_ZoomY);
     }
     ZPoint& p = m_Points.at(*id);
+    // A move that would take the point's pixel beyond an int is refused.
+    if (!orbisk::CheckedInteger<int>(p.m_X + dx) || !orbisk::CheckedInteger<int>(p.m_Y + dy))
+        return;
     p.m_X = static_cast<float>(p.m_X + dx);
     p.m_Y = static_cast<float>(p.m_Y + dy);
 }
@@ -231,15 +252,17 @@ void objectdata::MoveSelectedPoints(int dx, int dy)
         return;
     // Above 100 % one view pixel is less than an image pixel; a key press
     // must still move the points.
-    const auto step = [](int view, double zoom) {
-        const int image = ToImage(view, zoom);
+    const auto step = [](int view, double zoom) -> std::optional<int> {
+        const std::optional<int> image = ToImage(view, zoom);
         return image == 0 && view != 0 ? (view > 0 ? 1 : -1) : image;
     };
-    const int sx = step(dx, ViewSettings().m_ZoomX), sy = step(dy, ViewSettings().m_ZoomY);
+    const std::optional<int> sx = step(dx, ViewSettings().m_ZoomX), sy = step(dy, ViewSettings().m_ZoomY);
+    if (!sx || !sy)
+        return;
     for (auto& [id, p] : m_Points) {
         if (p.m_Selected) {
-            p.m_X += static_cast<float>(sx);
-            p.m_Y += static_cast<float>(sy);
+            p.m_X += static_cast<float>(*sx);
+            p.m_Y += static_cast<float>(*sy);
         }
     }
     UpdateCentroids();
@@ -275,7 +298,10 @@ void objectdata::AddPointAt(int x, int y)
 {
     if (EditMode() != kEditPoints)
         return;
-    const auto [ix, iy] = PointPosition(x, y);
+    const auto image = PointPosition(x, y);
+    if (!image)
+        return;
+    const auto [ix, iy] = *image;
     ZPoint p;
     p.m_Id = NextPointId();
     p.m_X = static_cast<float>(ix);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace review {
 namespace {
 
@@ -167,6 +169,34 @@ TEST_F(ObjectDataEditingTest, SelectingMovingAndDeleting)
     m_Structure.DeletePointsInRect(2 * 90, 0, 2 * 140, 2 * 40);
     EXPECT_EQ(m_Structure.m_Points.size(), 3u);
     EXPECT_TRUE(m_Structure.m_Polygons.empty());
+}
+
+TEST_F(ObjectDataEditingTest, WhereNoIntHoldsTheImagePixelNothingIsAddedPickedOrMoved)
+{
+    AddCells();
+    m_Structure.ToggleInRect(0, 0, 2 * 20, 2 * 10);   // points 1 and 4
+    m_Settings.m_ZoomX = m_Settings.m_ZoomY = 1e-300; // a typed zoom of 1e-298 %
+    m_Structure.AddPointAt(100, 60);
+    EXPECT_EQ(m_Structure.m_Points.size(), 7u);
+    double distance = 0;
+    EXPECT_EQ(m_Structure.FindNearestLine(3, 3, distance), 0u);
+    EXPECT_EQ(m_Structure.FindNearestPolygon(3, 3, distance), 0u);
+    EXPECT_EQ(distance, 9999999999.0);
+    EXPECT_TRUE(m_Structure.PickPointsInRect(0, 0, 50, 50).empty());
+    m_Structure.MoveSelectedPoints(1, -1);
+    m_Structure.MovePointAt(0, 0, 5, 0); // point 1 lies under the view's origin
+    EXPECT_EQ(m_Structure.m_Points.at(1).m_X, 0);
+    EXPECT_EQ(m_Structure.m_Points.at(1).m_Y, 0);
+    EXPECT_EQ(m_Structure.m_Points.at(4).m_X, 20);
+
+    // A point moved out beyond an int lies in no rectangle.
+    TrackingData tracking;
+    tracking.m_Settings = &m_Settings;
+    tracking.m_Points[1] = Point(1, -3e9f, 5);
+    tracking.m_Points[2] = Point(2, 5, 5);
+    tracking.DeletePointsInRect(std::numeric_limits<int>::min(), 0, 10, 10);
+    EXPECT_EQ(tracking.m_Points.count(1), 1u);
+    EXPECT_EQ(tracking.m_Points.count(2), 0u);
 }
 
 } // namespace

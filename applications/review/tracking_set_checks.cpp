@@ -3,11 +3,13 @@
 #include "review/object_data.h"
 #include "review/tracking_runner.h"
 
+#include "images/image_loader.h"
 #include "platform/number_text.h"
 #include "platform/ui_service.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -60,6 +62,11 @@ int CheckTrackingSet(bool selectedOnly, TrackingSet& set, orbisk::UiService* ui,
                                     kMaxRotationTrialAngles);
         if (set.rigidGroupSize < 1)
             text += "Error:  Group Size must be at least 1 \n";
+        // A margin wider than any image that loads means nothing, and would put
+        // the group's outline beyond the pixels a template can cover.
+        if (std::abs(static_cast<int64_t>(set.expandPixels)) > orbisk::CImageLoader::kMaxSide)
+            text += orbisk::FormatC("Error:  Polygon Expand must lie within %u pixels \n",
+                                    orbisk::CImageLoader::kMaxSide);
     }
     // Even sizes are made odd below; a negative one is no size at all.
     const std::pair<int32_t, const char*> negatives[] = {

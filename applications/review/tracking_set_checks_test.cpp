@@ -45,6 +45,13 @@ TEST(CheckTrackingSet, AValidSetPassesSilently)
     EXPECT_EQ(set.name, "My  Set");
     EXPECT_TRUE(ui.Questions().empty());
     EXPECT_FALSE(set.hasError || set.hasWarning);
+
+    // Group outlines may grow or shrink by as much as an image is wide.
+    for (const int32_t expand : {32768, -32768}) {
+        set.includeRotation = true;
+        set.expandPixels = expand;
+        EXPECT_EQ(CheckTrackingSet(false, set, &ui, "Brascot"), 2) << expand;
+    }
 }
 
 TEST(CheckTrackingSet, AllErrorsInOneBoxAndNoSizeAdjusted)
@@ -141,6 +148,16 @@ TEST(CheckTrackingSet, SetsThatCannotBeTrackedSafelyAreRefused)
              s.rigidGroupSize = 0;
          },
          "Error:  Group Size must be at least 1 \n"},
+        {[](TrackingSet& s) {
+             s.includeRotation = true;
+             s.expandPixels = 32769;
+         },
+         "Error:  Polygon Expand must lie within 32768 pixels \n"},
+        {[](TrackingSet& s) {
+             s.includeRotation = true;
+             s.expandPixels = std::numeric_limits<int32_t>::min();
+         },
+         "Error:  Polygon Expand must lie within 32768 pixels \n"},
         {[](TrackingSet& s) { s.searchX = -2; }, "Error:  Search Region Size X must not be negative \n"},
         {[](TrackingSet& s) { s.searchY = -1; }, "Error:  Search Region Size Y must not be negative \n"},
         {[](TrackingSet& s) { s.templateX = std::numeric_limits<int32_t>::min(); },

@@ -34,7 +34,7 @@ void ImageWindow::Start()
         std::lock_guard lock(m_State->mutex);
         const double aspect = m_State->Aspect();
         if (m_Settings.fixedAspectRatio && aspect > 0)
-            p.width = FixedAspectImageWidth(p.height, aspect);
+            p.width = FixedAspectImageWidth(p.height, aspect).value_or(p.width);
     }
     CreateWidget(QRect(p.x, p.y, p.width, p.height), QString::fromStdString(p.name), nullptr);
 }

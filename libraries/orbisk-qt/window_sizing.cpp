@@ -1,6 +1,24 @@
 #include "orbisk-qt/window_sizing.h"
 
+#include "platform/checked_integer.h"
+
 namespace orbisk {
+
+namespace {
+
+// `edge` = `from` + `sign` × (the whole of `length` + `frame`), left as it is
+// where no int holds it.
+void MoveEdge(int& edge, int from, int sign, double length, int frame)
+{
+    const std::optional<int> whole = CheckedInteger<int>(length);
+    if (!whole)
+        return;
+    if (const std::optional<int> moved =
+            CheckedInteger<int>(from + sign * (static_cast<double>(*whole) + frame)))
+        edge = *moved;
+}
+
+} // namespace
 
 QSize FixedAspectVideoSize(QSize requested, double aspect, bool framed)
 {
@@ -8,15 +26,22 @@ QSize FixedAspectVideoSize(QSize requested, double aspect, bool framed)
         return requested;
     const int b = framed ? kFrameWidth : 0;
     const int c = framed ? kFrameHeight : 0;
-    const int widthForHeight = static_cast<int>((requested.height() - c) * aspect + b);
-    if (requested.width() < widthForHeight)
-        return {requested.width(), static_cast<int>((requested.width() - b) / aspect + c)};
-    return {widthForHeight, requested.height()};
+    // A stored placement whose corrected side no int holds keeps the size it asked for.
+    const std::optional<int> widthForHeight =
+        CheckedInteger<int>((static_cast<double>(requested.height()) - c) * aspect + b);
+    if (!widthForHeight)
+        return requested;
+    if (requested.width() < *widthForHeight) {
+        const std::optional<int> heightForWidth =
+            CheckedInteger<int>((static_cast<double>(requested.width()) - b) / aspect + c);
+        return heightForWidth ? QSize(requested.width(), *heightForWidth) : requested;
+    }
+    return {*widthForHeight, requested.height()};
 }
 
-int FixedAspectImageWidth(int height, double aspect)
+std::optional<int> FixedAspectImageWidth(int height, double aspect)
 {
-    return static_cast<int>(aspect * (height - kFrameHeight) + kFrameWidth);
+    return CheckedInteger<int>(aspect * (static_cast<double>(height) - kFrameHeight) + kFrameWidth);
 }
 
 WindowEdges KeepAspectWhileSizing(WindowEdges e, SizingEdge edge, double a)
@@ -26,40 +51,30 @@ WindowEdges KeepAspectWhileSizing(WindowEdges e, SizingEdge edge, double a)
     const double w = e.right - e.left - kFrameWidth;
     const double h = e.bottom - e.top - kFrameHeight;
     const bool wider = h > 0 && a < w / h;
-    auto heightFromWidth = [&] { return static_cast<int>(w / a); };
-    auto widthFromHeight = [&] { return static_cast<int>(h * a); };
+    const auto bottomFollows = [&] { MoveEdge(e.bottom, e.top, 1, w / a, kFrameHeight); };
+    const auto topFollows = [&] { MoveEdge(e.top, e.bottom, -1, w / a, kFrameHeight); };
+    const auto rightFollows = [&] { MoveEdge(e.right, e.left, 1, h * a, kFrameWidth); };
+    const auto leftFollows = [&] { MoveEdge(e.left, e.right, -1, h * a, kFrameWidth); };
     switch (edge) {
     case SizingEdge::Left:
     case SizingEdge::Right:
-        e.bottom = heightFromWidth() + e.top + kFrameHeight;
+        bottomFollows();
         break;
     case SizingEdge::Top:
     case SizingEdge::Bottom:
-        e.right = widthFromHeight() + e.left + kFrameWidth;
+        rightFollows();
         break;
     case SizingEdge::TopLeft:
-        if (wider)
-            e.top = e.bottom - heightFromWidth() - kFrameHeight;
-        else
-            e.left = e.right - widthFromHeight() - kFrameWidth;
+        wider ? topFollows() : leftFollows();
         break;
     case SizingEdge::TopRight:
-        if (wider)
-            e.top = e.bottom - heightFromWidth() - kFrameHeight;
-        else
-            e.right = widthFromHeight() + e.left + kFrameWidth;
+        wider ? topFollows() : rightFollows();
         break;
     case SizingEdge::BottomLeft:
-        if (wider)
-            e.bottom = heightFromWidth() + e.top + kFrameHeight;
-        else
-            e.left = e.right - widthFromHeight() - kFrameWidth;
+        wider ? bottomFollows() : leftFollows();
         break;
     case SizingEdge::BottomRight:
-        if (wider)
-            e.bottom = heightFromWidth() + e.top + kFrameHeight;
-        else
-            e.right = widthFromHeight() + e.left + kFrameWidth;
+        wider ? bottomFollows() : rightFollows();
         break;
     }
     return e;

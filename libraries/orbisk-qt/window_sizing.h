@@ -2,6 +2,8 @@
 
 #include <QSize>
 
+#include <optional>
+
 namespace orbisk {
 
 // Window sizes here are outer sizes, frame and caption included, as the
@@ -12,10 +14,12 @@ constexpr int kFrameHeight = 34;
 
 // The recorded size of a live window that keeps the picture's aspect ratio
 // (width / height): the width follows the height unless that would make the
-// window wider than asked, then the height follows the width.
+// window wider than asked, then the height follows the width. A size no int
+// holds is not taken: the requested size stays.
 QSize FixedAspectVideoSize(QSize requested, double aspect, bool framed);
-// The last-image window's width for its height and the shown image's aspect.
-int FixedAspectImageWidth(int height, double aspect);
+// The last-image window's width for its height and the shown image's aspect;
+// none beyond an int.
+std::optional<int> FixedAspectImageWidth(int height, double aspect);
 
 // The window edge the user drags.
 enum class SizingEdge
@@ -32,7 +36,7 @@ enum class SizingEdge
 
 // The outer window rectangle corrected to the aspect ratio while an edge is
 // dragged; left/top/right/bottom are the window's edges (right and bottom
-// exclusive).
+// exclusive). An edge no int holds stays where it was dragged.
 struct WindowEdges
 {
     int left = 0;

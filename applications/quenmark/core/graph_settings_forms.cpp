@@ -4,6 +4,7 @@
 #include "quenmark/core/text_helpers.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 
@@ -30,11 +31,12 @@ std::optional<int> ReadWidth(const std::string& text)
     return static_cast<int>(value);
 }
 
-// One box: a whole number, stored where it belongs; false after the message.
+// One box: a finite number, stored where it belongs; false after the message.
+// "nan" and "inf" read as numbers but bound no axis.
 bool ReadBox(const std::string& text, const char* message, double& target, std::string& failure)
 {
     double value = 0;
-    if (!IsNumber(text) || !orbisk::ParseDouble(text, value)) {
+    if (!IsNumber(text) || !orbisk::ParseDouble(text, value) || !std::isfinite(value)) {
         failure = message;
         return false;
     }

@@ -71,5 +71,32 @@ TEST(ScalingFormTest, ValidatesInOrderAndSwapsReversedRanges)
     EXPECT_EQ(ValidateScaling(s, form).message, "Error: X Minimum is not a valid number");
 }
 
+TEST(ScalingFormTest, AValueThatIsNoFiniteNumberIsRefused)
+{
+    const struct
+    {
+        std::string ScalingForm::*box;
+        const char* message;
+    } boxes[] = {
+        {&ScalingForm::xMin, "Error: X Minimum is not a valid number"},
+        {&ScalingForm::xMax, "Error: X Maximum is not a valid number"},
+        {&ScalingForm::yMin, "Error: Y Minimum is not a valid number"},
+        {&ScalingForm::yMax, "Error: Y Maximum is not a valid number"},
+        {&ScalingForm::xTick, "Error: X tick interval is not a valid number"},
+        {&ScalingForm::yTick, "Error: Y tick interval is not a valid number"},
+    };
+    for (const auto& b : boxes) {
+        for (const char* text : {"nan", "inf", "-inf", "NaN", "1e309"}) {
+            ScalingForm form;
+            form.autoscaleX = form.autoscaleY = form.autoTicksX = form.autoTicksY = false;
+            form.xMin = form.xMax = form.yMin = form.yMax = form.xTick = form.yTick = "1";
+            form.*b.box = text;
+            const auto result = ValidateScaling(GraphScalingSettings(), form);
+            EXPECT_FALSE(result.record) << text;
+            EXPECT_EQ(result.message, b.message) << text;
+        }
+    }
+}
+
 } // namespace
 } // namespace quenmark

@@ -1,12 +1,14 @@
 #include "quenmark/core/image_container_geometry.h"
 
 #include "images/image.h"
+#include "platform/checked_integer.h"
 #include "platform/number_text.h"
 #include "quenmark/core/image_helpers.h"
 #include "quenmark/core/text_helpers.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace quenmark {
 
@@ -171,14 +173,20 @@ std::optional<ScaleBarLayout> LayoutScaleBar(const overlay::ScaleBarSettings& se
     const double length = settings.length * imageScale * zoom;
     const bool rightAligned = settings.position == overlay::ScaleBarSettings::kBottomRight ||
                               settings.position == overlay::ScaleBarSettings::kTopRight;
+    // An image scale (from the scale log) that takes the bar's far end beyond
+    // what a window coordinate holds draws no bar.
+    const std::optional<int> barEnd =
+        orbisk::CheckedInteger<int>(rightAligned ? anchor.x - length : anchor.x + length);
+    if (!barEnd)
+        return std::nullopt;
     if (rightAligned) {
-        layout.bar.left = static_cast<int>(anchor.x - length);
+        layout.bar.left = *barEnd;
         layout.bar.right = anchor.x;
         layout.text.left = static_cast<int>(anchor.x - 11 * characters);
         layout.text.right = static_cast<int>(anchor.x * dpiScale);
     } else {
         layout.bar.left = anchor.x;
-        layout.bar.right = static_cast<int>(anchor.x + length);
+        layout.bar.right = *barEnd;
         layout.text.left = anchor.x;
         layout.text.right = static_cast<int>((anchor.x + 11 * characters) * dpiScale);
     }
@@ -216,23 +224,32 @@ std::optional<ControlPointLabels> PlaceControlPointLabels(const std::vector<Trac
 {
     if (points.empty())
         return std::nullopt;
-    int maxX = 0;
-    int minY = 99999;
-    int sumX = 0;
-    int sumY = 0;
+    // Whole pixels at every step, as the labels have always been placed; the
+    // sums are 64-bit, so many points far out still have their mean. Tracked
+    // positions that no int holds place no labels.
+    std::optional<int> maxX = 0;
+    std::optional<int> minY = 99999;
+    std::optional<int64_t> sumX = 0;
+    std::optional<int64_t> sumY = 0;
     for (const TrackedPoint& point : points) {
-        maxX = static_cast<int>(std::max<double>(maxX, point.x));
-        minY = static_cast<int>(std::min<double>(minY, point.y));
-        sumX = static_cast<int>(sumX + point.x);
-        sumY = static_cast<int>(sumY + point.y);
+        maxX = orbisk::CheckedInteger<int>(std::max<double>(*maxX, point.x));
+        minY = orbisk::CheckedInteger<int>(std::min<double>(*minY, point.y));
+        sumX = orbisk::CheckedInteger<int64_t>(static_cast<double>(*sumX) + point.x);
+        sumY = orbisk::CheckedInteger<int64_t>(static_cast<double>(*sumY) + point.y);
+        if (!maxX || !minY || !sumX || !sumY)
+            return std::nullopt;
     }
-    const int count = static_cast<int>(points.size());
-    const int meanX = sumX / count;
-    const int meanY = sumY / count;
-    return ControlPointLabels{{static_cast<int>(zoomX * (maxX + 2 * radius) + 0.5),
-                               static_cast<int>(zoomY * (meanY - fontSize) + 0.5)},
-                              {static_cast<int>(zoomX * meanX + 0.5),
-                               static_cast<int>(zoomY * (minY - 2 * (radius + fontSize)) + 0.5)}};
+    const auto count = static_cast<int64_t>(points.size());
+    const auto meanX = static_cast<double>(*sumX / count);
+    const auto meanY = static_cast<double>(*sumY / count);
+    const auto zoomed = [](double zoom, double at) { return orbisk::CheckedInteger<int>(zoom * at + 0.5); };
+    const std::optional<int> exX = zoomed(zoomX, *maxX + 2.0 * radius);
+    const std::optional<int> exY = zoomed(zoomY, meanY - fontSize);
+    const std::optional<int> eyX = zoomed(zoomX, meanX);
+    const std::optional<int> eyY = zoomed(zoomY, *minY - 2.0 * (radius + fontSize));
+    if (!exX || !exY || !eyX || !eyY)
+        return std::nullopt;
+    return ControlPointLabels{{*exX, *exY}, {*eyX, *eyY}};
 }
 
 std::string StrainLabel(int axis, double percent)

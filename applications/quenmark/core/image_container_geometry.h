@@ -126,7 +126,8 @@ struct ScaleBarLayout
     std::string label;
 };
 // In the settings' corner of the displayed rectangle (width x height); none
-// for a position outside 0-3. `dpiScale` is the window's DPI / 96.
+// for a position outside 0-3, or when the bar would end beyond an int.
+// `dpiScale` is the window's DPI / 96.
 std::optional<ScaleBarLayout> LayoutScaleBar(const overlay::ScaleBarSettings& settings, int displayedWidth,
                                              int displayedHeight, double imageScale, double zoom,
                                              double dpiScale);
@@ -145,7 +146,7 @@ struct ControlPointLabels
     ViewPoint exTopLeft;
     ViewPoint eyCentre;
 };
-// None without points.
+// None without points, or when a position or label lies beyond an int.
 std::optional<ControlPointLabels> PlaceControlPointLabels(const std::vector<TrackedPoint>& points, int radius,
                                                           int fontSize, double zoomX, double zoomY);
 // "EX = 5.0%" (axis 0) or "EY = 5.0%".

@@ -140,6 +140,13 @@ TEST(ImageContainerGeometryTest, ScaleBarInItsCorner)
         settings.position = position;
         EXPECT_FALSE(LayoutScaleBar(settings, 1000, 500, 2.0, 1.0, 1.0)) << position;
     }
+
+    // An image scale from the scale log whose bar ends beyond an int: no bar.
+    for (int position : {overlay::ScaleBarSettings::kBottomLeft, overlay::ScaleBarSettings::kTopRight}) {
+        settings.position = position;
+        for (double scale : {1e8, -1e8, 1e300, std::nan("")})
+            EXPECT_FALSE(LayoutScaleBar(settings, 1000, 500, scale, 1.0, 1.0)) << position << " " << scale;
+    }
 }
 
 TEST(ImageContainerGeometryTest, GridLinesFromOneStepOnAndNoneUnderAWindowPixel)
@@ -172,6 +179,28 @@ TEST(ImageContainerGeometryTest, StrainLabelsBesideAndAboveTheControlPoints)
     // max x 200, min y 50, sums truncated step by step: 300 and 120.
     EXPECT_EQ(labels->exTopLeft, (ViewPoint{440, 48}));
     EXPECT_EQ(labels->eyCentre, (ViewPoint{300, 6}));
+
+    // Sums past an int still give the mean; positions or labels no int holds give none.
+    const std::optional<ControlPointLabels> far =
+        PlaceControlPointLabels({{1e9, 1e9}, {1e9, 1e9}, {1e9, 1e9}}, 10, 12, 1.0, 1.0);
+    ASSERT_TRUE(far);
+    EXPECT_EQ(far->exTopLeft, (ViewPoint{1000000020, 1000000000 - 12}));
+    EXPECT_EQ(far->eyCentre, (ViewPoint{1000000000, 99999 - 44}));
+    const struct
+    {
+        std::vector<TrackedPoint> points;
+        double zoom;
+    } unplaced[] = {
+        {{{3e9, 50}}, 1.0},
+        {{{50, -3e9}}, 1.0},
+        {{{-1e300, 50}, {100, 50}}, 1.0},
+        {{{std::nan(""), 50}}, 1.0},
+        {{{100, std::nan("")}}, 1.0},
+        {{{2e9, 50}}, 2.0}, // the label beyond an int at this zoom
+    };
+    for (const auto& c : unplaced)
+        EXPECT_FALSE(PlaceControlPointLabels(c.points, 10, 12, c.zoom, c.zoom))
+            << c.points.front().x << "," << c.points.front().y;
     EXPECT_EQ(StrainLabel(0, 5.0), "EX = 5.0%");
     EXPECT_EQ(StrainLabel(1, -2.25), "EY = -2.2%");
 }

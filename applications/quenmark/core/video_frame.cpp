@@ -1,9 +1,11 @@
 #include "quenmark/core/video_frame.h"
 
 #include "images/video_file_writer.h"
+#include "platform/checked_integer.h"
 #include "quenmark/core/image_helpers.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace quenmark {
 
@@ -30,7 +32,12 @@ cv::Size VideoFrameSize(const VideoExportSettings& settings, const VideoFrameSou
         height = std::max(height, static_cast<double>(sizes.graph.height));
         width += sizes.graph.width;
     }
-    return {static_cast<int>(width), static_cast<int>(height)};
+    // A size no int measures is no frame: the writer refuses 0 by 0.
+    const std::optional<int> wholeWidth = orbisk::CheckedInteger<int>(width);
+    const std::optional<int> wholeHeight = orbisk::CheckedInteger<int>(height);
+    if (!wholeWidth || !wholeHeight)
+        return {};
+    return {*wholeWidth, *wholeHeight};
 }
 
 cv::Mat ComposeVideoFrame(const VideoFrameParts& parts, bool colour, cv::Size size)

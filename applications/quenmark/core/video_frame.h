@@ -18,7 +18,8 @@ struct VideoFrameSources
 // The frame size of a video: the recorded windows (side by side for Both,
 // the taller one giving the height) scaled, then with the graph the graph's
 // width added on the right and the height of the taller of the two. Sizes
-// are truncated to whole pixels; an unknown source gives 0 by 0.
+// are truncated to whole pixels; an unknown source, or a size beyond an int,
+// gives 0 by 0.
 cv::Size VideoFrameSize(const VideoExportSettings& settings, const VideoFrameSources& sizes);
 
 // What one frame shows; an empty part is not in the frame.

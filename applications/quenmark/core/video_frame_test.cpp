@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace quenmark {
 namespace {
 
@@ -30,6 +32,9 @@ TEST(VideoFrameSize, BySourceScaleAndGraph)
         {Settings(VideoImageSource::Both, 0.25, true), {354, 400}},
         {Settings(VideoImageSource::Both, 2.0, true), {1404, 600}},
         {Settings(static_cast<VideoImageSource>(3), 1.0, true), {0, 0}},
+        {Settings(VideoImageSource::Both, 1e7, false), {0, 0}}, // 6e9 pixels wide
+        {Settings(VideoImageSource::Primary, 1e10, true), {0, 0}},
+        {Settings(VideoImageSource::Primary, std::nan(""), false), {0, 0}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(VideoFrameSize(c.settings, sizes), c.frame)

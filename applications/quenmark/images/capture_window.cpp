@@ -1,5 +1,7 @@
 #include "quenmark/images/capture_window.h"
 
+#include "platform/checked_integer.h"
+
 #include <QImage>
 #include <QRegion>
 #include <QWidget>
@@ -10,8 +12,9 @@ cv::Mat CaptureWindowToMat(QWidget& window, int left, int top, int right, int bo
 {
     const int width = right - left;
     const int height = bottom - top;
-    const int rows = static_cast<int>(height * scale);
-    const int cols = static_cast<int>(width * scale);
+    const int rows = orbisk::CheckedInteger<int>(height * scale).value_or(0);
+    const int cols = orbisk::CheckedInteger<int>(width * scale).value_or(0);
+    // A scale that leaves no whole pixel, or more than an int counts, copies nothing.
     if (width <= 0 || height <= 0 || rows <= 0 || cols <= 0)
         return {};
     QImage shown(width, height, QImage::Format_ARGB32);

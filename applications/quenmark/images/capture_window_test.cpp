@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace quenmark {
 namespace {
 
@@ -36,6 +38,8 @@ TEST(CaptureWindowToMat, CopiesTheRectangleScaled)
 
     EXPECT_TRUE(CaptureWindowToMat(window, 20, 30, 20, 131, 1).empty());
     EXPECT_TRUE(CaptureWindowToMat(window, 20, 30, 21, 131, 0.5).empty());
+    for (double scale : {1e10, -1e10, std::nan("")})
+        EXPECT_TRUE(CaptureWindowToMat(window, 20, 30, 221, 131, scale).empty()) << scale;
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #include "controls/core/chart_axis.h"
 
+#include "platform/checked_integer.h"
 #include "platform/number_text.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace controls {
 
@@ -14,12 +16,15 @@ namespace {
 // range (or an empty range) never overflows an int.
 constexpr double kFarPixels = 1.0e6;
 
-// Digits before the point, plus one for a sign; 0 counts as none at all.
+// Digits before the point, plus one for a sign; 0 counts as none at all, and
+// so does an end that is no finite number (a scrolling axis pushed past a
+// double by readings near ±1e308).
 int DigitCount(double value)
 {
-    if (value == 0.0)
+    const std::optional<int> exponent = orbisk::CheckedInteger<int>(std::log10(std::fabs(value)));
+    if (!exponent)
         return 0;
-    const int digits = std::abs(static_cast<int>(std::trunc(std::log10(std::fabs(value))))) + 1;
+    const int digits = std::abs(*exponent) + 1;
     return value < 0.0 ? digits + 1 : digits;
 }
 

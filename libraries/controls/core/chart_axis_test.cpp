@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,8 @@ TEST(ChartAxisTest, MarginsFromEstimatedLabelWidths)
     EXPECT_EQ(plot, (ChartRect{0, 0, 358 - 6 - 3, 292 - 41}));
 
     // The widest tick label of a vertical axis by its digits: "-100", then "0.5" over "0".
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
     struct Case
     {
         double min, max;
@@ -109,6 +112,10 @@ TEST(ChartAxisTest, MarginsFromEstimatedLabelWidths)
         {0.0, 0.5, 1, 3 * 6 + 20 + 8 + 2},
         {0.0, 0.0, 0, 1 * 6 + 20 + 8 + 2},
         {-5.0, 1200.0, 0, 4 * 6 + 20 + 8 + 2},
+        // A scrolling axis pushed past a double: the finite end's label.
+        {-kInfinity, 50.0, 0, 2 * 6 + 20 + 8 + 2},
+        {-5.0, kInfinity, 0, 2 * 6 + 20 + 8 + 2},
+        {kNaN, 50.0, 0, 2 * 6 + 20 + 8 + 2},
     };
     for (const Case& c : cases) {
         CChartAxis left = MakeAxis(false, c.min, c.max, 0, 0);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <tuple>
 
 namespace quenmark {
@@ -150,9 +151,15 @@ void CChartAxisV2::GetScrollbarSteps(int& steps, int& position) const
         return;
     // A span far below the data's would count more steps than a bar holds.
     const double count = std::clamp(std::ceil(data / (span / 10)), 1.0, kMaxScrollSteps);
-    steps = static_cast<int>(count);
-    position = static_cast<int>(
-        std::clamp(std::trunc((m_Min - low) / data * count), -kMaxScrollSteps, kMaxScrollSteps));
+    const double at = std::clamp(std::trunc((m_Min - low) / data * count), -kMaxScrollSteps, kMaxScrollSteps);
+    // A span and data both beyond a double (a range and readings near ±1e308)
+    // measure nothing: the bar keeps its single step.
+    const std::optional<int> wholeCount = orbisk::CheckedInteger<int>(count);
+    const std::optional<int> wholeAt = orbisk::CheckedInteger<int>(at);
+    if (!wholeCount || !wholeAt)
+        return;
+    steps = *wholeCount;
+    position = *wholeAt;
 }
 
 void CChartAxisV2::ScrollBySteps(int from, int to, bool reverse)

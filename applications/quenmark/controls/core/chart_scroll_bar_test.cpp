@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace quenmark {
@@ -94,6 +95,33 @@ TEST_F(ChartScrollTest, ABarCountsTenthsOfTheVisibleSpan)
     empty.GetBottomAxis()->GetScrollbarSteps(steps, position);
     EXPECT_EQ(steps, 1);
     EXPECT_EQ(position, 1);
+}
+
+TEST(ChartScrollStepsTest, ARangeThatMeasuresNothingKeepsOneStep)
+{
+    constexpr double kFar = 1e308;
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    const struct
+    {
+        double low, high; // the series
+        double minimum, maximum;
+    } cases[] = {
+        {-kFar, kFar, -kFar, kFar}, // span and data both beyond a double
+        {0, 100, kNaN, 25},
+        {0, 100, 0, kNaN},
+    };
+    for (const auto& c : cases) {
+        ScrollingChart chart;
+        CChartAxisV2* axis = chart.CreateStandardAxis(kBottomAxis);
+        chart.CreateStandardAxis(kLeftAxis);
+        chart.CreateLineSerie()->SetPoints(std::vector<double>{c.low, c.high}, std::vector<double>{0, 1});
+        axis->SetMinMax(c.minimum, c.maximum);
+        int steps = 0;
+        int position = 0;
+        axis->GetScrollbarSteps(steps, position);
+        EXPECT_EQ(steps, 1) << c.minimum << " " << c.maximum;
+        EXPECT_EQ(position, 1) << c.minimum << " " << c.maximum;
+    }
 }
 
 TEST_F(ChartScrollTest, RequestsMoveTheBarAndTheRange)
