@@ -5,7 +5,9 @@
 // runs on a new test of the simulated machine. Each screen (1366x768 and
 // 1920x1080) at each scale (1.0 and 1.5) runs in a process of its own, since
 // the platform reads them at start; each window's layout findings are listed
-// under its pictures.
+// under its pictures. The control program also runs on the emulated
+// second-generation controller, as each kind of machine it plays, for the
+// dialogs only those machines have.
 #include "brascot/tour/brascot_session.h"
 #include "brascot/tour/brascot_tour.h"
 #include "quenmark/tour/prepared_test.h"
@@ -157,6 +159,26 @@ int ShootBrascot(const fs::path& work, const fs::path& recorded, Shots& shots)
     return 0;
 }
 
+// The control program on each kind of emulated controller, as "brascot-KIND".
+// A dialog one kind lacks is left to another: none is listed as missing.
+int ShootEmulatedBrascot(const fs::path& work, Shots& shots)
+{
+    int result = 0;
+    const window_checks::LayoutAudit audit = brascot::BrascotLayoutAudit();
+    for (const brascot::EmulatedMachineKind& kind : brascot::EmulatedMachineKinds()) {
+        brascot::BrascotSession session(work / kind.name, kind);
+        if (!session.Start()) {
+            std::fprintf(stderr, "The control program did not start on the emulated %s.\n", kind.name.c_str());
+            result = 1;
+            continue;
+        }
+        const QString program = QStringLiteral("brascot-") + QString::fromStdString(kind.name);
+        window_checks::Tour(brascot::BrascotMachineTour(*session.Frame()),
+                            [&](const QString& name, QWidget& window) { shots.Take(program, name, window, audit); });
+    }
+    return result;
+}
+
 // One screen, in this process.
 int ShootScreen(const Options& options)
 {
@@ -174,6 +196,7 @@ int ShootScreen(const Options& options)
     // The control program sets the program's font: it comes second.
     int result = ShootQuenmark(analysed, shots);
     result |= ShootBrascot(work / "Live", reviewed, shots);
+    result |= ShootEmulatedBrascot(work / "Emulated", shots);
     fs::remove_all(work);
     return result;
 }

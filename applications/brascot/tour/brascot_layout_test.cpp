@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <initializer_list>
+#include <vector>
 
 namespace brascot {
 namespace {
@@ -35,6 +37,27 @@ void ExpectStageListShowsRows(const QString& name, const QWidget& window)
     }
 }
 
+// Audits each window of the tour; the names of the windows reached.
+std::vector<QString> AuditTour(const std::vector<window_checks::TourStop>& stops)
+{
+    const window_checks::LayoutAudit audit = BrascotLayoutAudit();
+    std::vector<QString> visited;
+    window_checks::Tour(stops, [&](const QString& name, QWidget& window) {
+        visited.push_back(name);
+        ExpectStageListShowsRows(name, window);
+        for (const window_checks::LayoutFinding& finding : audit.Audit(window))
+            ADD_FAILURE() << name.toStdString() << ": " << finding.widget.toStdString() << ": "
+                          << finding.problem.toStdString();
+    });
+    return visited;
+}
+
+void ExpectReached(const std::vector<QString>& visited, std::initializer_list<const char*> names)
+{
+    for (const char* name : names)
+        EXPECT_NE(std::find(visited.begin(), visited.end(), QString::fromLatin1(name)), visited.end()) << name;
+}
+
 // Every window of the control program on a test of the simulated machine, and
 // its review of a recorded test, on the screen and at the scale this run was
 // started with (the test is registered once per screen): no text clipped, no
@@ -51,22 +74,29 @@ TEST(BrascotLayout, SimulatedMachineWindowsShowWhole)
 
     BrascotSession session(root / "Live");
     ASSERT_NE(session.Start(), nullptr);
-    const window_checks::LayoutAudit audit = BrascotLayoutAudit();
-    std::vector<QString> visited;
-    window_checks::Tour(BrascotTour(*session.Frame(), root / "Recorded" / "Run1"),
-                        [&](const QString& name, QWidget& window) {
-                            visited.push_back(name);
-                            ExpectStageListShowsRows(name, window);
-                            for (const window_checks::LayoutFinding& finding : audit.Audit(window))
-                                ADD_FAILURE() << name.toStdString() << ": " << finding.widget.toStdString()
-                                              << ": " << finding.problem.toStdString();
-                        });
     // The live test's windows, the hardware pages, the settings and the review were reached.
-    for (const char* name :
-         {"test", "hardware-1", "hardware-2", "graphs", "data-output", "motion-control", "range-limits",
-          "dimensions", "review", "review-tracking-editor", "review-protocol"})
-        EXPECT_NE(std::find(visited.begin(), visited.end(), QString::fromLatin1(name)), visited.end())
-            << name;
+    ExpectReached(AuditTour(BrascotTour(*session.Frame(), root / "Recorded" / "Run1")),
+                  {"test", "hardware-1", "hardware-2", "graphs", "data-output", "motion-control", "range-limits",
+                   "dimensions", "review", "review-tracking-editor", "review-protocol"});
+}
+
+// The same on a test of each kind of emulated second-generation controller,
+// which between them reach the dialogs the simulated machine lacks.
+TEST(BrascotLayout, EmulatedMachineWindowsShowWhole)
+{
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    std::vector<QString> visited;
+    for (const EmulatedMachineKind& kind : EmulatedMachineKinds()) {
+        SCOPED_TRACE(kind.name);
+        BrascotSession session(fs::path(folder.path().toStdString()) / kind.name, kind);
+        ASSERT_NE(session.Start(), nullptr);
+        const std::vector<QString> reached = AuditTour(BrascotMachineTour(*session.Frame()));
+        visited.insert(visited.end(), reached.begin(), reached.end());
+    }
+    ExpectReached(visited, {"sign-convention", "move-to-size", "zero-position-calibration", "dyn4-program",
+                            "load-cell-free-weight", "srom-program", "image-scale-calibration", "system-compensation",
+                            "factory-system-compensation"});
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "brascot/ui/main_frame.h"
 #include "collections/collection.h"
 #include "collections/collection_file.h"
+#include "devices/controller_system.h"
 #include "platform/program_folder.h"
 
 #include <QAction>
@@ -54,6 +55,30 @@ BrascotSession::BrascotSession(const fs::path& folder)
     orbisk::SetProgramFolder(bin);
 }
 
+const std::vector<EmulatedMachineKind>& EmulatedMachineKinds()
+{
+    static const std::vector<EmulatedMachineKind> kinds = {
+        // Moves to a size, compensates its stiffness and reverses its sign convention.
+        {"dravix", orbisk::kSystemDravix, 0, true},
+        // Calibrates its zero position and programs its drive.
+        {"torvanel", orbisk::kSystemTorvanel, 6, false},
+    };
+    return kinds;
+}
+
+BrascotSession::BrascotSession(const fs::path& folder, const EmulatedMachineKind& kind)
+    : m_Machine(std::make_unique<EmulatedGen2Machine>()), m_Folder(folder),
+      m_PreviousProgramFolder(orbisk::ProgramFolder())
+{
+    m_Machine->Change([&kind](emulators::Gen2State& state) {
+        state.config[4] = kind.system;
+        state.config[6] = kind.subType;
+    });
+    EmulatedGen2Machine::WriteHardwareFile(folder / "bin", kind.compressionModes);
+    orbisk::SetProgramFolder(folder / "bin");
+    m_Program.App().SetFactoryAccess(1);
+}
+
 BrascotSession::~BrascotSession()
 {
     bool closed = false;
@@ -64,6 +89,8 @@ BrascotSession::~BrascotSession()
 
 CBrascotDoc* BrascotSession::Start()
 {
+    if (m_Machine && !m_Machine->Start())
+        return nullptr;
     const fs::path test = WriteTest(m_Folder);
     if (test.empty())
         return nullptr;

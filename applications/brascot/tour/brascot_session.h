@@ -1,11 +1,16 @@
 #pragma once
 
+#include "brascot/tour/emulated_gen2_machine.h"
 #include "brascot/ui/brascot_program.h"
 #include "platform/headless_ui_service.h"
 #include "platform/settings_store.h"
 #include "window_checks/layout_audit.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace brascot {
 
@@ -18,10 +23,26 @@ class CMainFrame;
 // through it. The program folder moves to `folder`/bin, with a copy of the
 // hardware file beside the programs (the settings dialogs write there), for
 // as long as the session lives.
+// A machine the emulated second-generation controller plays, with factory
+// access granted so that each of its dialogs opens.
+struct EmulatedMachineKind
+{
+    std::string name;             // a file name's stem
+    int32_t system = 0;           // the controller's system code
+    int32_t subType = 0;          // its product variant
+    bool compressionModes = false; // the hardware file allows compression test modes
+};
+
+// The kinds between them offer every machine dialog the simulated machine lacks.
+const std::vector<EmulatedMachineKind>& EmulatedMachineKinds();
+
 class BrascotSession
 {
 public:
     explicit BrascotSession(const std::filesystem::path& folder);
+    // On the emulated controller playing `kind` instead; Start() is null when
+    // the emulator did not start.
+    BrascotSession(const std::filesystem::path& folder, const EmulatedMachineKind& kind);
     ~BrascotSession();
     BrascotSession(const BrascotSession&) = delete;
     BrascotSession& operator=(const BrascotSession&) = delete;
@@ -36,6 +57,8 @@ public:
     orbisk::HeadlessUiService& Ui() { return m_Ui; }
 
 private:
+    // Goes last: the program closes its test before the machine goes.
+    std::unique_ptr<EmulatedGen2Machine> m_Machine;
     std::filesystem::path m_Folder;
     std::filesystem::path m_PreviousProgramFolder;
     orbisk::InMemorySettingsStore m_Profile;

@@ -4,6 +4,7 @@
 #include "brascot/core/brascot_doc.h"
 #include "brascot/core/brascot_review.h"
 #include "brascot/core/command_ids.h"
+#include "brascot/core/machine_commands.h"
 #include "brascot/core/review_openings.h"
 #include "brascot/ui/child_frame.h"
 #include "brascot/ui/hardware_settings_sheet.h"
@@ -12,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTabWidget>
@@ -55,6 +57,18 @@ std::function<void()> MachineCommand(CMainFrame& frame, int id)
         while (!manual() && !deadline.hasExpired())
             QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
         Command(frame, id)();
+    };
+}
+
+// A machine command that runs only where it opens its dialog: elsewhere it
+// may move the machine instead (move to size on the planar biaxial and
+// uniaxial products goes to the stage view's sizes).
+std::function<void()> MachineDialogCommand(CMainFrame& frame, int id)
+{
+    return [&frame, id, command = MachineCommand(frame, id)] {
+        const std::vector<CBrascotDoc*> documents = frame.App().Documents();
+        if (documents.size() == 1 && MachineDialogFor(id, MachineFacts::Of(*documents[0])))
+            command();
     };
 }
 
@@ -116,6 +130,8 @@ void AddSettingsStops(CMainFrame& frame, std::vector<TourStop>& stops)
     {
         const char* name;
         int id;
+        bool leftWithOk = false; // its Cancel only stops a measurement
+        bool mayMove = false;    // runs only where it opens its dialog
     } kDialogs[] = {
         {"graphs", ID_GRAPHS},
         {"data-output", ID_DATA_OUTPUT},
@@ -126,22 +142,31 @@ void AddSettingsStops(CMainFrame& frame, std::vector<TourStop>& stops)
         {"strain-from-image", ID_STRAIN_FROM_IMAGE},
         {"dimensions", ID_DIMENSIONS},
         {"comments", ID_COMMENTS},
-        {"move-to-size", ID_MOVE_TO_SPECIFIED_SIZE},
+        {"move-to-size", ID_MOVE_TO_SPECIFIED_SIZE, false, true},
         {"move-to-load", ID_MOVE_TO_SPECIFIED_LOAD},
         {"zero-position-calibration", ID_ZERO_POSITION_CALIBRATION},
         {"custom-position-calibration", ID_CUSTOM_POSITION_CALIBRATION},
         {"load-cell-calibration", ID_LOAD_CELL_CALIBRATION},
         {"load-cell-free-weight", ID_LOAD_CELL_CALIBRATION_FREE_WEIGHT},
         {"pressure-sensor", ID_CALIBRATE_PRESSURE_SENSOR},
-        {"system-compensation", ID_SYSTEM_COMPENSATION},
+        {"system-compensation", ID_SYSTEM_COMPENSATION, true},
         {"factory-system-compensation", ID_FACTORY_SYSTEM_COMPENSATION},
         {"srom-program", ID_SROM_PROGRAM},
         {"dyn4-program", ID_DYN4_PROGRAM},
         {"save-as-template", ID_SAVE_AS_TEMPLATE},
         {"about", ID_APP_ABOUT},
     };
-    for (const auto& dialog : kDialogs)
-        stops.push_back(ModalStop(QString::fromLatin1(dialog.name), MachineCommand(frame, dialog.id)));
+    for (const auto& dialog : kDialogs) {
+        TourStop stop = ModalStop(QString::fromLatin1(dialog.name), dialog.mayMove
+                                                                        ? MachineDialogCommand(frame, dialog.id)
+                                                                        : MachineCommand(frame, dialog.id));
+        if (dialog.leftWithOk)
+            stop.close = [](QWidget& window) {
+                if (auto* modal = qobject_cast<QDialog*>(&window))
+                    modal->accept();
+            };
+        stops.push_back(std::move(stop));
+    }
     stops.push_back(ToolStop(frame, QStringLiteral("image-scale-calibration"),
                              MachineCommand(frame, ID_IMAGE_SCALE_CALIBRATION), Tool::ImageScaleCalibration));
 }
@@ -210,11 +235,17 @@ void AddReviewStops(CMainFrame& frame, const fs::path& recorded, std::vector<Tou
 
 } // namespace
 
-std::vector<TourStop> BrascotTour(CMainFrame& frame, const fs::path& recorded)
+std::vector<TourStop> BrascotMachineTour(CMainFrame& frame)
 {
     std::vector<TourStop> stops;
     AddTestStops(frame, stops);
     AddSettingsStops(frame, stops);
+    return stops;
+}
+
+std::vector<TourStop> BrascotTour(CMainFrame& frame, const fs::path& recorded)
+{
+    std::vector<TourStop> stops = BrascotMachineTour(frame);
     AddReviewStops(frame, recorded, stops);
     return stops;
 }

@@ -9,13 +9,16 @@ namespace brascot {
 
 class CMainFrame;
 
-// The control program's windows in the order a person meets them with a test
-// of the simulated machine open in `frame`: the test's windows (control
-// panel, charts, video, stage view, log) and each of them alone, every page
-// of the hardware settings, the dialogs of the Settings, Specimen, Tools and
-// File menus the machine offers, then the review of the stored test
-// `recorded` (a test folder with images) with its tools, and its protocol in
-// the stage view. The review closes the live test: it comes last.
+// The control program's windows in the order a person meets them with a live
+// test open in `frame`: the test's windows (control panel, charts, video,
+// stage view, log) and each of them alone, every page of the hardware
+// settings, and the dialogs of the Settings, Specimen, Tools and File menus
+// the machine offers.
+std::vector<window_checks::TourStop> BrascotMachineTour(CMainFrame& frame);
+
+// The machine's tour, then the review of the stored test `recorded` (a test
+// folder with images) with its tools, and its protocol in the stage view. The
+// review closes the live test: it comes last.
 std::vector<window_checks::TourStop> BrascotTour(CMainFrame& frame, const std::filesystem::path& recorded);
 
 } // namespace brascot

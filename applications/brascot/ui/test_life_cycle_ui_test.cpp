@@ -294,12 +294,12 @@ TEST_F(Gen2ProgramUiTest, ALinkThatFailsMidRunEndsTheTestWithItsReasonAndANewTes
     ASSERT_TRUE(QTest::qWaitFor([&] { return faulted->m_bStopEnabled; }, kWaitMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return DataRows(data / "Faulted").size() > 3; }, kWaitMs));
 
-    m_Emulator.InjectFault(emulators::EmulatorFault::Silence, -1);
+    m_Machine.Emulator().InjectFault(emulators::EmulatorFault::Silence, -1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return EndOfTestReports(m_Brascot.ui) == 1; }, kWaitMs));
     const std::string report = m_Brascot.ui.Questions().back().text;
     EXPECT_EQ(
         report.rfind("Controller Error.\nTest has been Stopped.\nERROR - Serial Communication: vtGen2 on " +
-                         m_Emulator.PortPath() + ": no answer (the link fell silent)\n",
+                         m_Machine.Emulator().PortPath() + ": no answer (the link fell silent)\n",
                      0),
         0u)
         << report;
@@ -308,7 +308,7 @@ TEST_F(Gen2ProgramUiTest, ALinkThatFailsMidRunEndsTheTestWithItsReasonAndANewTes
 
     // The controller answers again, but the failed test drives it no more and
     // its fields keep showing the fault while events come and go.
-    m_Emulator.ClearFaults();
+    m_Machine.Emulator().ClearFaults();
     QTest::qWait(1000);
     EXPECT_EQ(load->text(), "No link");
     m_Frame->RefreshCommands();
