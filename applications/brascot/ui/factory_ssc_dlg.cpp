@@ -1,6 +1,7 @@
 #include "brascot/ui/factory_ssc_dlg.h"
 
 #include "brascot/ui/jog_hold_button.h"
+#include "controls/scrolled_page.h"
 #include "platform/number_text.h"
 
 #include <QDialogButtonBox>
@@ -31,7 +32,8 @@ FactorySSCCalibrationDlg::FactorySSCCalibrationDlg(FactorySscModel& model, QWidg
     : QDialog(parent), m_Model(model)
 {
     setWindowTitle(QStringLiteral("Factory System Stiffness Compensation Calibration"));
-    auto* layout = new QVBoxLayout(this);
+    // On a screen lower than the form the dialog scrolls.
+    auto* layout = new QVBoxLayout(controls::MakeScrolledPage(*this));
 
     auto* jig = new QGroupBox(QStringLiteral("1. Set up Calibration Jig"), this);
     auto* jigGrid = new QGridLayout(jig);

@@ -1,6 +1,7 @@
 #include "brascot/ui/srom_program_dlg.h"
 
 #include "brascot/core/srom_program_model.h"
+#include "controls/scrolled_page.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,7 +27,8 @@ QString Text(const std::string& text)
 CSROMProgramDlg::CSROMProgramDlg(SromProgramModel& model, QWidget* parent) : QDialog(parent), m_Model(model)
 {
     setWindowTitle(QStringLiteral("Load Cell Settings Programmer"));
-    auto* layout = new QVBoxLayout(this);
+    // On a screen lower than the form the dialog scrolls.
+    auto* layout = new QVBoxLayout(controls::MakeScrolledPage(*this));
     auto* top = new QFormLayout;
     m_Channel = new QComboBox(this);
     for (const std::string& name : SromChannelNames())
