@@ -18,8 +18,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTest>
 
@@ -101,6 +103,19 @@ TEST(JogHoldButton, StopsOnTheReleaseAndWheneverTheHoldEndsWithoutOne)
     before = stops;
     window.hide();
     EXPECT_EQ(stops, before + 1);
+}
+
+// A jog button with a picture and no text (the free-weight calibration's) is
+// as high as its picture: with room for a line of text under it the picture
+// sat at the top of an empty button.
+TEST(JogHoldButton, APictureWithoutTextFillsTheButton)
+{
+    JogHoldButton button(QString(), [] {}, [] {});
+    QPixmap picture(24, 24);
+    picture.fill(Qt::black);
+    button.setIcon(QIcon(picture));
+    button.setIconSize(picture.size());
+    EXPECT_LT(button.sizeHint().height(), picture.height() + button.fontMetrics().height());
 }
 
 TEST_F(CalibrationDialogsUiTest, ZeroPositionChecksTheSpringAndEndsWithOneAfterTheReset)

@@ -9,7 +9,8 @@ JogHoldButton::JogHoldButton(const QString& text, std::function<void()> start, s
     : QToolButton(parent), m_Stop(std::move(stop))
 {
     setText(text);
-    setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    // A button of a picture alone keeps no room for a line of text.
+    setToolButtonStyle(text.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextUnderIcon);
     connect(this, &QToolButton::pressed, this, [this, start = std::move(start)] {
         m_Holding = true;
         start();
