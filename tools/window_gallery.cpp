@@ -7,7 +7,8 @@
 // the platform reads them at start; each window's layout findings are listed
 // under its pictures. The control program also runs on the emulated
 // second-generation controller, as each kind of machine it plays, for the
-// dialogs only those machines have.
+// dialogs only those machines have; a window no machine opens is listed as
+// missing.
 #include "brascot/tour/brascot_session.h"
 #include "brascot/tour/brascot_tour.h"
 #include "quenmark/tour/prepared_test.h"
@@ -141,8 +142,9 @@ int ShootQuenmark(const fs::path& test, Shots& shots)
     return 0;
 }
 
-// The control program on the simulated machine, then its review of `recorded`.
-int ShootBrascot(const fs::path& work, const fs::path& recorded, Shots& shots)
+// The control program on the simulated machine, then its review of `recorded`;
+// the windows that did not open go to `unreached`.
+int ShootBrascot(const fs::path& work, const fs::path& recorded, Shots& shots, std::set<QString>& unreached)
 {
     brascot::BrascotSession session(work);
     if (!session.Start()) {
@@ -155,13 +157,13 @@ int ShootBrascot(const fs::path& work, const fs::path& recorded, Shots& shots)
         [&](const QString& name, QWidget& window) {
             shots.Take(QStringLiteral("brascot"), name, window, audit);
         },
-        [&](const QString& name) { shots.Missing(QStringLiteral("brascot"), name); });
+        [&](const QString& name) { unreached.insert(name); });
     return 0;
 }
 
-// The control program on each kind of emulated controller, as "brascot-KIND".
-// A dialog one kind lacks is left to another: none is listed as missing.
-int ShootEmulatedBrascot(const fs::path& work, Shots& shots)
+// The control program on each kind of emulated controller, as "brascot-KIND";
+// the windows one of them reaches leave `unreached`.
+int ShootEmulatedBrascot(const fs::path& work, Shots& shots, std::set<QString>& unreached)
 {
     int result = 0;
     const window_checks::LayoutAudit audit = brascot::BrascotLayoutAudit();
@@ -174,7 +176,10 @@ int ShootEmulatedBrascot(const fs::path& work, Shots& shots)
         }
         const QString program = QStringLiteral("brascot-") + QString::fromStdString(kind.name);
         window_checks::Tour(brascot::BrascotMachineTour(*session.Frame()),
-                            [&](const QString& name, QWidget& window) { shots.Take(program, name, window, audit); });
+                            [&](const QString& name, QWidget& window) {
+                                shots.Take(program, name, window, audit);
+                                unreached.erase(name);
+                            });
     }
     return result;
 }
@@ -195,8 +200,11 @@ int ShootScreen(const Options& options)
     Shots shots(options.out / options.screen->Name().toStdString());
     // The control program sets the program's font: it comes second.
     int result = ShootQuenmark(analysed, shots);
-    result |= ShootBrascot(work / "Live", reviewed, shots);
-    result |= ShootEmulatedBrascot(work / "Emulated", shots);
+    std::set<QString> unreached;
+    result |= ShootBrascot(work / "Live", reviewed, shots, unreached);
+    result |= ShootEmulatedBrascot(work / "Emulated", shots, unreached);
+    for (const QString& name : unreached)
+        shots.Missing(QStringLiteral("brascot"), name);
     fs::remove_all(work);
     return result;
 }

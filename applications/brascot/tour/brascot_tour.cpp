@@ -148,7 +148,6 @@ void AddSettingsStops(CMainFrame& frame, std::vector<TourStop>& stops)
         {"custom-position-calibration", ID_CUSTOM_POSITION_CALIBRATION},
         {"load-cell-calibration", ID_LOAD_CELL_CALIBRATION},
         {"load-cell-free-weight", ID_LOAD_CELL_CALIBRATION_FREE_WEIGHT},
-        {"pressure-sensor", ID_CALIBRATE_PRESSURE_SENSOR},
         {"system-compensation", ID_SYSTEM_COMPENSATION, true},
         {"factory-system-compensation", ID_FACTORY_SYSTEM_COMPENSATION},
         {"srom-program", ID_SROM_PROGRAM},
