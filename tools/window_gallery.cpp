@@ -201,6 +201,9 @@ int ShootScreen(const Options& options)
     // The control program sets the program's font: it comes second.
     int result = ShootQuenmark(analysed, shots);
     std::set<QString> unreached;
+    // The review's displacement and strain settings need a tracking set too.
+    if (!quenmark::PrepareTestForTour(reviewed))
+        std::fprintf(stderr, "The test %s got no tracking set.\n", reviewed.c_str());
     result |= ShootBrascot(work / "Live", reviewed, shots, unreached);
     result |= ShootEmulatedBrascot(work / "Emulated", shots, unreached);
     for (const QString& name : unreached)

@@ -4,6 +4,7 @@
 #include "window_checks/window_tour.h"
 
 #include "controls/report_ctrl.h"
+#include "quenmark/tour/prepared_test.h"
 #include "testing/test_paths.h"
 
 #include <QHeaderView>
@@ -71,13 +72,15 @@ TEST(BrascotLayout, SimulatedMachineWindowsShowWhole)
     fs::create_directories(root / "Recorded");
     fs::copy(orbisk::test::RecordingsDir() / "csv" / "Run1", root / "Recorded" / "Run1",
              fs::copy_options::recursive);
+    ASSERT_TRUE(quenmark::PrepareTestForTour(root / "Recorded" / "Run1"));
 
     BrascotSession session(root / "Live");
     ASSERT_NE(session.Start(), nullptr);
     // The live test's windows, the hardware pages, the settings and the review were reached.
     ExpectReached(AuditTour(BrascotTour(*session.Frame(), root / "Recorded" / "Run1")),
                   {"test", "hardware-1", "hardware-2", "graphs", "data-output", "motion-control", "range-limits",
-                   "dimensions", "review", "review-tracking-editor", "review-protocol"});
+                   "dimensions", "review", "review-displacements", "review-strains", "review-tracking-editor",
+                   "review-protocol"});
 }
 
 // The same on a test of each kind of emulated second-generation controller,

@@ -9,11 +9,13 @@
 #include "brascot/ui/child_frame.h"
 #include "brascot/ui/hardware_settings_sheet.h"
 #include "brascot/ui/main_frame.h"
+#include "review/ui/tree_image_view.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTabWidget>
@@ -180,6 +182,22 @@ void CloseTests(CBrascotApp& app)
         QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
 }
 
+// Chooses the review's first tracking set, as a person does in its browser
+// before the displacement and strain settings, which show a set's results,
+// and waits while its results are read.
+void ChooseFirstTrackingSet(CMainFrame& frame)
+{
+    auto* browser = frame.findChild<review::CTreeImageView*>();
+    const std::vector<CBrascotDoc*> documents = frame.App().Documents();
+    CBrascotReview* review = documents.size() == 1 ? documents[0]->GetReview() : nullptr;
+    if (!browser || !review || browser->TrackingSets()->count() < 2)
+        return;
+    browser->TrackingSets()->setCurrentRow(1); // row 0 is "_None_"
+    const QDeadlineTimer deadline(30000);
+    while (review->Tracked().GetReferenceImage() < 0 && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+}
+
 void AddReviewStops(CMainFrame& frame, const fs::path& recorded, std::vector<TourStop>& stops)
 {
     CBrascotApp& app = frame.App();
@@ -198,15 +216,23 @@ void AddReviewStops(CMainFrame& frame, const fs::path& recorded, std::vector<Tou
         const char* name;
         int id;
         Tool tool;
+        bool showsResults = false; // needs a tracking set chosen
     } kTools[] = {
         {"review-test-data", ID_TEST_DATA, Tool::DataOverlay},
-        {"review-displacements", ID_DISPLACEMENTS, Tool::DisplacementSettings},
-        {"review-strains", ID_STRAINS, Tool::StrainSettings},
+        {"review-displacements", ID_DISPLACEMENTS, Tool::DisplacementSettings, true},
+        {"review-strains", ID_STRAINS, Tool::StrainSettings, true},
         {"review-export-points", ID_EXPORT_DATA_POINTS, Tool::ExportPoints},
         {"review-movie", ID_EXPORT_MOVIE, Tool::Movie},
     };
-    for (const auto& tool : kTools)
-        stops.push_back(ToolStop(frame, QString::fromLatin1(tool.name), Command(frame, tool.id), tool.tool));
+    for (const auto& tool : kTools) {
+        std::function<void()> open = Command(frame, tool.id);
+        if (tool.showsResults)
+            open = [&frame, command = std::move(open)] {
+                ChooseFirstTrackingSet(frame);
+                command();
+            };
+        stops.push_back(ToolStop(frame, QString::fromLatin1(tool.name), std::move(open), tool.tool));
+    }
     stops.push_back(ModalStop(QStringLiteral("review-data-points"), Command(frame, ID_SETTINGS_DATA_POINTS)));
     stops.push_back(ModalStop(QStringLiteral("review-tracking-preferences"),
                               Command(frame, ID_ADVANCED_TRACKING_PREFERENCES)));

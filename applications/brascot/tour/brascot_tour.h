@@ -17,7 +17,8 @@ class CMainFrame;
 std::vector<window_checks::TourStop> BrascotMachineTour(CMainFrame& frame);
 
 // The machine's tour, then the review of the stored test `recorded` (a test
-// folder with images) with its tools, and its protocol in the stage view. The
+// folder with images; with a tracking set, its displacement and strain
+// settings too) with its tools, and its protocol in the stage view. The
 // review closes the live test: it comes last.
 std::vector<window_checks::TourStop> BrascotTour(CMainFrame& frame, const std::filesystem::path& recorded);
 
