@@ -23,7 +23,7 @@ void CurrentPointRows::BuildRows(const std::map<std::string, DataColumnInfo>& ch
 }
 
 void CurrentPointRows::ShowRow(const std::map<std::string, DataColumnInfo>& channels,
-                               const std::vector<double>& values)
+                               std::span<const double> values)
 {
     if (values.empty())
         return;

@@ -3,6 +3,7 @@
 #include "quenmark/core/data_column_info.h"
 
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,7 @@ public:
     // Appends a row for every channel that has none yet, in label order.
     void BuildRows(const std::map<std::string, DataColumnInfo>& channels);
     // The values of a data row, 2 decimals; an empty row changes nothing.
-    void ShowRow(const std::map<std::string, DataColumnInfo>& channels, const std::vector<double>& values);
+    void ShowRow(const std::map<std::string, DataColumnInfo>& channels, std::span<const double> values);
 
     const std::vector<std::string>& GetNames() const { return m_Names; }
     const std::vector<std::string>& GetValues() const { return m_Values; }

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <span>
 #include <thread>
 
 namespace quenmark {
@@ -96,6 +97,14 @@ class FieldCursor
 public:
     FieldCursor(std::string_view line, char separator) : m_Rest(line), m_Separator(separator) {}
 
+    // How many fields the line has: those read and those after them.
+    size_t FieldCount() const
+    {
+        return m_Done
+                   ? m_Read
+                   : m_Read + 1 + static_cast<size_t>(std::count(m_Rest.begin(), m_Rest.end(), m_Separator));
+    }
+
     // False (and an empty field) once the line has no more fields.
     bool Next(std::string_view& field)
     {
@@ -108,6 +117,7 @@ public:
         while (end < m_Rest.size() && m_Rest[end] != m_Separator)
             ++end;
         field = m_Rest.substr(0, end);
+        ++m_Read;
         if (end == m_Rest.size())
             m_Done = true;
         else
@@ -119,6 +129,7 @@ private:
     std::string_view m_Rest;
     char m_Separator;
     bool m_Done = false;
+    size_t m_Read = 0;
 };
 
 // What the lines of a piece of the file hold, as the header reads them:
@@ -126,7 +137,9 @@ private:
 // column order, and its set name.
 struct LineValues
 {
-    std::vector<std::vector<double>> rows;
+    // Room for a row per line, empty values until read; the rows come first.
+    std::span<double> values;
+    size_t rows = 0;
     std::vector<int> repeats; // repeat columns x rows
     std::vector<int> cycles;  // cycle columns x rows
     std::vector<int> phases;  // cycle columns x rows
@@ -154,7 +167,7 @@ void ReadLines(std::string_view text, char separator, const std::vector<HeaderCo
             values.faults.tooLong.Add(line);
             continue;
         }
-        std::vector<double> row(static_cast<size_t>(numericCount), kNoValue);
+        double* const row = values.values.data() + values.rows * static_cast<size_t>(numericCount);
         std::string setName;
         FieldCursor fields(line, separator);
         for (const HeaderColumn& column : header) {
@@ -188,16 +201,16 @@ void ReadLines(std::string_view text, char separator, const std::vector<HeaderCo
                         values.faults.notNumber.Add(line, field);
                         value = kNoValue;
                     }
-                    row[static_cast<size_t>(column.rowIndex)] = value;
+                    row[column.rowIndex] = value;
                 }
                 break;
             }
         }
-        const size_t fieldCount = static_cast<size_t>(std::count(line.begin(), line.end(), separator)) + 1;
+        const size_t fieldCount = fields.FieldCount();
         if (fieldCount < width.least || fieldCount > width.most)
             values.faults.ragged.Add(line);
         values.setNames.push_back(std::move(setName));
-        values.rows.push_back(std::move(row));
+        ++values.rows;
     }
 }
 
@@ -212,6 +225,15 @@ std::vector<std::string_view> SplitAtLines(std::string_view text, size_t size)
         text.remove_prefix(length);
     }
     return pieces;
+}
+
+// How many lines a text has: one per line end, and a last one without its end.
+size_t LineCount(std::string_view text)
+{
+    size_t count = 0;
+    for (size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n', end + 1))
+        ++count;
+    return count + (!text.empty() && text.back() != '\n' ? 1 : 0);
 }
 
 // A column name as this platform writes it: the other platform's older files
@@ -333,23 +355,41 @@ void DataTable::ReadText(std::string_view text, char separator, const std::vecto
 
     // The lines are read side by side, a piece of the file each, and their
     // rows then taken in file order: the sets depend on the rows before.
+    // Their values go straight to the table's block: each piece has room
+    // there for a row per line, and the rows are closed up where lines held none.
     const std::vector<std::string_view> pieces = SplitAtLines(lines.Rest(), kPieceBytes);
+    const size_t rowWidth = static_cast<size_t>(numericCount);
+    std::vector<size_t> firstRow(pieces.size() + 1, 0);
+    for (size_t i = 0; i < pieces.size(); ++i)
+        firstRow[i + 1] = firstRow[i] + LineCount(pieces[i]);
+    table.m_Values.assign(firstRow.back() * rowWidth, kNoValue);
     std::vector<LineValues> read(pieces.size());
+    for (size_t i = 0; i < pieces.size(); ++i)
+        read[i].values = std::span(table.m_Values)
+                             .subspan(firstRow[i] * rowWidth, (firstRow[i + 1] - firstRow[i]) * rowWidth);
     orbisk::WorkerPool::Shared().ParallelFor(
         pieces.size(), static_cast<int>(std::thread::hardware_concurrency()),
         [&](size_t i) { ReadLines(pieces[i], separator, header, width, numericCount, read[i]); });
+    size_t rowCount = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (rowCount != firstRow[i]) {
+            const std::span<const double> rows = read[i].values.first(read[i].rows * rowWidth);
+            std::copy(rows.begin(), rows.end(),
+                      table.m_Values.begin() + static_cast<std::ptrdiff_t>(rowCount * rowWidth));
+        }
+        rowCount += read[i].rows;
+    }
+    table.m_Values.resize(rowCount * rowWidth);
+    table.m_RowWidth = rowWidth;
+    table.m_RowCount = rowCount;
     const size_t repeatColumns = static_cast<size_t>(std::count_if(
         header.begin(), header.end(), [](const HeaderColumn& c) { return c.kind == ChannelRepeat; }));
     const size_t cycleColumns = static_cast<size_t>(std::count_if(
         header.begin(), header.end(), [](const HeaderColumn& c) { return c.kind == ChannelCycle; }));
-    size_t expectedRows = 0;
-    for (const LineValues& values : read)
-        expectedRows += values.rows.size();
-    table.m_Rows.reserve(expectedRows);
-    table.m_RowSet.reserve(expectedRows);
-    table.m_RowRepeat.reserve(expectedRows * repeatColumns);
-    table.m_RowCycle.reserve(expectedRows * cycleColumns);
-    table.m_RowPhase.reserve(expectedRows * cycleColumns);
+    table.m_RowSet.reserve(rowCount);
+    table.m_RowRepeat.reserve(rowCount * repeatColumns);
+    table.m_RowCycle.reserve(rowCount * cycleColumns);
+    table.m_RowPhase.reserve(rowCount * cycleColumns);
 
     int setCounter = 1;
     std::map<int, std::string> setNames;
@@ -369,7 +409,7 @@ void DataTable::ReadText(std::string_view text, char separator, const std::vecto
         faults.tooLong.Merge(values.faults.tooLong);
         faults.ragged.Merge(values.faults.ragged);
         faults.notNumber.Merge(values.faults.notNumber);
-        for (size_t r = 0; r < values.rows.size(); ++r) {
+        for (size_t r = 0; r < values.rows; ++r) {
             for (size_t k = r * repeatColumns; k < (r + 1) * repeatColumns; ++k) {
                 table.m_RowRepeat.push_back(values.repeats[k]);
                 table.m_MaxRepeat = std::max(table.m_MaxRepeat, values.repeats[k]);
@@ -419,16 +459,15 @@ void DataTable::ReadText(std::string_view text, char separator, const std::vecto
             if (!currentName)
                 currentName = &setNames.emplace(setCounter, setName).first->second;
             table.m_RowSet.push_back(setCounter);
-            table.m_Rows.push_back(std::move(values.rows[r]));
         }
         // Each piece's rows are freed as it is done with.
         values = LineValues();
     }
-    if (!table.m_Rows.empty() && !laterRepeat) {
+    if (table.m_RowCount != 0 && !laterRepeat) {
         const int lastCycle = table.m_RowCycle.empty() ? 0 : table.m_RowCycle.back();
         table.m_SetSummaries.push_back(SetSummary{lastCycle, phases, nameOf(setCounter), setCounter});
     }
-    table.m_ReadFindings = FindingsOf(text, faults, table.m_Rows.size());
+    table.m_ReadFindings = FindingsOf(text, faults, table.m_RowCount);
     *this = std::move(table);
 }
 
@@ -471,9 +510,10 @@ int DataTable::FindRowAtValue(double x, int column) const
 {
     if (column < 0)
         return -1;
-    for (size_t i = 0; i < m_Rows.size(); ++i) {
-        const std::vector<double>& row = m_Rows[i];
-        if (static_cast<size_t>(column) < row.size() && row[static_cast<size_t>(column)] >= x)
+    if (static_cast<size_t>(column) >= m_RowWidth)
+        return -1;
+    for (size_t i = 0; i < m_RowCount; ++i) {
+        if (GetRow(i)[static_cast<size_t>(column)] >= x)
             return static_cast<int>(i);
     }
     return -1;
@@ -496,7 +536,7 @@ int DataTable::RowRepeat(size_t row) const
 
 bool DataTable::RowPassesFilter(size_t row, const ChartFilter& filter) const
 {
-    if (!filter.visible || row >= m_Rows.size())
+    if (!filter.visible || row >= m_RowCount)
         return false;
     if (filter.setNumber != 0 && filter.setNumber != m_RowSet[row])
         return false;
@@ -513,8 +553,8 @@ std::optional<double> DataTable::GetChannelMaximum(int axis, int kind) const
     if (channel.column < 0)
         return std::nullopt;
     std::optional<double> maximum;
-    for (size_t i = 0; i < m_Rows.size(); ++i) {
-        const double value = m_Rows[i][static_cast<size_t>(channel.column)];
+    for (size_t i = 0; i < m_RowCount; ++i) {
+        const double value = GetRow(i)[static_cast<size_t>(channel.column)];
         if (std::isfinite(value) && (!maximum || value > *maximum))
             maximum = value;
     }
@@ -552,13 +592,19 @@ int DataTable::DerivedColumn(int axis, int kind, int unit, const std::vector<std
     int width = 0;
     for (const auto& [label, channel] : m_Channels)
         width = std::max(width, channel.column + 1);
-    for (const std::vector<double>& row : m_Rows)
-        width = std::max(width, static_cast<int>(row.size()));
+    if (m_RowCount != 0)
+        width = std::max(width, static_cast<int>(m_RowWidth));
     info.column = width;
     info.name = info.GetLabel(axisNames);
     m_Channels[info.name] = info;
-    for (std::vector<double>& row : m_Rows)
-        row.resize(static_cast<size_t>(width) + 1, kNoValue);
+    // Every row gets the new column (and any before it that it lacks), empty.
+    const size_t newWidth = static_cast<size_t>(width) + 1;
+    std::vector<double> widened(m_RowCount * newWidth, kNoValue);
+    for (size_t i = 0; i < m_RowCount; ++i)
+        std::copy_n(m_Values.begin() + static_cast<std::ptrdiff_t>(i * m_RowWidth), m_RowWidth,
+                    widened.begin() + static_cast<std::ptrdiff_t>(i * newWidth));
+    m_Values = std::move(widened);
+    m_RowWidth = newWidth;
     return info.column;
 }
 
@@ -579,7 +625,8 @@ void DataTable::UpdateDerivedChannels(const SpecimenDimensions& dimensions,
             const size_t to =
                 static_cast<size_t>(DerivedColumn(source.axis, ChannelStress, UnitMPa, axisNames));
             const double area = dimensions.GetCrossSectionArea(source.axis);
-            for (std::vector<double>& row : m_Rows) {
+            for (size_t i = 0; i < m_RowCount; ++i) {
+                const std::span<double> row = Row(i);
                 const double newtons = ForceToNewtons(row[from], source.unit);
                 // No stress without an area or a known force unit: empty, never a wrong number.
                 row[to] = area > 0 && source.unit >= 6 && source.unit <= 9 ? newtons / area : kNoValue;
@@ -589,14 +636,14 @@ void DataTable::UpdateDerivedChannels(const SpecimenDimensions& dimensions,
             const double gauge =
                 LengthToMillimetres(dimensions.GetGaugeLength(source.axis), dimensions.m_LengthUnit);
             const bool knownUnit = source.unit == UnitMicrometres || source.unit == UnitMillimetres;
-            for (std::vector<double>& row : m_Rows)
-                row[to] =
-                    gauge > 0 && knownUnit ? LengthToMillimetres(row[from], source.unit) / gauge : kNoValue;
+            for (size_t i = 0; i < m_RowCount; ++i)
+                Row(i)[to] = gauge > 0 && knownUnit ? LengthToMillimetres(Row(i)[from], source.unit) / gauge
+                                                    : kNoValue;
         } else {
             const size_t to =
                 static_cast<size_t>(DerivedColumn(source.axis, ChannelMeasuredStrain, -1, axisNames));
-            for (std::vector<double>& row : m_Rows)
-                row[to] = row[from] / 100.0;
+            for (size_t i = 0; i < m_RowCount; ++i)
+                Row(i)[to] = Row(i)[from] / 100.0;
         }
     }
 }
@@ -619,9 +666,9 @@ FitData DataTable::CollectFitData(const std::string& xName, const std::string& y
     const int yColumn = yChannel->second.column;
     if (xColumn < 0 || yColumn < 0)
         return data;
-    for (size_t i = 0; i < m_Rows.size(); ++i) {
-        const double x = m_Rows[i][static_cast<size_t>(xColumn)];
-        const double y = m_Rows[i][static_cast<size_t>(yColumn)];
+    for (size_t i = 0; i < m_RowCount; ++i) {
+        const double x = GetRow(i)[static_cast<size_t>(xColumn)];
+        const double y = GetRow(i)[static_cast<size_t>(yColumn)];
         // Empty values (NaN) never reach a fit.
         if (!(x >= startX && x <= endX) || std::isnan(y))
             continue;
@@ -660,9 +707,9 @@ NearestPoint DataTable::FindNearestPoint(const std::string& xName, const std::st
     // the band only has to widen that far.
     std::vector<size_t> rows;
     double closest = std::numeric_limits<double>::infinity();
-    for (size_t i = 0; i < m_Rows.size(); ++i) {
-        const double rowX = m_Rows[i][static_cast<size_t>(xColumn)];
-        const double rowY = m_Rows[i][static_cast<size_t>(yColumn)];
+    for (size_t i = 0; i < m_RowCount; ++i) {
+        const double rowX = GetRow(i)[static_cast<size_t>(xColumn)];
+        const double rowY = GetRow(i)[static_cast<size_t>(yColumn)];
         if (!std::isfinite(rowX) || !std::isfinite(rowY))
             continue;
         if (std::none_of(filters.begin(), filters.end(),
@@ -678,8 +725,8 @@ NearestPoint DataTable::FindNearestPoint(const std::string& xName, const std::st
         band *= 2;
     double best = std::numeric_limits<double>::max();
     for (size_t i : rows) {
-        const double rowX = m_Rows[i][static_cast<size_t>(xColumn)];
-        const double rowY = m_Rows[i][static_cast<size_t>(yColumn)];
+        const double rowX = GetRow(i)[static_cast<size_t>(xColumn)];
+        const double rowY = GetRow(i)[static_cast<size_t>(yColumn)];
         if (rowX < x - band || rowX > x + band)
             continue;
         const double distance = std::hypot(x - rowX, y - rowY);
@@ -694,19 +741,19 @@ NearestPoint DataTable::FindNearestPoint(const std::string& xName, const std::st
 int DataTable::FindBreakRow(int axis) const
 {
     const int forceColumn = FindChannelByAxisKind(axis, ChannelForce).column;
-    if (forceColumn < 0 || FindChannelByAxisKind(axis, ChannelDisplacement).column < 0 || m_Rows.empty())
+    if (forceColumn < 0 || FindChannelByAxisKind(axis, ChannelDisplacement).column < 0 || m_RowCount == 0)
         return -1;
     const auto force = [this, forceColumn](size_t row) {
-        return m_Rows[row][static_cast<size_t>(forceColumn)];
+        return GetRow(row)[static_cast<size_t>(forceColumn)];
     };
     // The real peak: a whole-number peak is 0 below 1 in the channel's unit.
     double peak = 0;
-    for (size_t i = 0; i < m_Rows.size(); ++i)
+    for (size_t i = 0; i < m_RowCount; ++i)
         peak = std::max(peak, std::fabs(force(i)));
     if (!(peak > 0))
         return -1;
     double previous = force(0);
-    for (size_t i = 1; i < m_Rows.size(); ++i) {
+    for (size_t i = 1; i < m_RowCount; ++i) {
         const double current = force(i);
         if (std::fabs(current) <= 0.05 * peak && std::fabs(previous) - std::fabs(current) > 0.2 * peak)
             return static_cast<int>(i) - 1;

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,8 +72,13 @@ public:
     const std::map<std::string, DataColumnInfo>& GetChannels() const { return m_Channels; }
     // The label of every header column, in file order.
     const std::vector<std::string>& GetColumnLabels() const { return m_ColumnLabels; }
-    const std::vector<std::vector<double>>& GetRows() const { return m_Rows; }
-    size_t GetRowCount() const { return m_Rows.size(); }
+    // The values of a row below GetRowCount(), one per numeric column and
+    // derived channel; every row has as many.
+    std::span<const double> GetRow(size_t row) const
+    {
+        return {m_Values.data() + row * m_RowWidth, m_RowWidth};
+    }
+    size_t GetRowCount() const { return m_RowCount; }
     // Per row; empty when the table has no repeat (cycle) column.
     const std::vector<int>& GetRowRepeats() const { return m_RowRepeat; }
     const std::vector<int>& GetRowCycles() const { return m_RowCycle; }
@@ -125,12 +131,17 @@ private:
     int RowCycle(size_t row) const;
     int RowPhase(size_t row) const;
     int RowRepeat(size_t row) const;
+    std::span<double> Row(size_t row) { return {m_Values.data() + row * m_RowWidth, m_RowWidth}; }
     // The column of a derived channel, added to every row when it is new.
     int DerivedColumn(int axis, int kind, int unit, const std::vector<std::string>& axisNames);
 
     std::map<std::string, DataColumnInfo> m_Channels;
     std::vector<std::string> m_ColumnLabels;
-    std::vector<std::vector<double>> m_Rows;
+    // The rows one after another, m_RowWidth values each: one block for a
+    // long test's hundred thousand rows.
+    std::vector<double> m_Values;
+    size_t m_RowWidth = 0;
+    size_t m_RowCount = 0;
     std::vector<int> m_RowRepeat;
     std::vector<int> m_RowCycle;
     std::vector<int> m_RowPhase;

@@ -7,10 +7,25 @@
 #include <fstream>
 #include <iterator>
 #include <locale>
+#include <span>
 #include <sstream>
 
 namespace quenmark {
 namespace {
+
+std::vector<double> RowOf(const DataTable& table, size_t row)
+{
+    const std::span<const double> values = table.GetRow(row);
+    return {values.begin(), values.end()};
+}
+
+std::vector<std::vector<double>> AllRows(const DataTable& table)
+{
+    std::vector<std::vector<double>> rows;
+    for (size_t row = 0; row < table.GetRowCount(); ++row)
+        rows.push_back(RowOf(table, row));
+    return rows;
+}
 
 ChartFilter Filter(int set, const char* cycle, const char* phase, const char* repeat)
 {
@@ -47,7 +62,7 @@ TEST_F(DataTableTest, ChannelsAreKeyedByLabel)
     EXPECT_EQ(m_Table.FindChannelByAxisKindUnit(0, ChannelForce, UnitNewtons).column, -1);
     EXPECT_EQ(m_Table.GetChannelAxisCount(), 1);
     ASSERT_EQ(m_Table.GetRowCount(), 12u);
-    EXPECT_EQ(m_Table.GetRows()[1], (std::vector<double>{1, 1.0, 10}));
+    EXPECT_EQ(RowOf(m_Table, 1), (std::vector<double>{1, 1.0, 10}));
 }
 
 TEST_F(DataTableTest, NumbersSetsByPhaseNameAndRepeat)
@@ -99,7 +114,7 @@ TEST(DataTableFormsTest, OtherPlatformTableReadsAsThisPlatformsOne)
     ASSERT_EQ(theirs.GetRowCount(), 2u);
     for (size_t row = 0; row < 2; ++row)
         for (size_t column = 0; column < 3; ++column)
-            EXPECT_EQ(theirs.GetRows()[row][column], ours.GetRows()[row][column]);
+            EXPECT_EQ(theirs.GetRow(row)[column], ours.GetRow(row)[column]);
     EXPECT_EQ(theirs.GetRowPhases(), ours.GetRowPhases());
 }
 
@@ -151,22 +166,30 @@ TEST_F(DataTableTest, DerivedChannels)
     d.m_GaugeLength = 10;
     d.m_LengthUnit = 5;
     const std::vector<std::string> names = {"X", "Y", "Z"};
+    const std::vector<std::vector<double>> read = AllRows(m_Table);
     m_Table.UpdateDerivedChannels(d, names);
     const DataColumnInfo stress = m_Table.GetChannels().at("X Stress (MPa)");
     const DataColumnInfo strain = m_Table.GetChannels().at("X Strain ");
     const size_t s = static_cast<size_t>(stress.column);
     EXPECT_EQ(std::set<int>({stress.column, strain.column}), std::set<int>({3, 4}));
     // 2 mN over 1 mm² is 0.002 MPa; 20 µm over 10 mm is 0.002.
-    EXPECT_DOUBLE_EQ(m_Table.GetRows()[5][s], 0.002);
-    EXPECT_DOUBLE_EQ(m_Table.GetRows()[5][static_cast<size_t>(strain.column)], 0.002);
+    EXPECT_DOUBLE_EQ(m_Table.GetRow(5)[s], 0.002);
+    EXPECT_DOUBLE_EQ(m_Table.GetRow(5)[static_cast<size_t>(strain.column)], 0.002);
+    // Every row keeps the values it was read with, ahead of the new columns.
+    ASSERT_EQ(m_Table.GetRowCount(), read.size());
+    for (size_t row = 0; row < read.size(); ++row) {
+        const std::vector<double> values = RowOf(m_Table, row);
+        ASSERT_EQ(values.size(), 5u);
+        EXPECT_EQ(std::vector<double>(values.begin(), values.begin() + 3), read[row]) << row;
+    }
     // Again with other dimensions: the same columns are overwritten.
     d.m_Thickness = 1;
     m_Table.UpdateDerivedChannels(d, names);
-    EXPECT_EQ(m_Table.GetRows()[5].size(), 5u);
-    EXPECT_DOUBLE_EQ(m_Table.GetRows()[5][s], 0.001);
+    EXPECT_EQ(m_Table.GetRow(5).size(), 5u);
+    EXPECT_DOUBLE_EQ(m_Table.GetRow(5)[s], 0.001);
     // Without an area the stress stays empty.
     m_Table.UpdateDerivedChannels(SpecimenDimensions{}, names);
-    EXPECT_TRUE(std::isnan(m_Table.GetRows()[5][s]));
+    EXPECT_TRUE(std::isnan(m_Table.GetRow(5)[s]));
 }
 
 // Written as the other platform writes it: CRLF, a Windows-1252 degree sign,
@@ -180,11 +203,11 @@ TEST(DataTableReadTest, OtherPlatformFileWithShortAndLongLines)
     EXPECT_EQ(temperature.unit, UnitCelsius);
     EXPECT_EQ(temperature.column, 2);
     ASSERT_EQ(table.GetRowCount(), 3u);
-    const std::vector<double>& shortRow = table.GetRows()[1];
+    const std::span<const double> shortRow = table.GetRow(1);
     ASSERT_EQ(shortRow.size(), 3u);
     EXPECT_EQ(shortRow[1], 2.5);
     EXPECT_TRUE(std::isnan(shortRow[2]));
-    EXPECT_EQ(table.GetRows()[2], (std::vector<double>{2, 3.5, 37.2}));
+    EXPECT_EQ(RowOf(table, 2), (std::vector<double>{2, 3.5, 37.2}));
     EXPECT_EQ(table.GetRowCycles(), (std::vector<int>{1, 0, 1}));
     EXPECT_EQ(table.GetRowPhases(), (std::vector<int>{1, 255, 3}));
     EXPECT_TRUE(table.GetRowRepeats().empty());
@@ -217,7 +240,7 @@ TEST(DataTableReadTest, TabSeparatedFileReadsLikeTheCommaSeparatedOne)
     DataTable xls;
     ASSERT_TRUE(xls.Read(path, {}));
     EXPECT_EQ(xls.GetColumnLabels(), csv.GetColumnLabels());
-    EXPECT_EQ(xls.GetRows(), csv.GetRows());
+    EXPECT_EQ(AllRows(xls), AllRows(csv));
     EXPECT_EQ(xls.GetRowSets(), csv.GetRowSets());
     EXPECT_EQ(xls.GetRowPhases(), csv.GetRowPhases());
     EXPECT_EQ(xls.GetRowRepeats(), csv.GetRowRepeats());
@@ -269,7 +292,7 @@ TEST(DataTableReadTest, ALongFileReadsWholeAcrossItsPieces)
     ASSERT_EQ(table.GetRowCount(), static_cast<size_t>(kRows));
     const int setsBeforeRise = (kRise - 1) / 7 + 1;
     for (int i = 0; i < kRows; ++i) {
-        ASSERT_EQ(table.GetRows()[static_cast<size_t>(i)].at(0), i);
+        ASSERT_EQ(RowOf(table, static_cast<size_t>(i)).at(0), i);
         const int set = (i < kRise ? i : i - kRise) / 7 + 1;
         ASSERT_EQ(table.GetRowSets()[static_cast<size_t>(i)], set) << i;
         ASSERT_EQ(table.GetRowRepeats()[static_cast<size_t>(i)], i < kRise ? 1 : 2);
@@ -344,10 +367,10 @@ TEST(DataTableReadTest, AFieldThatIsNoNumberHasNoValue)
     DataTable table;
     table.ReadText("Time_S,X_Force_mN\n0,abc\n1,12kN\n2,1e308\n3, 4.5 \n", ',', {});
     ASSERT_EQ(table.GetRowCount(), 4u);
-    EXPECT_TRUE(std::isnan(table.GetRows()[0][1]));
-    EXPECT_TRUE(std::isnan(table.GetRows()[1][1]));
-    EXPECT_EQ(table.GetRows()[2][1], 1e308);
-    EXPECT_EQ(table.GetRows()[3][1], 4.5);
+    EXPECT_TRUE(std::isnan(table.GetRow(0)[1]));
+    EXPECT_TRUE(std::isnan(table.GetRow(1)[1]));
+    EXPECT_EQ(table.GetRow(2)[1], 1e308);
+    EXPECT_EQ(table.GetRow(3)[1], 4.5);
 }
 
 // Faults in different pieces of a long file are counted together and the

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <span>
 
 namespace quenmark {
 
@@ -52,7 +53,7 @@ struct Range
     bool Empty() const { return minimum > maximum; }
 };
 
-double Value(const std::vector<double>& row, int column)
+double Value(std::span<const double> row, int column)
 {
     return column >= 0 && static_cast<size_t>(column) < row.size() ? row[static_cast<size_t>(column)]
                                                                    : std::nan("");
@@ -93,18 +94,19 @@ void PlotFilterRows(const DataTable& table, const Columns& columns, const ChartF
     SeriesWriter writer(plot, spec);
     if (!filter.visible)
         return;
-    const auto& rows = table.GetRows();
+    const size_t rows = table.GetRowCount();
     const auto& phases = table.GetRowPhases();
     if (record) {
-        plot.plottedX.reserve(plot.plottedX.size() + rows.size());
-        plot.plottedY.reserve(plot.plottedY.size() + rows.size());
+        plot.plottedX.reserve(plot.plottedX.size() + rows);
+        plot.plottedY.reserve(plot.plottedY.size() + rows);
     }
     bool open = false;
-    for (size_t j = 0; j < rows.size(); ++j) {
+    for (size_t j = 0; j < rows; ++j) {
         const bool passes = table.RowPassesFilter(j, filter);
         const bool included = passes || (previousRowRule && j > 0 && table.RowPassesFilter(j - 1, filter));
-        const double x = Value(rows[j], columns.x);
-        const double y = Value(rows[j], columns.y);
+        const std::span<const double> row = table.GetRow(j);
+        const double x = Value(row, columns.x);
+        const double y = Value(row, columns.y);
         if (!included || !std::isfinite(x) || !std::isfinite(y)) {
             if (open)
                 writer.Break();
@@ -119,7 +121,7 @@ void PlotFilterRows(const DataTable& table, const Columns& columns, const ChartF
                 writer.Append(x, y);
             writer.Break();
         }
-        const double time = Value(rows[j], columns.time);
+        const double time = Value(row, columns.time);
         if (columns.time >= 0 && std::isfinite(time))
             timeRange.Add(time);
         writer.Append(x, y);

@@ -28,7 +28,7 @@ std::optional<double> MeasuredStrainAtImage(const DataTable& table, const review
     const std::optional<size_t> row = DataRowAtImage(table, image);
     if (!row)
         return std::nullopt;
-    const std::vector<double>& values = table.GetRows()[*row];
+    const std::span<const double> values = table.GetRow(*row);
     const auto column = static_cast<size_t>(strain.column);
     if (column >= values.size() || !std::isfinite(values[column]))
         return std::nullopt;

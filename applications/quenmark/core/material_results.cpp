@@ -58,7 +58,7 @@ MaterialResults ComputeAxisResults(const DataTable& table, int axis)
     results[BreakDetected] = {MaterialResultName(BreakDetected), breakRow == -1 ? 0.0 : 1.0};
     if (breakRow == -1)
         return results;
-    const std::vector<double>& row = table.GetRows()[static_cast<size_t>(breakRow)];
+    const std::span<const double> row = table.GetRow(static_cast<size_t>(breakRow));
     const auto addAtBreak = [&](int resultKind, int channelKind) {
         const DataColumnInfo channel = table.FindChannelByAxisKind(axis, channelKind);
         if (channel.column >= 0 && static_cast<size_t>(channel.column) < row.size())

@@ -4,12 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace quenmark {
 
 namespace {
 
-double At(const std::vector<double>& row, int column)
+double At(std::span<const double> row, int column)
 {
     return column >= 0 && static_cast<size_t>(column) < row.size() ? row[static_cast<size_t>(column)]
                                                                    : std::nan("");
@@ -32,11 +33,11 @@ std::vector<RowPair> FindCrossings(const DataTable& table, int xColumn, double x
                                    int k)
 {
     std::vector<RowPair> pairs;
-    const auto& rows = table.GetRows();
     if (xColumn < 0 || k < 1)
         return pairs;
-    for (size_t i = 0; i + static_cast<size_t>(k) < rows.size(); ++i) {
-        if (table.RowPassesFilter(i, filter) && Encloses(At(rows[i], xColumn), At(rows[i + k], xColumn), x))
+    for (size_t i = 0; i + static_cast<size_t>(k) < table.GetRowCount(); ++i) {
+        if (table.RowPassesFilter(i, filter) &&
+            Encloses(At(table.GetRow(i), xColumn), At(table.GetRow(i + static_cast<size_t>(k)), xColumn), x))
             pairs.emplace_back(static_cast<int>(i), static_cast<int>(i) + k);
     }
     return pairs;
@@ -47,11 +48,10 @@ RowPair NearestSegment(const DataTable& table, int yColumn, double y, const std:
     RowPair nearest{-1, -1};
     if (yColumn < 0)
         return nearest;
-    const auto& rows = table.GetRows();
     double best = INFINITY;
     for (const RowPair& pair : pairs) {
-        const double mean = (At(rows[static_cast<size_t>(pair.first)], yColumn) +
-                             At(rows[static_cast<size_t>(pair.second)], yColumn)) /
+        const double mean = (At(table.GetRow(static_cast<size_t>(pair.first)), yColumn) +
+                             At(table.GetRow(static_cast<size_t>(pair.second)), yColumn)) /
                             2;
         const double distance = std::fabs(mean - y);
         if (nearest.first == -1 || distance < best) {
@@ -67,10 +67,11 @@ std::vector<double> FindDataRowAt(const DataTable& table, int xColumn, int yColu
 {
     if (xColumn < 0 || yColumn < 0)
         return {};
-    const auto& rows = table.GetRows();
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (table.RowPassesFilter(i, filter) && At(rows[i], xColumn) == x && At(rows[i], yColumn) == y)
-            return rows[i];
+    for (size_t i = 0; i < table.GetRowCount(); ++i) {
+        const std::span<const double> row = table.GetRow(i);
+        if (table.RowPassesFilter(i, filter) && At(row, xColumn) == x && At(row, yColumn) == y)
+            return {row.begin(), row.end()};
+    }
     return {};
 }
 
@@ -84,32 +85,31 @@ std::vector<double> PickInterpolatedPoint(const DataTable& table, const std::str
                                           const std::string& yName, double x, double y,
                                           const ChartFilter& filter)
 {
-    const auto& rows = table.GetRows();
     const int xColumn = ColumnOf(table, xName);
     const int yColumn = ColumnOf(table, yName);
-    if (xName.empty() || yName.empty() || xColumn < 0 || rows.empty())
+    if (xName.empty() || yName.empty() || xColumn < 0 || table.GetRowCount() == 0)
         return {};
     // No pair can enclose an x outside every row's values: the widening search would find nothing.
     double low = INFINITY;
     double high = -INFINITY;
-    for (const auto& row : rows) {
-        low = std::min(low, At(row, xColumn));
-        high = std::max(high, At(row, xColumn));
+    for (size_t i = 0; i < table.GetRowCount(); ++i) {
+        low = std::min(low, At(table.GetRow(i), xColumn));
+        high = std::max(high, At(table.GetRow(i), xColumn));
     }
     if (!(x >= low && x <= high))
         return {};
     std::vector<RowPair> pairs;
-    for (size_t k = 1; k < rows.size() && pairs.empty(); ++k)
+    for (size_t k = 1; k < table.GetRowCount() && pairs.empty(); ++k)
         pairs = FindCrossings(table, xColumn, x, filter, static_cast<int>(k));
     const RowPair pair = NearestSegment(table, yColumn, y, pairs);
     if (pair.first < 0)
         return {};
-    const std::vector<double>& first = rows[static_cast<size_t>(pair.first)];
-    const std::vector<double>& second = rows[static_cast<size_t>(pair.second)];
+    const std::span<const double> first = table.GetRow(static_cast<size_t>(pair.first));
+    const std::span<const double> second = table.GetRow(static_cast<size_t>(pair.second));
     const double xi = At(first, xColumn);
     const double xj = At(second, xColumn);
     const double d = xj != xi ? xj : xj + 1;
-    std::vector<double> result(rows.front().size(), 0.0);
+    std::vector<double> result(table.GetRow(0).size(), 0.0);
     for (const auto& [name, channel] : table.GetChannels()) {
         const int c = channel.column;
         if (c < 0 || static_cast<size_t>(c) >= result.size() || channel.kind == ChannelRepeat ||

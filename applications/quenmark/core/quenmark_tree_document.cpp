@@ -57,7 +57,7 @@ std::optional<review::ImageForces> QuenmarkTreeDocument::GetImageForces(int inde
     const int row = table.FindRowAtValue(at, time.column);
     if (row < 0)
         return std::nullopt;
-    const std::vector<double>& values = table.GetRows()[static_cast<size_t>(row)];
+    const std::span<const double> values = table.GetRow(static_cast<size_t>(row));
     const auto force = [&](int axis) {
         const int column = table.FindChannelByAxisKind(axis, ChannelForce).column;
         return column >= 0 && static_cast<size_t>(column) < values.size() ? values[static_cast<size_t>(column)]

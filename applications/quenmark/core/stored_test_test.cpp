@@ -80,9 +80,9 @@ void ExpectFixtureContents(const StoredTest& test)
     // Planar biaxial, 250 µm thick, X 4000 µm and Y 6000 µm: 1.5 mm² on axis 0.
     EXPECT_TRUE(test.GetDimensions().IsValid());
     const DataColumnInfo stress = table.GetChannels().at("X Stress (MPa)");
-    EXPECT_DOUBLE_EQ(table.GetRows()[2][static_cast<size_t>(stress.column)], 0.02 / 1.5);
+    EXPECT_DOUBLE_EQ(table.GetRow(2)[static_cast<size_t>(stress.column)], 0.02 / 1.5);
     const DataColumnInfo strain = table.GetChannels().at("X Strain ");
-    EXPECT_DOUBLE_EQ(table.GetRows()[2][static_cast<size_t>(strain.column)], 0.1);
+    EXPECT_DOUBLE_EQ(table.GetRow(2)[static_cast<size_t>(strain.column)], 0.1);
     EXPECT_TRUE(table.GetChannels().count("Y Stress (MPa)"));
 
     ASSERT_EQ(test.GetImages().size(), 3u);
@@ -287,7 +287,7 @@ TEST(StoredTestOpenTest, OpensTheFolderOfARecordedRun)
     EXPECT_EQ(time.unit, UnitSeconds);
     EXPECT_EQ(time.axis, -1);
     EXPECT_EQ(time.column, 0);
-    EXPECT_EQ(table.GetRows()[20][0], 20.0);
+    EXPECT_EQ(table.GetRow(20)[0], 20.0);
     for (size_t i = 0; i < 21; ++i) {
         EXPECT_EQ(table.GetRowSets()[i], 1);
         EXPECT_EQ(table.GetRowCycles()[i], 1);
@@ -331,7 +331,7 @@ TEST(StoredTestOpenTest, OtherPlatformFolderOpensInUtf8WithEitherDataFile)
         EXPECT_TRUE(ui.Questions().empty());
         const DataTable& table = test.GetDataTable();
         EXPECT_EQ(table.GetRowCount(), 5u);
-        EXPECT_EQ(table.GetRows()[4][static_cast<size_t>(table.GetChannels().at("Temperature (°C)").column)],
+        EXPECT_EQ(table.GetRow(4)[static_cast<size_t>(table.GetChannels().at("Temperature (°C)").column)],
                   37.2);
         EXPECT_EQ(test.GetCollection()->m_Protocol.GetSetName(0), "Dehnung 37°C");
         ASSERT_EQ(table.GetSetSummaries().size(), 1u);
@@ -370,8 +370,8 @@ TEST(RecordedStoredTest, CsvAndXlsRecordingsOpenWithTheSameValues)
             continue;
         const auto column = static_cast<size_t>(channel.column);
         for (size_t row = 0; row < a.GetRowCount(); ++row) {
-            const double x = a.GetRows()[row][column];
-            const double y = b.GetRows()[row][column];
+            const double x = a.GetRow(row)[column];
+            const double y = b.GetRow(row)[column];
             ASSERT_TRUE(std::isfinite(x) && std::isfinite(y)) << label << " row " << row;
             if (channel.kind == ChannelForce)
                 EXPECT_NEAR(x, y, 10.0) << label << " row " << row;
@@ -381,7 +381,7 @@ TEST(RecordedStoredTest, CsvAndXlsRecordingsOpenWithTheSameValues)
     }
     // The 10-s row: recovering from 500 µm, 5500 µm long.
     const auto value = [&](const char* label) {
-        return a.GetRows()[10][static_cast<size_t>(a.GetChannels().at(label).column)];
+        return a.GetRow(10)[static_cast<size_t>(a.GetChannels().at(label).column)];
     };
     EXPECT_EQ(a.GetRowPhases()[10], 3);
     EXPECT_EQ(value("X Displacement (µm)"), 500);

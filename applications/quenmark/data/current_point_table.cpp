@@ -35,7 +35,7 @@ void CurrentPointTable::BuildRows()
     ShowValues();
 }
 
-void CurrentPointTable::ShowRow(const std::vector<double>& values)
+void CurrentPointTable::ShowRow(std::span<const double> values)
 {
     if (values.empty())
         return;

@@ -15,7 +15,7 @@ public:
 
     // Rows for channels that have none yet (after derived channels were added).
     void BuildRows();
-    void ShowRow(const std::vector<double>& values);
+    void ShowRow(std::span<const double> values);
     // Every row 25 pixels high, the spare width spread over the columns.
     void SetRowHeights();
 

@@ -19,7 +19,7 @@ TEST(CurrentPointTableTest, ShowsNamesAndValuesOnTheGrid)
     EXPECT_EQ(grid.GetFixedColumnCount(), 1);
     EXPECT_EQ(grid.GetItemText(0, 0), "Time (S)");
     EXPECT_EQ(grid.GetRowHeight(0), 25);
-    table.ShowRow({3.14159});
+    table.ShowRow(std::vector<double>{3.14159});
     EXPECT_EQ(grid.GetItemText(0, 1), "3.14");
 
     channels["X Force (mN)"] = DataColumnInfo{0, 7, ChannelForce, 1, "X Force (mN)"};
@@ -27,7 +27,7 @@ TEST(CurrentPointTableTest, ShowsNamesAndValuesOnTheGrid)
     ASSERT_EQ(grid.GetRowCount(), 2);
     EXPECT_EQ(grid.GetItemText(1, 0), "X Force (mN)");
     EXPECT_EQ(grid.GetItemText(0, 1), "3.14");
-    table.ShowRow({1, 12.3456});
+    table.ShowRow(std::vector<double>{1, 12.3456});
     EXPECT_EQ(grid.GetItemText(1, 1), "12.35");
 }
 

@@ -308,7 +308,7 @@ void CDataView::SetCurrentTime(double time)
     if (row < 0)
         return;
     m_CurrentTime = time;
-    const std::vector<double>& values = table.GetRows()[static_cast<size_t>(row)];
+    const std::span<const double> values = table.GetRow(static_cast<size_t>(row));
     m_Points->ShowRow(values);
     const TestDataGraph& active = *Graph(m_ActiveGraph);
     if (!IsChannel(table, active.GetXAxisName()) || !IsChannel(table, active.GetYAxisName()))
@@ -453,7 +453,7 @@ void CDataView::OnPlotClicked(int graph, int x, int y)
     // No row passes a visible filter: nothing is picked.
     if (nearest.row < 0 || static_cast<size_t>(nearest.row) >= table.GetRowCount())
         return;
-    const std::vector<double>& row = table.GetRows()[static_cast<size_t>(nearest.row)];
+    const std::span<const double> row = table.GetRow(static_cast<size_t>(nearest.row));
     m_Points->ShowRow(row);
     ShowPickedRow(row, clicked, clicked.ValueToScreen(nearest.x, nearest.y));
 }
@@ -500,7 +500,7 @@ std::vector<double> CDataView::PickInterpolatedPoint(double x, double y, int fil
     return row;
 }
 
-void CDataView::ShowPickedRow(const std::vector<double>& row, TestDataGraph& clicked, ChartPoint pixel)
+void CDataView::ShowPickedRow(std::span<const double> row, TestDataGraph& clicked, ChartPoint pixel)
 {
     if (!row.empty()) {
         ShowLinkedPoints(row);
@@ -510,7 +510,7 @@ void CDataView::ShowPickedRow(const std::vector<double>& row, TestDataGraph& cli
     clicked.ShowCurrentPointMarker(true);
 }
 
-void CDataView::ShowLinkedPoints(const std::vector<double>& row)
+void CDataView::ShowLinkedPoints(std::span<const double> row)
 {
     const auto& channels = m_Document.Test().GetDataTable().GetChannels();
     for (int i = 0; i < m_GraphCount; ++i) {
@@ -531,7 +531,7 @@ void CDataView::ShowLinkedPoints(const std::vector<double>& row)
     }
 }
 
-void CDataView::OnChartPointPicked(const std::vector<double>& row)
+void CDataView::OnChartPointPicked(std::span<const double> row)
 {
     const int timeColumn = m_Document.Test().GetDataTable().FindChannelByKind(ChannelTime).column;
     if (timeColumn < 0 || static_cast<size_t>(timeColumn) >= row.size())

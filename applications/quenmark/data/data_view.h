@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 
 class QLabel;
 class QPushButton;
@@ -99,8 +100,8 @@ public:
     std::vector<double> PickInterpolatedPoint(double x, double y, int filterRow);
     // A picked data row: marked on the graphs other than the active one, and
     // the slider and image moved to its time (the current time stays).
-    void ShowLinkedPoints(const std::vector<double>& row);
-    void OnChartPointPicked(const std::vector<double>& row);
+    void ShowLinkedPoints(std::span<const double> row);
+    void OnChartPointPicked(std::span<const double> row);
     // The material modelling of the test with the fits of this tab's table;
     // the Results tab shows what it gives when `showResults`.
     void ComputeMaterialResults(int model, const CurveFitSelection& selection, bool showResults);
@@ -160,7 +161,7 @@ private:
     void UpdateTimeRange();
     // A picked row: marked on the other graphs, the slider and image at its time,
     // and the clicked graph's marker at the pixel.
-    void ShowPickedRow(const std::vector<double>& row, TestDataGraph& clicked, ChartPoint pixel);
+    void ShowPickedRow(std::span<const double> row, TestDataGraph& clicked, ChartPoint pixel);
     // The image taken at or after the time becomes the thumbnail's; none found keeps it.
     void SyncImageToTime(double time);
     // After the user changed what the analysis template holds: the test's own is written again.

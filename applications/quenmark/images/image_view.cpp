@@ -543,7 +543,7 @@ void CImageView::ShowTimeMarker(double time)
     const auto y = table.GetChannels().find(m_Graph->GetYAxisName());
     if (y == table.GetChannels().end())
         return;
-    const std::vector<double>& values = table.GetRows()[static_cast<size_t>(row)];
+    const std::span<const double> values = table.GetRow(static_cast<size_t>(row));
     m_Points->ShowRow(values);
     const ChartPoint point = m_Graph->ValueToScreen(values[static_cast<size_t>(timeChannel.column)],
                                                     values[static_cast<size_t>(y->second.column)]);
