@@ -277,16 +277,20 @@ TEST(DataTableReadTest, MoreThan255Sets)
 }
 
 // A long file is read a piece at a time: rows, set numbers and summaries
-// come out as from one reading, across the pieces' edges (CRLF lines, a new
-// name every 7 rows, the repeat rising at row 30,000 and the names starting again).
+// come out as from one reading, across the pieces' edges (CRLF lines, an
+// empty line now and then, a new name every 7 rows, the repeat rising at row
+// 30,000 and the names starting again).
 TEST(DataTableReadTest, ALongFileReadsWholeAcrossItsPieces)
 {
     constexpr int kRows = 60000;
     constexpr int kRise = 30000;
     std::string text = "Repeat,Set Name,Cycle,Time_S\r\n";
-    for (int i = 0; i < kRows; ++i)
+    for (int i = 0; i < kRows; ++i) {
         text += std::to_string(i < kRise ? 1 : 2) + ",S" + std::to_string((i < kRise ? i : i - kRise) / 7) +
                 ",1-Stretch," + std::to_string(i) + "\r\n";
+        if (i % 997 == 0)
+            text += "\r\n";
+    }
     DataTable table;
     table.ReadText(text, ',', {});
     ASSERT_EQ(table.GetRowCount(), static_cast<size_t>(kRows));
