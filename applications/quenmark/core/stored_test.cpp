@@ -11,6 +11,7 @@
 #include "platform/message_log.h"
 #include "platform/program_folder.h"
 #include "platform/text_encoding.h"
+#include "platform/worker_pool.h"
 #include "review/folder_files.h"
 #include "review/multi_set_protocol_times.h"
 #include "review/tracking_set.h"
@@ -135,14 +136,24 @@ int StoredTest::ReadTestFolder(const StoredTestLocation& location, orbisk::UiSer
     for (const orbisk::ControllerAxis& axis : m_Location.axes)
         tableAxisNames.push_back(axis.name);
     const std::filesystem::path dataFile = FindDataFile();
-    if (!m_DataTable.Read(dataFile, tableAxisNames)) {
+    // The image folders are listed and their files checked while the data
+    // table is read; the lists are taken only once the table has been.
+    bool tableRead = false;
+    ImageLists imageLists;
+    orbisk::WorkerPool::Shared().ParallelFor(2, 2, [&](size_t task) {
+        if (task == 0)
+            tableRead = m_DataTable.Read(dataFile, tableAxisNames);
+        else
+            imageLists = ReadImageLists();
+    });
+    if (!tableRead) {
         ui.MessageBox("Error no data file to load", "", orbisk::MB_OK);
         return kOpenNoDataFile;
     }
     for (const std::string& finding : m_DataTable.GetReadFindings())
         m_OpenFindings.push_back(orbisk::ToUtf8(dataFile.filename().string()) + ": " + finding);
     m_TrackedPoints.Read(LogsFolder(), m_Location.testName);
-    ReadImageLists();
+    TakeImageLists(std::move(imageLists));
     ReadTrackingSetNames();
     ReadDimensionsLog();
     ReadCommentsLog();
@@ -190,37 +201,46 @@ void StoredTest::ReadAxisInfo()
     }
 }
 
-void StoredTest::ReadImageLists()
+StoredTest::ImageLists StoredTest::ReadImageLists() const
 {
+    ImageLists lists;
+    // The faults of a folder's listed images, as the open's findings.
+    const auto noteFindings = [&lists](const std::filesystem::path& folder,
+                                       const std::vector<review::ImageRecord>& images) {
+        for (const std::string& finding : ImageFileFindings(images))
+            lists.findings.push_back(orbisk::ToUtf8(folder.filename().string()) + ": " + finding);
+    };
     std::error_code error;
     const std::filesystem::path primary = Subfolder(m_Location.testFolder, m_Location.imagesFolderName);
-    m_ImageFolder = std::filesystem::is_directory(primary, error) ? primary : m_Location.testFolder;
-    m_Images = review::BuildImageList(m_ImageFolder, m_Location.testName);
-    m_ImageIndexByName.clear();
-    for (size_t i = 0; i < m_Images.size(); ++i)
-        m_ImageIndexByName.emplace(m_Images[i].displayName, static_cast<int>(i));
-    NoteImageFindings(m_ImageFolder, m_Images);
+    lists.folder = std::filesystem::is_directory(primary, error) ? primary : m_Location.testFolder;
+    lists.images = review::BuildImageList(lists.folder, m_Location.testName);
+    noteFindings(lists.folder, lists.images);
 
     const std::filesystem::path auxiliary =
         Subfolder(m_Location.testFolder, m_Location.auxiliaryImagesFolderName);
-    m_HasSecondImageSet =
+    lists.hasSecondSet =
         !m_Location.auxiliaryImagesFolderName.empty() && std::filesystem::is_directory(auxiliary, error);
-    m_AuxImages.clear();
-    m_AuxImageFolder.clear();
-    if (m_HasSecondImageSet) {
-        m_AuxImageFolder = auxiliary;
-        m_AuxImages = review::BuildImageList(auxiliary, m_Location.testName);
-        for (size_t i = 0; i < m_AuxImages.size(); ++i)
-            m_ImageIndexByName.emplace(m_AuxImages[i].displayName, static_cast<int>(i));
-        NoteImageFindings(m_AuxImageFolder, m_AuxImages);
+    if (lists.hasSecondSet) {
+        lists.auxiliaryFolder = auxiliary;
+        lists.auxiliaryImages = review::BuildImageList(auxiliary, m_Location.testName);
+        noteFindings(lists.auxiliaryFolder, lists.auxiliaryImages);
     }
+    return lists;
 }
 
-void StoredTest::NoteImageFindings(const std::filesystem::path& folder,
-                                   const std::vector<review::ImageRecord>& images)
+void StoredTest::TakeImageLists(ImageLists lists)
 {
-    for (const std::string& finding : ImageFileFindings(images))
-        m_OpenFindings.push_back(orbisk::ToUtf8(folder.filename().string()) + ": " + finding);
+    m_ImageFolder = std::move(lists.folder);
+    m_Images = std::move(lists.images);
+    m_HasSecondImageSet = lists.hasSecondSet;
+    m_AuxImageFolder = std::move(lists.auxiliaryFolder);
+    m_AuxImages = std::move(lists.auxiliaryImages);
+    m_ImageIndexByName.clear();
+    for (size_t i = 0; i < m_Images.size(); ++i)
+        m_ImageIndexByName.emplace(m_Images[i].displayName, static_cast<int>(i));
+    for (size_t i = 0; i < m_AuxImages.size(); ++i)
+        m_ImageIndexByName.emplace(m_AuxImages[i].displayName, static_cast<int>(i));
+    m_OpenFindings.insert(m_OpenFindings.end(), lists.findings.begin(), lists.findings.end());
 }
 
 void StoredTest::ReadTrackingSetNames()

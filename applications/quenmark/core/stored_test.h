@@ -133,11 +133,21 @@ public:
     std::filesystem::path LogFile(const std::string& suffix) const;
 
 private:
+    // The test's image folders, their images and what is wrong with their files.
+    struct ImageLists
+    {
+        std::filesystem::path folder;
+        std::vector<review::ImageRecord> images;
+        bool hasSecondSet = false;
+        std::filesystem::path auxiliaryFolder;
+        std::vector<review::ImageRecord> auxiliaryImages;
+        std::vector<std::string> findings;
+    };
+
     void ReadAxisInfo();
-    void ReadImageLists();
-    // The faults of a folder's listed images, added to the open's findings.
-    void NoteImageFindings(const std::filesystem::path& folder,
-                           const std::vector<review::ImageRecord>& images);
+    // Touches no member: it runs beside the reading of the data table.
+    ImageLists ReadImageLists() const;
+    void TakeImageLists(ImageLists lists);
     void ReadTrackingSetNames();
     bool TimeChannelInMilliseconds() const;
 

@@ -178,6 +178,25 @@ TEST(StoredTestTest, ImagesThatCannotBeReadOpenWithAWarning)
     EXPECT_EQ(ui.Questions()[0].flags, orbisk::MB_ICONWARNING);
 }
 
+// The images are checked while the data table is read; the warning still
+// tells the table's faults first, then the images' in folder order.
+TEST(StoredTestTest, TheTablesFindingsComeBeforeTheImages)
+{
+    const fs::path folder = LinuxCopyOfFixture("DamagedBothTest");
+    std::ofstream(folder / "Run1Data.csv", std::ios::app) << "1,Dehnung 37\u00b0C,1-Rec";
+    std::ofstream(folder / "Images" / "Run1.000003.000.jpg") << "";
+    std::ofstream(folder / "AuxiliaryImages" / "Run1.000000.000.jpg", std::ios::trunc) << "II*";
+    orbisk::HeadlessUiService ui;
+    StoredTest test;
+    ASSERT_EQ(test.ReadTestFolder(Location(folder), ui), kOpenOk);
+    EXPECT_EQ(test.GetOpenFindings(),
+              (std::vector<std::string>{
+                  "Run1Data.csv: 1 row does not hold one value per column (the first is line 7: "
+                  "\"1,Dehnung 37\u00b0C,1-Rec\").",
+                  "Images: 1 image is empty (the first is Run1.000003.000.jpg).",
+                  "AuxiliaryImages: 1 file holds no image (the first is Run1.000000.000.jpg)."}));
+}
+
 TEST(StoredTestTest, OptionalFilesMayBeMissing)
 {
     const fs::path folder = LinuxCopyOfFixture("BareTest");
