@@ -130,6 +130,9 @@ public:
     void ReadBaseDisplacements();
     void UpdateForces();
     void CaptureSensorZeros();
+    // The tester's motor is cleared as a run starts, and its base is counted
+    // from where the motor stands then.
+    void ZeroTesterBase(CNubrenta& tester);
     void SetUpTracking();
     // One tracking step of the beam tip from `start` (reference image) near
     // the present point shifted by `shift` pixels along the axis' direction.

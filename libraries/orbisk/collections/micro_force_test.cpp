@@ -156,5 +156,26 @@ TEST_F(StageForceTest, TheBaseCountsFromWhereTheStageStoodAtTheStart)
     EXPECT_DOUBLE_EQ(collection.m_ZBase, 12.0);
 }
 
+using TesterForceTest = MicroRunTest<MicroTesterRigTest>;
+
+TEST_F(TesterForceTest, TheBaseCountsFromWhereTheMotorStoodAtTheStart)
+{
+    // The operator jogged the base 30 um toward the specimen since the
+    // tester was switched on; its counter still counts from there.
+    const auto counterAt = [this](double motorUm) {
+        auto lock = emulator.LockModel();
+        Tester().motors[kZMotor].um = motorUm;
+    };
+    counterAt(-30.0);
+    collection.ZeroTesterBase(Controller());
+    collection.ReadBaseDisplacements();
+    collection.UpdateForces();
+    EXPECT_DOUBLE_EQ(collection.m_ZBase, 0.0);
+    EXPECT_DOUBLE_EQ(collection.m_ZForce, 0.0);
+    counterAt(-42.0);
+    collection.ReadBaseDisplacements();
+    EXPECT_NEAR(collection.m_ZBase, 12.0, 0.01);
+}
+
 } // namespace
 } // namespace orbisk

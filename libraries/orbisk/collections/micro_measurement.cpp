@@ -62,7 +62,7 @@ void CollectVeltraneTamplor::ReadBaseDisplacements()
         if (auto* tester = dynamic_cast<CNubrenta*>(m_MotionDevice); tester && m_HardwareKind == 0) {
             double position = 0.0;
             if (tester->GetAxisPosition(3, position) == 0)
-                m_ZBase = -position;
+                m_ZBase = m_ZSensorZero - position;
             return;
         }
         if (auto* stage = dynamic_cast<CRaddsController*>(m_MotionDevice); stage && m_HardwareKind == 1) {
@@ -117,6 +117,18 @@ void CollectVeltraneTamplor::CaptureSensorZeros()
         *zero = Reading(*sensor);
     }
     MessageLog::GetInstance()->Write("Starting Data Collection\n");
+}
+
+void CollectVeltraneTamplor::ZeroTesterBase(CNubrenta& tester)
+{
+    // The motor's counter need not read 0 after it is cleared (the operator
+    // may have jogged the base since it was switched on): the force of the
+    // run counts from where the base and the tip stand as it starts. A
+    // counter that cannot be read leaves the zero at 0, and the run's first
+    // step finds the link at fault.
+    tester.ClearMotorSetting(tester.GetMotorIndex(3));
+    double position = 0.0;
+    m_ZSensorZero = tester.GetAxisPosition(3, position) == 0 ? position : 0.0;
 }
 
 void CollectVeltraneTamplor::SetUpTracking()

@@ -246,10 +246,8 @@ int32_t CollectVeltraneTamplor::Run(bool* restart)
         m_Temperature = ReadTemperature(true);
         m_NextTemperatureRead = m_Clock.NowMs() + 500;
     }
-    if (auto* tester = dynamic_cast<CNubrenta*>(m_MotionDevice); tester && m_HardwareSubKind == 1) {
-        tester->ClearMotorSetting(tester->GetMotorIndex(3));
-        m_ZSensorZero = 0;
-    }
+    if (auto* tester = dynamic_cast<CNubrenta*>(m_MotionDevice); tester && m_HardwareSubKind == 1)
+        ZeroTesterBase(*tester);
     m_TestStartClock = m_Clock.NowMs();
     SetRunLinks(true);
     const int sets = m_Protocol.GetSetCount();
