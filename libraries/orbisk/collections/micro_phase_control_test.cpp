@@ -1,5 +1,6 @@
 // The control arithmetic of the micro-compression phases, without a rig.
 #include "collections/collect_veltrane_tamplor.h"
+#include "collections/micro_jog_watch.h"
 #include "devices/gen2/nubrenta.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,31 @@ TEST(MicroPhaseControl, SampleTimesStayOnTheGridOfTheLoopRateWhenStepsRunLate)
     collection.PaceStepSkipping(false, counter);
     EXPECT_GE(counter, 5);
     EXPECT_GE(collection.m_SampleTimeMs, 1000);
+}
+
+TEST(MicroPhaseControl, AJogIsStoppedOnceAfterTwoPeriodsAndItsRunIsHeldToOneToTwoPeriods)
+{
+    ManualClock clock(1000);
+    MicroJogWatch jog(clock, 50.0);
+    // Before any command the base moved for one period.
+    EXPECT_DOUBLE_EQ(jog.RanSeconds(), 0.05);
+    jog.Commanded(5.0);
+    clock.Advance(30);
+    EXPECT_FALSE(jog.Overran());
+    EXPECT_DOUBLE_EQ(jog.RanSeconds(), 0.05);
+    clock.Advance(50);
+    EXPECT_FALSE(jog.Overran());
+    EXPECT_DOUBLE_EQ(jog.RanSeconds(), 0.08);
+    clock.Advance(40);
+    EXPECT_TRUE(jog.Overran());
+    EXPECT_FALSE(jog.Overran());
+    // Stopped: it ran no further, whatever the next step's lateness.
+    clock.Advance(500);
+    EXPECT_DOUBLE_EQ(jog.RanSeconds(), 0.1);
+    // A command of 0 leaves the base at rest: nothing to stop.
+    jog.Commanded(0.0);
+    clock.Advance(500);
+    EXPECT_FALSE(jog.Overran());
 }
 
 TEST(MicroPhaseControl, RowsAndImagesFollowTheirFrequencyAtTheLoopRate)

@@ -2,6 +2,7 @@
 // tester, relative base moves on the stage and piezo rigs, and the closing
 // sample. Every phase is bounded by its number of steps (or corrections).
 #include "collections/collect_veltrane_tamplor.h"
+#include "collections/micro_jog_watch.h"
 
 #include "devices/accessories/piezo_xyz.h"
 #include "devices/controller_system.h"
@@ -129,6 +130,12 @@ int32_t CollectVeltraneTamplor::RunPhase(const PhaseArguments& a)
     const int steps = StepCount(a.duration);
     const int64_t phaseStart = m_Clock.NowMs();
     const double dt = 1.0 / m_LoopRate;
+    // The previous phase ended with its jog stopped.
+    MicroJogWatch jog(m_Clock, 1000.0 * dt);
+    const auto stopLateJog = [&] {
+        if (jog.Overran())
+            CommandVelocity(a.axisCode, 0.0, true);
+    };
     m_FeedbackIntegral = 0;
     StartGainEstimate();
     const bool holding = IsHolding(a.phase);
@@ -142,12 +149,15 @@ int32_t CollectVeltraneTamplor::RunPhase(const PhaseArguments& a)
     for (int i = 0; i < steps; ++i) {
         if (m_AbortRequested)
             return stopped();
+        stopLateJog();
         if (m_Camera2 && !StartWorker(m_Capture2Worker, [this] { m_Camera2->Capture(*m_Image2); }))
             return stopped();
         m_Camera->Capture(*m_Image);
         if (m_VideoWindow)
             m_VideoWindow->ShowImage(*m_Image);
-        m_LastMove = m_VelocityCommand / m_LoopRate;
+        stopLateJog();
+        // The base has moved for as long as the last jog ran.
+        m_LastMove = m_VelocityCommand * jog.RanSeconds();
         // With the sensor rig the tracking overlaps the sensor readings.
         if (controllerOptionCode.load() != 0) {
             if (!StartWorker(m_TrackWorker, [this, axis = a.axisCode, shift] {
@@ -160,6 +170,7 @@ int32_t CollectVeltraneTamplor::RunPhase(const PhaseArguments& a)
             TrackPoint(a.axisCode, m_StartPoint, shift, *m_ReferenceImage, *m_Image);
         }
         m_TrackWorker.Join();
+        stopLateJog();
         // A base that could not be read, or a motor that no longer hears, ends the run.
         if (CheckRigLinks())
             return stopped();
@@ -212,6 +223,7 @@ int32_t CollectVeltraneTamplor::RunPhase(const PhaseArguments& a)
             return stopped();
         }
         CommandVelocity(a.axisCode, u, false);
+        jog.Commanded(u);
         shift = ShiftOf(m_LastMove, m_PixelsPerMicron);
         JoinStepWorkers();
         PaceStep(counter);

@@ -34,6 +34,11 @@ protected:
         auto lock = emulator.LockModel();
         return Tester().jogs;
     }
+
+public:
+    // Set when a step has reported its sample: the next worker is the next
+    // step's tracking.
+    std::atomic<bool> stepReported{false};
 };
 
 TEST_F(TesterRunTest, TwoSetsRunToTheirEndAtFifteenHertzUnderVelocityControl)
@@ -138,6 +143,55 @@ TEST_F(TesterRunTest, APhaseShorterThanOneStepOnlyStopsTheMotor)
     ASSERT_EQ(jogs.size(), before + 1);
     EXPECT_EQ(jogs.back(), "Jogging(35,1,0.00,0,1)");
     EXPECT_TRUE(Rows().empty());
+}
+
+TEST_F(TesterRunTest, AJogIsStoppedWhenItsStepRunsLateInsteadOfRunningUntilTheNextCommand)
+{
+    TwoSets(FunctionRamp, kData15Hz);
+    CollectVeltraneTamplor& c = collection;
+    c.ManualRequest().word = MicroManualRequest::kEndManualControl;
+    ASSERT_EQ(c.Setup(), 1);
+    const size_t before = Jogs().size();
+    // The tracking runs in a worker on this controller, after the step's jog
+    // was commanded and before the next one; it costs the run 200 ms on its
+    // clock: every step runs three periods late.
+    controllerOptionCode = 1;
+    c.m_UiCallback = [](std::string text, int code, void* self) {
+        if (code == 61)
+            static_cast<TesterRunTest*>(self)->stepReported = true;
+        Record(std::move(text), code, self);
+    };
+    c.SetThreadStarter([this](std::function<void()> work) {
+        const bool tracking = stepReported.exchange(false);
+        return std::thread([this, tracking, work = std::move(work)] {
+            work();
+            if (tracking)
+                clock.offset += 200;
+        });
+    });
+    c.Start();
+    bool go = true;
+    EXPECT_EQ(c.Run(&go), 1);
+    c.Finish();
+    controllerOptionCode = 0;
+    // "Jogging(drive,direction,speed,0,mode)": a moving jog is followed by a
+    // stop before the next one is sent.
+    const std::vector<std::string> jogs = Jogs();
+    int moving = 0;
+    bool running = false;
+    for (size_t i = before; i < jogs.size(); ++i) {
+        double speed = 0;
+        ASSERT_TRUE(ParseDouble(test::CommaFields(jogs[i].substr(8))[2], speed)) << jogs[i];
+        if (speed == 0) {
+            running = false;
+            continue;
+        }
+        EXPECT_FALSE(running) << "jog " << i - before << " " << jogs[i] << " sent over a late jog";
+        running = true;
+        ++moving;
+    }
+    EXPECT_GT(moving, 1);
+    EXPECT_FALSE(ZMotorMoving());
 }
 
 TEST_F(PiezoRunTest, AStepThatDoesNotReachItsTargetEndsAfterTwentyCorrections)
