@@ -7,7 +7,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <ranges>
 
 namespace quenmark {
 
@@ -263,9 +262,10 @@ size_t CChartXYSerieV2::FirstVisible(double minimum) const
     // The search may land past a run of points on the minimum (a line rising
     // at the start of the axis, or every point of an axis of no span), and a
     // drawing steps back one point only: start no later than the run's second.
-    const auto indexes = std::views::iota(size_t{0}, m_Points.size());
-    const auto run = std::ranges::partition_point(indexes, [&](size_t i) { return Key(i) < minimum; });
-    return run == indexes.end() ? found : std::min(found, *run + 1);
+    const auto run = std::partition_point(m_Points.begin(), m_Points.end(), [&](const SChartXYPointV2& point) {
+        return Key(static_cast<size_t>(&point - m_Points.data())) < minimum;
+    });
+    return run == m_Points.end() ? found : std::min(found, static_cast<size_t>(run - m_Points.begin()) + 1);
 }
 
 bool CChartXYSerieV2::GetVisibleXMinMax(double& minimum, double& maximum) const
