@@ -351,6 +351,16 @@ void Gen2Model::Command(const Gen2Frame& frame, ReplySink& out)
                                   : FloatBytes(c.zeroOffset));
         return;
     }
+    case 'G':
+        out.Send(frame.IntArg(0) == 0 ? Int32Bytes(m_State.compensationSerial)
+                                      : FloatBytes(m_State.compensationValue));
+        return;
+    case 'H':
+        if (frame.IntArg(0) == 0)
+            m_State.compensationSerial = frame.IntArg(1);
+        else
+            m_State.compensationValue = static_cast<float>(frame.RealArg(1));
+        break;
     case 'F': {
         Gen2LoadCell& c = cell(0);
         const int parameter = frame.IntArg(1);

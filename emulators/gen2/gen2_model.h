@@ -73,6 +73,10 @@ struct Gen2State
     std::map<int, float> eepromFloats{{4874, 1.0f}};
     // The stiffness compensation curve (binary 0x04 writes it, 0x03 reads it).
     std::string compensationCurve = std::string(112, '\0');
+    // The measured compensation and the serial number of the load cell it was
+    // measured with ('H' writes them, 'G' reads them).
+    int32_t compensationSerial = 0;
+    float compensationValue = 0.0f;
     std::string internalSerial = "VT000123"; // internal value 29, eight characters
     std::map<int, int32_t> eepromInts;
     int eepromUpdates = 0; // "UpdateFromEeprom" commands received

@@ -142,6 +142,18 @@ TEST_F(Gen2Calibration, AnInvalidFactoryTableGivesNoCompensation)
     EXPECT_EQ(m_Controller.GetFactoryStiffnessCompensation(), 0.0);
 }
 
+// The controller keeps the measured compensation with the load cell's serial
+// number; a Torvanel reads it back at every connection.
+TEST_F(Gen2Calibration, TheStoredStiffnessCompensationReadsBackAsWritten)
+{
+    ASSERT_EQ(m_Controller.WriteStoredStiffnessCompensation(1234, 0.025), 0);
+    int32_t serial = 0;
+    double value = 0.0;
+    ASSERT_EQ(m_Controller.ReadStoredStiffnessCompensation(serial, value), 0);
+    EXPECT_EQ(serial, 1234);
+    EXPECT_FLOAT_EQ(static_cast<float>(value), 0.025f);
+}
+
 TEST_F(Gen2Calibration, SystemStiffnessCutShortByItsTimeBoundStoresNothing)
 {
     // A slow ramp on a large cell: points are recorded when the bound trips.
