@@ -53,10 +53,11 @@ void CPolygonTemplate::GetBounds(int& minX, int& maxX, int& minY, int& maxY) con
         y0 = std::min(y0, v.y());
         y1 = std::max(y1, v.y());
     }
-    minX = static_cast<int>(x0);
-    maxX = static_cast<int>(x1);
-    minY = static_cast<int>(y0);
-    maxY = static_cast<int>(y1);
+    const ShapeBounds b = WholeBounds(x0, x1, y0, y1, Rounding::TowardZero, Rounding::TowardZero);
+    minX = b.left;
+    maxX = b.right;
+    minY = b.top;
+    maxY = b.bottom;
 }
 
 bool CPolygonTemplate::Contains(double x, double y) const

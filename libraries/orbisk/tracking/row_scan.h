@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/checked_integer.h"
 #include "tracking/tracking_image.h"
 
 namespace orbisk {
@@ -12,6 +13,21 @@ struct ShapeBounds
     int top = 0;
     int bottom = 0;
 };
+
+// The bounds of a shape's extent, its low edges made whole as `low` says and
+// its high edges as `high` says. Where no int holds an edge (a shape stretched,
+// grown or placed beyond any image), bounds that scan no row.
+inline ShapeBounds WholeBounds(double left, double right, double top, double bottom, Rounding low,
+                               Rounding high)
+{
+    const std::optional<int> l = CheckedInteger<int>(left, low);
+    const std::optional<int> r = CheckedInteger<int>(right, high);
+    const std::optional<int> t = CheckedInteger<int>(top, low);
+    const std::optional<int> b = CheckedInteger<int>(bottom, high);
+    if (!l || !r || !t || !b)
+        return {0, -1, 0, -1};
+    return {*l, *r, *t, *b};
+}
 
 // The row scan shared by template extraction and candidate search: rows from
 // top to bottom in steps of `step` pixels; in each row the shape is tested

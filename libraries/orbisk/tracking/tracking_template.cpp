@@ -22,12 +22,8 @@ ShapeBounds CTemplate::GetBounds() const
 {
     const float hx = static_cast<float>(std::abs(axis1.x()) + std::abs(axis2.x()));
     const float hy = static_cast<float>(std::abs(axis1.y()) + std::abs(axis2.y()));
-    ShapeBounds b;
-    b.left = static_cast<int>(std::floor(centre.x() - hx));
-    b.right = static_cast<int>(std::ceil(centre.x() + hx));
-    b.top = static_cast<int>(std::floor(centre.y() - hy));
-    b.bottom = static_cast<int>(std::ceil(centre.y() + hy));
-    return b;
+    return WholeBounds(centre.x() - hx, centre.x() + hx, centre.y() - hy, centre.y() + hy, Rounding::Down,
+                       Rounding::Up);
 }
 
 std::array<Eigen::Vector2d, 4> CTemplate::GetCorners() const

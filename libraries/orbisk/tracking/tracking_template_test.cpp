@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace orbisk {
 namespace {
 
@@ -189,6 +191,41 @@ TEST(CPolygonTemplate, InsideTestCountsBottomLeftButNotTopRight)
     polygon.GetBounds(x0, x1, y0, y1);
     EXPECT_EQ(x0, 0);
     EXPECT_EQ(x1, 1);
+}
+
+// A shape placed, stretched or grown beyond what an int holds scans no row:
+// its bounds end above where they start.
+TEST(ShapeBounds, AShapeBeyondAnIntHasBoundsThatScanNothing)
+{
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    const struct
+    {
+        Eigen::Vector2d centre;
+        Eigen::Vector2d axis1;
+    } templates[] = {
+        {{3e9, 0}, {10, 0}},
+        {{0, -3e9}, {10, 0}},
+        {{0, 0}, {1e300, 0}},
+        {{kNaN, 0}, {10, 0}},
+    };
+    for (const auto& c : templates) {
+        CTemplate t;
+        t.centre = c.centre;
+        t.axis1 = c.axis1;
+        const ShapeBounds b = t.GetBounds();
+        EXPECT_LT(b.bottom, b.top) << c.centre.transpose() << " " << c.axis1.transpose();
+        std::vector<CfPixel> out;
+        const std::vector<uint8_t> pixels(100, 1);
+        EXPECT_EQ(t.ExtractPixels(testing::View(pixels, 10, 10), out, 1), 0);
+        EXPECT_TRUE(out.empty());
+    }
+    for (const double far : {3e9, -3e9, kNaN}) {
+        CPolygonTemplate polygon;
+        polygon.Build({{0, 0}, {far, 0}, {far, 1}, {0, 1}}, 0);
+        int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        polygon.GetBounds(x0, x1, y0, y1);
+        EXPECT_LT(y1, y0) << far;
+    }
 }
 
 TEST(CSearchParam, TransformStartsZeroAndRotationsAreExact)
