@@ -170,7 +170,8 @@ int ShootEmulatedBrascot(const fs::path& work, Shots& shots, std::set<QString>& 
     for (const brascot::EmulatedMachineKind& kind : brascot::EmulatedMachineKinds()) {
         brascot::BrascotSession session(work / kind.name, kind);
         if (!session.Start()) {
-            std::fprintf(stderr, "The control program did not start on the emulated %s.\n", kind.name.c_str());
+            std::fprintf(stderr, "The control program did not start on the emulated %s.\n",
+                         kind.name.c_str());
             result = 1;
             continue;
         }

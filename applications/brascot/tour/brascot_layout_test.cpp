@@ -56,7 +56,8 @@ std::vector<QString> AuditTour(const std::vector<window_checks::TourStop>& stops
 void ExpectReached(const std::vector<QString>& visited, std::initializer_list<const char*> names)
 {
     for (const char* name : names)
-        EXPECT_NE(std::find(visited.begin(), visited.end(), QString::fromLatin1(name)), visited.end()) << name;
+        EXPECT_NE(std::find(visited.begin(), visited.end(), QString::fromLatin1(name)), visited.end())
+            << name;
 }
 
 // Every window of the control program on a test of the simulated machine, and
@@ -78,9 +79,9 @@ TEST(BrascotLayout, SimulatedMachineWindowsShowWhole)
     ASSERT_NE(session.Start(), nullptr);
     // The live test's windows, the hardware pages, the settings and the review were reached.
     ExpectReached(AuditTour(BrascotTour(*session.Frame(), root / "Recorded" / "Run1")),
-                  {"test", "hardware-1", "hardware-2", "graphs", "data-output", "motion-control", "range-limits",
-                   "dimensions", "review", "review-displacements", "review-strains", "review-tracking-editor",
-                   "review-protocol"});
+                  {"test", "hardware-1", "hardware-2", "graphs", "data-output", "motion-control",
+                   "range-limits", "dimensions", "review", "review-displacements", "review-strains",
+                   "review-tracking-editor", "review-protocol"});
 }
 
 // The same on a test of each kind of emulated second-generation controller,
@@ -98,8 +99,8 @@ TEST(BrascotLayout, EmulatedMachineWindowsShowWhole)
         visited.insert(visited.end(), reached.begin(), reached.end());
     }
     ExpectReached(visited, {"sign-convention", "move-to-size", "zero-position-calibration", "dyn4-program",
-                            "load-cell-free-weight", "srom-program", "image-scale-calibration", "system-compensation",
-                            "factory-system-compensation"});
+                            "load-cell-free-weight", "srom-program", "image-scale-calibration",
+                            "system-compensation", "factory-system-compensation"});
 }
 
 } // namespace

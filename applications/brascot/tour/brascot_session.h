@@ -27,9 +27,9 @@ class CMainFrame;
 // access granted so that each of its dialogs opens.
 struct EmulatedMachineKind
 {
-    std::string name;             // a file name's stem
-    int32_t system = 0;           // the controller's system code
-    int32_t subType = 0;          // its product variant
+    std::string name;              // a file name's stem
+    int32_t system = 0;            // the controller's system code
+    int32_t subType = 0;           // its product variant
     bool compressionModes = false; // the hardware file allows compression test modes
 };
 

@@ -158,9 +158,9 @@ void AddSettingsStops(CMainFrame& frame, std::vector<TourStop>& stops)
         {"about", ID_APP_ABOUT},
     };
     for (const auto& dialog : kDialogs) {
-        TourStop stop = ModalStop(QString::fromLatin1(dialog.name), dialog.mayMove
-                                                                        ? MachineDialogCommand(frame, dialog.id)
-                                                                        : MachineCommand(frame, dialog.id));
+        TourStop stop = ModalStop(QString::fromLatin1(dialog.name),
+                                  dialog.mayMove ? MachineDialogCommand(frame, dialog.id)
+                                                 : MachineCommand(frame, dialog.id));
         if (dialog.leftWithOk)
             stop.close = [](QWidget& window) {
                 if (auto* modal = qobject_cast<QDialog*>(&window))

@@ -23,8 +23,9 @@ bool EmulatedGen2Machine::Start()
 {
     if (!m_Emulator.Start())
         return false;
-    orbisk::SetSerialPortList(std::make_shared<orbisk::FixedSerialPortList>(std::vector<orbisk::SerialPortInfo>{
-        {"", "", "", "USB\\VID_03EB&PID_2404", false, "", m_Emulator.PortPath()}}));
+    orbisk::SetSerialPortList(
+        std::make_shared<orbisk::FixedSerialPortList>(std::vector<orbisk::SerialPortInfo>{
+            {"", "", "", "USB\\VID_03EB&PID_2404", false, "", m_Emulator.PortPath()}}));
     // Far shorter than a machine's wait, so that a fault ends soon, yet long
     // enough for an emulator sharing a busy computer's cores.
     orbisk::vtController::SetDefaultByteTimeoutMs(2000);

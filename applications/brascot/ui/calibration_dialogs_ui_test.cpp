@@ -110,7 +110,8 @@ TEST(JogHoldButton, StopsOnTheReleaseAndWheneverTheHoldEndsWithoutOne)
 // sat at the top of an empty button.
 TEST(JogHoldButton, APictureWithoutTextFillsTheButton)
 {
-    JogHoldButton button(QString(), [] {}, [] {});
+    JogHoldButton button(
+        QString(), [] {}, [] {});
     QPixmap picture(24, 24);
     picture.fill(Qt::black);
     button.setIcon(QIcon(picture));
