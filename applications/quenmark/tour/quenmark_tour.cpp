@@ -213,14 +213,21 @@ void AddDataStops(CMainFrame& frame, std::vector<TourStop>& stops)
 }
 
 // The last tracking set of the test chosen on the Feature Tracking page: its
-// points on the image shown are what the point export and strains work on.
+// points on the image shown are what the point export works on, and its
+// results, which load on a worker, are what the strains need to be set.
 void SelectLastTrackingSet(CMainFrame& frame)
 {
-    if (CImageView* image = ImageOf(frame)) {
-        QListWidget* sets = image->FeaturePage().TrackingSets();
-        if (sets->count() > 1)
-            sets->setCurrentRow(sets->count() - 1);
-    }
+    CImageView* image = ImageOf(frame);
+    CChildFrame* child = frame.ActiveChild();
+    if (!image || !child)
+        return;
+    QListWidget* sets = image->FeaturePage().TrackingSets();
+    if (sets->count() < 2)
+        return;
+    sets->setCurrentRow(sets->count() - 1);
+    const QDeadlineTimer deadline(30000);
+    while (child->Document().GetReferenceImage() < 0 && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
 }
 
 void AddImageStops(CMainFrame& frame, std::vector<TourStop>& stops)
