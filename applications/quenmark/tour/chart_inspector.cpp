@@ -51,10 +51,11 @@ void CheckAxes(const CChartCtrlV2& chart, std::vector<QString>& problems)
     // One value over all points: the axis draws a single tick and no scale.
     for (const CChartAxisV2* axis : {bottom, left})
         if (axis->GetMin() == axis->GetMax())
-            problems.push_back(QStringLiteral("axis '%1' spans nothing (%2 to %2) over %3 points: no scale to read by")
-                                   .arg(QString::fromStdString(axis->GetLabel().text))
-                                   .arg(axis->GetMin())
-                                   .arg(points));
+            problems.push_back(
+                QStringLiteral("axis '%1' spans nothing (%2 to %2) over %3 points: no scale to read by")
+                    .arg(QString::fromStdString(axis->GetLabel().text))
+                    .arg(axis->GetMin())
+                    .arg(points));
 }
 
 void CheckPlot(const CChartCtrlV2& chart, std::vector<QString>& problems)

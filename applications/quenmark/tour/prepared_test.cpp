@@ -36,8 +36,8 @@ bool AddTrackingSet(const fs::path& test)
     for (const review::ImageRecord& record : review::BuildImageList(folder, test.filename().string()))
         images.push_back(record.fileName);
     std::unique_ptr<orbisk::Image> first;
-    if (images.size() < 2 || orbisk::CImageLoader().LoadImage(first, (folder / images.front()).string()) != 0 ||
-        !first)
+    if (images.size() < 2 ||
+        orbisk::CImageLoader().LoadImage(first, (folder / images.front()).string()) != 0 || !first)
         return false;
     review::objectdata structure;
     for (uint32_t id = 1; id <= 4; ++id) {

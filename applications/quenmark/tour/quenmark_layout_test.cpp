@@ -43,9 +43,9 @@ TEST(QuenmarkLayout, RecordedTestWindowsShowWhole)
     // The test's own tabs, the results, the edge tracking's export, the
     // windows of a second camera and of tracked points, and the test opened
     // again were reached.
-    for (const char* name : {"data", "data-four-graphs", "results", "image", "image-edge-tracking",
-                             "edge-tracking-export", "image-arrangement", "export-points", "strain-settings",
-                             "data-reopened"})
+    for (const char* name :
+         {"data", "data-four-graphs", "results", "image", "image-edge-tracking", "edge-tracking-export",
+          "image-arrangement", "export-points", "strain-settings", "data-reopened"})
         EXPECT_NE(std::find(visited.begin(), visited.end(), QString::fromLatin1(name)), visited.end())
             << name;
 }
