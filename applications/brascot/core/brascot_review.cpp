@@ -8,6 +8,7 @@
 #include "images/image.h"
 #include "review/image_tree.h"
 #include "review/multi_set_protocol_times.h"
+#include "review/review_zoom.h"
 #include "tracking/tracking_preprocess.h"
 
 #include <algorithm>
@@ -28,9 +29,6 @@ std::string ZoomText(double zoom)
     std::snprintf(text, sizeof text, "%.0f%%", zoom * 100);
     return text;
 }
-
-// A zoomed side at or beyond this many pixels is refused by zoom in.
-constexpr double kLargestZoomedSide = 32768;
 
 } // namespace
 
@@ -425,6 +423,10 @@ void CBrascotReview::ApplyZoomText(const std::string& text, bool rewrite)
     if (std::sscanf(text.c_str(), "%lf", &value) != 1 || !std::isfinite(value) || value <= 0)
         return;
     const double zoom = value / 100;
+    if (!ZoomShows({zoom, zoom})) {
+        ShowZoom();
+        return;
+    }
     if (rewrite)
         SetZoomText(ZoomText(zoom));
     SetZoom({zoom, zoom});
@@ -432,8 +434,8 @@ void CBrascotReview::ApplyZoomText(const std::string& text, bool rewrite)
 
 void CBrascotReview::OnZoomIn()
 {
-    if (m_pImage->m_Width * m_dZoom[0] * 2 >= kLargestZoomedSide ||
-        m_pImage->m_Height * m_dZoom[1] * 2 >= kLargestZoomedSide)
+    if (m_pImage->m_Width * m_dZoom[0] * 2 >= review::kLargestZoomedSide ||
+        m_pImage->m_Height * m_dZoom[1] * 2 >= review::kLargestZoomedSide)
         return;
     SetZoom({m_dZoom[0] + 0.25, m_dZoom[1] + 0.25});
     ShowZoom();
@@ -442,8 +444,17 @@ void CBrascotReview::OnZoomIn()
 void CBrascotReview::OnZoomOut()
 {
     const auto smaller = [](double z) { return z < 0.3 ? z * 0.5 : z - 0.25; };
-    SetZoom({smaller(m_dZoom[0]), smaller(m_dZoom[1])});
+    const std::array<double, 2> zoom{smaller(m_dZoom[0]), smaller(m_dZoom[1])};
+    if (!ZoomShows(zoom))
+        return;
+    SetZoom(zoom);
     ShowZoom();
+}
+
+bool CBrascotReview::ZoomShows(std::array<double, 2> zoom) const
+{
+    return review::ZoomShowsImage(m_pImage->m_Width, m_pImage->m_Height, zoom[0]) &&
+           review::ZoomShowsImage(m_pImage->m_Width, m_pImage->m_Height, zoom[1]);
 }
 
 // ---- commands ------------------------------------------------------------------------------

@@ -206,6 +206,8 @@ private:
     void ShowZoom();
     void OnZoomIn();
     void OnZoomOut();
+    // False for a zoom the current image cannot be shown at.
+    bool ZoomShows(std::array<double, 2> zoom) const;
     void OnCopyPicture();
     void OnExportCurrentImage();
     // Loads the selected set's results when they are not; true with a reference image.

@@ -394,6 +394,21 @@ TEST_F(ReviewOpeningTest, Zoom)
     m_Tools.m_ZoomText = "big";
     document->OnCommand(ID_ZOOM_COMBO);
     EXPECT_DOUBLE_EQ(document->m_dZoom[1], 1.5);
+
+    // A zoom with no whole pixels to show is refused, and the box shows the
+    // zoom that stays: 10000 pixels at 1e300 % or at 400 %, and any image
+    // at 0.01 %, below 1/1024, the smallest zoom.
+    for (const char* typed : {"1e300", "400", "1e-2"}) {
+        m_Tools.m_ZoomText = typed;
+        document->OnCommand(ID_ZOOM_COMBO);
+        EXPECT_EQ(document->m_dZoom, (std::array<double, 2>{1.5, 1.5})) << typed;
+        EXPECT_EQ(m_Tools.m_ZoomText, "150%") << typed;
+    }
+    document->m_dZoom = {1.0 / 512, 1.0 / 512};
+    document->OnCommand(ID_ZOOM_OUT);
+    EXPECT_DOUBLE_EQ(document->m_dZoom[0], 1.0 / 1024);
+    document->OnCommand(ID_ZOOM_OUT);
+    EXPECT_DOUBLE_EQ(document->m_dZoom[0], 1.0 / 1024);
 }
 
 } // namespace

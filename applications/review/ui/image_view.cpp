@@ -6,6 +6,7 @@
 #include "platform/settings_store.h"
 #include "review/object_data.h"
 #include "review/review_document.h"
+#include "review/review_zoom.h"
 #include "review/simple_graph.h"
 #include "review/ui/simple_graph_drawing.h"
 #include "review/ui/structure_drawing.h"
@@ -362,9 +363,11 @@ void CImageView::ZoomToRect(const QRect& rect)
     const QSize window = viewport()->size();
     const double factor = std::min(static_cast<double>(window.width()) / rect.width(),
                                    static_cast<double>(window.height()) / rect.height());
-    if (!(factor > 0) || !std::isfinite(factor))
-        return;
+    const orbisk::Image* image = m_Document.GetImage();
     orbisk::CImageViewSettings& settings = m_Document.GetDisplaySettings();
+    if (!image || !ZoomShowsImage(image->m_Width, image->m_Height, settings.m_ZoomX * factor) ||
+        !ZoomShowsImage(image->m_Width, image->m_Height, settings.m_ZoomY * factor))
+        return;
     settings.m_PrevZoomX = settings.m_ZoomX;
     settings.m_PrevZoomY = settings.m_ZoomY;
     settings.m_ZoomX *= factor;

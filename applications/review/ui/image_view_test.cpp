@@ -138,6 +138,14 @@ TEST_F(ImageViewTest, TheZoomBoxReturnsToThePreviousMode)
     EXPECT_EQ(m_Document.m_Zoom, "500%");
     EXPECT_EQ(m_View.horizontalScrollBar()->value(), 50);
     EXPECT_EQ(m_View.verticalScrollBar()->value(), 100);
+    // Six times larger again would draw the image 36000 pixels wide, more
+    // than a view has whole pixels for: the zoom stays.
+    SetZoom(60);
+    m_Document.m_Modes.Set(8);
+    Drag({10, 20}, {60, 53});
+    EXPECT_EQ(m_Document.m_Modes.Mode(), 4);
+    EXPECT_DOUBLE_EQ(m_Document.m_Settings.m_ZoomX, 60.0);
+    EXPECT_DOUBLE_EQ(m_Document.m_Settings.m_ZoomY, 60.0);
 }
 
 TEST_F(ImageViewTest, StructureEditsByMode)
