@@ -228,10 +228,11 @@ TEST(WindowTour, VisitsModalAndModelessWindows)
                          modalClosed = dialog.exec() == QDialog::Rejected;
                      },
                      {},
+                     {},
                      {}});
     stops.push_back({QStringLiteral("modeless"), [&] { modeless.show(); }, [&] { return &modeless; },
-                     [](QWidget& window) { window.hide(); }});
-    stops.push_back({QStringLiteral("never"), [] {}, [] { return nullptr; }, {}});
+                     [](QWidget& window) { window.hide(); }, {}});
+    stops.push_back({QStringLiteral("never"), [] {}, [] { return nullptr; }, {}, {}});
     std::vector<QString> missing;
     Tour(
         stops,
