@@ -144,6 +144,10 @@ int Serial::Open(const std::string& portName, const SerialSettings& settings)
         Release();
         return SERIAL_OPEN_FAILED;
     }
+    // What the device sent to an earlier holder of the port (a terminal that
+    // another process keeps open, a USB adapter's buffer) is no reply to this
+    // link's commands. Only input: waiting for output to drain could hang.
+    ::tcflush(m_Fd, TCIFLUSH);
     if (!settings.keepLineSettings) {
         // A pseudo-terminal has no modem lines; failing here is not an error.
         int dtr = TIOCM_DTR;

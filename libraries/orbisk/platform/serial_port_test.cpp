@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fcntl.h>
 #include <fstream>
+#include <poll.h>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace orbisk {
@@ -395,6 +398,33 @@ TEST(SerialOpen, AcceptsALinkToAPseudoTerminal)
     Serial serial;
     EXPECT_EQ(serial.Open(link, SerialSettings{}), SERIAL_OK);
     EXPECT_EQ(serial.CloseSerialPort(), SERIAL_OK);
+}
+
+// A reply to whoever held the port before (a test that was closed, a driver
+// that gave up waiting) is no answer to this link's first command.
+TEST(SerialOpen, ReadsNothingThatArrivedBeforeItOpened)
+{
+    Emulator emulator(std::make_unique<LineEchoModel>());
+    ASSERT_TRUE(emulator.Start());
+    {
+        const int earlier = ::open(emulator.PortPath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(earlier, 0);
+        ASSERT_EQ(::write(earlier, "old\r", 4), 4);
+        pollfd reply{earlier, POLLIN, 0};
+        const int ready = ::poll(&reply, 1, 30000);
+        ::close(earlier);
+        ASSERT_EQ(ready, 1);
+    }
+    SerialSettings settings;
+    settings.shortTimeouts = true;
+    settings.shortTimeoutMs = 2000;
+    Serial serial;
+    ASSERT_EQ(serial.Open(emulator.PortPath(), settings), SERIAL_OK);
+    ASSERT_EQ(serial.Send("new\r", 4, false, nullptr), 0);
+    char buffer[16];
+    size_t received = 0;
+    ASSERT_EQ(serial.ReadLine(buffer, sizeof buffer, received, false, nullptr), SERIAL_OK);
+    EXPECT_EQ(std::string(buffer), "new");
 }
 
 } // namespace
