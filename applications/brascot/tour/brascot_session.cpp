@@ -67,14 +67,14 @@ const std::vector<EmulatedMachineKind>& EmulatedMachineKinds()
 }
 
 BrascotSession::BrascotSession(const fs::path& folder, const EmulatedMachineKind& kind)
-    : m_Machine(std::make_unique<EmulatedGen2Machine>()), m_Folder(folder),
+    : m_Machine(std::make_unique<EmulatedMachine>()), m_Folder(folder),
       m_PreviousProgramFolder(orbisk::ProgramFolder())
 {
     m_Machine->Change([&kind](emulators::Gen2State& state) {
         state.config[4] = kind.system;
         state.config[6] = kind.subType;
     });
-    EmulatedGen2Machine::WriteHardwareFile(folder / "bin", kind.compressionModes);
+    m_Machine->WriteHardwareFile(folder / "bin", kind.compressionModes);
     orbisk::SetProgramFolder(folder / "bin");
     m_Program.App().SetFactoryAccess(1);
 }

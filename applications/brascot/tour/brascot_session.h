@@ -1,6 +1,6 @@
 #pragma once
 
-#include "brascot/tour/emulated_gen2_machine.h"
+#include "brascot/tour/emulated_machine.h"
 #include "brascot/ui/brascot_program.h"
 #include "platform/headless_ui_service.h"
 #include "platform/settings_store.h"
@@ -58,7 +58,7 @@ public:
 
 private:
     // Goes last: the program closes its test before the machine goes.
-    std::unique_ptr<EmulatedGen2Machine> m_Machine;
+    std::unique_ptr<EmulatedMachine> m_Machine;
     std::filesystem::path m_Folder;
     std::filesystem::path m_PreviousProgramFolder;
     orbisk::InMemorySettingsStore m_Profile;

@@ -4,7 +4,7 @@
 #include "brascot/core/brascot_app.h"
 #include "brascot/core/brascot_doc.h"
 #include "brascot/core/command_ids.h"
-#include "brascot/ui/gen2_program_fixture.h"
+#include "brascot/ui/emulated_program_fixture.h"
 #include "brascot/ui/hardware_settings_sheet.h"
 #include "brascot/ui/load_cell_spring_dlg.h"
 #include "brascot/ui/load_cell_weight_dlg.h"

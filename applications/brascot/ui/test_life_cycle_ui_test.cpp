@@ -8,7 +8,7 @@
 #include "brascot/core/command_ids.h"
 #include "brascot/ui/child_frame.h"
 #include "brascot/ui/control_panel.h"
-#include "brascot/ui/gen2_program_fixture.h"
+#include "brascot/ui/emulated_program_fixture.h"
 #include "brascot/ui/main_frame.h"
 #include "brascot/ui/started_app_fixture.h"
 #include "collections/collection.h"
@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <optional>
@@ -271,11 +272,84 @@ TEST_F(TestLifeCycleUiTest, ASignalToEndClosesARunningTestAsExitDoes)
     EXPECT_EQ(Reports(), 0u);
 }
 
-// A test on the emulated second-generation controller whose link falls
-// silent in the middle of its run: the run ends and the report says which
-// device failed and how, the machine's fields show the lost link and take no
-// more values, and the test can be closed and a new one collected.
-TEST_F(Gen2ProgramUiTest, ALinkThatFailsMidRunEndsTheTestWithItsReasonAndANewTestFollows)
+// How a controller's link fails in the middle of a run, and what the
+// report says of it.
+struct ProgramLinkFault
+{
+    EmulatedController kind;
+    emulators::EmulatorFault fault;
+    const char* faultText;
+};
+
+std::string LinkFaultName(const ::testing::TestParamInfo<ProgramLinkFault>& info)
+{
+    const char* kind = info.param.kind == EmulatedController::FirstGeneration ? "Gen1" : "Gen2";
+    const char* fault = info.param.fault == emulators::EmulatorFault::DropLink  ? "Drop"
+                        : info.param.fault == emulators::EmulatorFault::Silence ? "Silence"
+                                                                                : "Garbage";
+    return std::string(kind) + fault;
+}
+
+class LinkFaultProgramUiTest : public EmulatedProgramUiTest,
+                               public ::testing::WithParamInterface<ProgramLinkFault>
+{
+protected:
+    LinkFaultProgramUiTest() : EmulatedProgramUiTest(GetParam().kind) {}
+
+    void FailLink()
+    {
+        if (GetParam().fault == emulators::EmulatorFault::DropLink)
+            m_Machine.Emulator().DropLink();
+        else
+            m_Machine.Emulator().InjectFault(GetParam().fault, -1);
+    }
+    // The machine answers again: plugged in again after a drop, else its
+    // link clear; false when it did not come back.
+    bool RestoreLink()
+    {
+        if (GetParam().fault == emulators::EmulatorFault::DropLink)
+            return m_Machine.PlugInAgain();
+        m_Machine.Emulator().ClearFaults();
+        return true;
+    }
+};
+
+// The panel's fields that show the machine's values.
+std::vector<QLineEdit*> MachineFields(const CControlPanel& panel)
+{
+    std::vector<QLineEdit*> fields;
+    for (PanelField field :
+         {PanelField::Load1, PanelField::Load2, PanelField::Position1, PanelField::Position2})
+        if (QLineEdit* shown = panel.ReadoutField(field); shown != nullptr && shown->isVisible())
+            fields.push_back(shown);
+    return fields;
+}
+
+// What a test's log tells of its machine, from the controller's identity
+// (whose second line an emulator gives as "Emulated") to "System Ready!":
+// model, load sensors, calibration; empty until then.
+std::string MachineIntroduction(const fs::path& log)
+{
+    const std::string text = orbisk::test::ReadFileBytes(log);
+    const size_t emulated = text.find("\nEmulated\n");
+    const size_t ready = text.find("System Ready!", emulated);
+    if (emulated == std::string::npos || ready == std::string::npos)
+        return {};
+    const size_t from = text.rfind('\n', emulated - 1) + 1; // npos + 1: the text's start
+    return text.substr(from, ready - from);
+}
+
+bool AllShow(const std::vector<QLineEdit*>& fields, const QString& text)
+{
+    return std::all_of(fields.begin(), fields.end(),
+                       [&](const QLineEdit* field) { return field->text() == text; });
+}
+
+// A test on an emulated controller whose link fails in the middle of its
+// run: the run ends and the report says which device failed and how, the
+// machine's fields show the lost link and take no more values, and the test
+// can be closed and a new one collected.
+TEST_P(LinkFaultProgramUiTest, ALinkThatFailsMidRunEndsTheTestWithItsReasonAndANewTestFollows)
 {
     ASSERT_TRUE(WriteOneSetTemplate(m_Folder, "Long", 60.0, 60.0));
     m_Brascot.profile.SetString("Settings", "TemplateDir", (m_Folder / "Templates").string());
@@ -288,29 +362,30 @@ TEST_F(Gen2ProgramUiTest, ALinkThatFailsMidRunEndsTheTestWithItsReasonAndANewTes
     ASSERT_NE(faulted, nullptr);
     auto* panel = m_Frame->findChild<CControlPanel*>();
     ASSERT_NE(panel, nullptr);
-    QLineEdit* load = panel->ReadoutField(PanelField::Load1);
-    ASSERT_NE(load, nullptr);
+    const std::vector<QLineEdit*> fields = MachineFields(*panel);
+    ASSERT_FALSE(fields.empty());
     m_Frame->RunCommand(ID_EXECUTE);
     ASSERT_TRUE(QTest::qWaitFor([&] { return faulted->m_bStopEnabled; }, kWaitMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return DataRows(data / "Faulted").size() > 3; }, kWaitMs));
+    EXPECT_FALSE(AllShow(fields, "No link"));
 
-    m_Machine.Emulator().InjectFault(emulators::EmulatorFault::Silence, -1);
+    const std::string port = m_Machine.Emulator().PortPath();
+    FailLink();
     ASSERT_TRUE(QTest::qWaitFor([&] { return EndOfTestReports(m_Brascot.ui) == 1; }, kWaitMs));
     const std::string report = m_Brascot.ui.Questions().back().text;
-    EXPECT_EQ(
-        report.rfind("Controller Error.\nTest has been Stopped.\nERROR - Serial Communication: vtGen2 on " +
-                         m_Machine.Emulator().PortPath() + ": no answer (the link fell silent)\n",
-                     0),
-        0u)
+    EXPECT_EQ(report.rfind("Controller Error.\nTest has been Stopped.\nERROR - Serial Communication: " +
+                               m_Machine.TypeName() + " on " + port + ": " + GetParam().faultText + "\n",
+                           0),
+              0u)
         << report;
     ExpectWholeRows(data / "Faulted");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return load->text() == "No link"; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return AllShow(fields, "No link"); }, kWaitMs));
 
     // The controller answers again, but the failed test drives it no more and
     // its fields keep showing the fault while events come and go.
-    m_Machine.Emulator().ClearFaults();
+    ASSERT_TRUE(RestoreLink());
     QTest::qWait(1000);
-    EXPECT_EQ(load->text(), "No link");
+    EXPECT_TRUE(AllShow(fields, "No link"));
     m_Frame->RefreshCommands();
     EXPECT_FALSE(m_Frame->Action(ID_EXECUTE)->isEnabled());
 
@@ -321,15 +396,40 @@ TEST_F(Gen2ProgramUiTest, ALinkThatFailsMidRunEndsTheTestWithItsReasonAndANewTes
     CBrascotDoc* next = ReadyTestOf(m_Brascot.app, *m_Frame, "Next.tst");
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(answers.Answered(), 2u);
+    // It meets the machine as the first test did, no reply of the old link
+    // taken for one of its own.
+    const std::string introduction = MachineIntroduction(data / "Faulted" / "Logs" / "Faulted.log");
+    ASSERT_FALSE(introduction.empty());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !MachineIntroduction(data / "Next" / "Logs" / "Next.log").empty(); }, kWaitMs));
+    EXPECT_EQ(MachineIntroduction(data / "Next" / "Logs" / "Next.log"), introduction);
     auto* nextPanel = m_Frame->findChild<CControlPanel*>();
     ASSERT_NE(nextPanel, nullptr);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            const QLineEdit* field = nextPanel->ReadoutField(PanelField::Load1);
-            return field != nullptr && !field->text().isEmpty() && field->text() != "No link";
+            const std::vector<QLineEdit*> shown = MachineFields(*nextPanel);
+            return !shown.empty() && std::none_of(shown.begin(), shown.end(), [](const QLineEdit* field) {
+                return field->text().isEmpty() || field->text() == "No link";
+            });
         },
         kWaitMs));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Controllers, LinkFaultProgramUiTest,
+    ::testing::Values(ProgramLinkFault{EmulatedController::FirstGeneration,
+                                       emulators::EmulatorFault::DropLink, "the link was lost"},
+                      ProgramLinkFault{EmulatedController::FirstGeneration, emulators::EmulatorFault::Silence,
+                                       "no answer (the link fell silent)"},
+                      ProgramLinkFault{EmulatedController::FirstGeneration, emulators::EmulatorFault::Garbled,
+                                       "unreadable replies"},
+                      ProgramLinkFault{EmulatedController::SecondGeneration,
+                                       emulators::EmulatorFault::DropLink, "the link was lost"},
+                      ProgramLinkFault{EmulatedController::SecondGeneration,
+                                       emulators::EmulatorFault::Silence, "no answer (the link fell silent)"},
+                      ProgramLinkFault{EmulatedController::SecondGeneration,
+                                       emulators::EmulatorFault::Garbled, "unreadable replies"}),
+    LinkFaultName);
 
 // The control program itself, as a user starts it on a test file: offscreen,
 // with a profile folder of its own.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "brascot/tour/emulated_gen2_machine.h"
+#include "brascot/tour/emulated_machine.h"
 #include "brascot/ui/started_app_fixture.h"
 #include "images/test_scratch_folder.h"
 #include "platform/program_folder.h"
@@ -12,20 +12,22 @@
 
 namespace brascot {
 
-// The control program as main.cpp builds it, offscreen, on the emulated
-// second-generation controller: the hardware file beside the program names it
-// (found on the port list as the machine's USB port) and the simulated camera
-// with its live window. Tests shape the machine before a test opens.
-class Gen2ProgramUiTest : public orbisk::ScratchFolder
+// The control program as main.cpp builds it, offscreen, on an emulated
+// controller: the hardware file beside the program names it (found on the
+// port list as the machine's USB port) and the simulated camera with its live
+// window. Tests shape the machine before a test opens.
+class EmulatedProgramUiTest : public orbisk::ScratchFolder
 {
 protected:
+    explicit EmulatedProgramUiTest(EmulatedController kind) : m_Machine(kind) {}
+
     void SetUp() override
     {
         orbisk::ScratchFolder::SetUp();
         ASSERT_TRUE(m_Machine.Start());
         m_Templates = orbisk::ProgramFolder().parent_path() / "Templates";
         const std::filesystem::path bin = m_Folder / "bin";
-        ASSERT_TRUE(EmulatedGen2Machine::WriteHardwareFile(bin));
+        ASSERT_TRUE(m_Machine.WriteHardwareFile(bin));
         orbisk::SetProgramFolder(bin);
         m_Brascot.profile.SetString("Settings", "TemplateDir", m_Templates.string());
         m_Brascot.profile.SetString("Settings", "TestWorkingDir", (m_Folder / "Data").string());
@@ -38,8 +40,6 @@ protected:
         orbisk::SetProgramFolder({});
         orbisk::ScratchFolder::TearDown();
     }
-
-    template <class F> void Machine(F change) { m_Machine.Change(change); }
 
     // Starts the program; false when it did not start.
     bool Start()
@@ -63,10 +63,19 @@ protected:
     }
 
     // The machine goes last: the program's tests close before it.
-    EmulatedGen2Machine m_Machine;
+    EmulatedMachine m_Machine;
     StartedBrascot m_Brascot;
     CMainFrame* m_Frame = nullptr;
     std::filesystem::path m_Templates; // the shipped templates
+};
+
+// The program on the emulated second-generation controller.
+class Gen2ProgramUiTest : public EmulatedProgramUiTest
+{
+protected:
+    Gen2ProgramUiTest() : EmulatedProgramUiTest(EmulatedController::SecondGeneration) {}
+
+    template <class F> void Machine(F change) { m_Machine.Change(change); }
 };
 
 } // namespace brascot
