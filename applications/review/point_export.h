@@ -18,7 +18,7 @@ class TrackingProgress;
 // The sections the point export writes.
 struct PointExportChoice
 {
-    bool coordinates = true;        // "Grid Point Cooridinates"
+    bool coordinates = true;        // "Grid Point Coordinates"
     bool principalStrains = true;   // "Principal Strains (E1, E2, Angle)"
     bool coordinateStrains = true;  // "Coordinate Strains (Ex, Ey)"
     bool deformationTensor = false; // "Deformation Tensor (F)": no section is written for it

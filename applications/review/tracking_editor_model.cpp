@@ -198,13 +198,20 @@ bool TrackingEditorModel::PrepareGrid()
     return true;
 }
 
-void TrackingEditorModel::CreateGrid(unsigned xPoints, unsigned yPoints)
+bool TrackingEditorModel::CreateGrid(unsigned xPoints, unsigned yPoints)
 {
     int left = 0, top = 0, right = 0, bottom = 0;
     m_Document.GetImageSelectionRect(left, top, right, bottom);
+    // Without a rectangle every point would sit on one spot (or off the
+    // image), and its strains would read 0 whatever the specimen did.
+    if (left == right || top == bottom || std::min(left, right) < 0 || std::min(top, bottom) < 0) {
+        Warn(kDrawRectangleFirst);
+        return false;
+    }
     m_Document.Structure().BuildGrid(static_cast<int32_t>(xPoints) - 1, static_cast<int32_t>(yPoints) - 1,
                                      left, top, right, bottom);
     m_Document.RefreshImageView();
+    return true;
 }
 
 void TrackingEditorModel::DeleteAllPoints()

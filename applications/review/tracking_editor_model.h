@@ -66,6 +66,7 @@ class TrackingEditorModel
 {
 public:
     static constexpr const char* kSelectImagesFirst = "Please Select Images First";
+    static constexpr const char* kDrawRectangleFirst = "Please Draw a Selection Rectangle on the Image First";
 
     // `editing`: the editor opens on the document's set `openedSetName`.
     TrackingEditorModel(TrackingDocument& document, orbisk::UiService& ui, std::string caption, bool editing,
@@ -85,8 +86,9 @@ public:
     // "Grid": false, after kSelectImagesFirst, when a list is empty; else the
     // images are shown, "Select" is taken and the grid dialog may open.
     bool PrepareGrid();
-    // A grid of x by y points over the view's selection rectangle.
-    void CreateGrid(unsigned xPoints, unsigned yPoints);
+    // A grid of x by y points over the view's selection rectangle; false,
+    // after kDrawRectangleFirst, while the view has no rectangle drawn.
+    bool CreateGrid(unsigned xPoints, unsigned yPoints);
     void DeleteAllPoints();
     void DeselectAllPoints();
 

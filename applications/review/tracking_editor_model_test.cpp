@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -187,10 +189,26 @@ TEST_F(TrackingEditorModelTest, PointToolsNeedBothImageListsAndHandTheModeToTheV
 
     ASSERT_TRUE(editor.PrepareGrid());
     EXPECT_EQ(Document().m_PointMode, 4);
-    Document().m_SelectionRect[2] = 100;
-    Document().m_SelectionRect[3] = 50;
-    editor.CreateGrid(3, 2);
+    // No rectangle drawn yet, one without width or height, one off the image:
+    // no point is made, and the editor says why.
+    for (const auto& rect : std::vector<std::array<int, 4>>{
+             {0, 0, 0, 0}, {-1, -1, -1, -1}, {10, 10, 90, 10}, {10, 10, 10, 40}, {-5, 10, 90, 40}}) {
+        std::copy(rect.begin(), rect.end(), Document().m_SelectionRect);
+        const size_t asked = m_Ui.Questions().size();
+        EXPECT_FALSE(editor.CreateGrid(9, 9)) << rect[0] << "," << rect[2] << "," << rect[3];
+        ASSERT_EQ(m_Ui.Questions().size(), asked + 1);
+        EXPECT_EQ(m_Ui.Questions().back().text, TrackingEditorModel::kDrawRectangleFirst);
+        EXPECT_TRUE(Document().Structure().m_Points.empty());
+    }
+    const int drawn[4] = {0, 0, 100, 50};
+    std::copy(std::begin(drawn), std::end(drawn), Document().m_SelectionRect);
+    EXPECT_TRUE(editor.CreateGrid(3, 2));
     EXPECT_EQ(Document().Structure().m_Points.size(), 6u);
+    // Drawn from right to left the rectangle still holds the grid.
+    const int backwards[4] = {100, 50, 0, 0};
+    std::copy(std::begin(backwards), std::end(backwards), Document().m_SelectionRect);
+    EXPECT_TRUE(editor.CreateGrid(2, 2));
+    EXPECT_EQ(Document().Structure().m_Points.size(), 10u);
     editor.DeleteTargets({0, 2, 2});
     EXPECT_EQ(editor.m_Fields.targets, std::vector<std::string>{"000004.000.jpg"});
     editor.DeleteAllPoints();
@@ -226,7 +244,9 @@ TEST_F(TrackingEditorModelTest, EditingASetLoadsItUnderANewNameWithTheImagesTheT
         writer.m_Fields.searchX = 41;
         writer.m_Fields.sources = {"000001.000.jpg"};
         writer.m_Fields.targets = {"000002.000.jpg", "000009.000.jpg", "000004.000.jpg"};
-        writer.CreateGrid(2, 2);
+        Document().m_SelectionRect[2] = 60;
+        Document().m_SelectionRect[3] = 40;
+        ASSERT_TRUE(writer.CreateGrid(2, 2));
         TrackingSet set;
         objectdata structure;
         writer.PrepareRun(set, structure);

@@ -120,10 +120,16 @@ FormResult<GraphScalingSettings> ValidateScaling(const GraphScalingSettings& cur
     if (!s.autoTicksY &&
         !ReadBox(form.yTick, "Error: Y tick interval is not a valid number", s.manualYTick, failure))
         return result;
-    if (s.manualYMax < s.manualYMin)
-        std::swap(s.manualYMin, s.manualYMax);
-    if (s.manualXMax < s.manualXMin)
-        std::swap(s.manualXMin, s.manualXMax);
+    // A range the wrong way round or of no length draws no axis the user
+    // meant; say so rather than guess.
+    if (!s.autoscaleX && !(s.manualXMin < s.manualXMax)) {
+        failure = "Error: X Minimum must be below X Maximum";
+        return result;
+    }
+    if (!s.autoscaleY && !(s.manualYMin < s.manualYMax)) {
+        failure = "Error: Y Minimum must be below Y Maximum";
+        return result;
+    }
     result.record = s;
     return result;
 }

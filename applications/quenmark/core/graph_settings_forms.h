@@ -38,8 +38,8 @@ struct ScalingForm
 ScalingForm MakeScalingForm(const GraphScalingSettings& settings);
 // Texts a ticked box writes into its boxes (2 decimals).
 std::string ScalingAutoText(double value);
-// The checks are stored; the boxes of cleared checks must be whole numbers;
-// a range given the wrong way round is swapped.
+// The checks are stored; the boxes of cleared checks must be finite numbers,
+// a manual range's minimum below its maximum.
 FormResult<GraphScalingSettings> ValidateScaling(const GraphScalingSettings& current,
                                                  const ScalingForm& form);
 

@@ -41,19 +41,36 @@ TEST(ScalingFormTest, ShowsAutomaticOrManualValues)
     EXPECT_EQ(ScalingAutoText(0.5), "0.50");
 }
 
-TEST(ScalingFormTest, ValidatesInOrderAndSwapsReversedRanges)
+TEST(ScalingFormTest, ValidatesInOrderAndRefusesReversedRanges)
 {
     GraphScalingSettings s;
     ScalingForm form;
     form.autoscaleX = false;
-    form.xMin = "10";
-    form.xMax = "2";
+    form.xMin = "2";
+    form.xMax = "10";
     form.yMin = "junk"; // autoscale Y: not read
     auto result = ValidateScaling(s, form);
     ASSERT_TRUE(result.record);
     EXPECT_EQ(result.record->manualXMin, 2);
     EXPECT_EQ(result.record->manualXMax, 10);
     EXPECT_FALSE(result.record->autoscaleX);
+
+    // A minimum above the maximum, or equal to it, is refused with its reason.
+    for (const auto& [min, max] : {std::pair{"10", "2"}, std::pair{"5", "5"}}) {
+        form.xMin = min;
+        form.xMax = max;
+        result = ValidateScaling(s, form);
+        EXPECT_FALSE(result.record) << min;
+        EXPECT_EQ(result.message, "Error: X Minimum must be below X Maximum") << min;
+    }
+    ScalingForm yForm;
+    yForm.autoscaleY = false;
+    yForm.yMin = "1";
+    yForm.yMax = "-1";
+    yForm.xMin = "9"; // autoscale X: not read
+    EXPECT_EQ(ValidateScaling(s, yForm).message, "Error: Y Minimum must be below Y Maximum");
+    form.xMin = "2";
+    form.xMax = "10";
 
     form.autoTicksX = false;
     form.xTick = "";

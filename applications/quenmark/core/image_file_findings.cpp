@@ -6,8 +6,10 @@
 #include "platform/worker_pool.h"
 
 #include <array>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <thread>
 
 namespace quenmark {
@@ -82,6 +84,61 @@ std::vector<std::string> ImageFileFindings(const std::vector<review::ImageRecord
             findings.push_back(orbisk::FormatInt(static_cast<int64_t>(found[f].count)) + " " +
                                (found[f].count == 1 ? kOne[f] : kMany[f]) + " (the first is " +
                                orbisk::ToUtf8(found[f].first) + ").");
+    return findings;
+}
+
+namespace {
+
+// The image times (ms) a capture log lists: the first field of each line after
+// the heading; a line that holds no number there is passed over.
+std::set<int64_t> LoggedImageTimes(std::ifstream& log)
+{
+    std::set<int64_t> times;
+    std::string line;
+    std::getline(log, line);
+    while (std::getline(log, line)) {
+        int64_t ms = 0;
+        const auto [end, error] = std::from_chars(line.data(), line.data() + line.size(), ms);
+        if (error == std::errc() && ms >= 0)
+            times.insert(ms);
+    }
+    return times;
+}
+
+std::string CountedFinding(size_t count, const char* one, const char* many, const std::string& first)
+{
+    return orbisk::FormatInt(static_cast<int64_t>(count)) + " " + (count == 1 ? one : many) +
+           " (the first is " + orbisk::ToUtf8(first) + ").";
+}
+
+} // namespace
+
+std::vector<std::string> CaptureLogFindings(const std::filesystem::path& log,
+                                            const std::vector<review::ImageRecord>& images,
+                                            const std::string& testName)
+{
+    std::ifstream file(log, std::ios::binary);
+    if (!file.is_open())
+        return {};
+    std::set<int64_t> missing = LoggedImageTimes(file);
+    size_t extra = 0;
+    std::string firstExtra;
+    for (const review::ImageRecord& image : images) {
+        if (missing.erase(image.timeMs) == 0 && extra++ == 0)
+            firstExtra = image.fileName;
+    }
+    std::vector<std::string> findings;
+    if (!missing.empty()) {
+        const int64_t first = *missing.begin();
+        findings.push_back(
+            CountedFinding(missing.size(), "image the image capture log lists is missing",
+                           "images the image capture log lists are missing",
+                           testName + orbisk::FormatC(".%06lld.%03lld", static_cast<long long>(first / 1000),
+                                                      static_cast<long long>(first % 1000))));
+    }
+    if (extra > 0)
+        findings.push_back(CountedFinding(extra, "image is not in the image capture log",
+                                          "images are not in the image capture log", firstExtra));
     return findings;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/program_folder.h"
 #include "platform/settings_store.h"
 #include "platform/ui_service.h"
+#include "quenmark/core/held_messages_ui_service.h"
 #include "quenmark/core/quenmark_doc.h"
 #include "quenmark/core/stored_test.h"
 #include "quenmark/core/text_helpers.h"
@@ -55,12 +56,15 @@ void CQuenmarkApp::OpenTestFile(const std::filesystem::path& testFile,
 {
     auto document = std::make_shared<CQuenmarkDoc>();
     const std::filesystem::path hardware = GetHardwareFilePath();
+    // What the open finds is told once its progress window has gone.
+    auto ui = std::make_shared<HeldMessagesUiService>(m_Ui);
     m_Runner.Run(
         "Opening " + TestNameFromPath(testFile.string()),
-        [this, document, testFile, hardware](const std::atomic<bool>&) {
-            return document->OnOpenDocument(testFile, m_Ui, hardware, [this] { m_Windows.Beep(); });
+        [this, document, testFile, hardware, ui](const std::atomic<bool>&) {
+            return document->OnOpenDocument(testFile, *ui, hardware, [this] { m_Windows.Beep(); });
         },
-        [this, document, testFile, done = std::move(done)](bool ok, bool cancelled) {
+        [this, document, testFile, ui, done = std::move(done)](bool ok, bool cancelled) {
+            ui->Release();
             if (!ok || cancelled) {
                 if (done)
                     done(nullptr);

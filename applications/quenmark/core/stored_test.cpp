@@ -147,7 +147,8 @@ int StoredTest::ReadTestFolder(const StoredTestLocation& location, orbisk::UiSer
             imageLists = ReadImageLists();
     });
     if (!tableRead) {
-        ui.MessageBox("Error no data file to load", "", orbisk::MB_OK);
+        ui.MessageBox("Error no data file to load\n\n" + orbisk::ToUtf8(dataFile.string()), "",
+                      orbisk::MB_OK);
         return kOpenNoDataFile;
     }
     for (const std::string& finding : m_DataTable.GetReadFindings())
@@ -215,6 +216,9 @@ StoredTest::ImageLists StoredTest::ReadImageLists() const
     lists.folder = std::filesystem::is_directory(primary, error) ? primary : m_Location.testFolder;
     lists.images = review::BuildImageList(lists.folder, m_Location.testName);
     noteFindings(lists.folder, lists.images);
+    for (const std::string& finding :
+         CaptureLogFindings(LogFile("_ImageCapture.log"), lists.images, m_Location.testName))
+        lists.findings.push_back(orbisk::ToUtf8(lists.folder.filename().string()) + ": " + finding);
 
     const std::filesystem::path auxiliary =
         Subfolder(m_Location.testFolder, m_Location.auxiliaryImagesFolderName);

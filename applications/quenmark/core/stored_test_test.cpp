@@ -126,7 +126,7 @@ TEST(StoredTestTest, MissingDataTableStopsTheOpen)
     StoredTest test;
     EXPECT_EQ(test.ReadTestFolder(Location(folder), ui), kOpenNoDataFile);
     ASSERT_EQ(ui.Questions().size(), 1u);
-    EXPECT_EQ(ui.Questions()[0].text, "Error no data file to load");
+    EXPECT_EQ(ui.Questions()[0].text, "Error no data file to load\n\n" + (folder / "Run1Data.csv").string());
 }
 
 // A data table with faults opens with a warning that names the file and
@@ -520,6 +520,49 @@ TEST(StoredTestOpenTest, CollectionThatCannotBeLoaded)
     }
 }
 
+// The images a test's image capture log lists are compared with those its
+// folder holds: what is missing and what is extra is in the open's warning.
+TEST(StoredTestOpenTest, ImagesAreComparedWithTheImageCaptureLog)
+{
+    const fs::path picture =
+        orbisk::test::TestDataDir() / "OtherPlatformTest" / "Images" / "Run1.000000.000.jpg";
+    const struct
+    {
+        std::vector<const char*> files;
+        const char* log;
+        std::vector<std::string> findings;
+    } cases[] = {
+        {{"Run1.000000.000.jpg", "Run1.000001.000.jpg"}, "TestTime(mS)\tImageTime\t\n0\t3\n1000\t1004\n", {}},
+        {{"Run1.000000.000.jpg", "Run1.000005.500.jpg"},
+         "TestTime(mS)\tImageTime\t\r\n0\t3\r\n1000\t1004\r\n2000\t2002\r\n",
+         {"Images: 2 images the image capture log lists are missing (the first is Run1.000001.000).",
+          "Images: 1 image is not in the image capture log (the first is Run1.000005.500.jpg)."}},
+        {{},
+         "TestTime(mS)\tImageTime\t\n0\t3\n",
+         {"Images: 1 image the image capture log lists is missing (the first is Run1.000000.000)."}},
+        {{"Run1.000000.000.jpg"}, nullptr, {}}, // no log: nothing to compare with
+    };
+    for (const auto& c : cases) {
+        const fs::path folder = CopyOfRuntestFolder();
+        fs::create_directories(folder / "Images");
+        for (const char* file : c.files)
+            fs::copy_file(picture, folder / "Images" / file);
+        if (c.log)
+            std::ofstream(folder / "Logs" / "Run1_ImageCapture.log", std::ios::binary) << c.log;
+        orbisk::HeadlessUiService ui;
+        StoredTest test;
+        ASSERT_EQ(test.Open(folder / "Run1.tst", ui), kOpenOk);
+        std::string expected;
+        if (!c.findings.empty()) {
+            expected = "The test opened, but some of its files are not as they were written:\n";
+            for (const std::string& finding : c.findings)
+                expected += "\n" + finding;
+        }
+        EXPECT_EQ(ui.Questions().empty() ? std::string() : ui.Questions()[0].text, expected)
+            << c.files.size();
+    }
+}
+
 TEST(StoredTestOpenTest, MissingDataTable)
 {
     const fs::path folder = CopyOfRuntestFolder();
@@ -528,7 +571,7 @@ TEST(StoredTestOpenTest, MissingDataTable)
     StoredTest test;
     EXPECT_EQ(test.Open(folder / "Run1.tst", ui), kOpenNoDataFile);
     ASSERT_EQ(ui.Questions().size(), 1u);
-    EXPECT_EQ(ui.Questions()[0].text, "Error no data file to load");
+    EXPECT_EQ(ui.Questions()[0].text, "Error no data file to load\n\n" + (folder / "Run1Data.csv").string());
 }
 
 } // namespace

@@ -17,12 +17,17 @@
 
 namespace quenmark {
 
+namespace {
+// Its refusals ask for other input: they carry the dialog's name, not "Error".
+constexpr const char* kCaption = "Add Curve Fit";
+} // namespace
+
 AddCurveFitDlg::AddCurveFitDlg(orbisk::UiService& ui, std::function<CDataView*()> activeView, QWidget* parent)
     : controls::VeltraneColoredDialog(parent), m_Type(new QComboBox(this)), m_Start(new QLineEdit(this)),
       m_PickStart(new QToolButton(this)), m_End(new QLineEdit(this)), m_PickEnd(new QToolButton(this)),
       m_Name(new QLineEdit(this)), m_Ui(ui), m_ActiveView(std::move(activeView))
 {
-    setWindowTitle(QStringLiteral("Add Curve Fit"));
+    setWindowTitle(QString::fromLatin1(kCaption));
     ApplyDataLook(*this);
     for (int kind = CurveFitLinear; kind <= CurveFitLogarithmic; ++kind)
         m_Type->addItem(QString::fromStdString(CurveFitKindName(kind)));
@@ -85,7 +90,7 @@ void AddCurveFitDlg::SetPointFromGraph(double x, int graph)
     ReadControls();
     const std::string message = m_Form.SetPointFromGraph(x, graph);
     if (!message.empty()) {
-        m_Ui.MessageBox(message, "", orbisk::MB_OK);
+        m_Ui.MessageBox(message, kCaption, orbisk::MB_OK);
         return;
     }
     WriteControls();
@@ -104,7 +109,7 @@ void AddCurveFitDlg::accept()
     const std::optional<CurveFitRange> range =
         m_Form.Validate(graph.GetXAxisMin(), graph.GetXAxisMax(), message);
     if (!range) {
-        m_Ui.MessageBox(message, "", orbisk::MB_OK);
+        m_Ui.MessageBox(message, kCaption, orbisk::MB_OK);
         return;
     }
     if (view->CreateCurveFit(*range) != 0)

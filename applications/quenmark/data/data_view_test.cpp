@@ -401,6 +401,10 @@ TEST_F(AddCurveFitTest, OkChecksThenMakesTheFit)
         EXPECT_EQ(m_View->CurveFitGrid()->GetRowCount(), 1);
     }
 
+    // Asking for other points is no error: the box carries the dialog's name.
+    EXPECT_FALSE(Ok("2", "2", "Rise"));
+    EXPECT_EQ(m_Ui.Questions().back().caption, "Add Curve Fit");
+
     // Start after end: the fit spans 1 to 3 of Time against X force.
     EXPECT_TRUE(Ok("3", "1", "Ri,se"));
     ASSERT_EQ(m_View->CurveFitGrid()->GetRowCount(), 2);

@@ -64,7 +64,7 @@ TEST(LineSettingsDialogTest, StoresOnlyAfterAValidOk)
     EXPECT_EQ(second.GetSettings(), (LineSettings{7, Rgb(1, 2, 3), 1}));
 }
 
-TEST(ManualScalingDlgTest, ShowsValidatesAndSwaps)
+TEST(ManualScalingDlgTest, ShowsValidatesAndRefusesAReversedRange)
 {
     orbisk::HeadlessUiService ui;
     GraphScalingSettings settings;
@@ -91,6 +91,11 @@ TEST(ManualScalingDlgTest, ShowsValidatesAndSwaps)
     dialog.m_XMin->setText("10");
     dialog.m_XMax->setText("2");
     dialog.m_YMin->setText("junk"); // Y autoscale: not read
+    dialog.accept();
+    EXPECT_EQ(ui.Questions().back().text, "Error: X Minimum must be below X Maximum");
+    EXPECT_TRUE(dialog.isVisible());
+    dialog.m_XMin->setText("2");
+    dialog.m_XMax->setText("10");
     dialog.accept();
     ASSERT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.GetSettings().manualXMin, 2);

@@ -356,7 +356,7 @@ void CMainFrame::RenameTest(const TestRenamePlan& plan, const std::filesystem::p
     }
     RenameFileOperations files;
     const TestRenameResult result = ExecuteTestRename(plan, files);
-    m_App->Ui().MessageBox(result.message, "",
+    m_App->Ui().MessageBox(result.message, result.renamed ? "Test Renamer" : "",
                            result.renamed ? orbisk::MB_ICONINFORMATION : orbisk::MB_ICONERROR);
     m_App->OpenTestFile(result.renamed ? plan.NewPathOf(testFile) : testFile);
 }

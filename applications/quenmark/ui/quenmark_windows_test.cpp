@@ -639,6 +639,7 @@ TEST_F(QuenmarkWindowsTest, TestRenamerRenamesAndReopensTheTest)
         kWaitMs));
     ASSERT_FALSE(ui.Questions().empty());
     EXPECT_EQ(ui.Questions()[0].text, "Success.  13 files renamed.");
+    EXPECT_EQ(ui.Questions()[0].caption, "Test Renamer"); // a success is never titled "Error"
     EXPECT_FALSE(fs::exists(test));
     for (const char* file : {"Run2Data.csv", "Logs/Run2_Dimensions.log", "Images/Run2.000001.000.jpg",
                              "Tracking/SetA/Run2.000001.000.O"})

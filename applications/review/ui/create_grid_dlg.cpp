@@ -54,8 +54,8 @@ void CCreateGridDlg::accept()
         m_Ui.MessageBox("Please Select at least 2 points per direction", m_Caption, orbisk::MB_OK);
         return;
     }
-    if (m_CreateGrid)
-        m_CreateGrid(static_cast<unsigned>(x), static_cast<unsigned>(y));
+    if (m_CreateGrid && !m_CreateGrid(static_cast<unsigned>(x), static_cast<unsigned>(y)))
+        return;
     QDialog::accept();
 }
 

@@ -15,12 +15,13 @@ namespace review {
 
 // "Create Grid of Points": the number of points across and down the current
 // selection rectangle. Modeless; OK hands both counts to the owner's callback
-// and closes, unless either is below 2. Deletes itself when closed.
+// and closes, unless either is below 2 or the owner built nothing (it says
+// why). Deletes itself when closed.
 class CCreateGridDlg : public QDialog
 {
     Q_OBJECT
 public:
-    using CreateGrid = std::function<void(unsigned xPoints, unsigned yPoints)>;
+    using CreateGrid = std::function<bool(unsigned xPoints, unsigned yPoints)>;
 
     CCreateGridDlg(QWidget* parent, orbisk::UiService& ui, std::string caption, CreateGrid createGrid);
 

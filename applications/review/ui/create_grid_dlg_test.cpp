@@ -15,8 +15,11 @@ TEST(CreateGridDlgTest, OkHandsTheCountsOverAndCloses)
 {
     orbisk::HeadlessUiService ui;
     std::vector<std::pair<unsigned, unsigned>> grids;
-    QPointer<CCreateGridDlg> dialog =
-        new CCreateGridDlg(nullptr, ui, "Brascot", [&](unsigned x, unsigned y) { grids.emplace_back(x, y); });
+    bool built = false; // the owner has no rectangle yet
+    QPointer<CCreateGridDlg> dialog = new CCreateGridDlg(nullptr, ui, "Brascot", [&](unsigned x, unsigned y) {
+        grids.emplace_back(x, y);
+        return built;
+    });
     dialog->show();
     EXPECT_EQ(dialog->windowTitle(), "Create Grid of Points");
     EXPECT_FALSE(dialog->isModal());
@@ -31,9 +34,13 @@ TEST(CreateGridDlgTest, OkHandsTheCountsOverAndCloses)
     EXPECT_TRUE(grids.empty());
     EXPECT_TRUE(dialog->isVisible());
 
+    // An owner that built nothing keeps the dialog open for another try.
     dialog->XPoints()->setValue(5);
     dialog->accept();
-    EXPECT_EQ(grids, (std::vector<std::pair<unsigned, unsigned>>{{5, 9}}));
+    EXPECT_TRUE(dialog->isVisible());
+    built = true;
+    dialog->accept();
+    EXPECT_EQ(grids, (std::vector<std::pair<unsigned, unsigned>>{{5, 9}, {5, 9}}));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dialog.isNull());
 }

@@ -31,7 +31,7 @@ CExportPointsDlg::CExportPointsDlg(ReviewExportSource& source, orbisk::UiService
                                    QStringLiteral("csv"), this)),
       m_AllPoints(new QRadioButton(QStringLiteral("All Tracking Points"), this)),
       m_SelectedPoints(new QRadioButton(QStringLiteral("Selected Tracking Points"), this)),
-      m_Coordinates(new QCheckBox(QStringLiteral("Grid Point Cooridinates"), this)),
+      m_Coordinates(new QCheckBox(QStringLiteral("Grid Point Coordinates"), this)),
       m_PrincipalStrains(new QCheckBox(QStringLiteral("Principal Strains (E1, E2, Angle)"), this)),
       m_CoordinateStrains(new QCheckBox(QStringLiteral("Coordinate Strains (Ex, Ey)"), this)),
       m_DeformationTensor(new QCheckBox(QStringLiteral("Deformation Tensor (F)"), this))

@@ -69,7 +69,7 @@ TEST_F(ExportPointsDlgTest, OpensWithTheNextNameAndTheBrowserSelection)
     EXPECT_EQ(dialog.Output()->Path(), (m_Folder / "Coords8.csv").string());
     EXPECT_EQ(dialog.Images()->Names(), (std::vector<std::string>{"000001.000.jpg", "000002.000.jpg"}));
     EXPECT_TRUE(dialog.AllPoints()->isChecked());
-    EXPECT_EQ(dialog.Coordinates()->text(), "Grid Point Cooridinates");
+    EXPECT_EQ(dialog.Coordinates()->text(), "Grid Point Coordinates");
     EXPECT_TRUE(dialog.Coordinates()->isChecked());
     EXPECT_FALSE(dialog.DeformationTensor()->isChecked());
     // The structure has no polygons: no strains to export.

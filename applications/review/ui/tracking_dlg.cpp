@@ -436,7 +436,7 @@ void CTrackingDlg::OnGrid()
     if (m_GridDlg)
         return;
     m_GridDlg = new CCreateGridDlg(this, m_Ui, m_Caption,
-                                   [this](unsigned x, unsigned y) { m_Model.CreateGrid(x, y); });
+                                   [this](unsigned x, unsigned y) { return m_Model.CreateGrid(x, y); });
     m_GridDlg->show();
 }
 

@@ -1,0 +1,223 @@
+// The roads a person takes on a recorded test of their own, through the
+// program's real windows offscreen: each command that makes points or opens a
+// test either does its work or says why not, and what it tells is read back.
+#include "controls/progress_wnd.h"
+#include "images/test_scratch_folder.h"
+#include "platform/headless_ui_service.h"
+#include "platform/program_folder.h"
+#include "platform/settings_store.h"
+#include "quenmark/core/quenmark_doc.h"
+#include "quenmark/core/scripted_file_dialog.h"
+#include "quenmark/images/image_container.h"
+#include "quenmark/images/image_view.h"
+#include "quenmark/ui/child_frame.h"
+#include "quenmark/ui/main_frame.h"
+#include "quenmark/ui/quenmark_program.h"
+#include "quenmark/ui/quenmark_view.h"
+#include "review/object_data.h"
+#include "review/tracking_editor_model.h"
+#include "review/ui/create_grid_dlg.h"
+#include "review/ui/tracking_dlg.h"
+
+#include "testing/test_paths.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <mutex>
+#include <optional>
+
+namespace quenmark {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWaitMs = 30000;
+
+// The messages a person would see, with whether a progress window was still
+// up when each came (one asked from a worker counts as drawn over it).
+class WatchedUiService final : public orbisk::UiService
+{
+public:
+    struct Message
+    {
+        orbisk::MessageBoxRequest request;
+        bool overProgress = false;
+    };
+
+    int MessageBox(const orbisk::MessageBoxRequest& request) override
+    {
+        bool overProgress = true;
+        if (QThread::currentThread() == qApp->thread()) {
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            overProgress = std::any_of(windows.begin(), windows.end(), [](QWidget* window) {
+                return qobject_cast<controls::CProgressWnd*>(window) && window->isVisible();
+            });
+        }
+        std::lock_guard lock(m_Mutex);
+        m_Messages.push_back({request, overProgress});
+        return orbisk::MessageBoxDefaultButtonId(request);
+    }
+    void Report(int, const std::string&) override {}
+    using UiService::MessageBox;
+
+    std::vector<Message> Messages() const
+    {
+        std::lock_guard lock(m_Mutex);
+        return m_Messages;
+    }
+
+private:
+    mutable std::mutex m_Mutex;
+    std::vector<Message> m_Messages;
+};
+
+class RecordedTestRoadsTest : public orbisk::ScratchFolder
+{
+protected:
+    void SetUp() override
+    {
+        orbisk::ScratchFolder::SetUp();
+        m_BuildFolder = orbisk::ProgramFolder();
+        fs::create_directories(m_Folder / "bin");
+        fs::copy_file(m_BuildFolder / "Hardware.ini", m_Folder / "bin" / "Hardware.ini");
+        orbisk::SetProgramFolder(m_Folder / "bin");
+        // A copy of the recording: tracking sets go into it, files are taken from it.
+        m_Test = m_Folder / "Run1";
+        fs::copy(orbisk::test::RecordingsDir() / "csv" / "Run1", m_Test, fs::copy_options::recursive);
+        m_Program.emplace(m_Profile, &m_Ui, &m_Files);
+        m_Program->Start({"quenmark"});
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
+    }
+    void TearDown() override
+    {
+        // The program ends before its tests' folders go.
+        m_Program.reset();
+        orbisk::SetProgramFolder(m_BuildFolder);
+        orbisk::ScratchFolder::TearDown();
+    }
+
+    CMainFrame& Frame() { return m_Program->Frame(); }
+
+    // Opens the copy through the command line; the test's window, or null
+    // once a message has come instead.
+    CChildFrame* Open()
+    {
+        m_Program->App().InitInstance({"quenmark", "--test", m_Test.string()});
+        if (!QTest::qWaitFor([&] { return !Frame().Children().empty() || !m_Ui.Messages().empty(); },
+                             kWaitMs))
+            return nullptr;
+        QApplication::processEvents();
+        return Frame().Children().empty() ? nullptr : Frame().Children().front();
+    }
+
+    fs::path m_BuildFolder;
+    fs::path m_Test;
+    orbisk::InMemorySettingsStore m_Profile;
+    WatchedUiService m_Ui;
+    test::ScriptedFileDialog m_Files;
+    std::optional<QuenmarkProgram> m_Program;
+};
+
+// "Grid" in the tracking editor before a rectangle is drawn: OK says to draw
+// one and makes no point; once one is dragged over the image the grid fills it.
+TEST_F(RecordedTestRoadsTest, RecordedTestsGridNeedsItsRectangle)
+{
+    CChildFrame* child = Open();
+    ASSERT_NE(child, nullptr);
+    CQuenmarkView& view = *child->View();
+    view.setCurrentWidget(view.Image());
+    QApplication::processEvents();
+    child->findChild<QPushButton*>("Create")->click();
+    review::CTrackingDlg* editor = Frame().GetTrackingDlg();
+    ASSERT_NE(editor, nullptr);
+    const std::vector<review::ImageRecord>& images = child->Document().Test().GetImages();
+    ASSERT_GE(images.size(), 2u);
+    auto* sources = editor->findChild<QListWidget*>("sources");
+    auto* targets = editor->findChild<QListWidget*>("targets");
+    sources->clear();
+    targets->clear();
+    sources->addItem(QString::fromStdString(images[0].displayName));
+    targets->addItem(QString::fromStdString(images[1].displayName));
+    editor->findChild<QPushButton*>("grid")->click();
+    auto* grid = editor->findChild<review::CCreateGridDlg*>();
+    ASSERT_NE(grid, nullptr);
+
+    const review::objectdata& structure = child->Document().GetStructure();
+    const size_t before = m_Ui.Messages().size();
+    grid->accept();
+    ASSERT_EQ(m_Ui.Messages().size(), before + 1);
+    EXPECT_EQ(m_Ui.Messages().back().request.text, review::TrackingEditorModel::kDrawRectangleFirst);
+    EXPECT_TRUE(grid->isVisible());
+    EXPECT_TRUE(structure.m_Points.empty());
+
+    // A rectangle dragged in the image's select mode.
+    ImageContainer& image = *view.Image()->Primary();
+    QWidget* area = image.viewport();
+    const QPoint from = area->rect().center() - QPoint(40, 30);
+    const QPoint to = area->rect().center() + QPoint(40, 30);
+    QTest::mousePress(area, Qt::LeftButton, {}, from);
+    QTest::mouseMove(area, to);
+    QTest::mouseRelease(area, Qt::LeftButton, {}, to);
+    const orbisk::ImageRect drawn = image.GetSelectionRect();
+    ASSERT_GT(drawn.Width(), 0);
+    ASSERT_GT(drawn.Height(), 0);
+    grid->accept();
+    EXPECT_EQ(m_Ui.Messages().size(), before + 1);
+    ASSERT_EQ(structure.m_Points.size(), 81u);
+    for (const auto& [id, point] : structure.m_Points) {
+        EXPECT_GE(point.m_X, drawn.left) << id;
+        EXPECT_LE(point.m_X, drawn.right) << id;
+        EXPECT_GE(point.m_Y, drawn.top) << id;
+        EXPECT_LE(point.m_Y, drawn.bottom) << id;
+    }
+}
+
+// A test whose images are gone while its image capture log lists them opens
+// with a warning that counts them and names the first, told once the
+// progress window has gone.
+TEST_F(RecordedTestRoadsTest, RecordedTestWithoutItsImagesSaysWhichAreMissing)
+{
+    size_t listed = 0;
+    for (const auto& entry : fs::directory_iterator(m_Test / "Images")) {
+        fs::remove(entry.path());
+        ++listed;
+    }
+    ASSERT_GT(listed, 1u);
+    CChildFrame* child = Open();
+    ASSERT_NE(child, nullptr);
+    const std::vector<WatchedUiService::Message> messages = m_Ui.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].request.text,
+              "The test opened, but some of its files are not as they were written:\n\nImages: " +
+                  std::to_string(listed) +
+                  " images the image capture log lists are missing (the first is Run1.000000.000).");
+    EXPECT_FALSE(messages[0].overProgress);
+}
+
+// A test without its data table is refused naming the file it looked for,
+// once the progress window has gone; no window stays behind.
+TEST_F(RecordedTestRoadsTest, RecordedTestWithoutItsDataTableNamesTheFile)
+{
+    fs::remove(m_Test / "Run1Data.csv");
+    EXPECT_EQ(Open(), nullptr);
+    const std::vector<WatchedUiService::Message> messages = m_Ui.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].request.text,
+              "Error no data file to load\n\n" + (m_Test / "Run1Data.csv").string());
+    EXPECT_FALSE(messages[0].overProgress);
+    QApplication::processEvents();
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    EXPECT_TRUE(std::none_of(windows.begin(), windows.end(), [](QWidget* window) {
+        return qobject_cast<controls::CProgressWnd*>(window) && window->isVisible();
+    }));
+}
+
+} // namespace
+} // namespace quenmark
