@@ -4,6 +4,7 @@
 // a lone point's full search with the 1/8-pixel refinement on an image no
 // search has seen beside matchTemplate + minMaxLoc + the parabola fit.
 
+#include "made_apart.h"
 #include "paired_ratio.h"
 #include "tracking/ncc_tracker.h"
 #include "tracking/opencv_match.h"
@@ -11,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 #include <opencv2/imgproc.hpp>
+
+#include <algorithm>
 
 namespace {
 
@@ -23,14 +26,14 @@ constexpr int kCentre = 512;
 
 struct Images
 {
-    std::vector<uint8_t> source;
-    std::vector<uint8_t> target;
-    Images()
-    {
+    static constexpr size_t kBytes = size_t{kSize} * kSize;
+    std::span<uint8_t> both = bench::MadeApart(2 * kBytes, [](uint8_t* bytes) {
         const testing::SpeckleField field(kSize, kSize, kSize * kSize / 16, 42);
-        source = field.Render(kSize, kSize);
-        target = field.Render(kSize, kSize, 7.3, -11.6);
-    }
+        std::ranges::copy(field.Render(kSize, kSize), bytes);
+        std::ranges::copy(field.Render(kSize, kSize, 7.3, -11.6), bytes + kBytes);
+    });
+    std::span<uint8_t> source = both.first(kBytes);
+    std::span<uint8_t> target = both.last(kBytes);
 };
 
 const Images& Data()
@@ -42,8 +45,8 @@ const Images& Data()
 double MatchTemplateOnce(cv::Point2d* subPixel = nullptr)
 {
     const Images& d = Data();
-    const cv::Mat source(kSize, kSize, CV_8UC1, const_cast<uint8_t*>(d.source.data()));
-    const cv::Mat target(kSize, kSize, CV_8UC1, const_cast<uint8_t*>(d.target.data()));
+    const cv::Mat source(kSize, kSize, CV_8UC1, d.source.data());
+    const cv::Mat target(kSize, kSize, CV_8UC1, d.target.data());
     const int side = 2 * kTemplateHalf + 1;
     const int reach = kTemplateHalf + kSearchHalf;
     const cv::Mat templ = source(cv::Rect(kCentre - kTemplateHalf, kCentre - kTemplateHalf, side, side));

@@ -213,15 +213,26 @@ double ScoreFromSums(const CorrelationSums& sum)
 }
 
 CorrelationScorer::CorrelationScorer(const TrackingImage& target, const std::vector<CfPixel>& pixels,
-                                     std::vector<Eigen::Vector2d> offsets, int templateMean)
-    : m_Target(target)
+                                     const std::vector<Eigen::Vector2d>& offsets, int templateMean)
+{
+    Prepare(target, pixels, offsets, templateMean);
+}
+
+void CorrelationScorer::Prepare(const TrackingImage& target, const std::vector<CfPixel>& pixels,
+                                const std::vector<Eigen::Vector2d>& offsets, int templateMean)
 {
     static const auto correlate = WidestCorrelateRuns();
     m_Correlate = correlate;
+    m_Target = &target;
     const size_t n = pixels.size();
     m_OffsetX.resize(n);
     m_OffsetY.resize(n);
     m_Values.resize(n);
+    m_SumT = 0;
+    m_SumTT = 0;
+    m_Finite = true;
+    m_NarrowValues = true;
+    m_MinX = m_MaxX = m_MinY = m_MaxY = 0;
     for (size_t i = 0; i < n; ++i) {
         m_OffsetX[i] = offsets[i].x();
         m_OffsetY[i] = offsets[i].y();
@@ -231,6 +242,9 @@ CorrelationScorer::CorrelationScorer(const TrackingImage& target, const std::vec
         m_SumT += m_Values[i];
         m_SumTT += int64_t{m_Values[i]} * m_Values[i];
     }
+    m_Locations.clear();
+    m_Candidates.clear();
+    ForgetCandidates();
     if (n > 0 && m_Finite) {
         const auto [minX, maxX] = std::minmax_element(m_OffsetX.begin(), m_OffsetX.end());
         const auto [minY, maxY] = std::minmax_element(m_OffsetY.begin(), m_OffsetY.end());
@@ -245,8 +259,8 @@ template <class Sample>
 CorrelationSums CorrelationScorer::AccumulateChecked(const Sample* data, int shift, double u0,
                                                      double v0) const
 {
-    const int width = m_Target.Width();
-    const int height = m_Target.Height();
+    const int width = m_Target->Width();
+    const int height = m_Target->Height();
     CorrelationSums sum;
     for (size_t i = 0; i < m_Values.size(); ++i) {
         const double u = m_OffsetX[i] + u0;
@@ -269,7 +283,7 @@ CorrelationSums CorrelationScorer::AccumulateChecked(const Sample* data, int shi
 template <class Sample>
 CorrelationSums CorrelationScorer::AccumulateInside(const Sample* data, int shift, double u0, double v0) const
 {
-    const int width = m_Target.Width();
+    const int width = m_Target->Width();
     CorrelationSums sum;
     sum.n = static_cast<int64_t>(m_Values.size());
     sum.t = m_SumT;
@@ -287,7 +301,7 @@ CorrelationSums CorrelationScorer::AccumulateInside(const Sample* data, int shif
 template <class Sample>
 CorrelationSums CorrelationScorer::AccumulateCells(const Sample* data, int shift, const Place& place) const
 {
-    const int width = m_Target.Width();
+    const int width = m_Target->Width();
     const Sample* first = data + static_cast<int64_t>(place.row) * width + place.column;
     CorrelationSums sum;
     sum.n = static_cast<int64_t>(m_Values.size());
@@ -306,10 +320,10 @@ CorrelationSums CorrelationScorer::AccumulateCells(const Sample* data, int shift
 double CorrelationScorer::ScoreAtPixel(double u0, double v0) const
 {
     // Rounding is monotonic, so the extreme offsets bound every sample's cell.
-    const bool inside = m_Finite && Usable(u0 + m_MinX, m_Target.Width()) &&
-                        Usable(u0 + m_MaxX, m_Target.Width()) && Usable(v0 + m_MinY, m_Target.Height()) &&
-                        Usable(v0 + m_MaxY, m_Target.Height());
-    const TrackingImage& t = m_Target;
+    const bool inside = m_Finite && Usable(u0 + m_MinX, m_Target->Width()) &&
+                        Usable(u0 + m_MaxX, m_Target->Width()) && Usable(v0 + m_MinY, m_Target->Height()) &&
+                        Usable(v0 + m_MaxY, m_Target->Height());
+    const TrackingImage& t = *m_Target;
     CorrelationSums sum;
     if (t.Data8())
         sum = inside ? AccumulateInside(t.Data8(), 0, u0, v0) : AccumulateChecked(t.Data8(), 0, u0, v0);
@@ -324,37 +338,39 @@ void CorrelationScorer::SetCandidates(const std::vector<CnPixelLoc>& candidates)
     m_Locations = candidates;
     m_Candidates.clear();
     for (const CnPixelLoc& c : candidates)
-        m_Candidates.emplace_back(m_Target.PhysicalToPixelX(c.x), m_Target.PhysicalToPixelY(c.y));
+        m_Candidates.emplace_back(m_Target->PhysicalToPixelX(c.x), m_Target->PhysicalToPixelY(c.y));
+    ForgetCandidates();
+    if (!m_Finite || m_Values.empty() || m_Candidates.empty())
+        return;
+    const CandidateAxis us(m_Locations, &CnPixelLoc::x,
+                           [this](int x) { return m_Target->PhysicalToPixelX(x); });
+    const AxisCells ax = AnalyseAxis(m_OffsetX, us, m_Target->Width());
+    if (!ax.usable)
+        return;
+    const CandidateAxis vs(m_Locations, &CnPixelLoc::y,
+                           [this](int y) { return m_Target->PhysicalToPixelY(y); });
+    const AxisCells ay = AnalyseAxis(m_OffsetY, vs, m_Target->Height());
+    if (!ay.usable)
+        return;
+    if (m_NarrowValues && ax.oneFraction && ay.oneFraction && BuildLattices(ax, ay))
+        return;
+    ForgetCandidates();
+    BuildCells(ax, ay);
+}
+
+void CorrelationScorer::ForgetCandidates()
+{
     m_Places.assign(m_Candidates.size(), {});
     m_CellOffsets.clear();
     m_Weights.clear();
     m_Runs.clear();
     m_RunValues.clear();
-    m_Lattices.clear();
-    if (!m_Finite || m_Values.empty() || m_Candidates.empty())
-        return;
-    const CandidateAxis us(m_Locations, &CnPixelLoc::x,
-                           [this](int x) { return m_Target.PhysicalToPixelX(x); });
-    const AxisCells ax = AnalyseAxis(m_OffsetX, us, m_Target.Width());
-    if (!ax.usable)
-        return;
-    const CandidateAxis vs(m_Locations, &CnPixelLoc::y,
-                           [this](int y) { return m_Target.PhysicalToPixelY(y); });
-    const AxisCells ay = AnalyseAxis(m_OffsetY, vs, m_Target.Height());
-    if (!ay.usable)
-        return;
-    if (m_NarrowValues && ax.oneFraction && ay.oneFraction && BuildLattices(ax, ay))
-        return;
-    m_Places.assign(m_Candidates.size(), {});
-    m_Runs.clear();
-    m_RunValues.clear();
-    m_Lattices.clear();
-    BuildCells(ax, ay);
+    m_LatticeCount = 0;
 }
 
 void CorrelationScorer::BuildCells(const AxisCells& ax, const AxisCells& ay)
 {
-    const int64_t width = m_Target.Width();
+    const int64_t width = m_Target->Width();
     for (size_t i = 0; i < m_Values.size(); ++i) {
         const uint32_t jx = ax.offsetIndex[i];
         const uint32_t jy = ay.offsetIndex[i];
@@ -451,16 +467,18 @@ bool CorrelationScorer::BuildLattices(const AxisCells& ax, const AxisCells& ay)
         phase->maxRow = std::max(phase->maxRow, row);
         m_Places[k] = {Route::Lattice, static_cast<int>(phase - phases.begin()), column, row};
     }
-    m_Lattices.resize(phases.size());
-    for (size_t g = 0; g < phases.size(); ++g) {
+    m_LatticeCount = phases.size();
+    if (m_Lattices.size() < m_LatticeCount)
+        m_Lattices.resize(m_LatticeCount);
+    for (size_t g = 0; g < m_LatticeCount; ++g) {
         Lattice& l = m_Lattices[g];
         const Phase& p = phases[g];
         l.x0 = p.x + p.minColumn * m_StepX;
         l.y0 = p.y + p.minRow * m_StepY;
         l.columns = p.maxColumn - p.minColumn + templateColumns;
         l.rows = p.maxRow - p.minRow + templateRows;
-        const bool filled = m_Target.Data8() ? FillLattice(m_Target.Data8(), 0, l)
-                                             : FillLattice(m_Target.Data16(), m_Target.Shift(), l);
+        const bool filled = m_Target->Data8() ? FillLattice(m_Target->Data8(), 0, l)
+                                              : FillLattice(m_Target->Data16(), m_Target->Shift(), l);
         if (!filled)
             return false;
     }
@@ -477,7 +495,7 @@ bool CorrelationScorer::BuildLattices(const AxisCells& ax, const AxisCells& ay)
 template <class Sample>
 bool CorrelationScorer::FillLattice(const Sample* data, int shift, Lattice& lattice) const
 {
-    const int width = m_Target.Width();
+    const int width = m_Target->Width();
     // With no fraction the blend is the cell's own value.
     const bool whole = m_FractionX == 0 && m_FractionY == 0;
     const size_t sumStride = static_cast<size_t>(lattice.columns) + 1;
@@ -515,7 +533,7 @@ bool CorrelationScorer::FillLattice(const Sample* data, int shift, Lattice& latt
 double CorrelationScorer::ScoreCandidate(size_t k) const
 {
     const Place& place = m_Places[k];
-    const TrackingImage& t = m_Target;
+    const TrackingImage& t = *m_Target;
     switch (place.route) {
     case Route::Lattice:
         return ScoreOnLattice(place);
@@ -568,7 +586,7 @@ double CorrelationScorer::ScoreOnLattice(const Place& place) const
 
 double CorrelationScorer::CandidateCost() const
 {
-    if (!m_Lattices.empty())
+    if (m_LatticeCount != 0)
         return static_cast<double>(m_Values.size());
     return static_cast<double>(m_Values.size()) * (m_Weights.empty() ? 8.0 : 6.0);
 }

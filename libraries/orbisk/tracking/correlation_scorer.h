@@ -45,7 +45,14 @@ public:
     // `offsets` are the template pixels' offsets from the template centre in
     // target pixels; `pixels` gives their values.
     CorrelationScorer(const TrackingImage& target, const std::vector<CfPixel>& pixels,
-                      std::vector<Eigen::Vector2d> offsets, int templateMean);
+                      const std::vector<Eigen::Vector2d>& offsets, int templateMean);
+    // A scorer for Prepare to set up: one kept from search to search reuses
+    // its memory.
+    CorrelationScorer() = default;
+
+    // Sets up the scorer as the constructor does, with no candidates.
+    void Prepare(const TrackingImage& target, const std::vector<CfPixel>& pixels,
+                 const std::vector<Eigen::Vector2d>& offsets, int templateMean);
 
     // The score with the template centre at pixel position (u0, v0).
     double ScoreAtPixel(double u0, double v0) const;
@@ -102,12 +109,14 @@ private:
     CorrelationSums AccumulateCells(const Sample* data, int shift, const Place& place) const;
     double ScoreOnLattice(const Place& place) const;
 
+    // Leaves every candidate to the per-sample route.
+    void ForgetCandidates();
     void BuildCells(const AxisCells& ax, const AxisCells& ay);
     // False when a value is too wide for the integer route.
     bool BuildLattices(const AxisCells& ax, const AxisCells& ay);
     template <class Sample> bool FillLattice(const Sample* data, int shift, Lattice& lattice) const;
 
-    const TrackingImage& m_Target;
+    const TrackingImage* m_Target = nullptr;
     std::vector<double> m_OffsetX;
     std::vector<double> m_OffsetY;
     std::vector<int32_t> m_Values; // template value less the template mean
@@ -129,7 +138,8 @@ private:
     // Lattice route.
     std::vector<LatticeRun> m_Runs;
     std::vector<int16_t> m_RunValues; // each run padded to whole vectors with zeros
-    std::vector<Lattice> m_Lattices;
+    std::vector<Lattice> m_Lattices;  // the first m_LatticeCount are in use; the rest keep their memory
+    size_t m_LatticeCount = 0;
     CorrelateRuns m_Correlate = nullptr;
     bool m_Rectangle = false; // the runs are the rows of one block
     double m_FractionX = 0, m_FractionY = 0;

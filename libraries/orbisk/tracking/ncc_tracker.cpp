@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 namespace orbisk {
 
@@ -20,29 +21,60 @@ constexpr double kWorkPerThread = 200000;
 // Candidates a thread takes at a time.
 constexpr size_t kChunk = 16;
 
-std::vector<Eigen::Vector2d> CarriedOffsets(const TrackingImage& target, const std::vector<CfPixel>& pixels,
-                                            const Eigen::Vector2d& centre, const Eigen::Matrix2d& transform)
+void CarryOffsets(const TrackingImage& target, const std::vector<CfPixel>& pixels,
+                  const Eigen::Vector2d& centre, const Eigen::Matrix2d& transform,
+                  std::vector<Eigen::Vector2d>& offsets)
 {
-    std::vector<Eigen::Vector2d> offsets;
-    offsets.reserve(pixels.size());
+    offsets.clear();
     for (const CfPixel& p : pixels) {
         // Exact fractional offsets: truncating them would pull every result
         // toward the half pixel whenever the centre is fractional.
         const Eigen::Vector2d d = transform * Eigen::Vector2d(p.x - centre.x(), p.y - centre.y());
         offsets.emplace_back(d.x() / target.PixelSizeX(), d.y() / target.PixelSizeY());
     }
-    return offsets;
 }
 
-CorrelationScorer MakeScorer(const TrackingImage& source, const TrackingImage& target,
-                             const CSearchParam& param)
+// What one search works in. Each thread keeps one from search to search:
+// made afresh for every search, its freeing let the allocator hand the pages
+// back to the system, and the next search faulted them in again, which cost
+// a lone search many times its arithmetic.
+struct SearchMemory
 {
     std::vector<CfPixel> pixels;
-    const int mean = param.usePolygon ? param.polygon.ExtractPixels(source, pixels, param.templateStep)
-                                      : param.templ.ExtractPixels(source, pixels, param.templateStep);
-    return CorrelationScorer(target, pixels,
-                             CarriedOffsets(target, pixels, param.templ.centre, param.transform), mean);
-}
+    std::vector<Eigen::Vector2d> offsets;
+    CorrelationScorer scorer;
+    std::vector<CnPixelLoc> candidates;
+    std::vector<double> scores; // per candidate, once scored
+    std::vector<int64_t> keys;  // per candidate, its pixel's index
+    bool inUse = false;
+};
+
+// The calling thread's search memory for the lifetime of one search; a
+// search begun while another holds it (none does today) gets its own.
+class BorrowedMemory
+{
+public:
+    BorrowedMemory() : m_Memory(&t_Memory)
+    {
+        if (m_Memory->inUse) {
+            m_Own = std::make_unique<SearchMemory>();
+            m_Memory = m_Own.get();
+        }
+        m_Memory->inUse = true;
+    }
+    ~BorrowedMemory() { m_Memory->inUse = false; }
+    BorrowedMemory(const BorrowedMemory&) = delete;
+    BorrowedMemory& operator=(const BorrowedMemory&) = delete;
+
+    SearchMemory& operator*() const { return *m_Memory; }
+
+private:
+    static thread_local SearchMemory t_Memory;
+    SearchMemory* m_Memory;
+    std::unique_ptr<SearchMemory> m_Own;
+};
+
+thread_local SearchMemory BorrowedMemory::t_Memory;
 
 CfPixelF At(double x, double y, double score)
 {
@@ -54,17 +86,26 @@ CfPixelF At(double x, double y, double score)
 struct CNCCTracker::Search
 {
     const TrackingImage& target;
-    CorrelationScorer scorer;
-    std::vector<CnPixelLoc> candidates;
-    std::vector<double> scores; // per candidate, once scored
+    BorrowedMemory borrowed;
+    CorrelationScorer& scorer;
+    std::vector<CnPixelLoc>& candidates;
+    std::vector<double>& scores;
+    std::vector<int64_t>& keys;
 
     Search(const TrackingImage& source, const TrackingImage& targetImage, const CSearchParam& param,
            bool nearestFirst)
-        : target(targetImage), scorer(MakeScorer(source, targetImage, param))
+        : target(targetImage), scorer((*borrowed).scorer), candidates((*borrowed).candidates),
+          scores((*borrowed).scores), keys((*borrowed).keys)
     {
+        SearchMemory& memory = *borrowed;
+        const int mean = param.usePolygon
+                             ? param.polygon.ExtractPixels(source, memory.pixels, param.templateStep)
+                             : param.templ.ExtractPixels(source, memory.pixels, param.templateStep);
+        CarryOffsets(target, memory.pixels, param.templ.centre, param.transform, memory.offsets);
+        scorer.Prepare(target, memory.pixels, memory.offsets, mean);
         param.searchRegion.GetCandidatePositions(target, candidates, param.searchStep, nearestFirst);
         scorer.SetCandidates(candidates);
-        scores.resize(candidates.size());
+        scores.assign(candidates.size(), 0.0);
     }
 
     double ScoreAt(double x, double y) const
@@ -87,8 +128,9 @@ double CNCCTracker::Score(const TrackingImage& target, const std::vector<CfPixel
                           const Eigen::Vector2d& templateCentre, const Eigen::Matrix2d& transform,
                           int templateMean, double x, double y)
 {
-    const CorrelationScorer scorer(target, pixels, CarriedOffsets(target, pixels, templateCentre, transform),
-                                   templateMean);
+    std::vector<Eigen::Vector2d> offsets;
+    CarryOffsets(target, pixels, templateCentre, transform, offsets);
+    const CorrelationScorer scorer(target, pixels, offsets, templateMean);
     return scorer.ScoreAtPixel(target.PhysicalToPixelX(x), target.PhysicalToPixelY(y));
 }
 
@@ -164,8 +206,8 @@ void CNCCTracker::Finish(const Search& search, const TrackingImage& source, cons
                                               {-1, 1}, {-1, -1}, {0, 1},  {0, -1}};
         const int bx = static_cast<int>(best.x);
         const int by = static_cast<int>(best.y);
-        std::vector<int64_t> keys;
-        keys.reserve(search.candidates.size());
+        std::vector<int64_t>& keys = search.keys;
+        keys.clear();
         for (const CnPixelLoc& c : search.candidates)
             keys.push_back(search.Key(c.x, c.y));
         for (const auto& d : kNeighbours) {

@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
 #include <system_error>
+#include <thread>
 
 namespace orbisk {
 namespace {
@@ -158,6 +160,63 @@ TEST_F(NccTrackerTest, SerialAndParallelSearchesAgree)
     tracker.SearchParallel(source, target, line, At(80, 75), parallel, 8, false);
     EXPECT_EQ(serial.x, parallel.x);
     EXPECT_EQ(serial.value, parallel.value);
+}
+
+// Each thread keeps its searches' memory from one search to the next: a
+// search must give what it gives in a thread of its own, whatever searches
+// (other routes, sizes, images) that thread ran before.
+TEST_F(NccTrackerTest, ASearchGivesWhatItGivesAloneWhateverCameBefore)
+{
+    const SpeckleField field(kSize, kSize, 1600, 9);
+    const auto a = field.Render(kSize, kSize);
+    const auto b = field.Render(kSize, kSize, 1.3, -0.6);
+    const auto noise = RandomImage(kSize, kSize, 4);
+    std::vector<uint16_t> wide(a.size());
+    std::transform(a.begin(), a.end(), wide.begin(), [](uint8_t v) { return static_cast<uint16_t>(v * 16); });
+    const auto source = View(a, kSize, kSize);
+    const auto target = View(b, kSize, kSize);
+    const auto other = View(noise, kSize, kSize);
+    const auto deep = TrackingImage::Wrap16(wide.data(), kSize, kSize, 12, LinearMapping{});
+    struct Case
+    {
+        const TrackingImage* source;
+        const TrackingImage* target;
+        CSearchParam param;
+    };
+    CSearchParam turned = Param(80.4, 75.7, 9, 6, 0.125);
+    turned.SetRotation(4.0);
+    CSearchParam stretched = Param(70, 80, 8, 4, 0.125);
+    stretched.transform << 1.2, 0.05, 0, 0.9;
+    CSearchParam stepped = Param(81, 77, 14, 12, 1.0);
+    stepped.templateStep = stepped.searchStep = 2;
+    const std::vector<Case> cases = {
+        {&source, &target, Param(80.4, 75.7, 9, 6, 0.125)}, // lattice route
+        {&source, &target, turned},                         // per cell
+        {&source, &target, stretched},
+        {&source, &target, stepped},
+        {&source, &other, Param(60, 60, 3, 1, 0.125)},
+        {&deep, &deep, Param(90, 85, 12, 5, 0.125)},
+    };
+    const auto run = [](const Case& c) {
+        CNCCTracker tracker;
+        Point found;
+        tracker.SearchSerial(*c.source, *c.target, c.param,
+                             At(c.param.templ.centre.x(), c.param.templ.centre.y()), found, false, 0.8,
+                             false);
+        return found;
+    };
+    std::vector<Point> alone(cases.size());
+    for (size_t k = 0; k < cases.size(); ++k)
+        std::thread([&] { alone[k] = run(cases[k]); }).join();
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t i = 0; i < cases.size(); ++i) {
+            const size_t k = pass == 0 ? i : cases.size() - 1 - i;
+            const Point found = run(cases[k]);
+            EXPECT_EQ(found.x, alone[k].x) << k;
+            EXPECT_EQ(found.y, alone[k].y) << k;
+            EXPECT_EQ(found.value, alone[k].value) << k;
+        }
+    }
 }
 
 TEST_F(NccTrackerTest, SingleCandidateIsNotPulledTowardTheOrigin)
