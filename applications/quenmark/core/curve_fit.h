@@ -20,6 +20,9 @@ enum CurveFitKind : int
 // The type name shown for a kind; empty for an unknown code.
 std::string CurveFitKindName(int kind);
 
+// R²'s decimals wherever a fit's R² is shown, exported or printed.
+constexpr int kRSquaredDecimals = 6;
+
 // Names and delimits a fit.
 struct CurveFitRange
 {

@@ -12,7 +12,7 @@ const std::vector<std::string>& CurveFitRows::Headings()
 
 std::string CurveFitRows::RSquaredText(const CurveFit& fit)
 {
-    return fit.GetRSquaredText(6);
+    return fit.GetRSquaredText(kRSquaredDecimals);
 }
 
 std::shared_ptr<const CurveFit> CurveFitRows::GetFit(int row) const

@@ -71,7 +71,7 @@ TEST(MaterialResultsTest, BreakGivesElongationAndStrengthOfTheRowBeforeTheFall)
     EXPECT_EQ(rows[1].name, "Maximum Stress (MPa)");
     EXPECT_EQ(rows[1].value, "100.00");
     EXPECT_EQ(rows[2].name, "Maximum Strain");
-    EXPECT_EQ(rows[2].value, "0.05"); // 500 µm over 10 mm
+    EXPECT_EQ(rows[2].value, "0.05000"); // 500 µm over 10 mm
     EXPECT_EQ(rows[3].name, "Break Detected");
     EXPECT_EQ(rows[3].value, "True");
     EXPECT_EQ(rows[4].name, "Maximum Elongation (um)");
@@ -141,7 +141,7 @@ TEST(MaterialResultsTest, ExtremesInTheFirstOrLastRowAreFound)
         EXPECT_DOUBLE_EQ(results.at(c.kind).value, c.expected) << c.what;
     }
     // The audit's case as the Results tab shows it.
-    EXPECT_EQ(Rows(AxisTable({5, 1, 2}))[0].value, "5.00");
+    EXPECT_EQ(Rows(AxisTable({5, 1, 2}))[0].value, "5.000");
 }
 
 TEST(MaterialResultsTest, TheFirstRowOfANameGivesTheFit)

@@ -4,6 +4,8 @@
 #include "quenmark/core/results_texts.h"
 #include "quenmark/core/text_helpers.h"
 
+#include <set>
+
 namespace quenmark {
 
 std::vector<std::string> AxisPanelData::GetCurveFitNames() const
@@ -62,8 +64,25 @@ namespace {
 struct CsvLine
 {
     std::string text;
+    std::vector<ResultRow> named; // cells whose heading carries a unit, filled before Name
 
     void Add(const std::string& field) { text += field + ","; }
+    void AddNamed(const ResultRow& cell) { named.push_back(cell); }
+
+    // The heading names the unit its values share, as the screen does; values
+    // of different units name theirs one by one.
+    void Name(const std::string& plain)
+    {
+        std::set<std::string> headings;
+        for (const ResultRow& cell : named)
+            if (cell.name != plain)
+                headings.insert(cell.name);
+        Add(headings.size() == 1 ? *headings.begin() : plain);
+        for (const ResultRow& cell : named) {
+            const std::string unit = UnitOfLabel(cell.name);
+            Add(headings.size() > 1 && !unit.empty() ? cell.value + " " + unit : cell.value);
+        }
+    }
 };
 
 } // namespace
@@ -72,26 +91,28 @@ std::string ResultsModel::FormatCsv() const
 {
     std::vector<CsvLine> lines(17);
     lines[0].Add("Axis");
-    for (int kind = 0; kind < kMaterialResultKinds; ++kind)
-        lines[static_cast<size_t>(1 + kind)].Add(MaterialResultName(kind));
     lines[8].Add("Curve Fit Name");
     lines[9].Add("Axis");
-    for (int f = 0; f < 6; ++f)
+    for (int f = 1; f < 6; ++f)
         lines[static_cast<size_t>(10 + f)].Add(CurveFitResultName(f));
 
     for (const AxisPanelData& panel : m_Panels) {
         lines[0].Add(panel.axisName);
         const std::vector<ResultRow> results = MaterialResultRows(panel.results);
         for (size_t kind = 0; kind < results.size(); ++kind)
-            lines[1 + kind].Add(results[kind].value);
+            lines[1 + kind].AddNamed(results[kind]);
         for (const auto& [name, fit] : panel.fits) {
             lines[8].Add(name);
             lines[9].Add(panel.axisName);
             const std::vector<ResultRow> rows = CurveFitResultRows(*fit);
-            for (size_t f = 0; f < 6; ++f)
+            lines[10].AddNamed(rows[0]);
+            for (size_t f = 1; f < 6; ++f)
                 lines[10 + f].Add(f < rows.size() ? ReplaceAll(rows[f].value, ",", "; ") : "");
         }
     }
+    for (int kind = 0; kind < kMaterialResultKinds; ++kind)
+        lines[static_cast<size_t>(1 + kind)].Name(MaterialResultName(kind));
+    lines[10].Name(CurveFitResultName(0));
     std::string csv;
     for (const CsvLine& line : lines)
         csv += line.text + "\r\n";

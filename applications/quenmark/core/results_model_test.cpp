@@ -1,6 +1,7 @@
 #include "quenmark/core/results_model.h"
 
 #include "quenmark/core/curve_fit_factory.h"
+#include "quenmark/core/data_column_info.h"
 #include "quenmark/core/results_texts.h"
 #include "quenmark/core/text_helpers.h"
 
@@ -30,14 +31,15 @@ std::shared_ptr<const CurveFit> Fit(const std::string& name, int kind = CurveFit
     std::shared_ptr<CurveFit> fit =
         CreateCurveFit(kind, {0, 1, 2, 3}, {0.5, 4.87 - 0.5, 2 * 4.87 - 0.5, 3 * 4.87 + 0.5});
     fit->SetRange({0, 3, name, kind});
+    fit->SetAxisNames("X Strain ", "X Stress (MPa)");
     fit->SetChartFilters(filters);
     return fit;
 }
 
 MaterialResults NoBreak()
 {
-    return {{MaximumLoad, {"Maximum Load (N)", 1.25}},
-            {MaximumStress, {"Maximum Stress (MPa)", 0.5}},
+    return {{MaximumLoad, {"Maximum Load (N)", 1.25, UnitNewtons}},
+            {MaximumStress, {"Maximum Stress (MPa)", 0.0038, UnitMPa}},
             {MaximumStrain, {"Maximum Strain", 0.1}},
             {BreakDetected, {"Break Detected", 0.0}}};
 }
@@ -47,7 +49,7 @@ TEST(ResultsTextsTest, NumbersAndJoins)
     const std::vector<ResultRow> rows =
         MaterialResultRows({{MaximumLoad, {"Maximum Load (N)", 1234.5}}, {MaximumStress, {"S", -0.004}}});
     EXPECT_EQ(rows[0].value, "1234.50");
-    EXPECT_EQ(rows[1].value, "-0.00");
+    EXPECT_EQ(rows[1].value, "-0.004000");
     EXPECT_EQ(rows[3].name, "Break Detected");
     EXPECT_EQ(rows[3].value, "N/A");
     EXPECT_EQ(JoinWithCommas({}), "");
@@ -58,9 +60,9 @@ TEST(ResultsTextsTest, CurveFitRows)
 {
     std::vector<ResultRow> rows = CurveFitResultRows(*Fit("Fit1"));
     ASSERT_EQ(rows.size(), 5u); // repeats "All": no Repeat row
-    EXPECT_EQ(rows[0].name, "Modulus Of Elasticity");
-    EXPECT_EQ(rows[0].value, "4.87");
-    EXPECT_EQ(rows[1].value, "0.99");
+    EXPECT_EQ(rows[0].name, "Modulus Of Elasticity (MPa)");
+    EXPECT_EQ(rows[0].value, "4.870");
+    EXPECT_EQ(rows[1].value, Fit("Fit1")->GetRSquaredText(6));
     EXPECT_EQ(rows[2].value, "Set 1");
     EXPECT_EQ(rows[3].value, "1,2");
     EXPECT_EQ(rows[4].value, "Stretch");
@@ -114,17 +116,17 @@ TEST(ResultsModelTest, CsvOfOneAxisWithOneFit)
     ResultsModel model;
     model.AddAxisResults(kLinearElastic, NoBreak(), 0, "X", {Fit("Fit1")});
     EXPECT_EQ(model.FormatCsv(), "Axis,X,\r\n"
-                                 "Maximum Load,1.25,\r\n"
-                                 "Maximum Stress,0.50,\r\n"
-                                 "Maximum Strain,0.10,\r\n"
+                                 "Maximum Load (N),1.250,\r\n"
+                                 "Maximum Stress (MPa),0.003800,\r\n"
+                                 "Maximum Strain,0.1000,\r\n"
                                  "Break Detected,False,\r\n"
                                  "Maximum Elongation,N/A,\r\n"
                                  "Ultimate Strength,N/A,\r\n"
                                  "\r\n"
                                  "Curve Fit Name,Fit1,\r\n"
                                  "Axis,X,\r\n"
-                                 "Modulus Of Elasticity,4.87,\r\n"
-                                 "R\u00b2,0.99,\r\n"
+                                 "Modulus Of Elasticity (MPa),4.870,\r\n"
+                                 "R\u00b2,0.991638,\r\n"
                                  "Set,Set 1,\r\n"
                                  "Cycle,1; 2,\r\n"
                                  "Phase,Stretch,\r\n"
@@ -141,6 +143,7 @@ TEST(ResultsModelTest, AnUndefinedRSquaredIsNotAvailable)
     flat->SetChartFilters({Filter("Set 1", "1", "Stretch", "All")});
     const std::vector<ResultRow> rows = CurveFitResultRows(*flat);
     EXPECT_EQ(rows[0].value, "0.00");
+    EXPECT_EQ(rows[0].name, "Modulus Of Elasticity");
     EXPECT_EQ(rows[1].value, "N/A");
     ResultsModel model;
     model.AddAxisResults(kLinearElastic, NoBreak(), 0, "X", {flat});
@@ -157,10 +160,23 @@ TEST(ResultsModelTest, CsvOfTwoAxes)
     const std::vector<std::string> lines = SplitString(model.FormatCsv(), '\n');
     ASSERT_EQ(lines.size(), 18u);
     EXPECT_EQ(lines[0], "Axis,X,Y,\r");
-    EXPECT_EQ(lines[1], "Maximum Load,1.25,N/A,\r");
+    EXPECT_EQ(lines[1], "Maximum Load (N),1.250,N/A,\r");
     EXPECT_EQ(lines[8], "Curve Fit Name,FitX,FitY,\r");
     EXPECT_EQ(lines[9], "Axis,X,Y,\r");
     EXPECT_EQ(lines[15], "Repeat,,1; 2,\r");
+}
+
+// Axes whose results are of different units: the heading cannot name one, so
+// each value names its own.
+TEST(ResultsModelTest, CsvValuesOfDifferentUnitsNameTheirs)
+{
+    ResultsModel model;
+    model.AddAxisResults(kLinearElastic, NoBreak(), 0, "X", {});
+    model.AddAxisResults(kLinearElastic, {{MaximumLoad, {"Maximum Load (mN)", 506.3, UnitMillinewtons}}}, 1,
+                         "Y", {});
+    const std::vector<std::string> lines = SplitString(model.FormatCsv(), '\n');
+    EXPECT_EQ(lines[1], "Maximum Load,1.250 N,506.30 mN,\r");
+    EXPECT_EQ(lines[2], "Maximum Stress (MPa),0.003800,N/A,\r");
 }
 
 } // namespace

@@ -30,7 +30,7 @@ std::vector<ResultRow> MaterialResultRows(const MaterialResults& results)
         else if (kind == BreakDetected)
             rows.push_back({it->second.displayName, BoolToText(it->second.value != 0.0)});
         else
-            rows.push_back({it->second.displayName, StringFromDoubleFixed(it->second.value, 2)});
+            rows.push_back({it->second.displayName, ResultNumberText(it->second.value)});
     }
     return rows;
 }
@@ -42,7 +42,12 @@ std::string ModulusText(const CurveFit& fit)
     // Only a line has a slope; the first coefficient of the other models is no modulus.
     if (!dynamic_cast<const LinearCurveFit*>(&fit) || !fit.HasCoefficients())
         return "N/A";
-    return StringFromDoubleFixed(fit.GetCoefficients().front(), 2);
+    return ResultNumberText(fit.GetCoefficients().front());
+}
+
+std::string WithUnit(const std::string& name, const std::string& unit)
+{
+    return unit.empty() ? name : name + " (" + unit + ")";
 }
 
 std::string JoinSet(const std::set<std::string>& texts)
@@ -51,6 +56,15 @@ std::string JoinSet(const std::set<std::string>& texts)
 }
 
 } // namespace
+
+std::string ModulusUnit(const CurveFit& fit)
+{
+    const std::string stress = UnitOfLabel(fit.GetYAxisName());
+    const std::string strain = UnitOfLabel(fit.GetXAxisName());
+    if (strain.empty())
+        return stress;
+    return (stress.empty() ? "1" : stress) + "/" + strain;
+}
 
 std::vector<ResultRow> CurveFitResultRows(const CurveFit& fit)
 {
@@ -62,8 +76,10 @@ std::vector<ResultRow> CurveFitResultRows(const CurveFit& fit)
         repeats.insert(filter.repeat);
     }
     std::vector<ResultRow> rows = {
-        {CurveFitResultName(0), ModulusText(fit)}, {CurveFitResultName(1), fit.GetRSquaredText(2)},
-        {CurveFitResultName(2), JoinSet(sets)},    {CurveFitResultName(3), JoinSet(cycles)},
+        {WithUnit(CurveFitResultName(0), ModulusUnit(fit)), ModulusText(fit)},
+        {CurveFitResultName(1), fit.GetRSquaredText(kRSquaredDecimals)},
+        {CurveFitResultName(2), JoinSet(sets)},
+        {CurveFitResultName(3), JoinSet(cycles)},
         {CurveFitResultName(4), JoinSet(phases)},
     };
     const std::string repeatText = JoinSet(repeats);

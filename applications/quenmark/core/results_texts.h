@@ -20,11 +20,15 @@ struct ResultRow
 std::string JoinWithCommas(const std::vector<std::string>& texts);
 
 // The axis panel's table: one row per kind 0 to 5. A present kind shows its
-// display name and its value ("True"/"False" for the break, else two
-// decimals); an absent one its plain name and "N/A".
+// display name and its value ("True"/"False" for the break, else
+// ResultNumberText); an absent one its plain name and "N/A".
 std::vector<ResultRow> MaterialResultRows(const MaterialResults& results);
 
-// The curve-fit panel's table: the modulus of elasticity (the slope of a
+// The modulus's unit: the fit's y unit over its x unit ("MPa" over a strain
+// without unit); empty when neither axis names one.
+std::string ModulusUnit(const CurveFit& fit);
+
+// The curve-fit panel's table: the modulus of elasticity with its unit (the slope of a
 // linear fit; "N/A" for other kinds and for a fit without coefficients), R²,
 // and the fit's sets, cycles, phases and repeats (each ascending, once). There
 // is no Repeat row when the repeats are just "All".

@@ -2,10 +2,12 @@
 
 #include "quenmark/core/curve_fit.h"
 #include "quenmark/core/data_column_info.h"
+#include "quenmark/core/results_texts.h"
 #include "quenmark/core/summary_statistics.h"
 #include "quenmark/core/text_helpers.h"
 
 #include <algorithm>
+#include <set>
 
 namespace quenmark {
 
@@ -56,7 +58,9 @@ std::pair<std::vector<double>, std::string> PoolResults(int kind, const std::vec
     const bool convertible =
         base != -1 && std::all_of(results.begin(), results.end(),
                                   [&](const MaterialResult& r) { return ScaleOf(r.unit).base == base; });
-    if (sameUnit || !convertible)
+    if (sameUnit)
+        return {values, results.front().displayName};
+    if (!convertible)
         return {values, MaterialResultName(kind)};
     for (size_t i = 0; i < results.size(); ++i)
         values[i] *= ScaleOf(results[i].unit).factor;
@@ -95,20 +99,11 @@ std::vector<std::string> SummaryRowCells(const SummaryRow& row)
     if (row.resultIndex == BreakDetected)
         return {row.name, row.note, "N/A", size, "N/A", "N/A"};
     return {row.name,
-            StringFromDoubleFixed(row.mean, 2),
-            row.sampleSize > 1 ? StringFromDoubleFixed(row.standardDeviation, 2) : "N/A",
+            ResultNumberText(row.mean),
+            row.sampleSize > 1 ? ResultNumberText(row.standardDeviation) : "N/A",
             size,
-            StringFromDoubleFixed(row.minimum, 2),
-            StringFromDoubleFixed(row.maximum, 2)};
-}
-
-std::vector<std::string> SummaryPanelData::GetLegendEntries() const
-{
-    std::vector<std::string> entries;
-    for (const TestSelection& test : selection)
-        for (const std::string& fit : test.curveFits)
-            entries.push_back(test.testName + " " + fit);
-    return entries;
+            ResultNumberText(row.minimum),
+            ResultNumberText(row.maximum)};
 }
 
 std::string SummaryPanelData::GetExportText() const
@@ -158,11 +153,11 @@ const AxisPanelData* SummaryDoc::FindPanel(const std::string& testName, int axis
     return nullptr;
 }
 
-CurveFitList SummaryDoc::CollectCurveFits(int axis) const
+std::vector<std::pair<std::string, std::shared_ptr<const CurveFit>>> SummaryDoc::CollectLegend(int axis) const
 {
-    CurveFitList fits;
+    std::vector<std::pair<std::string, std::shared_ptr<const CurveFit>>> legend;
     if (axis < 0 || axis >= GetAxisCount())
-        return fits;
+        return legend;
     for (const TestSelection& test : m_Selection) {
         const AxisPanelData* panel = FindPanel(test.testName, axis);
         if (!panel)
@@ -170,9 +165,17 @@ CurveFitList SummaryDoc::CollectCurveFits(int axis) const
         for (const std::string& name : test.curveFits) {
             const auto fit = panel->fits.find(name);
             if (fit != panel->fits.end() && fit->second)
-                fits.push_back(fit->second);
+                legend.emplace_back(test.testName + " " + name, fit->second);
         }
     }
+    return legend;
+}
+
+CurveFitList SummaryDoc::CollectCurveFits(int axis) const
+{
+    CurveFitList fits;
+    for (auto& [entry, fit] : CollectLegend(axis))
+        fits.push_back(std::move(fit));
     return fits;
 }
 
@@ -182,13 +185,20 @@ std::vector<SummaryRow> SummaryDoc::BuildSummaryRows(int axis) const
     if (m_Tests.empty())
         return rows;
     std::vector<double> moduli;
+    std::set<std::string> units;
     for (const auto& fit : CollectCurveFits(axis)) {
         const std::vector<double> coefficients = fit->GetCoefficients();
-        if (!coefficients.empty())
+        if (!coefficients.empty()) {
             moduli.push_back(coefficients.front());
+            units.insert(ModulusUnit(*fit));
+        }
     }
-    if (!moduli.empty())
-        rows.push_back(MakeRow(0, CurveFitResultName(0), moduli, false));
+    if (!moduli.empty()) {
+        const bool named = units.size() == 1 && !units.begin()->empty();
+        rows.push_back(
+            MakeRow(0, named ? CurveFitResultName(0) + " (" + *units.begin() + ")" : CurveFitResultName(0),
+                    moduli, false));
+    }
 
     for (int kind = 0; kind < kMaterialResultKinds; ++kind) {
         std::vector<MaterialResult> results;
@@ -234,7 +244,10 @@ std::optional<SummaryPanelData> SummaryDoc::BuildPanel(int axis) const
     panel.table.push_back(SummaryHeaderCells(panel.title));
     for (const SummaryRow& row : rows)
         panel.table.push_back(SummaryRowCells(row));
-    panel.fits = CollectCurveFits(axis);
+    for (auto& [entry, fit] : CollectLegend(axis)) {
+        panel.legend.push_back(entry);
+        panel.fits.push_back(std::move(fit));
+    }
     return panel;
 }
 

@@ -35,7 +35,7 @@ struct SummaryRow
 
 // The header cells of a panel's table: its title, then the five statistics.
 std::vector<std::string> SummaryHeaderCells(const std::string& title);
-// A row's six cells as the table shows them (two decimals, "N/A" where a
+// A row's six cells as the table shows them (ResultNumberText, "N/A" where a
 // value means nothing).
 std::vector<std::string> SummaryRowCells(const SummaryRow& row);
 
@@ -48,9 +48,9 @@ struct SummaryPanelData
     TestSelectionList selection;
     std::vector<std::vector<std::string>> table; // the header row first
     CurveFitList fits;
+    // "<test> <fit>" for each of `fits`, in the same order.
+    std::vector<std::string> legend;
 
-    // "<test> <fit>" for every selected pair, whatever axis its fit is on.
-    std::vector<std::string> GetLegendEntries() const;
     // Its block of the export: the "Tests," and "Axis," lines, then the table;
     // every cell followed by "," and every line ended by CR LF.
     std::string GetExportText() const;
@@ -69,8 +69,8 @@ public:
 
     // The modulus row (first coefficients of the axis's chosen fits) and a row
     // per material result the selected tests have on the axis. Results of
-    // different units of one quantity are converted to N, mm or MPa first
-    // and the row's name shows the unit.
+    // different units of one quantity are converted to N, mm or MPa first;
+    // a row's name shows its unit, and the modulus's when its fits share one.
     std::vector<SummaryRow> BuildSummaryRows(int axis) const;
     // The chosen fits that lie on the axis, in selection order.
     CurveFitList CollectCurveFits(int axis) const;
@@ -87,6 +87,8 @@ public:
 
 private:
     const AxisPanelData* FindPanel(const std::string& testName, int axis) const;
+    // The chosen fits on the axis with their "<test> <fit>" legend entries.
+    std::vector<std::pair<std::string, std::shared_ptr<const CurveFit>>> CollectLegend(int axis) const;
 
     ComparableTestMap m_Tests;
     TestSelectionList m_Selection;

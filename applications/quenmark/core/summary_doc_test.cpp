@@ -82,21 +82,21 @@ TEST(SummaryDocTest, RowsOfTwoTests)
     EXPECT_EQ(panel.table[0], SummaryHeaderCells("X"));
     EXPECT_EQ(panel.table[0], (std::vector<std::string>{"X", "Average (Mean)", "Standard Deviation",
                                                         "Sample Size", "Minimum Value", "Maximum Value"}));
-    EXPECT_EQ(panel.table[1],
-              (std::vector<std::string>{"Modulus Of Elasticity", "3.00", "1.41", "2", "2.00", "4.00"}));
+    EXPECT_EQ(panel.table[1], (std::vector<std::string>{"Modulus Of Elasticity (MPa)", "3.000", "1.414", "2",
+                                                        "2.000", "4.000"}));
     // One value: no deviation, its minimum and maximum are the mean.
     EXPECT_EQ(panel.table[2],
-              (std::vector<std::string>{"Maximum Strain", "0.20", "N/A", "1", "0.20", "0.20"}));
+              (std::vector<std::string>{"Maximum Strain", "0.2000", "N/A", "1", "0.2000", "0.2000"}));
     EXPECT_EQ(panel.table[3],
               (std::vector<std::string>{"Break Detected", "1/2 Tests Broke", "N/A", "2", "N/A", "N/A"}));
     EXPECT_EQ(panel.GetExportText(),
               "Tests,T1:Fit1 T2:Fit2 \r\n"
               "Axis,X\r\n"
               "X,Average (Mean),Standard Deviation,Sample Size,Minimum Value,Maximum Value,\r\n"
-              "Modulus Of Elasticity,3.00,1.41,2,2.00,4.00,\r\n"
-              "Maximum Strain,0.20,N/A,1,0.20,0.20,\r\n"
+              "Modulus Of Elasticity (MPa),3.000,1.414,2,2.000,4.000,\r\n"
+              "Maximum Strain,0.2000,N/A,1,0.2000,0.2000,\r\n"
               "Break Detected,1/2 Tests Broke,N/A,2,N/A,N/A,\r\n");
-    EXPECT_EQ(panel.GetLegendEntries(), (std::vector<std::string>{"T1 Fit1", "T2 Fit2"}));
+    EXPECT_EQ(panel.legend, (std::vector<std::string>{"T1 Fit1", "T2 Fit2"}));
     EXPECT_EQ(panel.fits.size(), 2u);
     EXPECT_FALSE(doc.BuildPanel(1).has_value()); // no values on Y
     EXPECT_EQ(doc.GetExportFolder(), "/data");
@@ -111,13 +111,15 @@ TEST(SummaryDocTest, OnlySelectedTestsAndFitsOfTheAxisCount)
          {Panel(0, "X", {{MaximumLoad, {"Maximum Load (N)", 1.0, UnitNewtons}}}, {{"FitX", Line("FitX", 5)}}),
           Panel(1, "Y", {{MaximumLoad, {"Maximum Load (N)", 3.0, UnitNewtons}}})}},
         {"B", {Panel(0, "X", {{MaximumLoad, {"Maximum Load (N)", 100.0, UnitNewtons}}})}}};
-    // Fits chosen on X only: the Y panel has no modulus row, its legend lists every pair.
+    // Fits chosen on X only: the Y panel has no modulus row and lists no fit.
     doc.InitComparison({}, tests, {{"A", {"FitX"}}}, &axes);
     const std::vector<SummaryRow> y = doc.BuildSummaryRows(1);
     ASSERT_EQ(y.size(), 1u);
-    EXPECT_EQ(y[0].name, "Maximum Load");
+    EXPECT_EQ(y[0].name, "Maximum Load (N)");
     EXPECT_EQ(y[0].resultIndex, MaximumLoad);
-    EXPECT_EQ(BuildOrFail(doc, 1).GetLegendEntries(), (std::vector<std::string>{"A FitX"}));
+    EXPECT_TRUE(BuildOrFail(doc, 1).legend.empty());
+    EXPECT_TRUE(BuildOrFail(doc, 1).fits.empty());
+    EXPECT_EQ(BuildOrFail(doc, 0).legend, (std::vector<std::string>{"A FitX"}));
     EXPECT_TRUE(doc.CollectCurveFits(1).empty());
     EXPECT_EQ(doc.CollectCurveFits(0).size(), 1u);
     EXPECT_TRUE(doc.CollectCurveFits(-1).empty());
@@ -152,6 +154,30 @@ TEST(SummaryDocTest, MixedUnitsAreConverted)
     EXPECT_DOUBLE_EQ(rows[0].minimum, 0.5);
     EXPECT_EQ(rows[1].name, "Maximum Elongation (mm)");
     EXPECT_DOUBLE_EQ(rows[1].mean, 1.5);
+}
+
+// A soft specimen's stresses of a few kPa read in MPa with their digits, and a
+// modulus of fits on different units names none.
+TEST(SummaryDocTest, SmallResultsKeepTheirDigits)
+{
+    SummaryDoc doc;
+    const int axes = 1;
+    std::shared_ptr<CurveFit> force = CreateCurveFit(CurveFitLinear, {0, 1, 2}, {0, 2, 4});
+    force->SetRange({0, 2, "Force", CurveFitLinear});
+    force->SetAxisNames("X Size (mm)", "X Force (N)");
+    doc.InitComparison(
+        {},
+        {{"A",
+          {Panel(0, "X", {{MaximumStress, {"Maximum Stress (MPa)", 0.0038, UnitMPa}}},
+                 {{"F", Line("F", 2)}})}},
+         {"B",
+          {Panel(0, "X", {{MaximumStress, {"Maximum Stress (MPa)", 0.0042, UnitMPa}}}, {{"G", force}})}}},
+        {{"A", {"F"}}, {"B", {"G"}}}, &axes);
+    const SummaryPanelData panel = BuildOrFail(doc, 0);
+    ASSERT_EQ(panel.table.size(), 3u);
+    EXPECT_EQ(panel.table[1][0], "Modulus Of Elasticity");
+    EXPECT_EQ(panel.table[2], (std::vector<std::string>{"Maximum Stress (MPa)", "0.004000", "0.0002828", "2",
+                                                        "0.003800", "0.004200"}));
 }
 
 TEST(SummaryDocTest, AxisTitlePrefersAControllerName)

@@ -2,7 +2,9 @@
 
 #include "platform/number_text.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <string>
 
 namespace quenmark {
@@ -62,6 +64,27 @@ std::string FormatDouble(const char* format, double value)
 std::string StringFromDoubleFixed(double value, int decimals)
 {
     return orbisk::FormatFixed(value, decimals);
+}
+
+std::string ResultNumberText(double value)
+{
+    const double magnitude = std::abs(value);
+    if (magnitude == 0.0 || !std::isfinite(value))
+        return StringFromDoubleFixed(value, 2);
+    if (magnitude < 1e-6)
+        return FormatDouble("%.3e", value);
+    const int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
+    return StringFromDoubleFixed(value, std::max(2, 3 - exponent));
+}
+
+std::string UnitOfLabel(std::string_view label)
+{
+    while (!label.empty() && label.back() == ' ')
+        label.remove_suffix(1);
+    const size_t open = label.rfind('(');
+    if (label.empty() || label.back() != ')' || open == std::string_view::npos)
+        return {};
+    return std::string(label.substr(open + 1, label.size() - open - 2));
 }
 
 std::string StringFormatExpOrFixed(double value, const char* format, int decimals)

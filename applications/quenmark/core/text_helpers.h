@@ -16,6 +16,13 @@ std::string ToLower(std::string_view text);
 // printf in the C locale; at most 99 characters. `format` is one of the program's own formats.
 std::string FormatDouble(const char* format, double value);
 std::string StringFromDoubleFixed(double value, int decimals);
+// A result's value wherever results are shown, exported, summarised or
+// printed: at least four significant digits and never fewer than two
+// decimals, so that a soft specimen's stress does not read as 0.00; the
+// exponent form below a millionth, where a fixed text would run long.
+std::string ResultNumberText(double value);
+// The unit a label ends with in brackets ("X Stress (MPa)" -> "MPa"); empty without one.
+std::string UnitOfLabel(std::string_view label);
 // The exponent form of `format`, unless its decimal exponent lies within -2..2:
 // then fixed notation with `decimals` decimals.
 std::string StringFormatExpOrFixed(double value, const char* format, int decimals);

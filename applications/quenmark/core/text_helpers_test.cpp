@@ -29,6 +29,34 @@ TEST(TextHelpersTest, ExpOrFixedAtTheExponentBoundaries)
     EXPECT_EQ(FormatDouble("%g", 0.5), "0.5");
 }
 
+// Every magnitude a result may have keeps four significant digits; none but
+// zero reads as zero.
+TEST(TextHelpersTest, ResultNumbersKeepTheirDigitsAtEveryMagnitude)
+{
+    const struct
+    {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0.0, "0.00"},           {1e-7, "1.000e-07"},  {-3.2e-7, "-3.200e-07"}, {1e-6, "0.000001000"},
+        {1.5e-5, "0.00001500"},  {0.0038, "0.003800"}, {-0.004, "-0.004000"},   {0.05, "0.05000"},
+        {0.998348, "0.9983"},    {1.25, "1.250"},      {9.9996, "10.000"},      {12.5, "12.50"},
+        {506.3, "506.30"},       {1234.5, "1234.50"},  {110000, "110000.00"},   {1e6, "1000000.00"},
+        {-2.5e6, "-2500000.00"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ResultNumberText(c.value), c.text) << c.value;
+}
+
+TEST(TextHelpersTest, UnitOfLabel)
+{
+    EXPECT_EQ(UnitOfLabel("X Stress (MPa)"), "MPa");
+    EXPECT_EQ(UnitOfLabel("X Size (\u00b5m) "), "\u00b5m");
+    EXPECT_EQ(UnitOfLabel("X Strain "), "");
+    EXPECT_EQ(UnitOfLabel("(a) b"), "");
+    EXPECT_EQ(UnitOfLabel(""), "");
+}
+
 TEST(TextHelpersTest, TestNameFromPath)
 {
     EXPECT_EQ(TestNameFromPath("C:\\Tests\\A.tst.tst"), "A");

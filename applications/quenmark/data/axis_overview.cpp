@@ -20,6 +20,8 @@ AxisOverview::AxisOverview(const AxisPanelData& data, const DataTable* table, Da
 {
     setFrameShape(QFrame::Box);
     StyleResultsPanel(this);
+    // A printed table is headed by its window's title.
+    setWindowTitle(m_Title->text());
     FillResultGrid(*m_Table, MaterialResultRows(data.results));
     for (const auto& [name, fit] : data.fits) {
         auto* panel = new CurveFitResults(fit, table, services, this);

@@ -21,6 +21,7 @@ CurveFitResults::CurveFitResults(std::shared_ptr<const CurveFit> fit, const Data
 {
     setFrameShape(QFrame::Box);
     StyleResultsPanel(this);
+    setWindowTitle(m_Title->text());
     FillTable();
     m_Graph->ShowAxisSelectors(false);
     m_Graph->PlotCurveFit(*m_Fit);

@@ -7,6 +7,7 @@
 #include "quenmark/data/data_services.h"
 #include "quenmark/data/export_results_dlg.h"
 
+#include <QEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -19,6 +20,7 @@ ResultsView::ResultsView(CQuenmarkDoc& document, DataServices& services, QWidget
     m_Scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_Scroll->setFrameShape(QFrame::NoFrame);
     m_Scroll->setWidget(new QWidget);
+    m_Scroll->viewport()->installEventFilter(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_Scroll);
@@ -110,10 +112,14 @@ void ResultsView::LayoutPanels()
             button->raise();
 }
 
-void ResultsView::resizeEvent(QResizeEvent* event)
+bool ResultsView::eventFilter(QObject* watched, QEvent* event)
 {
-    QWidget::resizeEvent(event);
-    LayoutPanels();
+    // The panels follow the viewport, which takes its size after the view's
+    // own resize: a tab first shown after its results came (a test opened
+    // again) lays them out then.
+    if (watched == m_Scroll->viewport() && event->type() == QEvent::Resize)
+        LayoutPanels();
+    return QWidget::eventFilter(watched, event);
 }
 
 void ResultsView::RemoveAxisPanel(size_t index)

@@ -53,7 +53,7 @@ signals:
     void compareTestsRequested();
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void RebuildPanels();

@@ -134,7 +134,7 @@ TEST_F(ResultsViewTest, Export)
     std::ifstream file(path, std::ios::binary);
     std::stringstream bytes;
     bytes << file.rdbuf();
-    EXPECT_EQ(bytes.str().substr(0, 38), "Axis,X,\r\nMaximum Load,110000.00,\r\nMaxi");
+    EXPECT_EQ(bytes.str().substr(0, 43), "Axis,X,\r\nMaximum Load (mN),110000.00,\r\nMaxi");
 
     const fs::path nowhere = m_Test.m_Folder / "missing" / "Results1.csv";
     EXPECT_FALSE(m_View.ExportResultsCsv(nowhere));

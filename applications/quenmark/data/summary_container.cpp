@@ -39,10 +39,13 @@ SummaryContainer::SummaryContainer(SummaryPanelData data, DataServices& services
 
 void SummaryContainer::ShowTestsAndFits()
 {
-    for (const std::string& entry : m_Data.GetLegendEntries()) {
+    for (const std::string& entry : m_Data.legend) {
         auto* item = new QListWidgetItem(QString::fromStdString(entry), m_Legend);
         item->setForeground(orbisk::ToQColor(m_Colours.TakeColor()));
     }
+    // An axis without chosen fits has nothing to draw: no empty axes.
+    m_Legend->setVisible(!m_Data.fits.empty());
+    m_Graph->setVisible(!m_Data.fits.empty());
     if (!m_Data.fits.empty())
         m_Graph->PlotCurveFits(m_Data.fits, m_Colours.GetUsedColors());
 }

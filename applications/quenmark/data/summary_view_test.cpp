@@ -7,6 +7,7 @@
 #include "quenmark/core/scripted_save_path_chooser.h"
 #include "quenmark/data/compare_tests_selection_dlg.h"
 #include "quenmark/data/summary_container.h"
+#include "quenmark/data/test_data_graph.h"
 
 #include "testing/test_files.h"
 
@@ -124,10 +125,14 @@ TEST_F(SummaryViewTest, PanelsSideBySideClosingAndAppending)
     EXPECT_GT(panels[2]->geometry().right(), client);
     EXPECT_GT(m_View.ScrollArea()->horizontalScrollBar()->maximum(), 0);
     EXPECT_EQ(panels[0]->Title()->text(), "X Axis");
-    EXPECT_EQ(panels[0]->GetGrid()->GetItemText(1, 0), "Modulus Of Elasticity");
-    EXPECT_EQ(panels[1]->GetGrid()->GetItemText(1, 0), "Maximum Load");
-    ASSERT_EQ(panels[1]->Legend()->count(), 1);
-    EXPECT_EQ(panels[1]->Legend()->item(0)->text(), "T1 Fit1");
+    EXPECT_EQ(panels[0]->GetGrid()->GetItemText(1, 0), "Modulus Of Elasticity (MPa)");
+    EXPECT_EQ(panels[1]->GetGrid()->GetItemText(1, 0), "Maximum Load (N)");
+    // Each panel lists the fits of its own axis only: Fit1 lies on X.
+    ASSERT_EQ(panels[0]->Legend()->count(), 1);
+    EXPECT_EQ(panels[0]->Legend()->item(0)->text(), "T1 Fit1");
+    EXPECT_EQ(panels[1]->Legend()->count(), 0);
+    EXPECT_TRUE(panels[0]->Graph()->isVisible());
+    EXPECT_FALSE(panels[1]->Graph()->isVisible());
 
     // Closing the middle panel moves the next into its place at once.
     SummaryContainer* third = panels[2];
@@ -157,12 +162,12 @@ TEST_F(SummaryViewTest, ExportWritesEveryPanelOrSaysWhy)
               "Tests,T1:Fit1 T2:\r\n"
               "Axis,X\r\n"
               "X,Average (Mean),Standard Deviation,Sample Size,Minimum Value,Maximum Value,\r\n"
-              "Modulus Of Elasticity,2.00,N/A,1,2.00,2.00,\r\n"
-              "Maximum Load,1.00,0.00,2,1.00,1.00,\r\n"
+              "Modulus Of Elasticity (MPa),2.000,N/A,1,2.000,2.000,\r\n"
+              "Maximum Load (N),1.000,0.00,2,1.000,1.000,\r\n"
               "Tests,T1:Fit1 T2:\r\n"
               "Axis,Y\r\n"
               "Y,Average (Mean),Standard Deviation,Sample Size,Minimum Value,Maximum Value,\r\n"
-              "Maximum Load,2.00,0.00,2,2.00,2.00,\r\n");
+              "Maximum Load (N),2.000,0.00,2,2.000,2.000,\r\n");
 
     const fs::path blocked = m_Folder / "missing" / "Compare.csv";
     EXPECT_FALSE(m_View.WriteExportFile(blocked));

@@ -420,7 +420,7 @@ void CMainFrame::PrintTable(CGridCtrl& table, QPrinter& printer, const std::file
     // The table, then the graphs the same page shows.
     QMdiSubWindow* active = m_MdiArea->activeSubWindow();
     const std::vector<ExtraPrintPage> graphs =
-        active && active->widget() ? PrintedGraphsOf(*active->widget()) : std::vector<ExtraPrintPage>();
+        active && active->widget() ? PagesAfterTableOf(*active->widget()) : std::vector<ExtraPrintPage>();
     if (table.Print(printer, graphs) == GridPrintOutcome::Failed && m_App)
         m_App->Ui().MessageBox(PrintFailedText(pdf), "", orbisk::MB_ICONERROR);
 }

@@ -18,6 +18,7 @@
 #include "quenmark/core/quenmark_view_core.h"
 #include "quenmark/core/scripted_file_dialog.h"
 #include "quenmark/core/scripted_save_path_chooser.h"
+#include "quenmark/core/specimen_dimensions.h"
 #include "quenmark/data/add_curve_fit_dlg.h"
 #include "quenmark/data/axis_overview.h"
 #include "quenmark/data/chart_filter_table.h"
@@ -139,6 +140,54 @@ protected:
             return nullptr;
         QApplication::processEvents();
         return frame.Children().size() > before ? frame.Children().back() : nullptr;
+    }
+
+    // A copy of the recording at `test`, opened, given its specimen's
+    // dimensions and a stress-strain fit "Stretch" over the first graph, and
+    // modelled with that fit: its Results tab shown. `opened` stays null on a failure.
+    void OpenModelledRecording(const fs::path& test, CChildFrame*& opened)
+    {
+        fs::create_directories(test.parent_path());
+        fs::copy(orbisk::test::RecordingsDir() / "csv" / "Run1", test, fs::copy_options::recursive);
+        CChildFrame* child = OpenTest(test);
+        ASSERT_NE(child, nullptr) << (ui.Questions().empty() ? "" : ui.Questions()[0].text);
+        CDataView* data = child->View()->Data();
+        SpecimenDimensions dimensions;
+        dimensions.m_Shape = SpecimenDimensions::Rectangular;
+        dimensions.m_Size = 5;
+        dimensions.m_Thickness = 0.5;
+        dimensions.m_CrossSectionUnit = kUnitMillimetre;
+        dimensions.m_GaugeLength = 5;
+        dimensions.m_LengthUnit = kUnitMillimetre;
+        child->Document().Test().SetDimensions(dimensions);
+        data->RebuildChannelLists();
+        TestDataGraph& graph = *data->Graph(0);
+        graph.SelectXAxisName("X Strain ");
+        graph.SelectYAxisName("X Stress (MPa)");
+        data->OnAxisSelChange();
+        ASSERT_EQ(graph.GetYAxisName(), "X Stress (MPa)");
+        ASSERT_EQ(data->CreateCurveFit({graph.Chart()->GetBottomAxis()->GetMin(),
+                                        graph.Chart()->GetBottomAxis()->GetMax(), "Stretch", 0}),
+                  0)
+            << (ui.Questions().empty() ? "" : ui.Questions().back().text);
+
+        data->Button(QStringLiteral("Material\n Modelling "))->click();
+        MaterialModellingSheet* sheet = frame.MaterialModellingDialog();
+        ASSERT_NE(sheet, nullptr);
+        // The fit ticked on the first axis's page; Finish on the last page.
+        while (!sheet->button(QWizard::FinishButton)->isVisible()) {
+            if (sheet->currentPage() == sheet->CurveFitPage(0))
+                sheet->CurveFitPage(0)->List()->item(0)->setCheckState(Qt::Checked);
+            const int before = sheet->currentId();
+            sheet->next();
+            ASSERT_NE(sheet->currentId(), before);
+        }
+        if (sheet->currentPage() == sheet->CurveFitPage(0))
+            sheet->CurveFitPage(0)->List()->item(0)->setCheckState(Qt::Checked);
+        sheet->button(QWizard::FinishButton)->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return frame.MaterialModellingDialog() == nullptr; }, kWaitMs));
+        ASSERT_NE(child->View()->Results(), nullptr);
+        opened = child;
     }
 
     // Gives `table` the focus, which makes it the table printed, and prints
@@ -570,17 +619,17 @@ TEST_F(QuenmarkWindowsTest, FromAStoredTestToItsResultsFile)
     });
     results->Button(QStringLiteral("Export"))->click();
     EXPECT_EQ(orbisk::test::ReadFileBytes(folder / "Results1.csv"), "Axis,X,\r\n"
-                                                                    "Maximum Load,110000.00,\r\n"
-                                                                    "Maximum Stress,11.00,\r\n"
-                                                                    "Maximum Strain,0.05,\r\n"
+                                                                    "Maximum Load (mN),110000.00,\r\n"
+                                                                    "Maximum Stress (MPa),11.00,\r\n"
+                                                                    "Maximum Strain,0.05000,\r\n"
                                                                     "Break Detected,False,\r\n"
                                                                     "Maximum Elongation,N/A,\r\n"
                                                                     "Ultimate Strength,N/A,\r\n"
                                                                     "\r\n"
                                                                     "Curve Fit Name,Fit1,\r\n"
                                                                     "Axis,X,\r\n"
-                                                                    "Modulus Of Elasticity,200.00,\r\n"
-                                                                    "R\u00b2,1.00,\r\n"
+                                                                    "Modulus Of Elasticity (MPa),200.00,\r\n"
+                                                                    "R\u00b2,1.000000,\r\n"
                                                                     "Set,All,\r\n"
                                                                     "Cycle,All,\r\n"
                                                                     "Phase,All,\r\n"
@@ -609,6 +658,80 @@ TEST_F(QuenmarkWindowsTest, FromAStoredTestToItsResultsFile)
     EXPECT_TRUE(results->GetAxisPanels().empty());
     EXPECT_EQ(orbisk::test::ReadFileBytes(folder / "Analysis" / "template.cfrs").find("RESULTS,"),
               std::string::npos);
+}
+
+// Where every part of a Results tab lies, in the view's coordinates.
+std::vector<std::tuple<int, int, int, int>> ResultsLayout(ResultsView& results)
+{
+    std::vector<std::tuple<int, int, int, int>> rects;
+    const auto add = [&](const QWidget* widget) {
+        const QPoint at = widget->mapTo(results.PanelArea(), QPoint(0, 0));
+        rects.emplace_back(at.x(), at.y(), widget->width(), widget->height());
+    };
+    for (AxisOverview* panel : results.GetAxisPanels()) {
+        add(panel);
+        add(panel->GetGrid()->View());
+        for (CurveFitResults* fit : panel->GetCurveFitPanels()) {
+            add(fit);
+            add(fit->GetGrid()->View());
+            add(fit->Graph());
+        }
+    }
+    return rects;
+}
+
+// A recorded test modelled, closed and opened again: its Results tab, first
+// shown after the opening, is laid out as when it was made, at both screen
+// sizes, and shows the same results.
+TEST_F(QuenmarkWindowsTest, RecordedTestReopensWithItsResultsTabWhole)
+{
+    const fs::path test = root / "Data" / "Run1";
+    CChildFrame* child = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenModelledRecording(test, child));
+
+    const std::vector<QSize> screens = {{1366, 768}, {1920, 1080}};
+    std::vector<std::vector<std::tuple<int, int, int, int>>> made;
+    for (const QSize& screen : screens) {
+        frame.resize(screen);
+        QApplication::processEvents();
+        made.push_back(ResultsLayout(*child->View()->Results()));
+    }
+    const std::string csv = child->View()->Results()->Model().FormatCsv();
+
+    child->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.Children().empty(); }, kWaitMs));
+    frame.resize(screens.front());
+    child = OpenTest(test);
+    ASSERT_NE(child, nullptr);
+    CQuenmarkView* view = child->View();
+    ResultsView* results = view->Results();
+    ASSERT_NE(results, nullptr);
+    QTest::mouseClick(view->tabBar(), Qt::LeftButton, {},
+                      view->tabBar()->tabRect(view->indexOf(results)).center());
+    ASSERT_EQ(view->currentWidget(), results);
+    EXPECT_EQ(results->Model().FormatCsv(), csv);
+    for (size_t i = 0; i < screens.size(); ++i) {
+        frame.resize(screens[i]);
+        QApplication::processEvents();
+        EXPECT_EQ(ResultsLayout(*results), made[i]) << screens[i].width();
+        // The recording's two axes side by side, each a third of the view wide.
+        ASSERT_EQ(results->GetAxisPanels().size(), 2u);
+        for (const AxisOverview* axis : results->GetAxisPanels()) {
+            EXPECT_GE(axis->width(), results->PanelArea()->width() / 3) << screens[i].width();
+            EXPECT_EQ(axis->y(), 0) << screens[i].width();
+            EXPECT_EQ(axis->GetGrid()->View()->width(), axis->contentsRect().width());
+        }
+        const AxisOverview& panel = *results->GetAxisPanels()[0];
+        EXPECT_EQ(panel.Title()->text(), "X Axis");
+        EXPECT_EQ(panel.GetGrid()->GetItemText(1, 0), "Maximum Stress (MPa)");
+        ASSERT_EQ(panel.GetCurveFitPanels().size(), 1u);
+        const CurveFitResults& fit = *panel.GetCurveFitPanels()[0];
+        EXPECT_EQ(fit.GetName(), "Stretch");
+        EXPECT_EQ(fit.width(), panel.contentsRect().width());
+        EXPECT_GE(fit.GetGrid()->View()->width(), fit.width() / 3);
+        EXPECT_GE(fit.Graph()->width(), fit.width() / 3);
+        EXPECT_GE(fit.Graph()->height(), 150);
+    }
 }
 
 // The Tools menu's Test Renamer on a copy of a stored test: the test closes,
@@ -724,8 +847,8 @@ TEST_F(QuenmarkWindowsTest, CompareTestsAndTheTestProtocol)
     ASSERT_NE(summary, nullptr);
     EXPECT_EQ(summary->parentWidget()->windowTitle(), "Summary");
     ASSERT_EQ(summary->Panels().size(), 1u);
-    EXPECT_EQ(summary->Panels()[0]->GetGrid()->GetItemText(1, 0), "Maximum Load");
-    EXPECT_EQ(summary->Panels()[0]->GetGrid()->GetItemText(1, 1), "5.00");
+    EXPECT_EQ(summary->Panels()[0]->GetGrid()->GetItemText(1, 0), "Maximum Load (mN)");
+    EXPECT_EQ(summary->Panels()[0]->GetGrid()->GetItemText(1, 1), "5.000");
 
     QTimer::singleShot(0, tickFirstTest);
     view->Results()->Button(QStringLiteral("Compare\nTests"))->click();
@@ -1275,6 +1398,56 @@ TEST_F(QuenmarkWindowsTest, PrintCommandsPrintTheShownTableOfTheActiveTest)
     ASSERT_TRUE(QTest::qWaitFor([&] { return frame.ShownMenuId() == 128; }, kWaitMs));
     EXPECT_FALSE(frame.Action(ID_FILE_PRINT)->isEnabled());
     EXPECT_FALSE(frame.Action(ID_FILE_PRINT_PDF)->isEnabled());
+}
+
+// File > Print to PDF with the Results tab shown, page by page: the table
+// clicked in, headed by its axis, then each axis panel's heading and results,
+// each followed by a page per fit with its table and graph.
+TEST_F(QuenmarkWindowsTest, RecordedResultsTabPrintsEveryPanel)
+{
+    test::ScriptedSavePathChooser chooser;
+    frame.SetSavePathChooser(chooser);
+    CChildFrame* child = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenModelledRecording(root / "Data" / "Run1", child));
+    ASSERT_NE(child, nullptr);
+    ResultsView& results = *child->View()->Results();
+    ASSERT_EQ(results.GetAxisPanels().size(), 2u);
+    AxisOverview& panel = *results.GetAxisPanels()[0];
+    ASSERT_EQ(panel.GetCurveFitPanels().size(), 1u);
+    const CGridCtrl& fitTable = *panel.GetCurveFitPanels()[0]->GetGrid();
+
+    // Back in the main window from the wizard.
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    const fs::path pdf = root / "results.pdf";
+    ASSERT_NO_FATAL_FAILURE(PrintTableToPdf(*panel.GetGrid(), chooser, pdf));
+    const int tablePages = LaidOutPages(*panel.GetGrid(), root / "scratch.pdf");
+    const orbisk::test::PdfPages pages(QString::fromStdString(pdf.string()));
+    // The table, the X panel, its fit, the Y panel.
+    ASSERT_EQ(pages.Count(), tablePages + 3);
+    for (int page = 0; page < pages.Count(); ++page)
+        pages.Render(page, 72).save(QString::fromStdString(
+            (fs::path(::testing::TempDir()) / ("quenmark_printed_results" + std::to_string(page) + ".png"))
+                .string()));
+    const auto reads = [&](int page, const std::string& text) {
+        return orbisk::test::FindWord(pages.Words(page), QString::fromStdString(text)) != nullptr;
+    };
+    EXPECT_TRUE(reads(0, "Axis"));
+    EXPECT_TRUE(reads(0, "Stress"));
+    const int x = tablePages;
+    for (const char* text : {"X", "Axis", "Maximum", "Stress", "(MPa)", "Break"})
+        EXPECT_TRUE(reads(x, text)) << text;
+    EXPECT_TRUE(reads(x, panel.GetGrid()->GetItemText(1, 1))) << panel.GetGrid()->GetItemText(1, 1);
+    const int fit = x + 1;
+    for (const char* text : {"X", "Stretch", "Modulus", "(MPa)", "R\u00b2", "Phase"})
+        EXPECT_TRUE(reads(fit, text)) << text;
+    EXPECT_TRUE(reads(fit, fitTable.GetItemText(0, 1))) << fitTable.GetItemText(0, 1);
+    EXPECT_TRUE(reads(fit, fitTable.GetItemText(1, 1))) << fitTable.GetItemText(1, 1);
+    // The fit's graph under its table, reaching past the page's middle.
+    const QImage picture = pages.Render(fit, 72);
+    EXPECT_GT(orbisk::test::InkBounds(picture).bottom(), picture.height() / 2);
+    EXPECT_TRUE(reads(x + 2, "Y"));
+    EXPECT_FALSE(reads(x + 2, "Stretch"));
 }
 
 // A print from the Data tab ends with a page for each graph the tab shows,

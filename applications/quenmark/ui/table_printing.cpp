@@ -2,6 +2,8 @@
 
 #include "quenmark/controls/chart_ctrl.h"
 #include "quenmark/core/print_table_choice.h"
+#include "quenmark/data/results_view.h"
+#include "quenmark/ui/results_printing.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -29,8 +31,24 @@ CGridCtrl* PrintedTableOf(QWidget& page)
     return chosen ? tables[static_cast<qsizetype>(*chosen)] : nullptr;
 }
 
-std::vector<ExtraPrintPage> PrintedGraphsOf(QWidget& page)
+void PrintChartAcross(QPainter& painter, CChartCtrlV2& chart, const QRect& room, int dpi)
 {
+    if (chart.width() <= 0 || room.isEmpty())
+        return;
+    const int height = std::min(
+        room.height(), static_cast<int>(static_cast<qint64>(room.width()) * chart.height() / chart.width()));
+    painter.save();
+    painter.translate(room.topLeft());
+    chart.PrintPage(painter, QRect(0, 0, room.width(), height), dpi);
+    painter.restore();
+}
+
+std::vector<ExtraPrintPage> PagesAfterTableOf(QWidget& page)
+{
+    // A Results tab prints its panels, each fit's graph with its table.
+    for (const ResultsView* results : page.findChildren<ResultsView*>())
+        if (results->isVisibleTo(&page))
+            return ResultsPrintPages(*results);
     std::vector<ExtraPrintPage> pages;
     for (CChartCtrlV2* chart : page.findChildren<CChartCtrlV2*>()) {
         if (chart->window() != page.window() || !chart->isVisibleTo(&page) || chart->width() <= 0)
@@ -38,10 +56,10 @@ std::vector<ExtraPrintPage> PrintedGraphsOf(QWidget& page)
         pages.push_back([chart = QPointer<CChartCtrlV2>(chart)](QPainter& painter, QPrinter& printer) {
             if (!chart)
                 return;
-            const QSize room = printer.pageLayout().paintRectPixels(printer.resolution()).size();
-            const int height = std::min(room.height(), static_cast<int>(static_cast<qint64>(room.width()) *
-                                                                        chart->height() / chart->width()));
-            chart->PrintPage(painter, QRect(0, 0, room.width(), height), printer.resolution());
+            PrintChartAcross(
+                painter, *chart,
+                QRect(QPoint(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size()),
+                printer.resolution());
         });
     }
     return pages;

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+class QPainter;
+class QRect;
 class QWidget;
 
 namespace quenmark {
@@ -15,9 +17,14 @@ class CChartCtrlV2;
 // their own (dialogs) are not the page's.
 CGridCtrl* PrintedTableOf(QWidget& page);
 
-// The graphs the page shows, in the page's order: each prints on a page of
-// its own after the table, as wide as the page and of its shape on screen.
-// A graph gone by the time its page prints leaves the page blank.
-std::vector<ExtraPrintPage> PrintedGraphsOf(QWidget& page);
+// The pages printed after the table: a shown Results tab's panels
+// (ResultsPrintPages); elsewhere the graphs the page shows, in the page's
+// order, each on a page of its own as wide as the page and of its shape on
+// screen. A graph gone by the time its page prints leaves the page blank.
+std::vector<ExtraPrintPage> PagesAfterTableOf(QWidget& page);
+
+// The chart at the room's top left, as wide as the room and of its shape on
+// screen, as far as the room's height goes.
+void PrintChartAcross(QPainter& painter, CChartCtrlV2& chart, const QRect& room, int dpi);
 
 } // namespace quenmark

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "quenmark/controls/grid_ctrl.h"
+
+#include <vector>
+
+namespace quenmark {
+
+class ResultsView;
+
+// The Results tab on paper, after its printed table: a page per axis panel
+// (its heading and results) and a page per curve fit (the axis and fit names,
+// the fit's table and its graph below, as wide as the page). A panel gone by
+// the time its page prints leaves the page blank.
+std::vector<ExtraPrintPage> ResultsPrintPages(const ResultsView& results);
+
+} // namespace quenmark
