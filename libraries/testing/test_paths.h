@@ -18,5 +18,6 @@ std::filesystem::path RuntestPath();       // the orbisk-runtest program
 std::filesystem::path MicrotestPath();     // the orbisk-microtest program
 std::filesystem::path BrascotPath();       // the control program
 std::filesystem::path SimulatedHardware(); // the default hardware file beside the programs
+std::filesystem::path SourceDir();         // the checkout's sources
 
 } // namespace orbisk::test

@@ -5,11 +5,13 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -162,6 +164,29 @@ void CheckEditHeight(const QWidget& edit, std::vector<QString>& problems)
         problems.push_back(QStringLiteral("%1 px high, its font %2").arg(edit.height()).arg(font));
 }
 
+// A line edit keeps this much room on each side of its text, inside its
+// frame and text margins (as Qt draws it).
+constexpr int kLineEditTextMargin = 2;
+
+// The text shown whole between the frame and margins; a spin box's value is
+// its inner line edit's text.
+void CheckEditText(const QLineEdit& edit, std::vector<QString>& problems)
+{
+    // A file's path longer than its field scrolls to its end, as a person expects.
+    const QString text = edit.displayText();
+    if (text.isEmpty() || QDir::isAbsolutePath(text))
+        return;
+    const int frame =
+        edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &edit) : 0;
+    const QRect room = edit.contentsRect()
+                           .marginsRemoved(edit.textMargins())
+                           .adjusted(frame + kLineEditTextMargin, 0, -frame - kLineEditTextMargin, 0);
+    const int needed = QFontMetrics(edit.font()).horizontalAdvance(text);
+    if (needed > room.width() + kSlack)
+        problems.push_back(
+            QStringLiteral("text %1 needs %2 px, has %3").arg(Quoted(text)).arg(needed).arg(room.width()));
+}
+
 void CheckTabBar(const QTabBar& bar, std::vector<QString>& problems)
 {
     const int space = bar.style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, &bar);
@@ -224,7 +249,7 @@ void CheckHeader(const QHeaderView& header, std::vector<QString>& problems)
 // scrolls sideways hides part of every row.
 constexpr int kFewColumns = 3;
 
-void CheckItemView(const QAbstractItemView& view, int rowLimit, std::vector<QString>& problems)
+void CheckItemView(const QAbstractItemView& view, std::vector<QString>& problems)
 {
     const QAbstractItemModel* model = view.model();
     if (!model)
@@ -235,7 +260,7 @@ void CheckItemView(const QAbstractItemView& view, int rowLimit, std::vector<QStr
                                .arg(model->columnCount(view.rootIndex())));
     const QRect viewport = view.viewport()->rect();
     const int margin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
-    const int rows = std::min(model->rowCount(view.rootIndex()), rowLimit);
+    const int rows = std::min(model->rowCount(view.rootIndex()), kAuditedRows);
     const int columns = model->columnCount(view.rootIndex());
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
@@ -361,6 +386,7 @@ std::vector<LayoutFinding> LayoutAudit::Audit(const QWidget& window) const
     for (const QWidget* child : window.findChildren<const QWidget*>())
         if (child->isVisible() && !child->isWindow() && child->window() == window.window())
             AuditWidget(*child, window, findings);
+    CheckOverlapsAcross(window, findings);
     return findings;
 }
 
@@ -379,14 +405,17 @@ void LayoutAudit::AuditWidget(const QWidget& widget, const QWidget& window,
             CheckGroupBox(*box, problems);
         else if (const auto* combo = qobject_cast<const QComboBox*>(&widget))
             CheckComboBox(*combo, problems);
-        else if (qobject_cast<const QLineEdit*>(&widget) || qobject_cast<const QAbstractSpinBox*>(&widget))
+        else if (const auto* edit = qobject_cast<const QLineEdit*>(&widget)) {
+            CheckEditHeight(widget, problems);
+            CheckEditText(*edit, problems);
+        } else if (qobject_cast<const QAbstractSpinBox*>(&widget))
             CheckEditHeight(widget, problems);
         else if (const auto* bar = qobject_cast<const QTabBar*>(&widget))
             CheckTabBar(*bar, problems);
         else if (const auto* header = qobject_cast<const QHeaderView*>(&widget))
             CheckHeader(*header, problems);
         else if (const auto* view = qobject_cast<const QAbstractItemView*>(&widget))
-            CheckItemView(*view, m_RowLimit, problems);
+            CheckItemView(*view, problems);
     }
     if (const auto* area = qobject_cast<const QAbstractScrollArea*>(&widget))
         CheckSidewaysScrolling(*area, problems);
@@ -411,6 +440,61 @@ void LayoutAudit::CheckOverlaps(const QWidget& parent, std::vector<QString>& pro
                 problems.push_back(QStringLiteral("%1 and %2 overlap by %3")
                                        .arg(WidgetPath(*shown[i], &parent), WidgetPath(*shown[j], &parent),
                                             SizeText(common.size())));
+        }
+}
+
+namespace {
+
+// The part of a widget its parents let show, in window coordinates; a
+// scroll area's content counts as shown where it lies in the viewport.
+QRect ShownRect(const QWidget& widget, const QWidget& window)
+{
+    QRect shown(widget.mapTo(&window, QPoint(0, 0)), widget.size());
+    for (const QWidget* parent = widget.parentWidget(); parent && parent != &window;
+         parent = parent->parentWidget())
+        shown &= QRect(parent->mapTo(&window, QPoint(0, 0)), parent->size());
+    return shown;
+}
+
+// Sub-windows of a workspace overlap as a person arranges them.
+const QWidget* SubWindowOf(const QWidget& widget)
+{
+    for (const QWidget* at = &widget; at; at = at->parentWidget())
+        if (qobject_cast<const QMdiSubWindow*>(at))
+            return at;
+    return nullptr;
+}
+
+} // namespace
+
+// Siblings are compared by CheckOverlaps; here each content widget is
+// compared with those of other containers, a widget and what it holds apart.
+void LayoutAudit::CheckOverlapsAcross(const QWidget& window, std::vector<LayoutFinding>& findings) const
+{
+    struct Shown
+    {
+        const QWidget* widget;
+        QRect rect;
+        const QWidget* subWindow;
+    };
+    std::vector<Shown> shown;
+    for (const QWidget* child : window.findChildren<const QWidget*>())
+        if (child->isVisible() && !child->isWindow() && child->window() == window.window() &&
+            ShowsContent(*child))
+            if (const QRect rect = ShownRect(*child, window); !rect.isEmpty())
+                shown.push_back({child, rect, SubWindowOf(*child)});
+    for (size_t i = 0; i < shown.size(); ++i)
+        for (size_t j = i + 1; j < shown.size(); ++j) {
+            const Shown& a = shown[i];
+            const Shown& b = shown[j];
+            if (a.widget->parentWidget() == b.widget->parentWidget() || a.subWindow != b.subWindow ||
+                a.widget->isAncestorOf(b.widget) || b.widget->isAncestorOf(a.widget))
+                continue;
+            const QRect common = a.rect & b.rect;
+            if (common.width() > kSlack && common.height() > kSlack)
+                findings.push_back({WidgetPath(*a.widget, &window),
+                                    QStringLiteral("overlaps %1 by %2")
+                                        .arg(WidgetPath(*b.widget, &window), SizeText(common.size()))});
         }
 }
 

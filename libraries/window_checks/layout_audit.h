@@ -10,6 +10,15 @@ class QWidget;
 
 namespace window_checks {
 
+// The item rows the audit and its inspectors look at per table: a long table
+// repeats its first rows.
+constexpr int kAuditedRows = 60;
+
+// The least plot of a chart a person reads values off: so many pixels across
+// and so many lines of its tick font up.
+constexpr int kLeastPlotWidth = 100;
+constexpr int kLeastPlotLines = 4;
+
 // One thing a person would see wrong in a window.
 struct LayoutFinding
 {
@@ -20,11 +29,12 @@ struct LayoutFinding
 // Walks a shown window's widget tree and compares what each widget has to
 // show with the room it was given, as a person looking at the screen would:
 // - texts of labels, buttons, group boxes, tabs, header sections and item
-//   cells fit their rectangles (font metrics against the rectangle);
+//   cells fit their rectangles (font metrics against the rectangle), and the
+//   text of a line edit or spin box fits inside its frame;
 // - no row or cell is shorter than its font;
 // - no widget with content has no size, lies outside the window or is cut
 //   off by a parent (scrolled content is reachable and not counted);
-// - content widgets side by side do not overlap;
+// - content widgets do not overlap, side by side or in two containers;
 // - no scroll area scrolls sideways, and no top-level window is larger than
 //   its screen or lies off it.
 // Checks of a program's own widgets (a chart's ticks) are added as inspectors.
@@ -38,8 +48,6 @@ public:
     // Widgets that inherit this class show content a person reads (a chart):
     // their size and place are checked as a label's are.
     void AddContentClass(const char* className) { m_ContentClasses.push_back(className); }
-    // The item rows looked at per view: a long table repeats its first rows.
-    void SetRowLimit(int rows) { m_RowLimit = rows; }
 
     std::vector<LayoutFinding> Audit(const QWidget& window) const;
 
@@ -49,10 +57,10 @@ private:
 
     bool ShowsContent(const QWidget& widget) const;
     void CheckOverlaps(const QWidget& parent, std::vector<QString>& problems) const;
+    void CheckOverlapsAcross(const QWidget& window, std::vector<LayoutFinding>& findings) const;
 
     std::vector<Inspector> m_Inspectors;
     std::vector<const char*> m_ContentClasses;
-    int m_RowLimit = 60;
 };
 
 // "path: problem" lines, one per finding.

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -111,6 +112,30 @@ INSTANTIATE_TEST_SUITE_P(
                       (new QPushButton(QStringLiteral("Down"), &w))->setGeometry(50, 20, 80, 30);
                   },
                   "overlap by 35x15"},
+        FaultCase{"ButtonsOverlapAcrossContainers",
+                  [](QWidget& w) {
+                      // Containers show nothing themselves: only their buttons meet.
+                      for (const int left : {0, 150}) {
+                          auto* box = new QWidget(&w);
+                          box->setGeometry(left, 0, 200, 100);
+                          (new QPushButton(QStringLiteral("Jog"), box))
+                              ->setGeometry(left == 0 ? 120 : 0, 10, 80, 30);
+                      }
+                  },
+                  "overlaps QWidget/QWidget/QPushButton'Jog' by 50x30"},
+        FaultCase{"LineEditTextClipped",
+                  [](QWidget& w) {
+                      (new QLineEdit(QStringLiteral("123456.789 mm"), &w))->setGeometry(5, 5, 40, 30);
+                  },
+                  "text '123456.789 mm' needs"},
+        FaultCase{"SpinBoxValueClipped",
+                  [](QWidget& w) {
+                      auto* spin = new QSpinBox(&w);
+                      spin->setRange(0, 99999999);
+                      spin->setValue(12345678);
+                      spin->setGeometry(5, 5, 50, 30);
+                  },
+                  "QSpinBox/QLineEdit: text '12345678' needs"},
         FaultCase{"CutOffByItsParent",
                   [](QWidget& w) {
                       auto* box = new QWidget(&w);
@@ -213,26 +238,31 @@ TEST(LayoutAudit, ContentClassesArePlacedAsContent)
     EXPECT_TRUE(text.contains(QStringLiteral("QFrame: is cut off by"))) << text.toStdString();
 }
 
-// The tour meets a modal dialog inside its own loop and a plain window after `open` returns.
-TEST(WindowTour, VisitsModalAndModelessWindows)
+// The tour meets a modal dialog inside its own loop and a plain window after
+// `open` returns; a window of another class than the stop shows, and a main
+// window not showing what the stop chose, count as not appeared.
+TEST(WindowTour, VisitsTheWindowsEachStopShows)
 {
     QWidget main;
     main.show();
     QDialog modeless(&main);
+    bool chosen = false;
     std::vector<QString> visited;
-    bool modalClosed = false;
+    int modalsClosed = 0;
+    const auto modal = [&] {
+        QDialog dialog(&main);
+        modalsClosed += dialog.exec() == QDialog::Rejected;
+    };
     std::vector<TourStop> stops;
-    stops.push_back({QStringLiteral("modal"),
-                     [&] {
-                         QDialog dialog(&main);
-                         modalClosed = dialog.exec() == QDialog::Rejected;
-                     },
-                     {},
-                     {},
-                     {}});
-    stops.push_back({QStringLiteral("modeless"), [&] { modeless.show(); }, [&] { return &modeless; },
-                     [](QWidget& window) { window.hide(); }, {}});
-    stops.push_back({QStringLiteral("never"), [] {}, [] { return nullptr; }, {}, {}});
+    stops.push_back(ModalStop(QStringLiteral("modal"), {"QDialog"}, modal));
+    stops.push_back(ModalStop(QStringLiteral("another-class"), {"QWizard"}, modal));
+    stops.push_back(ToolStop(
+        QStringLiteral("modeless"), {"QDialog"}, [&] { modeless.show(); }, [&] { return &modeless; }));
+    stops.push_back(FrameStop(
+        main, QStringLiteral("chosen"), [&] { chosen = true; }, [&] { return chosen; }));
+    stops.push_back(FrameStop(
+        main, QStringLiteral("not-chosen"), [] {}, [] { return false; }));
+    stops.push_back({QStringLiteral("never"), [] {}, [] { return nullptr; }, {}, {}, {}});
     std::vector<QString> missing;
     Tour(
         stops,
@@ -240,10 +270,21 @@ TEST(WindowTour, VisitsModalAndModelessWindows)
             visited.push_back(name + (window.isVisible() ? "+" : "-"));
         },
         [&](const QString& name) { missing.push_back(name); });
-    EXPECT_EQ(visited, (std::vector<QString>{QStringLiteral("modal+"), QStringLiteral("modeless+")}));
-    EXPECT_EQ(missing, std::vector<QString>{QStringLiteral("never")});
-    EXPECT_TRUE(modalClosed);
+    EXPECT_EQ(visited, (std::vector<QString>{QStringLiteral("modal+"), QStringLiteral("modeless+"),
+                                             QStringLiteral("chosen+")}));
+    EXPECT_EQ(missing, (std::vector<QString>{QStringLiteral("another-class"), QStringLiteral("not-chosen"),
+                                             QStringLiteral("never")}));
+    EXPECT_EQ(modalsClosed, 2);
     EXPECT_FALSE(modeless.isVisible());
+}
+
+TEST(WindowTour, DialogsNoStopShowsAreTheRest)
+{
+    const std::vector<TourStop> stops = {
+        ModalStop(QStringLiteral("a"), {"quenmark::AddCurveFitDlg"}, [] {}),
+        ModalStop(QStringLiteral("b"), {"CAboutDlg", "TestRenamerDlg"}, [] {})};
+    EXPECT_EQ(DialogsNoStopShows(stops, {"AddCurveFitDlg", "TestRenamerDlg", "ProtocolDlg"}),
+              std::set<std::string>{"ProtocolDlg"});
 }
 
 } // namespace

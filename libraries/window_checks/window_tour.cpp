@@ -1,5 +1,7 @@
 #include "window_checks/window_tour.h"
 
+#include "window_checks/dialog_classes.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
@@ -43,10 +45,56 @@ bool Prepared(const TourStop& stop, QWidget& window)
     return true;
 }
 
+// Whether the window is of one of the classes or derives from it, namespaces aside.
+bool Inherits(const QWidget& window, const std::vector<const char*>& classes)
+{
+    for (const QMetaObject* meta = window.metaObject(); meta; meta = meta->superClass())
+        for (const char* name : classes)
+            if (UnqualifiedClassName(meta->className()) == UnqualifiedClassName(name))
+                return true;
+    return false;
+}
+
+using Missing = std::function<void(const QString& name)>;
+
+void Look(const TourStop& stop, QWidget& window, const TourVisitor& visit, const Missing& missing)
+{
+    if (!stop.shows.empty() && !Inherits(window, stop.shows)) {
+        qWarning("The tour's stop %s showed a %s.", qPrintable(stop.name), window.metaObject()->className());
+        if (missing)
+            missing(stop.name);
+        return;
+    }
+    if (Prepared(stop, window))
+        visit(stop.name, window);
+}
+
 } // namespace
 
-void Tour(const std::vector<TourStop>& stops, const TourVisitor& visit,
-          const std::function<void(const QString& name)>& missing)
+TourStop ModalStop(const QString& name, std::vector<const char*> shows, std::function<void()> open)
+{
+    return {name, std::move(open), [] { return static_cast<QWidget*>(nullptr); }, {}, {}, std::move(shows)};
+}
+
+TourStop ToolStop(const QString& name, std::vector<const char*> shows, std::function<void()> open,
+                  std::function<QWidget*()> window)
+{
+    return {name, std::move(open), std::move(window), [](QWidget& tool) { tool.close(); },
+            {},   std::move(shows)};
+}
+
+TourStop FrameStop(QWidget& frame, const QString& name, std::function<void()> choose,
+                   std::function<bool()> shown, std::function<void(QWidget&)> close)
+{
+    return {name,
+            std::move(choose),
+            [&frame, shown = std::move(shown)] { return shown() ? &frame : nullptr; },
+            std::move(close),
+            {},
+            {frame.metaObject()->className()}};
+}
+
+void Tour(const std::vector<TourStop>& stops, const TourVisitor& visit, const Missing& missing)
 {
     for (const TourStop& stop : stops) {
         // A modal dialog that `open` runs is met inside its own event loop.
@@ -61,8 +109,7 @@ void Tour(const std::vector<TourStop>& stops, const TourVisitor& visit,
             watch.stop();
             seen = true;
             Settle();
-            if (Prepared(stop, *modal))
-                visit(stop.name, *modal);
+            Look(stop, *modal, visit, missing);
             CloseModal(stop, *modal);
         });
         watch.start();
@@ -74,8 +121,7 @@ void Tour(const std::vector<TourStop>& stops, const TourVisitor& visit,
         // A window-modal dialog opened without a loop of its own.
         if (QWidget* modal = QApplication::activeModalWidget();
             modal && modal != before && modal->isVisible()) {
-            if (Prepared(stop, *modal))
-                visit(stop.name, *modal);
+            Look(stop, *modal, visit, missing);
             CloseModal(stop, *modal);
             Settle();
             continue;
@@ -86,12 +132,19 @@ void Tour(const std::vector<TourStop>& stops, const TourVisitor& visit,
                 missing(stop.name);
             continue;
         }
-        if (Prepared(stop, *window))
-            visit(stop.name, *window);
+        Look(stop, *window, visit, missing);
         if (stop.close)
             stop.close(*window);
         Settle();
     }
+}
+
+std::set<std::string> DialogsNoStopShows(const std::vector<TourStop>& stops, std::set<std::string> dialogs)
+{
+    for (const TourStop& stop : stops)
+        for (const char* shown : stop.shows)
+            dialogs.erase(UnqualifiedClassName(shown));
+    return dialogs;
 }
 
 } // namespace window_checks

@@ -3,6 +3,8 @@
 #include <QString>
 
 #include <functional>
+#include <set>
+#include <string>
 #include <vector>
 
 class QWidget;
@@ -25,16 +27,38 @@ struct TourStop
     // looked at; false when the window has nothing for this stop, which is
     // then passed over. Unset: the window as it opened.
     std::function<bool(QWidget&)> prepare;
+    // The classes of window the stop may show (its dialog class, one for each
+    // kind of machine where they differ, or the main window's), namespaces
+    // aside; a window of another class counts as not appeared. Empty: any.
+    std::vector<const char*> shows;
 };
+
+// A stop whose command runs a modal dialog: the tour meets it in the
+// dialog's own loop and rejects it.
+TourStop ModalStop(const QString& name, std::vector<const char*> shows, std::function<void()> open);
+
+// A stop that opens a tool window beside the program's main window and
+// closes it again.
+TourStop ToolStop(const QString& name, std::vector<const char*> shows, std::function<void()> open,
+                  std::function<QWidget*()> window);
+
+// A stop on the always-visible main window with something chosen in it (a
+// tab, a page, a panel). The main window is there whatever `choose` did, so
+// the stop is reached only while `shown` says the choice is what it shows.
+TourStop FrameStop(QWidget& frame, const QString& name, std::function<void()> choose,
+                   std::function<bool()> shown, std::function<void(QWidget&)> close = {});
 
 // What the tour does with each window: shoots it, audits it.
 using TourVisitor = std::function<void(const QString& name, QWidget& window)>;
 
 // Opens each stop in turn, lets its window lay itself out, hands it to `visit`
-// and closes it again. A stop whose window does not appear is handed on as
-// `missing` (its name) and the tour goes on.
+// and closes it again. A stop whose window does not appear, or is not of the
+// class it shows, is handed on as `missing` (its name) and the tour goes on.
 void Tour(const std::vector<TourStop>& stops, const TourVisitor& visit,
           const std::function<void(const QString& name)>& missing = {});
+
+// The dialog classes of `dialogs` that no stop shows, namespaces aside.
+std::set<std::string> DialogsNoStopShows(const std::vector<TourStop>& stops, std::set<std::string> dialogs);
 
 // Runs the pending events until the windows stop asking for layout and paint.
 void Settle();

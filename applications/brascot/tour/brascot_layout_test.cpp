@@ -1,5 +1,6 @@
 #include "brascot/tour/brascot_session.h"
 #include "brascot/tour/brascot_tour.h"
+#include "window_checks/dialog_classes.h"
 #include "window_checks/layout_audit.h"
 #include "window_checks/window_tour.h"
 
@@ -13,9 +14,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <initializer_list>
+#include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace brascot {
@@ -38,32 +40,59 @@ void ExpectStageListShowsRows(const QString& name, const QWidget& window)
     }
 }
 
-// Audits each window of the tour; the names of the windows reached.
-std::vector<QString> AuditTour(const std::vector<window_checks::TourStop>& stops)
+// The windows of a tour: those reached, and those whose window did not appear.
+struct TourResult
+{
+    std::set<QString> reached;
+    std::set<QString> missing;
+};
+
+// Audits each window of the tour.
+TourResult AuditTour(const std::vector<window_checks::TourStop>& stops)
 {
     const window_checks::LayoutAudit audit = BrascotLayoutAudit();
-    std::vector<QString> visited;
-    window_checks::Tour(stops, [&](const QString& name, QWidget& window) {
-        visited.push_back(name);
-        ExpectStageListShowsRows(name, window);
-        for (const window_checks::LayoutFinding& finding : audit.Audit(window))
-            ADD_FAILURE() << name.toStdString() << ": " << finding.widget.toStdString() << ": "
-                          << finding.problem.toStdString();
-    });
-    return visited;
+    TourResult result;
+    window_checks::Tour(
+        stops,
+        [&](const QString& name, QWidget& window) {
+            result.reached.insert(name);
+            ExpectStageListShowsRows(name, window);
+            for (const window_checks::LayoutFinding& finding : audit.Audit(window))
+                ADD_FAILURE() << name.toStdString() << ": " << finding.widget.toStdString() << ": "
+                              << finding.problem.toStdString();
+        },
+        [&](const QString& name) { result.missing.insert(name); });
+    return result;
 }
 
-void ExpectReached(const std::vector<QString>& visited, std::initializer_list<const char*> names)
-{
-    for (const char* name : names)
-        EXPECT_NE(std::find(visited.begin(), visited.end(), QString::fromLatin1(name)), visited.end())
-            << name;
-}
+// The dialogs the tour does not reach: the message box the program's message
+// service shows (answered at once here), and those not reached yet.
+const std::set<std::string> kNotToured = {
+    "ExtendedMessageBox",    "CCalRangeValuesDlg",        "CCreateGridDlg", "CCycleParamEditorDlg",
+    "CDataColumnChooserDlg", "CLoadTrackingFromTemplate", "CNewTestDlg",    "CSetParamEdit1Axis",
+    "CSetParamEdit2Axis",    "CSetParamEdit3Axis",        "CSylvaranMode",  "CTempWarningDlg",
+    "SnapImagesDialog",      "StrainControlSetupDlg",
+};
+
+// The machine dialogs the simulated machine does not offer; the emulated
+// second-generation controller's kinds reach them.
+const std::set<QString> kOnlyOnEmulatedMachines = {
+    QStringLiteral("sign-convention"),
+    QStringLiteral("move-to-size"),
+    QStringLiteral("zero-position-calibration"),
+    QStringLiteral("dyn4-program"),
+    QStringLiteral("load-cell-free-weight"),
+    QStringLiteral("srom-program"),
+    QStringLiteral("image-scale-calibration"),
+    QStringLiteral("system-compensation"),
+    QStringLiteral("factory-system-compensation"),
+};
 
 // Every window of the control program on a test of the simulated machine, and
 // its review of a recorded test, on the screen and at the scale this run was
 // started with (the test is registered once per screen): no text clipped, no
-// row shorter than its font, nothing cut off or off the screen.
+// row shorter than its font, nothing cut off or off the screen. Each stop of
+// the tour is reached but the machine dialogs only the emulated machines offer.
 TEST(BrascotLayout, SimulatedMachineWindowsShowWhole)
 {
     // The screens' tests run side by side: each works in a folder of its own.
@@ -77,30 +106,45 @@ TEST(BrascotLayout, SimulatedMachineWindowsShowWhole)
 
     BrascotSession session(root / "Live");
     ASSERT_NE(session.Start(), nullptr);
-    // The live test's windows, the hardware pages, the settings and the review were reached.
-    ExpectReached(AuditTour(BrascotTour(*session.Frame(), root / "Recorded" / "Run1")),
-                  {"test", "hardware-1", "hardware-2", "graphs", "data-output", "motion-control",
-                   "range-limits", "dimensions", "review", "review-displacements", "review-strains",
-                   "review-tracking-editor", "review-protocol"});
+    const std::vector<window_checks::TourStop> stops =
+        BrascotTour(*session.Frame(), root / "Recorded" / "Run1");
+    // Each dialog of the program and of the review and controls it shares is
+    // a stop (the tour checks that it shows its dialog).
+    const fs::path sources = orbisk::test::SourceDir();
+    EXPECT_EQ(window_checks::DialogsNoStopShows(
+                  stops, window_checks::DialogClassesIn(
+                             {sources / "applications" / "brascot", sources / "applications" / "review",
+                              sources / "libraries" / "controls", sources / "libraries" / "orbisk-qt"},
+                             {sources / "applications", sources / "libraries"})),
+              kNotToured);
+    const TourResult tour = AuditTour(stops);
+    for (const QString& name : tour.missing)
+        EXPECT_TRUE(kOnlyOnEmulatedMachines.count(name)) << name.toStdString() << " did not open";
 }
 
 // The same on a test of each kind of emulated second-generation controller,
-// which between them reach the dialogs the simulated machine lacks.
+// which between them reach every stop of the machine's tour, the dialogs the
+// simulated machine lacks among them.
 TEST(BrascotLayout, EmulatedMachineWindowsShowWhole)
 {
     const QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    std::vector<QString> visited;
+    std::set<QString> reached;
+    std::map<QString, int> missing; // name -> the kinds it did not open on
     for (const EmulatedMachineKind& kind : EmulatedMachineKinds()) {
         SCOPED_TRACE(kind.name);
         BrascotSession session(fs::path(folder.path().toStdString()) / kind.name, kind);
         ASSERT_NE(session.Start(), nullptr);
-        const std::vector<QString> reached = AuditTour(BrascotMachineTour(*session.Frame()));
-        visited.insert(visited.end(), reached.begin(), reached.end());
+        const TourResult tour = AuditTour(BrascotMachineTour(*session.Frame()));
+        reached.insert(tour.reached.begin(), tour.reached.end());
+        for (const QString& name : tour.missing)
+            ++missing[name];
     }
-    ExpectReached(visited, {"sign-convention", "move-to-size", "zero-position-calibration", "dyn4-program",
-                            "load-cell-free-weight", "srom-program", "image-scale-calibration",
-                            "system-compensation", "factory-system-compensation"});
+    for (const auto& [name, kinds] : missing)
+        EXPECT_LT(kinds, static_cast<int>(EmulatedMachineKinds().size()))
+            << name.toStdString() << " did not open";
+    for (const QString& name : kOnlyOnEmulatedMachines)
+        EXPECT_TRUE(reached.count(name)) << name.toStdString() << " did not open";
 }
 
 } // namespace

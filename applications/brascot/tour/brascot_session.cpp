@@ -43,6 +43,14 @@ fs::path WriteTest(const fs::path& folder)
     return file.Save(test, *collection) == 1 ? test : fs::path();
 }
 
+// The picture the simulated camera shows of the specimen, which it reads
+// beside the programs: without it the test's video pane stays empty.
+void CopySpecimenTexture(const fs::path& from, const fs::path& to)
+{
+    std::error_code error;
+    fs::copy_file(from / "texture.jpg", to / "texture.jpg", fs::copy_options::overwrite_existing, error);
+}
+
 } // namespace
 
 BrascotSession::BrascotSession(const fs::path& folder)
@@ -52,6 +60,7 @@ BrascotSession::BrascotSession(const fs::path& folder)
     fs::create_directories(bin);
     fs::copy_file(m_PreviousProgramFolder / "Hardware.ini", bin / "Hardware.ini",
                   fs::copy_options::overwrite_existing);
+    CopySpecimenTexture(m_PreviousProgramFolder, bin);
     orbisk::SetProgramFolder(bin);
 }
 
@@ -75,6 +84,7 @@ BrascotSession::BrascotSession(const fs::path& folder, const EmulatedMachineKind
         state.config[6] = kind.subType;
     });
     m_Machine->WriteHardwareFile(folder / "bin", kind.compressionModes);
+    CopySpecimenTexture(m_PreviousProgramFolder, folder / "bin");
     orbisk::SetProgramFolder(folder / "bin");
     m_Program.App().SetFactoryAccess(1);
 }
@@ -119,7 +129,9 @@ CMainFrame* BrascotSession::Frame()
 
 window_checks::LayoutAudit BrascotLayoutAudit()
 {
-    return window_checks::LayoutAudit();
+    window_checks::LayoutAudit audit;
+    audit.AddContentClass("controls::CChartCtrl");
+    return audit;
 }
 
 } // namespace brascot

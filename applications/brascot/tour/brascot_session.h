@@ -66,7 +66,8 @@ private:
     BrascotProgram m_Program{m_Profile, &m_Ui};
 };
 
-// The layout audit with the control program's own widgets looked at too.
+// The layout audit with the control program's own widgets looked at too: a
+// live chart is never squeezed to nothing.
 window_checks::LayoutAudit BrascotLayoutAudit();
 
 } // namespace brascot

@@ -24,15 +24,12 @@ namespace brascot {
 namespace {
 
 namespace fs = std::filesystem;
+using window_checks::FrameStop;
+using window_checks::ModalStop;
 using window_checks::TourStop;
 
 // The most pages a machine's hardware settings have.
 constexpr int kMostHardwarePages = 12;
-
-QWidget* FrameWindow(CMainFrame& frame)
-{
-    return &frame;
-}
 
 // Runs a command of the frame as its menu item does, while it is offered.
 std::function<void()> Command(CMainFrame& frame, int id)
@@ -74,21 +71,25 @@ std::function<void()> MachineDialogCommand(CMainFrame& frame, int id)
     };
 }
 
-// A stop whose command runs a modal dialog.
-TourStop ModalStop(const QString& name, std::function<void()> open)
+// A stop that opens one of the frame's tool windows beside the test.
+TourStop ToolStop(CMainFrame& frame, const QString& name, const char* shows, std::function<void()> open,
+                  Tool tool)
 {
-    return {name, std::move(open), [] { return static_cast<QWidget*>(nullptr); }, {}, {}};
+    return window_checks::ToolStop(name, {shows}, std::move(open),
+                                   [&frame, tool] { return frame.Tools().Window(tool); });
 }
 
-// A stop that opens a tool window beside the test and closes it again.
-TourStop ToolStop(CMainFrame& frame, const QString& name, std::function<void()> open, Tool tool)
+// Whether the program holds one document, opened as `mode` (its m_nOpenMode).
+bool OneDocumentOpenAs(const CMainFrame& frame, int mode)
 {
-    return {name,
-            std::move(open),
-            [&frame, tool] { return frame.Tools().Window(tool); },
-            [](QWidget& window) { window.close(); },
-            {}};
+    const std::vector<CBrascotDoc*> documents = frame.App().Documents();
+    return documents.size() == 1 && documents[0]->m_nOpenMode == mode;
 }
+
+// CBrascotDoc's open modes.
+constexpr int kLiveTest = 0;
+constexpr int kProtocolReview = 1;
+constexpr int kImageReview = 2;
 
 // A file name's stem for a test window's view: its class without the namespace.
 QString ViewName(const QWidget& view)
@@ -101,7 +102,8 @@ QString ViewName(const QWidget& view)
 
 void AddTestStops(CMainFrame& frame, std::vector<TourStop>& stops)
 {
-    stops.push_back({QStringLiteral("test"), [] {}, [&frame] { return FrameWindow(frame); }, {}, {}});
+    stops.push_back(FrameStop(
+        frame, QStringLiteral("test"), [] {}, [&frame] { return OneDocumentOpenAs(frame, kLiveTest); }));
     // Each of the test's windows alone, as the layout placed it.
     int index = 0;
     for (QMdiSubWindow* window : frame.MdiArea()->subWindowList()) {
@@ -110,14 +112,15 @@ void AddTestStops(CMainFrame& frame, std::vector<TourStop>& stops)
             continue;
         const QString name = QStringLiteral("test-%1-%2").arg(++index).arg(ViewName(*child->View()));
         QPointer<QMdiSubWindow> shown = window;
-        stops.push_back({name, [] {}, [shown] { return static_cast<QWidget*>(shown.data()); }, {}, {}});
+        stops.push_back(
+            {name, [] {}, [shown] { return static_cast<QWidget*>(shown.data()); }, {}, {}, {"CChildFrame"}});
     }
 }
 
 void AddSettingsStops(CMainFrame& frame, std::vector<TourStop>& stops)
 {
     for (int page = 0; page < kMostHardwarePages; ++page) {
-        TourStop stop = ModalStop(QStringLiteral("hardware-%1").arg(page + 1),
+        TourStop stop = ModalStop(QStringLiteral("hardware-%1").arg(page + 1), {"CHardwareSettingsSheet"},
                                   MachineCommand(frame, ID_HARDWARE_SETTINGS));
         stop.prepare = [page](QWidget& window) {
             auto* sheet = qobject_cast<CHardwareSettingsSheet*>(&window);
@@ -132,33 +135,36 @@ void AddSettingsStops(CMainFrame& frame, std::vector<TourStop>& stops)
     {
         const char* name;
         int id;
-        bool leftWithOk = false; // its Cancel only stops a measurement
-        bool mayMove = false;    // runs only where it opens its dialog
+        std::vector<const char*> shows; // one dialog class per kind of machine where they differ
+        bool leftWithOk = false;        // its Cancel only stops a measurement
+        bool mayMove = false;           // runs only where it opens its dialog
     } kDialogs[] = {
-        {"graphs", ID_GRAPHS},
-        {"data-output", ID_DATA_OUTPUT},
-        {"motion-control", ID_MOTION_CONTROL},
-        {"advanced", ID_ADVANCED},
-        {"range-limits", ID_RANGE_LIMITS},
-        {"sign-convention", ID_SIGN_CONVENTION},
-        {"strain-from-image", ID_STRAIN_FROM_IMAGE},
-        {"dimensions", ID_DIMENSIONS},
-        {"comments", ID_COMMENTS},
-        {"move-to-size", ID_MOVE_TO_SPECIFIED_SIZE, false, true},
-        {"move-to-load", ID_MOVE_TO_SPECIFIED_LOAD},
-        {"zero-position-calibration", ID_ZERO_POSITION_CALIBRATION},
-        {"custom-position-calibration", ID_CUSTOM_POSITION_CALIBRATION},
-        {"load-cell-calibration", ID_LOAD_CELL_CALIBRATION},
-        {"load-cell-free-weight", ID_LOAD_CELL_CALIBRATION_FREE_WEIGHT},
-        {"system-compensation", ID_SYSTEM_COMPENSATION, true},
-        {"factory-system-compensation", ID_FACTORY_SYSTEM_COMPENSATION},
-        {"srom-program", ID_SROM_PROGRAM},
-        {"dyn4-program", ID_DYN4_PROGRAM},
-        {"save-as-template", ID_SAVE_AS_TEMPLATE},
-        {"about", ID_APP_ABOUT},
+        {"graphs", ID_GRAPHS, {"CGraphSettingsDlg"}},
+        {"data-output", ID_DATA_OUTPUT, {"CDataOutputSettingsDlg"}},
+        {"motion-control", ID_MOTION_CONTROL, {"MotionControlSettingsDlg", "CAdvancedSettingsDlg"}},
+        {"advanced", ID_ADVANCED, {"CAdvancedSettingsDlg", "AdvancedSettings2Dlg"}},
+        {"range-limits", ID_RANGE_LIMITS, {"CRangeLimitSettingsDlg", "RangeLimitsAxesDlg"}},
+        {"sign-convention", ID_SIGN_CONVENTION, {"SignConventionDlg"}},
+        {"strain-from-image", ID_STRAIN_FROM_IMAGE, {"CStrainControlSettingsDlg"}},
+        {"dimensions", ID_DIMENSIONS, {"SpecimenDimensionDlg"}},
+        {"comments", ID_COMMENTS, {"CCommentsDlg"}},
+        {"move-to-size", ID_MOVE_TO_SPECIFIED_SIZE, {"MoveToSizeDlg"}, false, true},
+        {"move-to-load", ID_MOVE_TO_SPECIFIED_LOAD, {"CMoveToLoadDlg", "MoveToLoadDlg"}},
+        {"zero-position-calibration", ID_ZERO_POSITION_CALIBRATION, {"CZeroPosCalibrateDlg"}},
+        {"custom-position-calibration", ID_CUSTOM_POSITION_CALIBRATION, {"CustomPositionDlg"}},
+        {"load-cell-calibration",
+         ID_LOAD_CELL_CALIBRATION,
+         {"CLoadCellCalibrationDlg", "CLoadCellCalibrationWeightDlg"}},
+        {"load-cell-free-weight", ID_LOAD_CELL_CALIBRATION_FREE_WEIGHT, {"CLoadCellCalibrationWeightDlg"}},
+        {"system-compensation", ID_SYSTEM_COMPENSATION, {"CSystemCompensationDlg"}, true},
+        {"factory-system-compensation", ID_FACTORY_SYSTEM_COMPENSATION, {"FactorySSCCalibrationDlg"}},
+        {"srom-program", ID_SROM_PROGRAM, {"CSROMProgramDlg"}},
+        {"dyn4-program", ID_DYN4_PROGRAM, {"DMMDyn4SettingsDlg"}},
+        {"save-as-template", ID_SAVE_AS_TEMPLATE, {"CSaveAsTemplateDlg"}},
+        {"about", ID_APP_ABOUT, {"CAboutDlg"}},
     };
     for (const auto& dialog : kDialogs) {
-        TourStop stop = ModalStop(QString::fromLatin1(dialog.name),
+        TourStop stop = ModalStop(QString::fromLatin1(dialog.name), dialog.shows,
                                   dialog.mayMove ? MachineDialogCommand(frame, dialog.id)
                                                  : MachineCommand(frame, dialog.id));
         if (dialog.leftWithOk)
@@ -168,7 +174,7 @@ void AddSettingsStops(CMainFrame& frame, std::vector<TourStop>& stops)
             };
         stops.push_back(std::move(stop));
     }
-    stops.push_back(ToolStop(frame, QStringLiteral("image-scale-calibration"),
+    stops.push_back(ToolStop(frame, QStringLiteral("image-scale-calibration"), "CImageScaleCalibrationDlg",
                              MachineCommand(frame, ID_IMAGE_SCALE_CALIBRATION), Tool::ImageScaleCalibration));
 }
 
@@ -202,27 +208,28 @@ void AddReviewStops(CMainFrame& frame, const fs::path& recorded, std::vector<Tou
 {
     CBrascotApp& app = frame.App();
     const fs::path testFile = recorded / (recorded.filename().string() + ".tst");
-    stops.push_back({QStringLiteral("review"),
-                     [&app, testFile] {
-                         CloseTests(app);
-                         if (app.m_ReviewOpenings)
-                             app.m_ReviewOpenings->OpenForImageReview(testFile);
-                     },
-                     [&frame] { return FrameWindow(frame); },
-                     {},
-                     {}});
+    stops.push_back(FrameStop(
+        frame, QStringLiteral("review"),
+        [&app, testFile] {
+            CloseTests(app);
+            if (app.m_ReviewOpenings)
+                app.m_ReviewOpenings->OpenForImageReview(testFile);
+        },
+        [&frame] { return OneDocumentOpenAs(frame, kImageReview); }));
     const struct
     {
         const char* name;
         int id;
+        const char* shows;
         Tool tool;
         bool showsResults = false; // needs a tracking set chosen
     } kTools[] = {
-        {"review-test-data", ID_TEST_DATA, Tool::DataOverlay},
-        {"review-displacements", ID_DISPLACEMENTS, Tool::DisplacementSettings, true},
-        {"review-strains", ID_STRAINS, Tool::StrainSettings, true},
-        {"review-export-points", ID_EXPORT_DATA_POINTS, Tool::ExportPoints},
-        {"review-movie", ID_EXPORT_MOVIE, Tool::Movie},
+        {"review-test-data", ID_TEST_DATA, "CDataOverlayDlg", Tool::DataOverlay},
+        {"review-displacements", ID_DISPLACEMENTS, "CDisplacementSettingsDlg", Tool::DisplacementSettings,
+         true},
+        {"review-strains", ID_STRAINS, "CStrainSettingsDlg", Tool::StrainSettings, true},
+        {"review-export-points", ID_EXPORT_DATA_POINTS, "CExportPointsDlg", Tool::ExportPoints},
+        {"review-movie", ID_EXPORT_MOVIE, "CCreateAVIDlg", Tool::Movie},
     };
     for (const auto& tool : kTools) {
         std::function<void()> open = Command(frame, tool.id);
@@ -231,13 +238,15 @@ void AddReviewStops(CMainFrame& frame, const fs::path& recorded, std::vector<Tou
                 ChooseFirstTrackingSet(frame);
                 command();
             };
-        stops.push_back(ToolStop(frame, QString::fromLatin1(tool.name), std::move(open), tool.tool));
+        stops.push_back(
+            ToolStop(frame, QString::fromLatin1(tool.name), tool.shows, std::move(open), tool.tool));
     }
-    stops.push_back(ModalStop(QStringLiteral("review-data-points"), Command(frame, ID_SETTINGS_DATA_POINTS)));
-    stops.push_back(ModalStop(QStringLiteral("review-tracking-preferences"),
+    stops.push_back(ModalStop(QStringLiteral("review-data-points"), {"CTrackingDisplaySettingsDlg"},
+                              Command(frame, ID_SETTINGS_DATA_POINTS)));
+    stops.push_back(ModalStop(QStringLiteral("review-tracking-preferences"), {"CAdvancedTrackingSettingsDlg"},
                               Command(frame, ID_ADVANCED_TRACKING_PREFERENCES)));
     stops.push_back(ToolStop(
-        frame, QStringLiteral("review-tracking-editor"),
+        frame, QStringLiteral("review-tracking-editor"), "CTrackingDlg",
         [&app] {
             const std::vector<CBrascotDoc*> documents = app.Documents();
             CBrascotReview* review = documents.empty() ? nullptr : documents[0]->GetReview();
@@ -245,16 +254,15 @@ void AddReviewStops(CMainFrame& frame, const fs::path& recorded, std::vector<Tou
                 review->OpenTrackingEditor(false, {});
         },
         Tool::TrackingEditor));
-    stops.push_back({QStringLiteral("review-protocol"),
-                     [&app, testFile] {
-                         CloseTests(app);
-                         if (app.m_ReviewOpenings)
-                             app.m_ReviewOpenings->OpenForProtocolReview(testFile);
-                     },
-                     [&frame] { return FrameWindow(frame); },
-                     {},
-                     {}});
-    stops.push_back(ToolStop(frame, QStringLiteral("process-queue"),
+    stops.push_back(FrameStop(
+        frame, QStringLiteral("review-protocol"),
+        [&app, testFile] {
+            CloseTests(app);
+            if (app.m_ReviewOpenings)
+                app.m_ReviewOpenings->OpenForProtocolReview(testFile);
+        },
+        [&frame] { return OneDocumentOpenAs(frame, kProtocolReview); }));
+    stops.push_back(ToolStop(frame, QStringLiteral("process-queue"), "CProcessQueueDlg",
                              Command(frame, ID_PROCESS_QUEUED_TRACKING_JOBS), Tool::ProcessQueue));
 }
 

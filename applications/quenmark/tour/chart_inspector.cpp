@@ -3,17 +3,14 @@
 #include "quenmark/controls/chart_ctrl.h"
 #include "quenmark/controls/chart_painter.h"
 
+#include "window_checks/layout_audit.h"
+
 #include <QFontMetrics>
 
 #include <algorithm>
 
 namespace quenmark {
 namespace {
-
-// The least plot a person reads values off: so many pixels across and so many
-// lines of the axis font up.
-constexpr int kLeastPlotWidth = 100;
-constexpr int kLeastPlotLines = 4;
 
 QRect ToQRect(const ChartRect& rect)
 {
@@ -34,6 +31,22 @@ size_t VisiblePoints(const ChartModelV2& chart)
     return points;
 }
 
+// Whether a point of a shown series falls on the plot.
+bool ShowsAnyPoint(const CChartCtrlV2& chart)
+{
+    const ChartRect& plot = chart.GetPlottingRect();
+    for (const auto& [id, series] : chart.GetSeries()) {
+        if (!series->IsVisible())
+            continue;
+        for (size_t i = 0; i < series->GetPointsCount(); ++i) {
+            const ChartPoint at = series->GetPointScreenCoord(i);
+            if (at.x >= plot.left && at.x <= plot.right && at.y >= plot.top && at.y <= plot.bottom)
+                return true;
+        }
+    }
+    return false;
+}
+
 void CheckAxes(const CChartCtrlV2& chart, std::vector<QString>& problems)
 {
     const CChartAxisV2* bottom = chart.GetBottomAxis();
@@ -49,13 +62,24 @@ void CheckAxes(const CChartCtrlV2& chart, std::vector<QString>& problems)
         return;
     }
     // One value over all points: the axis draws a single tick and no scale.
+    bool spans = true;
     for (const CChartAxisV2* axis : {bottom, left})
-        if (axis->GetMin() == axis->GetMax())
+        if (axis->GetMin() == axis->GetMax()) {
+            spans = false;
             problems.push_back(
                 QStringLiteral("axis '%1' spans nothing (%2 to %2) over %3 points: no scale to read by")
                     .arg(QString::fromStdString(axis->GetLabel().text))
                     .arg(axis->GetMin())
                     .arg(points));
+        }
+    if (spans && !ShowsAnyPoint(chart))
+        problems.push_back(
+            QStringLiteral("shows none of its %1 points: the axes (%2 to %3 / %4 to %5) miss them all")
+                .arg(points)
+                .arg(bottom->GetMin())
+                .arg(bottom->GetMax())
+                .arg(left->GetMin())
+                .arg(left->GetMax()));
 }
 
 void CheckPlot(const CChartCtrlV2& chart, std::vector<QString>& problems)
@@ -63,12 +87,13 @@ void CheckPlot(const CChartCtrlV2& chart, std::vector<QString>& problems)
     const ChartRect& plot = chart.GetPlottingRect();
     const CChartAxisV2* left = chart.GetLeftAxis();
     const int line = QFontMetrics(ToQFont(left ? left->TickFont() : ChartFontV2())).height();
-    if (plot.Width() < kLeastPlotWidth || plot.Height() < kLeastPlotLines * line)
+    if (plot.Width() < window_checks::kLeastPlotWidth ||
+        plot.Height() < window_checks::kLeastPlotLines * line)
         problems.push_back(QStringLiteral("its plot is %1x%2: too small to read (at least %3x%4)")
                                .arg(plot.Width())
                                .arg(plot.Height())
-                               .arg(kLeastPlotWidth)
-                               .arg(kLeastPlotLines * line));
+                               .arg(window_checks::kLeastPlotWidth)
+                               .arg(window_checks::kLeastPlotLines * line));
 }
 
 void CheckAxisTexts(const CChartCtrlV2& chart, const ChartTextMeasure& measure,

@@ -69,6 +69,17 @@ TEST_F(InspectedChart, PointsOverAxesOfNoSpanAreAnEmptyGraph)
     EXPECT_TRUE(Mentions(Problems(), "shows none of its 10 points")) << Problems().size();
 }
 
+// Axes that span something beside the data (a range kept from another
+// channel) show an empty plot as surely as axes of no span.
+TEST_F(InspectedChart, AxesBesideEveryPointShowNone)
+{
+    Show(500, 350);
+    m_Chart.GetBottomAxis()->SetAutomaticMode(0);
+    m_Chart.GetBottomAxis()->SetMinMax(1000, 2000);
+    m_Chart.RefreshCtrl();
+    EXPECT_TRUE(Mentions(Problems(), "shows none of its 10 points")) << Problems().size();
+}
+
 // Points that all hold one value along an axis (a channel that stayed 0)
 // leave that axis one tick and no scale.
 TEST_F(InspectedChart, AnAxisOfNoSpanOverPointsHasNoScale)

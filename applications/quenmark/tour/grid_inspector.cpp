@@ -6,13 +6,12 @@
 #include "quenmark/controls/grid_ctrl.h"
 #include "quenmark/controls/grid_text_metrics.h"
 
+#include "window_checks/layout_audit.h"
+
 #include <QFontMetrics>
 
 namespace quenmark {
 namespace {
-
-// The rows looked at per grid: a long table repeats its first rows.
-constexpr int kRowLimit = 60;
 
 bool IsPlainTextCell(const CGridCellBase& cell)
 {
@@ -87,7 +86,7 @@ void InspectGrid(const QWidget& widget, std::vector<QString>& problems)
     if (!grid)
         return;
     const QRect client(QPoint(0, 0), grid->ClientRectInWidget().size());
-    const int rows = std::min(grid->GetRowCount(), kRowLimit);
+    const int rows = std::min(grid->GetRowCount(), window_checks::kAuditedRows);
     for (int row = 0; row < rows; ++row)
         for (int col = 0; col < grid->GetColumnCount(); ++col) {
             const CGridCellBase* cell = grid->GetCell(row, col);

@@ -1,6 +1,7 @@
 #include "quenmark/tour/prepared_test.h"
 #include "quenmark/tour/quenmark_session.h"
 #include "quenmark/tour/quenmark_tour.h"
+#include "window_checks/dialog_classes.h"
 #include "window_checks/layout_audit.h"
 #include "window_checks/window_tour.h"
 
@@ -12,15 +13,22 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace quenmark {
 namespace {
 
 namespace fs = std::filesystem;
 
+// The program's dialogs the tour does not reach yet.
+const std::set<std::string> kNotToured = {};
+
 // Every window of the analysis program on a recorded test, on the screen and at
 // the scale this run was started with (the test is registered once per screen):
-// no text clipped, no row shorter than its font, nothing cut off or off the screen.
+// no text clipped, no row shorter than its font, nothing cut off or off the
+// screen; and each stop of the tour reached.
 TEST(QuenmarkLayout, RecordedTestWindowsShowWhole)
 {
     // The screens' tests run side by side: each tours a copy of its own.
@@ -33,21 +41,21 @@ TEST(QuenmarkLayout, RecordedTestWindowsShowWhole)
     QuenmarkSession session;
     ASSERT_NE(session.Open(test), nullptr);
     const window_checks::LayoutAudit audit = QuenmarkLayoutAudit();
-    std::vector<QString> visited;
-    window_checks::Tour(QuenmarkTour(session.Frame()), [&](const QString& name, QWidget& window) {
-        visited.push_back(name);
-        for (const window_checks::LayoutFinding& finding : audit.Audit(window))
-            ADD_FAILURE() << name.toStdString() << ": " << finding.widget.toStdString() << ": "
-                          << finding.problem.toStdString();
-    });
-    // The test's own tabs, the results, the edge tracking's export, the
-    // windows of a second camera and of tracked points, and the test opened
-    // again were reached.
-    for (const char* name :
-         {"data", "data-four-graphs", "results", "image", "image-edge-tracking", "edge-tracking-export",
-          "image-arrangement", "export-points", "strain-settings", "data-reopened"})
-        EXPECT_NE(std::find(visited.begin(), visited.end(), QString::fromLatin1(name)), visited.end())
-            << name;
+    const std::vector<window_checks::TourStop> stops = QuenmarkTour(session.Frame());
+    const fs::path sources = orbisk::test::SourceDir();
+    // Each dialog of the program is a stop (the tour checks that it shows its dialog).
+    EXPECT_EQ(window_checks::DialogsNoStopShows(
+                  stops, window_checks::DialogClassesIn({sources / "applications" / "quenmark"},
+                                                        {sources / "applications", sources / "libraries"})),
+              kNotToured);
+    window_checks::Tour(
+        stops,
+        [&](const QString& name, QWidget& window) {
+            for (const window_checks::LayoutFinding& finding : audit.Audit(window))
+                ADD_FAILURE() << name.toStdString() << ": " << finding.widget.toStdString() << ": "
+                              << finding.problem.toStdString();
+        },
+        [](const QString& name) { ADD_FAILURE() << name.toStdString() << " did not open"; });
 }
 
 } // namespace

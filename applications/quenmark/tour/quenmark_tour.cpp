@@ -32,7 +32,13 @@
 namespace quenmark {
 namespace {
 
+using window_checks::FrameStop;
+using window_checks::ModalStop;
+using window_checks::ToolStop;
 using window_checks::TourStop;
+
+// The first row below the headings of the data tab's filter and fit tables.
+constexpr int kFirstTableRow = 1;
 
 // The image's mouse mode that selects points, and draws the edge tracking box.
 constexpr int kSelectMode = 4;
@@ -61,24 +67,37 @@ void Click(QAbstractButton* button)
         button->click();
 }
 
-// A stop that shows the main window with something chosen in it.
-TourStop FrameStop(CMainFrame& frame, const QString& name, std::function<void()> choose,
-                   std::function<void(QWidget&)> close = {})
+// Whether the active test shows `page` among its tabs.
+bool Shows(const CMainFrame& frame, const QWidget* page)
 {
-    return {
-        name, std::move(choose), [&frame] { return static_cast<QWidget*>(&frame); }, std::move(close), {}};
+    const CQuenmarkView* view = ViewOf(frame);
+    return view && page && view->currentWidget() == page;
 }
 
-// A stop that runs a modal dialog.
-TourStop ModalStop(const QString& name, std::function<void()> open)
+// The Image tab's tracking pages.
+constexpr int kFeatureTracking = 0;
+constexpr int kEdgeTracking = 1;
+
+// The active test's Image tab with the tracking page `index` chosen.
+void ShowTracking(const CMainFrame& frame, int index)
 {
-    return {name, std::move(open), [] { return static_cast<QWidget*>(nullptr); }, {}, {}};
+    CQuenmarkView* view = ViewOf(frame);
+    if (view && view->Image()) {
+        view->setCurrentWidget(view->Image());
+        view->Image()->TrackingTabs()->setCurrentIndex(index);
+    }
 }
 
-// A stop that opens a tool window beside the test and closes it again.
-TourStop ToolStop(const QString& name, std::function<void()> open, std::function<QWidget*()> window)
+bool ShowsTracking(const CMainFrame& frame, int index)
 {
-    return {name, std::move(open), std::move(window), [](QWidget& tool) { tool.close(); }, {}};
+    const CImageView* image = ImageOf(frame);
+    return Shows(frame, image) && image->TrackingTabs()->currentIndex() == index;
+}
+
+bool ShowsResults(const CMainFrame& frame)
+{
+    const CQuenmarkView* view = ViewOf(frame);
+    return view && Shows(frame, view->Results());
 }
 
 // The specimen's dimensions and a stress-strain fit over the first axis's
@@ -172,28 +191,35 @@ void AddDataStops(CMainFrame& frame, std::vector<TourStop>& stops)
                 Click(data->Button(QString::fromUtf8(caption)));
         };
     };
-    stops.push_back(FrameStop(frame, QStringLiteral("data"), [&frame] {
-        if (CQuenmarkView* view = ViewOf(frame))
-            view->setCurrentWidget(view->Data());
-    }));
+    stops.push_back(FrameStop(
+        frame, QStringLiteral("data"),
+        [&frame] {
+            if (CQuenmarkView* view = ViewOf(frame))
+                view->setCurrentWidget(view->Data());
+        },
+        [&frame] { return Shows(frame, DataOf(frame)); }));
     stops.push_back(FrameStop(
         frame, QStringLiteral("data-four-graphs"),
         [&frame] {
             if (CDataView* data = DataOf(frame))
                 data->SetGraphCount(4);
         },
+        [&frame] { return Shows(frame, DataOf(frame)) && DataOf(frame)->GetGraphCount() == 4; },
         [&frame](QWidget&) {
             if (CDataView* data = DataOf(frame))
                 data->SetGraphCount(1);
         }));
-    stops.push_back(ModalStop(QStringLiteral("graph-arrangement"), dataButton("Graph\n Arrangement")));
-    stops.push_back(ModalStop(QStringLiteral("specimen-dimensions"), dataButton("Specimen \nDimensions")));
-    stops.push_back(ModalStop(QStringLiteral("test-protocol"), dataButton("Test\n Protocol")));
-    stops.push_back(ToolStop(QStringLiteral("add-curve-fit"), dataButton("Add Curve Fit"),
+    stops.push_back(
+        ModalStop(QStringLiteral("graph-arrangement"), {"DataLayoutDlg"}, dataButton("Graph\n Arrangement")));
+    stops.push_back(ModalStop(QStringLiteral("specimen-dimensions"), {"SpecimenDimensionDlg"},
+                              dataButton("Specimen \nDimensions")));
+    stops.push_back(
+        ModalStop(QStringLiteral("test-protocol"), {"ProtocolDlg"}, dataButton("Test\n Protocol")));
+    stops.push_back(ToolStop(QStringLiteral("add-curve-fit"), {"AddCurveFitDlg"}, dataButton("Add Curve Fit"),
                              [&frame] { return static_cast<QWidget*>(frame.AddCurveFitDialog()); }));
     for (int page = 0; page < 3; ++page)
         stops.push_back(ToolStop(
-            QStringLiteral("material-modelling-%1").arg(page + 1),
+            QStringLiteral("material-modelling-%1").arg(page + 1), {"MaterialModellingSheet"},
             [&frame, page] {
                 PrepareMaterialModelling(frame);
                 frame.ShowMaterialModellingSheet();
@@ -202,14 +228,29 @@ void AddDataStops(CMainFrame& frame, std::vector<TourStop>& stops)
                         sheet->next();
             },
             [&frame] { return static_cast<QWidget*>(frame.MaterialModellingDialog()); }));
-    stops.push_back(
-        FrameStop(frame, QStringLiteral("results"), [&frame] { FinishMaterialModelling(frame); }));
-    stops.push_back(ModalStop(QStringLiteral("results-export"), [&frame] {
+    stops.push_back(FrameStop(
+        frame, QStringLiteral("results"), [&frame] { FinishMaterialModelling(frame); },
+        [&frame] { return ShowsResults(frame); }));
+    stops.push_back(ModalStop(QStringLiteral("results-export"), {"ExportResultsDlg"}, [&frame] {
         CQuenmarkView* view = ViewOf(frame);
         if (view && view->Results())
             Click(view->Results()->Button(QStringLiteral("Export")));
     }));
-    stops.push_back(ModalStop(QStringLiteral("compare-tests"), dataButton("Compare \nTests")));
+    stops.push_back(ModalStop(QStringLiteral("comments"), {"CCommentsDlg"}, dataButton("Comments")));
+    stops.push_back(ModalStop(QStringLiteral("graph-scaling"), {"ManualScalingDlg"}, [&frame] {
+        if (CDataView* data = DataOf(frame))
+            data->Graph(data->GetActiveGraph())->OnScalingSettings();
+    }));
+    stops.push_back(ModalStop(QStringLiteral("line-settings"), {"LineSettingsDialog"}, [&frame] {
+        if (CDataView* data = DataOf(frame))
+            data->OnFilterOptions(kFirstTableRow);
+    }));
+    stops.push_back(ModalStop(QStringLiteral("curve-fit-details"), {"CurveFitDetailsDlg"}, [&frame] {
+        if (CDataView* data = DataOf(frame))
+            data->OnCurveFitDetails(kFirstTableRow);
+    }));
+    stops.push_back(ModalStop(QStringLiteral("compare-tests"), {"CompareTestsSelectionDlg"},
+                              dataButton("Compare \nTests")));
 }
 
 // The last tracking set of the test chosen on the Feature Tracking page: its
@@ -245,41 +286,52 @@ void AddImageStops(CMainFrame& frame, std::vector<TourStop>& stops)
                 Click(image->FeaturePage().Button(QString::fromUtf8(name)));
         };
     };
-    stops.push_back(FrameStop(frame, QStringLiteral("image"), [&frame] {
-        CQuenmarkView* view = ViewOf(frame);
-        if (view && view->Image()) {
-            view->setCurrentWidget(view->Image());
-            view->Image()->TrackingTabs()->setCurrentIndex(0);
-        }
-    }));
-    stops.push_back(FrameStop(frame, QStringLiteral("image-edge-tracking"), [&frame] {
-        if (CImageView* image = ImageOf(frame))
-            image->TrackingTabs()->setCurrentIndex(1);
-    }));
+    stops.push_back(FrameStop(
+        frame, QStringLiteral("image"), [&frame] { ShowTracking(frame, kFeatureTracking); },
+        [&frame] { return ShowsTracking(frame, kFeatureTracking); }));
+    stops.push_back(FrameStop(
+        frame, QStringLiteral("image-edge-tracking"), [&frame] { ShowTracking(frame, kEdgeTracking); },
+        [&frame] { return ShowsTracking(frame, kEdgeTracking); }));
     stops.push_back(ToolStop(
-        QStringLiteral("edge-tracking-export"),
+        QStringLiteral("edge-tracking-export"), {"EdgeTrackingExportDlg"},
         [&frame] {
             MeasureEdges(frame);
             if (CImageView* image = ImageOf(frame))
                 Click(image->TrackingTabs()->GetEdgeTrackingTab().ExportButton());
         },
         [&frame] { return frame.Tools().Window(ToolSlot::EdgeTrackingExport); }));
-    stops.push_back(FrameStop(frame, QStringLiteral("image-feature-tracking"), [&frame] {
+    stops.push_back(FrameStop(
+        frame, QStringLiteral("image-feature-tracking"), [&frame] { ShowTracking(frame, kFeatureTracking); },
+        [&frame] { return ShowsTracking(frame, kFeatureTracking); }));
+    stops.push_back(
+        ModalStop(QStringLiteral("image-control-points-settings"), {"ControlPointsSettingsDlg"}, [&frame] {
+            if (CImageView* image = ImageOf(frame))
+                image->OnControlPointsSettings();
+        }));
+    stops.push_back(ModalStop(QStringLiteral("image-grid-settings"), {"GridSettingsDlg"}, [&frame] {
         if (CImageView* image = ImageOf(frame))
-            image->TrackingTabs()->setCurrentIndex(0);
+            image->OnGridSettings();
     }));
-    stops.push_back(ModalStop(QStringLiteral("image-arrangement"), imageButton("Image Arrangement")));
-    stops.push_back(ToolStop(QStringLiteral("video-export"), imageButton("Export Movie"),
+    stops.push_back(ModalStop(QStringLiteral("image-scale-bar-settings"), {"ScaleBarSettingsDlg"}, [&frame] {
+        if (CImageView* image = ImageOf(frame))
+            image->OnScaleBarSettings();
+    }));
+    stops.push_back(
+        ModalStop(QStringLiteral("image-arrangement"), {"ImageLayoutDlg"}, imageButton("Image Arrangement")));
+    stops.push_back(ToolStop(QStringLiteral("video-export"), {"VideoExportDlg"}, imageButton("Export Movie"),
                              [&frame] { return frame.Tools().Window(ToolSlot::VideoExport); }));
-    stops.push_back(ToolStop(QStringLiteral("tracking-editor"), featureButton("Create"),
+    stops.push_back(ToolStop(QStringLiteral("tracking-editor"), {"CTrackingDlg"}, featureButton("Create"),
                              [&frame] { return frame.Tools().Window(ToolSlot::TrackingEditor); }));
-    stops.push_back(ToolStop(QStringLiteral("export-points"), featureButton("Export"),
+    stops.push_back(ToolStop(QStringLiteral("export-points"), {"CExportPointsDlg"}, featureButton("Export"),
                              [&frame] { return frame.Tools().Window(ToolSlot::ExportPoints); }));
-    stops.push_back(ToolStop(QStringLiteral("strain-settings"), featureButton("strainSettings"),
+    stops.push_back(ToolStop(QStringLiteral("strain-settings"), {"CStrainSettingsDlg"},
+                             featureButton("strainSettings"),
                              [&frame] { return frame.Tools().Window(ToolSlot::StrainSettings); }));
-    stops.push_back(ToolStop(QStringLiteral("displacement-settings"), featureButton("displaySettings"),
+    stops.push_back(ToolStop(QStringLiteral("displacement-settings"), {"CDisplacementSettingsDlg"},
+                             featureButton("displaySettings"),
                              [&frame] { return frame.Tools().Window(ToolSlot::DisplacementSettings); }));
-    stops.push_back(ModalStop(QStringLiteral("point-settings"), featureButton("pointSettings")));
+    stops.push_back(ModalStop(QStringLiteral("point-settings"), {"CTrackingDisplaySettingsDlg"},
+                              featureButton("pointSettings")));
 }
 
 void AddMenuStops(CMainFrame& frame, std::vector<TourStop>& stops)
@@ -290,10 +342,12 @@ void AddMenuStops(CMainFrame& frame, std::vector<TourStop>& stops)
                 action->trigger();
         };
     };
-    stops.push_back(ModalStop(QStringLiteral("save-analysis-template"), command(ID_SAVE_ANALYSIS_TEMPLATE)));
-    stops.push_back(ModalStop(QStringLiteral("load-analysis-template"), command(ID_LOAD_ANALYSIS_TEMPLATE)));
-    stops.push_back(ModalStop(QStringLiteral("test-renamer"), command(ID_TEST_RENAMER)));
-    stops.push_back(ModalStop(QStringLiteral("about"), command(ID_APP_ABOUT)));
+    stops.push_back(ModalStop(QStringLiteral("save-analysis-template"), {"SaveAnalysisTemplateDlg"},
+                              command(ID_SAVE_ANALYSIS_TEMPLATE)));
+    stops.push_back(ModalStop(QStringLiteral("load-analysis-template"), {"SaveAnalysisTemplateDlg"},
+                              command(ID_LOAD_ANALYSIS_TEMPLATE)));
+    stops.push_back(ModalStop(QStringLiteral("test-renamer"), {"TestRenamerDlg"}, command(ID_TEST_RENAMER)));
+    stops.push_back(ModalStop(QStringLiteral("about"), {"CAboutDlg"}, command(ID_APP_ABOUT)));
 }
 
 // The first graph's force chosen as a person does (the test keeps the choice),
@@ -332,8 +386,12 @@ std::vector<TourStop> QuenmarkTour(CMainFrame& frame)
     AddImageStops(frame, stops);
     AddMenuStops(frame, stops);
     // Last: it closes the test the stops before worked on.
-    stops.push_back(
-        FrameStop(frame, QStringLiteral("data-reopened"), [&frame] { ReopenWithKeptAxes(frame); }));
+    stops.push_back(FrameStop(
+        frame, QStringLiteral("data-reopened"), [&frame] { ReopenWithKeptAxes(frame); },
+        [&frame] { return Shows(frame, DataOf(frame)); }));
+    stops.push_back(FrameStop(
+        frame, QStringLiteral("image-reopened"), [&frame] { ShowTracking(frame, kFeatureTracking); },
+        [&frame] { return ShowsTracking(frame, kFeatureTracking); }));
     return stops;
 }
 
