@@ -392,6 +392,14 @@ std::vector<TourStop> QuenmarkTour(CMainFrame& frame)
     stops.push_back(FrameStop(
         frame, QStringLiteral("image-reopened"), [&frame] { ShowTracking(frame, kFeatureTracking); },
         [&frame] { return ShowsTracking(frame, kFeatureTracking); }));
+    stops.push_back(FrameStop(
+        frame, QStringLiteral("results-reopened"),
+        [&frame] {
+            CQuenmarkView* view = ViewOf(frame);
+            if (view && view->Results())
+                view->setCurrentWidget(view->Results());
+        },
+        [&frame] { return ShowsResults(frame); }));
     return stops;
 }
 

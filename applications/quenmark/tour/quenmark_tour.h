@@ -10,8 +10,8 @@ class CMainFrame;
 
 // The analysis program's windows in the order a person meets them on the test
 // open in `frame`: the test's tabs, the dialogs and tool windows their buttons
-// and the menus open, the Results tab after a material modelling and the
-// comparison's Summary. Touring changes the test's analysis as a person's
+// and the menus open, the Results tab after a material modelling, and the
+// test closed and opened again with each of its tabs. Touring changes the test's analysis as a person's
 // clicks would (dimensions, a curve fit, results): tour a copy of a test.
 std::vector<window_checks::TourStop> QuenmarkTour(CMainFrame& frame);
 
