@@ -31,6 +31,8 @@
 #include <QSlider>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 #include <cstdlib>
 
 namespace quenmark {
@@ -273,6 +275,11 @@ void CDataView::OnAxisSelChange()
     for (int i = 0; i < m_GraphCount; ++i)
         PlotGraph(*Graph(i));
     UpdateTimeRange();
+    // A replot keeps the moment shown: the slider, the graphs' marker and the
+    // current-point table go on showing one time, within the new range.
+    if (m_ShownTime && m_SliderRules.shown)
+        SetCurrentTime(std::clamp(*m_ShownTime, m_SliderRules.PositionToTime(m_SliderRules.minimum),
+                                  m_SliderRules.PositionToTime(m_SliderRules.maximum)));
 }
 
 void CDataView::UpdateTimeRange()
@@ -308,6 +315,7 @@ void CDataView::SetCurrentTime(double time)
     if (row < 0)
         return;
     m_CurrentTime = time;
+    m_ShownTime = time;
     const std::span<const double> values = table.GetRow(static_cast<size_t>(row));
     m_Points->ShowRow(values);
     const TestDataGraph& active = *Graph(m_ActiveGraph);
@@ -537,6 +545,7 @@ void CDataView::OnChartPointPicked(std::span<const double> row)
     if (timeColumn < 0 || static_cast<size_t>(timeColumn) >= row.size())
         return;
     const double time = row[static_cast<size_t>(timeColumn)];
+    m_ShownTime = time;
     {
         const QSignalBlocker quiet(m_Slider);
         m_Slider->setValue(m_SliderRules.TimeToPosition(time));

@@ -190,6 +190,9 @@ private:
     int m_GraphCount = 1;
     int m_ActiveGraph = 0;
     double m_CurrentTime = 0;
+    // The time whose row the current-point table shows: the current time, or a
+    // row picked on a graph.
+    std::optional<double> m_ShownTime;
 };
 
 } // namespace quenmark

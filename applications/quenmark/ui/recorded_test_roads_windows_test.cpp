@@ -6,8 +6,12 @@
 #include "platform/headless_ui_service.h"
 #include "platform/program_folder.h"
 #include "platform/settings_store.h"
+#include "quenmark/controls/chart_ctrl.h"
+#include "quenmark/controls/grid_ctrl.h"
 #include "quenmark/core/quenmark_doc.h"
 #include "quenmark/core/scripted_file_dialog.h"
+#include "quenmark/data/data_view.h"
+#include "quenmark/data/test_data_graph.h"
 #include "quenmark/images/image_container.h"
 #include "quenmark/images/image_view.h"
 #include "quenmark/ui/child_frame.h"
@@ -217,6 +221,56 @@ TEST_F(RecordedTestRoadsTest, RecordedTestWithoutItsDataTableNamesTheFile)
     EXPECT_TRUE(std::none_of(windows.begin(), windows.end(), [](QWidget* window) {
         return qobject_cast<controls::CProgressWnd*>(window) && window->isVisible();
     }));
+}
+
+// The time the Data tab shows: the slider's, the graph's marker and the
+// current-point table's, read back after each change that replots.
+struct ShownTime
+{
+    int slider = 0;
+    bool marker = false;
+    int markerX = 0;
+    std::string table;
+};
+
+ShownTime TimeShownBy(CDataView& data)
+{
+    const CGridCtrl& points = *data.CurrentPointGrid();
+    ShownTime shown;
+    shown.slider = data.Slider()->value();
+    const CChartCtrlV2& chart = *data.Graph(0)->Chart();
+    shown.marker = chart.m_ShowMarker;
+    shown.markerX = chart.m_MarkerX;
+    for (int row = 0; row < points.GetRowCount(); ++row)
+        if (points.GetItemText(row, 0) == "Time (S)")
+            shown.table = points.GetItemText(row, 1);
+    return shown;
+}
+
+TEST_F(RecordedTestRoadsTest, RecordedTestsSliderMarkerAndTableKeepOneTimeThroughAReplot)
+{
+    CChildFrame* child = Open();
+    ASSERT_NE(child, nullptr);
+    CDataView& data = *child->View()->Data();
+    data.Slider()->setValue(30000);
+    const ShownTime before = TimeShownBy(data);
+    ASSERT_EQ(before.table, "3.00");
+    ASSERT_TRUE(before.marker);
+    EXPECT_EQ(before.markerX, data.Graph(0)->ValueToScreen(3, 0).x);
+
+    // Chart Filters > Add Row, and a change of the graph's channel.
+    data.Button(QStringLiteral("Add Row"))->click();
+    ShownTime after = TimeShownBy(data);
+    EXPECT_EQ(after.slider, 30000);
+    EXPECT_TRUE(after.marker);
+    EXPECT_EQ(after.markerX, before.markerX);
+    EXPECT_EQ(after.table, "3.00");
+    data.Graph(0)->SelectYAxisName(data.Graph(0)->GetXAxisName());
+    data.OnAxisSelChange();
+    after = TimeShownBy(data);
+    EXPECT_EQ(after.slider, 30000);
+    EXPECT_TRUE(after.marker);
+    EXPECT_EQ(after.table, "3.00");
 }
 
 } // namespace
