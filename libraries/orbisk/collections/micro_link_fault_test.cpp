@@ -110,6 +110,32 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         EXPECT_FALSE(this->BaseMoving());
     }
+
+    // The link drops after the set-up, before the run's first step: the
+    // driver finds it lost as the run starts, and the run must not take a
+    // refused command for one carried out.
+    void DropBeforeTheRun()
+    {
+        const RigFaultCase& c = GetParam();
+        emulators::Emulator* emulator = EmulatorOf(c.device);
+        ASSERT_NE(emulator, nullptr);
+        this->TwoSets(FunctionRamp, kData5Hz);
+        CollectVeltraneTamplor& collection = this->collection;
+        collection.ManualRequest().word = MicroManualRequest::kEndManualControl;
+        ASSERT_EQ(collection.Setup(), 1);
+        collection.Start();
+        emulator->DropLink();
+        for (int i = 0; i < 1000 && !emulator->LinkDropped(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_TRUE(emulator->LinkDropped());
+        bool go = true;
+        EXPECT_EQ(collection.Run(&go), -1);
+        collection.Finish();
+        EXPECT_EQ(collection.m_EndCode, CollectVeltraneTamplor::kEndLinkFault);
+        EXPECT_EQ(collection.GetStopReason(), "Serial Communication: " + TypeOf(c.device) + " on " +
+                                                  emulator->PortPath() + ": " +
+                                                  FaultText(EmulatorFault::DropLink));
+    }
 };
 
 template <class... Devices> auto Cases(Devices... devices)
@@ -127,12 +153,22 @@ TEST_P(TesterLinkFaultTest, EndsTheRun)
 {
     RunIntoTheFault();
 }
+TEST_P(TesterLinkFaultTest, BeforeTheRunEndsIt)
+{
+    if (GetParam().fault == EmulatorFault::DropLink)
+        DropBeforeTheRun();
+}
 INSTANTIATE_TEST_SUITE_P(Tester, TesterLinkFaultTest, Cases("tester"), CaseName);
 
 using StageLinkFaultTest = MicroLinkFaultTest<StageRigTest>;
 TEST_P(StageLinkFaultTest, EndsTheRun)
 {
     RunIntoTheFault();
+}
+TEST_P(StageLinkFaultTest, BeforeTheRunEndsIt)
+{
+    if (GetParam().fault == EmulatorFault::DropLink)
+        DropBeforeTheRun();
 }
 INSTANTIATE_TEST_SUITE_P(Stage, StageLinkFaultTest, Cases("stage"), CaseName);
 
@@ -141,12 +177,22 @@ TEST_P(StagePiezoLinkFaultTest, EndsTheRun)
 {
     RunIntoTheFault();
 }
+TEST_P(StagePiezoLinkFaultTest, BeforeTheRunEndsIt)
+{
+    if (GetParam().fault == EmulatorFault::DropLink)
+        DropBeforeTheRun();
+}
 INSTANTIATE_TEST_SUITE_P(StagePiezo, StagePiezoLinkFaultTest, Cases("stage", "piezo", "sensor"), CaseName);
 
 using PiezoLinkFaultTest = MicroLinkFaultTest<PiezoSensorRigTest>;
 TEST_P(PiezoLinkFaultTest, EndsTheRun)
 {
     RunIntoTheFault();
+}
+TEST_P(PiezoLinkFaultTest, BeforeTheRunEndsIt)
+{
+    if (GetParam().fault == EmulatorFault::DropLink)
+        DropBeforeTheRun();
 }
 INSTANTIATE_TEST_SUITE_P(Piezo, PiezoLinkFaultTest, Cases("piezo", "sensor"), CaseName);
 

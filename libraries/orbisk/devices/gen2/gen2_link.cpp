@@ -29,17 +29,28 @@ int Gen2Link::ShowCommunicationError()
     return 1;
 }
 
+bool Gen2Link::RefusedAfterFailure()
+{
+    if (Error() == 0)
+        return false;
+    // The failure stands until the port is opened again: a run that cleared
+    // the link's fault as it began (the link failed in its set-up) finds it
+    // here, so that a command never sent is not taken for one carried out.
+    m_Serial.NoteLastFailure();
+    return true;
+}
+
 int Gen2Link::Exchange(const void* frame, size_t length, Reply reply, char* buffer, size_t size,
                        size_t& count)
 {
     count = 0;
-    if (Error() != 0)
+    if (RefusedAfterFailure())
         return -1;
     int result = 0;
     {
         std::lock_guard hold(m_Busy);
         // Another thread's exchange may have failed while we waited.
-        if (Error() != 0)
+        if (RefusedAfterFailure())
             return -1;
         result = m_Serial.Send(frame, length, m_Log, m_LogStream);
         if (result == SERIAL_OK) {

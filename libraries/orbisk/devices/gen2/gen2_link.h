@@ -77,6 +77,8 @@ private:
         Line,
         Bytes
     };
+    // True, with the link's failure noted again, once an exchange has failed.
+    bool RefusedAfterFailure();
     int Exchange(const void* frame, size_t length, Reply reply, char* buffer, size_t size, size_t& count);
 
     Serial& m_Serial;
