@@ -8,6 +8,13 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
 namespace window_checks {
 
 void Settle()
@@ -45,13 +52,26 @@ bool Prepared(const TourStop& stop, QWidget& window)
     return true;
 }
 
+// The window's own class, which a dialog without a meta-object of its own
+// (a variant of a base dialog) does not tell through its meta-object.
+std::string DynamicClassName(const QWidget& window)
+{
+    const char* mangled = typeid(window).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                std::free);
+    return status == 0 ? name.get() : mangled;
+}
+
 // Whether the window is of one of the classes or derives from it, namespaces aside.
 bool Inherits(const QWidget& window, const std::vector<const char*>& classes)
 {
+    std::vector<std::string> own = {UnqualifiedClassName(DynamicClassName(window))};
     for (const QMetaObject* meta = window.metaObject(); meta; meta = meta->superClass())
-        for (const char* name : classes)
-            if (UnqualifiedClassName(meta->className()) == UnqualifiedClassName(name))
-                return true;
+        own.push_back(UnqualifiedClassName(meta->className()));
+    for (const char* name : classes)
+        if (std::find(own.begin(), own.end(), UnqualifiedClassName(name)) != own.end())
+            return true;
     return false;
 }
 
@@ -60,7 +80,7 @@ using Missing = std::function<void(const QString& name)>;
 void Look(const TourStop& stop, QWidget& window, const TourVisitor& visit, const Missing& missing)
 {
     if (!stop.shows.empty() && !Inherits(window, stop.shows)) {
-        qWarning("The tour's stop %s showed a %s.", qPrintable(stop.name), window.metaObject()->className());
+        qWarning("The tour's stop %s showed a %s.", qPrintable(stop.name), DynamicClassName(window).c_str());
         if (missing)
             missing(stop.name);
         return;

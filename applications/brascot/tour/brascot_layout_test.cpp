@@ -67,12 +67,12 @@ TourResult AuditTour(const std::vector<window_checks::TourStop>& stops)
 
 // The dialogs the tour does not reach: the message box the program's message
 // service shows (answered at once here), and those not reached yet.
-const std::set<std::string> kNotToured = {
-    "ExtendedMessageBox",    "CCalRangeValuesDlg",        "CCreateGridDlg", "CCycleParamEditorDlg",
-    "CDataColumnChooserDlg", "CLoadTrackingFromTemplate", "CNewTestDlg",    "CSetParamEdit1Axis",
-    "CSetParamEdit2Axis",    "CSetParamEdit3Axis",        "CSylvaranMode",  "CTempWarningDlg",
-    "SnapImagesDialog",      "StrainControlSetupDlg",
-};
+const std::set<std::string> kNotToured = {"ExtendedMessageBox",
+                                          // Not reached yet.
+                                          "CCalRangeValuesDlg", "CCreateGridDlg", "CDataColumnChooserDlg",
+                                          "CLoadTrackingFromTemplate", "CNewTestDlg", "CSetParamEdit1Axis",
+                                          "CSetParamEdit3Axis", "CSylvaranMode", "CTempWarningDlg",
+                                          "SnapImagesDialog", "StrainControlSetupDlg"};
 
 // The machine dialogs the simulated machine does not offer; the emulated
 // second-generation controller's kinds reach them.

@@ -11,6 +11,8 @@
 #include "brascot/ui/main_frame.h"
 #include "review/ui/tree_image_view.h"
 
+#include "controls/report_ctrl.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -18,6 +20,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTabWidget>
 
 namespace brascot {
@@ -117,8 +120,46 @@ void AddTestStops(CMainFrame& frame, std::vector<TourStop>& stops)
     }
 }
 
+// The test's live video: a window of its own beside the frame.
+QWidget* LiveVideoWindow()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->inherits("orbisk::PictureWidget"))
+            return window;
+    return nullptr;
+}
+
+QPushButton* ButtonIn(const QWidget& parent, const QString& text)
+{
+    for (QPushButton* button : parent.findChildren<QPushButton*>())
+        if (button->text() == text)
+            return button;
+    return nullptr;
+}
+
+// The stage view's Edit Set on the protocol's first set, one inserted first
+// where the protocol has none, as a person does: the set editor of the
+// machine's kind.
+void EditFirstSet(CMainFrame& frame)
+{
+    auto* stage = frame.findChild<QWidget*>(QStringLiteral("StageView"));
+    auto* list = stage ? stage->findChild<controls::CReportCtrl*>() : nullptr;
+    if (!list)
+        return;
+    if (list->model()->rowCount() == 0)
+        if (QPushButton* insert = ButtonIn(*stage, QStringLiteral("Insert Below"));
+            insert && insert->isEnabled())
+            insert->click();
+    list->selectRow(0);
+    if (QPushButton* edit = ButtonIn(*stage, QStringLiteral("Edit Set")); edit && edit->isEnabled())
+        edit->click();
+}
+
 void AddSettingsStops(CMainFrame& frame, std::vector<TourStop>& stops)
 {
+    stops.push_back({QStringLiteral("test-video"), [] {}, &LiveVideoWindow, {}, {}, {"PictureWidget"}});
+    stops.push_back(ModalStop(QStringLiteral("set-editor"), {"CCycleParamEditorDlg", "CSetParamEdit2Axis"},
+                              [&frame] { EditFirstSet(frame); }));
     for (int page = 0; page < kMostHardwarePages; ++page) {
         TourStop stop = ModalStop(QStringLiteral("hardware-%1").arg(page + 1), {"CHardwareSettingsSheet"},
                                   MachineCommand(frame, ID_HARDWARE_SETTINGS));
