@@ -1,8 +1,9 @@
 // The correlation tracker beside OpenCV's matchTemplate + minMaxLoc on the
 // same sizes (template 31x31, search +-25 px, 1024x1024 image): the
-// coarse-to-fine TrackPoint and the full search, serial and on threads; and
-// a lone point's full search with the 1/8-pixel refinement on an image no
-// search has seen beside matchTemplate + minMaxLoc + the parabola fit.
+// coarse-to-fine TrackPoint and the full search, serial and on threads; a
+// lone point's full search with the 1/8-pixel refinement on an image no
+// search has seen beside matchTemplate + minMaxLoc + the parabola fit; and
+// the full search with a turned or stretched template beside the plain one.
 
 #include "made_apart.h"
 #include "paired_ratio.h"
@@ -169,20 +170,48 @@ BENCHMARK(BM_LoneSearchRefined)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 
-// The same search with the template turned by 3 degrees, centred where its
-// samples cross a power of two (512: mostly scored sample by sample) or not (400).
+// The same search with the template turned by 3 degrees, or stretched by
+// 20 % across and shortened by 10 % along, beside the plain search on the
+// same window; centred where the samples cross a power of two (512: a few
+// columns of candidates scored sample by sample) or not (400).
+void MeasureTransformed(benchmark::State& state, const Eigen::Matrix2d& transform)
+{
+    const double centre = static_cast<double>(state.range(0));
+    const Images& d = Data();
+    const TrackingImage source = TrackingImage::Wrap8(d.source.data(), kSize, kSize, LinearMapping{});
+    const TrackingImage target = TrackingImage::Wrap8(d.target.data(), kSize, kSize, LinearMapping{});
+    CNCCTracker tracker;
+    Point point;
+    point.x = centre;
+    point.y = centre;
+    Point result;
+    CSearchParam transformed = BenchParam(centre);
+    transformed.transform = transform;
+    bench::MeasurePaired(
+        state, "vs_plain",
+        [&] {
+            tracker.SearchSerial(source, target, transformed, point, result, false, 0.8, false);
+            benchmark::DoNotOptimize(result);
+        },
+        [&] {
+            tracker.SearchSerial(source, target, BenchParam(centre), point, result, false, 0.8, false);
+            benchmark::DoNotOptimize(result);
+        });
+}
+
 void BM_SearchSerialRotated(benchmark::State& state)
 {
-    Measure(
-        state,
-        [](CNCCTracker& tracker, const TrackingImage& source, const TrackingImage& target,
-           CSearchParam& param, const Point& point, Point& result) {
-            param.SetRotation(3.0);
-            tracker.SearchSerial(source, target, param, point, result, false, 0.8, false);
-        },
-        static_cast<double>(state.range(0)));
+    CSearchParam turned;
+    turned.SetRotation(3.0);
+    MeasureTransformed(state, turned.transform);
 }
 BENCHMARK(BM_SearchSerialRotated)->Arg(512)->Arg(400)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_SearchSerialStretched(benchmark::State& state)
+{
+    MeasureTransformed(state, Eigen::DiagonalMatrix<double, 2>(1.2, 0.9).toDenseMatrix());
+}
+BENCHMARK(BM_SearchSerialStretched)->Arg(512)->Arg(400)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 

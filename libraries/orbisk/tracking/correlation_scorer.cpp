@@ -1,5 +1,7 @@
 #include "tracking/correlation_scorer.h"
 
+#include "tracking/blend_sums.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -288,7 +290,9 @@ CorrelationSums CorrelationScorer::AccumulateInside(const Sample* data, int shif
     sum.n = static_cast<int64_t>(m_Values.size());
     sum.t = m_SumT;
     sum.tt = m_SumTT;
-    for (size_t i = 0; i < m_Values.size(); ++i) {
+    const size_t wide = BlendAtWide(data, width, shift, m_OffsetX.data(), m_OffsetY.data(), u0, v0,
+                                    m_Values.data(), m_Values.size(), sum);
+    for (size_t i = wide; i < m_Values.size(); ++i) {
         const int64_t s = BlendAt(data, width, shift, m_OffsetX[i] + u0, m_OffsetY[i] + v0);
         sum.s += s;
         sum.ss += s * s;
@@ -307,9 +311,11 @@ CorrelationSums CorrelationScorer::AccumulateCells(const Sample* data, int shift
     sum.n = static_cast<int64_t>(m_Values.size());
     sum.t = m_SumT;
     sum.tt = m_SumTT;
+    const double* const weights[4] = {m_Weights[0].data(), m_Weights[1].data(), m_Weights[2].data(),
+                                      m_Weights[3].data()};
     for (size_t i = 0; i < m_Values.size(); ++i) {
-        const std::array<double, 4>& w = m_Weights[i];
-        const int64_t s = Blend(first + m_CellOffsets[i], width, shift, w[0], w[1], w[2], w[3]);
+        const int64_t s = Blend(first + m_CellOffsets[i], width, shift, weights[0][i], weights[1][i],
+                                weights[2][i], weights[3][i]);
         sum.s += s;
         sum.ss += s * s;
         sum.ts += m_Values[i] * s;
@@ -362,7 +368,8 @@ void CorrelationScorer::ForgetCandidates()
 {
     m_Places.assign(m_Candidates.size(), {});
     m_CellOffsets.clear();
-    m_Weights.clear();
+    for (std::vector<double>& weights : m_Weights)
+        weights.clear();
     m_Runs.clear();
     m_RunValues.clear();
     m_LatticeCount = 0;
@@ -377,7 +384,10 @@ void CorrelationScorer::BuildCells(const AxisCells& ax, const AxisCells& ay)
         m_CellOffsets.push_back(ay.delta[jy] * width + ax.delta[jx]);
         const double fx = ax.fraction[jx];
         const double fy = ay.fraction[jy];
-        m_Weights.push_back({1 - fx, fx, 1 - fy, fy});
+        m_Weights[0].push_back(1 - fx);
+        m_Weights[1].push_back(fx);
+        m_Weights[2].push_back(1 - fy);
+        m_Weights[3].push_back(fy);
     }
     for (size_t k = 0; k < m_Places.size(); ++k) {
         const int bx = ax.base[ax.positionIndex[k]];
@@ -546,6 +556,49 @@ double CorrelationScorer::ScoreCandidate(size_t k) const
     return ScoreAtPixel(m_Candidates[k].x(), m_Candidates[k].y());
 }
 
+void CorrelationScorer::ScoreCandidates(size_t begin, size_t end, double* scores) const
+{
+    // Placements on the cells route whose first cells lie side by side in
+    // one row are scored together, a few at a time.
+    constexpr size_t kMaxRun = 16;
+    const TrackingImage& t = *m_Target;
+    std::array<CorrelationSums, kMaxRun> sums;
+    for (size_t k = begin; k < end;) {
+        const Place& head = m_Places[k];
+        size_t run = 0;
+        while (head.route == Route::Cells && run < kMaxRun && k + run < end &&
+               m_Places[k + run].route == Route::Cells && m_Places[k + run].row == head.row &&
+               m_Places[k + run].column == head.column + static_cast<int>(run))
+            ++run;
+        const size_t together = t.Data8() ? CellRunSums(t.Data8(), 0, head, run, sums.data())
+                                          : CellRunSums(t.Data16(), t.Shift(), head, run, sums.data());
+        for (size_t j = 0; j < together; ++j)
+            scores[k + j] = ScoreFromSums(sums[j]);
+        if (together == 0) {
+            scores[k] = ScoreCandidate(k);
+            ++k;
+        }
+        k += together;
+    }
+}
+
+template <class Sample>
+size_t CorrelationScorer::CellRunSums(const Sample* data, int shift, const Place& head, size_t run,
+                                      CorrelationSums* sums) const
+{
+    const int width = m_Target->Width();
+    for (size_t j = 0; j < run; ++j) {
+        sums[j] = {};
+        sums[j].n = static_cast<int64_t>(m_Values.size());
+        sums[j].t = m_SumT;
+        sums[j].tt = m_SumTT;
+    }
+    const double* const weights[4] = {m_Weights[0].data(), m_Weights[1].data(), m_Weights[2].data(),
+                                      m_Weights[3].data()};
+    return BlendCellRunsWide(data + static_cast<int64_t>(head.row) * width + head.column, width, shift,
+                             m_CellOffsets.data(), weights, m_Values.data(), m_Values.size(), run, sums);
+}
+
 double CorrelationScorer::ScoreOnLattice(const Place& place) const
 {
     const Lattice& lattice = m_Lattices[static_cast<size_t>(place.lattice)];
@@ -588,7 +641,7 @@ double CorrelationScorer::CandidateCost() const
 {
     if (m_LatticeCount != 0)
         return static_cast<double>(m_Values.size());
-    return static_cast<double>(m_Values.size()) * (m_Weights.empty() ? 8.0 : 6.0);
+    return static_cast<double>(m_Values.size()) * (m_CellOffsets.empty() ? 8.0 : 6.0);
 }
 
 } // namespace orbisk

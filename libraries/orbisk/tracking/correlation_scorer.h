@@ -60,6 +60,9 @@ public:
     // The candidate positions (image units) that ScoreCandidate scores.
     void SetCandidates(const std::vector<CnPixelLoc>& candidates);
     double ScoreCandidate(size_t k) const;
+    // The scores of candidates [begin, end) into scores[begin, end); those
+    // ScoreCandidate gives, worked out several at a time where it can.
+    void ScoreCandidates(size_t begin, size_t end, double* scores) const;
     // The rough cost of one candidate, in units of one lattice sample.
     double CandidateCost() const;
 
@@ -108,6 +111,12 @@ private:
     template <class Sample>
     CorrelationSums AccumulateCells(const Sample* data, int shift, const Place& place) const;
     double ScoreOnLattice(const Place& place) const;
+    // Sets up the sums of `run` cells-route placements side by side from
+    // `head` on and adds the samples of those it can take together; returns
+    // how many it took.
+    template <class Sample>
+    size_t CellRunSums(const Sample* data, int shift, const Place& head, size_t run,
+                       CorrelationSums* sums) const;
 
     // Leaves every candidate to the per-sample route.
     void ForgetCandidates();
@@ -131,9 +140,9 @@ private:
     std::vector<Place> m_Places;
 
     // Cells route, per template pixel: its cell relative to the placement's
-    // first cell, and the weights 1 - fx, fx, 1 - fy, fy.
+    // first cell, and the weights 1 - fx, fx, 1 - fy, fy (one list each).
     std::vector<int64_t> m_CellOffsets;
-    std::vector<std::array<double, 4>> m_Weights;
+    std::array<std::vector<double>, 4> m_Weights;
 
     // Lattice route.
     std::vector<LatticeRun> m_Runs;

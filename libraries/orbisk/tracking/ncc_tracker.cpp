@@ -149,9 +149,8 @@ void CNCCTracker::ScoreAll(Search& search, int threads) const
     const size_t chunks = (total + kChunk - 1) / kChunk;
     WorkerPool& pool = m_Pool ? *m_Pool : WorkerPool::Shared();
     pool.ParallelFor(chunks, useful, [&search, total](size_t chunk) {
-        const size_t end = std::min(total, (chunk + 1) * kChunk);
-        for (size_t k = chunk * kChunk; k < end; ++k)
-            search.scores[k] = search.scorer.ScoreCandidate(k);
+        search.scorer.ScoreCandidates(chunk * kChunk, std::min(total, (chunk + 1) * kChunk),
+                                      search.scores.data());
     });
 }
 

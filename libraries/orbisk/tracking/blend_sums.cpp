@@ -1,0 +1,180 @@
+#include "tracking/blend_sums.h"
+
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace orbisk {
+
+namespace {
+
+#if defined(__x86_64__)
+bool HasAvx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+// Four samples blended as the plain loop's Blend does from the cells and
+// their right and lower neighbours, rounded, and added to the lanes' sums.
+__attribute__((target("avx2"))) inline void AddBlend(__m256d c0, __m256d c1, __m256d c2, __m256d c3,
+                                                     __m256d fx0, __m256d fx1, __m256d fy0, __m256d fy1,
+                                                     __m256i value, __m256i& s, __m256i& ss, __m256i& ts)
+{
+    __m256d blend = _mm256_mul_pd(_mm256_mul_pd(c0, fx0), fy0);
+    blend = _mm256_add_pd(blend, _mm256_mul_pd(_mm256_mul_pd(c1, fx1), fy0));
+    blend = _mm256_add_pd(blend, _mm256_mul_pd(_mm256_mul_pd(c2, fx0), fy1));
+    blend = _mm256_add_pd(blend, _mm256_mul_pd(_mm256_mul_pd(c3, fx1), fy1));
+    const __m256i sample =
+        _mm256_cvtepi32_epi64(_mm256_cvttpd_epi32(_mm256_add_pd(blend, _mm256_set1_pd(0.5))));
+    s = _mm256_add_epi64(s, sample);
+    ss = _mm256_add_epi64(ss, _mm256_mul_epi32(sample, sample));
+    ts = _mm256_add_epi64(ts, _mm256_mul_epi32(value, sample));
+}
+
+__attribute__((target("avx2"))) inline int64_t SumLanes(__m256i lanes)
+{
+    alignas(32) int64_t part[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(part), lanes);
+    return part[0] + part[1] + part[2] + part[3];
+}
+
+// Four consecutive samples from `at` on, shifted.
+template <class Sample>
+__attribute__((target("avx2"))) inline __m256d LoadFour(const Sample* at, __m128i shift)
+{
+    __m128i lanes;
+    if constexpr (sizeof(Sample) == 1) {
+        int32_t bytes;
+        std::memcpy(&bytes, at, sizeof bytes);
+        lanes = _mm_cvtepu8_epi32(_mm_cvtsi32_si128(bytes));
+    } else {
+        lanes = _mm_cvtepu16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)));
+    }
+    return _mm256_cvtepi32_pd(_mm_srl_epi32(lanes, shift));
+}
+
+// Cell and right neighbour of four cells (element indices from `data`) in
+// the low and high halves of 32-bit lanes: one read per cell, which for
+// 8-bit samples ends at the neighbour, so it never leaves the image (a usable
+// cell is never in the first row).
+template <class Sample>
+__attribute__((target("avx2"))) inline void GatherPairs(const Sample* data, __m256i cells, __m128i shift,
+                                                        __m256d& left, __m256d& right)
+{
+    const int* base = reinterpret_cast<const int*>(data);
+    if constexpr (sizeof(Sample) == 1) {
+        const __m128i words = _mm256_i64gather_epi32(base, _mm256_sub_epi64(cells, _mm256_set1_epi64x(2)), 1);
+        left = _mm256_cvtepi32_pd(
+            _mm_srl_epi32(_mm_and_si128(_mm_srli_epi32(words, 16), _mm_set1_epi32(0xFF)), shift));
+        right = _mm256_cvtepi32_pd(_mm_srl_epi32(_mm_srli_epi32(words, 24), shift));
+    } else {
+        const __m128i words = _mm256_i64gather_epi32(base, _mm256_slli_epi64(cells, 1), 1);
+        left = _mm256_cvtepi32_pd(_mm_srl_epi32(_mm_and_si128(words, _mm_set1_epi32(0xFFFF)), shift));
+        right = _mm256_cvtepi32_pd(_mm_srl_epi32(_mm_srli_epi32(words, 16), shift));
+    }
+}
+
+template <class Sample>
+__attribute__((target("avx2"))) size_t BlendCellRunsAvx2(const Sample* first, int width, int shift,
+                                                         const int64_t* cells, const double* const weights[4],
+                                                         const int32_t* values, size_t pixels,
+                                                         size_t candidates, CorrelationSums* sums)
+{
+    const __m128i count = _mm_cvtsi32_si128(shift);
+    size_t j = 0;
+    for (; j + 4 <= candidates; j += 4) {
+        __m256i s = _mm256_setzero_si256(), ss = s, ts = s;
+        for (size_t i = 0; i < pixels; ++i) {
+            const Sample* cell = first + static_cast<int64_t>(j) + cells[i];
+            AddBlend(LoadFour(cell, count), LoadFour(cell + 1, count), LoadFour(cell + width, count),
+                     LoadFour(cell + width + 1, count), _mm256_set1_pd(weights[0][i]),
+                     _mm256_set1_pd(weights[1][i]), _mm256_set1_pd(weights[2][i]),
+                     _mm256_set1_pd(weights[3][i]), _mm256_set1_epi64x(values[i]), s, ss, ts);
+        }
+        alignas(32) int64_t part[3][4];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(part[0]), s);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(part[1]), ss);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(part[2]), ts);
+        for (size_t lane = 0; lane < 4; ++lane) {
+            sums[j + lane].s += part[0][lane];
+            sums[j + lane].ss += part[1][lane];
+            sums[j + lane].ts += part[2][lane];
+        }
+    }
+    return j;
+}
+
+template <class Sample>
+__attribute__((target("avx2"))) size_t
+BlendAtAvx2(const Sample* data, int width, int shift, const double* offsetX, const double* offsetY, double u0,
+            double v0, const int32_t* values, size_t count, CorrelationSums& sum)
+{
+    const __m128i bits = _mm_cvtsi32_si128(shift);
+    const __m256d one = _mm256_set1_pd(1.0);
+    const __m256i rowLength = _mm256_set1_epi64x(width);
+    __m256i s = _mm256_setzero_si256(), ss = s, ts = s;
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m256d u = _mm256_add_pd(_mm256_loadu_pd(offsetX + i), _mm256_set1_pd(u0));
+        const __m256d v = _mm256_add_pd(_mm256_loadu_pd(offsetY + i), _mm256_set1_pd(v0));
+        // Usable cells are positive: truncation is the cast to int.
+        const __m128i gx = _mm256_cvttpd_epi32(u);
+        const __m128i gy = _mm256_cvttpd_epi32(v);
+        const __m256d fx = _mm256_sub_pd(u, _mm256_cvtepi32_pd(gx));
+        const __m256d fy = _mm256_sub_pd(v, _mm256_cvtepi32_pd(gy));
+        const __m256i cells = _mm256_add_epi64(_mm256_mul_epi32(_mm256_cvtepi32_epi64(gy), rowLength),
+                                               _mm256_cvtepi32_epi64(gx));
+        __m256d c0, c1, c2, c3;
+        GatherPairs(data, cells, bits, c0, c1);
+        GatherPairs(data, _mm256_add_epi64(cells, rowLength), bits, c2, c3);
+        const __m256i value =
+            _mm256_cvtepi32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(values + i)));
+        AddBlend(c0, c1, c2, c3, _mm256_sub_pd(one, fx), fx, _mm256_sub_pd(one, fy), fy, value, s, ss, ts);
+    }
+    sum.s += SumLanes(s);
+    sum.ss += SumLanes(ss);
+    sum.ts += SumLanes(ts);
+    return i;
+}
+#endif
+
+} // namespace
+
+template <class Sample>
+size_t BlendCellRunsWide(const Sample* first, int width, int shift, const int64_t* cells,
+                         const double* const weights[4], const int32_t* values, size_t pixels,
+                         size_t candidates, CorrelationSums* sums)
+{
+#if defined(__x86_64__)
+    static const bool avx2 = HasAvx2();
+    if (avx2)
+        return BlendCellRunsAvx2(first, width, shift, cells, weights, values, pixels, candidates, sums);
+#endif
+    return 0;
+}
+
+template <class Sample>
+size_t BlendAtWide(const Sample* data, int width, int shift, const double* offsetX, const double* offsetY,
+                   double u0, double v0, const int32_t* values, size_t count, CorrelationSums& sum)
+{
+#if defined(__x86_64__)
+    static const bool avx2 = HasAvx2();
+    if (avx2)
+        return BlendAtAvx2(data, width, shift, offsetX, offsetY, u0, v0, values, count, sum);
+#endif
+    return 0;
+}
+
+template size_t BlendCellRunsWide(const uint8_t*, int, int, const int64_t*, const double* const[4],
+                                  const int32_t*, size_t, size_t, CorrelationSums*);
+template size_t BlendCellRunsWide(const uint16_t*, int, int, const int64_t*, const double* const[4],
+                                  const int32_t*, size_t, size_t, CorrelationSums*);
+template size_t BlendAtWide(const uint8_t*, int, int, const double*, const double*, double, double,
+                            const int32_t*, size_t, CorrelationSums&);
+template size_t BlendAtWide(const uint16_t*, int, int, const double*, const double*, double, double,
+                            const int32_t*, size_t, CorrelationSums&);
+
+} // namespace orbisk
