@@ -57,4 +57,9 @@ bool WriteExportFileOrTell(const std::filesystem::path& path, std::string_view b
     return false;
 }
 
+std::string ExportWrittenText(const std::filesystem::path& path)
+{
+    return "The results were written to " + path.string();
+}
+
 } // namespace quenmark

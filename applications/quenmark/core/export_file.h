@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace orbisk {
@@ -26,5 +27,7 @@ ExportWrite WriteExportFile(const std::filesystem::path& path, std::string_view 
 // Writes an export at once; one that cannot be written is told the user with
 // its path and the reason ("The results could not be written to ..."). False then.
 bool WriteExportFileOrTell(const std::filesystem::path& path, std::string_view bytes, orbisk::UiService& ui);
+// What the program says once an export has been written: "The results were written to <path>".
+std::string ExportWrittenText(const std::filesystem::path& path);
 
 } // namespace quenmark

@@ -11,6 +11,7 @@ namespace quenmark {
 namespace {
 
 constexpr int kFitLineWidth = 5;
+constexpr ColorRef kFittedDataColour = Rgb(170, 170, 170);
 constexpr int kDotStyle = 2;
 
 // Builds the series of the rows of one filter, piece by piece.
@@ -221,7 +222,8 @@ GraphPlot BuildCurveFitPlot(const DataTable& table, const CurveFit& fit)
     for (size_t k = 0; k < filters.size(); ++k) {
         GraphSeries spec;
         spec.name = std::to_string(k);
-        spec.line = LineSettings{kFitLineWidth, Rgb(0, 0, 0), 0};
+        // Grey, so that the fit's black line shows over the points it was fitted to.
+        spec.line = LineSettings{kFitLineWidth, kFittedDataColour, 0};
         spec.listens = true;
         PlotFilterRows(table, columns, filters[k], spec, false, false, lastPhase, xRange, timeRange, plot);
     }

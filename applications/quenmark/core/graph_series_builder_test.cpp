@@ -158,7 +158,7 @@ TEST_F(GraphSeriesBuilderTest, ResultsPanelPlotsOnlyPassingRowsInBlack)
     const GraphPlot plot = BuildCurveFitPlot(m_Table, *fit);
     ASSERT_GE(plot.series.size(), 3u);
     EXPECT_EQ(plot.series[0].name, "0");
-    EXPECT_EQ(plot.series[0].line, (LineSettings{5, Rgb(0, 0, 0), 0}));
+    EXPECT_EQ(plot.series[0].line, (LineSettings{5, Rgb(170, 170, 170), 0})); // under the black fit
     EXPECT_EQ(plot.series[0].x, (Values{0, 1}));
     EXPECT_EQ(plot.series[1].x, (Values{4}));
     EXPECT_EQ(plot.series.back().name, "fit");

@@ -58,9 +58,11 @@ SpecimenDimensionsForm::SpecimenDimensionsForm(SpecimenDimensions& record, bool 
             usesMillimetres ? SpecimenDimensions::Rectangular : SpecimenDimensions::PlanarBiaxial;
         record.m_CrossSectionUnit = unit;
         record.m_LengthUnit = unit;
-        m_Shapes = {"Rectangular", "Circular", "Irregular"};
+        // Planar Biaxial is offered whatever the units: a biaxial test in
+        // millimetres has no other shape of its own.
+        m_Shapes = {"Rectangular", "Circular", "Irregular", "Planar Biaxial"};
         if (!usesMillimetres)
-            m_Shapes.insert(m_Shapes.begin(), "Planar Biaxial");
+            std::rotate(m_Shapes.begin(), m_Shapes.end() - 1, m_Shapes.end());
     } else {
         m_Shapes = {"Rectangular", "Circular", "Irregular", "Planar Biaxial"};
     }

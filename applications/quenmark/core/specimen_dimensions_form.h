@@ -31,8 +31,8 @@ class SpecimenDimensionsForm
 {
 public:
     // A record never set is cleared and gets the units of the machine
-    // (`usesMillimetres`) and their shapes; its list then starts with the
-    // default shape. "Sphere" is listed after "Irregular" when offered or
+    // (`usesMillimetres`) and their default shape, which starts the list;
+    // every list offers Planar Biaxial. "Sphere" is listed after "Irregular" when offered or
     // when the record is a sphere.
     SpecimenDimensionsForm(SpecimenDimensions& record, bool usesMillimetres, bool offerSphere = false);
 

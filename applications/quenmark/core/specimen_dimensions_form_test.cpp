@@ -33,7 +33,8 @@ TEST(SpecimenDimensionsFormTest, ARecordNeverSetOpensOnTheMachinesUnits)
 
     SpecimenDimensions milli;
     SpecimenDimensionsForm mmForm(milli, true);
-    EXPECT_EQ(mmForm.m_Shapes, (std::vector<std::string>{"Rectangular", "Circular", "Irregular"}));
+    EXPECT_EQ(mmForm.m_Shapes,
+              (std::vector<std::string>{"Rectangular", "Circular", "Irregular", "Planar Biaxial"}));
     EXPECT_EQ(mmForm.GetShape(), SpecimenDimensions::Rectangular);
     EXPECT_EQ(mmForm.m_GaugeUnitIndex, 1);
 }

@@ -566,6 +566,14 @@ void CDataView::ShowStressStrain(int axis, bool measured)
     PlotGraph(*Graph(0));
 }
 
+void CDataView::ShowFirstGraphAxes(const std::string& xName, const std::string& yName)
+{
+    Graph(0)->SelectXAxisName(xName);
+    Graph(0)->SelectYAxisName(yName);
+    PlotGraph(*Graph(0));
+    SaveSetUp();
+}
+
 void CDataView::ComputeMaterialResults(int model, const CurveFitSelection& selection, bool showResults)
 {
     quenmark::ComputeMaterialResults(m_Document, m_FitRows, model, selection, showResults);

@@ -109,6 +109,8 @@ public:
     std::vector<ModulusFits> CollectModulusFits() const;
     // Graph 1 shows the axis's stress against its strain (or measured strain).
     void ShowStressStrain(int axis, bool measured);
+    // The first graph's axes by name, as the user chooses them (kept in the test's set-up).
+    void ShowFirstGraphAxes(const std::string& xName, const std::string& yName);
     // After derived channels were added: new current-point rows and axis choices.
     void RebuildChannelLists();
     // The "DATALAYOUT," line and the view's lines of the analysis template.

@@ -3,6 +3,7 @@
 #include "quenmark/core/quenmark_doc.h"
 #include "quenmark/data/data_view.h"
 #include "quenmark/data/specimen_dimensions_page.h"
+#include "quenmark/data/test_data_graph.h"
 #include "quenmark/data/youngs_modulus_dlg.h"
 
 #include <QComboBox>
@@ -16,6 +17,10 @@ MaterialModellingSheet::MaterialModellingSheet(CQuenmarkDoc& document, orbisk::U
     : QWizard(parent), m_ActiveView(std::move(activeView))
 {
     setWindowTitle(QStringLiteral("Material Modelling"));
+    if (CDataView* view = ActiveDataView()) {
+        m_KeptX = view->Graph(0)->GetXAxisName();
+        m_KeptY = view->Graph(0)->GetYAxisName();
+    }
     setWizardStyle(QWizard::ClassicStyle);
     setOption(QWizard::NoBackButtonOnStartPage, false);
     resize(500, 375);
@@ -61,6 +66,13 @@ void MaterialModellingSheet::accept()
     if (CDataView* view = ActiveDataView())
         view->ComputeMaterialResults(m_Model, m_Selection, true);
     QWizard::accept();
+}
+
+void MaterialModellingSheet::done(int result)
+{
+    if (CDataView* view = ActiveDataView(); view && !m_KeptX.empty() && !m_KeptY.empty())
+        view->ShowFirstGraphAxes(m_KeptX, m_KeptY);
+    QWizard::done(result);
 }
 
 MaterialModellingDlg::MaterialModellingDlg(MaterialModellingSheet& sheet)

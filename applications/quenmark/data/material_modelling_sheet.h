@@ -46,6 +46,8 @@ public:
     YoungsModulusDlg* CurveFitPage(int axis) const;
 
     void accept() override;
+    // Finish and Cancel: the first graph back on the axes the user had.
+    void done(int result) override;
 
 signals:
     // "Add New Curve Fit": the sheet has hidden itself for the add-curve-fit dialog.
@@ -56,6 +58,9 @@ private:
     CurveFitSelection m_Selection;
     std::function<CDataView*()> m_ActiveView;
     std::vector<YoungsModulusDlg*> m_CurveFitPages;
+    // The first graph's x and y when the sheet opened: its pages show stress against strain on it.
+    std::string m_KeptX;
+    std::string m_KeptY;
 };
 
 // The first page: the material model ("Linear Elastic" only).

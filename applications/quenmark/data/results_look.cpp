@@ -1,9 +1,12 @@
 #include "quenmark/data/results_look.h"
 
 #include "quenmark/controls/grid_ctrl.h"
+#include "quenmark/core/export_file.h"
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
@@ -97,6 +100,12 @@ void FitResultGrid(CGridCtrl& grid, QSize room)
         text = std::max(text, grid.GetRowHeight(row));
     }
     grid.SetAllRowHeights(std::max(text, room.height() / rows));
+}
+
+void TellExportWritten(QWidget* from, const std::filesystem::path& path)
+{
+    if (auto* main = qobject_cast<QMainWindow*>(from->window()))
+        main->statusBar()->showMessage(QString::fromStdString(ExportWrittenText(path)));
 }
 
 } // namespace quenmark

@@ -5,6 +5,7 @@
 #include <QSize>
 #include <QString>
 
+#include <filesystem>
 #include <vector>
 
 class QLabel;
@@ -33,5 +34,8 @@ void FitResultGrid(CGridCtrl& grid, QSize room);
 // The room a result table needs to show every row and column whole: columns
 // as wide as their texts, rows as high, and the table's frame.
 QSize ResultGridNeed(CGridCtrl& grid);
+
+// The program's status line says where an export went.
+void TellExportWritten(QWidget* from, const std::filesystem::path& path);
 
 } // namespace quenmark

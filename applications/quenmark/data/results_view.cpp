@@ -6,6 +6,7 @@
 #include "quenmark/data/axis_overview.h"
 #include "quenmark/data/data_services.h"
 #include "quenmark/data/export_results_dlg.h"
+#include "quenmark/data/results_look.h"
 
 #include <QEvent>
 #include <QPushButton>
@@ -148,8 +149,8 @@ void ResultsView::OnExport()
         return;
     }
     ExportResultsDlg dialog(m_Services.exportFolder, m_Services.ui, m_Services.chooser, this);
-    if (dialog.exec() == QDialog::Accepted)
-        ExportResultsCsv(dialog.GetPath());
+    if (dialog.exec() == QDialog::Accepted && ExportResultsCsv(dialog.GetPath()))
+        TellExportWritten(this, dialog.GetPath());
 }
 
 bool ResultsView::ExportResultsCsv(const std::filesystem::path& path)

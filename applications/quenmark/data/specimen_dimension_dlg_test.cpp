@@ -48,7 +48,7 @@ TEST_F(SpecimenDimensionDlgTest, AFreshTestInMillimetresAndAnInvalidOkThenCancel
     SpecimenDimensionDlg dialog(m_Test.m_Document, m_Test.m_Ui);
     SpecimenDimensionsFields* fields = dialog.Fields();
     EXPECT_EQ(Entries(fields->ShapeList()),
-              (std::vector<std::string>{"Rectangular", "Circular", "Irregular", "Sphere"}));
+              (std::vector<std::string>{"Rectangular", "Circular", "Irregular", "Sphere", "Planar Biaxial"}));
     EXPECT_EQ(fields->ShapeList()->currentText(), "Rectangular");
     EXPECT_EQ(fields->CrossSectionUnits()->currentText(), "mm");
     EXPECT_EQ(fields->GaugeUnits()->currentText(), "mm");

@@ -23,10 +23,15 @@ SummaryContainer::SummaryContainer(SummaryPanelData data, DataServices& services
     m_Table->SetColumnCount(6);
     m_Table->SetRowCount(static_cast<int>(m_Data.table.size()));
     m_Table->SetFixedRowCount(1);
-    for (size_t row = 0; row < m_Data.table.size(); ++row)
-        for (size_t col = 0; col < m_Data.table[row].size(); ++col)
-            m_Table->SetItemText(static_cast<int>(row), static_cast<int>(col), m_Data.table[row][col]);
-    m_Table->SetAllCellsAlignment(1);
+    for (size_t row = 0; row < m_Data.table.size(); ++row) {
+        for (size_t col = 0; col < m_Data.table[row].size(); ++col) {
+            const int r = static_cast<int>(row);
+            const int c = static_cast<int>(col);
+            m_Table->SetItemText(r, c, m_Data.table[row][col]);
+            // Headings and row names wrap in the cells' height rather than lose their ends.
+            m_Table->SetItemFormat(r, c, DT_CENTER | DT_VCENTER | DT_WORDBREAK | DT_NOPREFIX);
+        }
+    }
 
     QFont legendFont(QStringLiteral("Segoe UI"));
     legendFont.setPointSize(11);
@@ -70,6 +75,14 @@ void SummaryContainer::Layout()
     m_Table->SetGridFont(font);
     m_Table->ExpandRowsToFit();
     m_Table->ExpandColumnsToFit();
+    // The names (with their units) take two shares of the width, each statistic one.
+    int width = 0;
+    for (int col = 0; col < m_Table->GetColumnCount(); ++col)
+        width += m_Table->GetColumnWidth(col);
+    const int share = width / (m_Table->GetColumnCount() + 1);
+    for (int col = 1; col < m_Table->GetColumnCount(); ++col)
+        m_Table->SetColumnWidth(col, share);
+    m_Table->SetColumnWidth(0, width - share * (m_Table->GetColumnCount() - 1));
     m_Legend->setGeometry(0, half + 40, w / 5, half);
     m_Graph->setGeometry(w / 5, half + 40, w - w / 5, half);
 }

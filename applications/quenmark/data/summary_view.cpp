@@ -3,6 +3,7 @@
 #include "platform/ui_service.h"
 #include "quenmark/core/export_file.h"
 #include "quenmark/data/export_results_dlg.h"
+#include "quenmark/data/results_look.h"
 #include "quenmark/data/summary_container.h"
 
 #include <QPushButton>
@@ -74,8 +75,8 @@ void SummaryView::OnExport()
         return;
     }
     ExportResultsDlg dialog(m_Document.GetExportFolder(), m_Services.ui, m_Services.chooser, this);
-    if (dialog.exec() == QDialog::Accepted)
-        WriteExportFile(dialog.GetPath());
+    if (dialog.exec() == QDialog::Accepted && WriteExportFile(dialog.GetPath()))
+        TellExportWritten(this, dialog.GetPath());
 }
 
 bool SummaryView::WriteExportFile(const std::filesystem::path& path)

@@ -41,6 +41,7 @@
 #include "quenmark/images/image_view.h"
 #include "quenmark/images/tracking_tab_ctrl.h"
 #include "quenmark/images/video_export_dlg.h"
+#include "quenmark/tour/grid_inspector.h"
 #include "quenmark/ui/about_dialog.h"
 #include "quenmark/ui/analysis_menus.h"
 #include "quenmark/ui/child_frame.h"
@@ -75,6 +76,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSlider>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
 #include <QTableWidget>
@@ -171,6 +173,11 @@ protected:
                   0)
             << (ui.Questions().empty() ? "" : ui.Questions().back().text);
 
+        // The user's own graph: stress against time.
+        graph.SelectXAxisName("Time (S)");
+        data->OnAxisSelChange();
+        ASSERT_EQ(graph.GetXAxisName(), "Time (S)");
+
         data->Button(QStringLiteral("Material\n Modelling "))->click();
         MaterialModellingSheet* sheet = frame.MaterialModellingDialog();
         ASSERT_NE(sheet, nullptr);
@@ -187,6 +194,9 @@ protected:
         sheet->button(QWizard::FinishButton)->click();
         ASSERT_TRUE(QTest::qWaitFor([&] { return frame.MaterialModellingDialog() == nullptr; }, kWaitMs));
         ASSERT_NE(child->View()->Results(), nullptr);
+        // The pages showed each axis's stress and strain; the graph is the user's again.
+        EXPECT_EQ(graph.GetXAxisName(), "Time (S)");
+        EXPECT_EQ(graph.GetYAxisName(), "X Stress (MPa)");
         opened = child;
     }
 
@@ -618,6 +628,8 @@ TEST_F(QuenmarkWindowsTest, FromAStoredTestToItsResultsFile)
             dialog->accept();
     });
     results->Button(QStringLiteral("Export"))->click();
+    EXPECT_EQ(frame.statusBar()->currentMessage().toStdString(),
+              "The results were written to " + (folder / "Results1.csv").string());
     EXPECT_EQ(orbisk::test::ReadFileBytes(folder / "Results1.csv"), "Axis,X,\r\n"
                                                                     "Maximum Load (mN),110000.00,\r\n"
                                                                     "Maximum Stress (MPa),11.00,\r\n"
@@ -731,6 +743,38 @@ TEST_F(QuenmarkWindowsTest, RecordedTestReopensWithItsResultsTabWhole)
         EXPECT_GE(fit.GetGrid()->View()->width(), fit.width() / 3);
         EXPECT_GE(fit.Graph()->width(), fit.width() / 3);
         EXPECT_GE(fit.Graph()->height(), 150);
+        std::vector<QString> problems;
+        for (const AxisOverview* axis : results->GetAxisPanels()) {
+            InspectGrid(*axis->GetGrid(), problems);
+            for (const CurveFitResults* each : axis->GetCurveFitPanels())
+                InspectGrid(*each->GetGrid(), problems);
+        }
+        EXPECT_EQ(problems, std::vector<QString>{}) << screens[i].width();
+    }
+    // The Data tab comes back as the user left it.
+    EXPECT_EQ(view->Data()->Graph(0)->GetXAxisName(), "Time (S)");
+
+    // Compared, the test's Summary shows its headings and row names whole.
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<CompareTestsSelectionDlg*>(QApplication::activeModalWidget())) {
+            dialog->Tree()->topLevelItem(0)->setCheckState(0, Qt::Checked);
+            dialog->accept();
+        }
+    });
+    results->Button(QStringLiteral("Compare\nTests"))->click();
+    SummaryView* summary = frame.Summary();
+    ASSERT_NE(summary, nullptr);
+    ASSERT_EQ(summary->Panels().size(), 2u);
+    EXPECT_EQ(summary->Panels()[0]->GetGrid()->GetItemText(1, 0), "Modulus Of Elasticity (MPa)");
+    EXPECT_EQ(summary->Panels()[0]->Legend()->count(), 1);
+    EXPECT_EQ(summary->Panels()[1]->Legend()->count(), 0); // the fit lies on X
+    for (const QSize& screen : screens) {
+        frame.resize(screen);
+        QApplication::processEvents();
+        std::vector<QString> problems;
+        for (const SummaryContainer* panel : summary->Panels())
+            InspectGrid(*panel->GetGrid(), problems);
+        EXPECT_EQ(problems, std::vector<QString>{}) << screen.width();
     }
 }
 
