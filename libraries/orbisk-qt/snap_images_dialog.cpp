@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -39,8 +40,12 @@ SnapImagesDialog::SnapImagesDialog(const SnapshotSettings& settings, QWidget* pa
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &SnapImagesDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &SnapImagesDialog::reject);
+    m_Problem = new QLabel(this);
+    m_Problem->setWordWrap(true);
+    m_Problem->hide();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
+    layout->addWidget(m_Problem);
     layout->addWidget(buttons);
 }
 
@@ -56,7 +61,10 @@ SnapshotSettings SnapImagesDialog::Settings() const
 void SnapImagesDialog::accept()
 {
     const SnapshotSettings settings = Settings();
-    if (SnapshotSettingsAcceptable(settings.folder, settings.name))
+    const std::string problem = SnapshotSettingsProblem(settings.folder, settings.name);
+    m_Problem->setText(QString::fromStdString(problem));
+    m_Problem->setVisible(!problem.empty());
+    if (problem.empty())
         QDialog::accept();
 }
 

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class QLabel;
 class QLineEdit;
 
 namespace orbisk {
@@ -23,9 +24,11 @@ public:
     QLineEdit* FolderEdit() const { return m_Folder; }
     QLineEdit* NameEdit() const { return m_Name; }
     QLineEdit* NumberEdit() const { return m_Number; }
+    // Why OK did not close the dialog; hidden until then.
+    QLabel* ProblemLabel() const { return m_Problem; }
 
 public slots:
-    // Closes as accepted only with a usable folder and name.
+    // Closes as accepted only with a usable folder and name; else says why.
     void accept() override;
 
 private:
@@ -35,6 +38,7 @@ private:
     QLineEdit* m_Folder = nullptr;
     QLineEdit* m_Name = nullptr;
     QLineEdit* m_Number = nullptr;
+    QLabel* m_Problem = nullptr;
 };
 
 // The manual-control loop's editor: shows the dialog on the GUI thread while

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -27,8 +28,8 @@ TEST(SnapImagesDialog, AcceptsOnlyAUsableFolderAndName)
         bool accepted;
     };
     const Case cases[] = {
-        {"/data/run", "Setup", true},  {"/d", "Setup", false}, {"/data/run", "", false},
-        {"/data/run", "../up", false}, {"/tmp", "a/b", false},
+        {"/data/run", "Setup", true}, {"/d", "Setup", false},        {"/data/run", "", false},
+        {"", "Setup", false},         {"/data/run", "../up", false}, {"/tmp", "a/b", false},
     };
     for (const Case& c : cases) {
         SnapImagesDialog dialog(settings);
@@ -39,6 +40,10 @@ TEST(SnapImagesDialog, AcceptsOnlyAUsableFolderAndName)
         dialog.accept();
         EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted)
             << c.folder.toStdString() << c.name.toStdString();
+        // A refusal says why in the dialog.
+        EXPECT_EQ(dialog.ProblemLabel()->isVisibleTo(&dialog), !c.accepted) << c.folder.toStdString();
+        EXPECT_EQ(dialog.ProblemLabel()->text().toStdString(),
+                  SnapshotSettingsProblem(c.folder.toStdString(), c.name.toStdString()));
     }
     SnapImagesDialog dialog(settings);
     dialog.NumberEdit()->setText("7");

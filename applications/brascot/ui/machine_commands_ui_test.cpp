@@ -161,6 +161,10 @@ TEST_F(MachineCommandsUiTest, SnapImageSavesTheCameraFrameUnderTheNameTheDialogG
     ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(image); }, 30000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return controller.GetCommandWord() == orbisk::kCommandNone; }, 30000));
     EXPECT_EQ(orbisk::test::ReadFileBytes(image).substr(0, 2), "\xFF\xD8") << "a JPEG";
+    // The written image is confirmed where the operator looks.
+    const QString saved = QString::fromStdString("Image Saved: " + image.string());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame->statusBar()->currentMessage() == saved; }, 30000))
+        << frame->statusBar()->currentMessage().toStdString();
 
     // A folder that cannot take the file is told, and nothing is written.
     snapshots.folder = (m_Folder / "Missing").string();
@@ -168,8 +172,10 @@ TEST_F(MachineCommandsUiTest, SnapImageSavesTheCameraFrameUnderTheNameTheDialogG
     snap->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_Brascot.ui.Questions().size() > asked; }, 30000));
     EXPECT_EQ(m_Brascot.ui.Questions().back().text,
-              "Invalid File Location\nSnapped Image not written\nPlease Try Again");
-    EXPECT_EQ(m_Brascot.ui.Questions().back().caption, "Error");
+              orbisk::SnapshotNotWritten(m_Folder / "Missing" / "Tip.003.jpg"));
+    EXPECT_NE(m_Brascot.ui.Questions().back().text.find((m_Folder / "Missing").string()), std::string::npos);
+    // A folder chosen wrong is no fault: the program's own title.
+    EXPECT_EQ(m_Brascot.ui.Questions().back().caption, "");
     EXPECT_FALSE(fs::exists(m_Folder / "Missing"));
 
     ASSERT_TRUE(m_Brascot.CloseAll());

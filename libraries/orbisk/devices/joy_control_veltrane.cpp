@@ -197,10 +197,10 @@ void CJoyControlVeltrane::SnapImage()
             return std::ofstream(path, std::ios::binary | std::ios::app).is_open() &&
                    m_Camera->SaveSnapshot(path);
         },
-        [this](const std::filesystem::path&) {
+        [this](const std::filesystem::path& path) {
+            // The operator's choice of folder, not a fault: the program's own title.
             if (m_Ui != nullptr)
-                m_Ui->MessageBox("Invalid File Location\nSnapped Image not written\nPlease Try Again",
-                                 "Error", MB_ICONWARNING | MB_SYSTEMMODAL | MB_TOPMOST);
+                m_Ui->MessageBox(SnapshotNotWritten(path), "", MB_ICONWARNING | MB_SYSTEMMODAL | MB_TOPMOST);
         });
 }
 

@@ -513,8 +513,11 @@ TEST_F(ManualControlTest, SnapshotIntoAMissingFolderWarnsAndKeepsTheNumber)
     executor.SnapImage();
     EXPECT_TRUE(camera.saved.empty());
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text, "Invalid File Location\nSnapped Image not written\nPlease Try Again");
-    EXPECT_EQ(ui.boxes[0].caption, "Error");
+    EXPECT_EQ(ui.boxes[0].text, "Invalid File Location\nSnapped Image not written:\n" +
+                                    (std::filesystem::path(editor.folder) / "Setup.001.jpg").string() +
+                                    "\nThe folder does not exist or cannot be written.\nPlease Try Again");
+    // The program's own title: a folder chosen wrong is no fault.
+    EXPECT_EQ(ui.boxes[0].caption, "");
     EXPECT_EQ(executor.Snapshot().number, 1);
 }
 
@@ -525,6 +528,26 @@ TEST(SnapshotSettingsTest, DialogAcceptance)
     EXPECT_FALSE(SnapshotSettingsAcceptable("/tmp", ""));
     EXPECT_FALSE(SnapshotSettingsAcceptable("/tmp", "../Setup"));
     EXPECT_FALSE(SnapshotSettingsAcceptable("/tmp", "a/b"));
+}
+
+TEST(SnapshotSettingsTest, ARefusalSaysWhy)
+{
+    const struct
+    {
+        const char* folder;
+        const char* name;
+        const char* problem;
+    } cases[] = {
+        {"", "Setup", "Please enter the Base Path: the folder the images go to."},
+        {"D:", "Setup", "The Base Path \"D:\" is too short to name a folder (at least 3 characters)."},
+        {"/tmp", "", "Please enter the Name Base of the images."},
+        {"/tmp", "a/b", "The Name Base must be a plain name: it holds \"/\"."},
+        {"/tmp", "a\\b", "The Name Base must be a plain name: it holds \"\\\"."},
+        {"/tmp", "..Setup", "The Name Base must be a plain name: it holds \"..\"."},
+        {"/tmp", "Setup", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SnapshotSettingsProblem(c.folder, c.name), c.problem) << c.folder << " " << c.name;
 }
 
 } // namespace

@@ -40,9 +40,14 @@ public:
     virtual bool Edit(SnapshotSettings& settings) = 0;
 };
 
-// Whether the dialog may accept: a folder of at least 3 characters and a name
-// that is not empty and names no other folder (no separators, no "..").
+// Why the dialog may not accept, empty when it may: a folder of at least 3
+// characters and a name that is not empty and names no other folder (no
+// separators, no "..").
+std::string SnapshotSettingsProblem(const std::string& folder, const std::string& name);
 bool SnapshotSettingsAcceptable(const std::string& folder, const std::string& name);
+
+// What the operator reads when a snapshot could not be written there.
+std::string SnapshotNotWritten(const std::filesystem::path& path);
 
 // The folder, then name "." number (at least three digits) ".jpg": Setup.007.jpg.
 std::filesystem::path SnapshotPath(const std::string& folder, const std::string& name, int number);
@@ -52,8 +57,8 @@ class Clock;
 // A Snap Images request: the settings as `editor` accepts them (nothing when
 // it is cancelled or missing, or refuses the folder or name), then their
 // count of snapshots, each at least their period after the one before. `save`
-// writes one; a path it could not write goes to `failed` and its number is
-// used again.
+// writes one, which the message log confirms; a path it could not write goes
+// to `failed` and its number is used again.
 void SnapImageSeries(SnapshotSettings& settings, SnapshotSettingsEditor* editor, const Clock& clock,
                      const std::function<void(int64_t ms)>& sleep,
                      const std::function<bool(const std::filesystem::path&)>& save,
