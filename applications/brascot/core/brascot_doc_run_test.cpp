@@ -225,21 +225,20 @@ TEST_F(RerunTest, ByDefaultTheRunGoesToANewFolderAndTheFinishedTestStaysAsItWas)
     const size_t asked = m_Ui.Questions().size();
     document->OnExecute(); // answered with its default
     ASSERT_EQ(m_Ui.Questions().size(), asked + 1);
-    EXPECT_NE(m_Ui.Questions().back().text.find((m_Folder / "Run002").string()), std::string::npos);
-    EXPECT_EQ(document->GetPathName(), m_Folder / "Run002" / "Run002.tst");
-    EXPECT_EQ(document->GetTitle(), "Run002.tst");
-    EXPECT_EQ(m_Profile.GetString("Settings", "TestFilename", ""), "Run002");
+    EXPECT_NE(m_Ui.Questions().back().text.find((m_Folder / "Run2").string()), std::string::npos);
+    EXPECT_EQ(document->GetPathName(), m_Folder / "Run2" / "Run2.tst");
+    EXPECT_EQ(document->GetTitle(), "Run2.tst");
+    EXPECT_EQ(m_Profile.GetString("Settings", "TestFilename", ""), "Run2");
     ASSERT_TRUE(Serve([&] { return document->m_bStopEnabled; }));
     ASSERT_TRUE(Serve([&] { return !document->m_bStopEnabled && document->m_bCollectNewEnabled; }));
 
     EXPECT_EQ(FolderContents(m_Folder / "Run1"), m_Finished);
-    const auto second = FolderContents(m_Folder / "Run002");
-    for (const char* file :
-         {"Run002.tst", "Run002Data.csv", "Logs/Run002.log", "Logs/Run002_PhaseTiming.csv"})
+    const auto second = FolderContents(m_Folder / "Run2");
+    for (const char* file : {"Run2.tst", "Run2Data.csv", "Logs/Run2.log", "Logs/Run2_PhaseTiming.csv"})
         EXPECT_TRUE(second.count(file)) << file;
     EXPECT_TRUE(std::none_of(second.begin(), second.end(),
                              [](const auto& file) { return file.first.find("Run1") != std::string::npos; }));
-    EXPECT_NE(LastQuestion().find((m_Folder / "Run002").string() + "\n3 Data Rows"), std::string::npos);
+    EXPECT_NE(LastQuestion().find((m_Folder / "Run2").string() + "\n3 Data Rows"), std::string::npos);
 }
 
 TEST_F(RerunTest, ReplacingLeavesOnlyTheNewRunAndCancellingLeavesEverything)
@@ -249,7 +248,7 @@ TEST_F(RerunTest, ReplacingLeavesOnlyTheNewRunAndCancellingLeavesEverything)
     m_Ui.QueueAnswer(orbisk::IDCUSTOM1 + 2);
     document->OnExecute();
     EXPECT_TRUE(RunStateIs(*document, true, true, false, true)) << "not started";
-    EXPECT_FALSE(fs::exists(m_Folder / "Run002"));
+    EXPECT_FALSE(fs::exists(m_Folder / "Run2"));
     EXPECT_EQ(FolderContents(m_Folder / "Run1"), m_Finished);
 
     // An image no new run writes stands for what would mix.
@@ -260,7 +259,7 @@ TEST_F(RerunTest, ReplacingLeavesOnlyTheNewRunAndCancellingLeavesEverything)
     ASSERT_TRUE(Serve([&] { return document->m_bStopEnabled; }));
     ASSERT_TRUE(Serve([&] { return !document->m_bStopEnabled && document->m_bCollectNewEnabled; }));
     EXPECT_FALSE(fs::exists(m_Folder / "Run1" / "Images" / "Run1.999999.000.tif"));
-    EXPECT_FALSE(fs::exists(m_Folder / "Run002"));
+    EXPECT_FALSE(fs::exists(m_Folder / "Run2"));
     EXPECT_EQ(DataLines(), 4u);
 }
 
@@ -403,6 +402,42 @@ TEST_F(EndOfTestReportTest, SaveTemplateSavesAndShowsTheSameReportAgain)
     // Saved: the next report has nothing to save.
     EXPECT_FALSE(m_Document->HasUnsavedChanges());
     EXPECT_EQ(m_Timers.Pending(), 0u);
+}
+
+TEST_F(EndOfTestReportTest, ATestWithUnsavedChangesAsksBeforeItClosesKeepingThemByDefault)
+{
+    FixedTemplateName prompt({m_Folder, "Kept"});
+    m_App.m_TemplateNamePrompt = &prompt;
+    // Nothing changed: nothing asked.
+    EXPECT_TRUE(m_Document->SaveModified());
+    EXPECT_TRUE(m_Ui.Questions().empty());
+
+    m_Document->GetCollection()->m_Parameters.m_SampleSizeY_um += 100;
+    // While a run starts or runs its report offers the template: nothing asked.
+    m_Document->m_bCollectNewEnabled = false;
+    EXPECT_TRUE(m_Document->SaveModified());
+    EXPECT_TRUE(m_Ui.Questions().empty());
+    m_Document->m_bCollectNewEnabled = true;
+
+    // Cancel keeps the test open, No lets the changes go.
+    m_Ui.QueueAnswer(orbisk::IDCANCEL);
+    EXPECT_FALSE(m_Document->SaveModified());
+    m_Ui.QueueAnswer(orbisk::IDNO);
+    EXPECT_TRUE(m_Document->SaveModified());
+    ASSERT_EQ(m_Ui.Questions().size(), 2u);
+    const orbisk::MessageBoxRequest question = m_Ui.Questions()[0];
+    EXPECT_NE(question.text.find("not saved as a template"), std::string::npos) << question.text;
+    EXPECT_EQ(question.caption, "");
+    EXPECT_EQ(orbisk::MessageBoxDefaultButtonId(question), orbisk::IDYES);
+    EXPECT_EQ(prompt.m_Asked, 0);
+    EXPECT_FALSE(fs::exists(m_Folder / "Kept.tmt"));
+
+    // The default keeps them as a template; then nothing is left to ask.
+    EXPECT_TRUE(m_Document->SaveModified());
+    EXPECT_EQ(prompt.m_Asked, 1);
+    EXPECT_TRUE(fs::is_regular_file(m_Folder / "Kept.tmt"));
+    EXPECT_EQ(m_Ui.Questions().size(), 3u);
+    EXPECT_FALSE(m_Document->HasUnsavedChanges());
 }
 
 TEST_F(EndOfTestReportTest, StartANewTestRunsCollectNewOnceAfter100Ms)

@@ -1,5 +1,7 @@
 #include "brascot/core/new_test_model.h"
 
+#include "brascot/core/run_files.h"
+
 #include "collections/test_folder.h"
 #include "devices/controller_model_name.h"
 #include "devices/controller_system.h"
@@ -39,21 +41,7 @@ NewTestModel::NewTestModel(std::string templateName, std::string testName, std::
       m_DataFolder(std::move(dataFolder)), m_TemplateFolder(std::move(templateFolder)),
       m_RemoveFolder(RemoveWholeFolder), m_Controller(controller), m_Ui(ui)
 {
-    m_TestName = RenumberedTestName(m_TestName, m_DataFolder);
-}
-
-std::string NewTestModel::RenumberedTestName(const std::string& name, const fs::path& dataFolder)
-{
-    if (!ExistsOrIsLink(dataFolder / name))
-        return name;
-    size_t start = name.size();
-    while (start > 0 && std::isdigit(static_cast<unsigned char>(name[start - 1])))
-        --start;
-    int64_t number = 0;
-    if (start == 0 || start == name.size() || !orbisk::ParseInt64(name.substr(start), number) ||
-        number == INT64_MAX)
-        return name + "002";
-    return name.substr(0, start) + orbisk::FormatC("%03lld", static_cast<long long>(number + 1));
+    m_TestName = NextFreeTestName(m_TestName, m_DataFolder);
 }
 
 bool NewTestModel::TemplateSuits(int systemType, int thirdCode, const orbisk::TemplateHeader& header)
@@ -78,6 +66,8 @@ std::string NewTestModel::TestNameProblem(const fs::path& dataFolder, const std:
 
 std::string NewTestModel::HardwareType() const
 {
+    if (!m_ProductName.empty())
+        return m_ProductName;
     if (m_Controller.controllerType == orbisk::kDeviceVtGen1)
         return orbisk::Gen1ProductName(m_Controller.systemType);
     return orbisk::ControllerModelNameBase(m_Controller.systemType, m_Controller.subType,
@@ -129,8 +119,9 @@ fs::path NewTestModel::TemplateFile() const
 
 bool NewTestModel::CheckTestFolder()
 {
-    if (!TestNameProblem(m_DataFolder, m_TestName).empty()) {
-        m_Ui.MessageBox("Please enter a valid test name.", "", orbisk::MB_OK | orbisk::MB_ICONEXCLAMATION);
+    if (const std::string problem = TestNameProblem(m_DataFolder, m_TestName); !problem.empty()) {
+        m_Ui.MessageBox("Please enter a valid test name:\n" + problem + ".", "",
+                        orbisk::MB_OK | orbisk::MB_ICONEXCLAMATION);
         return false;
     }
     const fs::path folder = TestFolder();

@@ -46,10 +46,6 @@ public:
     NewTestModel(std::string templateName, std::string testName, std::string dataFolder,
                  std::string templateFolder, ProbedIdentity controller, orbisk::UiService& ui);
 
-    // The next test name when a folder of that name exists in the data folder:
-    // its trailing number plus one, at least three digits ("002" appended to a
-    // name without one, or made only of digits).
-    static std::string RenumberedTestName(const std::string& name, const std::filesystem::path& dataFolder);
     // Whether a template made for `header` suits a controller of system type
     // and third code.
     static bool TemplateSuits(int systemType, int thirdCode, const orbisk::TemplateHeader& header);
@@ -85,6 +81,9 @@ public:
     int m_Selected = -1; // in Templates()
     bool m_WithoutTemplate = false;
     FolderRemover m_RemoveFolder;
+    // The machine's own name where its codes give none (a micro-compression
+    // rig): the hardware type shown.
+    std::string m_ProductName;
 
 private:
     bool CheckTestFolder();

@@ -44,23 +44,37 @@ protected:
     orbisk::HeadlessUiService m_Ui;
 };
 
-TEST_F(NewTestModelTest, AnExistingFolderMovesTheNameOn)
+TEST_F(NewTestModelTest, AnExistingFolderMovesTheNameOnKeepingItsDigits)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"Test001", "Test002"},  {"Run7", "Run008"},
-        {"Sample", "Sample002"}, {"2024", "2024002"},
-        {"Test009", "Test010"},  {"Test099", "Test100"},
-        {"Test5", "Test006"},    {"T999", "T1000"},
-        {"A-0", "A-001"},        {"X99999999999999999999", "X99999999999999999999002"}};
+        {"Test001", "Test002"},
+        {"Run7", "Run8"},
+        {"Sample", "Sample002"},
+        {"2024", "2024002"},
+        {"Test009", "Test010"},
+        {"Test099", "Test100"},
+        {"Tissue01", "Tissue02"},
+        {"Tissue99", "Tissue100"},
+        {"T999", "T1000"},
+        {"A-0", "A-1"},
+        {"X99999999999999999999", "X99999999999999999999002"}};
     for (const auto& [name, next] : cases) {
         fs::create_directories(m_Folder / name);
         EXPECT_EQ(Model(name).m_TestName, next) << name;
     }
-    // No folder of that name: proposed as it is, digits and all; the new name
-    // is not tested again.
+    // No folder of that name: proposed as it is, digits and all.
     EXPECT_EQ(Model("Fresh12").m_TestName, "Fresh12");
-    fs::create_directories(m_Folder / "Test002");
-    EXPECT_EQ(Model("Test001").m_TestName, "Test002");
+}
+
+TEST_F(NewTestModelTest, TheProposedNameIsNeverOneThatExists)
+{
+    for (const char* taken : {"Tissue003", "Tissue004", "Tissue005", "Plain", "Plain002", "Link07"})
+        fs::create_directories(m_Folder / taken);
+    // A link of the next name, even a dangling one, counts as taken.
+    fs::create_directory_symlink(m_Folder / "Nowhere", m_Folder / "Link08");
+    EXPECT_EQ(Model("Tissue003").m_TestName, "Tissue006");
+    EXPECT_EQ(Model("Plain").m_TestName, "Plain003");
+    EXPECT_EQ(Model("Link07").m_TestName, "Link09");
 }
 
 TEST(NewTestTemplateFilter, FollowsTheControllersSystemType)
@@ -149,7 +163,9 @@ TEST_F(NewTestModelTest, OnlyANameForAFolderDirectlyInTheDataFolderIsTaken)
         EXPECT_FALSE(model.Accept()) << name;
         EXPECT_FALSE(model.StartWithoutTemplate()) << name;
         ASSERT_EQ(m_Ui.Questions().size(), asked + 2) << name;
-        EXPECT_EQ(m_Ui.Questions()[asked].text, "Please enter a valid test name.");
+        EXPECT_EQ(m_Ui.Questions()[asked].text,
+                  "Please enter a valid test name:\n" + NewTestModel::TestNameProblem(m_Folder, name) + ".")
+            << name;
         EXPECT_FALSE(model.m_WithoutTemplate);
     }
     EXPECT_TRUE(fs::exists(m_Folder / "Templates" / "Demo.tmt"));

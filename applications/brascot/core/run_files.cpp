@@ -1,10 +1,11 @@
 #include "brascot/core/run_files.h"
 
-#include "brascot/core/new_test_model.h"
+#include "platform/number_text.h"
 #include "platform/program_folder.h"
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <fstream>
 #include <system_error>
 #include <vector>
@@ -25,6 +26,25 @@ constexpr std::array kSpecimenLogs = {"_Comments.log", "_Dimensions.log", "_Imag
 constexpr std::array kImageFolders = {"Images", "AuxiliaryImages"};
 // What the review and the analysis made of an earlier run.
 constexpr std::array kDerivedFolders = {"Tracking", "Analysis"};
+
+bool ExistsOrIsLink(const fs::path& path)
+{
+    std::error_code error;
+    return fs::symlink_status(path, error).type() != fs::file_type::not_found && !error;
+}
+
+std::string NextNumberedName(const std::string& name)
+{
+    size_t start = name.size();
+    while (start > 0 && std::isdigit(static_cast<unsigned char>(name[start - 1])))
+        --start;
+    int64_t number = 0;
+    if (start == 0 || start == name.size() || !orbisk::ParseInt64(name.substr(start), number) ||
+        number == INT64_MAX)
+        return name + "002";
+    const int digits = static_cast<int>(name.size() - start);
+    return name.substr(0, start) + orbisk::FormatC("%0*lld", digits, static_cast<long long>(number + 1));
+}
 
 bool StartsWith(const std::string& text, const std::string& start)
 {
@@ -118,15 +138,10 @@ bool HasEarlierRun(const fs::path& testFolder, const std::string& name)
 
 std::string NextFreeTestName(const std::string& name, const fs::path& dataFolder)
 {
-    // Each renumbering of a taken name gives a higher number: the loop ends,
-    // bounded anyway.
+    // Each step gives a higher number: the loop ends, bounded anyway.
     std::string candidate = name;
-    for (int tries = 0; tries < 100000; ++tries) {
-        const std::string next = NewTestModel::RenumberedTestName(candidate, dataFolder);
-        if (next == candidate)
-            return candidate;
-        candidate = next;
-    }
+    for (int tries = 0; tries < 100000 && ExistsOrIsLink(dataFolder / candidate); ++tries)
+        candidate = NextNumberedName(candidate);
     return candidate;
 }
 

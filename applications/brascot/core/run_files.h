@@ -15,8 +15,10 @@ namespace brascot {
 // its phase timing or its images.
 bool HasEarlierRun(const std::filesystem::path& testFolder, const std::string& name);
 
-// The first name from `name` on, renumbered as a new test is, whose folder is
-// not in `dataFolder` yet.
+// `name` when nothing of that name is in `dataFolder`, else the first free
+// name counting its trailing number up with as many digits as it has
+// ("Tissue01" -> "Tissue02", "Run9" -> "Run10"); a name without a number, or
+// only a number, takes "002". The new test's name and a re-run's folder.
 std::string NextFreeTestName(const std::string& name, const std::filesystem::path& dataFolder);
 
 // Deletes what the earlier run left (its data table, the logs of the run, its

@@ -87,23 +87,23 @@ TEST_F(EarlierRunTest, ReplacingDeletesTheRunAndWhatWasMadeOfItAndKeepsTheTestAn
 
 TEST_F(EarlierRunTest, ANewFolderTakesTheNextFreeNameAndTheSpecimensLogs)
 {
-    fs::create_directories(m_Folder / "Run002");
-    EXPECT_EQ(NextFreeTestName("Run1", m_Folder), "Run003");
+    fs::create_directories(m_Folder / "Run2");
+    EXPECT_EQ(NextFreeTestName("Run1", m_Folder), "Run3");
     EXPECT_EQ(NextFreeTestName("Unused", m_Folder), "Unused");
 
-    ASSERT_EQ(MakeTestFolderFor(m_Test, "Run1", m_Folder / "Run003", "Run003", "Images", "Tracking"), "");
+    ASSERT_EQ(MakeTestFolderFor(m_Test, "Run1", m_Folder / "Run3", "Run3", "Images", "Tracking"), "");
     std::set<std::string> made;
-    for (const auto& entry : fs::recursive_directory_iterator(m_Folder / "Run003"))
-        made.insert(fs::relative(entry.path(), m_Folder / "Run003").generic_string());
-    EXPECT_EQ(made, (std::set<std::string>{"Logs", "Images", "Tracking", "Logs/Run003_Comments.log",
-                                           "Logs/Run003_Dimensions.log", "Logs/Run003_ImageScale.log",
-                                           "Logs/Run003_AxisInfo.log"}));
-    std::ifstream comments(m_Folder / "Run003" / "Logs" / "Run003_Comments.log");
+    for (const auto& entry : fs::recursive_directory_iterator(m_Folder / "Run3"))
+        made.insert(fs::relative(entry.path(), m_Folder / "Run3").generic_string());
+    EXPECT_EQ(made, (std::set<std::string>{"Logs", "Images", "Tracking", "Logs/Run3_Comments.log",
+                                           "Logs/Run3_Dimensions.log", "Logs/Run3_ImageScale.log",
+                                           "Logs/Run3_AxisInfo.log"}));
+    std::ifstream comments(m_Folder / "Run3" / "Logs" / "Run3_Comments.log");
     std::string text;
     std::getline(comments, text);
     EXPECT_EQ(text, "Logs/Run1_Comments.log");
     // A folder that exists is never used; without an image folder none is made.
-    EXPECT_NE(MakeTestFolderFor(m_Test, "Run1", m_Folder / "Run003", "Run003", "Images", "Tracking"), "");
+    EXPECT_NE(MakeTestFolderFor(m_Test, "Run1", m_Folder / "Run3", "Run3", "Images", "Tracking"), "");
     ASSERT_EQ(MakeTestFolderFor(m_Test, "Run1", m_Folder / "Run004", "Run004", "", "Tracking"), "");
     EXPECT_FALSE(fs::exists(m_Folder / "Run004" / "Images"));
 }

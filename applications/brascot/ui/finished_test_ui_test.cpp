@@ -132,12 +132,12 @@ TEST_F(FinishedTestUiTest, ReopenedFromTheCommandLineItIsJoggedZeroedAndRunInANe
         << frame.statusBar()->currentMessage().toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(Shown(*panel, PanelField::Load1)) <= 5.0; }, 10000));
 
-    // Execute: the finished test is not run over; the run goes to Tissue002.
+    // Execute: the finished test is not run over; the run goes to Tissue02.
     const size_t asked = m_Brascot.ui.Questions().size();
     ToolbarButton(frame, ID_EXECUTE)->click();
     ASSERT_GT(m_Brascot.ui.Questions().size(), asked);
     EXPECT_EQ(m_Brascot.ui.Questions()[asked].caption, "Torvanel");
-    EXPECT_NE(m_Brascot.ui.Questions()[asked].text.find((data / "Tissue002").string()), std::string::npos);
+    EXPECT_NE(m_Brascot.ui.Questions()[asked].text.find((data / "Tissue02").string()), std::string::npos);
     const auto reported = [&] {
         const auto questions = m_Brascot.ui.Questions();
         return !questions.empty() && questions.back().caption == "End of Test";
@@ -145,10 +145,10 @@ TEST_F(FinishedTestUiTest, ReopenedFromTheCommandLineItIsJoggedZeroedAndRunInANe
     ASSERT_TRUE(QTest::qWaitFor(reported, 60000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return document.m_bResetEnabled && !document.m_bStopEnabled; }, 30000));
     const std::string report = m_Brascot.ui.Questions().back().text;
-    EXPECT_NE(report.find("Test Folder:\n" + (data / "Tissue002").string() + "\n"), std::string::npos)
+    EXPECT_NE(report.find("Test Folder:\n" + (data / "Tissue02").string() + "\n"), std::string::npos)
         << report;
     frame.RefreshCommands();
-    EXPECT_TRUE(frame.windowTitle().startsWith("Torvanel - Tissue002.tst"))
+    EXPECT_TRUE(frame.windowTitle().startsWith("Torvanel - Tissue02.tst"))
         << frame.windowTitle().toStdString();
 
     // The stage view shows the ended run as the sequence it is.
@@ -160,12 +160,12 @@ TEST_F(FinishedTestUiTest, ReopenedFromTheCommandLineItIsJoggedZeroedAndRunInANe
 
     ASSERT_TRUE(m_Brascot.CloseAll());
     EXPECT_EQ(FolderContents(data / "Tissue01"), finished);
-    const auto second = FolderContents(data / "Tissue002");
+    const auto second = FolderContents(data / "Tissue02");
     for (const char* file :
-         {"Tissue002.tst", "Tissue002Data.csv", "Logs/Tissue002.log", "Logs/Tissue002_PhaseTiming.csv"})
+         {"Tissue02.tst", "Tissue02Data.csv", "Logs/Tissue02.log", "Logs/Tissue02_PhaseTiming.csv"})
         EXPECT_TRUE(second.count(file)) << file;
     const size_t rows =
-        std::count(second.at("Tissue002Data.csv").begin(), second.at("Tissue002Data.csv").end(), '\n') - 1;
+        std::count(second.at("Tissue02Data.csv").begin(), second.at("Tissue02Data.csv").end(), '\n') - 1;
     EXPECT_NE(report.find(std::to_string(rows) + " Data Rows"), std::string::npos) << report;
 }
 

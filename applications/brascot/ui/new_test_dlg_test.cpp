@@ -99,7 +99,8 @@ TEST_F(NewTestDlgTest, ABadNameKeepsTheDialogOpen)
     QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
     EXPECT_TRUE(dialog.isVisible());
     ASSERT_EQ(m_Ui.Questions().size(), 1u);
-    EXPECT_EQ(m_Ui.Questions()[0].text, "Please enter a valid test name.");
+    EXPECT_EQ(m_Ui.Questions()[0].text,
+              "Please enter a valid test name:\nthe test name must be a plain name, without a path.");
 
     // Another template folder typed in lists its templates.
     fs::create_directories(m_Folder / "Other");
