@@ -160,11 +160,15 @@ public:
     // the first runs is ignored, and so is one once the program is ending.
     void OnCollectNew(std::function<void(CBrascotDoc*)> done = {});
     // "Exit", the main window's close and a signal that asks the program to
-    // end: the modal windows end and long work comes to its end first, then
-    // every test closes as Collect New closes it (a running test is stopped
-    // and its files closed, its worker joined), then the event loop ends. A
-    // request while one goes on adds nothing.
-    void OnAppExit();
+    // end: a person's Exit (`ask`) first offers each test's unsaved changes
+    // (SaveModified; Cancel goes on with the program), a signal asks nothing.
+    // Then the modal windows end and long work comes to its end, every test
+    // closes as Collect New closes it (a running test is stopped and its
+    // files closed, its worker joined), and the event loop ends. A request
+    // while one goes on adds nothing.
+    void OnAppExit(bool ask = true);
+    // Each open test's SaveModified; false when one of them stays open.
+    bool SaveAllModified();
     void OnReviewProtocol();
     void OnAnalyzeAndReviewImages();
     void OnImportImages();
@@ -196,6 +200,8 @@ public:
     uint8_t m_SystemType = 255;
     uint8_t m_SystemSubType = 255;
     uint8_t m_SystemVariant = 255;
+    // The probed machine's own name where its codes give none.
+    std::string m_ProductName;
     std::vector<orbisk::ControllerAxis> m_ProbedAxes;
     bool m_bNewBlankTest = false;
     std::mutex m_StatusTextMutex;

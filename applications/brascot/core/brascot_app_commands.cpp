@@ -3,6 +3,7 @@
 #include "brascot/core/app_dialogs.h"
 #include "brascot/core/app_windows.h"
 #include "brascot/core/brascot_app.h"
+#include "brascot/core/brascot_doc.h"
 #include "brascot/core/collect_new_flow.h"
 #include "brascot/core/command_ids.h"
 #include "brascot/core/controller_probe.h"
@@ -73,12 +74,24 @@ bool CBrascotApp::OnCommand(int id)
     }
 }
 
-void CBrascotApp::OnAppExit()
+void CBrascotApp::OnAppExit(bool ask)
 {
     if (m_bExiting || m_Windows == nullptr)
         return;
+    // A signal that came while the question was open ends the program itself.
+    if ((ask && !SaveAllModified()) || m_bExiting)
+        return;
     m_bExiting = true;
     ContinueExit();
+}
+
+bool CBrascotApp::SaveAllModified()
+{
+    for (CBrascotDoc* document : Documents()) {
+        if (!document->SaveModified())
+            return false;
+    }
+    return true;
 }
 
 void CBrascotApp::ContinueExit()
@@ -127,6 +140,7 @@ void CBrascotApp::ProbeController(std::function<void(int found, bool cancelled)>
             m_SystemType = static_cast<uint8_t>(probed->identity.systemType);
             m_SystemSubType = static_cast<uint8_t>(probed->identity.subType);
             m_SystemVariant = static_cast<uint8_t>(probed->identity.thirdCode);
+            m_ProductName = probed->product;
             m_ProbedAxes = probed->axes;
             done(*found, cancelled);
         });
@@ -146,10 +160,11 @@ void CBrascotApp::OnReviewProtocol()
 {
     if (m_Dialogs == nullptr || m_ReviewOpenings == nullptr)
         return;
-    CloseAllDocuments();
+    // The open test stays when nothing is chosen instead.
     const fs::path test = m_Dialogs->AskTestFile(m_bReviewOpened ? GetLastUsedDir() : GetTestWorkingDir());
-    if (test.empty())
+    if (test.empty() || !SaveAllModified())
         return;
+    CloseAllDocuments();
     m_bReviewOpened = true;
     m_ReviewOpenings->OpenForProtocolReview(test);
 }
@@ -165,10 +180,10 @@ void CBrascotApp::OnAnalyzeAndReviewImages()
     }
     if (m_Dialogs == nullptr || m_ReviewOpenings == nullptr)
         return;
-    CloseAllDocuments();
     const fs::path test = m_Dialogs->AskTestFile(GetLastUsedDir());
-    if (test.empty())
+    if (test.empty() || !SaveAllModified())
         return;
+    CloseAllDocuments();
     // The folder that holds the test folders.
     SetLastUsedDir(test.parent_path().parent_path().string());
     m_ReviewOpenings->OpenForImageReview(test);
@@ -178,7 +193,6 @@ void CBrascotApp::OnImportImages()
 {
     if (m_Dialogs == nullptr || m_ReviewOpenings == nullptr)
         return;
-    CloseAllDocuments();
     const std::optional<std::vector<std::string>> selection = m_Dialogs->AskImportSelection(GetLastUsedDir());
     if (!selection)
         return;
@@ -187,6 +201,9 @@ void CBrascotApp::OnImportImages()
         m_Ui.MessageBox("No Images Selected", "", orbisk::MB_OK);
         return;
     }
+    if (!SaveAllModified())
+        return;
+    CloseAllDocuments();
     const fs::path folder = fs::path(images.front()).parent_path();
     SetLastUsedDir(folder.parent_path().string());
     m_ReviewOpenings->OpenImportedImages(images, folder);

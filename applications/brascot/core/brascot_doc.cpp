@@ -594,6 +594,32 @@ bool CBrascotDoc::IsModified()
     return m_bModifiedShown;
 }
 
+bool CBrascotDoc::SaveModified()
+{
+    if (!m_pCollection || !m_bOpenedForTest || !m_bCollectNewEnabled || m_App.m_TemplateNamePrompt == nullptr)
+        return true;
+    while (HasUnsavedChanges()) {
+        const int answer = m_App.Ui().MessageBox(
+            "This test's protocol or settings have changes not saved as a template.\n\nSave them as a "
+            "template before the test closes?\n",
+            "", orbisk::MB_YESNOCANCEL | orbisk::MB_ICONQUESTION);
+        if (answer == orbisk::IDCANCEL)
+            return false;
+        if (answer != orbisk::IDYES)
+            return true;
+        OnSaveAsTemplate(*m_App.m_TemplateNamePrompt);
+    }
+    return true;
+}
+
+void CBrascotDoc::SetModifiedFlag()
+{
+    if (!m_pCollection)
+        return;
+    m_pCollection->m_DefinitionModified = true;
+    m_Views.CommandsChanged(*this);
+}
+
 std::string FrameTitle(const std::string& documentTitle, bool modified)
 {
     if (documentTitle.empty())
@@ -653,10 +679,15 @@ int32_t CBrascotDoc::PrepareTestStartOnGuiThread()
     orbisk::CollectVeltraneTamplor* micro = GetMicroCollection();
     StageSequence* stage = m_Views.FindStageView(*this);
     if ((stage == nullptr && micro == nullptr) || (stage != nullptr && stage->ApplySequence(true) < 0))
-        return -1;
+        return RefuseTestStart();
     RemindOfSpecimenDimensions();
-    if (micro != nullptr)
+    if (micro != nullptr) {
         micro->SetSpecimenSize(SpecimenGaugeLengthUm(m_SpecimenDimensions));
+        if (const std::string refused = micro->CheckProtocolUnits(); !refused.empty()) {
+            m_App.Ui().MessageBox(refused, "Test Not Started", orbisk::MB_OK | orbisk::MB_ICONWARNING);
+            return RefuseTestStart();
+        }
+    }
     m_bExecuteEnabled = false;
     m_bStopEnabled = true;
     m_bCollectNewEnabled = false;
@@ -672,11 +703,7 @@ int32_t CBrascotDoc::PrepareTestStartOnGuiThread()
                               orbisk::MB_ICONERROR);
         if (stage != nullptr)
             stage->SetRunState(false);
-        m_bExecuteEnabled = true;
-        m_bStopEnabled = false;
-        m_bCollectNewEnabled = true;
-        m_Views.CommandsChanged(*this);
-        return -1;
+        return RefuseTestStart();
     }
 
     const orbisk::MultiSetProtocol& protocol = m_pCollection->m_Protocol;
@@ -689,6 +716,15 @@ int32_t CBrascotDoc::PrepareTestStartOnGuiThread()
     for (auto& [key, chart] : m_pCollection->m_Charts)
         m_Views.ClearChartSeries(*this, chart->m_ViewLinks[2]);
     return 1;
+}
+
+int32_t CBrascotDoc::RefuseTestStart()
+{
+    m_bExecuteEnabled = true;
+    m_bStopEnabled = false;
+    m_bCollectNewEnabled = true;
+    m_Views.CommandsChanged(*this);
+    return -1;
 }
 
 void CBrascotDoc::OnExecute()
@@ -878,8 +914,9 @@ void CBrascotDoc::RefreshStageViewSetPoint()
 void CBrascotDoc::UpdateCommands(CommandState& state)
 {
     // The application's commands stay as its own rules say unless this test
-    // holds them back.
-    for (int id : {ID_COLLECT_NEW, ID_ANALYZE_AND_REVIEW_IMAGES}) {
+    // holds them back: each of them closes the test, which while it runs only
+    // Stop may end, with its report.
+    for (int id : {ID_COLLECT_NEW, ID_REVIEW_PROTOCOL, ID_ANALYZE_AND_REVIEW_IMAGES, ID_IMPORT_IMAGES}) {
         if (!m_bCollectNewEnabled)
             state.Enable(id, false);
     }

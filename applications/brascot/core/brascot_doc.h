@@ -156,6 +156,16 @@ public:
     // only while no run starts or runs (the run's thread then changes the
     // parameters); meanwhile the last answer.
     bool IsModified();
+    // Before a test closes (GUI thread): changes not saved as a template are
+    // offered to be saved (Yes, the default, asks for the template's name
+    // again until one is saved) or let go (No); false when Cancel keeps the
+    // test open. A review, and a test whose run is starting or under way
+    // (its test file holds the protocol, its report offers the template),
+    // ask nothing.
+    bool SaveModified();
+    // The protocol or a setting was changed outside a command (the stage
+    // view's sets, repeats and sizes): the title takes its mark at once.
+    void SetModifiedFlag();
 
     // Closing, GUI thread: a run is stopped, the worker's loops end, questions
     // get their default answers and nothing more reaches the views. Then
@@ -300,6 +310,9 @@ private:
     int RunOnGuiThread(std::function<int()> work);
     // PrepareTestStart's part on the GUI thread.
     int32_t PrepareTestStartOnGuiThread();
+    // A start refused before it began: the test is back as before Execute
+    // (Execute offered, Stop not, Collect New again); -1.
+    int32_t RefuseTestStart();
     // "Please specify specimen dimensions" and the dimensions dialog, when the
     // test asks for them and the record lacks what its shape needs.
     void RemindOfSpecimenDimensions();

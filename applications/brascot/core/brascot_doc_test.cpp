@@ -370,18 +370,21 @@ TEST_F(BrascotDocTest, ALiveTestHoldsBackTheApplicationsCommandsWhileItSaysSo)
 {
     CBrascotDoc* document = Open(WriteTest("Run8"));
     ASSERT_NE(document, nullptr);
-    CommandState state;
-    state.Enable(ID_COLLECT_NEW, true);
-    state.Enable(ID_REVIEW_PROTOCOL, true);
-    document->m_bCollectNewEnabled = false;
-    document->UpdateCommands(state);
-    EXPECT_FALSE(state.Get(ID_COLLECT_NEW).enabled);
-    EXPECT_TRUE(state.Get(ID_REVIEW_PROTOCOL).enabled);
-    EXPECT_TRUE(state.Get(ID_FILE_SAVE).enabled);
-    // Without the template name dialog "Save As Template" is not offered.
-    document->m_bCollectNewEnabled = true;
-    document->UpdateCommands(state);
-    EXPECT_FALSE(state.Get(ID_SAVE_AS_TEMPLATE).enabled);
+    // Each of these closes the test: while it runs only Stop ends it.
+    const int closing[] = {ID_COLLECT_NEW, ID_REVIEW_PROTOCOL, ID_ANALYZE_AND_REVIEW_IMAGES,
+                           ID_IMPORT_IMAGES};
+    for (const bool held : {true, false}) {
+        CommandState state;
+        for (const int id : closing)
+            state.Enable(id, true);
+        document->m_bCollectNewEnabled = !held;
+        document->UpdateCommands(state);
+        for (const int id : closing)
+            EXPECT_EQ(state.Get(id).enabled, !held) << id;
+        EXPECT_TRUE(state.Get(ID_FILE_SAVE).enabled);
+        // Without the template name dialog "Save As Template" is not offered.
+        EXPECT_FALSE(state.Get(ID_SAVE_AS_TEMPLATE).enabled);
+    }
 }
 
 // The test's worker initialises the simulated machine and runs its manual-

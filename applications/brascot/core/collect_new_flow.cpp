@@ -33,6 +33,10 @@ void CollectNewFlow::Run(std::function<void(CBrascotDoc*)> done)
         Probe(false);
         return;
     }
+    if (!m_App.SaveAllModified()) {
+        Finish(nullptr);
+        return;
+    }
     // The closed tests, and those closed just before, let go of their threads
     // and of the controller's port meanwhile; the event loop runs on.
     m_App.CloseAllDocuments(
@@ -68,6 +72,7 @@ void CollectNewFlow::AskForTest()
 {
     NewTestModel model(m_App.GetTestTemplate(), m_App.GetTestFilename(), m_App.GetTestWorkingDir().string(),
                        m_App.GetTemplateDir().string(), m_App.ProbedIdentityOf(), m_App.Ui());
+    model.m_ProductName = m_App.m_ProductName;
     model.FillTemplateList();
     if (m_App.m_Dialogs == nullptr || !m_App.m_Dialogs->AskNewTest(model)) {
         Finish(nullptr);

@@ -1,5 +1,6 @@
 #include "brascot/core/controller_probe.h"
 
+#include "collections/collect_veltrane_tamplor.h"
 #include "collections/collection.h"
 #include "collections/collection_file.h"
 #include "devices/controller_system.h"
@@ -14,6 +15,24 @@
 namespace brascot {
 namespace {
 
+// The micro-compression rig: the tester, a stage with or without a piezo, or
+// a piezo alone. A simulated rig's devices come as its test opens: its name
+// says which it is.
+std::string MicroRigProduct(const orbisk::CollectVeltraneTamplor& micro)
+{
+    const std::string& rig = micro.m_SimulatedRig;
+    const int kind = rig.empty() ? micro.GetHardwareKind() : rig == "tester" ? 0 : rig == "piezo" ? 2 : 1;
+    const bool withPiezo = rig.empty() ? micro.GetHardwareSubKind() == 2 : rig == "stage-piezo";
+    switch (kind) {
+    case 0:
+        return "Micro-Compression Tester";
+    case 1:
+        return withPiezo ? "Micro-Compression Stage + Piezo" : "Micro-Compression Stage";
+    default:
+        return "Micro-Compression Piezo";
+    }
+}
+
 // The machine of the hardware file, when that names the simulated controller
 // or a micro-compression tester.
 bool ProbeSimulated(const std::filesystem::path& hardwareFile, ProbedController& result)
@@ -24,7 +43,8 @@ bool ProbeSimulated(const std::filesystem::path& hardwareFile, ProbedController&
     if (file.Load(collection, hardwareFile, "", token, true) != 1 || !collection)
         return false;
     // A micro-compression tester's devices are found as its test opens.
-    if (collection->m_Type == orbisk::kMicroCompressionCollectionType) {
+    if (const auto* micro = dynamic_cast<const orbisk::CollectVeltraneTamplor*>(collection.get())) {
+        result.product = MicroRigProduct(*micro);
         result.connected = true;
         return true;
     }

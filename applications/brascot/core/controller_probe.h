@@ -15,6 +15,8 @@ struct ProbedController
     ProbedIdentity identity;
     bool connected = false;
     std::vector<orbisk::ControllerAxis> axes;
+    // A machine the codes do not name (a micro-compression rig) names itself.
+    std::string product;
 };
 
 // Looks for the machine's controller and leaves nothing connected. When the

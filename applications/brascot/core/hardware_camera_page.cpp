@@ -73,6 +73,9 @@ CameraPageModel::Result CameraPageModel::Apply(orbisk::Camera& camera, orbisk::D
     else
         camera.SetShutter(shutter);
     camera.SetFocus(static_cast<int32_t>(focus));
+    // Read back, the camera's readouts show at once what it now has.
+    camera.GetGain();
+    camera.GetShutter();
     storedOrientation = orientation;
     if (liveDisplay != nullptr) {
         const int32_t arrows =

@@ -18,6 +18,8 @@ class CameraPageModel
 {
 public:
     static constexpr double kMaximumShutterMs = 50.0;
+    // What the page recommends at most; the shipped templates keep to it.
+    static constexpr double kRecommendedShutterMs = 10.0;
     static constexpr int kHorizontal = 0;
     static constexpr int kVertical = 1;
 

@@ -10,8 +10,12 @@
 #include "devices/controller_system.h"
 #include "devices/device_type.h"
 #include "devices/vt_virtual.h"
+#include "platform/ui_callback.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <string>
 
 namespace brascot {
 namespace {
@@ -224,6 +228,24 @@ TEST(HardwareCameraPage, TooLongAShutterFailsAfterTheResolutionChanged)
     EXPECT_DOUBLE_EQ(camera.GetGain(), 55.0);
     EXPECT_EQ(orientation, CameraPageModel::kVertical);
     EXPECT_FALSE(page.Apply(camera, &display, orientation).changed);
+}
+
+TEST(HardwareCameraPage, TheReadoutsShowTheAppliedShutterAndGainAtOnce)
+{
+    SettableCamera camera(orbisk::CAMERA_DMK33UX);
+    std::map<int, std::string> shown;
+    camera.SetUiCallback(
+        [](std::string text, int code, void* readouts) {
+            (*static_cast<std::map<int, std::string>*>(readouts))[code] = std::move(text);
+        },
+        &shown);
+    int32_t orientation = 0;
+    CameraPageModel page(camera, 1);
+    page.shutter = 8.0f;
+    page.gain = 30;
+    ASSERT_FALSE(page.Apply(camera, nullptr, orientation).error);
+    EXPECT_EQ(shown[orbisk::kUiCameraShutter], "8.0");
+    EXPECT_EQ(shown[orbisk::kUiCameraGain], "30.0");
 }
 
 TEST(HardwareCameraPage, TheOrientationTurnsTheLiveWindowsArrows)

@@ -341,7 +341,11 @@ uint32_t StageModel::ParseRepeats(const std::string& text, bool& valid)
 
 void StageModel::SetSizeText(int axis, const std::string& text)
 {
-    (axis == 0 ? m_Controls.sizeXText : m_Controls.sizeYText) = text;
+    std::string& shown = axis == 0 ? m_Controls.sizeXText : m_Controls.sizeYText;
+    if (shown == text)
+        return;
+    shown = text;
+    MarkModified();
 }
 
 void StageModel::SetRepeatsText(const std::string& text)
@@ -356,9 +360,13 @@ void StageModel::OnRepeatsKillFocus()
     if (m_Running)
         return;
     bool valid = false;
-    m_Protocol.m_RepeatAll = ParseRepeats(m_Controls.repeatsText, valid);
+    const uint32_t repeats = ParseRepeats(m_Controls.repeatsText, valid);
     if (!valid)
         m_Controls.repeatsText = "1";
+    if (repeats != m_Protocol.m_RepeatAll) {
+        m_Protocol.m_RepeatAll = repeats;
+        MarkModified();
+    }
     UpdateTotalTime();
     Changed();
 }
@@ -366,6 +374,8 @@ void StageModel::OnRepeatsKillFocus()
 void StageModel::MarkModified()
 {
     m_Collection.m_DefinitionModified = true;
+    if (m_Modified)
+        m_Modified();
 }
 
 void StageModel::CheckStrainFromImage()
@@ -500,8 +510,11 @@ void StageModel::OnInsertBelow()
 
 void StageModel::OnStiffness(bool on)
 {
+    const bool changed = m_Controls.stiffnessChecked != on;
     m_Controls.stiffnessChecked = on;
     m_Collection.m_Parameters.m_SystemCompensation = on ? 1 : 0;
+    if (changed)
+        MarkModified();
     orbisk::vtController* controller = Controller();
     if (controller == nullptr)
         return;

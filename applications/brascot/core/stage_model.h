@@ -94,6 +94,9 @@ public:
     void SetLiveTest(bool live) { m_LiveTest = live; }
     // Controls and list changed: the window shows them again.
     void SetChangedListener(std::function<void()> listener) { m_Changed = std::move(listener); }
+    // The sequence or a field the test keeps was edited: the collection's
+    // unsaved-changes flag is up and the listener tells the test's title.
+    void SetModifiedListener(std::function<void()> listener) { m_Modified = std::move(listener); }
     const StageControls& Controls() const { return m_Controls; }
     controls::ReportListModel& List() { return m_List; }
     const orbisk::MultiSetProtocol& Protocol() const { return m_Protocol; }
@@ -183,6 +186,7 @@ private:
     std::function<void()> m_Calibrate;
     std::function<void()> m_OpenHardwareSettings;
     std::function<void()> m_Changed;
+    std::function<void()> m_Modified;
     bool m_LiveTest = false;
 
     orbisk::MultiSetProtocol m_Protocol;

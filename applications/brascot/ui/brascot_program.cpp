@@ -24,7 +24,7 @@ orbisk::UiService& UiOf(orbisk::UiService* given, std::unique_ptr<orbisk::QtUiSe
 
 BrascotProgram::BrascotProgram(orbisk::SettingsStore& profile, orbisk::UiService* ui)
     : m_Ui(UiOf(ui, m_OwnUi)), m_App(profile, m_Ui, m_Timers), m_Windows(m_App),
-      m_Signals([this] { m_App.OnCommand(ID_APP_EXIT); })
+      m_Signals([this] { m_App.OnAppExit(false); })
 {
     UseProgramFont();
     // A test's video displays are live windows of this program.

@@ -4,9 +4,12 @@
 #include "brascot/core/brascot_app.h"
 #include "brascot/core/brascot_doc.h"
 #include "brascot/core/command_ids.h"
+#include "brascot/core/hardware_camera_page.h"
 #include "brascot/ui/main_frame.h"
 #include "brascot/ui/new_test_dlg.h"
 #include "brascot/ui/started_app_fixture.h"
+#include "cameras/camera.h"
+#include "collections/collection.h"
 #include "images/test_scratch_folder.h"
 #include "testing/test_files.h"
 
@@ -67,6 +70,7 @@ TEST_F(CollectNewUiTest, ANewTestFromTheDemoTemplateOpensOnTheSimulatedMachine)
     EXPECT_TRUE(fs::is_directory(folder / "Tracking"));
     EXPECT_TRUE(ui.Questions().empty());
     EXPECT_EQ(app.Documents()[0]->GetTitle(), "Road1.tst");
+
     EXPECT_FALSE(frame->MdiArea()->subWindowList().isEmpty());
     // Running it is offered once the machine is ready.
     ASSERT_TRUE(QTest::qWaitFor(
@@ -75,6 +79,11 @@ TEST_F(CollectNewUiTest, ANewTestFromTheDemoTemplateOpensOnTheSimulatedMachine)
                    (frame->RefreshCommands(), frame->Action(ID_EXECUTE)->isEnabled());
         },
         20000));
+    // The Demo's camera takes a shutter the camera page recommends.
+    const auto camera = app.Documents()[0]->GetCollection()->m_Cameras.find(1);
+    ASSERT_NE(camera, app.Documents()[0]->GetCollection()->m_Cameras.end());
+    EXPECT_GT(camera->second->ReadShutter(), 0.0);
+    EXPECT_LE(camera->second->ReadShutter(), CameraPageModel::kRecommendedShutterMs);
 
     ASSERT_TRUE(brascot.CloseAll());
     EXPECT_TRUE(frame->MdiArea()->subWindowList().isEmpty());

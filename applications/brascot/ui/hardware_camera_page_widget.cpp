@@ -66,7 +66,9 @@ CHardwareCameraPage::CHardwareCameraPage(HardwareSheetContext& context, orbisk::
     m_AutoGain->setChecked(m_Model.autoGain);
     auto* focusNote = new QLabel("(100 = smallest focal distance)   ", this);
     layout->addWidget(focusNote, row++, 1);
-    auto* shutterNote = new QLabel("Recommended Maximum Shutter = 10 mS.", this);
+    auto* shutterNote = new QLabel(
+        QStringLiteral("Recommended Maximum Shutter = %1 mS.").arg(CameraPageModel::kRecommendedShutterMs),
+        this);
     layout->addWidget(shutterNote, row++, 0, 1, 3);
     auto* autoNote = new QLabel("Auto Shutter and Gain Settings Not Recommended.", this);
     layout->addWidget(autoNote, row++, 0, 1, 3);

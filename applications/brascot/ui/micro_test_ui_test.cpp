@@ -88,7 +88,8 @@ protected:
 
     // Collect New with the micro template, the test named `name`; the open
     // document once Execute is offered, else null.
-    CBrascotDoc* CollectNew(CMainFrame& frame, const QString& name)
+    CBrascotDoc* CollectNew(CMainFrame& frame, const QString& name,
+                            const QString& templateName = QStringLiteral("MicroDemo"))
     {
         QTimer answer;
         answer.setInterval(10);
@@ -97,8 +98,9 @@ protected:
             if (dialog == nullptr)
                 return;
             answer.stop();
+            m_HardwareTypeShown = dialog->HardwareType()->text();
             QComboBox* templates = dialog->TemplateList();
-            templates->setCurrentIndex(templates->findText(QStringLiteral("MicroDemo")));
+            templates->setCurrentIndex(templates->findText(templateName));
             dialog->TestName()->setText(name);
             QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
                               Qt::LeftButton);
@@ -132,11 +134,53 @@ protected:
         return std::nullopt;
     }
 
+    QString m_HardwareTypeShown;
     // The rig's kind follows the machine codes a connection reports process-wide: none here.
     orbisk::test::MachineCodesGuard m_MachineCodes;
     StartedBrascot m_Brascot;
     ScriptedSnapshots m_Snapshots;
 };
+
+TEST_P(MicroTestUiTest, TheRigNamesItselfAndAStartItRefusesLeavesTheTestAsBeforeExecute)
+{
+    // A set in % of the specimen's size, which no one has given.
+    std::string text = orbisk::test::ReadFileBytes(m_Folder / "Templates" / "MicroDemo.tmt");
+    const std::string press = "Press\tForce\tRamp\tuN\t2000";
+    ASSERT_NE(text.find(press), std::string::npos);
+    text.replace(text.find(press), press.size(), "Press\tDisp\tRamp\t%\t10");
+    std::ofstream(m_Folder / "Templates" / "MicroPercent.tmt", std::ios::binary) << text;
+
+    CMainFrame* frame = m_Brascot.Start();
+    ASSERT_NE(frame, nullptr);
+    CBrascotDoc* document = CollectNew(*frame, QStringLiteral("Squeeze1"), QStringLiteral("MicroPercent"));
+    ASSERT_NE(document, nullptr);
+    const std::map<std::string, std::string> products = {{"tester", "Micro-Compression Tester"},
+                                                         {"stage", "Micro-Compression Stage"},
+                                                         {"stage-piezo", "Micro-Compression Stage + Piezo"},
+                                                         {"piezo", "Micro-Compression Piezo"}};
+    EXPECT_EQ(m_HardwareTypeShown.toStdString(), products.at(GetParam()));
+
+    const size_t asked = m_Brascot.ui.Questions().size();
+    frame->RunCommand(ID_EXECUTE);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_Brascot.ui.Questions().size() > asked; }, 30000));
+    const orbisk::MessageBoxRequest refusal = m_Brascot.ui.Questions()[asked];
+    EXPECT_EQ(refusal.caption, "Test Not Started");
+    EXPECT_NE(refusal.text.find("Set Press is given in % of the specimen size"), std::string::npos)
+        << refusal.text;
+    // As before Execute: Execute offered, Stop not, Collect New again, nothing reported.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            frame->RefreshCommands();
+            return frame->Action(ID_EXECUTE)->isEnabled() && document->m_bCollectNewEnabled;
+        },
+        30000));
+    EXPECT_FALSE(frame->Action(ID_STOP)->isEnabled());
+    EXPECT_TRUE(frame->Action(ID_COLLECT_NEW)->isEnabled());
+    QTest::qWait(500);
+    EXPECT_EQ(m_Brascot.ui.Questions().size(), asked + 1);
+    EXPECT_FALSE(Report().has_value());
+    EXPECT_FALSE(fs::exists(m_Folder / "Data" / "Squeeze1" / "Squeeze1Data.csv"));
+}
 
 TEST_P(MicroTestUiTest, ATestRunsFromCollectNewThroughManualControlToItsReport)
 {

@@ -112,6 +112,7 @@ CStageView::CStageView(CBrascotApp& app, CBrascotDoc& document, QWidget* parent)
     connect(&m_Timer, &QTimer::timeout, this, [this] { m_Model.OnTimer(); });
     BuildControls();
     m_Model.SetChangedListener([this] { ShowControls(); });
+    m_Model.SetModifiedListener([&document] { document.SetModifiedFlag(); });
     const int stageWidth = app.Layout().stage.right - app.Layout().stage.left;
     m_Model.SetLiveTest(document.m_bOpenedForTest);
     m_Model.InitialUpdate({stageWidth > 0 ? stageWidth : 800, app.IsLargeFonts(), app.GetDpiScale()});
@@ -121,6 +122,7 @@ CStageView::~CStageView()
 {
     *m_Alive = false;
     m_Model.SetChangedListener({});
+    m_Model.SetModifiedListener({});
     // The list shows the model's rows: it goes first.
     delete m_List;
 }

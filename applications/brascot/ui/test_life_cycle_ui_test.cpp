@@ -10,6 +10,7 @@
 #include "brascot/ui/control_panel.h"
 #include "brascot/ui/emulated_program_fixture.h"
 #include "brascot/ui/main_frame.h"
+#include "brascot/ui/stage_view.h"
 #include "brascot/ui/started_app_fixture.h"
 #include "collections/collection.h"
 #include "collections/display.h"
@@ -19,10 +20,14 @@
 #include "platform/ui_service.h"
 #include "testing/test_files.h"
 
+#include <QApplication>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -225,6 +230,93 @@ TEST_F(TestLifeCycleUiTest, StopNewTestRunToTheEndCollectNewCloseAndExitWithTheL
     EXPECT_EQ(Exit(), 0);
     EXPECT_FALSE(fs::exists(Data() / "Idle" / "IdleData.csv"));
     EXPECT_EQ(Reports(), 2u);
+}
+
+TEST_F(TestLifeCycleUiTest, NoCommandClosesARunningTestOnlyStopEndsItWithItsReport)
+{
+    NewTestAnswers answers({{QStringLiteral("Held"), QStringLiteral("Long")}});
+    // A file dialog a command wrongly opened would wait for an answer: it is cancelled.
+    QTimer cancelDialogs;
+    cancelDialogs.setInterval(50);
+    QObject::connect(&cancelDialogs, &QTimer::timeout, [] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    cancelDialogs.start();
+    m_Frame->RunCommand(ID_COLLECT_NEW);
+    CBrascotDoc* running = ReadyTest("Held.tst");
+    ASSERT_NE(running, nullptr);
+    const int closing[] = {ID_COLLECT_NEW, ID_REVIEW_PROTOCOL, ID_ANALYZE_AND_REVIEW_IMAGES,
+                           ID_IMPORT_IMAGES};
+    for (const int id : closing)
+        EXPECT_TRUE(m_Frame->Action(id)->isEnabled()) << id;
+    // Ctrl+O is Review Protocol's second key: it goes with it.
+    EXPECT_TRUE(
+        m_Frame->Action(ID_REVIEW_PROTOCOL)->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+O"))));
+
+    ExecuteUntilRowsAreWritten(*running, Data() / "Held");
+    m_Frame->RefreshCommands();
+    for (const int id : closing) {
+        EXPECT_FALSE(m_Frame->Action(id)->isEnabled()) << id;
+        // Reached any way, it does nothing: the test runs on.
+        m_Frame->RunCommand(id);
+    }
+    ASSERT_EQ(App().Documents().size(), 1u);
+    EXPECT_EQ(App().Documents()[0], running);
+    EXPECT_TRUE(running->m_bStopEnabled);
+    EXPECT_EQ(Reports(), 0u);
+
+    // Stop ends it with its report; then they are offered again.
+    m_Frame->RunCommand(ID_STOP);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Reports() == 1; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return running->m_bCollectNewEnabled; }, kWaitMs));
+    m_Frame->RefreshCommands();
+    for (const int id : closing)
+        EXPECT_TRUE(m_Frame->Action(id)->isEnabled()) << id;
+    ExpectWholeRows(Data() / "Held");
+}
+
+TEST_F(TestLifeCycleUiTest, AnEditedSequenceMarksTheTitleAtOnceAndIsAskedAboutBeforeTheTestCloses)
+{
+    NewTestAnswers answers({{QStringLiteral("Edited"), QStringLiteral("Short")}});
+    m_Frame->RunCommand(ID_COLLECT_NEW);
+    CBrascotDoc* test = ReadyTest("Edited.tst");
+    ASSERT_NE(test, nullptr);
+    EXPECT_EQ(m_Frame->windowTitle(), "Torvanel - Edited.tst");
+    CStageView* stage = nullptr;
+    for (QMdiSubWindow* window : m_Frame->MdiArea()->subWindowList())
+        if (auto* view = window->findChild<CStageView*>())
+            stage = view;
+    ASSERT_NE(stage, nullptr);
+    QPushButton* insertBelow = nullptr;
+    for (QPushButton* button : stage->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("Insert Below"))
+            insertBelow = button;
+    ASSERT_NE(insertBelow, nullptr);
+    QTest::mouseClick(insertBelow, Qt::LeftButton);
+    EXPECT_EQ(stage->Model().Protocol().GetSetCount(), 2);
+    // No command ran: the title follows the edit itself.
+    EXPECT_EQ(m_Frame->windowTitle(), "Torvanel - Edited.tst*");
+
+    // Exit and Collect New ask first; Cancel keeps the test as it is.
+    for (const int id : {ID_APP_EXIT, ID_COLLECT_NEW}) {
+        const size_t asked = m_Brascot.ui.Questions().size();
+        m_Brascot.ui.QueueAnswer(orbisk::IDCANCEL);
+        m_Frame->RunCommand(id);
+        ASSERT_EQ(m_Brascot.ui.Questions().size(), asked + 1) << id;
+        const orbisk::MessageBoxRequest question = m_Brascot.ui.Questions().back();
+        EXPECT_NE(question.text.find("not saved as a template"), std::string::npos) << question.text;
+        EXPECT_EQ(orbisk::MessageBoxDefaultButtonId(question), orbisk::IDYES);
+        QTest::qWait(100);
+        ASSERT_EQ(App().Documents().size(), 1u) << id;
+        EXPECT_EQ(App().Documents()[0], test);
+        EXPECT_EQ(stage->Model().Protocol().GetSetCount(), 2);
+    }
+    EXPECT_EQ(answers.Answered(), 1u);
+    // No lets the edit go, and the program ends.
+    m_Brascot.ui.QueueAnswer(orbisk::IDNO);
+    EXPECT_EQ(Exit(), 0);
+    EXPECT_NE(m_Brascot.ui.Questions().back().text.find("not saved as a template"), std::string::npos);
 }
 
 TEST_F(TestLifeCycleUiTest, ATestClosedWhileRunningStopsWithWholeRowsAndExitFollows)
