@@ -15,6 +15,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWizard>
 
 #include <gtest/gtest.h>
 
@@ -256,13 +257,21 @@ TEST(WindowTour, VisitsTheWindowsEachStopShows)
     std::vector<TourStop> stops;
     stops.push_back(ModalStop(QStringLiteral("modal"), {"QDialog"}, modal));
     stops.push_back(ModalStop(QStringLiteral("another-class"), {"QWizard"}, modal));
+    // A wizard opened from the dialog met on the way, which is closed after it.
+    TourStop through = ModalStop(QStringLiteral("through"), {"QWizard"}, modal);
+    through.through = [](QWidget& outer) {
+        QWizard inner(&outer);
+        inner.exec();
+        static_cast<QDialog&>(outer).reject();
+    };
+    stops.push_back(std::move(through));
     stops.push_back(ToolStop(
         QStringLiteral("modeless"), {"QDialog"}, [&] { modeless.show(); }, [&] { return &modeless; }));
     stops.push_back(FrameStop(
         main, QStringLiteral("chosen"), [&] { chosen = true; }, [&] { return chosen; }));
     stops.push_back(FrameStop(
         main, QStringLiteral("not-chosen"), [] {}, [] { return false; }));
-    stops.push_back({QStringLiteral("never"), [] {}, [] { return nullptr; }, {}, {}, {}});
+    stops.push_back({QStringLiteral("never"), [] {}, [] { return nullptr; }, {}, {}, {}, {}});
     std::vector<QString> missing;
     Tour(
         stops,
@@ -270,11 +279,11 @@ TEST(WindowTour, VisitsTheWindowsEachStopShows)
             visited.push_back(name + (window.isVisible() ? "+" : "-"));
         },
         [&](const QString& name) { missing.push_back(name); });
-    EXPECT_EQ(visited, (std::vector<QString>{QStringLiteral("modal+"), QStringLiteral("modeless+"),
-                                             QStringLiteral("chosen+")}));
+    EXPECT_EQ(visited, (std::vector<QString>{QStringLiteral("modal+"), QStringLiteral("through+"),
+                                             QStringLiteral("modeless+"), QStringLiteral("chosen+")}));
     EXPECT_EQ(missing, (std::vector<QString>{QStringLiteral("another-class"), QStringLiteral("not-chosen"),
                                              QStringLiteral("never")}));
-    EXPECT_EQ(modalsClosed, 2);
+    EXPECT_EQ(modalsClosed, 3);
     EXPECT_FALSE(modeless.isVisible());
 }
 

@@ -93,14 +93,16 @@ void Look(const TourStop& stop, QWidget& window, const TourVisitor& visit, const
 
 TourStop ModalStop(const QString& name, std::vector<const char*> shows, std::function<void()> open)
 {
-    return {name, std::move(open), [] { return static_cast<QWidget*>(nullptr); }, {}, {}, std::move(shows)};
+    return {name, std::move(open), [] { return static_cast<QWidget*>(nullptr); }, {}, {}, std::move(shows),
+            {}};
 }
 
 TourStop ToolStop(const QString& name, std::vector<const char*> shows, std::function<void()> open,
                   std::function<QWidget*()> window)
 {
-    return {name, std::move(open), std::move(window), [](QWidget& tool) { tool.close(); },
-            {},   std::move(shows)};
+    return {
+        name, std::move(open), std::move(window), [](QWidget& tool) { tool.close(); }, {}, std::move(shows),
+        {}};
 }
 
 TourStop FrameStop(QWidget& frame, const QString& name, std::function<void()> choose,
@@ -111,7 +113,8 @@ TourStop FrameStop(QWidget& frame, const QString& name, std::function<void()> ch
             [&frame, shown = std::move(shown)] { return shown() ? &frame : nullptr; },
             std::move(close),
             {},
-            {frame.metaObject()->className()}};
+            {frame.metaObject()->className()},
+            {}};
 }
 
 void Tour(const std::vector<TourStop>& stops, const TourVisitor& visit, const Missing& missing)
@@ -119,13 +122,20 @@ void Tour(const std::vector<TourStop>& stops, const TourVisitor& visit, const Mi
     for (const TourStop& stop : stops) {
         // A modal dialog that `open` runs is met inside its own event loop.
         const QPointer<QWidget> before = QApplication::activeModalWidget();
+        QPointer<QWidget> passed;
         bool seen = false;
         QTimer watch;
         watch.setInterval(10);
         QObject::connect(&watch, &QTimer::timeout, [&] {
             QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || modal == before || !modal->isVisible())
+            if (!modal || modal == before || modal == passed || !modal->isVisible())
                 return;
+            if (stop.through && !stop.shows.empty() && !Inherits(*modal, stop.shows)) {
+                passed = modal;
+                // Outside this handler, so that the watch meets the window it opens.
+                QTimer::singleShot(0, modal, [&stop, modal] { stop.through(*modal); });
+                return;
+            }
             watch.stop();
             seen = true;
             Settle();

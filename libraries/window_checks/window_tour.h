@@ -31,6 +31,11 @@ struct TourStop
     // kind of machine where they differ, or the main window's), namespaces
     // aside; a window of another class counts as not appeared. Empty: any.
     std::vector<const char*> shows;
+    // A modal dialog of another class than `shows` met on the way to the
+    // stop's window: a dialog the stop's window opens from, which this opens
+    // it from and closes again, or a busy window, which this leaves to close
+    // by itself. Unset: such a dialog is the stop's window, of the wrong class.
+    std::function<void(QWidget&)> through;
 };
 
 // A stop whose command runs a modal dialog: the tour meets it in the

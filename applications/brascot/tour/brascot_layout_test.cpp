@@ -66,11 +66,11 @@ TourResult AuditTour(const std::vector<window_checks::TourStop>& stops)
 }
 
 // The dialogs the tour does not reach: the message box the program's message
-// service shows (answered at once here), and those not reached yet.
-const std::set<std::string> kNotToured = {"ExtendedMessageBox",
+// service shows (answered at once here), a dialog no command opens, and those
+// not reached yet.
+const std::set<std::string> kNotToured = {"ExtendedMessageBox", "CLoadTrackingFromTemplate",
                                           // Not reached yet.
-                                          "CCalRangeValuesDlg", "CCreateGridDlg", "CDataColumnChooserDlg",
-                                          "CLoadTrackingFromTemplate", "CNewTestDlg", "CSetParamEdit1Axis",
+                                          "CCalRangeValuesDlg", "CCreateGridDlg", "CSetParamEdit1Axis",
                                           "CSetParamEdit3Axis", "CSylvaranMode", "CTempWarningDlg",
                                           "SnapImagesDialog", "StrainControlSetupDlg"};
 

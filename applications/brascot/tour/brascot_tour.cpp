@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <memory>
+
 namespace brascot {
 namespace {
 
@@ -115,8 +117,13 @@ void AddTestStops(CMainFrame& frame, std::vector<TourStop>& stops)
             continue;
         const QString name = QStringLiteral("test-%1-%2").arg(++index).arg(ViewName(*child->View()));
         QPointer<QMdiSubWindow> shown = window;
-        stops.push_back(
-            {name, [] {}, [shown] { return static_cast<QWidget*>(shown.data()); }, {}, {}, {"CChildFrame"}});
+        stops.push_back({name,
+                         [] {},
+                         [shown] { return static_cast<QWidget*>(shown.data()); },
+                         {},
+                         {},
+                         {"CChildFrame"},
+                         {}});
     }
 }
 
@@ -157,7 +164,7 @@ void EditFirstSet(CMainFrame& frame)
 
 void AddSettingsStops(CMainFrame& frame, std::vector<TourStop>& stops)
 {
-    stops.push_back({QStringLiteral("test-video"), [] {}, &LiveVideoWindow, {}, {}, {"PictureWidget"}});
+    stops.push_back({QStringLiteral("test-video"), [] {}, &LiveVideoWindow, {}, {}, {"PictureWidget"}, {}});
     stops.push_back(ModalStop(QStringLiteral("set-editor"), {"CCycleParamEditorDlg", "CSetParamEdit2Axis"},
                               [&frame] { EditFirstSet(frame); }));
     for (int page = 0; page < kMostHardwarePages; ++page) {
@@ -215,6 +222,16 @@ void AddSettingsStops(CMainFrame& frame, std::vector<TourStop>& stops)
             };
         stops.push_back(std::move(stop));
     }
+    // The data output's Configure: the dialog of the columns written.
+    TourStop columns = ModalStop(QStringLiteral("data-output-columns"), {"CDataColumnChooserDlg"},
+                                 MachineCommand(frame, ID_DATA_OUTPUT));
+    columns.through = [](QWidget& dataOutput) {
+        if (QPushButton* configure = ButtonIn(dataOutput, QStringLiteral("Configure")))
+            configure->click();
+        if (auto* dialog = qobject_cast<QDialog*>(&dataOutput))
+            dialog->reject();
+    };
+    stops.push_back(std::move(columns));
     stops.push_back(ToolStop(frame, QStringLiteral("image-scale-calibration"), "CImageScaleCalibrationDlg",
                              MachineCommand(frame, ID_IMAGE_SCALE_CALIBRATION), Tool::ImageScaleCalibration));
 }
@@ -243,6 +260,22 @@ void ChooseFirstTrackingSet(CMainFrame& frame)
     const QDeadlineTimer deadline(30000);
     while (review->Tracked().GetReferenceImage() < 0 && !deadline.hasExpired())
         QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+}
+
+// Collect New with no test open: the controller looked for behind a busy
+// window, then the new test's name asked.
+TourStop CollectNewStop(CBrascotApp& app)
+{
+    TourStop stop = ModalStop(QStringLiteral("collect-new"), {"CNewTestDlg"}, [&app] {
+        CloseTests(app);
+        auto finished = std::make_shared<bool>(false);
+        app.OnCollectNew([finished](CBrascotDoc*) { *finished = true; });
+        const QDeadlineTimer deadline(30000);
+        while (!*finished && !deadline.hasExpired())
+            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    });
+    stop.through = [](QWidget&) {};
+    return stop;
 }
 
 void AddReviewStops(CMainFrame& frame, const fs::path& recorded, std::vector<TourStop>& stops)
@@ -303,6 +336,7 @@ void AddReviewStops(CMainFrame& frame, const fs::path& recorded, std::vector<Tou
                 app.m_ReviewOpenings->OpenForProtocolReview(testFile);
         },
         [&frame] { return OneDocumentOpenAs(frame, kProtocolReview); }));
+    stops.push_back(CollectNewStop(app));
     stops.push_back(ToolStop(frame, QStringLiteral("process-queue"), "CProcessQueueDlg",
                              Command(frame, ID_PROCESS_QUEUED_TRACKING_JOBS), Tool::ProcessQueue));
 }
