@@ -1,6 +1,7 @@
 #include "review/image_browser_rules.h"
 
 #include "review/force_readout.h"
+#include "review/object_data.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -16,6 +17,19 @@ int OverlayKindOfRadio(int radio)
 {
     static constexpr int kKinds[] = {0, 2, 1};
     return radio >= 0 && radio < 3 ? kKinds[radio] : 0;
+}
+
+std::string OverlayNothingToDraw(int kind, const objectdata& structure)
+{
+    constexpr int kStrains = 2;
+    if (kind != kStrains || !structure.m_Polygons.empty())
+        return {};
+    if (structure.m_Points.empty())
+        return "There are no points to show strains for: choose a tracking set, or make a grid in the "
+               "tracking "
+               "editor.";
+    return "Strains are measured over the cells of a grid, and these points form none: make the points with "
+           "\"Grid\" in the tracking editor to see their strains.";
 }
 
 std::string TrackingSetFilePath(const std::string& testFolder, const std::string& trackingFolder,

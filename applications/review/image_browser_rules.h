@@ -10,6 +10,8 @@
 
 namespace review {
 
+class objectdata;
+
 // The browser's playback rate in frames per second: never below 1, so that
 // every rate has a period.
 constexpr unsigned kMinPlayRate = 1;
@@ -19,6 +21,11 @@ unsigned BoundedPlayRate(long long rate);
 // The document's overlay kind of an overlay radio (0 "Points (Grids)",
 // 1 "Strains", 2 "Displacements").
 int OverlayKindOfRadio(int radio);
+
+// Why the overlay of `kind` draws nothing over `structure`: strains are
+// measured over a grid's cells, and free points form none. Empty when it has
+// something to draw.
+std::string OverlayNothingToDraw(int kind, const objectdata& structure);
 
 // The set file of a tracking set: <test folder>/<tracking folder>/<name>/<name>.trk.
 std::string TrackingSetFilePath(const std::string& testFolder, const std::string& trackingFolder,

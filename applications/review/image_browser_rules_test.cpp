@@ -1,5 +1,7 @@
 #include "review/image_browser_rules.h"
 
+#include "review/object_data.h"
+
 #include <gtest/gtest.h>
 
 namespace review {
@@ -20,9 +22,25 @@ TEST(ImageBrowserRules, RadiosMapToTheDocumentsOverlayKinds)
     EXPECT_EQ(OverlayKindOfRadio(2), 1); // displacements
 }
 
+TEST(ImageBrowserRules, AStrainOverlayWithoutCellsSaysWhy)
+{
+    objectdata none;
+    objectdata free;
+    for (uint32_t id : {1u, 2u})
+        free.m_Points[id].m_Id = id;
+    objectdata grid;
+    grid.BuildGrid(1, 1, 0, 0, 40, 40);
+    EXPECT_NE(OverlayNothingToDraw(2, none).find("no points"), std::string::npos);
+    EXPECT_NE(OverlayNothingToDraw(2, free).find("form none"), std::string::npos);
+    EXPECT_EQ(OverlayNothingToDraw(2, grid), "");
+    for (int kind : {0, 1}) // points and displacements draw free points
+        EXPECT_EQ(OverlayNothingToDraw(kind, free), "") << kind;
+}
+
 TEST(ImageBrowserRules, TrackingSetFileLiesInItsOwnFolder)
 {
-    EXPECT_EQ(TrackingSetFilePath("/tests/Run1", "Tracking", "Grid A"), "/tests/Run1/Tracking/Grid A/Grid A.trk");
+    EXPECT_EQ(TrackingSetFilePath("/tests/Run1", "Tracking", "Grid A"),
+              "/tests/Run1/Tracking/Grid A/Grid A.trk");
 }
 
 TEST(ImageBrowserRules, ForceReadoutsFollowTheAxes)

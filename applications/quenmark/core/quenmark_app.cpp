@@ -70,6 +70,8 @@ void CQuenmarkApp::OpenTestFile(const std::filesystem::path& testFile,
                     done(nullptr);
                 return;
             }
+            // The open's messages were held for its progress window; the test's go straight to the program.
+            document->SetUi(m_Ui);
             document->SetPathName(testFile);
             document->SetProfile(m_Profile);
             document->SetNamedTemplateFolders(GetAnalysisTemplateDir(), GetAnalysisPreferencesDir());

@@ -49,14 +49,19 @@ bool CQuenmarkDoc::OnOpenDocument(const std::filesystem::path& testFile, orbisk:
                                   const std::function<void()>& beep)
 {
     BeepingUi beeping(ui, beep);
-    m_Ui = &ui;
-    m_Layout.SetDocument(this, &ui);
+    SetUi(ui);
     if (m_Test.Open(testFile, beeping, hardwareFile) != kOpenOk)
         return false;
     m_Tracked.SetTestFolder(m_Test.GetLocation().testFolder, m_Test.GetLocation().trackingFolderName);
     LoadLayoutPreferences();
     LoadTestAnalysisTemplate();
     return true;
+}
+
+void CQuenmarkDoc::SetUi(orbisk::UiService& ui)
+{
+    m_Ui = &ui;
+    m_Layout.SetDocument(this, &ui);
 }
 
 std::string CQuenmarkDoc::GetTitle() const

@@ -74,9 +74,12 @@ public:
     // The open sequence of a stored test (collection, axis information, phase
     // timing, data table, tracked points, images, tracking sets, specimen logs).
     // The two stop messages (hardware file, collection) sound `beep` first.
-    // Later messages of the document go to `ui` too.
+    // Later messages of the document go to `ui` too, until SetUi names another.
     bool OnOpenDocument(const std::filesystem::path& testFile, orbisk::UiService& ui,
                         const std::filesystem::path& hardwareFile, const std::function<void()>& beep);
+    // Where the document's messages go from now on; it must outlive the document.
+    void SetUi(orbisk::UiService& ui);
+    orbisk::UiService* GetUi() const { return m_Ui; }
 
     const std::filesystem::path& GetPathName() const { return m_PathName; }
     void SetPathName(const std::filesystem::path& path) { m_PathName = path; }

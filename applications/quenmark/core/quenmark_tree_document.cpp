@@ -1,7 +1,9 @@
 #include "quenmark/core/quenmark_tree_document.h"
 
 #include "collections/collection.h"
+#include "platform/ui_service.h"
 #include "quenmark/core/quenmark_doc.h"
+#include "review/image_browser_rules.h"
 
 #include <algorithm>
 
@@ -60,8 +62,9 @@ std::optional<review::ImageForces> QuenmarkTreeDocument::GetImageForces(int inde
     const std::span<const double> values = table.GetRow(static_cast<size_t>(row));
     const auto force = [&](int axis) {
         const int column = table.FindChannelByAxisKind(axis, ChannelForce).column;
-        return column >= 0 && static_cast<size_t>(column) < values.size() ? values[static_cast<size_t>(column)]
-                                                                          : 0.0;
+        return column >= 0 && static_cast<size_t>(column) < values.size()
+                   ? values[static_cast<size_t>(column)]
+                   : 0.0;
     };
     return review::ImageForces{force(0), force(1)};
 }
@@ -128,6 +131,9 @@ void QuenmarkTreeDocument::SetOverlayKind(int kind)
 {
     m_Document.GetDisplaySettings().m_OverlayKind = kind;
     m_Document.RedrawImageView();
+    const std::string nothing = review::OverlayNothingToDraw(kind, m_Document.GetStructure());
+    if (!nothing.empty() && m_Document.GetUi())
+        m_Document.GetUi()->MessageBox(nothing, "Quenmark", orbisk::MB_OK | orbisk::MB_ICONINFORMATION);
 }
 
 bool QuenmarkTreeDocument::CanRun(review::BrowserCommand command) const
@@ -166,7 +172,8 @@ void QuenmarkTreeDocument::SetReviewGraphRange(int set, int cycle, int repeat)
 {
     const review::ProtocolTimingLookup& timing = m_Document.Test().GetTiming();
     const double start = timing.GetPhaseStartTime(set, std::max(cycle, 0), -1, repeat);
-    const double end = cycle < 0 ? timing.GetSetEndTime(set, repeat) : timing.GetCycleEndTime(set, cycle, repeat);
+    const double end =
+        cycle < 0 ? timing.GetSetEndTime(set, repeat) : timing.GetCycleEndTime(set, cycle, repeat);
     const std::vector<double> times = ImageTimes();
     const auto [first, last] = review::FindImagesInTimeRange(times, start, end);
     // One sample per image, so that the marker is the image's place in the span.

@@ -362,6 +362,12 @@ void ImageContainer::DrawStructure(QPainter& painter)
         review::DrawDisplacements(painter, structure);
         break;
     case 2:
+        // Free points have no strain: they stay in sight rather than vanish.
+        if (structure.m_Polygons.empty()) {
+            review::DrawVertices(painter, structure);
+            review::DrawPointIds(painter, structure);
+            break;
+        }
         m_Document->CalcStrains(structure);
         review::DrawPolygonData(painter, structure);
         break;

@@ -438,6 +438,9 @@ TEST_F(ImageViewTest, FeaturePageCommandsStopPlaybackAndAskTheDocumentsTools)
     // measurement, "_None_" is selected and the editor is asked for a new set.
     sets.setCurrentRow(2);
     page.DisplayRadios()->button(1)->click();
+    // That set holds no points it can read: the strains say why none show.
+    ASSERT_EQ(m_Ui.Questions().size(), 1u);
+    EXPECT_NE(m_Ui.Questions()[0].text.find("no points"), std::string::npos) << m_Ui.Questions()[0].text;
     view.OnToggleGrid();
     view.OnToggleMeasurement();
     view.Playback().Play();
@@ -457,8 +460,8 @@ TEST_F(ImageViewTest, FeaturePageCommandsStopPlaybackAndAskTheDocumentsTools)
     // Export lists tracked points: without any, the user hears why nothing opens.
     m_Doc.GetStructure().m_Points.clear();
     page.Button(QStringLiteral("Export"))->click();
-    ASSERT_EQ(m_Ui.Questions().size(), 1u);
-    EXPECT_EQ(m_Ui.Questions()[0].text,
+    ASSERT_EQ(m_Ui.Questions().size(), 2u);
+    EXPECT_EQ(m_Ui.Questions()[1].text,
               "Error: No points to export. Please create or select a tracking set.");
     m_Doc.GetStructure().m_Points[1].m_Id = 1;
     page.Button(QStringLiteral("Export"))->click();

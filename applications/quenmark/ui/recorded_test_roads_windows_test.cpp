@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QThread>
 
@@ -221,6 +222,52 @@ TEST_F(RecordedTestRoadsTest, RecordedTestWithoutItsDataTableNamesTheFile)
     EXPECT_TRUE(std::none_of(windows.begin(), windows.end(), [](QWidget* window) {
         return qobject_cast<controls::CProgressWnd*>(window) && window->isVisible();
     }));
+}
+
+QRadioButton* RadioOf(QWidget& window, const QString& text)
+{
+    for (QRadioButton* radio : window.findChildren<QRadioButton*>())
+        if (radio->text() == text)
+            return radio;
+    return nullptr;
+}
+
+// Display > Strains over points placed one by one: strains need a grid's
+// cells, and the program says so rather than show an empty image.
+TEST_F(RecordedTestRoadsTest, RecordedTestsStrainsOfFreePointsSayWhyNoneShow)
+{
+    CChildFrame* child = Open();
+    ASSERT_NE(child, nullptr);
+    CQuenmarkView& view = *child->View();
+    view.setCurrentWidget(view.Image());
+    QApplication::processEvents();
+    child->findChild<QPushButton*>("Create")->click();
+    review::CTrackingDlg* editor = Frame().GetTrackingDlg();
+    ASSERT_NE(editor, nullptr);
+    const std::vector<review::ImageRecord>& images = child->Document().Test().GetImages();
+    ASSERT_GE(images.size(), 2u);
+    editor->findChild<QListWidget*>("sources")->addItem(QString::fromStdString(images[0].displayName));
+    editor->findChild<QListWidget*>("targets")->addItem(QString::fromStdString(images[1].displayName));
+    RadioOf(*editor, QStringLiteral("Add"))->click();
+    QWidget* area = view.Image()->Primary()->viewport();
+    for (const QPoint offset : {QPoint(-30, 0), QPoint(30, 0)})
+        QTest::mouseClick(area, Qt::LeftButton, {}, area->rect().center() + offset);
+    const review::objectdata& structure = child->Document().GetStructure();
+    ASSERT_EQ(structure.m_Points.size(), 2u);
+    ASSERT_TRUE(structure.m_Polygons.empty());
+
+    const size_t before = m_Ui.Messages().size();
+    RadioOf(*child, QStringLiteral("Strains"))->click();
+    ASSERT_EQ(m_Ui.Messages().size(), before + 1);
+    EXPECT_EQ(
+        m_Ui.Messages().back().request.text,
+        "Strains are measured over the cells of a grid, and these points form none: make the points with "
+        "\"Grid\" in the tracking editor to see their strains.");
+    EXPECT_EQ(m_Ui.Messages().back().request.caption, "Quenmark");
+    // Points and displacements show free points without a word.
+    RadioOf(*child, QStringLiteral("Points (Grids)"))->click();
+    RadioOf(*child, QStringLiteral("Displacements"))->click();
+    EXPECT_EQ(m_Ui.Messages().size(), before + 1);
 }
 
 // The time the Data tab shows: the slider's, the graph's marker and the
