@@ -1,13 +1,15 @@
 # Helpers that keep every module's CMakeLists.txt to a few lines.
 #
 # orbisk_module(<target> [DEPENDS <libs...>] [INCLUDE_ROOT <dir>] [QT_TEST_MAIN]
-#               [TEST_DEPENDS <libs...>] [FIXTURE_TESTS <gtest filter> FIXTURES <names...>])
+#               [TEST_DEPENDS <libs...>] [FIXTURE_TESTS <gtest filter> FIXTURES <names...>]
+#               [SERIAL_TESTS <gtest filter>])
 #   Builds the product sources of the calling folder into a static library and
 #   its tests into <target>_tests, run by CTest (see orbisk_sources for which is
 #   which). The include root (default: the parent folder) is public, so headers
 #   are included as "<folder>/<file>.h". QT_TEST_MAIN: the tests run inside a
 #   QApplication (widget tests). The tests that FIXTURE_TESTS matches need the
 #   CTest fixtures FIXTURES (recorded test folders, for instance) set up first.
+#   The tests that SERIAL_TESTS matches run alone (see orbisk_tests).
 
 function(orbisk_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
@@ -56,7 +58,8 @@ function(orbisk_sources product_var test_var)
 endfunction()
 
 function(orbisk_module target)
-  cmake_parse_arguments(M "QT_TEST_MAIN" "INCLUDE_ROOT;FIXTURE_TESTS" "DEPENDS;TEST_DEPENDS;FIXTURES" ${ARGN})
+  cmake_parse_arguments(M "QT_TEST_MAIN" "INCLUDE_ROOT;FIXTURE_TESTS;SERIAL_TESTS" "DEPENDS;TEST_DEPENDS;FIXTURES"
+                        ${ARGN})
   if(NOT M_INCLUDE_ROOT)
     get_filename_component(M_INCLUDE_ROOT ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
   endif()
@@ -70,7 +73,7 @@ function(orbisk_module target)
     set(qt_main QT_TEST_MAIN)
   endif()
   orbisk_tests(${target}_tests DEPENDS ${target} ${M_TEST_DEPENDS} ${qt_main}
-               FIXTURE_TESTS "${M_FIXTURE_TESTS}" FIXTURES ${M_FIXTURES})
+               FIXTURE_TESTS "${M_FIXTURE_TESTS}" FIXTURES ${M_FIXTURES} SERIAL_TESTS "${M_SERIAL_TESTS}")
 endfunction()
 
 # orbisk_test_headers(<target> [WIDGETS])
@@ -107,14 +110,18 @@ function(orbisk_test_path target function path)
   target_sources(${target} PRIVATE ${source})
 endfunction()
 
-# orbisk_tests(<target> DEPENDS <libs...> [QT_TEST_MAIN] [FIXTURE_TESTS <filter> FIXTURES <names...>])
+# orbisk_tests(<target> DEPENDS <libs...> [QT_TEST_MAIN] [FIXTURE_TESTS <filter> FIXTURES <names...>]
+#              [SERIAL_TESTS <filter>])
 #   Every test of the calling folder in one test program; small fixtures
 #   sit in its testdata/ folder, reachable as orbisk::test::TestDataDir().
+#   SERIAL_TESTS: the tests that assert a promised time bound. They run alone,
+#   so that the suite's own load does not decide whether the bound holds; they
+#   need no fixture.
 function(orbisk_tests target)
   if(NOT BUILD_TESTING)
     return()
   endif()
-  cmake_parse_arguments(T "QT_TEST_MAIN" "FIXTURE_TESTS" "DEPENDS;FIXTURES" ${ARGN})
+  cmake_parse_arguments(T "QT_TEST_MAIN" "FIXTURE_TESTS;SERIAL_TESTS" "DEPENDS;FIXTURES" ${ARGN})
   orbisk_sources(products tests)
   if(NOT tests)
     return()
@@ -130,20 +137,25 @@ function(orbisk_tests target)
   orbisk_test_path(${target} TestDataDir "${CMAKE_CURRENT_SOURCE_DIR}/testdata")
   orbisk_warnings(${target})
   orbisk_test_code(${target})
-  if(NOT T_FIXTURE_TESTS)
+  set(environment ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  string(JOIN ":" apart ${T_FIXTURE_TESTS} ${T_SERIAL_TESTS})
+  set(rest)
+  if(apart)
+    set(rest TEST_FILTER "-${apart}")
+  endif()
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST ${rest} PROPERTIES ${environment})
+  if(T_FIXTURE_TESTS)
     gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
-    return()
+      TEST_FILTER "${T_FIXTURE_TESTS}"
+      PROPERTIES ${environment} FIXTURES_REQUIRED "${T_FIXTURES}")
   endif()
-  gtest_discover_tests(${target}
-    DISCOVERY_MODE PRE_TEST
-    TEST_FILTER "-${T_FIXTURE_TESTS}"
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
-  gtest_discover_tests(${target}
-    DISCOVERY_MODE PRE_TEST
-    TEST_FILTER "${T_FIXTURE_TESTS}"
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" FIXTURES_REQUIRED "${T_FIXTURES}")
+  if(T_SERIAL_TESTS)
+    gtest_discover_tests(${target}
+      DISCOVERY_MODE PRE_TEST
+      TEST_FILTER "${T_SERIAL_TESTS}"
+      PROPERTIES ${environment} RUN_SERIAL TRUE)
+  endif()
 endfunction()
 
 # orbisk_screen_tests(<target> <name>)

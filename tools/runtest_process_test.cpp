@@ -293,7 +293,7 @@ class RuntestStopTest : public RuntestProcessTest, public ::testing::WithParamIn
 };
 
 // A stop at every stage: connecting, setting up, each
-// phase of the run, and its end. The program ends promptly whatever a driver
+// phase of the run, and its end. The program ends within two seconds whatever a driver
 // waits for, with its reason, an end row for a test that ran and whole rows;
 // the stop reaches the controller (it no longer runs the test), a second
 // generation shows no communication error for it, and a test stopped before
@@ -345,7 +345,7 @@ TEST_P(RuntestStopTest, AtEveryStage)
             EXPECT_TRUE(run.WaitForLine("End code: 0")) << run.Output();
         else
             EXPECT_EQ(code, 128 + stop.signal) << run.Output();
-        EXPECT_LT(ms, 10000) << run.Output();
+        EXPECT_LE(ms, 2000) << "the program ended " << ms << " ms after the signal\n" << run.Output();
         EXPECT_TRUE(run.WaitForLine("Stop reason: ")) << run.Output();
         EXPECT_EQ(run.Output().find("Communication Error"), std::string::npos) << run.Output();
         EXPECT_EQ(run.Output().find("ending at once"), std::string::npos) << run.Output();
@@ -388,7 +388,7 @@ INSTANTIATE_TEST_SUITE_P(Machines, RuntestStopTest,
 
 // The program as the operator runs it on each controller, with the
 // machine's 20 s reply time-out: a link that drops, falls silent or sends
-// garbage in the middle of the test ends it within a second or so, not after
+// garbage in the middle of the test ends it within two seconds, not after
 // the time-out, with the controller, its port and the fault as the reason.
 TEST_F(RuntestProcessTest, LinkFaultsEndTheTestPromptly)
 {
@@ -415,7 +415,7 @@ TEST_F(RuntestProcessTest, LinkFaultsEndTheTestPromptly)
                 std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - faulted).count();
             std::cout << (first ? "gen1 " : "gen2 ") << f.text << ": the program ended " << ms
                       << " ms after the fault\n";
-            EXPECT_LT(ms, 10000) << run.Output();
+            EXPECT_LE(ms, 2000) << "the program ended " << ms << " ms after the fault\n" << run.Output();
             EXPECT_TRUE(run.WaitForLine("End code: 6")) << run.Output();
             EXPECT_TRUE(run.WaitForLine(std::string("Stop reason: ERROR - Serial Communication: ") +
                                         (first ? "vtGen1" : "vtGen2") + " on " +
@@ -445,7 +445,7 @@ TEST_F(RuntestProcessTest, ASignalAfterTheLinkFellSilentEndsTheProgram)
         EXPECT_EQ(run.Wait(std::chrono::seconds(60)), 128 + SIGINT) << run.Output();
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count();
         std::cout << (first ? "gen1" : "gen2") << ": the program ended " << ms << " ms after the signal\n";
-        EXPECT_LT(ms, 10000) << run.Output();
+        EXPECT_LE(ms, 2000) << "the program ended " << ms << " ms after the signal\n" << run.Output();
         EXPECT_TRUE(run.WaitForLine("Stop reason: ")) << run.Output();
         fs::remove_all(folder / "Run1");
     }
@@ -694,7 +694,7 @@ TEST_P(MicrotestStopTest, AtEveryStage)
         const int code = run->Wait(std::chrono::seconds(60));
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count();
         std::cout << GetParam() << ", " << stage << ": the program ended " << ms << " ms after the signal\n";
-        EXPECT_LE(ms, 2000) << run->Output();
+        EXPECT_LE(ms, 2000) << "the program ended " << ms << " ms after the signal\n" << run->Output();
         // Near its end the test may have finished before the signal came.
         const bool finished = stage == "Rest" && code == 0;
         if (finished) {

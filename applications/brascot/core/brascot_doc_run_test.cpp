@@ -89,6 +89,18 @@ protected:
         return done();
     }
 
+    // The GUI thread's part until the run has ended and its end-of-test report
+    // is asked: the worker posts the end of the run first and asks the report
+    // afterwards (past a call on the GUI thread), so the commands alone do
+    // not show that the report was asked.
+    bool ServeToTheEndOfTestReport(const CBrascotDoc& document, size_t askedBefore)
+    {
+        return Serve([&] {
+            return !document.m_bStopEnabled && document.m_bCollectNewEnabled &&
+                   m_Ui.Questions().size() > askedBefore;
+        });
+    }
+
     static bool RunStateIs(const CBrascotDoc& document, bool execute, bool review, bool stop, bool collectNew)
     {
         return document.m_bExecuteEnabled == execute && document.m_bReviewProtocolEnabled == review &&
@@ -135,9 +147,10 @@ TEST_F(BrascotDocRunTest, ExecuteRunsTheTestToItsEndThenManualControlRunsAgain)
 
     document->OnExecute();
     EXPECT_TRUE(RunStateIs(*document, true, true, false, false));
+    const size_t asked = m_Ui.Questions().size();
     ASSERT_TRUE(Serve([&] { return document->m_bStopEnabled; }));
     EXPECT_TRUE(RunStateIs(*document, false, true, true, false));
-    ASSERT_TRUE(Serve([&] { return !document->m_bStopEnabled && document->m_bCollectNewEnabled; }));
+    ASSERT_TRUE(ServeToTheEndOfTestReport(*document, asked));
     EXPECT_TRUE(RunStateIs(*document, false, true, false, true));
     EXPECT_EQ(document->GetCollection()->m_EndCode, 0);
     // A header and a row for each second from 0 to 2; the report says where they are.
@@ -163,8 +176,9 @@ TEST_F(BrascotDocRunTest, StopEndsTheRunAndTheMachineCanBeJoggedAgain)
     ASSERT_NE(document, nullptr);
     document->OnExecute();
     ASSERT_TRUE(Serve([&] { return document->m_bStopEnabled && DataLines() >= 2; }));
+    const size_t asked = m_Ui.Questions().size();
     document->OnStop();
-    ASSERT_TRUE(Serve([&] { return !document->m_bStopEnabled && document->m_bCollectNewEnabled; }));
+    ASSERT_TRUE(ServeToTheEndOfTestReport(*document, asked));
     EXPECT_EQ(document->GetCollection()->m_EndCode, orbisk::CollectVeltraneBiaxial::kEndStoppedByOperator);
     EXPECT_EQ(LastQuestion().rfind("Test has been Successfully Stopped.\n\nTest Folder:\n", 0), 0u);
     EXPECT_TRUE(JogsAreCarriedOut(*document));
@@ -230,7 +244,7 @@ TEST_F(RerunTest, ByDefaultTheRunGoesToANewFolderAndTheFinishedTestStaysAsItWas)
     EXPECT_EQ(document->GetTitle(), "Run2.tst");
     EXPECT_EQ(m_Profile.GetString("Settings", "TestFilename", ""), "Run2");
     ASSERT_TRUE(Serve([&] { return document->m_bStopEnabled; }));
-    ASSERT_TRUE(Serve([&] { return !document->m_bStopEnabled && document->m_bCollectNewEnabled; }));
+    ASSERT_TRUE(ServeToTheEndOfTestReport(*document, asked + 1));
 
     EXPECT_EQ(FolderContents(m_Folder / "Run1"), m_Finished);
     const auto second = FolderContents(m_Folder / "Run2");

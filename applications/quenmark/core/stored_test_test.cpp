@@ -18,6 +18,8 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <sys/fsuid.h>
+#include <thread>
 #include <unistd.h>
 
 namespace quenmark {
@@ -455,20 +457,27 @@ TEST(StoredTestOpenTest, TestFileOfAFileOrAFolder)
     fs::remove_all(root);
 }
 
-// A folder the user may not read is told as such, not as one without a test
-// (the superuser reads every folder: there is nothing to see then).
+// A folder the user may not read is told as such, not as one without a test.
+// The superuser reads every folder, so the folder is read from a thread whose
+// file-system user is an ordinary one: the kernel then refuses that thread
+// alone, as it refuses the user.
 TEST(StoredTestOpenTest, AnUnreadableFolderIsToldAsSuch)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "the superuser reads every folder";
     const fs::path folder = fs::path(::testing::TempDir()) / "quenmark_core_Unreadable";
     fs::remove_all(folder);
     fs::create_directories(folder);
     std::ofstream(folder / "Run1.tst") << "";
     fs::permissions(folder, fs::perms::none);
-    EXPECT_EQ(TestFileOf(folder), fs::path());
-    EXPECT_EQ(NoTestFileReason(folder), "Cannot read the folder " + folder.string() + ": " +
-                                            std::make_error_code(std::errc::permission_denied).message());
+    std::thread([&] {
+        constexpr uid_t kNobody = 65534;
+        if (geteuid() == 0) {
+            setfsuid(kNobody);
+            ASSERT_EQ(setfsuid(static_cast<uid_t>(-1)), kNobody);
+        }
+        EXPECT_EQ(TestFileOf(folder), fs::path());
+        EXPECT_EQ(NoTestFileReason(folder), "Cannot read the folder " + folder.string() + ": " +
+                                                std::make_error_code(std::errc::permission_denied).message());
+    }).join();
     fs::permissions(folder, fs::perms::owner_all);
     fs::remove_all(folder);
 }

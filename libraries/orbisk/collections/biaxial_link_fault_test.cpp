@@ -174,8 +174,9 @@ TEST_P(BiaxialLinkFaultTest, EndsTheRunPromptlyWithItsReason)
     injector.join();
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(ended - faulted).count();
     std::cout << CaseName({c, 0}) << ": the run ended " << ms << " ms after the fault\n";
-    // Half a second on a quiet machine; far below one 20 s reply time-out.
-    EXPECT_LT(ms, 10000);
+    // Within two seconds of the fault, as the operator is promised; far below
+    // one 20 s reply time-out.
+    EXPECT_LE(ms, 2000) << "the run ended " << ms << " ms after the fault";
 
     EXPECT_EQ(collection.m_EndCode, 6);
     const std::string type = FirstGeneration() ? "vtGen1" : "vtGen2";
@@ -199,9 +200,9 @@ TEST_P(BiaxialLinkFaultTest, EndsTheRunPromptlyWithItsReason)
 }
 
 // A stop during the set-up, while the manual-control loop waits on a link
-// that has just failed, is heard at once: the set-up ends long before the
-// link's 20 s reply time-out, and the stop is written wherever the link
-// still takes it.
+// that has just failed, ends the set-up within two seconds, long before the
+// link's 20 s reply time-out, and the stop is written wherever the link still
+// takes it.
 TEST_P(BiaxialLinkFaultTest, AStopInTheSetUpIsHeardWhateverTheLinkDoes)
 {
     const LinkFaultCase& c = GetParam();
@@ -224,7 +225,7 @@ TEST_P(BiaxialLinkFaultTest, AStopInTheSetUpIsHeardWhateverTheLinkDoes)
     const auto ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(SteadyTime::now() - stopped).count();
     std::cout << CaseName({c, 0}) << ": the set-up ended " << ms << " ms after the stop\n";
-    EXPECT_LT(ms, 10000);
+    EXPECT_LE(ms, 2000) << "the set-up ended " << ms << " ms after the stop";
     EXPECT_EQ(setUp, -1);
     if (c.fault != EmulatorFault::DropLink) {
         // The stop was written; the emulator reads it on its own thread.

@@ -91,8 +91,8 @@ protected:
         injector.join();
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(ended - faulted).count();
         std::cout << CaseName({c, 0}) << ": the run ended " << ms << " ms after the fault\n";
-        // Well inside two seconds on a quiet machine, and far from the hold's 30 s.
-        EXPECT_LT(ms, 10000);
+        // Within two seconds of the fault, as the operator is promised; far from the hold's 30 s.
+        EXPECT_LE(ms, 2000) << "the run ended " << ms << " ms after the fault";
 
         EXPECT_EQ(collection.m_EndCode, CollectVeltraneTamplor::kEndLinkFault);
         EXPECT_EQ(collection.GetStopReason(), "Serial Communication: " + TypeOf(c.device) + " on " +

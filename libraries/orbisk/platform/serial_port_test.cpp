@@ -266,7 +266,11 @@ TEST_F(SerialTest, AFailFastLinkWaitsNoMoreOnceItHasFailed)
     EXPECT_EQ(m_Serial.Read(buffer, 8, received, false, nullptr), SERIAL_READ_TIMEOUT);
     std::string text;
     EXPECT_EQ(m_Serial.ReadUntil('\n', 10, text), SERIAL_IO_FAILED);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    // Neither read waits more than half a second, the most a stop's path may wait for a reply.
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+            .count();
+    EXPECT_LE(ms, 500) << "the reads took " << ms << " ms";
     Send("b\r");
     // The line reached the device: its echo is read once waiting is allowed again.
     m_Serial.SetFailFast(false);
@@ -345,15 +349,16 @@ TEST(SerialBoundWaits, EndAWaitInProgress)
         std::vector<char> buffer(1 << 20);
         size_t received = 0;
         int result = SERIAL_OK;
-        const auto started = steady_clock::now();
         std::thread reader(
             [&] { result = serial.ReadLine(buffer.data(), buffer.size(), received, false, nullptr); });
         std::this_thread::sleep_for(milliseconds(100));
+        const auto bounded = steady_clock::now();
         serial.BoundWaits(50);
         reader.join();
         EXPECT_EQ(result, SERIAL_READ_TIMEOUT);
-        // Far below the link's 20 s (the bound itself is 50 ms).
-        EXPECT_LT(steady_clock::now() - started, seconds(10));
+        // No wait on a stop's path is longer than half a second (the bound itself is 50 ms).
+        const auto ms = duration_cast<milliseconds>(steady_clock::now() - bounded).count();
+        EXPECT_LE(ms, 500) << "the wait ended " << ms << " ms after it was bounded";
         // Later waits keep to the bound too.
         EXPECT_EQ(serial.ReadLine(buffer.data(), buffer.size(), received, false, nullptr),
                   SERIAL_READ_TIMEOUT);
