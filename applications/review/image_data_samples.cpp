@@ -1,9 +1,9 @@
 #include "review/image_data_samples.h"
 
 #include "platform/checked_integer.h"
+#include "platform/csv_fields.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
-#include "review/comma_fields.h"
 #include "review/text_file_lines.h"
 
 #include <array>
@@ -78,7 +78,7 @@ bool ImageDataSamples::ReadDataTable(const std::filesystem::path& path)
         return true;
     // The rightmost column of a field wins.
     std::array<Column, kFieldCount> columns;
-    const std::vector<std::string_view> names = SplitAtCommas(line);
+    const std::vector<std::string> names = orbisk::SplitCsvLine(line);
     for (size_t i = 0; i < names.size(); ++i) {
         for (const ColumnName& known : kColumns) {
             if (names[i] == known.name)
@@ -89,7 +89,7 @@ bool ImageDataSamples::ReadDataTable(const std::filesystem::path& path)
     while (ReadTextLine(file, line)) {
         if (line.empty())
             continue;
-        const std::vector<std::string_view> fields = SplitAtCommas(line);
+        const std::vector<std::string> fields = orbisk::SplitCsvLine(line);
         const auto value = [&](Field field) {
             const Column& column = columns[field];
             if (column.index < 0 || static_cast<size_t>(column.index) >= fields.size())

@@ -1,6 +1,7 @@
 #include "review/image_data_samples.h"
 
 #include "images/test_scratch_folder.h"
+#include "platform/csv_fields.h"
 #include "testing/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,19 @@ TEST_F(ImageDataSamplesTest, ReadsTheNamedColumnsOfEachLine)
     // 1.02 s and 1.04 s share the tenth 10: the first line stays.
     EXPECT_DOUBLE_EQ(samples.GetSamples().at(10).forceX, 1);
     EXPECT_DOUBLE_EQ(samples.GetSamples().at(11).forceX, 3);
+}
+
+// A set name is quoted where it holds a comma or a quote, as the runs write it.
+TEST_F(ImageDataSamplesTest, ASetNameHoldingACommaOrAQuoteKeepsTheColumns)
+{
+    const ImageDataSamples samples =
+        Read("SetName,Time_S,XForce_mN,YForce_mN\n" + orbisk::CsvField("Main, 37C") + ",0.5,12.5,-3\n" +
+             orbisk::CsvField("5\", \"") + ",1,1,2\n");
+    ASSERT_EQ(samples.GetSamples().size(), 2u);
+    EXPECT_DOUBLE_EQ(samples.GetSamples().at(5).forceX, 12.5);
+    EXPECT_DOUBLE_EQ(samples.GetSamples().at(5).forceY, -3);
+    EXPECT_DOUBLE_EQ(samples.GetSamples().at(10).forceX, 1);
+    EXPECT_DOUBLE_EQ(samples.GetSamples().at(10).forceY, 2);
 }
 
 TEST_F(ImageDataSamplesTest, ColumnChoiceAndLineLengths)

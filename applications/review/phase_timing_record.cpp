@@ -1,7 +1,7 @@
 #include "review/phase_timing_record.h"
 
+#include "platform/csv_fields.h"
 #include "platform/number_text.h"
-#include "review/comma_fields.h"
 #include "review/text_file_lines.h"
 
 #include <cmath>
@@ -67,7 +67,7 @@ bool ReadPhaseTiming(const std::filesystem::path& path, std::vector<PhaseTimingR
     while (ReadTextLine(file, line)) {
         if (line.empty())
             continue;
-        const std::vector<std::string_view> fields = SplitAtCommas(line);
+        const std::vector<std::string> fields = orbisk::SplitCsvLine(line);
         auto field = [&](size_t i) { return i < fields.size() ? fields[i] : std::string_view(); };
         PhaseTimingRecord record;
         record.set = orbisk::LeadingInt(field(0)) - 1;

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/csv_fields.h"
 #include "testing/test_paths.h"
+#include <fstream>
 #include <sstream>
 
 namespace review {
@@ -68,6 +70,34 @@ TEST(PhaseTimingTest, ReadsBothTesterKinds)
         ReadPhaseTiming((orbisk::test::TestDataDir() / "last_row_PhaseTiming.csv").string(), records));
     ASSERT_EQ(records.size(), 1u);
     EXPECT_DOUBLE_EQ(records[0].end, 100010.13);
+}
+
+// A set name holding a comma or a quote is quoted as the runs write it: the
+// fields after it keep their places, in both testers' forms.
+TEST(PhaseTimingTest, SetNamesHoldingACommaOrAQuoteKeepTheFields)
+{
+    const std::filesystem::path path =
+        std::filesystem::path(::testing::TempDir()) / "review_quoted_PhaseTiming.csv";
+    {
+        std::ofstream file(path, std::ios::binary);
+        file << "Set,SetName,Cycle,Phase,StartTime(s),DataTime(s),Repeat\n"
+             << "1," << orbisk::CsvField("Main, 37C") << ",2,Hold,1.5,1.25,3\n"
+             << "2," << orbisk::CsvField("5\" plate, \"soft\"") << ",1,Compress,4.5\n";
+    }
+    std::vector<PhaseTimingRecord> records;
+    ASSERT_TRUE(ReadPhaseTiming(path, records));
+    std::filesystem::remove(path);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].set, 0);
+    EXPECT_EQ(records[0].cycle, 1);
+    EXPECT_EQ(records[0].phase, kPhaseHold);
+    EXPECT_DOUBLE_EQ(records[0].start, 1.25);
+    EXPECT_EQ(records[0].repeat, 2);
+    EXPECT_EQ(records[1].set, 1);
+    EXPECT_EQ(records[1].cycle, 0);
+    EXPECT_EQ(records[1].phase, kPhaseStretch);
+    EXPECT_DOUBLE_EQ(records[1].start, 4.5);
+    EXPECT_EQ(records[1].repeat, 1);
 }
 
 TEST(PhaseTimingTest, MissingFileLeavesTheTable)

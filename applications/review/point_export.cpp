@@ -1,5 +1,6 @@
 #include "review/point_export.h"
 
+#include "platform/csv_fields.h"
 #include "platform/number_text.h"
 #include "platform/output_file.h"
 #include "review/image_record.h"
@@ -133,7 +134,8 @@ std::optional<std::string> BuildPointExportText(PointExportJob& job, TrackingPro
     for (const PointExportImage& image : job.images) {
         // A missing result leaves the structure empty: the row keeps its name and time.
         structure.LoadFromFile(image.resultPath.string());
-        const std::string rowStart = image.fileName + "," + Number(ImageTimeFromFileName(image.fileName));
+        const std::string rowStart =
+            orbisk::CsvField(image.fileName) + "," + Number(ImageTimeFromFileName(image.fileName));
         if (job.choice.coordinates) {
             coordinates += rowStart;
             for (uint32_t id : job.pointIds) {

@@ -1,5 +1,6 @@
 #include "review/tracking_modes.h"
 
+#include "platform/csv_fields.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
 #include "platform/worker_pool.h"
@@ -333,10 +334,11 @@ int TrackRigidGroups(TrackingStep& step, double degreeRange, double angleIncreme
         }
         orbisk::AppendTextLine(
             csvPath,
-            orbisk::FormatC("%s,%d,%f,%f,%f,%f,%f,%f", targetName.c_str(), static_cast<int>(g + 1), bestAngle,
-                            bestAngle - group.angle, best.x - group.referenceCentre.x(),
-                            best.y - group.referenceCentre.y(), best.x - group.expectedCentre.x(),
-                            best.y - group.expectedCentre.y()),
+            orbisk::CsvField(targetName) +
+                orbisk::FormatC(",%d,%f,%f,%f,%f,%f,%f", static_cast<int>(g + 1), bestAngle,
+                                bestAngle - group.angle, best.x - group.referenceCentre.x(),
+                                best.y - group.referenceCentre.y(), best.x - group.expectedCentre.x(),
+                                best.y - group.expectedCentre.y()),
             true);
         return Step(step);
     };

@@ -1,5 +1,9 @@
 #include "testing/test_files.h"
 
+#include "platform/csv_fields.h"
+
+#include "platform/csv_fields.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -17,11 +21,7 @@ std::string ReadFileBytes(const std::filesystem::path& path)
 
 std::vector<std::string> CommaFields(const std::string& line)
 {
-    std::vector<std::string> fields;
-    std::istringstream in(line);
-    for (std::string field; std::getline(in, field, ',');)
-        fields.push_back(field);
-    return fields;
+    return SplitCsvLine(line);
 }
 
 ScratchFolder::ScratchFolder(const std::string& prefix)

@@ -9,7 +9,7 @@ namespace orbisk::test {
 // The whole file as bytes; empty when it cannot be read.
 std::string ReadFileBytes(const std::filesystem::path& path);
 
-// The fields of a comma-separated line, in order.
+// The fields of a comma-separated line, in order, unquoted.
 std::vector<std::string> CommaFields(const std::string& line);
 
 // A folder of its own under the system's temporary folder, removed with all

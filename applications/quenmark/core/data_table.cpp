@@ -1,5 +1,6 @@
 #include "quenmark/core/data_table.h"
 
+#include "platform/csv_fields.h"
 #include "platform/number_text.h"
 #include "platform/text_encoding.h"
 #include "platform/worker_pool.h"
@@ -42,13 +43,13 @@ struct LineFault
 {
     size_t count = 0;
     std::string_view firstLine; // a view into the file's text
-    std::string_view firstField;
+    std::string firstField;     // unquoted
 
     void Add(std::string_view line, std::string_view field = {})
     {
         if (count++ == 0) {
             firstLine = line;
-            firstField = field;
+            firstField.assign(field);
         }
     }
     void Merge(const LineFault& later)
@@ -91,47 +92,6 @@ private:
     std::string_view m_Rest;
 };
 
-// The fields of one line, left to right; a line has one more field than separators.
-class FieldCursor
-{
-public:
-    FieldCursor(std::string_view line, char separator) : m_Rest(line), m_Separator(separator) {}
-
-    // How many fields the line has: those read and those after them.
-    size_t FieldCount() const
-    {
-        return m_Done
-                   ? m_Read
-                   : m_Read + 1 + static_cast<size_t>(std::count(m_Rest.begin(), m_Rest.end(), m_Separator));
-    }
-
-    // False (and an empty field) once the line has no more fields.
-    bool Next(std::string_view& field)
-    {
-        if (m_Done) {
-            field = {};
-            return false;
-        }
-        // Fields are short: a plain loop beats a library search here.
-        size_t end = 0;
-        while (end < m_Rest.size() && m_Rest[end] != m_Separator)
-            ++end;
-        field = m_Rest.substr(0, end);
-        ++m_Read;
-        if (end == m_Rest.size())
-            m_Done = true;
-        else
-            m_Rest.remove_prefix(end + 1);
-        return true;
-    }
-
-private:
-    std::string_view m_Rest;
-    char m_Separator;
-    bool m_Done = false;
-    size_t m_Read = 0;
-};
-
 // What the lines of a piece of the file hold, as the header reads them:
 // per row its numeric values, the fields of its repeat and cycle columns in
 // column order, and its set name.
@@ -169,7 +129,7 @@ void ReadLines(std::string_view text, char separator, const std::vector<HeaderCo
         }
         double* const row = values.values.data() + values.rows * static_cast<size_t>(numericCount);
         std::string setName;
-        FieldCursor fields(line, separator);
+        orbisk::CsvFieldCursor fields(line, separator);
         for (const HeaderColumn& column : header) {
             std::string_view field;
             const bool present = fields.Next(field);
@@ -331,7 +291,7 @@ void DataTable::ReadText(std::string_view text, char separator, const std::vecto
     int numericCount = 0;
     bool hasCycle = false;
     RowWidth width;
-    for (const std::string& written : SplitString(orbisk::ToUtf8(line), separator)) {
+    for (const std::string& written : orbisk::SplitCsvLine(orbisk::ToUtf8(line), separator)) {
         const std::string name = ThisPlatformColumnName(written);
         ++width.most;
         if (!name.empty())

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/csv_fields.h"
 #include "testing/test_paths.h"
 #include <cmath>
 #include <fstream>
@@ -362,6 +363,31 @@ TEST(DataTableReadTest, FaultsAreFoundWithTheirCountAndFirstLine)
         table.ReadText(c.text, ',', {});
         EXPECT_EQ(table.GetReadFindings(), c.findings) << c.name;
         EXPECT_EQ(table.GetRowCount(), c.rows) << c.name;
+    }
+}
+
+// Names holding the separator or a quote are quoted as the writers write
+// them: the columns after them keep their values, in either separator.
+TEST(DataTableReadTest, SetNamesHoldingTheSeparatorOrAQuoteKeepTheColumns)
+{
+    const std::string names[] = {"Main, 37C", "5\" plate", "Tab\there", "\"", ","};
+    for (const char separator : {',', '\t'}) {
+        const std::string sep(1, separator);
+        std::string text =
+            "Repeat" + sep + "Set Name" + sep + "Cycle" + sep + "Time_S" + sep + "X_Force_mN\n";
+        for (size_t i = 0; i < std::size(names); ++i)
+            text += "1" + sep + orbisk::CsvField(names[i], separator) + sep + "1-Stretch" + sep +
+                    std::to_string(i) + sep + "1.5\n";
+        DataTable table;
+        table.ReadText(text, separator, {});
+        EXPECT_EQ(table.GetReadFindings(), std::vector<std::string>{}) << text;
+        ASSERT_EQ(table.GetRowCount(), std::size(names));
+        const std::vector<SetSummary>& sets = table.GetSetSummaries();
+        ASSERT_EQ(sets.size(), std::size(names));
+        for (size_t i = 0; i < std::size(names); ++i) {
+            EXPECT_EQ(sets[i].setName, names[i]);
+            EXPECT_EQ(RowOf(table, i), (std::vector<double>{static_cast<double>(i), 1.5})) << names[i];
+        }
     }
 }
 

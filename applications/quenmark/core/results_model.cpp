@@ -1,5 +1,6 @@
 #include "quenmark/core/results_model.h"
 
+#include "platform/csv_fields.h"
 #include "quenmark/core/curve_fit.h"
 #include "quenmark/core/results_texts.h"
 #include "quenmark/core/text_helpers.h"
@@ -66,7 +67,7 @@ struct CsvLine
     std::string text;
     std::vector<ResultRow> named; // cells whose heading carries a unit, filled before Name
 
-    void Add(const std::string& field) { text += field + ","; }
+    void Add(const std::string& field) { text += orbisk::CsvField(field) + ","; }
     void AddNamed(const ResultRow& cell) { named.push_back(cell); }
 
     // The heading names the unit its values share, as the screen does; values

@@ -5,6 +5,8 @@
 #include "quenmark/core/results_texts.h"
 #include "quenmark/core/text_helpers.h"
 
+#include "platform/csv_fields.h"
+
 #include <gtest/gtest.h>
 
 namespace quenmark {
@@ -177,6 +179,31 @@ TEST(ResultsModelTest, CsvValuesOfDifferentUnitsNameTheirs)
     const std::vector<std::string> lines = SplitString(model.FormatCsv(), '\n');
     EXPECT_EQ(lines[1], "Maximum Load,1.250 N,506.30 mN,\r");
     EXPECT_EQ(lines[2], "Maximum Stress (MPa),0.003800,N/A,\r");
+}
+
+// A fit name holding a comma or a quote (an analysis template may carry one)
+// is quoted: every line keeps its fields.
+TEST(ResultsModelTest, CsvQuotesANameHoldingACommaOrAQuote)
+{
+    const std::string name = "Fit, \"early\"";
+    ResultsModel model;
+    model.AddAxisResults(kLinearElastic, NoBreak(), 0, "X", {Fit(name)});
+    const std::string csv = model.FormatCsv();
+    EXPECT_NE(csv.find("\r\nCurve Fit Name,\"Fit, \"\"early\"\"\",\r\n"), std::string::npos) << csv;
+    size_t lines = 0;
+    for (size_t from = 0, end; (end = csv.find("\r\n", from)) != std::string::npos; from = end + 2) {
+        const std::vector<std::string> fields = orbisk::SplitCsvLine(csv.substr(from, end - from));
+        ++lines;
+        if (fields.size() == 1) {
+            EXPECT_EQ(fields[0], "");
+            continue;
+        }
+        ASSERT_EQ(fields.size(), 3u) << csv.substr(from, end - from);
+        if (fields[0] == "Curve Fit Name") {
+            EXPECT_EQ(fields[1], name);
+        }
+    }
+    EXPECT_EQ(lines, 17u);
 }
 
 } // namespace

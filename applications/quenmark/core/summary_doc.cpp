@@ -1,5 +1,6 @@
 #include "quenmark/core/summary_doc.h"
 
+#include "platform/csv_fields.h"
 #include "quenmark/core/curve_fit.h"
 #include "quenmark/core/data_column_info.h"
 #include "quenmark/core/results_texts.h"
@@ -108,16 +109,16 @@ std::vector<std::string> SummaryRowCells(const SummaryRow& row)
 
 std::string SummaryPanelData::GetExportText() const
 {
-    std::string text = "Tests,";
+    std::string tests;
     for (const TestSelection& test : selection) {
-        text += test.testName + ":";
+        tests += test.testName + ":";
         for (const std::string& fit : test.curveFits)
-            text += fit + " ";
+            tests += fit + " ";
     }
-    text += "\r\nAxis," + title + "\r\n";
+    std::string text = "Tests," + orbisk::CsvField(tests) + "\r\nAxis," + orbisk::CsvField(title) + "\r\n";
     for (const std::vector<std::string>& line : table) {
         for (const std::string& cell : line)
-            text += cell + ",";
+            text += orbisk::CsvField(cell) + ",";
         text += "\r\n";
     }
     return text;

@@ -4,6 +4,8 @@
 #include "quenmark/core/data_column_info.h"
 #include "quenmark/core/summary_statistics.h"
 
+#include "platform/csv_fields.h"
+
 #include <gtest/gtest.h>
 
 #include "testing/test_paths.h"
@@ -100,6 +102,21 @@ TEST(SummaryDocTest, RowsOfTwoTests)
     EXPECT_EQ(panel.fits.size(), 2u);
     EXPECT_FALSE(doc.BuildPanel(1).has_value()); // no values on Y
     EXPECT_EQ(doc.GetExportFolder(), "/data");
+}
+
+// Test and fit names holding a comma or a quote are quoted in the export.
+TEST(SummaryDocTest, TheExportQuotesNamesHoldingACommaOrAQuote)
+{
+    SummaryPanelData panel;
+    panel.title = "X, \"mid\"";
+    panel.selection = {{"T1, 37C", {"Fit \"a\""}}};
+    panel.table = {{"Maximum Strain", "0,20"}};
+    EXPECT_EQ(panel.GetExportText(), "Tests,\"T1, 37C:Fit \"\"a\"\" \"\r\n"
+                                     "Axis,\"X, \"\"mid\"\"\"\r\n"
+                                     "Maximum Strain,\"0,20\",\r\n");
+    const std::string text = panel.GetExportText();
+    const std::vector<std::string> tests = orbisk::SplitCsvLine(text.substr(0, text.find("\r\n")));
+    EXPECT_EQ(tests, (std::vector<std::string>{"Tests", "T1, 37C:Fit \"a\" "}));
 }
 
 TEST(SummaryDocTest, OnlySelectedTestsAndFitsOfTheAxisCount)

@@ -6,6 +6,7 @@
 #include "collections/keyword_section.h"
 #include "devices/controller_system.h"
 #include "devices/vt_controller.h"
+#include "platform/csv_fields.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
 #include "platform/text_encoding.h"
@@ -274,7 +275,7 @@ void CollectVeltraneBiaxial::WriteColumnValue(std::string& row, const Controller
         row += (channels & kAxisLoadChannel) ? FormatC("%.3f", load / 1000) : "-";
         break;
     case ColumnSetName:
-        row += ToWindows1252(m_Protocol.GetSetName(GetSampleSet(s)));
+        row += CsvField(ToWindows1252(m_Protocol.GetSetName(GetSampleSet(s))), Separator(m_DataFileFormat));
         break;
     case ColumnStressResultant: {
         const double other = s.positions[a == 1 ? 0 : 1];
@@ -343,9 +344,10 @@ void CollectVeltraneBiaxial::WriteColumnValue(std::string& row, const Controller
 void CollectVeltraneBiaxial::WritePhaseTimingRow(int set, int64_t cycle, int32_t phase, double startTime,
                                                  double dataTime, uint32_t repeat)
 {
-    const std::string row = FormatInt(set + 1) + "," + ToWindows1252(m_Protocol.GetSetName(set)) + "," +
-                            FormatInt(cycle + 1) + "," + GetPhaseName(phase) + "," + NumberText(startTime) +
-                            "," + NumberText(dataTime) + "," + FormatInt(repeat) + "\n";
+    const std::string row = FormatInt(set + 1) + "," + CsvField(ToWindows1252(m_Protocol.GetSetName(set))) +
+                            "," + FormatInt(cycle + 1) + "," + GetPhaseName(phase) + "," +
+                            NumberText(startTime) + "," + NumberText(dataTime) + "," + FormatInt(repeat) +
+                            "\n";
     if (!m_PhaseTimingFile.Write(row))
         ReportOutputFailure(LogPath("_PhaseTiming.csv").filename().string(), m_PhaseTimingFile.file.Error());
     if (phase == PhaseEnd)

@@ -126,6 +126,45 @@ TEST_F(BiaxialRunTest, SetNamesAreWrittenInTheFilesCodePage)
               "C,1,Stretch,0,0,1\n");
 }
 
+// A set name holding the separator or a quote is quoted: the rows keep their
+// columns and the phase timing its fields, in both data file forms.
+TEST_F(BiaxialRunTest, SetNamesHoldingTheSeparatorOrAQuoteAreQuoted)
+{
+    ProtocolSet set;
+    set.name = "Main, 37C \"soft\"";
+    collection.m_Protocol.InsertSet(0, set);
+    collection.m_Parameters.m_OutputColumns = {OutputColumn::MakeColumn(ColumnSetName),
+                                               OutputColumn::MakeColumn(ColumnCycle),
+                                               OutputColumn::MakeColumn(ColumnTime_S)};
+    for (const int32_t format : {1, 0}) {
+        SCOPED_TRACE(format);
+        collection.m_DataFileFormat = format;
+        ASSERT_TRUE(collection.OpenOutputFiles());
+        collection.WritePhaseTimingRow(0, 0, 1, 0, 0, 1);
+        EXPECT_EQ(ReadFileBytes(folder / "Logs" / "Run1_PhaseTiming.csv"),
+                  "Set,SetName,Cycle,Phase,StartTime(s),DataTime(s),Repeat\n"
+                  "1,\"Main, 37C \"\"soft\"\"\",1,Stretch,0,0,1\n");
+        EXPECT_EQ(test::CommaFields("1,\"Main, 37C \"\"soft\"\"\",1,Stretch,0,0,1")[1], set.name);
+    }
+    collection.m_DataFileFormat = 1;
+    ASSERT_EQ(Prepare(), 1);
+    RunToEnd();
+    EXPECT_EQ(collection.m_EndCode, 0);
+    std::istringstream data(ReadFileBytes(folder / "Run1Data.csv"));
+    std::string line;
+    ASSERT_TRUE(std::getline(data, line));
+    EXPECT_EQ(line, "SetName,Cycle,Time_S");
+    size_t rows = 0;
+    while (std::getline(data, line)) {
+        const std::vector<std::string> fields = test::CommaFields(line);
+        ASSERT_EQ(fields.size(), 3u) << line;
+        EXPECT_EQ(fields[0], "Main, 37C \"soft\"");
+        EXPECT_EQ(fields[1].substr(0, 2), "1-") << line;
+        ++rows;
+    }
+    EXPECT_GT(rows, 10u);
+}
+
 struct Received
 {
     std::vector<std::pair<int, std::string>> reports;

@@ -3,6 +3,7 @@
 // files; and the names of its images.
 #include "collections/collect_veltrane_tamplor.h"
 
+#include "platform/csv_fields.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
 
@@ -78,9 +79,9 @@ std::string CollectVeltraneTamplor::FormatPlainRow(int set, int repetition, int3
                                                    double timeMs) const
 {
     const double base = BaseDisplacement(3);
-    std::string row = m_Protocol.GetSetName(set) + ',' + FormatInt(repetition + 1) + '-' + PhaseName(phase) +
-                      ',' + Number(timeMs) + ',' + Number(m_ZForce * 1000.0) + ',' + Number(m_ZTip) + ',' +
-                      Number(base) + ',' + Number(m_SpecimenSize - m_ZTip);
+    std::string row = CsvField(m_Protocol.GetSetName(set)) + ',' + FormatInt(repetition + 1) + '-' +
+                      PhaseName(phase) + ',' + Number(timeMs) + ',' + Number(m_ZForce * 1000.0) + ',' +
+                      Number(m_ZTip) + ',' + Number(base) + ',' + Number(m_SpecimenSize - m_ZTip);
     if (m_TemperatureDevice)
         row += ',' + Number(RoundTemperature(m_Temperature.load()));
     return row + '\n';
@@ -89,9 +90,9 @@ std::string CollectVeltraneTamplor::FormatPlainRow(int set, int repetition, int3
 std::string CollectVeltraneTamplor::FormatShearRow(int set, int repetition, int32_t phase,
                                                    double timeMs) const
 {
-    std::string row = m_Protocol.GetSetName(set) + ',' + FormatInt(repetition + 1) + '-' + PhaseName(phase) +
-                      ',' + Number(timeMs) + ',' + Number(m_ZTip) + ',' + Number(m_ZBase) + ',' +
-                      Number(m_SpecimenSize - m_ZTip) + ',' + Number(m_ZForce * 1000.0) + ',' +
+    std::string row = CsvField(m_Protocol.GetSetName(set)) + ',' + FormatInt(repetition + 1) + '-' +
+                      PhaseName(phase) + ',' + Number(timeMs) + ',' + Number(m_ZTip) + ',' + Number(m_ZBase) +
+                      ',' + Number(m_SpecimenSize - m_ZTip) + ',' + Number(m_ZForce * 1000.0) + ',' +
                       Number(m_XTip) + ',' + Number(m_XBase) + ',' + Number(m_XForce * 1000.0);
     if (m_TemperatureDevice)
         row += ',' + Number(RoundTemperature(m_Temperature.load()));
@@ -148,8 +149,8 @@ bool CollectVeltraneTamplor::WriteRow(RunOutputFile& output, const std::string& 
 void CollectVeltraneTamplor::WritePhaseTimingRow(int set, int repetition, int32_t phase, double timeMs)
 {
     WriteRow(m_PhaseTimingFile, "_PhaseTiming.csv", "Set,SetName,Cycle,Phase,StartTime(s)\n",
-             FormatInt(set + 1) + ',' + m_Protocol.GetSetName(set) + ',' + FormatInt(repetition + 1) + ',' +
-                 PhaseName(phase) + ',' + Number(timeMs) + '\n');
+             FormatInt(set + 1) + ',' + CsvField(m_Protocol.GetSetName(set)) + ',' +
+                 FormatInt(repetition + 1) + ',' + PhaseName(phase) + ',' + Number(timeMs) + '\n');
 }
 
 void CollectVeltraneTamplor::WriteDeformationRatioRow(int64_t timeMs, double ratio)

@@ -5,6 +5,7 @@
 #include "collections/micro_rig_fixture.h"
 
 #include "devices/axis_unit_code.h"
+#include "platform/csv_fields.h"
 #include "platform/number_text.h"
 
 #include "testing/test_files.h"
@@ -175,8 +176,10 @@ protected:
     {
         const std::vector<Group> groups = Groups();
         ASSERT_EQ(groups.size(), 4u);
+        const std::string press = this->collection.m_Protocol.GetSetName(0);
+        const std::string release = this->collection.m_Protocol.GetSetName(1);
         const std::vector<std::pair<std::string, std::string>> expected{
-            {"Press", "1-Compress"}, {"Press", "1-Hold"}, {"Release", "1-Compress"}, {"Release", "1-End"}};
+            {press, "1-Compress"}, {press, "1-Hold"}, {release, "1-Compress"}, {release, "1-End"}};
         for (size_t i = 0; i < groups.size(); ++i) {
             EXPECT_EQ(groups[i].set, expected[i].first) << i;
             EXPECT_EQ(groups[i].cycle, expected[i].second) << i;
@@ -185,10 +188,10 @@ protected:
         const std::vector<std::string> timing = Lines(testFolder / "Logs" / "Spec1_PhaseTiming.csv");
         ASSERT_EQ(timing.size(), 5u);
         EXPECT_EQ(timing[0], "Set,SetName,Cycle,Phase,StartTime(s)");
-        EXPECT_EQ(timing[1], "1,Press,1,Compress," + groups[0].firstTime);
-        EXPECT_EQ(timing[2], "1,Press,1,Hold," + groups[1].firstTime);
-        EXPECT_EQ(timing[3], "2,Release,1,Compress," + groups[2].firstTime);
-        EXPECT_EQ(timing[4], "2,Release,1,End," + groups[3].firstTime);
+        EXPECT_EQ(timing[1], "1," + CsvField(press) + ",1,Compress," + groups[0].firstTime);
+        EXPECT_EQ(timing[2], "1," + CsvField(press) + ",1,Hold," + groups[1].firstTime);
+        EXPECT_EQ(timing[3], "2," + CsvField(release) + ",1,Compress," + groups[2].firstTime);
+        EXPECT_EQ(timing[4], "2," + CsvField(release) + ",1,End," + groups[3].firstTime);
         // One tracking row and one image a saved sample, named by its time.
         const std::vector<std::string> points = Lines(testFolder / "Logs" / "Spec1_TrackingPoint.csv");
         ASSERT_GE(points.size(), 8u);

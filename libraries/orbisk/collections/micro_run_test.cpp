@@ -240,6 +240,17 @@ TEST_F(StageRunTest, TheLongestNameTheCheckAdmitsNamesEveryFileOfTheRun)
     EXPECT_GE(images, 2u);
 }
 
+// Names holding a comma or a quote are quoted in the data rows and the phase
+// timing: every row keeps its columns.
+TEST_F(StageRunTest, SetNamesHoldingACommaOrAQuoteKeepTheColumns)
+{
+    TwoSets(FunctionRamp, kData5Hz);
+    collection.m_Protocol.GetSet(0)->name = "Main, 37C";
+    collection.m_Protocol.GetSet(1)->name = "5\" \"plate\"";
+    ASSERT_EQ(RunTest(), 1);
+    ExpectTwoSetFiles();
+}
+
 using StagePiezoRunTest = MicroRunTest<StagePiezoRigTest>;
 
 TEST_F(StagePiezoRunTest, StepSetsRunToTheirEndWithBoundedCorrections)

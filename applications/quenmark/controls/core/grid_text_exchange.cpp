@@ -1,5 +1,7 @@
 #include "quenmark/controls/core/grid_model.h"
 
+#include "platform/csv_fields.h"
+
 #include <algorithm>
 
 namespace quenmark {
@@ -159,7 +161,7 @@ std::string GridModel::GetCsvText() const
         for (int col = 0; col < m_Cols; ++col) {
             const CGridCellBase* cell = GetCell(row, col);
             if (cell)
-                text += cell->GetText();
+                text += orbisk::CsvField(cell->GetText());
             text += ',';
         }
         text += '\n';

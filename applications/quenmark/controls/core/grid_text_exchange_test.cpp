@@ -139,6 +139,9 @@ TEST(CsvTextTest, EveryCellWithACommaAfterIt)
     grid.SetItemText(1, 0, "1");
     grid.SetColumnWidth(1, 0);
     EXPECT_EQ(grid.GetCsvText(), "h1,h2,\n1,,\n");
+    // A cell holding a comma or a quote stays one field.
+    grid.SetItemText(1, 0, "Main, \"37C\"");
+    EXPECT_EQ(grid.GetCsvText(), "h1,h2,\n\"Main, \"\"37C\"\"\",,\n");
 }
 
 } // namespace

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orbisk {
+
+// One field of a line of a separated text file (data table, phase timing,
+// exports). A text that holds the separator, a quote or a line end is written
+// in quotes with its quotes doubled; any other text is written as it is, so
+// that files without such names read the same on either platform. Line ends
+// inside a quoted text become blanks: no row of these files spans two lines.
+std::string CsvField(std::string_view text, char separator = ',');
+// `text` in quotes whatever it holds, written as CsvField writes it.
+std::string QuotedCsvField(std::string_view text);
+
+// The fields of one line, left to right, one more than the separators outside
+// quotes. A field that opens with a quote is read up to its closing quote
+// with doubled quotes as one; a quote that is never closed is taken as text,
+// as the other platform's files have them.
+class CsvFieldCursor
+{
+public:
+    CsvFieldCursor(std::string_view line, char separator) : m_Rest(line), m_Separator(separator) {}
+
+    // False (and an empty field) once the line has no more fields. The field
+    // stays valid until the next call.
+    bool Next(std::string_view& field);
+    // How many fields the line has: those read and those after them.
+    size_t FieldCount() const;
+
+private:
+    std::string_view m_Rest;
+    char m_Separator;
+    bool m_Done = false;
+    size_t m_Read = 0;
+    std::string m_Unquoted;
+};
+
+std::vector<std::string> SplitCsvLine(std::string_view line, char separator = ',');
+
+} // namespace orbisk
