@@ -244,13 +244,19 @@ int32_t CollectVeltraneTamplor::Initialize()
 
 std::string CollectVeltraneTamplor::CheckProtocolUnits() const
 {
-    if (m_SpecimenSize > 0 && std::isfinite(m_SpecimenSize))
-        return {};
+    const bool sized = m_SpecimenSize > 0 && std::isfinite(m_SpecimenSize);
     for (int set = 0; set < m_Protocol.GetSetCount(); ++set) {
-        if (m_Protocol.GetUnits(set, 2) == kUnitPercent)
+        const int32_t units = m_Protocol.GetUnits(set, 2);
+        if (units == kUnitPercent && !sized)
             return "Set " + m_Protocol.GetSetName(set) +
                    " is given in % of the specimen size, and the specimen size is not known.\nPlease enter "
                    "the specimen dimensions first.";
+        if (units != kUnitPercent && std::isnan(m_Protocol.GetZMagnitudeAbsolute(set, 0.0))) {
+            const std::string_view text = AxisUnitText(units);
+            return "Set " + m_Protocol.GetSetName(set) + " is given in " +
+                   (text.empty() ? std::string("an unknown unit") : std::string(text)) +
+                   ", which a micro-compression test cannot run.\nPlease give it in %, um, mm, uN, mN or N.";
+        }
     }
     return {};
 }

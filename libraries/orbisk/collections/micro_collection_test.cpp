@@ -288,6 +288,23 @@ TEST(MicroCollection, APercentSetIsRefusedWhileTheSpecimenSizeIsUnknown)
     EXPECT_EQ(collection.CheckProtocolUnits(), "");
 }
 
+TEST(MicroCollection, ASetInAUnitTheTestCannotRunIsRefusedWithItsNameAndUnit)
+{
+    CollectVeltraneTamplor collection;
+    ProtocolSet set;
+    for (const int32_t units :
+         {kUnitMicrometre, kUnitMillimetre, kUnitMicronewton, kUnitMillinewton, kUnitNewton}) {
+        set.units[2] = units;
+        collection.m_Protocol.InsertSet(0, set);
+    }
+    EXPECT_EQ(collection.CheckProtocolUnits(), "");
+    set.units[2] = kUnitPsi;
+    set.name = "Inflate";
+    collection.m_Protocol.InsertSet(1, set);
+    EXPECT_EQ(collection.CheckProtocolUnits(), "Set Inflate is given in psi, which a micro-compression test "
+                                               "cannot run.\nPlease give it in %, um, mm, uN, mN or N.");
+}
+
 TEST(MicroCollection, ChartValuesFollowEachChartsUnitsAndSeries)
 {
     CollectVeltraneTamplor collection;

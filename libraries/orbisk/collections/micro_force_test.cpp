@@ -72,9 +72,10 @@ protected:
     }
     // 2000 uN within 200 uN: every force on the way is the rig's, and the
     // last second of the hold stays within the tolerance.
-    void ExpectForceHeld(int32_t function)
+    void ExpectForceHeld(int32_t function, int32_t units = kUnitMicronewton)
     {
-        OneSet(ModeForce, function, 2000.0, 200.0, 3.0);
+        OneSet(ModeForce, function, units == kUnitMillinewton ? 2.0 : 2000.0, 200.0, 3.0);
+        this->collection.m_Protocol.GetSet(0)->units[2] = units;
         ASSERT_EQ(this->RunTest(), 1);
         ExpectForcesOfTheRig();
         const auto hold = LastSecondOfHold();
@@ -108,6 +109,14 @@ TYPED_TEST(MicroForceTest, ForceModeStepsToItsTargetAndHoldsItWithinTheTolerance
 {
     this->OffsetSensor(0.002);
     this->ExpectForceHeld(FunctionStep);
+}
+
+// The set's unit is converted in one place for every rig: one rig shows it.
+using TesterUnitsTest = MicroForceTest<MicroTesterRigTest>;
+
+TEST_F(TesterUnitsTest, AForceInMillinewtonsIsRunAsThatForce)
+{
+    ExpectForceHeld(FunctionRamp, kUnitMillinewton);
 }
 
 TYPED_TEST(MicroForceTest, DisplacementModeHoldsTheTipWithTheForceOfTheRig)

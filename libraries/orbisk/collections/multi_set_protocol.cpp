@@ -1,4 +1,5 @@
 #include "collections/multi_set_protocol.h"
+#include "devices/axis_unit_code.h"
 
 #include "platform/checked_integer.h"
 #include "platform/number_text.h"
@@ -502,7 +503,20 @@ double MultiSetProtocol::GetZMagnitudeAbsolute(int set, double size) const
     if (!Valid(set))
         return 0.0;
     const double magnitude = GetMagnitude(set, 2);
-    return GetUnits(set, 2) != 0 ? magnitude : size / 100.0 * magnitude;
+    switch (GetUnits(set, 2)) {
+    case kUnitPercent:
+        return size / 100.0 * magnitude;
+    case kUnitMicrometre:
+    case kUnitMicronewton:
+        return magnitude;
+    case kUnitMillimetre:
+    case kUnitMillinewton:
+        return magnitude * 1000.0;
+    case kUnitNewton:
+        return magnitude * 1000000.0;
+    default:
+        return std::numeric_limits<double>::quiet_NaN();
+    }
 }
 
 double MultiSetProtocol::SolveCruiseSpeed(int64_t durationMs, int64_t distance, double acceleration,

@@ -149,6 +149,9 @@ public:
     static double ToMicrometres(double magnitude, int32_t units, double size);
     double GetSetSpeed(int set, int axis, double size) const;
     double GetMaxSpeed(int axis, double size) const;
+    // The Z magnitude of a set in the micro-compression test's own units:
+    // micrometres for a displacement (% of `size`, um or mm), micronewtons for
+    // a force (uN, mN or N); NaN for any other unit, which that test cannot run.
     double GetZMagnitudeAbsolute(int set, double size) const;
     // Cruise speed of a symmetric trapezoidal move over `distance` in `durationMs`
     // at `acceleration`; -1 (status -1) when impossible or without acceleration.

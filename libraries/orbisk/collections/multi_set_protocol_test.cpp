@@ -1,9 +1,11 @@
 #include "collections/multi_set_protocol.h"
 
 #include "collections/keyword_section.h"
+#include "devices/axis_unit_code.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 
 namespace orbisk {
@@ -137,6 +139,40 @@ TEST(MultiSetProtocolTest, ToMicrometres)
     EXPECT_EQ(MultiSetProtocol::ToMicrometres(2.5, 4, 5000), 2500);
     EXPECT_EQ(MultiSetProtocol::ToMicrometres(3, 2, 5000), 0);
     EXPECT_EQ(MultiSetProtocol::ToMicrometres(-0.5, 1, 0), -1); // halves away from zero
+}
+
+// The micro-compression test moves in micrometres and presses in
+// micronewtons: each unit a set may be given in is converted here, once.
+TEST(MultiSetProtocolTest, ZMagnitudeInTheMicroTestsUnits)
+{
+    struct Case
+    {
+        int32_t units;
+        double magnitude;
+        double expected;
+    };
+    const Case cases[] = {
+        {kUnitPercent, 10, 40},          {kUnitMicrometre, 20, 20},   {kUnitMillimetre, 0.02, 20},
+        {kUnitMicronewton, 2000, 2000},  {kUnitMillinewton, 2, 2000}, {kUnitNewton, 0.002, 2000},
+        {kUnitMillinewton, -1.5, -1500}, {kUnitNewton, 1, 1e6},
+    };
+    for (const Case& c : cases) {
+        MultiSetProtocol protocol;
+        ProtocolSet set;
+        set.units[2] = c.units;
+        set.magnitude[2] = c.magnitude;
+        protocol.InsertSet(0, set);
+        EXPECT_DOUBLE_EQ(protocol.GetZMagnitudeAbsolute(0, 400.0), c.expected) << c.units;
+    }
+    for (const int32_t units : {kUnitPsi, kUnitDegree, kUnitMillilitre, static_cast<AxisUnitCode>(99)}) {
+        MultiSetProtocol protocol;
+        ProtocolSet set;
+        set.units[2] = units;
+        set.magnitude[2] = 5;
+        protocol.InsertSet(0, set);
+        EXPECT_TRUE(std::isnan(protocol.GetZMagnitudeAbsolute(0, 400.0))) << units;
+    }
+    EXPECT_EQ(MultiSetProtocol().GetZMagnitudeAbsolute(0, 400.0), 0.0);
 }
 
 TEST(MultiSetProtocolTest, SolveCruiseSpeed)
