@@ -71,8 +71,8 @@ TourResult AuditTour(const std::vector<window_checks::TourStop>& stops)
 const std::set<std::string> kNotToured = {"ExtendedMessageBox", "CLoadTrackingFromTemplate",
                                           // Not reached yet.
                                           "CCalRangeValuesDlg", "CCreateGridDlg", "CSetParamEdit1Axis",
-                                          "CSetParamEdit3Axis", "CSylvaranMode", "CTempWarningDlg",
-                                          "SnapImagesDialog", "StrainControlSetupDlg"};
+                                          "CSetParamEdit3Axis", "CTempWarningDlg", "SnapImagesDialog",
+                                          "StrainControlSetupDlg"};
 
 // The machine dialogs the simulated machine does not offer; the emulated
 // second-generation controller's kinds reach them.

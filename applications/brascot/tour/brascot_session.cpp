@@ -71,6 +71,8 @@ const std::vector<EmulatedMachineKind>& EmulatedMachineKinds()
         {"dravix", orbisk::kSystemDravix, 0, true},
         // Calibrates its zero position and programs its drive.
         {"torvanel", orbisk::kSystemTorvanel, 6, false},
+        // Chooses its set-up where the others reverse their sign convention.
+        {"sylvaran", orbisk::kSystemSylvaran, 0, false},
     };
     return kinds;
 }

@@ -192,7 +192,7 @@ void AddSettingsStops(CMainFrame& frame, std::vector<TourStop>& stops)
         {"motion-control", ID_MOTION_CONTROL, {"MotionControlSettingsDlg", "CAdvancedSettingsDlg"}},
         {"advanced", ID_ADVANCED, {"CAdvancedSettingsDlg", "AdvancedSettings2Dlg"}},
         {"range-limits", ID_RANGE_LIMITS, {"CRangeLimitSettingsDlg", "RangeLimitsAxesDlg"}},
-        {"sign-convention", ID_SIGN_CONVENTION, {"SignConventionDlg"}},
+        {"sign-convention", ID_SIGN_CONVENTION, {"SignConventionDlg", "CSylvaranMode"}},
         {"strain-from-image", ID_STRAIN_FROM_IMAGE, {"CStrainControlSettingsDlg"}},
         {"dimensions", ID_DIMENSIONS, {"SpecimenDimensionDlg"}},
         {"comments", ID_COMMENTS, {"CCommentsDlg"}},
