@@ -10,8 +10,10 @@ class SettingsStore;
 
 // A main window opens where the user left it: its size, place and whether it
 // was maximised, kept in the profile ("Settings", "WindowPlacement"). The first
-// time, and when the stored place cannot be read, it opens maximised. Called
-// before the window is shown; show() then shows it there.
+// time, and when the stored place cannot be read, it opens maximised, with a
+// normal place inside the work area. Called before the window is shown; show()
+// then shows it there, its frame moved inside the screen's work area and no
+// larger than it (a place stored on a larger screen or with another frame).
 void RestoreWindowPlacement(QWidget& window, const SettingsStore& profile);
 void StoreWindowPlacement(const QWidget& window, SettingsStore& profile);
 

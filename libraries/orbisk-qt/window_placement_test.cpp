@@ -51,6 +51,53 @@ TEST(WindowPlacement, AStoredMaximisedWindowOpensMaximised)
     EXPECT_TRUE(again.isMaximized());
 }
 
+// Un-maximised, a window opened the first time lies inside the work area,
+// with room left for a window system's frame.
+TEST(WindowPlacement, TheFirstNormalPlaceLiesInsideTheWorkArea)
+{
+    InMemorySettingsStore profile;
+    QWidget window;
+    RestoreWindowPlacement(window, profile);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QRect room = window.screen()->availableGeometry();
+    window.showNormal();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isMaximized(); }));
+    EXPECT_TRUE(room.contains(window.frameGeometry())) << window.frameGeometry().width();
+    EXPECT_LT(window.width(), room.width());
+    EXPECT_LT(window.height(), room.height());
+}
+
+// A place stored past the work area's edges (a larger screen, another frame,
+// a window pushed down by its title bar with the full height) comes back
+// wholly inside it.
+TEST(WindowPlacement, AStoredPlaceBeyondTheWorkAreaComesBackInside)
+{
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const QRect& stored : {QRect(room.left(), room.top() + 20, room.width(), room.height()),
+                                QRect(room.left() - 30, room.top(), room.width() + 1, room.height() / 2),
+                                QRect(room.right() - 100, room.bottom() - 50, 400, 300)}) {
+        InMemorySettingsStore profile;
+        {
+            QWidget window;
+            window.setGeometry(stored);
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            window.setGeometry(stored);
+            QTest::qWait(0);
+            StoreWindowPlacement(window, profile);
+        }
+        QWidget again;
+        RestoreWindowPlacement(again, profile);
+        again.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return room.contains(again.frameGeometry()); }))
+            << stored.x() << "," << stored.y() << " " << stored.width() << "x" << stored.height()
+            << " came back at " << again.frameGeometry().x() << "," << again.frameGeometry().y() << " "
+            << again.frameGeometry().width() << "x" << again.frameGeometry().height();
+    }
+}
+
 TEST(WindowPlacement, AnUnreadablePlacementOpensMaximised)
 {
     InMemorySettingsStore profile;
