@@ -47,7 +47,8 @@ double ReferenceScore(const TrackingImage& target, const std::vector<CfPixel>& p
 // Every route, one candidate or several at a time, gives the reference score
 // to the last bit: turned, stretched and plain templates of sizes that fill
 // whole vectors or not, on 8- and 16-bit targets, with windows that reach the
-// border and candidates in runs of every length.
+// border or cross powers of two (where the samples' fractions change in their
+// last bits) and candidates in runs of every length.
 TEST(CorrelationScorer, EveryRouteGivesTheReferenceScore)
 {
     const testing::SpeckleField field(kSize, kSize, 900, 3);
@@ -69,7 +70,8 @@ TEST(CorrelationScorer, EveryRouteGivesTheReferenceScore)
     const std::vector<Case> cases = {
         {c4, -s4, s4, c4, 5, 40.3, 50.6, 7}, {1.2, 0, 0, 0.9, 4, 47, 47, 9},
         {1, 0, 0, 1, 3, 30.5, 60.25, 6},     {1.02, 0.01, -0.015, 0.99, 6, 48, 44, 5},
-        {c4, s4, -s4, c4, 7, 12, 84, 9},     {1, 0, 0, 1, 2, 64, 64, 20},
+        {c4, s4, -s4, c4, 7, 12, 84, 9},     {1.2, 0, 0, 0.9, 5, 32, 64, 12},
+        {1, 0, 0, 1, 2, 64, 64, 20},
     };
     for (const TrackingImage* target : {&eight, &sixteen}) {
         for (const Case& c : cases) {
