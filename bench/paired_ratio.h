@@ -15,22 +15,26 @@ namespace bench {
 
 // Runs `body` as the benchmark's timed body and `reference` after each run
 // (untimed), and reports the median of the pairs' time ratios as `counter`.
-// `tidy` runs after each pair, timed in neither (freeing what the body made).
-template <class Body, class Reference, class Tidy>
+// Between the two, timed in neither, `tidy` frees what the body made and
+// `settle` brings the reference to the steady state it has when it runs on
+// its own (a run of it whose time is not kept).
+template <class Body, class Reference, class Tidy, class Settle>
 void MeasurePaired(benchmark::State& state, const std::string& counter, Body&& body, Reference&& reference,
-                   Tidy&& tidy)
+                   Tidy&& tidy, Settle&& settle)
 {
     std::vector<double> ratios;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         body();
         state.PauseTiming();
+        const double bodySeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        tidy();
+        settle();
         const auto middle = std::chrono::steady_clock::now();
         reference();
         const auto end = std::chrono::steady_clock::now();
-        ratios.push_back(std::chrono::duration<double>(middle - start).count() /
-                         std::chrono::duration<double>(end - middle).count());
-        tidy();
+        ratios.push_back(bodySeconds / std::chrono::duration<double>(end - middle).count());
         state.ResumeTiming();
     }
     if (ratios.empty())
@@ -38,6 +42,14 @@ void MeasurePaired(benchmark::State& state, const std::string& counter, Body&& b
     std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2),
                      ratios.end());
     state.counters[counter] = ratios[ratios.size() / 2];
+}
+
+template <class Body, class Reference, class Tidy>
+void MeasurePaired(benchmark::State& state, const std::string& counter, Body&& body, Reference&& reference,
+                   Tidy&& tidy)
+{
+    MeasurePaired(state, counter, std::forward<Body>(body), std::forward<Reference>(reference),
+                  std::forward<Tidy>(tidy), [] {});
 }
 
 template <class Body, class Reference>

@@ -4,15 +4,18 @@
 // image lists and the logs) and its first data graph plotted and drawn (the
 // Data tab's graph on the offscreen platform), beside the
 // yardstick of reading the bytes of those files once, listing the image
-// folder and converting every number once with from_chars.
+// folder and converting every number once with from_chars on the same threads.
 // "vs_read_and_convert" is the median ratio of an open to the yardstick run
-// right after it. The data table is read on the pool's threads, one per
-// processor: run it pinned to the processors it may use.
+// right after it, once the test is closed and the yardstick has run once
+// untimed: timed straight after an open it ran in the open's leftovers, several
+// times slower than on its own. The data table is read on the pool's threads,
+// one per processor: run it pinned to the processors it may use.
 
 #include "paired_ratio.h"
 #include "platform/busy_runner.h"
 #include "platform/headless_ui_service.h"
 #include "platform/program_folder.h"
+#include "platform/worker_pool.h"
 #include "quenmark/core/graph_scaling.h"
 #include "quenmark/core/graph_series_builder.h"
 #include "quenmark/core/quenmark_doc.h"
@@ -178,26 +181,47 @@ size_t OpenAndDraw(OpenTest& open)
     return drawn.isNull() ? 0 : document.Test().GetImages().size() + open.graph->Plot().plottedX.size();
 }
 
+// The sum of the numbers in [p, end), every field that is one converted.
+double ConvertFields(const char* p, const char* end)
+{
+    double sum = 0;
+    while (p < end) {
+        double value = 0;
+        const auto result = std::from_chars(p, end, value);
+        if (result.ec == std::errc())
+            sum += value;
+        p = result.ptr;
+        while (p < end && *p != ',' && *p != '\n')
+            ++p;
+        ++p;
+    }
+    return sum;
+}
+
 // The yardstick: every byte of the files read once, the image folder listed
-// and every field that is a number converted once.
+// and every field that is a number converted once, on as many of the pool's
+// threads as an open reads its data table on (a piece of whole lines each).
 double ReadAndConvert()
 {
+    orbisk::WorkerPool& pool = orbisk::WorkerPool::Shared();
+    const int threads = orbisk::WorkerPool::Processors();
     double sum = 0;
     for (const fs::path& file : Test().NumberFiles()) {
         std::ifstream in(file, std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const char* p = text.data();
-        const char* end = p + text.size();
-        while (p < end) {
-            double value = 0;
-            const auto result = std::from_chars(p, end, value);
-            if (result.ec == std::errc())
-                sum += value;
-            p = result.ptr;
-            while (p < end && *p != ',' && *p != '\n')
-                ++p;
-            ++p;
+        std::vector<const char*> cuts{text.data()};
+        for (int k = 1; k < threads; ++k) {
+            const size_t at =
+                text.find('\n', text.size() * static_cast<size_t>(k) / static_cast<size_t>(threads));
+            cuts.push_back(at == std::string::npos ? text.data() + text.size() : text.data() + at + 1);
         }
+        cuts.push_back(text.data() + text.size());
+        std::vector<double> sums(cuts.size() - 1);
+        pool.ParallelFor(sums.size(), threads, [&](size_t k) {
+            sums[k] = cuts[k] < cuts[k + 1] ? ConvertFields(cuts[k], cuts[k + 1]) : 0;
+        });
+        for (double part : sums)
+            sum += part;
     }
     for (const auto& entry : fs::directory_iterator(Test().Folder() / "Images"))
         sum += static_cast<double>(entry.path().filename().native().size());
@@ -219,7 +243,8 @@ void BM_OpenLongTest(benchmark::State& state)
             open = std::make_unique<OpenTest>();
             benchmark::DoNotOptimize(OpenAndDraw(*open));
         },
-        [&sink] { sink += ReadAndConvert(); }, [&open] { open.reset(); });
+        [&sink] { sink += ReadAndConvert(); }, [&open] { open.reset(); },
+        [&sink] { sink += ReadAndConvert(); });
     benchmark::DoNotOptimize(sink);
 }
 BENCHMARK(BM_OpenLongTest)->Unit(benchmark::kMillisecond)->UseRealTime();

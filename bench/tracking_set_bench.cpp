@@ -7,6 +7,7 @@
 // points of each image, each a matchTemplate of the same sizes. See main for
 // --keep_freed_memory.
 
+#include "made_apart.h"
 #include "review/object_data.h"
 #include "review/tracking_runner.h"
 
@@ -26,6 +27,7 @@
 #include <limits>
 #include <malloc.h>
 #include <map>
+#include <span>
 #include <sstream>
 #include <unistd.h>
 
@@ -50,25 +52,32 @@ double TargetY(double y, int k)
 }
 
 // The source, a smooth speckle made quickly (blurred noise, so that the
-// process time is the run's), and its targets (TargetX, TargetY).
+// process time is the run's), and its targets (TargetX, TargetY), made apart.
 const std::map<std::string, std::vector<uint8_t>>& Images()
 {
     static const auto images = [] {
-        const std::vector<uint8_t> noise = orbisk::testing::RandomImage(kSize, kSize, 42);
-        cv::Mat sourceMat;
-        cv::GaussianBlur(cv::Mat(kSize, kSize, CV_8UC1, const_cast<uint8_t*>(noise.data())), sourceMat,
-                         cv::Size(), 2.0);
-        cv::normalize(sourceMat, sourceMat, 20, 230, cv::NORM_MINMAX);
-        const std::vector<uint8_t> source(sourceMat.data, sourceMat.data + sourceMat.total());
+        constexpr size_t kBytes = size_t{kSize} * kSize;
+        const std::span<uint8_t> made = bench::MadeApart((kTargets + 1) * kBytes, [](uint8_t* bytes) {
+            // On this thread alone: threads the parent started are not in the child.
+            cv::setNumThreads(0);
+            const std::vector<uint8_t> noise = orbisk::testing::RandomImage(kSize, kSize, 42);
+            cv::Mat sourceMat;
+            cv::GaussianBlur(cv::Mat(kSize, kSize, CV_8UC1, const_cast<uint8_t*>(noise.data())), sourceMat,
+                             cv::Size(), 2.0);
+            cv::normalize(sourceMat, sourceMat, 20, 230, cv::NORM_MINMAX);
+            std::copy_n(sourceMat.data, kBytes, bytes);
+            for (int k = 1; k <= kTargets; ++k) {
+                const double s = 1.0 + 0.002 * k;
+                const cv::Mat m = (cv::Mat_<double>(2, 3) << s, 0, TargetX(0, k), 0, 1, TargetY(0, k));
+                cv::Mat warped;
+                cv::warpAffine(sourceMat, warped, m, sourceMat.size(), cv::INTER_LINEAR, cv::BORDER_REFLECT);
+                std::copy_n(warped.data, kBytes, bytes + static_cast<size_t>(k) * kBytes);
+            }
+        });
         std::map<std::string, std::vector<uint8_t>> files;
-        files["/images/img0.tif"] = source;
-        for (int k = 1; k <= kTargets; ++k) {
-            const double s = 1.0 + 0.002 * k;
-            const cv::Mat m = (cv::Mat_<double>(2, 3) << s, 0, TargetX(0, k), 0, 1, TargetY(0, k));
-            cv::Mat warped;
-            cv::warpAffine(sourceMat, warped, m, sourceMat.size(), cv::INTER_LINEAR, cv::BORDER_REFLECT);
-            files["/images/img" + std::to_string(k) + ".tif"].assign(warped.data,
-                                                                     warped.data + warped.total());
+        for (int k = 0; k <= kTargets; ++k) {
+            const auto image = made.subspan(static_cast<size_t>(k) * kBytes, kBytes);
+            files["/images/img" + std::to_string(k) + ".tif"].assign(image.begin(), image.end());
         }
         return files;
     }();
