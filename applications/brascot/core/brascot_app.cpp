@@ -391,14 +391,21 @@ void CBrascotApp::ApplyLayout(CBrascotDoc& document)
         document.m_dPrevZoom = document.m_dZoom;
         document.m_dZoom = {zoom, zoom};
     }
-    views.ApplyLayout(document, m_Layout);
+    views.ApplyLayout(document, LayoutFor(*collection));
     PlaceVideoWindows(*collection);
+}
+
+ViewRects CBrascotApp::LayoutFor(const orbisk::Collection& collection) const
+{
+    return collection.m_Type == orbisk::kMicroCompressionCollectionType ? WithoutStageView(m_Layout)
+                                                                        : m_Layout;
 }
 
 void CBrascotApp::PlaceVideoWindows(const orbisk::Collection& collection)
 {
     const std::array<orbisk::Display*, 2> videos = VideoDisplaysOf(collection);
-    const Rect* places[] = {&m_Layout.video1, &m_Layout.video2};
+    const ViewRects layout = LayoutFor(collection);
+    const Rect* places[] = {&layout.video1, &layout.video2};
     for (size_t i = 0; i < videos.size(); ++i) {
         if (videos[i] == nullptr)
             continue;

@@ -145,6 +145,9 @@ public:
     // stored rectangles.
     void LayoutViews();
     const ViewRects& Layout() const { return m_Layout; }
+    // The rectangles of a test's windows: a micro-compression test has no
+    // stage view (WithoutStageView).
+    ViewRects LayoutFor(const orbisk::Collection& collection) const;
     // The live windows of camera 1 and of the collection's second camera to
     // their rectangles; before they start, that is where they first open.
     void PlaceVideoWindows(const orbisk::Collection& collection);

@@ -71,4 +71,17 @@ ViewRects ComputeViewLayout(const LayoutMetrics& m)
     return r;
 }
 
+ViewRects WithoutStageView(const ViewRects& rects)
+{
+    ViewRects r = rects;
+    const int stageHeight = rects.stage.bottom - rects.stage.top;
+    r.panel.top = rects.stage.top;
+    for (Rect* video : {&r.video1, &r.video2}) {
+        video->top -= stageHeight;
+        video->bottom -= stageHeight;
+    }
+    r.stage = {};
+    return r;
+}
+
 } // namespace brascot

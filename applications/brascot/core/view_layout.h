@@ -56,4 +56,10 @@ double ReviewZoomFor(const Rect& imageRect, int cameraWidth, int cameraHeight);
 // right; the review browser and image view side by side.
 ViewRects ComputeViewLayout(const LayoutMetrics& metrics);
 
+// The layout of a test without a stage view (the micro-compression tester):
+// its control panel and live videos take the stage's place, the panel
+// running from the top and the videos moved up by the stage's height, so that
+// no empty area is left where the stage view would be.
+ViewRects WithoutStageView(const ViewRects& rects);
+
 } // namespace brascot

@@ -49,6 +49,20 @@ TEST(ViewLayout, PanelColumnFollowsTheCameraShape)
     EXPECT_EQ(&single.ChartRect(3), &single.chart[2]);
 }
 
+TEST(ViewLayout, WithoutAStageViewThePanelAndVideoTakeItsPlace)
+{
+    const ViewRects with = ComputeViewLayout(FullHd());
+    const ViewRects without = WithoutStageView(with);
+    EXPECT_EQ(without.panel, (Rect{0, 0, 260, 939}));
+    EXPECT_EQ(without.video1.top, 9 + 32);
+    EXPECT_EQ(without.video1.Height(), with.video1.Height());
+    EXPECT_EQ(without.video2.top, without.video1.bottom);
+    EXPECT_EQ(without.video1.left, with.video1.left);
+    EXPECT_EQ(without.stage, Rect{});
+    for (int chart = 0; chart < 3; ++chart)
+        EXPECT_EQ(without.chart[chart], with.chart[chart]);
+}
+
 TEST(ViewLayout, ChartColumnNeverLeftOfItsMinimumWidth)
 {
     for (int dpi : {96, 120, 144, 192}) {

@@ -159,6 +159,12 @@ TEST_P(MicroTestUiTest, TheRigNamesItselfAndAStartItRefusesLeavesTheTestAsBefore
                                                          {"stage-piezo", "Micro-Compression Stage + Piezo"},
                                                          {"piezo", "Micro-Compression Piezo"}};
     EXPECT_EQ(m_HardwareTypeShown.toStdString(), products.at(GetParam()));
+    // No stage view: the panel takes its place from the top, no empty area above it.
+    for (QMdiSubWindow* window : frame->MdiArea()->subWindowList()) {
+        if (window->findChild<CControlPanel*>() != nullptr) {
+            EXPECT_EQ(window->geometry().top(), 0);
+        }
+    }
 
     const size_t asked = m_Brascot.ui.Questions().size();
     frame->RunCommand(ID_EXECUTE);

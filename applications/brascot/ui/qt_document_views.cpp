@@ -68,7 +68,7 @@ bool QtDocumentViews::OpenView(CBrascotDoc& document, int index, const orbisk::C
         if (auto* chartView = qobject_cast<controls::CChartView*>(view))
             child->FeedChart(document.Charts(), std::make_unique<ChartViewSink>(*chartView));
     } else if (qobject_cast<CControlPanel*>(view) != nullptr) {
-        const Rect& place = m_App.Layout().panel;
+        const Rect place = m_App.LayoutFor(*document.GetCollection()).panel;
         child->Place(place.left, place.top, place.right, place.bottom);
     } else if (index == kStageView) {
         const Rect& place = m_App.Layout().stage;
