@@ -288,6 +288,16 @@ int Serial::Failed(int result, SerialFault fault)
     return result;
 }
 
+int Serial::WriteFailed(int error, bool silent)
+{
+    const SerialFault fault = error == ETIMEDOUT ? SerialFault::Silent : SerialFault::Dropped;
+    // A driver may go on writing to a link that has failed (a stop, a
+    // device's polling): the failure is told once, not at every line.
+    if (m_LastFailure.load() != fault)
+        MessageLog::GetInstance()->Write(FormatC("WriteFile failed with error %d.\n", error), silent);
+    return Failed(SERIAL_IO_FAILED, fault);
+}
+
 int Serial::ReplyMissed(int result, SerialFault fault)
 {
     m_MissedReply = true;
@@ -365,8 +375,7 @@ int Serial::Send(const void* data, size_t length, bool log, std::ostream* logStr
     int error = 0;
     if (!WriteAll(bytes, length, error)) {
         EchoEvent(log, logStream, "\tSerial Port Send ERROR\t");
-        LogSilent(FormatC("WriteFile failed with error %d.\n", error));
-        return Failed(SERIAL_IO_FAILED, error == ETIMEDOUT ? SerialFault::Silent : SerialFault::Dropped);
+        return WriteFailed(error, true);
     }
     if (log && logStream != nullptr) {
         const auto* text = static_cast<const char*>(data);
@@ -520,10 +529,8 @@ int Serial::WriteString(std::string_view text, bool addCR, bool addLF)
     for (char c : line) {
         int error = 0;
         const auto byte = static_cast<uint8_t>(c);
-        if (!WriteAll(&byte, 1, error)) {
-            MessageLog::GetInstance()->Write(FormatC("WriteFile failed with error %d.\n", error));
-            return Failed(SERIAL_IO_FAILED, error == ETIMEDOUT ? SerialFault::Silent : SerialFault::Dropped);
-        }
+        if (!WriteAll(&byte, 1, error))
+            return WriteFailed(error, false);
     }
     return SERIAL_OK;
 }

@@ -141,6 +141,8 @@ private:
     ByteResult ReadByte(uint8_t& byte, int& error, int64_t operationStartMs);
     bool FillPending(int64_t operationStartMs, int& error);
     int Failed(int result, SerialFault fault);
+    // Failed, for a write that did not go out (errno `error`).
+    int WriteFailed(int error, bool silent);
     // Failed, for a read whose reply did not come in time: it may come late.
     int ReplyMissed(int result, SerialFault fault);
     // Before a command on a request-reply link with a missed reply.

@@ -1,6 +1,7 @@
 #include "platform/serial_port.h"
 
 #include "platform/clock.h"
+#include "platform/message_log.h"
 
 #include "emulators/core/emulator.h"
 
@@ -248,6 +249,39 @@ TEST_F(SerialTest, FailuresAreToldByTheirKind)
     ASSERT_EQ(m_Serial.Open(m_Emulator.PortPath(), m_Settings), SERIAL_OK);
     EXPECT_EQ(m_Serial.Fault(), SerialFault::None);
     EXPECT_EQ(m_Serial.LastFailure(), SerialFault::None);
+}
+
+// A driver that goes on writing to a lost link leaves one line in the log,
+// not one a write; a link opened afresh tells its own failure again.
+TEST_F(SerialTest, AFailedWriteIsLoggedOnceUntilTheLinkIsOpenedAgain)
+{
+    std::ostringstream console;
+    MessageLog::SetConsole(&console);
+    const auto told = [&console] {
+        const std::string text = console.str();
+        size_t count = 0;
+        for (size_t at = text.find("WriteFile failed"); at != std::string::npos;
+             at = text.find("WriteFile failed", at + 1))
+            ++count;
+        return count;
+    };
+    m_Emulator.DropLink();
+    while (!m_Emulator.LinkDropped())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(m_Serial.WriteString("PING", true, false), SERIAL_IO_FAILED);
+    EXPECT_EQ(told(), 1u);
+    m_Serial.CloseSerialPort();
+    m_Emulator.Stop();
+    ASSERT_TRUE(m_Emulator.Start());
+    ASSERT_EQ(m_Serial.Open(m_Emulator.PortPath(), m_Settings), SERIAL_OK);
+    m_Emulator.DropLink();
+    while (!m_Emulator.LinkDropped())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(m_Serial.WriteString("PING", true, false), SERIAL_IO_FAILED);
+    EXPECT_EQ(m_Serial.WriteString("PING", true, false), SERIAL_IO_FAILED);
+    EXPECT_EQ(told(), 2u);
+    MessageLog::SetConsole(nullptr);
 }
 
 // In a run the first failure is the link's fault, and from then on nothing
