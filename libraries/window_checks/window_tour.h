@@ -65,6 +65,10 @@ void Tour(const std::vector<TourStop>& stops, const TourVisitor& visit,
 // The dialog classes of `dialogs` that no stop shows, namespaces aside.
 std::set<std::string> DialogsNoStopShows(const std::vector<TourStop>& stops, std::set<std::string> dialogs);
 
+// Runs the events until `done` holds or the longest a window or a worker
+// behind it is waited for (30 seconds) has passed; whether `done` holds.
+bool WaitUntil(const std::function<bool()>& done);
+
 // Runs the pending events until the windows stop asking for layout and paint.
 void Settle();
 

@@ -8,10 +8,10 @@
 #include "collections/collection_file.h"
 #include "devices/controller_system.h"
 #include "platform/program_folder.h"
+#include "window_checks/window_tour.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDeadlineTimer>
 
 #include <memory>
 #include <optional>
@@ -20,15 +20,6 @@ namespace brascot {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Runs the events until `done` or 30 seconds; whether `done` came.
-template <typename Condition> bool WaitFor(Condition done)
-{
-    const QDeadlineTimer deadline(30000);
-    while (!done() && !deadline.hasExpired())
-        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    return done();
-}
 
 // "Run1/Run1.tst" of the machine the hardware file beside the programs names.
 fs::path WriteTest(const fs::path& folder)
@@ -95,7 +86,7 @@ BrascotSession::~BrascotSession()
 {
     bool closed = false;
     m_Program.App().CloseAllDocuments([&closed] { closed = true; });
-    WaitFor([&closed] { return closed; });
+    window_checks::WaitUntil([&closed] { return closed; });
     orbisk::SetProgramFolder(m_PreviousProgramFolder);
 }
 
@@ -108,7 +99,7 @@ CBrascotDoc* BrascotSession::Start()
         return nullptr;
     std::optional<bool> started;
     m_Program.Start({0}, test, [&started](bool ok) { started = ok; });
-    if (!WaitFor([&] { return started.has_value(); }) || !*started)
+    if (!window_checks::WaitUntil([&] { return started.has_value(); }) || !*started)
         return nullptr;
     CBrascotApp& app = m_Program.App();
     CMainFrame* frame = Frame();
@@ -121,7 +112,7 @@ CBrascotDoc* BrascotSession::Start()
         const QAction* hardware = frame->Action(ID_HARDWARE_SETTINGS);
         return hardware && hardware->isEnabled() ? documents[0] : nullptr;
     };
-    return WaitFor([&] { return ready() != nullptr; }) ? ready() : nullptr;
+    return window_checks::WaitUntil([&] { return ready() != nullptr; }) ? ready() : nullptr;
 }
 
 CMainFrame* BrascotSession::Frame()

@@ -15,7 +15,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDialog>
 #include <QListWidget>
 #include <QMdiArea>
@@ -57,9 +56,7 @@ std::function<void()> MachineCommand(CMainFrame& frame, int id)
             return documents.size() == 1 && documents[0]->m_bExecuteEnabled &&
                    documents[0]->m_bResetEnabled && documents[0]->m_bPositionCalEnabled;
         };
-        const QDeadlineTimer deadline(30000);
-        while (!manual() && !deadline.hasExpired())
-            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        window_checks::WaitUntil(manual);
         Command(frame, id)();
     };
 }
@@ -241,9 +238,7 @@ void CloseTests(CBrascotApp& app)
 {
     bool closed = false;
     app.CloseAllDocuments([&closed] { closed = true; });
-    const QDeadlineTimer deadline(30000);
-    while (!closed && !deadline.hasExpired())
-        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    window_checks::WaitUntil([&closed] { return closed; });
 }
 
 // Chooses the review's first tracking set, as a person does in its browser
@@ -257,9 +252,7 @@ void ChooseFirstTrackingSet(CMainFrame& frame)
     if (!browser || !review || browser->TrackingSets()->count() < 2)
         return;
     browser->TrackingSets()->setCurrentRow(1); // row 0 is "_None_"
-    const QDeadlineTimer deadline(30000);
-    while (review->Tracked().GetReferenceImage() < 0 && !deadline.hasExpired())
-        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    window_checks::WaitUntil([review] { return review->Tracked().GetReferenceImage() >= 0; });
 }
 
 // Collect New with no test open: the controller looked for behind a busy
@@ -270,9 +263,7 @@ TourStop CollectNewStop(CBrascotApp& app)
         CloseTests(app);
         auto finished = std::make_shared<bool>(false);
         app.OnCollectNew([finished](CBrascotDoc*) { *finished = true; });
-        const QDeadlineTimer deadline(30000);
-        while (!*finished && !deadline.hasExpired())
-            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        window_checks::WaitUntil([finished] { return *finished; });
     });
     stop.through = [](QWidget&) {};
     return stop;

@@ -3,9 +3,9 @@
 #include "quenmark/tour/chart_inspector.h"
 #include "quenmark/tour/grid_inspector.h"
 #include "quenmark/ui/child_frame.h"
+#include "window_checks/window_tour.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 
 namespace quenmark {
 
@@ -15,9 +15,7 @@ CChildFrame* QuenmarkSession::Open(const std::filesystem::path& test)
     const size_t before = frame.Children().size();
     m_Program.Start({"quenmark", "--test", test.string()});
     // The window comes once the test is read; a message instead ends the wait.
-    const QDeadlineTimer deadline(30000);
-    while (frame.Children().size() == before && m_Ui.Questions().empty() && !deadline.hasExpired())
-        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    window_checks::WaitUntil([&] { return frame.Children().size() != before || !m_Ui.Questions().empty(); });
     QApplication::processEvents();
     return frame.Children().size() > before ? frame.Children().back() : nullptr;
 }

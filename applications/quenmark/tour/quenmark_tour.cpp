@@ -24,7 +24,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -266,9 +265,7 @@ void SelectLastTrackingSet(CMainFrame& frame)
     if (sets->count() < 2)
         return;
     sets->setCurrentRow(sets->count() - 1);
-    const QDeadlineTimer deadline(30000);
-    while (child->Document().GetReferenceImage() < 0 && !deadline.hasExpired())
-        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    window_checks::WaitUntil([child] { return child->Document().GetReferenceImage() >= 0; });
 }
 
 void AddImageStops(CMainFrame& frame, std::vector<TourStop>& stops)
@@ -369,9 +366,7 @@ void ReopenWithKeptAxes(CMainFrame& frame)
     if (!recent)
         return;
     recent->trigger();
-    const QDeadlineTimer deadline(30000);
-    while (frame.Children().empty() && !deadline.hasExpired())
-        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    window_checks::WaitUntil([&frame] { return !frame.Children().empty(); });
     QApplication::processEvents();
     if (CQuenmarkView* view = ViewOf(frame))
         view->setCurrentWidget(view->Data());
