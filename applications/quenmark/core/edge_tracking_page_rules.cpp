@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstdlib>
 
 namespace quenmark {
 
@@ -50,6 +51,20 @@ std::string EdgeTrackingPageRules::AverageText() const
     if (!IsEnabled() || !m_Tracker->Average())
         return {};
     return orbisk::FormatFixed(*m_Tracker->Average(), 2);
+}
+
+std::string EdgeTrackingPageRules::NothingMeasuredText() const
+{
+    if (!IsEnabled())
+        return {};
+    const EdgeTracker& tracker = *m_Tracker;
+    if (std::abs(tracker.m_Right - tracker.m_Left) < EdgeTracker::kMinimumBoxSide ||
+        std::abs(tracker.m_Bottom - tracker.m_Top) < EdgeTracker::kMinimumBoxSide)
+        return "Nothing to measure: drag a box at least " + std::to_string(EdgeTracker::kMinimumBoxSide) +
+               " pixels on a side across the specimen's edges on the image.";
+    if (!tracker.Average())
+        return "No edges found in the box: drag it across the specimen's edges.";
+    return {};
 }
 
 void EdgeTrackingPageRules::OnEnable(bool enabled)

@@ -65,6 +65,9 @@ public:
     std::vector<std::pair<std::string, std::string>> WidthRows() const;
     // The mean width with 2 decimals; empty while off or without widths.
     std::string AverageText() const;
+    // Why nothing is measured while edge tracking is on: no box across the
+    // specimen yet, or no edges found in it; empty while off or measuring.
+    std::string NothingMeasuredText() const;
 
     // Enable switched: switches the crosshair measurement off when turning
     // on, then measures again.

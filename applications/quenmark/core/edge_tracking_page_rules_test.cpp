@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace quenmark {
 namespace {
 
@@ -76,6 +78,25 @@ TEST_F(EdgeTrackingPageRulesTest, ShowsWidthsOnlyWhileEnabled)
     m_Tracker.Measure(*test::GreyCopy(*test::BandImage(40, 60)));
     EXPECT_EQ(m_Rules.WidthRows(), rows);
     EXPECT_EQ(m_Rules.AverageText(), "20.00");
+}
+
+// Switched on with nothing to measure, the page says why.
+TEST_F(EdgeTrackingPageRulesTest, NothingMeasuredSaysWhy)
+{
+    EXPECT_EQ(m_Rules.NothingMeasuredText(), ""); // off
+    m_Rules.OnEnable(true);
+    EXPECT_EQ(m_Rules.NothingMeasuredText(),
+              "No edges found in the box: drag it across the specimen's edges.");
+    MeasureBand();
+    EXPECT_EQ(m_Rules.NothingMeasuredText(), "");
+    const std::string noBox = "Nothing to measure: drag a box at least 20 pixels on a side across the "
+                              "specimen's edges on the image.";
+    for (const auto& [left, top, right, bottom] :
+         {std::array{0, 0, 0, 0}, std::array{10, 20, 29, 90}, std::array{110, 90, 10, 71}}) {
+        m_Tracker.SetBoundary(left, top, right, bottom);
+        EXPECT_EQ(m_Rules.NothingMeasuredText(), noBox)
+            << left << "," << top << "," << right << "," << bottom;
+    }
 }
 
 TEST_F(EdgeTrackingPageRulesTest, EnablingSwitchesTheMeasurementOff)

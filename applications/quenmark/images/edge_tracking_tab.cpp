@@ -17,6 +17,7 @@ EdgeTrackingTab::EdgeTrackingTab(orbisk::UiService& ui, QWidget* parent)
       m_LinesLabel(new QLabel(QStringLiteral("Number Of Lines"), this)), m_Grid(new CGridCtrl(this)),
       m_Average(new controls::CVeltraneEdit(this)),
       m_AverageLabel(new QLabel(QStringLiteral("Average Dilation"), this)),
+      m_NothingMeasured(new QLabel(this)),
       m_Export(new controls::CVeltraneButton(QStringLiteral("Export Data"), this))
 {
     controls::ApplyVeltraneColors(*this);
@@ -46,7 +47,10 @@ EdgeTrackingTab::EdgeTrackingTab(orbisk::UiService& ui, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_Grid, 1);
+    layout->addWidget(m_NothingMeasured);
     layout->addLayout(bottom);
+    m_NothingMeasured->setWordWrap(true);
+    m_NothingMeasured->hide();
     m_Lines->setMaximumWidth(m_Lines->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
     m_Average->setMaximumWidth(m_Average->fontMetrics().horizontalAdvance(QStringLiteral("00000.00")) + 12);
     connect(m_Enable, &QCheckBox::toggled, this, &EdgeTrackingTab::OnEnable);
@@ -71,6 +75,9 @@ void EdgeTrackingTab::SetEdgeTracker(EdgeTracker* tracker, EdgeTrackingHost* hos
 void EdgeTrackingTab::Refresh()
 {
     m_Average->setText(QString::fromStdString(m_Rules.AverageText()));
+    const std::string nothing = m_Rules.NothingMeasuredText();
+    m_NothingMeasured->setText(QString::fromStdString(nothing));
+    m_NothingMeasured->setVisible(!nothing.empty());
     FillGrid();
 }
 

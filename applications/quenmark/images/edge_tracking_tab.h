@@ -37,6 +37,7 @@ public:
     controls::CVeltraneEdit* LinesEdit() const { return m_Lines; }
     CGridCtrl* Grid() const { return m_Grid; }
     controls::CVeltraneEdit* AverageEdit() const { return m_Average; }
+    QLabel* NothingMeasuredLabel() const { return m_NothingMeasured; }
     controls::CVeltraneButton* ExportButton() const { return m_Export; }
 
 private:
@@ -54,6 +55,7 @@ private:
     CGridCtrl* m_Grid;
     controls::CVeltraneEdit* m_Average;
     QLabel* m_AverageLabel;
+    QLabel* m_NothingMeasured;
     controls::CVeltraneButton* m_Export;
 };
 

@@ -2,6 +2,7 @@
 // program's real windows offscreen: each command that makes points or opens a
 // test either does its work or says why not, and what it tells is read back.
 #include "controls/progress_wnd.h"
+#include "controls/veltrane_check_box.h"
 #include "images/test_scratch_folder.h"
 #include "platform/headless_ui_service.h"
 #include "platform/program_folder.h"
@@ -12,8 +13,10 @@
 #include "quenmark/core/scripted_file_dialog.h"
 #include "quenmark/data/data_view.h"
 #include "quenmark/data/test_data_graph.h"
+#include "quenmark/images/edge_tracking_tab.h"
 #include "quenmark/images/image_container.h"
 #include "quenmark/images/image_view.h"
+#include "quenmark/images/tracking_tab_ctrl.h"
 #include "quenmark/ui/child_frame.h"
 #include "quenmark/ui/main_frame.h"
 #include "quenmark/ui/quenmark_program.h"
@@ -26,6 +29,7 @@
 #include "testing/test_paths.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -268,6 +272,27 @@ TEST_F(RecordedTestRoadsTest, RecordedTestsStrainsOfFreePointsSayWhyNoneShow)
     RadioOf(*child, QStringLiteral("Points (Grids)"))->click();
     RadioOf(*child, QStringLiteral("Displacements"))->click();
     EXPECT_EQ(m_Ui.Messages().size(), before + 1);
+}
+
+// Edge tracking switched on before a box is drawn says what it needs; once a
+// box is dragged across the specimen the widths show and the words go.
+TEST_F(RecordedTestRoadsTest, RecordedTestsEdgeTrackingWithNothingToMeasureSaysWhy)
+{
+    CChildFrame* child = Open();
+    ASSERT_NE(child, nullptr);
+    CQuenmarkView& view = *child->View();
+    view.setCurrentWidget(view.Image());
+    view.Image()->TrackingTabs()->setCurrentIndex(1);
+    QApplication::processEvents();
+    EdgeTrackingTab& page = view.Image()->TrackingTabs()->GetEdgeTrackingTab();
+    page.EnableBox()->click();
+    ASSERT_TRUE(page.EnableBox()->isChecked());
+    EXPECT_TRUE(page.NothingMeasuredLabel()->isVisible());
+    EXPECT_EQ(
+        page.NothingMeasuredLabel()->text().toStdString(),
+        "Nothing to measure: drag a box at least 20 pixels on a side across the specimen's edges on the "
+        "image.");
+    EXPECT_EQ(page.Grid()->GetRowCount(), 1); // the heading only
 }
 
 // The time the Data tab shows: the slider's, the graph's marker and the
