@@ -69,7 +69,8 @@ CControlPanel::CControlPanel(PanelKind kind, CBrascotDoc& document, QWidget* par
     column->addLayout(settings);
     m_Log = new QPlainTextEdit(this);
     m_Log->setReadOnly(true);
-    m_Log->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A long line (a device's port, a file's path) wraps: the column is narrow.
+    m_Log->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_Log->setMinimumHeight(100);
     column->addWidget(m_Log, 1);
 

@@ -15,11 +15,13 @@
 #include "platform/headless_ui_service.h"
 #include "platform/settings_store.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 
@@ -204,6 +206,10 @@ TEST_F(ControlPanelTest, ReadoutsTemperatureWarningAndLog)
     panel.AppendLog("c\n");
     EXPECT_EQ(panel.LogBox()->toPlainText(), "a\nb\nc\n");
     EXPECT_EQ(panel.AppendedLines(), 3);
+    // A line longer than the column is read whole, without scrolling sideways.
+    panel.AppendLog("Image Saved: " + std::string(40, 'x') + "/Setup.001.jpg\n");
+    QApplication::processEvents();
+    EXPECT_EQ(panel.LogBox()->horizontalScrollBar()->maximum(), 0);
 }
 
 // A lost link shows in the machine's fields, which keep it.
