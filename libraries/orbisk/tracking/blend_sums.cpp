@@ -77,6 +77,21 @@ __attribute__((target("avx2"))) inline void GatherPairs(const Sample* data, __m2
     }
 }
 
+// The lanes' sums of four placements added to sums[0..3].
+__attribute__((target("avx2"))) inline void StoreSums(__m256i s, __m256i ss, __m256i ts,
+                                                      CorrelationSums* sums)
+{
+    alignas(32) int64_t part[3][4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(part[0]), s);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(part[1]), ss);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(part[2]), ts);
+    for (size_t lane = 0; lane < 4; ++lane) {
+        sums[lane].s += part[0][lane];
+        sums[lane].ss += part[1][lane];
+        sums[lane].ts += part[2][lane];
+    }
+}
+
 template <class Sample>
 __attribute__((target("avx2"))) size_t BlendCellRunsAvx2(const Sample* first, int width, int shift,
                                                          const int64_t* cells, const double* const weights[4],
@@ -94,15 +109,52 @@ __attribute__((target("avx2"))) size_t BlendCellRunsAvx2(const Sample* first, in
                      _mm256_set1_pd(weights[1][i]), _mm256_set1_pd(weights[2][i]),
                      _mm256_set1_pd(weights[3][i]), _mm256_set1_epi64x(values[i]), s, ss, ts);
         }
-        alignas(32) int64_t part[3][4];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(part[0]), s);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(part[1]), ss);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(part[2]), ts);
-        for (size_t lane = 0; lane < 4; ++lane) {
-            sums[j + lane].s += part[0][lane];
-            sums[j + lane].ss += part[1][lane];
-            sums[j + lane].ts += part[2][lane];
+        StoreSums(s, ss, ts, sums + j);
+    }
+    return j;
+}
+
+template <class Sample>
+__attribute__((target("avx2"))) size_t BlendAtRunAvx2(const Sample* data, int width, int shift,
+                                                      const double* offsetX, const double* offsetY,
+                                                      const double* u0, double v0, const int32_t* values,
+                                                      size_t pixels, size_t candidates, CorrelationSums* sums)
+{
+    const __m128i bits = _mm_cvtsi32_si128(shift);
+    const __m256d one = _mm256_set1_pd(1.0);
+    const __m128i steps = _mm_setr_epi32(0, 1, 2, 3);
+    size_t j = 0;
+    for (; j + 4 <= candidates; j += 4) {
+        const __m256d across = _mm256_loadu_pd(u0 + j);
+        __m256i s = _mm256_setzero_si256(), ss = s, ts = s;
+        for (size_t i = 0; i < pixels; ++i) {
+            // Usable cells are positive: truncation is the cast to int.
+            const double v = offsetY[i] + v0;
+            const int gy = static_cast<int>(v);
+            const double fy = v - gy;
+            const __m256d u = _mm256_add_pd(_mm256_set1_pd(offsetX[i]), across);
+            const __m128i gx = _mm256_cvttpd_epi32(u);
+            const __m256d fx = _mm256_sub_pd(u, _mm256_cvtepi32_pd(gx));
+            const int64_t row = static_cast<int64_t>(gy) * width;
+            __m256d c0, c1, c2, c3;
+            const int first = _mm_cvtsi128_si32(gx);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(gx, _mm_add_epi32(_mm_set1_epi32(first), steps))) ==
+                0xFFFF) {
+                // The usual case: the four cells side by side.
+                const Sample* cell = data + row + first;
+                c0 = LoadFour(cell, bits);
+                c1 = LoadFour(cell + 1, bits);
+                c2 = LoadFour(cell + width, bits);
+                c3 = LoadFour(cell + width + 1, bits);
+            } else {
+                const __m256i cells = _mm256_add_epi64(_mm256_set1_epi64x(row), _mm256_cvtepi32_epi64(gx));
+                GatherPairs(data, cells, bits, c0, c1);
+                GatherPairs(data, _mm256_add_epi64(cells, _mm256_set1_epi64x(width)), bits, c2, c3);
+            }
+            AddBlend(c0, c1, c2, c3, _mm256_sub_pd(one, fx), fx, _mm256_set1_pd(1 - fy), _mm256_set1_pd(fy),
+                     _mm256_set1_epi64x(values[i]), s, ss, ts);
         }
+        StoreSums(s, ss, ts, sums + j);
     }
     return j;
 }
@@ -157,6 +209,19 @@ size_t BlendCellRunsWide(const Sample* first, int width, int shift, const int64_
 }
 
 template <class Sample>
+size_t BlendAtRunWide(const Sample* data, int width, int shift, const double* offsetX, const double* offsetY,
+                      const double* u0, double v0, const int32_t* values, size_t pixels, size_t candidates,
+                      CorrelationSums* sums)
+{
+#if defined(__x86_64__)
+    static const bool avx2 = HasAvx2();
+    if (avx2)
+        return BlendAtRunAvx2(data, width, shift, offsetX, offsetY, u0, v0, values, pixels, candidates, sums);
+#endif
+    return 0;
+}
+
+template <class Sample>
 size_t BlendAtWide(const Sample* data, int width, int shift, const double* offsetX, const double* offsetY,
                    double u0, double v0, const int32_t* values, size_t count, CorrelationSums& sum)
 {
@@ -172,6 +237,10 @@ template size_t BlendCellRunsWide(const uint8_t*, int, int, const int64_t*, cons
                                   const int32_t*, size_t, size_t, CorrelationSums*);
 template size_t BlendCellRunsWide(const uint16_t*, int, int, const int64_t*, const double* const[4],
                                   const int32_t*, size_t, size_t, CorrelationSums*);
+template size_t BlendAtRunWide(const uint8_t*, int, int, const double*, const double*, const double*, double,
+                               const int32_t*, size_t, size_t, CorrelationSums*);
+template size_t BlendAtRunWide(const uint16_t*, int, int, const double*, const double*, const double*, double,
+                               const int32_t*, size_t, size_t, CorrelationSums*);
 template size_t BlendAtWide(const uint8_t*, int, int, const double*, const double*, double, double,
                             const int32_t*, size_t, CorrelationSums&);
 template size_t BlendAtWide(const uint16_t*, int, int, const double*, const double*, double, double,

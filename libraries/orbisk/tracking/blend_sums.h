@@ -21,6 +21,14 @@ size_t BlendCellRunsWide(const Sample* first, int width, int shift, const int64_
                          const double* const weights[4], const int32_t* values, size_t pixels,
                          size_t candidates, CorrelationSums* sums);
 
+// The samples of `candidates` placements at (u0[j], v0), every cell known
+// usable: sample i of placement j at (offsetX[i] + u0[j], offsetY[i] + v0).
+// Adds to sums[j] for the placements it took.
+template <class Sample>
+size_t BlendAtRunWide(const Sample* data, int width, int shift, const double* offsetX, const double* offsetY,
+                      const double* u0, double v0, const int32_t* values, size_t pixels, size_t candidates,
+                      CorrelationSums* sums);
+
 // The samples at (offsetX[i] + u0, offsetY[i] + v0), every cell known
 // usable; adds them to `sum`.
 template <class Sample>

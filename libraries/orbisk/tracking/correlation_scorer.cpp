@@ -14,6 +14,8 @@ namespace {
 
 constexpr int kMaxValue = 1023; // the integer route takes 10-bit values only
 constexpr int kOutside = std::numeric_limits<int>::min();
+// Placements scored together at most.
+constexpr size_t kMaxRun = 16;
 
 // One interpolated sample from its cell and the weights 1 - fx, fx, 1 - fy,
 // fy; written once so that every route rounds alike.
@@ -323,12 +325,16 @@ CorrelationSums CorrelationScorer::AccumulateCells(const Sample* data, int shift
     return sum;
 }
 
+bool CorrelationScorer::Inside(double u0, double v0) const
+{
+    return m_Finite && Usable(u0 + m_MinX, m_Target->Width()) && Usable(u0 + m_MaxX, m_Target->Width()) &&
+           Usable(v0 + m_MinY, m_Target->Height()) && Usable(v0 + m_MaxY, m_Target->Height());
+}
+
 double CorrelationScorer::ScoreAtPixel(double u0, double v0) const
 {
     // Rounding is monotonic, so the extreme offsets bound every sample's cell.
-    const bool inside = m_Finite && Usable(u0 + m_MinX, m_Target->Width()) &&
-                        Usable(u0 + m_MaxX, m_Target->Width()) && Usable(v0 + m_MinY, m_Target->Height()) &&
-                        Usable(v0 + m_MaxY, m_Target->Height());
+    const bool inside = Inside(u0, v0);
     const TrackingImage& t = *m_Target;
     CorrelationSums sum;
     if (t.Data8())
@@ -559,19 +565,27 @@ double CorrelationScorer::ScoreCandidate(size_t k) const
 void CorrelationScorer::ScoreCandidates(size_t begin, size_t end, double* scores) const
 {
     // Placements on the cells route whose first cells lie side by side in
-    // one row are scored together, a few at a time.
-    constexpr size_t kMaxRun = 16;
+    // one row, and placements scored sample by sample on one row of the
+    // image, are scored together, a few at a time.
     const TrackingImage& t = *m_Target;
     std::array<CorrelationSums, kMaxRun> sums;
     for (size_t k = begin; k < end;) {
         const Place& head = m_Places[k];
+        const double v0 = m_Candidates[k].y();
+        const auto joins = [&](size_t j) {
+            const Place& place = m_Places[k + j];
+            if (place.route != head.route)
+                return false;
+            if (head.route == Route::Cells)
+                return place.row == head.row && place.column == head.column + static_cast<int>(j);
+            return head.route == Route::PerSample && m_Candidates[k + j].y() == v0 &&
+                   Inside(m_Candidates[k + j].x(), v0);
+        };
         size_t run = 0;
-        while (head.route == Route::Cells && run < kMaxRun && k + run < end &&
-               m_Places[k + run].route == Route::Cells && m_Places[k + run].row == head.row &&
-               m_Places[k + run].column == head.column + static_cast<int>(run))
+        while (run < kMaxRun && k + run < end && joins(run))
             ++run;
-        const size_t together = t.Data8() ? CellRunSums(t.Data8(), 0, head, run, sums.data())
-                                          : CellRunSums(t.Data16(), t.Shift(), head, run, sums.data());
+        const size_t together = t.Data8() ? RunSums(t.Data8(), 0, k, run, sums.data())
+                                          : RunSums(t.Data16(), t.Shift(), k, run, sums.data());
         for (size_t j = 0; j < together; ++j)
             scores[k + j] = ScoreFromSums(sums[j]);
         if (together == 0) {
@@ -583,8 +597,8 @@ void CorrelationScorer::ScoreCandidates(size_t begin, size_t end, double* scores
 }
 
 template <class Sample>
-size_t CorrelationScorer::CellRunSums(const Sample* data, int shift, const Place& head, size_t run,
-                                      CorrelationSums* sums) const
+size_t CorrelationScorer::RunSums(const Sample* data, int shift, size_t k, size_t run,
+                                  CorrelationSums* sums) const
 {
     const int width = m_Target->Width();
     for (size_t j = 0; j < run; ++j) {
@@ -593,10 +607,18 @@ size_t CorrelationScorer::CellRunSums(const Sample* data, int shift, const Place
         sums[j].t = m_SumT;
         sums[j].tt = m_SumTT;
     }
-    const double* const weights[4] = {m_Weights[0].data(), m_Weights[1].data(), m_Weights[2].data(),
-                                      m_Weights[3].data()};
-    return BlendCellRunsWide(data + static_cast<int64_t>(head.row) * width + head.column, width, shift,
-                             m_CellOffsets.data(), weights, m_Values.data(), m_Values.size(), run, sums);
+    const Place& head = m_Places[k];
+    if (head.route == Route::Cells) {
+        const double* const weights[4] = {m_Weights[0].data(), m_Weights[1].data(), m_Weights[2].data(),
+                                          m_Weights[3].data()};
+        return BlendCellRunsWide(data + static_cast<int64_t>(head.row) * width + head.column, width, shift,
+                                 m_CellOffsets.data(), weights, m_Values.data(), m_Values.size(), run, sums);
+    }
+    std::array<double, kMaxRun> u0;
+    for (size_t j = 0; j < run; ++j)
+        u0[j] = m_Candidates[k + j].x();
+    return BlendAtRunWide(data, width, shift, m_OffsetX.data(), m_OffsetY.data(), u0.data(),
+                          m_Candidates[k].y(), m_Values.data(), m_Values.size(), run, sums);
 }
 
 double CorrelationScorer::ScoreOnLattice(const Place& place) const

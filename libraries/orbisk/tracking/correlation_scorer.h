@@ -111,12 +111,13 @@ private:
     template <class Sample>
     CorrelationSums AccumulateCells(const Sample* data, int shift, const Place& place) const;
     double ScoreOnLattice(const Place& place) const;
-    // Sets up the sums of `run` cells-route placements side by side from
-    // `head` on and adds the samples of those it can take together; returns
-    // how many it took.
+    // Sets up the sums of `run` placements from candidate k on, all on the
+    // cells route side by side or all sample by sample on one row, and adds
+    // the samples of those it can take together; returns how many it took.
     template <class Sample>
-    size_t CellRunSums(const Sample* data, int shift, const Place& head, size_t run,
-                       CorrelationSums* sums) const;
+    size_t RunSums(const Sample* data, int shift, size_t k, size_t run, CorrelationSums* sums) const;
+    // Every cell of the template placed at pixel position (u0, v0) is usable.
+    bool Inside(double u0, double v0) const;
 
     // Leaves every candidate to the per-sample route.
     void ForgetCandidates();
