@@ -76,6 +76,16 @@ function(orbisk_module target)
                FIXTURE_TESTS "${M_FIXTURE_TESTS}" FIXTURES ${M_FIXTURES} SERIAL_TESTS "${M_SERIAL_TESTS}")
 endfunction()
 
+# The headers nearly every source includes: the standard ones, and Qt's in
+# nearly every widget (the test-only ones among them are QSignalSpy and QTest).
+set(ORBISK_STANDARD_HEADERS
+  <algorithm> <chrono> <cmath> <filesystem> <fstream> <functional> <memory> <optional> <sstream>
+  <string> <thread> <vector>)
+set(ORBISK_WIDGET_HEADERS
+  <QApplication> <QCheckBox> <QComboBox> <QDialog> <QGroupBox> <QImage> <QLabel> <QLineEdit>
+  <QListWidget> <QPainter> <QPushButton> <QRadioButton> <QSignalSpy> <QSpinBox> <QTableView>
+  <QTest> <QTimer> <QTreeWidget> <QWidget>)
+
 # orbisk_test_headers(<target> [WIDGETS])
 #   Precompiles the GoogleTest and standard headers that nearly every test
 #   includes (WIDGETS: and the Qt headers of nearly every widget test): parsing
@@ -86,15 +96,29 @@ function(orbisk_test_headers target)
   cmake_parse_arguments(H "WIDGETS" "" "" ${ARGN})
   set(widget_headers)
   if(H_WIDGETS)
-    set(widget_headers
-      <QApplication> <QCheckBox> <QComboBox> <QDialog> <QGroupBox> <QImage> <QLabel> <QLineEdit>
-      <QListWidget> <QPainter> <QPushButton> <QRadioButton> <QSignalSpy> <QSpinBox> <QTableView>
-      <QTest> <QTimer> <QTreeWidget> <QWidget>)
+    set(widget_headers ${ORBISK_WIDGET_HEADERS})
   endif()
-  target_precompile_headers(${target} PRIVATE
-    <gtest/gtest.h> ${widget_headers}
-    <algorithm> <chrono> <cmath> <filesystem> <fstream> <functional> <memory> <optional> <sstream>
-    <string> <thread> <vector>)
+  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> ${widget_headers} ${ORBISK_STANDARD_HEADERS})
+endfunction()
+
+# orbisk_library_headers(<target> [IMAGES] [WIDGETS])
+#   Precompiles the standard headers for the product library <target>, with
+#   Eigen's and OpenCV's core (IMAGES: the collections, tracking and image code
+#   reach them through their own headers) and Qt's widget headers (WIDGETS).
+#   Parsing them took about a third of each source's compile time. Each
+#   library builds its own, its flags and definitions being its own.
+function(orbisk_library_headers target)
+  cmake_parse_arguments(H "IMAGES;WIDGETS" "" "" ${ARGN})
+  set(headers ${ORBISK_STANDARD_HEADERS})
+  if(H_IMAGES)
+    list(APPEND headers <Eigen/Core> <opencv2/core/mat.hpp>)
+  endif()
+  if(H_WIDGETS)
+    set(widget_headers ${ORBISK_WIDGET_HEADERS})
+    list(REMOVE_ITEM widget_headers <QSignalSpy> <QTest>)
+    list(APPEND headers ${widget_headers})
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
 
 # orbisk_test_path(<target> <function> <path>)
