@@ -29,7 +29,10 @@ orbisk::CollectVeltraneTamplor* CBrascotDoc::GetMicroCollection() const
 PanelMachine CBrascotDoc::GetPanelMachine() const
 {
     PanelMachine machine = ReadPanelMachine(GetController());
-    machine.microCompression = GetMicroCollection() != nullptr;
+    const orbisk::CollectVeltraneTamplor* micro = GetMicroCollection();
+    machine.microCompression = micro != nullptr;
+    machine.microShearSensor =
+        micro != nullptr && micro->FindKeyenceDevice(2, false) != orbisk::kNotPresentId;
     return machine;
 }
 

@@ -93,12 +93,15 @@ void Generic(PanelLayout& layout, const PanelMachine& machine)
                        {PanelField::Position1, "Current Size X (um)"},
                        {PanelField::Position2, "Current Size Y (um)"},
                        {PanelField::Shutter, "Shutter (ms)"}};
-    // The micro-compression tester reports the beam's forces in uN, and its
-    // arrows move the beam's base: up and down, and sideways.
-    if (machine.microCompression)
-        layout.readouts = {{PanelField::Load1, "Force Z (uN)"},
-                           {PanelField::Load2, "Force X (uN)"},
-                           {PanelField::Shutter, "Shutter (ms)"}};
+    // The micro-compression tester reports the beam's forces in uN (the shear
+    // force only with its sensor), and its arrows move the beam's base: up and
+    // down, and sideways.
+    if (machine.microCompression) {
+        layout.readouts = {{PanelField::Load1, "Force Z (uN)"}};
+        if (machine.microShearSensor)
+            layout.readouts.push_back({PanelField::Load2, "Force X (uN)"});
+        layout.readouts.push_back({PanelField::Shutter, "Shutter (ms)"});
+    }
     layout.speeds = {5, 5, 5};
     layout.hasMode = layout.modeVisible = true;
     layout.hasShutter = true;

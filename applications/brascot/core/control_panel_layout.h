@@ -40,8 +40,10 @@ struct PanelMachine
     bool noHeater = false;
     int loadDecimals = 3;  // of load sensor 1
     double imageScale = 0; // gen2: pixels per um
-    // The micro-compression tester, which borrows the planar biaxial panel.
+    // The micro-compression tester, which borrows the planar biaxial panel,
+    // and whether it has the sensor of the shear axis, whose force it reports.
     bool microCompression = false;
+    bool microShearSensor = false;
 };
 // The facts of a controller; the defaults without one.
 PanelMachine ReadPanelMachine(const orbisk::vtController* controller);

@@ -124,6 +124,23 @@ TEST(ControlPanelLayoutTest, SecondGenerationLabelsComeFromTheAxisTable)
     EXPECT_EQ(other.titles[0].text, "");
 }
 
+TEST(ControlPanelLayoutTest, AMicroCompressionRigShowsTheForcesItHas)
+{
+    PanelMachine machine;
+    machine.microCompression = true;
+    for (const bool shear : {false, true}) {
+        machine.microShearSensor = shear;
+        const PanelLayout layout = MakePanelLayout(PanelKind::Generic, machine);
+        std::vector<std::string> labels;
+        for (const PanelReadoutRow& row : layout.readouts)
+            labels.push_back(row.label);
+        const std::vector<std::string> expected =
+            shear ? std::vector<std::string>{"Force Z (uN)", "Force X (uN)", "Shutter (ms)"}
+                  : std::vector<std::string>{"Force Z (uN)", "Shutter (ms)"};
+        EXPECT_EQ(labels, expected);
+    }
+}
+
 TEST(ControlPanelLayoutTest, OptionalRowsAndButtons)
 {
     PanelMachine machine;

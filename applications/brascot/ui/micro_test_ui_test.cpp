@@ -159,6 +159,13 @@ TEST_P(MicroTestUiTest, TheRigNamesItselfAndAStartItRefusesLeavesTheTestAsBefore
                                                          {"stage-piezo", "Micro-Compression Stage + Piezo"},
                                                          {"piezo", "Micro-Compression Piezo"}};
     EXPECT_EQ(m_HardwareTypeShown.toStdString(), products.at(GetParam()));
+    // The panel shows the forces the rig reports: the shear force only with its sensor.
+    CControlPanel* panel = Panel(*frame);
+    ASSERT_NE(panel, nullptr);
+    const auto& readouts = panel->Layout().readouts;
+    const bool showsShear = std::any_of(readouts.begin(), readouts.end(),
+                                        [](const auto& row) { return row.label == "Force X (uN)"; });
+    EXPECT_EQ(showsShear, document->GetMicroCollection()->XSensor() != nullptr);
     // No stage view: the panel takes its place from the top, no empty area above it.
     for (QMdiSubWindow* window : frame->MdiArea()->subWindowList()) {
         if (window->findChild<CControlPanel*>() != nullptr) {
