@@ -119,6 +119,7 @@ QWidget* CDataView::BuildGraphArea()
             OnAxisSelChange();
             SaveSetUp();
         });
+        connect(graph, &TestDataGraph::axesRescaled, this, &CDataView::ShowTimeAgain);
         connect(graph, &TestDataGraph::plotClicked, this,
                 [this, i](int x, int y) { OnPlotClicked(static_cast<int>(i), x, y); });
         connect(graph, &TestDataGraph::seriesClicked, this,
@@ -275,8 +276,13 @@ void CDataView::OnAxisSelChange()
     for (int i = 0; i < m_GraphCount; ++i)
         PlotGraph(*Graph(i));
     UpdateTimeRange();
-    // A replot keeps the moment shown: the slider, the graphs' marker and the
-    // current-point table go on showing one time, within the new range.
+    ShowTimeAgain();
+}
+
+void CDataView::ShowTimeAgain()
+{
+    // The slider, the graphs' marker and the current-point table go on showing
+    // one time, within the slider's range.
     if (m_ShownTime && m_SliderRules.shown)
         SetCurrentTime(std::clamp(*m_ShownTime, m_SliderRules.PositionToTime(m_SliderRules.minimum),
                                   m_SliderRules.PositionToTime(m_SliderRules.maximum)));

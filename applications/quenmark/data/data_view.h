@@ -166,6 +166,8 @@ private:
     void ShowPickedRow(std::span<const double> row, TestDataGraph& clicked, ChartPoint pixel);
     // The image taken at or after the time becomes the thumbnail's; none found keeps it.
     void SyncImageToTime(double time);
+    // After a replot or new axes, the time shown before is shown again.
+    void ShowTimeAgain();
     // After the user changed what the analysis template holds: the test's own is written again.
     void SaveSetUp();
 

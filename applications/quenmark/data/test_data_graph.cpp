@@ -389,6 +389,7 @@ void TestDataGraph::OnScalingSettings()
     ApplyAxisRanges();
     ApplyTickSteps();
     m_Chart->RefreshCtrl();
+    emit axesRescaled();
 }
 
 ChartPoint TestDataGraph::ValueToScreen(double x, double y) const

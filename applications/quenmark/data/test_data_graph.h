@@ -98,6 +98,8 @@ public:
 signals:
     // The user chose another channel in either selector.
     void axisSelectionChanged();
+    // The axes' ranges changed in Graph Scaling: what is marked moves with them.
+    void axesRescaled();
     // A left click inside the plot, at that pixel of the chart, off every
     // clickable series.
     void plotClicked(int x, int y);

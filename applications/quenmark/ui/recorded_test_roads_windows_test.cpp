@@ -12,6 +12,7 @@
 #include "quenmark/core/quenmark_doc.h"
 #include "quenmark/core/scripted_file_dialog.h"
 #include "quenmark/data/data_view.h"
+#include "quenmark/data/manual_scaling_dlg.h"
 #include "quenmark/data/test_data_graph.h"
 #include "quenmark/images/edge_tracking_tab.h"
 #include "quenmark/images/image_container.h"
@@ -29,12 +30,16 @@
 #include "testing/test_paths.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -343,6 +348,44 @@ TEST_F(RecordedTestRoadsTest, RecordedTestsSliderMarkerAndTableKeepOneTimeThroug
     EXPECT_EQ(after.slider, 30000);
     EXPECT_TRUE(after.marker);
     EXPECT_EQ(after.table, "3.00");
+}
+
+// Graph Scaling refuses a minimum above its maximum with the reason and
+// stays open; the range taken moves the marker with the axis, at the time
+// the slider and the current-point table show.
+TEST_F(RecordedTestRoadsTest, RecordedTestsGraphScalingRefusesAReversedRangeAndTheMarkerFollowsTheAxis)
+{
+    CChildFrame* child = Open();
+    ASSERT_NE(child, nullptr);
+    CDataView& data = *child->View()->Data();
+    TestDataGraph& graph = *data.Graph(0);
+    data.Slider()->setValue(30000);
+    const size_t before = m_Ui.Messages().size();
+    bool refusedAndOpen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<ManualScalingDlg*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        dialog->m_AutoscaleX->setChecked(false);
+        dialog->m_XMin->setText(QStringLiteral("10"));
+        dialog->m_XMax->setText(QStringLiteral("2"));
+        dialog->accept();
+        refusedAndOpen = dialog->isVisible();
+        dialog->m_XMin->setText(QStringLiteral("2"));
+        dialog->m_XMax->setText(QStringLiteral("10"));
+        dialog->accept();
+    });
+    graph.ScalingButton()->click();
+    EXPECT_TRUE(refusedAndOpen);
+    ASSERT_EQ(m_Ui.Messages().size(), before + 1);
+    EXPECT_EQ(m_Ui.Messages().back().request.text, "Error: X Minimum must be below X Maximum");
+    EXPECT_EQ(graph.Chart()->GetBottomAxis()->GetMin(), 2);
+    EXPECT_EQ(graph.Chart()->GetBottomAxis()->GetMax(), 10);
+    const ShownTime shown = TimeShownBy(data);
+    EXPECT_EQ(shown.slider, 30000);
+    EXPECT_EQ(shown.table, "3.00");
+    EXPECT_TRUE(shown.marker);
+    EXPECT_EQ(shown.markerX, graph.ValueToScreen(3, 0).x);
 }
 
 } // namespace
