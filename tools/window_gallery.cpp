@@ -134,8 +134,10 @@ int ShootQuenmark(const fs::path& test, Shots& shots)
         return 1;
     }
     const window_checks::LayoutAudit audit = quenmark::QuenmarkLayoutAudit();
+    std::vector<window_checks::TourStop> stops = quenmark::QuenmarkTour(session.Frame());
+    stops.push_back(quenmark::QuenmarkSummaryStop(session.Frame()));
     window_checks::Tour(
-        quenmark::QuenmarkTour(session.Frame()),
+        stops,
         [&](const QString& name, QWidget& window) {
             shots.Take(QStringLiteral("quenmark"), name, window, audit);
         },

@@ -4,9 +4,11 @@
 #include "quenmark/core/quenmark_doc.h"
 #include "quenmark/core/specimen_dimensions.h"
 #include "quenmark/data/add_curve_fit_dlg.h"
+#include "quenmark/data/compare_tests_selection_dlg.h"
 #include "quenmark/data/data_view.h"
 #include "quenmark/data/material_modelling_sheet.h"
 #include "quenmark/data/results_view.h"
+#include "quenmark/data/summary_view.h"
 #include "quenmark/data/test_data_graph.h"
 #include "quenmark/data/youngs_modulus_dlg.h"
 #include "quenmark/images/edge_tracking_tab.h"
@@ -27,6 +29,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 
 namespace quenmark {
 namespace {
@@ -372,6 +376,24 @@ void ReopenWithKeptAxes(CMainFrame& frame)
         view->setCurrentWidget(view->Data());
 }
 
+// The comparison's Summary of every test the Compare Tests dialog offers, as
+// a person who ticks them all and presses OK makes it.
+void CompareAllTests(CMainFrame& frame)
+{
+    // The dialog runs its own loop: the choice is made inside it.
+    QTimer::singleShot(0, &frame, [] {
+        auto* dialog = qobject_cast<CompareTestsSelectionDlg*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        auto* tree = dialog->findChild<QTreeWidget*>();
+        for (int i = 0; tree && i < tree->topLevelItemCount(); ++i)
+            tree->topLevelItem(i)->setCheckState(0, Qt::Checked);
+        dialog->accept();
+    });
+    if (CDataView* data = DataOf(frame))
+        Click(data->Button(QStringLiteral("Compare \nTests")));
+}
+
 } // namespace
 
 std::vector<TourStop> QuenmarkTour(CMainFrame& frame)
@@ -396,6 +418,17 @@ std::vector<TourStop> QuenmarkTour(CMainFrame& frame)
         },
         [&frame] { return ShowsResults(frame); }));
     return stops;
+}
+
+TourStop QuenmarkSummaryStop(CMainFrame& frame)
+{
+    return FrameStop(
+        frame, QStringLiteral("compare-tests-summary"), [&frame] { CompareAllTests(frame); },
+        [&frame] { return frame.Summary() && frame.Summary()->isVisible(); },
+        [&frame](QWidget&) {
+            if (SummaryView* summary = frame.Summary())
+                summary->parentWidget()->close();
+        });
 }
 
 } // namespace quenmark

@@ -15,4 +15,9 @@ class CMainFrame;
 // clicks would (dimensions, a curve fit, results): tour a copy of a test.
 std::vector<window_checks::TourStop> QuenmarkTour(CMainFrame& frame);
 
+// The comparison's Summary of the tests Compare Tests offers, all ticked,
+// closed again afterwards: after the tour, on the test it left open. The
+// gallery shows it; the layout tests do not audit it yet.
+window_checks::TourStop QuenmarkSummaryStop(CMainFrame& frame);
+
 } // namespace quenmark
