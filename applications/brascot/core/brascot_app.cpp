@@ -126,7 +126,13 @@ void CBrascotApp::SetTestFilename(const std::string& name)
 
 void CBrascotApp::SetTestTemplate(const std::string& name)
 {
-    m_Profile.SetString(kSettings, "TestTemplate", name);
+    m_Profile.SetString(kSettings, TestTemplateKey(), name);
+}
+
+const char* CBrascotApp::TestTemplateKey() const
+{
+    // Each machine kind remembers its own: another kind's would run its sets as this one's.
+    return m_CollectionType == orbisk::kMicroCompressionCollectionType ? "MicroTestTemplate" : "TestTemplate";
 }
 
 std::string CBrascotApp::GetTestFilename() const
@@ -137,7 +143,9 @@ std::string CBrascotApp::GetTestFilename() const
 
 std::string CBrascotApp::GetTestTemplate() const
 {
-    const std::string stored = m_Profile.GetString(kSettings, "TestTemplate", "Demo");
+    const bool micro = m_CollectionType == orbisk::kMicroCompressionCollectionType;
+    const std::string stored =
+        m_Profile.GetString(kSettings, TestTemplateKey(), micro ? "MicroDemo" : "Demo");
     return stored.empty() ? "NotSpecified" : stored;
 }
 

@@ -3,6 +3,7 @@
 #include "brascot/core/command_state.h"
 #include "brascot/core/dialog_launcher.h"
 #include "brascot/core/view_layout.h"
+#include "collections/multi_set_protocol.h"
 #include "devices/controller_axis.h"
 
 #include <cstdint>
@@ -80,7 +81,9 @@ public:
     void SetTestWorkingDir(const std::string& folder);
     std::string GetTestFilename() const; // "TestFilename", else "Test001"
     void SetTestFilename(const std::string& name);
-    // "TestTemplate", "Demo" when absent, "NotSpecified" when stored empty.
+    // The probed machine kind's remembered template: "TestTemplate" ("Demo"
+    // when absent) or, for a micro-compression tester, "MicroTestTemplate"
+    // ("MicroDemo"); "NotSpecified" when stored empty.
     std::string GetTestTemplate() const;
     void SetTestTemplate(const std::string& name);
     int GetFactoryAccess() const;
@@ -203,6 +206,8 @@ public:
     uint8_t m_SystemType = 255;
     uint8_t m_SystemSubType = 255;
     uint8_t m_SystemVariant = 255;
+    // The kind of test the probed machine runs.
+    int32_t m_CollectionType = orbisk::kBiaxialCollectionType;
     // The probed machine's own name where its codes give none.
     std::string m_ProductName;
     std::vector<orbisk::ControllerAxis> m_ProbedAxes;
@@ -247,6 +252,7 @@ private:
     void ApplyLayout(CBrascotDoc& document);
     void DetectDisplayDpi();
     std::filesystem::path FolderOrRoot(const char* key, const char* rootChild) const;
+    const char* TestTemplateKey() const;
 
     orbisk::SettingsStore& m_Profile;
     orbisk::UiService& m_Ui;

@@ -141,6 +141,7 @@ void CBrascotApp::ProbeController(std::function<void(int found, bool cancelled)>
             m_SystemSubType = static_cast<uint8_t>(probed->identity.subType);
             m_SystemVariant = static_cast<uint8_t>(probed->identity.thirdCode);
             m_ProductName = probed->product;
+            m_CollectionType = probed->identity.collectionType;
             m_ProbedAxes = probed->axes;
             done(*found, cancelled);
         });
@@ -148,7 +149,7 @@ void CBrascotApp::ProbeController(std::function<void(int found, bool cancelled)>
 
 ProbedIdentity CBrascotApp::ProbedIdentityOf() const
 {
-    return {m_ControllerType, m_SystemType, m_SystemSubType, m_SystemVariant};
+    return {m_ControllerType, m_SystemType, m_SystemSubType, m_SystemVariant, m_CollectionType};
 }
 
 fs::path CBrascotApp::GetAnalysisProgram() const

@@ -59,6 +59,21 @@ TEST_F(BrascotAppTest, FreshProfileReadsTheDefaults)
     EXPECT_EQ(m_App.m_LastCameraWidth, 2448);
 }
 
+// Each machine kind remembers its own template: a micro rig's must never be
+// proposed to a biaxial machine.
+TEST_F(BrascotAppTest, TheRememberedTemplateIsKeptPerMachineKind)
+{
+    m_App.SetTestTemplate("Muscle");
+    m_App.m_CollectionType = orbisk::kMicroCompressionCollectionType;
+    EXPECT_EQ(m_App.GetTestTemplate(), "MicroDemo");
+    m_App.SetTestTemplate("Cartilage");
+    EXPECT_EQ(m_App.GetTestTemplate(), "Cartilage");
+    m_App.m_CollectionType = orbisk::kBiaxialCollectionType;
+    EXPECT_EQ(m_App.GetTestTemplate(), "Muscle");
+    EXPECT_EQ(m_Profile.GetString("Settings", "TestTemplate", ""), "Muscle");
+    EXPECT_EQ(m_Profile.GetString("Settings", "MicroTestTemplate", ""), "Cartilage");
+}
+
 TEST_F(BrascotAppTest, StoredValuesWinAndAnEmptyTemplateIsNotSpecified)
 {
     orbisk::SetProgramFolder("/srv/Software");

@@ -45,6 +45,7 @@ bool ProbeSimulated(const std::filesystem::path& hardwareFile, ProbedController&
     // A micro-compression tester's devices are found as its test opens.
     if (const auto* micro = dynamic_cast<const orbisk::CollectVeltraneTamplor*>(collection.get())) {
         result.product = MicroRigProduct(*micro);
+        result.identity.collectionType = orbisk::kMicroCompressionCollectionType;
         result.connected = true;
         return true;
     }

@@ -93,7 +93,10 @@ void NewTestModel::FillTemplateList()
         entry.file = file;
         entry.name = entry.file.stem().string();
         entry.header = orbisk::ReadTemplateHeader(entry.file);
-        if (TemplateSuits(m_Controller.systemType, m_Controller.thirdCode, entry.header))
+        // A template of another machine kind would run its sets as this one's.
+        const bool otherKind =
+            entry.header.collectionType >= 0 && entry.header.collectionType != m_Controller.collectionType;
+        if (!otherKind && TemplateSuits(m_Controller.systemType, m_Controller.thirdCode, entry.header))
             m_Templates.push_back(std::move(entry));
     }
     const std::string wanted = orbisk::UpperAscii(m_TemplateName);

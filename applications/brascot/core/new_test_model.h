@@ -1,6 +1,7 @@
 #pragma once
 
 #include "collections/collection_file.h"
+#include "collections/multi_set_protocol.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -22,6 +23,8 @@ struct ProbedIdentity
     int systemType = 255;
     int subType = 255;
     int thirdCode = 255;
+    // The kind of test the machine runs.
+    int32_t collectionType = orbisk::kBiaxialCollectionType;
 };
 
 // One template the dialog offers: its name (the file name without folder and

@@ -141,6 +141,31 @@ TEST_F(NewTestModelTest, ListsSuitingTemplatesOfAnyCaseAndPreselectsTheLastMatch
     EXPECT_EQ(gone.m_TemplateName, gone.Templates()[1].name);
 }
 
+// A template whose sets are another machine kind's is not offered: a micro
+// rig's Z ramp would run as a biaxial X stretch, and the other way round.
+TEST_F(NewTestModelTest, OnlyTemplatesOfTheMachinesKindAreListed)
+{
+    const auto write = [this](const std::string& file, const std::string& sets) {
+        fs::create_directories(m_Folder / "Templates");
+        std::ofstream(m_Folder / "Templates" / file) << "BEGIN_CHARTS\n\nBEGIN_MULTISET\n" << sets << "\n";
+    };
+    write("Demo.tmt", "Name\tXMode\tYMode\nA\tDisp\tDisp");
+    write("MicroDemo.tmt", "Name\tZMode\tZMagnitude\nPress\tForce\t2000");
+    WriteTemplate("Plain.tmt");
+    m_Remembered = "MicroDemo";
+    NewTestModel biaxial = Model("Run1");
+    biaxial.FillTemplateList();
+    EXPECT_EQ(Names(biaxial), (std::vector<std::string>{"Demo", "Plain"}));
+    EXPECT_EQ(biaxial.m_Selected, -1); // the other kind's remembered template is not proposed
+    ProbedIdentity micro;
+    micro.collectionType = orbisk::kMicroCompressionCollectionType;
+    NewTestModel tester = Model("Run1", micro);
+    tester.FillTemplateList();
+    EXPECT_EQ(Names(tester), (std::vector<std::string>{"MicroDemo", "Plain"}));
+    ASSERT_GE(tester.m_Selected, 0);
+    EXPECT_EQ(tester.Templates()[static_cast<size_t>(tester.m_Selected)].name, "MicroDemo");
+}
+
 TEST_F(NewTestModelTest, OnlyANameForAFolderDirectlyInTheDataFolderIsTaken)
 {
     WriteTemplate("Demo.tmt");

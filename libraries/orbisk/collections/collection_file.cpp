@@ -423,6 +423,22 @@ int32_t CollectionFile::ReadHardwareSections(std::string& token, Collection& col
     });
 }
 
+void CollectionFile::RefuseSetsOfAnotherMachine(const Collection& collection, std::streamoff at)
+{
+    // Read on, a micro-compression set's Z ramp would become an X stretch
+    // and a biaxial set's stretches would be dropped.
+    const int32_t written = collection.m_Protocol.ColumnsCollectionType();
+    if (written < 0 || written == collection.m_Type)
+        return;
+    const auto kind = [](int32_t type) {
+        return type == kMicroCompressionCollectionType ? "a micro-compression tester"
+                                                       : "a planar biaxial tester";
+    };
+    m_Report.Error(m_Stream, at,
+                   std::string("the sets were made for ") + kind(written) + " and this machine is " +
+                       kind(collection.m_Type) + ": a test of another machine kind is not run here");
+}
+
 int32_t CollectionFile::ReadTestSections(std::string& token, Collection& collection)
 {
     token.clear();
@@ -449,7 +465,9 @@ int32_t CollectionFile::ReadTestSections(std::string& token, Collection& collect
             readTable(collection.m_MultiCycleTable, &StretchInstructionTable::ReadHeader,
                       &StretchInstructionTable::ReadRow);
         } else if (token == "BEGIN_MULTISET") {
+            const std::streamoff at = m_Stream.tellg();
             readTable(collection.m_Protocol, &MultiSetProtocol::ReadHeader, &MultiSetProtocol::ReadSetRow);
+            RefuseSetsOfAnotherMachine(collection, at);
         } else if (token == "BEGIN_PRECONDITIONING") {
             readTable(collection.m_PreconditioningTable, &StretchInstructionTable::ReadHeader,
                       &StretchInstructionTable::ReadRow);

@@ -96,6 +96,8 @@ private:
     int32_t ReadSections(std::string& token, const std::function<bool()>& readKnown);
     int32_t ReadHardwareSections(std::string& token, Collection& collection);
     int32_t ReadTestSections(std::string& token, Collection& collection);
+    // An error when the protocol just read was written for another machine kind.
+    void RefuseSetsOfAnotherMachine(const Collection& collection, std::streamoff at);
     void SkipSection(std::string& token);
     // The code of the name after an entry's identifier; -1 when the file ends.
     // An unknown name skips its entry's line (logged and kept as a warning):
@@ -128,6 +130,9 @@ struct TemplateHeader
     int32_t subType = 255;
     int32_t thirdCode = 255;
     int32_t testMode = 0;
+    // The machine kind its sets are written for (a collection type); -1 when
+    // they name no axis.
+    int32_t collectionType = -1;
 
     bool operator==(const TemplateHeader&) const = default;
 };

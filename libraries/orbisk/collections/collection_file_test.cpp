@@ -507,6 +507,42 @@ TEST_F(CollectionFileTest, ValuesReadOtherwiseThanWrittenAreToldBeforeTheRun)
     EXPECT_EQ(file.GetNotices().back(), "... and 4980 more.");
 }
 
+// Sets written for another machine kind are refused, never read as that
+// machine's: a micro-compression ramp of Z would become an X stretch.
+TEST_F(CollectionFileTest, SetsOfAnotherMachineKindAreRefusedWithTheReason)
+{
+    const fs::path micro = folder / "Micro.ini";
+    WriteFile(micro, "BEGIN_FILE\n\tVersion 1.0\n\tCollection VeltraneTamplor\n\nBEGIN_BLOCK\n");
+    const std::string microSets = "BEGIN_MULTISET\nName\tZMode\tZUnits\tZMagnitude\tNumReps\tDataFreqHz\n"
+                                  "Press\tForce\tuN\t2000\t1\t5\n";
+    const std::string biaxialSets = "BEGIN_MULTISET\nName\tXMode\tXUnits\tXMagnitude\tNumReps\tDataFreqHz\n"
+                                    "Pull\tDisp\t%\t10\t1\t10\n";
+    struct Case
+    {
+        const fs::path& hardware;
+        std::string sets;
+        const char* error; // empty: read
+    };
+    const Case cases[] = {
+        {hardware, biaxialSets, ""},
+        {micro, microSets, ""},
+        {hardware, microSets,
+         "t.tmt, line 1: the sets were made for a micro-compression tester and this machine is a planar "
+         "biaxial tester: a test of another machine kind is not run here"},
+        {micro, biaxialSets,
+         "t.tmt, line 1: the sets were made for a planar biaxial tester and this machine is a "
+         "micro-compression tester: a test of another machine kind is not run here"},
+        // Sets that name no axis fit either machine.
+        {hardware, "BEGIN_MULTISET\nName\tNumReps\nA\t1\n", ""},
+    };
+    for (const Case& c : cases) {
+        WriteFile(folder / "t.tmt", c.sets);
+        EXPECT_EQ(Load(c.hardware, folder / "t.tmt"), *c.error ? 0 : 1) << c.sets;
+        EXPECT_EQ(file.GetErrors(), *c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{})
+            << c.sets;
+    }
+}
+
 TEST_F(CollectionFileTest, ProtocolRowsAreLinesAndTheirValuesAreQuotedAsWritten)
 {
     const std::string header = "BEGIN_MULTISET\nName\tXMagnitude\tNumReps\tDataFreqHz\tImageFreqHz\n";
@@ -681,12 +717,21 @@ TEST(TemplateHeaderProbeTest, Headers)
     WriteFile(folder / "b.tmt", "BEGIN_HARDWAREOPTS\nTestMode compression\n");
     WriteFile(folder / "c.tmt", "BEGIN_HARDWAREOPTS\nTestMode COMPRESSION\n");
     WriteFile(folder / "d.tmt", "BEGIN_CONTROLS\n");
+    WriteFile(folder / "e.tmt",
+              "BEGIN_HEADER\t0 0 0 0\nBEGIN_MULTISET\nRepeatAll\t2\nName\tXMode\tYMode\nA\tDisp\tDisp\n");
+    WriteFile(folder / "f.tmt",
+              "BEGIN_CHARTS\nBEGIN_MULTISET\nName\tZMode\tZMagnitude\nPress\tForce\t2000\n");
     std::vector<TemplateHeader> headers;
     TestTemplatesReadHeaders(folder, {}, headers);
     EXPECT_TRUE(headers.empty());
-    TestTemplatesReadHeaders(folder, {"missing", "a", "b", "c", "d"}, headers);
-    const std::vector<TemplateHeader> expected{
-        {255, 255, 255, 0}, {0, 1, 255, 0}, {255, 255, 255, 0}, {255, 255, 255, 1}, {255, 255, 255, 0}};
+    TestTemplatesReadHeaders(folder, {"missing", "a", "b", "c", "d", "e", "f"}, headers);
+    const std::vector<TemplateHeader> expected{{255, 255, 255, 0},
+                                               {0, 1, 255, 0},
+                                               {255, 255, 255, 0},
+                                               {255, 255, 255, 1},
+                                               {255, 255, 255, 0},
+                                               {0, 0, 0, 0, kBiaxialCollectionType},
+                                               {255, 255, 255, 0, kMicroCompressionCollectionType}};
     EXPECT_EQ(headers, expected);
     fs::remove_all(folder);
 }

@@ -189,6 +189,10 @@ public:
     static int32_t ParseDataFrequency(const std::string& text);
     static int32_t ParseImageFrequency(const std::string& text);
 
+    // The collection type whose axes the columns read name: Z alone for a
+    // micro-compression test, X or Y for a biaxial one; -1 when they name none.
+    int32_t ColumnsCollectionType() const;
+
     std::vector<ProtocolSet> m_Sets;
     std::vector<int32_t> m_Columns;
     uint32_t m_RepeatAll = 1;

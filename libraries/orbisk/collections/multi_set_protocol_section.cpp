@@ -256,6 +256,20 @@ void MultiSetProtocol::ReadHeader(std::istream& in, std::string& token, ReadRepo
     NextToken(in, token);
 }
 
+int32_t MultiSetProtocol::ColumnsCollectionType() const
+{
+    bool planar = false;
+    bool z = false;
+    for (int32_t column : m_Columns) {
+        if (column >= ColXMode && column < ColStretch) {
+            const int axis = (column - ColXMode) / 6;
+            planar = planar || axis < 2;
+            z = z || axis == 2;
+        }
+    }
+    return planar ? kBiaxialCollectionType : z ? kMicroCompressionCollectionType : -1;
+}
+
 void MultiSetProtocol::ReadSetRow(std::istream& in, std::string& token, ReadReport* report)
 {
     ReadReport unheard;

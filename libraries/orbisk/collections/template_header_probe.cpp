@@ -1,5 +1,6 @@
 #include "collections/collection_file.h"
 #include "collections/keyword_section.h"
+#include "collections/multi_set_protocol.h"
 
 #include <fstream>
 
@@ -30,6 +31,17 @@ TemplateHeader ReadTemplateHeader(const std::filesystem::path& file)
                 else if (mode == "CUSTOM")
                     header.testMode = 3;
             }
+        }
+    }
+    in.clear();
+    in.seekg(0);
+    while (NextToken(in, word)) {
+        if (word == "BEGIN_MULTISET") {
+            MultiSetProtocol protocol;
+            if (NextToken(in, word))
+                protocol.ReadHeader(in, word, nullptr);
+            header.collectionType = protocol.ColumnsCollectionType();
+            break;
         }
     }
     return header;
