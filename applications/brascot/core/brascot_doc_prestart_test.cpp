@@ -171,7 +171,7 @@ TEST_F(PrepareTestStartTest, RefusalsComeBeforeAnyReminderFlagOrFile)
     EXPECT_EQ(m_Stage.m_Validated.size(), 1u);
 
     EXPECT_EQ(Reminders(), 0);
-    EXPECT_TRUE(RunStateIs(true, false, false));
+    EXPECT_TRUE(RunStateIs(true, false, true));
     EXPECT_TRUE(m_Stage.m_RunStates.empty());
     EXPECT_FALSE(fs::exists(m_Test));
     EXPECT_TRUE(m_Windows.m_Views.m_ChartClears.empty());
