@@ -333,7 +333,7 @@ TEST_F(QuenmarkWindowsTest, TheOpenDialogsPathNamesTheFileOnDisk)
 
 // With two tests open only the active tab shows its close button, whichever
 // test is activated and however it is activated.
-TEST_F(QuenmarkWindowsTest, OnlyTheActiveTabShowsItsCloseButton)
+TEST_F(QuenmarkWindowsTest, RecordedTestsShowOnlyTheActiveTabsCloseButton)
 {
     CChildFrame* first = OpenTest(orbisk::test::RecordingsDir() / "csv" / "Run1");
     ASSERT_NE(first, nullptr);
