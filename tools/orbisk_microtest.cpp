@@ -29,6 +29,7 @@
 #include "run_outcome.h"
 #include "signal_stopper.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -207,8 +208,11 @@ int main(int argc, char** argv)
     file.SetShownTestFileName(options["--template"]);
     std::string token;
     const int32_t loaded = file.Load(collection, hardware, testFile, token, false);
+    // An error is the refusal below, told once.
+    const std::vector<std::string> errors = file.GetErrors();
     for (const std::string& warning : file.GetWarnings())
-        std::cout << "Warning: " << warning << "\n";
+        if (std::find(errors.begin(), errors.end(), warning) == errors.end())
+            std::cout << "Warning: " << warning << "\n";
     auto* micro = dynamic_cast<CollectVeltraneTamplor*>(collection.get());
     if (loaded != 1 || !micro) {
         std::cerr << "Error loading the test collection"

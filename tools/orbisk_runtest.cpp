@@ -28,6 +28,7 @@
 #include "run_outcome.h"
 #include "signal_stopper.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -223,8 +224,11 @@ int main(int argc, char** argv)
         file.SetShownTestFileName(options["--template"]);
     std::string token;
     const int32_t loaded = file.Load(collection, hardware, testFile, token, newTest);
+    // An error is the refusal below, told once.
+    const std::vector<std::string> errors = file.GetErrors();
     for (const std::string& warning : file.GetWarnings())
-        std::cout << "Warning: " << warning << "\n";
+        if (std::find(errors.begin(), errors.end(), warning) == errors.end())
+            std::cout << "Warning: " << warning << "\n";
     auto* biaxial = dynamic_cast<CollectVeltraneBiaxial*>(collection.get());
     if (loaded != 1 || !biaxial) {
         std::cerr << (loaded == -2 ? "Cannot open the hardware file " + hardware.string()

@@ -604,6 +604,10 @@ TEST_F(RuntestProcessTest, FailuresBeforeTheStartEndPromptly)
             "Error loading the test collection: " + (folder / "Short.tmt").string() +
             ", line 2: \"AxisDirections 3 1 -1\": the count 3 does not match the 2 values after it."))
             << run.Output();
+        // Told once, not also as a warning and in the log's echo.
+        const std::string output = run.Output();
+        const std::string reason = "the count 3 does not match";
+        EXPECT_EQ(output.find(reason), output.rfind(reason)) << output;
         EXPECT_FALSE(fs::exists(folder / "Refused"));
     }
 }

@@ -335,9 +335,10 @@ int32_t CollectionFile::Load(std::unique_ptr<Collection>& collection, const fs::
         Warn("The test file " + testPath.string() + " holds a section this program does not know.");
     for (const std::string& notice : m_Report.Notices())
         Warn(notice);
-    // A definition that cannot be read as written is never run with other values.
+    // A definition that cannot be read as written is never run with other
+    // values. The caller tells the refusal: logged here too, it was told twice.
     for (const std::string& error : m_Report.Errors())
-        Warn(error);
+        m_Warnings.push_back(error);
     return read && !m_Report.HasErrors() ? 1 : 0;
 }
 
