@@ -63,8 +63,7 @@ bool CollectVeltraneTamplor::OpenDataFile(const std::filesystem::path& testFileP
             : "Set Name,Cycle,Time(ms),Force(uN),Tip Displacement(um),Base Displacement(um),Current Size "
               "(um)";
     if (temperature)
-        header += ",Temperature (\xB0"
-                  "C)";
+        header += ",Temperature (°C)"; // UTF-8, as the rows' set names are
     header += '\n';
     std::lock_guard<std::mutex> lock(m_DataFile.lock);
     if (!m_DataFile.file.Open(path, m_FileWrite) || !m_DataFile.file.Append(header)) {

@@ -376,7 +376,7 @@ TEST_F(HeaterRigTest, TheDataFileCarriesTheHeatersTemperature)
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(bytes,
               "Set Name,Cycle,Time(ms),Force(uN),Tip Displacement(um),Base Displacement(um),Current Size "
-              "(um),Temperature (\xB0"
+              "(um),Temperature (\xC2\xB0"
               "C)\nData1,1-Compress,200,0,1.5,0,498.5,36.9\n");
 }
 
