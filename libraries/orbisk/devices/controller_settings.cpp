@@ -65,7 +65,16 @@ void vtController::ReadControllerSettings(std::istream& in, std::string& token, 
         } else if (word == "SyncPulseDivisor") {
             ReadInt(words, m_SyncPulseDivisor);
         } else if (word == "ThreadsPerInch") {
-            ReadInt(words, m_ThreadsPerInch);
+            // A lead screw's threads per inch: steps of a size beyond this
+            // range hold no whole motor count.
+            int32_t threads = m_ThreadsPerInch;
+            ReadInt(words, threads);
+            if (threads >= 1 && threads <= kMaxThreadsPerInch)
+                m_ThreadsPerInch = threads;
+            else
+                MessageLog::GetInstance()->Printf(
+                    "ThreadsPerInch %d is refused: a lead screw has 1 to %d threads per inch; %d is kept.\n",
+                    threads, kMaxThreadsPerInch, m_ThreadsPerInch);
         } else if (word == "IdleCurrent") {
             ReadInt(words, m_IdleCurrent);
         } else if (word == "IgnoreLoadcellErrors") {

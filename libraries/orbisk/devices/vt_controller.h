@@ -290,6 +290,7 @@ public:
     int32_t m_IdleCurrent = 0;
     int32_t m_SyncPulseDivisor = -1;
     int32_t m_ThreadsPerInch = 1;
+    static constexpr int32_t kMaxThreadsPerInch = 1000;
     bool m_IgnoreLoadCellErrors = false;
     std::array<double, kMaxAxes> m_AxisDirections{1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
     std::array<double, kMaxAxes> m_AppliedAxisDirections{1.0, 1.0, 1.0, 1.0, 1.0, 1.0};

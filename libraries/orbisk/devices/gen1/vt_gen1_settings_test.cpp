@@ -1,5 +1,7 @@
 #include "devices/gen1/vt_gen1.h"
 
+#include "testing/log_capture.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -54,6 +56,33 @@ TEST(Gen1Settings, AFullBlockReadsAndWritesBackTheSame)
     EXPECT_EQ(second.GetPortName(), "COM4");
     EXPECT_EQ(second.m_ThreadsPerInch, 2);
     EXPECT_TRUE(second.IsLogging());
+}
+
+// A thread count no lead screw has is refused with its reason: its steps
+// would hold no whole motor count.
+TEST(Gen1Settings, AThreadCountOutsideAPlausibleRangeIsRefused)
+{
+    struct Case
+    {
+        const char* threads;
+        int32_t kept;
+        bool refused;
+    };
+    const Case cases[] = {{"1", 1, false},   {"1000", 1000, false},  {"0", 8, true},          {"-4", 8, true},
+                          {"1001", 8, true}, {"100000000", 8, true}, {"2147483648", 8, false}};
+    for (const Case& c : cases) {
+        test::LogCapture log;
+        vtGen1 controller;
+        controller.m_ThreadsPerInch = 8;
+        std::string token;
+        ReadBack(controller, std::string("0\tvtGen1\tAutoDetectCOM\tThreadsPerInch ") + c.threads + "\n",
+                 token);
+        EXPECT_EQ(controller.m_ThreadsPerInch, c.kept) << c.threads;
+        EXPECT_EQ(log.Text().find("ThreadsPerInch " + std::string(c.threads) + " is refused") !=
+                      std::string::npos,
+                  c.refused)
+            << log.Text();
+    }
 }
 
 TEST(Gen1Settings, AUniaxialBlockOmitsTheSecondCellAndTheUnsetValues)
