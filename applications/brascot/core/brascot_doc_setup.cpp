@@ -9,6 +9,7 @@
 #include "brascot/core/setup_prompts.h"
 #include "brascot/core/sign_convention_model.h"
 #include "brascot/core/strain_control_setup_model.h"
+#include "brascot/core/template_warnings_switch.h"
 #include "collections/collect_veltrane_biaxial.h"
 #include "collections/collection.h"
 #include "collections/display.h"
@@ -17,7 +18,6 @@
 #include "devices/vt_controller.h"
 #include "display/display_overlay.h"
 #include "display/display_settings_store.h"
-#include "images/dir_util.h"
 #include "platform/busy_runner.h"
 #include "platform/ui_service.h"
 
@@ -120,9 +120,7 @@ void CBrascotDoc::TurnTemplateTemperatureWarningsOff()
                               "", orbisk::MB_OK | orbisk::MB_ICONINFORMATION);
         return;
     }
-    orbisk::DirUtilL files;
-    if (files.ReplaceInFile(m_MadeFromTemplate.string(), "TemperatureWarnings\t1",
-                            "TemperatureWarnings\t0") == 1)
+    if (TurnTemperatureWarningsOffInFile(m_MadeFromTemplate))
         return;
     m_App.Ui().MessageBox("The template this test was made from could not be changed:\n" +
                               m_MadeFromTemplate.string() +
