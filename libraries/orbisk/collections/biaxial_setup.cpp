@@ -23,6 +23,20 @@
 
 namespace orbisk {
 
+int32_t CollectVeltraneBiaxial::RefuseBrokenLink()
+{
+    const std::string& fault = GetConnectFault();
+    if (fault.empty())
+        return -1;
+    MessageLog::GetInstance()->Write("\nERROR - " + fault + "\n\n");
+    std::lock_guard<std::mutex> lock(m_EventLock);
+    if (!m_StopRequested) {
+        m_EndCode = kEndNotStarted;
+        m_StopReason = fault;
+    }
+    return -1;
+}
+
 int32_t CollectVeltraneBiaxial::Initialize()
 {
     MessageLog* log = MessageLog::GetInstance();
@@ -32,12 +46,12 @@ int32_t CollectVeltraneBiaxial::Initialize()
     InitializeCameras();
     if (ConnectDevices() == -1) {
         log->Write("Device Configuration Error\nExiting test...\n\n");
-        return -1;
+        return RefuseBrokenLink();
     }
     if (InitializeDevices() == -1) {
         log->Write("Device Initialization Error\nExiting test...\n\n");
         m_AbortRequested = true;
-        return -1;
+        return RefuseBrokenLink();
     }
     if (FindControllerId(true) != kNotPresentId)
         m_Controller = GetController();

@@ -303,6 +303,8 @@ private:
     // A run that cannot start: the log line, the reason (unless a stop gave
     // one), and the operator's message box.
     int32_t RefuseStart(const std::string& reason, const std::string& text);
+    // -1; a device whose link failed while connecting is the reason, in the log too.
+    int32_t RefuseBrokenLink();
     bool PrepareGen2Controller(vtGen2& gen2);
     void CheckGen2Status(const ControllerSample& sample);
     void ReportGen2ProtocolNotAchieved(vtGen2& gen2);

@@ -184,6 +184,13 @@ void CollectVeltraneTamplor::SendTemperatureSetPoint()
         heater->SetTemperature(heater->GetTemperatureSetPoint());
 }
 
+int32_t CollectVeltraneTamplor::RefuseBrokenLink()
+{
+    if (!GetConnectFault().empty())
+        StopRun(kEndLinkFault, GetConnectFault());
+    return -1;
+}
+
 int32_t CollectVeltraneTamplor::Initialize()
 {
     MessageLog* log = MessageLog::GetInstance();
@@ -196,11 +203,11 @@ int32_t CollectVeltraneTamplor::Initialize()
     InitializeCameras();
     if (ConnectDevices() == -1) {
         log->Write("Device Configuration Error\nExiting test...\n\n");
-        return -1;
+        return RefuseBrokenLink();
     }
     if (InitializeDevices() == -1) {
         log->Write("Device Initialization Error\nExiting test...\n\n");
-        return -1;
+        return RefuseBrokenLink();
     }
     AssignDeviceRoles();
     AttachLiveWindows();

@@ -339,6 +339,8 @@ private:
     // Ends the run at the next step with `code` and `reason`, unless it is
     // ending already; the reason goes to the log too.
     void StopRun(int32_t code, const std::string& reason);
+    // -1; a device whose link failed while connecting ends the test with it.
+    int32_t RefuseBrokenLink();
     void CommandVelocity(int32_t axisCode, double umPerSecond, bool stop);
     // One sample of the relative-move phases; -2 when stopped.
     // A correction sample takes `sampleTimeMs` as its time.

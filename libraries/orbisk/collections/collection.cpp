@@ -36,19 +36,32 @@ void Collection::ReleaseHardware()
     m_Charts.clear();
 }
 
+bool Collection::LinkHeld(const Device& device)
+{
+    if (device.GetLinkFault() == SerialFault::None)
+        return true;
+    if (m_ConnectFault.empty())
+        m_ConnectFault = "Serial Communication: " + device.LinkFaultText();
+    return false;
+}
+
 int32_t Collection::ConnectDevices()
 {
+    m_ConnectFault.clear();
     int32_t result = 1;
-    for (auto& [id, device] : m_Devices)
-        if (device->Connect() < 0)
+    for (auto& [id, device] : m_Devices) {
+        const bool connected = device->Connect() >= 0;
+        if (!LinkHeld(*device) || !connected)
             result = -1;
+    }
     return result;
 }
 
 int32_t Collection::InitializeDevices()
 {
     for (auto& [id, device] : m_Devices) {
-        if (device->Initialize() == -1)
+        const bool initialized = device->Initialize() != -1;
+        if (!LinkHeld(*device) || !initialized)
             return -1;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }

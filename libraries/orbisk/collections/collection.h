@@ -52,8 +52,15 @@ public:
     virtual void Stop() = 0;
 
     // --- over all objects of a kind, in id order
+    // -1 when a device failed, or its link failed while it connected or
+    // initialised (a reply that was lost, late or unreadable is never taken
+    // for the device's answer).
     int32_t ConnectDevices();
     int32_t InitializeDevices();
+    // "Serial Communication: <type> on <port>: <fault>" for the first device
+    // whose link failed in the last ConnectDevices or InitializeDevices;
+    // empty when none did.
+    const std::string& GetConnectFault() const { return m_ConnectFault; }
     int32_t ApplyDeviceSettings();
     int32_t ClearDeviceBuffers();
     int32_t DisconnectDevices();
@@ -173,7 +180,11 @@ protected:
     void ReleaseHardware();
 
 private:
+    // False, with the device's link fault kept, when the link has failed.
+    bool LinkHeld(const Device& device);
+
     int32_t m_WorkerCount;
+    std::string m_ConnectFault;
     int64_t m_StartTicks = 0; // 100 ns units since 1970
     bool m_StartTicksTaken = false;
     UiService* m_UiService = nullptr;

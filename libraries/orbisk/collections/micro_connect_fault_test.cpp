@@ -1,0 +1,115 @@
+// Each simulated rig whose device's link fails while the rig connects (it
+// falls silent, or drops after its first reply): the rig
+// is not initialised, and the reason names the device, its port and the
+// fault; nothing was asked of the operator on the broken link.
+#include "collections/micro_rig_fixture.h"
+
+#include "devices/vt_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace orbisk {
+namespace {
+
+using emulators::EmulatorFault;
+
+struct ConnectFaultCase
+{
+    MicroRigKind rig;
+    const char* device; // "tester", "stage", "piezo" or "sensor"
+    EmulatorFault fault;
+};
+
+const char* FaultWord(EmulatorFault fault)
+{
+    return fault == EmulatorFault::DropLink ? "Drop" : "Silence";
+}
+
+std::string CaseName(const ::testing::TestParamInfo<ConnectFaultCase>& info)
+{
+    static const char* const kRigs[] = {"Tester", "Stage", "StagePiezo", "Piezo"};
+    return std::string(kRigs[static_cast<int>(info.param.rig)]) + info.param.device +
+           FaultWord(info.param.fault);
+}
+
+class MicroConnectFaultTest : public MicroRigTest, public ::testing::WithParamInterface<ConnectFaultCase>
+{
+protected:
+    void SetUp() override
+    {
+        // Short waits for each reply byte keep a silent controller's cases brief.
+        vtController::SetDefaultByteTimeoutMs(300);
+        MicroRigTest::SetUp();
+    }
+    void TearDown() override
+    {
+        MicroRigTest::TearDown();
+        vtController::SetDefaultByteTimeoutMs(0);
+    }
+    emulators::Emulator* EmulatorOf(const std::string& device) const
+    {
+        return device == "tester"  ? bench.tester
+               : device == "stage" ? bench.stage
+               : device == "piezo" ? bench.piezo
+                                   : bench.sensor;
+    }
+    static std::string TypeOf(const std::string& device)
+    {
+        return device == "tester"  ? "Nubrenta"
+               : device == "stage" ? "RaddsController"
+               : device == "piezo" ? "PiezoXYZ"
+                                   : "KeyenceGT";
+    }
+    static const char* FaultText(EmulatorFault fault)
+    {
+        return fault == EmulatorFault::DropLink ? "the link was lost" : "no answer (the link fell silent)";
+    }
+
+    MicroRigBench bench{rig, GetParam().rig,
+                        std::filesystem::temp_directory_path() /
+                            ("micro_connect_fault_" + std::to_string(::getpid()))};
+};
+
+TEST_P(MicroConnectFaultTest, EndsTheConnectWithTheDeviceAndItsFault)
+{
+    const ConnectFaultCase& c = GetParam();
+    ASSERT_TRUE(bench.Start());
+    emulators::Emulator* emulator = EmulatorOf(c.device);
+    ASSERT_NE(emulator, nullptr);
+    if (c.fault == EmulatorFault::DropLink)
+        emulator->PlanFault({EmulatorFault::DropLink, 1, -1});
+    else
+        emulator->InjectFault(c.fault, -1);
+    bench.AddDevices(collection);
+    collection.DetectHardwareKind();
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(collection.Initialize(), -1);
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_LT(seconds, 30.0);
+    EXPECT_EQ(collection.GetStopReason(), "Serial Communication: " + TypeOf(c.device) + " on " +
+                                              emulator->PortPath() + ": " + FaultText(c.fault));
+    EXPECT_EQ(collection.m_EndCode, CollectVeltraneTamplor::kEndLinkFault);
+    EXPECT_EQ(m_Console.str().find("System Ready!"), std::string::npos);
+}
+
+std::vector<ConnectFaultCase> Cases()
+{
+    const std::vector<std::pair<MicroRigKind, const char*>> devices{
+        {MicroRigKind::Tester, "tester"},     {MicroRigKind::Stage, "stage"},
+        {MicroRigKind::StagePiezo, "stage"},  {MicroRigKind::StagePiezo, "piezo"},
+        {MicroRigKind::StagePiezo, "sensor"}, {MicroRigKind::Piezo, "piezo"},
+        {MicroRigKind::Piezo, "sensor"},
+    };
+    std::vector<ConnectFaultCase> cases;
+    for (const auto& [kind, device] : devices)
+        for (const EmulatorFault fault : {EmulatorFault::DropLink, EmulatorFault::Silence})
+            cases.push_back({kind, device, fault});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rigs, MicroConnectFaultTest, ::testing::ValuesIn(Cases()), CaseName);
+
+} // namespace
+} // namespace orbisk
