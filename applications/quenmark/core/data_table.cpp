@@ -64,7 +64,7 @@ struct LineFault
 
 struct LineFaults
 {
-    LineFault tooLong, ragged, notNumber;
+    LineFault tooLong, ragged, notNumber, absurd;
 };
 
 // The lines of a text as either platform ends them (LF or CRLF; the last line
@@ -160,6 +160,9 @@ void ReadLines(std::string_view text, char separator, const std::vector<HeaderCo
                     } else if (!orbisk::ParseDouble(field, value) || !std::isfinite(value)) {
                         values.faults.notNumber.Add(line, field);
                         value = kNoValue;
+                    } else if (std::fabs(value) > DataTable::kLargestValue) {
+                        // Kept as written, but no measurement is this large: said at open.
+                        values.faults.absurd.Add(line, field);
                     }
                     row[column.rowIndex] = value;
                 }
@@ -246,6 +249,10 @@ std::vector<std::string> FindingsOf(std::string_view text, const LineFaults& fau
         findings.push_back(Count(faults.notNumber.count, "value is", "values are") +
                            " no number and read as no value (the first is " +
                            Quoted(faults.notNumber.firstField) + " in " + at(faults.notNumber) + ").");
+    if (faults.absurd.count > 0)
+        findings.push_back(Count(faults.absurd.count, "value is", "values are") +
+                           " beyond \u00b11e15, which no " + "measurement reaches (the first is " +
+                           Quoted(faults.absurd.firstField) + " in " + at(faults.absurd) + ").");
     if (rows == 0)
         findings.push_back("The table holds no data rows.");
     return findings;
@@ -369,6 +376,7 @@ void DataTable::ReadText(std::string_view text, char separator, const std::vecto
         faults.tooLong.Merge(values.faults.tooLong);
         faults.ragged.Merge(values.faults.ragged);
         faults.notNumber.Merge(values.faults.notNumber);
+        faults.absurd.Merge(values.faults.absurd);
         for (size_t r = 0; r < values.rows; ++r) {
             for (size_t k = r * repeatColumns; k < (r + 1) * repeatColumns; ++k) {
                 table.m_RowRepeat.push_back(values.repeats[k]);

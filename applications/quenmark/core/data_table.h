@@ -53,6 +53,8 @@ class DataTable
 public:
     // Longer lines are no data: they are not read (and take no memory beyond the file's).
     static constexpr size_t kLongestLine = 1024 * 1024;
+    // Larger magnitudes are read as written but told at open.
+    static constexpr double kLargestValue = 1e15;
 
     // Replaces the table; false (table unchanged) when the file cannot be opened.
     // `axisNames` are the controller's axis names (empty without an axis table).

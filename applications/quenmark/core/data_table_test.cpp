@@ -340,7 +340,8 @@ TEST(DataTableReadTest, FaultsAreFoundWithTheirCountAndFirstLine)
          3},
         {"words, NaN and an overflow where numbers belong",
          "Time_S,X_Force_mN\n0,abc\n1,nan\n2,1e999\n3,1e308\n",
-         {"3 values are no number and read as no value (the first is \"abc\" in line 2)."},
+         {"3 values are no number and read as no value (the first is \"abc\" in line 2).",
+          "1 value is beyond \u00b11e15, which no measurement reaches (the first is \"1e308\" in line 5)."},
          4},
         {"a line of junk",
          "Time_S,X_Force_mN\n0,1\njunk\xff\n",
@@ -401,6 +402,19 @@ TEST(DataTableReadTest, AFieldThatIsNoNumberHasNoValue)
     EXPECT_TRUE(std::isnan(table.GetRow(1)[1]));
     EXPECT_EQ(table.GetRow(2)[1], 1e308);
     EXPECT_EQ(table.GetRow(3)[1], 4.5);
+}
+
+// A value no measurement reaches is read as written and told at open.
+TEST(DataTableReadTest, AbsurdValuesAreToldWithTheFirstOfThem)
+{
+    DataTable table;
+    table.ReadText("Time_S,X_Force_mN\n0,1e15\n1,-1e308\n2,1.5e300\n3,4.5\n", ',', {});
+    ASSERT_EQ(table.GetRowCount(), 4u);
+    EXPECT_EQ(table.GetRow(1)[1], -1e308);
+    EXPECT_EQ(
+        table.GetReadFindings(),
+        std::vector<std::string>{"2 values are beyond \u00b11e15, which no measurement reaches (the first "
+                                 "is \"-1e308\" in line 3)."});
 }
 
 // Faults in different pieces of a long file are counted together and the
