@@ -319,11 +319,16 @@ std::optional<double> PiezoXYZ::MoveAndWait(int channel, double micrometres, int
         const int status = GetAxisStatus();
         if (status == 0)
             return moved;
-        if (status < 0 || ProcessMs() - start > limitMs) {
+        // A stop (its bound on the waits) ends the wait at once: the axis is
+        // stopped rather than watched to the end of its move.
+        const bool stopping = m_Serial.WaitBoundMs() > 0;
+        if (status < 0 || stopping || ProcessMs() - start > limitMs) {
             // The axis must not go on unwatched.
             SendChecked(FormatC("0%dST", kAxis));
             MessageLog::GetInstance()->Printf("PiezoXYZ Error: MoveAndWait on channel %d %s\n", channel,
-                                              status < 0 ? "lost the controller" : "did not end in time");
+                                              status < 0 ? "lost the controller"
+                                              : stopping ? "was stopped"
+                                                         : "did not end in time");
             return std::nullopt;
         }
         Sleep(m_PollMs);

@@ -2,10 +2,13 @@
 
 #include "devices/accessories/accessory_fixture.h"
 #include "emulators/accessories/piezo_model.h"
+#include "platform/clock.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <sstream>
+#include <thread>
 
 namespace orbisk {
 namespace {
@@ -135,6 +138,28 @@ TEST_F(PiezoTest, MoveAndWaitWaitsForTheAxisWithinItsBound)
     EXPECT_EQ(commands.back(), "01ST");
     EXPECT_EQ(m_Device.GetAxisStatus(), 0);
     EXPECT_EQ(LogCount("PiezoXYZ Error: MoveAndWait on channel 3 did not end in time\n"), 1u);
+}
+
+// A stop ends the wait for a long move within a reply's bound, the axis stopped.
+TEST_F(PiezoTest, MoveAndWaitYieldsToAStop)
+{
+    m_Device.SetMoveTimeBaseMs(20000);
+    Machine([](emulators::PiezoState& s) { s.microsecondsPerStep = 10'000'000; });
+    ForgetCommands();
+    int64_t stoppedMs = 0;
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        stoppedMs = ProcessMs();
+        m_Device.BoundWaitsForStop();
+    });
+    EXPECT_FALSE(m_Device.MoveAndWait(3, 10.0, -1));
+    const int64_t endedMs = ProcessMs();
+    stopper.join();
+    EXPECT_LT(endedMs - stoppedMs, Device::kStopReplyTimeoutMs);
+    const Lines commands = Moves();
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(commands.back(), "01ST");
+    EXPECT_EQ(LogCount("PiezoXYZ Error: MoveAndWait on channel 3 was stopped\n"), 1u);
 }
 
 TEST_F(PiezoTest, ConnectFailsVisiblyWithoutTheController)
