@@ -113,10 +113,10 @@ void CollectVeltraneBiaxial::CheckGen2Status(const ControllerSample& n)
         StopTest(reason, messages);
 }
 
-void CollectVeltraneBiaxial::ReportGen2ProtocolNotAchieved(vtGen2& gen2)
+void CollectVeltraneBiaxial::ReportProtocolNotAchieved()
 {
-    gen2.GetConfigValue(3);
-    const int32_t motion = gen2.GetConfigValue(3);
+    m_Controller->ReadProgramMotionFlags();
+    const int32_t motion = m_Controller->ReadProgramMotionFlags();
     if (motion < 0)
         return;
     if (motion & (1 << 13))

@@ -3,6 +3,7 @@
 #include "collections/accessory_readings.h"
 #include "collections/biaxial_timer_callback.h"
 #include "collections/camera_snapshots.h"
+#include "collections/tick_workers.h"
 #include "devices/controller_system.h"
 #include "devices/device_type.h"
 #include "devices/joy_control_veltrane.h"
@@ -52,7 +53,8 @@ CollectVeltraneBiaxial::CollectVeltraneBiaxial(const Clock& clock)
       m_TimerCallback(std::make_unique<CMMVeTimerCallback>(this)),
       // Made once here rather than by Setup: Stop reaches the timer from any
       // thread and must never see it being replaced.
-      m_Timer(std::make_unique<CMultimediaTimer>(m_TimerCallback.get()))
+      m_Timer(std::make_unique<CMultimediaTimer>(m_TimerCallback.get())),
+      m_TickWorkers(std::make_unique<TickWorkers>())
 {
 }
 

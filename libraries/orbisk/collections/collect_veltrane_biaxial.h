@@ -45,6 +45,7 @@ struct SpringMeasurement
 constexpr int kUiCalibrateStiffnessInSetup = 80;
 constexpr int kUiCalibrateStiffness = 62;
 class CMMVeTimerCallback;
+struct TickWorkers;
 
 // The collection of the motion-and-load testers (collection type 16): the
 // controller, the sampling timer, the move table and the sample ring of a run,
@@ -290,6 +291,42 @@ public:
 private:
     friend class CMMVeTimerCallback;
 
+    // --- The tick's steps, in the order Tick runs them (biaxial_tick.cpp).
+    struct TickSamples
+    {
+        ControllerSample newest;
+        int32_t received = 0;       // samples this tick brought
+        int32_t queryStatus = 0;    // a failed query's link status, for the link check
+        bool running = false;       // the newest sample's program or move table runs
+        int64_t captureTimeMs = -1; // the newest image this tick asked for; -1 none
+    };
+    void StartLeadingForceStep();
+    void StartNextForceStep();
+    TickSamples TakeSamples();
+    bool HasFirstSample(const ControllerSample& newest) const;
+    // The wait for the first sample, bounded: true while the run goes on.
+    bool AwaitFirstSample();
+    void TrackLatency(const ControllerSample& newest);
+    void CheckRangeLimits(const ControllerSample& newest);
+    void AdvanceForceSteps(const TickSamples& in);
+    int DueEntries(int32_t received) const;
+    void StreamDueEntries(int32_t received);
+    // False when a worker could not be started (the others still run).
+    bool StartTickWorkers(TickSamples& in);
+    void MeasureFromImages(const TickSamples& in);
+    void WriteNewRows(int32_t received);
+    // Waits for the workers; false, with the test stopped, when one never started.
+    bool JoinTickWorkers(bool started);
+    bool CheckFilesWritten();
+    void CheckSampleStatus(const ControllerSample& newest);
+    void CheckMoveTableStatus(const ControllerSample& newest);
+    void CheckLinks(int32_t queryStatus);
+    void EndProgram(const ControllerSample& newest);
+    void CaptureLastImages();
+    void DrawLastChartPoint(int32_t last);
+    // Readout 49: the sample's phase, cycle, set and repeat.
+    void ReportSampleStep(const ControllerSample& sample);
+
     // The controller's link failed: the stop with the link's fault.
     void StopOnLinkFailure(int32_t linkStatus);
     // Logs and reports, once each, the accessories whose link has failed.
@@ -307,7 +344,8 @@ private:
     int32_t RefuseBrokenLink();
     bool PrepareGen2Controller(vtGen2& gen2);
     void CheckGen2Status(const ControllerSample& sample);
-    void ReportGen2ProtocolNotAchieved(vtGen2& gen2);
+    // The ended program's motions missed their times or forces: the operator is told.
+    void ReportProtocolNotAchieved();
     // A second-generation sample belongs to the test while its program runs.
     static bool IsGen2TestSample(const ControllerSample& sample);
     // Stops the timer and the motors; `fromTick` when the tick itself stops.
@@ -375,6 +413,7 @@ private:
     std::unique_ptr<CMMVeTimerCallback> m_TimerCallback;
     std::unique_ptr<CMultimediaTimer> m_Timer;
     std::unique_ptr<BiaxialRunContext> m_RunContext;
+    std::unique_ptr<TickWorkers> m_TickWorkers;
     // The first camera as the manual-control loop snaps it; outlives the loop.
     std::unique_ptr<ManualControlCamera> m_Snapshots;
     std::unique_ptr<CJoyControlVeltrane> m_JoyControl;

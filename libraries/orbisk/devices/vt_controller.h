@@ -120,6 +120,16 @@ public:
     virtual int ArmMoveTable() { return 0; }
     virtual int StopMoveTable() { return 0; }
 
+    // --- Controllers that run a test program of their own, downloaded before
+    // the run (the second generation), rather than a move table fed entry by entry.
+    virtual bool RunsDownloadedProgram() const { return false; }
+    // The X and Y positions (um) where the program started or a preload ended, as
+    // the samples told; 0 where there is no program.
+    virtual std::array<int32_t, 2> GetProgramStartPositions() const { return {0, 0}; }
+    // After the program ended: bit 13 set when displacements missed their times,
+    // bit 14 when forces were not achieved; -1 where the controller cannot tell.
+    virtual int32_t ReadProgramMotionFlags() { return -1; }
+
     // --- Strain from image control, on the controllers that close an axis'
     // displacement loop on it (the second generation); nothing on the others.
     // The image-measured value of an axis, a second value (the load of a

@@ -88,6 +88,10 @@ public:
     int ConfirmImageReference(int axis) override { return SetControlSwitch(3, axis); }
     bool TakeReferenceTaken() override { return m_Parser.TakeReferenceTaken(); }
     std::array<int32_t, 2> GetReferencePositions() const override { return m_Parser.StartPositions(); }
+    bool RunsDownloadedProgram() const override { return true; }
+    std::array<int32_t, 2> GetProgramStartPositions() const override { return m_Parser.CapturedPositions(); }
+    // Configuration value 3.
+    int32_t ReadProgramMotionFlags() override { return GetConfigValue(3); }
     int UpdateTemperatureSetPoint() override;
     int SetTemperatureSetPoint(double value);
     int GetHeaterPid(double& kp, double& ki, double& kd);
