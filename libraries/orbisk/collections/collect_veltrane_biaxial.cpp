@@ -535,6 +535,8 @@ void CollectVeltraneBiaxial::EndTest()
     StopSamplingTimer();
     // A strain-control step may still be writing its row.
     JoinStrainControl();
+    // No tick runs now: the threads its workers kept end with the run.
+    m_TickWorkers->Stop();
     if (!m_RunContext || m_TestEnded.exchange(true))
         return;
     MessageLog::GetInstance()->Write("FINISHED TEST\n");

@@ -1,32 +1,38 @@
 #pragma once
 
-#include <system_error>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <thread>
-#include <utility>
 
 namespace orbisk {
 
-// A worker of one tick; joined before the tick returns.
+// A thread kept for the jobs of a run's ticks: at 20 ticks a second a thread
+// started per job costs more than the job. It starts with its first job and
+// ends with Stop (the run's end) or with the object.
 class TickWorker
 {
 public:
-    ~TickWorker() { Join(); }
-    template <typename F> bool Start(F&& work)
-    {
-        try {
-            m_Thread = std::thread(std::forward<F>(work));
-            return true;
-        } catch (const std::system_error&) {
-            return false;
-        }
-    }
-    void Join()
-    {
-        if (m_Thread.joinable())
-            m_Thread.join();
-    }
+    TickWorker() = default;
+    ~TickWorker() { Stop(); }
+    TickWorker(const TickWorker&) = delete;
+    TickWorker& operator=(const TickWorker&) = delete;
+
+    // Hands the worker one job; the job handed before has ended (Join). False,
+    // with the job not run, when the thread could not be started.
+    bool Start(std::function<void()> job);
+    // Returns once the job handed last has ended.
+    void Join();
+    // Ends the thread after its job; the next Start starts it again.
+    void Stop();
 
 private:
+    void Serve();
+
+    std::mutex m_Lock;
+    std::condition_variable m_Changed;
+    std::function<void()> m_Job; // handed, not yet ended
+    bool m_Stopping = false;
     std::thread m_Thread;
 };
 
@@ -37,6 +43,13 @@ struct TickWorkers
     TickWorker capture;
     TickWorker chart;
     TickWorker link;
+
+    void Stop()
+    {
+        capture.Stop();
+        chart.Stop();
+        link.Stop();
+    }
 };
 
 } // namespace orbisk
