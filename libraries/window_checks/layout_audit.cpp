@@ -506,4 +506,14 @@ QString FormatFindings(const std::vector<LayoutFinding>& findings)
     return lines.join(QLatin1Char('\n'));
 }
 
+void CheckPlotSize(int width, int height, int lineHeight, std::vector<QString>& problems)
+{
+    if (width < kLeastPlotWidth || height < kLeastPlotLines * lineHeight)
+        problems.push_back(QStringLiteral("its plot is %1x%2: too small to read (at least %3x%4)")
+                               .arg(width)
+                               .arg(height)
+                               .arg(kLeastPlotWidth)
+                               .arg(kLeastPlotLines * lineHeight));
+}
+
 } // namespace window_checks

@@ -19,6 +19,10 @@ constexpr int kAuditedRows = 60;
 constexpr int kLeastPlotWidth = 100;
 constexpr int kLeastPlotLines = 4;
 
+// Adds to problems that a plot of width x height pixels is too small to read
+// values off with a tick font of lineHeight pixels.
+void CheckPlotSize(int width, int height, int lineHeight, std::vector<QString>& problems);
+
 // One thing a person would see wrong in a window.
 struct LayoutFinding
 {

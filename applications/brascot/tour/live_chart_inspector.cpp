@@ -35,13 +35,7 @@ void InspectLiveChart(const QWidget& widget, std::vector<QString>& problems)
     const controls::ChartRect plot = chart.Model().PlotRect();
     const int line =
         QFontMetrics(controls::QtChartCanvas::Font(chart.GetLeftAxis()->m_TickFont), &chart).height();
-    if (plot.Width() < window_checks::kLeastPlotWidth ||
-        plot.Height() < window_checks::kLeastPlotLines * line)
-        problems.push_back(QStringLiteral("its plot is %1x%2: too small to read (at least %3x%4)")
-                               .arg(plot.Width())
-                               .arg(plot.Height())
-                               .arg(window_checks::kLeastPlotWidth)
-                               .arg(window_checks::kLeastPlotLines * line));
+    window_checks::CheckPlotSize(plot.Width(), plot.Height(), line, problems);
     const auto lock = chart.Model().Lock();
     for (const controls::CChartAxis* axis : {chart.GetBottomAxis(), chart.GetLeftAxis()})
         if (const int ticks = TickCount(*axis); axis->m_Visible && ticks < 2)

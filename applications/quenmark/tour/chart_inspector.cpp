@@ -87,13 +87,7 @@ void CheckPlot(const CChartCtrlV2& chart, std::vector<QString>& problems)
     const ChartRect& plot = chart.GetPlottingRect();
     const CChartAxisV2* left = chart.GetLeftAxis();
     const int line = QFontMetrics(ToQFont(left ? left->TickFont() : ChartFontV2())).height();
-    if (plot.Width() < window_checks::kLeastPlotWidth ||
-        plot.Height() < window_checks::kLeastPlotLines * line)
-        problems.push_back(QStringLiteral("its plot is %1x%2: too small to read (at least %3x%4)")
-                               .arg(plot.Width())
-                               .arg(plot.Height())
-                               .arg(window_checks::kLeastPlotWidth)
-                               .arg(window_checks::kLeastPlotLines * line));
+    window_checks::CheckPlotSize(plot.Width(), plot.Height(), line, problems);
 }
 
 void CheckAxisTexts(const CChartCtrlV2& chart, const ChartTextMeasure& measure,

@@ -48,20 +48,6 @@ protected:
         MicroRigTest::TearDown();
         vtController::SetDefaultByteTimeoutMs(0);
     }
-    emulators::Emulator* EmulatorOf(const std::string& device) const
-    {
-        return device == "tester"  ? bench.tester
-               : device == "stage" ? bench.stage
-               : device == "piezo" ? bench.piezo
-                                   : bench.sensor;
-    }
-    static std::string TypeOf(const std::string& device)
-    {
-        return device == "tester"  ? "Nubrenta"
-               : device == "stage" ? "RaddsController"
-               : device == "piezo" ? "PiezoXYZ"
-                                   : "KeyenceGT";
-    }
     static const char* FaultText(EmulatorFault fault)
     {
         return fault == EmulatorFault::DropLink ? "the link was lost" : "no answer (the link fell silent)";
@@ -76,7 +62,7 @@ TEST_P(MicroConnectFaultTest, EndsTheConnectWithTheDeviceAndItsFault)
 {
     const ConnectFaultCase& c = GetParam();
     ASSERT_TRUE(bench.Start());
-    emulators::Emulator* emulator = EmulatorOf(c.device);
+    emulators::Emulator* emulator = RigEmulatorOf(bench, c.device);
     ASSERT_NE(emulator, nullptr);
     if (c.fault == EmulatorFault::DropLink)
         emulator->PlanFault({EmulatorFault::DropLink, 1, -1});
@@ -88,7 +74,7 @@ TEST_P(MicroConnectFaultTest, EndsTheConnectWithTheDeviceAndItsFault)
     EXPECT_EQ(collection.Initialize(), -1);
     const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     EXPECT_LT(seconds, 30.0);
-    EXPECT_EQ(collection.GetStopReason(), "Serial Communication: " + TypeOf(c.device) + " on " +
+    EXPECT_EQ(collection.GetStopReason(), "Serial Communication: " + RigDeviceType(c.device) + " on " +
                                               emulator->PortPath() + ": " + FaultText(c.fault));
     EXPECT_EQ(collection.m_EndCode, CollectVeltraneTamplor::kEndLinkFault);
     EXPECT_EQ(m_Console.str().find("System Ready!"), std::string::npos);

@@ -41,28 +41,12 @@ template <class Rig>
 class MicroLinkFaultTest : public MicroRunTest<Rig>, public ::testing::WithParamInterface<RigFaultCase>
 {
 protected:
-    emulators::Emulator* EmulatorOf(const std::string& device)
-    {
-        const MicroRigBench& bench = this->bench;
-        return device == "tester"  ? bench.tester
-               : device == "stage" ? bench.stage
-               : device == "piezo" ? bench.piezo
-                                   : bench.sensor;
-    }
-    static std::string TypeOf(const std::string& device)
-    {
-        return device == "tester"  ? "Nubrenta"
-               : device == "stage" ? "RaddsController"
-               : device == "piezo" ? "PiezoXYZ"
-                                   : "KeyenceGT";
-    }
-
     // A press to 20 um and a hold of half a minute; the device's link fails
     // a little into the hold.
     void RunIntoTheFault()
     {
         const RigFaultCase& c = GetParam();
-        emulators::Emulator* emulator = EmulatorOf(c.device);
+        emulators::Emulator* emulator = RigEmulatorOf(this->bench, c.device);
         ASSERT_NE(emulator, nullptr);
         ProtocolSet press;
         press.name = "Press";
@@ -95,9 +79,9 @@ protected:
         EXPECT_LE(ms, 2000) << "the run ended " << ms << " ms after the fault";
 
         EXPECT_EQ(collection.m_EndCode, CollectVeltraneTamplor::kEndLinkFault);
-        EXPECT_EQ(collection.GetStopReason(), "Serial Communication: " + TypeOf(c.device) + " on " +
+        EXPECT_EQ(collection.GetStopReason(), "Serial Communication: " + RigDeviceType(c.device) + " on " +
                                                   emulator->PortPath() + ": " + FaultText(c.fault));
-        EXPECT_NE(this->m_Console.str().find("ERROR - Serial Communication: " + TypeOf(c.device)),
+        EXPECT_NE(this->m_Console.str().find("ERROR - Serial Communication: " + RigDeviceType(c.device)),
                   std::string::npos);
         EXPECT_TRUE(collection.GetAccessoryFaults().empty());
         ExpectWholeRows(this->testFolder / "Spec1Data.csv");
@@ -117,7 +101,7 @@ protected:
     void DropBeforeTheRun()
     {
         const RigFaultCase& c = GetParam();
-        emulators::Emulator* emulator = EmulatorOf(c.device);
+        emulators::Emulator* emulator = RigEmulatorOf(this->bench, c.device);
         ASSERT_NE(emulator, nullptr);
         this->TwoSets(FunctionRamp, kData5Hz);
         CollectVeltraneTamplor& collection = this->collection;
@@ -132,7 +116,7 @@ protected:
         EXPECT_EQ(collection.Run(&go), -1);
         collection.Finish();
         EXPECT_EQ(collection.m_EndCode, CollectVeltraneTamplor::kEndLinkFault);
-        EXPECT_EQ(collection.GetStopReason(), "Serial Communication: " + TypeOf(c.device) + " on " +
+        EXPECT_EQ(collection.GetStopReason(), "Serial Communication: " + RigDeviceType(c.device) + " on " +
                                                   emulator->PortPath() + ": " +
                                                   FaultText(EmulatorFault::DropLink));
     }

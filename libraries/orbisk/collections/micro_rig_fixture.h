@@ -45,6 +45,23 @@ using emulators::PiezoModel;
 using emulators::RaddsModel;
 using emulators::Tc200Model;
 
+// A rig device by the name the fault tables give it ("tester", "stage",
+// "piezo", else the contact sensor): its emulator and its driver's type.
+inline emulators::Emulator* RigEmulatorOf(const MicroRigBench& bench, const std::string& device)
+{
+    return device == "tester"  ? bench.tester
+           : device == "stage" ? bench.stage
+           : device == "piezo" ? bench.piezo
+                               : bench.sensor;
+}
+inline std::string RigDeviceType(const std::string& device)
+{
+    return device == "tester"  ? "Nubrenta"
+           : device == "stage" ? "RaddsController"
+           : device == "piezo" ? "PiezoXYZ"
+                               : "KeyenceGT";
+}
+
 // A collection with the rig's camera and its live window; devices are added by each test.
 class MicroRigTest : public ::testing::Test
 {
