@@ -76,7 +76,7 @@ TEST_F(ChartViewTest, AutomaticAxesOnlyGrowAndScrollingAxesKeepTheirWidth)
     chart.m_HorizontalScroll = true;
     chart.m_VerticalAuto = true;
     m_View.BuildChart(chart, {{"X", "Y"}, true});
-    EXPECT_EQ(m_View.Chart().Title().m_Lines, std::vector<std::string>{""});
+    EXPECT_TRUE(m_View.Chart().Title().m_Lines.empty());
     Show();
     const CChartAxis& bottom = *m_View.Chart().GetBottomAxis();
     const CChartAxis& left = *m_View.Chart().GetLeftAxis();

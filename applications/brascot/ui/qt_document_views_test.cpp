@@ -105,8 +105,8 @@ TEST_F(QtDocumentViewsTest, AChartViewIsBuiltFromItsDefinitionAndFollowsItsChang
     auto* view = dynamic_cast<controls::CChartView*>(frames[0]->View());
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->SeriesCount(), 2);
-    // No controller: one empty title line.
-    EXPECT_EQ(view->Chart().Title().m_Lines, std::vector<std::string>{""});
+    // No controller: no title line.
+    EXPECT_TRUE(view->Chart().Title().m_Lines.empty());
     // The chart fills its frame but for the view's margins.
     EXPECT_EQ(view->Chart().geometry(), QRect(2, 2, frames[0]->width() - 6, frames[0]->height() - 6));
 

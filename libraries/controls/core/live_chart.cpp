@@ -41,7 +41,8 @@ std::string LiveChartTitle(const orbisk::ChartSettings& chart, const ChartTitleS
 void SetLiveChartTitle(ChartModel& model, const orbisk::ChartSettings& chart, const ChartTitleSource& source)
 {
     model.m_Title.RemoveAll();
-    model.m_Title.AddString(LiveChartTitle(chart, source));
+    if (const std::string title = LiveChartTitle(chart, source); !title.empty())
+        model.m_Title.AddString(title);
     model.m_Title.SetFont(110, "Segoe UI");
 }
 

@@ -21,12 +21,13 @@ struct ChartTitleSource
     bool pryllox = false;
 };
 
-// The one title line: the name of the chart's actuator on a machine with two
-// or more axes that is not planar biaxial; else (and for an actuator the
-// machine does not have) empty, which still takes a line.
+// The title: the name of the chart's actuator on a machine with two or more
+// axes that is not planar biaxial; else (and for an actuator the machine does
+// not have) empty.
 std::string LiveChartTitle(const orbisk::ChartSettings& chart, const ChartTitleSource& source);
 
-// The title line in "Segoe UI" at 11 points.
+// The title line in "Segoe UI" at 11 points; an empty title takes no line,
+// so that its height goes to the plot on a low screen.
 void SetLiveChartTitle(ChartModel& model, const orbisk::ChartSettings& chart, const ChartTitleSource& source);
 
 // Bottom and left axes as the definition says: its range, its unit's label in

@@ -31,12 +31,17 @@ TEST(LiveChartTest, TheTitleNamesTheActuatorOfAMultiAxisMachine)
     chart.m_AxisIndex = -1;
     EXPECT_EQ(LiveChartTitle(chart, {{"X", "Y", "Z"}, false}), "");
 
-    // One line, even when empty, in the title font.
+    // The name in the title font; no line, and no room taken, without one.
     ChartModel model;
     model.m_Title.AddString("old");
-    SetLiveChartTitle(model, chart, {{"X"}, false});
-    EXPECT_EQ(model.m_Title.m_Lines, std::vector<std::string>{""});
+    chart.m_AxisIndex = 1;
+    SetLiveChartTitle(model, chart, {{"X", "Y"}, false});
+    EXPECT_EQ(model.m_Title.m_Lines, std::vector<std::string>{"Y"});
     EXPECT_EQ(model.m_Title.m_Font.tenthsOfPoint, 110);
+    SetLiveChartTitle(model, chart, {{"X"}, false});
+    EXPECT_TRUE(model.m_Title.m_Lines.empty());
+    RecordingChartCanvas canvas;
+    EXPECT_EQ(model.m_Title.GetHeight(canvas), 0);
 }
 
 TEST(LiveChartTest, AxesAreFixedAutomaticOrScrolling)
