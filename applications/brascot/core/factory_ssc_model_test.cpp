@@ -3,14 +3,14 @@
 #include "brascot/core/deferred_calls.h"
 #include "brascot/core/ssc_processing.h"
 #include "collections/collect_veltrane_biaxial.h"
-#include "devices/gen2/gen2_fixture.h"
 #include "emulators/accessories/keyence_model.h"
+#include "testing/emulated/gen2_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <cmath>
+#include <fstream>
 #include <thread>
 #include <unistd.h>
 

@@ -1,7 +1,7 @@
 #include "brascot/core/hardware_heater_page.h"
 #include "brascot/core/hardware_info_pages.h"
 #include "collections/collection_parameters.h"
-#include "devices/gen2/gen2_fixture.h"
+#include "testing/emulated/gen2_fixture.h"
 
 #include <gtest/gtest.h>
 

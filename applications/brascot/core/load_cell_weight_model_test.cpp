@@ -5,9 +5,9 @@
 #include "collections/collect_veltrane_biaxial.h"
 #include "devices/controller_command.h"
 #include "devices/gen1/vt_gen1.h"
-#include "devices/gen2/gen2_fixture.h"
 #include "platform/busy_runner.h"
 #include "platform/headless_ui_service.h"
+#include "testing/emulated/gen2_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "brascot/core/srom_program_model.h"
 
 #include "brascot/core/deferred_calls.h"
-#include "devices/gen2/gen2_fixture.h"
 #include "platform/number_text.h"
+#include "testing/emulated/gen2_fixture.h"
 
 #include <gtest/gtest.h>
 

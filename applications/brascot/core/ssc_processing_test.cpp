@@ -1,8 +1,8 @@
 #include "brascot/core/ssc_processing.h"
 
-#include "devices/gen2/gen2_fixture.h"
 #include "devices/stiffness_compensation_table.h"
 #include "platform/number_text.h"
+#include "testing/emulated/gen2_fixture.h"
 
 #include <gtest/gtest.h>
 

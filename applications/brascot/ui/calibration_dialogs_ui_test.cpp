@@ -12,8 +12,8 @@
 #include "brascot/ui/qt_deferred_calls.h"
 #include "devices/controller_command.h"
 #include "devices/gen1/vt_gen1.h"
-#include "devices/gen2/gen2_fixture.h"
 #include "platform/headless_ui_service.h"
+#include "testing/emulated/gen2_fixture.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "brascot/ui/qt_deferred_calls.h"
-#include "devices/gen2/gen2_fixture.h"
 #include "devices/joy_control_veltrane.h"
+#include "testing/emulated/gen2_fixture.h"
 
 #include <atomic>
 #include <memory>

@@ -11,9 +11,9 @@
 #include "collections/collection_parameters.h"
 #include "collections/display.h"
 #include "devices/axis_unit_code.h"
-#include "devices/gen2/gen2_fixture.h"
 #include "devices/vt_virtual.h"
 #include "platform/headless_ui_service.h"
+#include "testing/emulated/gen2_fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -11,7 +11,7 @@
 #include "brascot/ui/qt_deferred_calls.h"
 #include "collections/collect_veltrane_biaxial.h"
 #include "controls/report_ctrl.h"
-#include "devices/gen2/gen2_fixture.h"
+#include "testing/emulated/gen2_fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>

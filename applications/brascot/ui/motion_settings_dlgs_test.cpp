@@ -9,7 +9,7 @@
 #include "collections/collection_parameters.h"
 #include "devices/controller_command.h"
 #include "devices/gen1/vt_gen1.h"
-#include "devices/gen2/gen2_fixture.h"
+#include "testing/emulated/gen2_fixture.h"
 #include "testing/machine_codes_guard.h"
 
 #include <QCheckBox>

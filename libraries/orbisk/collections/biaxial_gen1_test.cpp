@@ -1,4 +1,4 @@
-#include "collections/biaxial_emulated_test.h"
+#include "testing/emulated/biaxial_emulated_test.h"
 
 #include "devices/gen1/vt_gen1.h"
 #include "emulators/gen1/gen1_model.h"

@@ -1,5 +1,5 @@
-#include "collections/biaxial_emulated_test.h"
 #include "collections/live_window_test.h"
+#include "testing/emulated/biaxial_emulated_test.h"
 
 #include "devices/gen2/vt_gen2.h"
 #include "emulators/gen2/gen2_model.h"

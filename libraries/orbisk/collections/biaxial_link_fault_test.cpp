@@ -2,7 +2,7 @@
 // falls silent or carries garbage in the middle of the test. The controllers
 // keep the machine's reply time-out (20 s a byte): a run that waited on the
 // link as long as that allows would show it.
-#include "collections/biaxial_emulated_test.h"
+#include "testing/emulated/biaxial_emulated_test.h"
 
 #include "devices/gen1/vt_gen1.h"
 #include "devices/gen2/vt_gen2.h"

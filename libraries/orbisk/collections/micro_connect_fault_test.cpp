@@ -2,7 +2,7 @@
 // falls silent, or drops after its first reply): the rig
 // is not initialised, and the reason names the device, its port and the
 // fault; nothing was asked of the operator on the broken link.
-#include "collections/micro_rig_fixture.h"
+#include "testing/emulated/micro_rig_fixture.h"
 
 #include "devices/vt_controller.h"
 

@@ -1,7 +1,6 @@
 // The micro-compression collection on the simulated rig: its real drivers
 // talk to the emulators, its camera sees the rig's beam tip.
 #include "collections/joy_control_veltrane_tamplor.h"
-#include "collections/micro_rig_fixture.h"
 #include "devices/accessories/keyence_gt.h"
 #include "devices/accessories/piezo_xyz.h"
 #include "devices/accessories/thor_temp_control_tc200.h"
@@ -20,6 +19,7 @@
 #include "images/image_loader.h"
 #include "platform/headless_ui_service.h"
 #include "platform/message_log.h"
+#include "testing/emulated/micro_rig_fixture.h"
 
 #include "testing/machine_codes_guard.h"
 

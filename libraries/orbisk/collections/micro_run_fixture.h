@@ -2,7 +2,7 @@
 
 // A micro-compression test run on a simulated rig from Setup to its closing
 // sample, with what it reported and the files it left.
-#include "collections/micro_rig_fixture.h"
+#include "testing/emulated/micro_rig_fixture.h"
 
 #include "devices/axis_unit_code.h"
 #include "platform/csv_fields.h"

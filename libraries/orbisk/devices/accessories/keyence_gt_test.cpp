@@ -1,7 +1,7 @@
 #include "devices/accessories/keyence_gt.h"
 
-#include "devices/accessories/accessory_fixture.h"
 #include "emulators/accessories/keyence_model.h"
+#include "testing/emulated/accessory_fixture.h"
 
 #include <cmath>
 #include <sstream>

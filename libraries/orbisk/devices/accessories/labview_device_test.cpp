@@ -1,7 +1,7 @@
 #include "devices/accessories/labview_device.h"
 
-#include "devices/accessories/accessory_fixture.h"
 #include "emulators/accessories/line_recorder_model.h"
+#include "testing/emulated/accessory_fixture.h"
 #include "testing/test_files.h"
 
 #include <chrono>

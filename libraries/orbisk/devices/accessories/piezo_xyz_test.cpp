@@ -1,8 +1,8 @@
 #include "devices/accessories/piezo_xyz.h"
 
-#include "devices/accessories/accessory_fixture.h"
 #include "emulators/accessories/piezo_model.h"
 #include "platform/clock.h"
+#include "testing/emulated/accessory_fixture.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,9 +1,9 @@
 #include "devices/accessories/thor_temp_control_tc200.h"
 
-#include "devices/accessories/accessory_fixture.h"
 #include "emulators/accessories/tc200_model.h"
 #include "platform/number_text.h"
 #include "platform/ui_callback.h"
+#include "testing/emulated/accessory_fixture.h"
 
 #include <cmath>
 #include <sstream>

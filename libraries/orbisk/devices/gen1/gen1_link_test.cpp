@@ -1,4 +1,4 @@
-#include "devices/gen1/gen1_fixture.h"
+#include "testing/emulated/gen1_fixture.h"
 
 namespace orbisk {
 namespace {

@@ -1,8 +1,8 @@
 #include "devices/gen2/nubrenta.h"
 
 #include "devices/controller_system.h"
-#include "devices/gen2/gen2_fixture.h"
 #include "emulators/gen2/micro_tester_model.h"
+#include "testing/emulated/gen2_fixture.h"
 #include "testing/machine_codes_guard.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "devices/gen2/gen2_fixture.h"
+#include "testing/emulated/gen2_fixture.h"
 
 #include "devices/controller_system.h"
 
