@@ -17,6 +17,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -52,7 +53,9 @@ public:
             envp.push_back(entry.data());
         envp.push_back(nullptr);
         int out[2];
-        if (::pipe(out) != 0)
+        // Close-on-exec: a child spawned at the same time from another
+        // thread must not hold this one's pipe open.
+        if (::pipe2(out, O_CLOEXEC) != 0)
             return;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -297,7 +300,9 @@ class RuntestStopTest : public RuntestProcessTest, public ::testing::WithParamIn
 // waits for, with its reason, an end row for a test that ran and whole rows;
 // the stop reaches the controller (it no longer runs the test), a second
 // generation shows no communication error for it, and a test stopped before
-// it ran leaves no folder behind.
+// it ran leaves no folder behind. Each stop has a machine and a folder of its
+// own and they run side by side: a stop mostly waits for its stage to come, so
+// the test lasts as long as its latest stage, not as long as all of them.
 TEST_P(RuntestStopTest, AtEveryStage)
 {
     const MachineKind kind = GetParam();
@@ -312,17 +317,17 @@ TEST_P(RuntestStopTest, AtEveryStage)
                  {"Recover", SIGINT},
                  {"Rest", SIGINT},
                  {"End", SIGINT}};
-    for (const auto& stop : stops) {
-        SCOPED_TRACE(std::string(NameOf(kind)) + " " + stop.stage);
-        EmulatedController machine(kind, folder);
+    const auto stopAt = [kind](const std::string& stage, int signal, const fs::path& place) {
+        SCOPED_TRACE(std::string(NameOf(kind)) + " " + stage);
+        fs::create_directories(place);
+        EmulatedController machine(kind, place);
         ASSERT_TRUE(machine.started);
-        std::vector<std::string> args = Args(machine.hardware);
-        args.insert(args.end(), {"--template", machine.phases.string(), "--answer", "no"});
-        Runtest run(args, machine.Environment());
-        const std::string stage = stop.stage;
+        Runtest run({"--hardware", machine.hardware.string(), "--folder", place.string(), "--name", "Run1",
+                     "--template", machine.phases.string(), "--answer", "no"},
+                    machine.Environment());
         const bool line = stage == "Connecting the machine." || stage == "Setting up.";
-        const fs::path data = folder / "Run1" / "Run1Data.csv";
-        const fs::path timing = folder / "Run1" / "Logs" / "Run1_PhaseTiming.csv";
+        const fs::path data = place / "Run1" / "Run1Data.csv";
+        const fs::path timing = place / "Run1" / "Logs" / "Run1_PhaseTiming.csv";
         if (line) {
             ASSERT_TRUE(run.WaitForLine(stage)) << run.Output();
         } else {
@@ -334,7 +339,7 @@ TEST_P(RuntestStopTest, AtEveryStage)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             ASSERT_NE(orbisk::test::ReadFileBytes(file).find(mark), std::string::npos) << run.Output();
         }
-        run.Signal(stop.signal);
+        run.Signal(signal);
         const Clock::time_point sent = Clock::now();
         const int code = run.Wait(std::chrono::seconds(60));
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count();
@@ -344,7 +349,7 @@ TEST_P(RuntestStopTest, AtEveryStage)
         if (stage == "End" && code == 0)
             EXPECT_TRUE(run.WaitForLine("End code: 0")) << run.Output();
         else
-            EXPECT_EQ(code, 128 + stop.signal) << run.Output();
+            EXPECT_EQ(code, 128 + signal) << run.Output();
         EXPECT_LE(ms, 2000) << "the program ended " << ms << " ms after the signal\n" << run.Output();
         EXPECT_TRUE(run.WaitForLine("Stop reason: ")) << run.Output();
         EXPECT_EQ(run.Output().find("Communication Error"), std::string::npos) << run.Output();
@@ -353,7 +358,7 @@ TEST_P(RuntestStopTest, AtEveryStage)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         EXPECT_FALSE(machine.Running()) << run.Output();
         if (line) {
-            EXPECT_FALSE(fs::exists(folder / "Run1")) << run.Output();
+            EXPECT_FALSE(fs::exists(place / "Run1")) << run.Output();
         } else {
             EXPECT_NE(orbisk::test::ReadFileBytes(timing).find("\n0,Unknown,0,End,"), std::string::npos);
             std::istringstream rows(orbisk::test::ReadFileBytes(data));
@@ -364,8 +369,10 @@ TEST_P(RuntestStopTest, AtEveryStage)
                           std::count(header.begin(), header.end(), ','))
                     << row;
         }
-        fs::remove_all(folder / "Run1");
-    }
+    };
+    std::vector<std::jthread> runs;
+    for (const auto& stop : stops)
+        runs.emplace_back(stopAt, stop.stage, stop.signal, folder / ("stop" + std::to_string(runs.size())));
 }
 
 // A second signal while the first one's stop is under way ends the program at once.
@@ -640,18 +647,20 @@ protected:
                "Press\tDisp\tRamp\tum\t20\tNone\t0\t2\t2\t2\t2\t1\t"
             << (rig == "tester" ? "15" : "5") << "\t5\t1\n";
     }
+    // A run named `name`, its temporary folder one of its own.
     std::unique_ptr<Microtest> Start(const std::string& name)
     {
+        fs::create_directories(temp / name);
         return std::make_unique<Microtest>(
             std::vector<std::string>{"--rig", GetParam(), "--template", (folder / "Phases.tmt").string(),
                                      "--folder", folder.string(), "--name", name},
-            std::vector<std::string>{"TMPDIR=" + temp.string()});
+            std::vector<std::string>{"TMPDIR=" + (temp / name).string()});
     }
-    // What the program left in its temporary folder.
-    std::string TempLeftovers() const
+    // What the run `name` left in its temporary folder.
+    std::string TempLeftovers(const std::string& name) const
     {
         std::string left;
-        for (const auto& entry : fs::directory_iterator(temp))
+        for (const auto& entry : fs::directory_iterator(temp / name))
             left += entry.path().filename().string() + " ";
         return left;
     }
@@ -663,7 +672,9 @@ protected:
 // program ends within two seconds of the signal with its end code and reason,
 // a test that ran keeps whole rows and ends its phase timing with an End row,
 // one stopped before it ran leaves no folder, and nothing is left in the
-// temporary folder.
+// temporary folder. The stops run side by side, each a run of its own: a stop
+// mostly waits for its phase to come, so the test lasts as long as its latest
+// phase, not as long as all of them.
 TEST_P(MicrotestStopTest, AtEveryStage)
 {
     const struct
@@ -675,8 +686,7 @@ TEST_P(MicrotestStopTest, AtEveryStage)
                  {"Hold", SIGINT},
                  {"Recover", SIGTERM},
                  {"Rest", SIGINT}};
-    for (const auto& stop : stops) {
-        const std::string stage = stop.stage;
+    const auto stopAt = [this](const std::string& stage, int signal) {
         SCOPED_TRACE(std::string(GetParam()) + " " + stage);
         const std::string name = "Micro" + std::string(stage == "Setting up." ? "SetUp" : stage);
         const fs::path test = folder / name;
@@ -693,7 +703,7 @@ TEST_P(MicrotestStopTest, AtEveryStage)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             ASSERT_NE(orbisk::test::ReadFileBytes(data).find(mark), std::string::npos) << run->Output();
         }
-        run->Signal(stop.signal);
+        run->Signal(signal);
         const Clock::time_point sent = Clock::now();
         const int code = run->Wait(std::chrono::seconds(60));
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count();
@@ -704,18 +714,18 @@ TEST_P(MicrotestStopTest, AtEveryStage)
         if (finished) {
             EXPECT_TRUE(run->WaitForLine("End code: 0")) << run->Output();
         } else {
-            EXPECT_EQ(code, 128 + stop.signal) << run->Output();
+            EXPECT_EQ(code, 128 + signal) << run->Output();
             EXPECT_TRUE(run->WaitForLine("End code: -")) << run->Output();
             EXPECT_TRUE(run->WaitForLine("Stop reason: ")) << run->Output();
             EXPECT_EQ(run->Output().find("Stop reason: \n"), std::string::npos) << run->Output();
         }
         EXPECT_EQ(run->Output().find("ending at once"), std::string::npos) << run->Output();
-        EXPECT_EQ(TempLeftovers(), "");
+        EXPECT_EQ(TempLeftovers(name), "");
         if (!fs::exists(data)) {
             // Stopped before it ran: nothing blocks the name.
             EXPECT_FALSE(fs::exists(test)) << run->Output();
             EXPECT_EQ(run->Output().find("Running the test."), std::string::npos) << run->Output();
-            continue;
+            return;
         }
         const std::string phases = orbisk::test::ReadFileBytes(timing);
         EXPECT_NE(phases.find(",End,"), std::string::npos) << phases;
@@ -725,7 +735,10 @@ TEST_P(MicrotestStopTest, AtEveryStage)
         for (std::string row; std::getline(rows, row);)
             EXPECT_EQ(std::count(row.begin(), row.end(), ','), std::count(header.begin(), header.end(), ','))
                 << row;
-    }
+    };
+    std::vector<std::jthread> runs;
+    for (const auto& stop : stops)
+        runs.emplace_back(stopAt, stop.stage, stop.signal);
 }
 
 // A second signal while the first one's stop is under way ends the program
@@ -738,7 +751,7 @@ TEST_P(MicrotestStopTest, ASecondSignalEndsTheProgramAtOnce)
     run->Signal(SIGTERM);
     EXPECT_EQ(run->Wait(std::chrono::seconds(20)), 128 + SIGTERM) << run->Output();
     EXPECT_TRUE(run->WaitForLine("Second signal: ending at once.")) << run->Output();
-    EXPECT_EQ(TempLeftovers(), "");
+    EXPECT_EQ(TempLeftovers("Micro"), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Rigs, MicrotestStopTest,
