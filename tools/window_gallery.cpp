@@ -11,7 +11,6 @@
 // missing.
 #include "brascot/tour/brascot_session.h"
 #include "brascot/tour/brascot_tour.h"
-#include "brascot/tour/live_chart_inspector.h"
 #include "quenmark/tour/prepared_test.h"
 #include "quenmark/tour/quenmark_session.h"
 #include "quenmark/tour/quenmark_tour.h"
@@ -145,15 +144,6 @@ int ShootQuenmark(const fs::path& test, Shots& shots)
     return 0;
 }
 
-// The control program's audit, its live charts' plots and ticks looked at
-// too: the gallery lists what the layout tests do not fail on yet.
-window_checks::LayoutAudit GalleryBrascotAudit()
-{
-    window_checks::LayoutAudit audit = brascot::BrascotLayoutAudit();
-    audit.AddInspector(brascot::InspectLiveChart);
-    return audit;
-}
-
 // The control program on the simulated machine, then its review of `recorded`;
 // the windows that did not open go to `unreached`.
 int ShootBrascot(const fs::path& work, const fs::path& recorded, Shots& shots, std::set<QString>& unreached)
@@ -163,7 +153,7 @@ int ShootBrascot(const fs::path& work, const fs::path& recorded, Shots& shots, s
         std::fprintf(stderr, "The control program did not start on the simulated machine.\n");
         return 1;
     }
-    const window_checks::LayoutAudit audit = GalleryBrascotAudit();
+    const window_checks::LayoutAudit audit = brascot::BrascotLayoutAudit();
     window_checks::Tour(
         brascot::BrascotTour(*session.Frame(), recorded),
         [&](const QString& name, QWidget& window) {
@@ -178,7 +168,7 @@ int ShootBrascot(const fs::path& work, const fs::path& recorded, Shots& shots, s
 int ShootEmulatedBrascot(const fs::path& work, Shots& shots, std::set<QString>& unreached)
 {
     int result = 0;
-    const window_checks::LayoutAudit audit = GalleryBrascotAudit();
+    const window_checks::LayoutAudit audit = brascot::BrascotLayoutAudit();
     for (const brascot::EmulatedMachineKind& kind : brascot::EmulatedMachineKinds()) {
         brascot::BrascotSession session(work / kind.name, kind);
         if (!session.Start()) {

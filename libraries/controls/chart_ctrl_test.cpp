@@ -69,7 +69,7 @@ TEST_F(ChartCtrlTest, AFirstPaintWithoutARefreshShowsAxesAndTitle)
     EXPECT_EQ(image.pixelColor(plot.left, (plot.top + plot.bottom) / 2), QColor(Qt::black));
     EXPECT_EQ(image.pixelColor((plot.left + plot.right) / 2, plot.bottom), QColor(Qt::black));
     EXPECT_EQ(image.pixelColor(plot.left, plot.bottom + 2), QColor(224, 224, 224));
-    EXPECT_GT(DarkPixels(image, QRect(150, 20, 100, plot.top - 25)), 10);
+    EXPECT_GT(DarkPixels(image, QRect(150, 0, 100, plot.top)), 10);
     EXPECT_GT(DarkPixels(image, QRect(plot.left - 10, plot.bottom + 5, plot.Width() + 20, 14)), 20);
     EXPECT_EQ(image.pixelColor(2, 2), QColor(250, 250, 250));
 }

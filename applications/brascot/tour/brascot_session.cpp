@@ -1,4 +1,5 @@
 #include "brascot/tour/brascot_session.h"
+#include "brascot/tour/live_chart_inspector.h"
 
 #include "brascot/core/brascot_app.h"
 #include "brascot/core/brascot_doc.h"
@@ -124,6 +125,7 @@ window_checks::LayoutAudit BrascotLayoutAudit()
 {
     window_checks::LayoutAudit audit;
     audit.AddContentClass("controls::CChartCtrl");
+    audit.AddInspector(InspectLiveChart);
     return audit;
 }
 

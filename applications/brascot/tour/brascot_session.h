@@ -67,7 +67,7 @@ private:
 };
 
 // The layout audit with the control program's own widgets looked at too: a
-// live chart is never squeezed to nothing.
+// live chart keeps a plot large enough to read and two ticks on each axis.
 window_checks::LayoutAudit BrascotLayoutAudit();
 
 } // namespace brascot

@@ -152,7 +152,12 @@ void CChartAxis::Draw(ChartCanvas& canvas, const ChartRect& plot)
         m_Label.SetPosition(mid - label.width / 2, y, s);
     } else {
         const int x = m_Secondary ? r.right - label.width - 2 : r.left;
-        m_Label.SetPosition(x, mid + label.height / 2, s);
+        // Centred on the plot, but moved into the axis's height as far as it
+        // fits there: a plot high in a low chart would push it out at the top.
+        const int bottom = label.height >= r.Height()
+                               ? (r.top + r.bottom + label.height) / 2
+                               : std::clamp(mid + label.height / 2, r.top + label.height, r.bottom);
+        m_Label.SetPosition(x, bottom, s);
     }
     m_Label.Draw(canvas);
 

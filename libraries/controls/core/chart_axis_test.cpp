@@ -160,6 +160,32 @@ TEST(ChartAxisTest, DrawsTicksLabelsAndADottedGrid)
     EXPECT_EQ(dashes.back(), std::make_pair(46, 43));
 }
 
+TEST(ChartAxisTest, TheVerticalLabelStaysWithinItsAxisAsFarAsItFits)
+{
+    // "Force (mN)" is 4 + 70 long, drawn upwards from the top of its rectangle.
+    struct Case
+    {
+        ChartRect plot;
+        int axisTop;
+        int axisBottom;
+        int labelBottom;
+    };
+    const Case cases[] = {
+        {{60, 50, 400, 250}, 40, 300, 150 + 37},       // centred on the plot
+        {{60, 12, 400, 60}, 8, 120, 8 + 74},           // a plot high in a low chart: from the axis's top
+        {{60, 80, 400, 118}, 8, 120, 120},             // a plot low in it: up to the axis's bottom
+        {{60, 12, 400, 40}, 8, 60, (8 + 60 + 74) / 2}, // longer than the axis: centred on it
+    };
+    for (const Case& c : cases) {
+        CChartAxis left = MakeAxis(false, 0.0, 1.0, c.plot.bottom, c.plot.top);
+        left.m_Label.SetText("Force (mN)");
+        left.m_Rect = {8, c.axisTop, c.plot.left, c.axisBottom};
+        RecordingChartCanvas canvas;
+        left.Draw(canvas, c.plot);
+        EXPECT_EQ(left.m_Label.m_Rect.top, c.labelBottom) << c.plot.top;
+    }
+}
+
 TEST(ChartAxisTest, AnEmptyRangeDrawsOneMiddleTick)
 {
     CChartAxis left = MakeAxis(false, 5.0, 5.0, 300, 50);

@@ -3,6 +3,7 @@
 #include "controls/core/chart_line_serie.h"
 #include "controls/core/chart_points_serie.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace controls {
@@ -74,9 +75,10 @@ void ChartModel::DrawBackground(ChartCanvas& canvas, const ChartRect& client, Ch
     ChartRect chart{client.left + deflate, client.top + deflate, client.right - deflate,
                     client.bottom - deflate};
 
-    const int titleHeight = m_Title.GetHeight(canvas);
-    m_Title.m_Rect = {chart.left, chart.top, chart.right, chart.top + titleHeight};
-    chart.top += titleHeight + 4;
+    // The title sits in the chart's top margin and pushes the plot down only as
+    // far as its lines reach: a low chart keeps its plot.
+    m_Title.m_Rect = {chart.left, client.top, chart.right, client.top + m_Title.GetHeight(canvas)};
+    chart.top += 4;
     m_Title.Draw(canvas);
 
     // The strip is given up whether or not the legend shows.
@@ -90,7 +92,9 @@ void ChartModel::DrawBackground(ChartCanvas& canvas, const ChartRect& client, Ch
     ChartRect plot;
     std::array<CChartAxis, 4> axes = [&] {
         const std::lock_guard lock(m_Mutex);
-        plot = LayOutAxes(client, chart, s);
+        plot = LayOutAxes(
+            {client.left, std::max(client.top, m_Title.m_Rect.bottom), client.right, client.bottom}, chart,
+            s);
         return m_Axes;
     }();
     for (CChartAxis& axis : axes)
@@ -105,12 +109,12 @@ void ChartModel::DrawBackground(ChartCanvas& canvas, const ChartRect& client, Ch
                         frame, client);
 }
 
-ChartRect ChartModel::LayOutAxes(const ChartRect& client, const ChartRect& chart, double s)
+ChartRect ChartModel::LayOutAxes(const ChartRect& room, const ChartRect& chart, double s)
 {
     for (auto& serie : m_Series)
         serie->UpdateAutoAxes();
     // The margins use the tick steps of the previous pixel spans.
-    ChartRect plot = client;
+    ChartRect plot = room;
     for (CChartAxis& axis : m_Axes) {
         axis.RefreshTickIncrement(s);
         axis.ClipMargin(chart, plot, s);

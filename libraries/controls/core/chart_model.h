@@ -73,8 +73,8 @@ private:
     friend class CChartSerie;
 
     // Under the lock: automatic ranges, tick steps, margins, axis ends and
-    // rectangles; the plot rectangle.
-    ChartRect LayOutAxes(const ChartRect& client, const ChartRect& chart, double s);
+    // rectangles; the plot rectangle, within `room`.
+    ChartRect LayOutAxes(const ChartRect& room, const ChartRect& chart, double s);
 
     mutable std::mutex m_Mutex;
     bool m_FullRedraw = false;

@@ -31,23 +31,23 @@ TEST(ChartModelTest, LayoutOfTitleLegendStripAxesAndPlot)
     CChartSerie* serie = model.AddSerie(CChartSerie::kLine);
     RecordingChartCanvas canvas;
     model.DrawBackground(canvas, {0, 0, 400, 300}, {250, 250, 250});
-    // R = (8, 8, 392, 292); the title takes 4 + 13 + 2 and 4 more; the legend
-    // 34 on the right; the bottom axis 8 + 13 and half of "10" + 3; the left
-    // axis "10" + 8 + 2 and the top 3 + 6.
-    EXPECT_EQ(model.PlotRect(), (ChartRect{30, 40, 349, 271}));
+    // R = (8, 8, 392, 292) less 4 at the top; the legend 34 on the right; the
+    // bottom axis 8 + 13 and half of "10" + 3; the left axis "10" + 8 + 2 and
+    // the top 3 + 6, which the title's 4 + 13 + 2 from the top fit within.
+    EXPECT_EQ(model.PlotRect(), (ChartRect{30, 21, 349, 271}));
     EXPECT_EQ(serie->m_Rect, model.PlotRect());
-    EXPECT_EQ(model.m_Legend.m_Rect, (ChartRect{359, 112, 387, 148}));
+    EXPECT_EQ(model.m_Legend.m_Rect, (ChartRect{359, 122, 387, 158}));
     EXPECT_EQ(model.GetBottomAxis()->m_StartPixel, 30);
     EXPECT_EQ(model.GetBottomAxis()->m_EndPixel, 349);
     EXPECT_EQ(model.GetLeftAxis()->m_StartPixel, 271);
-    EXPECT_EQ(model.GetLeftAxis()->m_EndPixel, 40);
+    EXPECT_EQ(model.GetLeftAxis()->m_EndPixel, 21);
     EXPECT_EQ(canvas.m_Fills.front().rect, (ChartRect{0, 0, 400, 300}));
     EXPECT_EQ(canvas.m_Fills.front().color, (ChartColor{250, 250, 250}));
     // The title line is centred at the top; the frame closes round the plot.
     EXPECT_EQ(canvas.m_Texts.front().text, "X");
-    EXPECT_EQ(canvas.m_Texts.front().at, (ChartPoint{200 - 3, 8 + 16}));
+    EXPECT_EQ(canvas.m_Texts.front().at, (ChartPoint{200 - 3, 4}));
     EXPECT_EQ(canvas.m_Polylines.back(),
-              (std::vector<ChartPoint>{{30, 40}, {349, 40}, {349, 271}, {30, 271}, {30, 40}}));
+              (std::vector<ChartPoint>{{30, 21}, {349, 21}, {349, 271}, {30, 271}, {30, 21}}));
     // Ticks of the new spans: 319 pixels of 0..10 in ones.
     EXPECT_EQ(canvas.TextsOf(80).size(), 22u);
 }

@@ -19,7 +19,7 @@ void CChartTitle::Draw(ChartCanvas& canvas) const
     if (!m_Visible)
         return;
     const int middle = m_Rect.left + std::abs(m_Rect.right - m_Rect.left) / 2;
-    int y = m_Rect.top + 16;
+    int y = m_Rect.top + 4;
     for (const std::string& line : m_Lines) {
         const ChartSize size = canvas.TextSize(line, m_Font);
         canvas.DrawText({middle - size.width / 2, y}, line, m_Font, false);
