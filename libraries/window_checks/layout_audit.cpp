@@ -10,11 +10,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -22,7 +24,9 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabBar>
+#include <QTableView>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <algorithm>
 
@@ -49,6 +53,24 @@ QString Quoted(QString text)
 QSize TextSize(const QFont& font, const QString& text)
 {
     return QFontMetrics(font).boundingRect(QRect(0, 0, 100000, 100000), Qt::TextShowMnemonic, text).size();
+}
+
+// The room a text takes broken at words into lines at most `width` wide: its
+// widest word across, its lines down.
+QSize WrappedTextSize(const QFont& font, const QString& text, int width)
+{
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    return {widest,
+            metrics.boundingRect(QRect(0, 0, std::max(width, 1), 100000), Qt::TextWordWrap, text).height()};
+}
+
+// A text wraps where its alignment says so, as a heading's does.
+bool WrapsByAlignment(const QVariant& alignment)
+{
+    return alignment.isValid() && (alignment.toInt() & Qt::TextWordWrap);
 }
 
 QString ShownText(const QWidget& widget)
@@ -229,9 +251,14 @@ void CheckHeader(const QHeaderView& header, std::vector<QString>& problems)
         const QString text = model->headerData(logical, header.orientation(), Qt::DisplayRole).toString();
         const QVariant fontData = model->headerData(logical, header.orientation(), Qt::FontRole);
         const QFont font = fontData.canConvert<QFont>() ? fontData.value<QFont>() : header.font();
-        const QSize textSize = TextSize(font, text.isEmpty() ? QStringLiteral(" ") : text);
         const int width = across ? header.sectionSize(logical) : header.width();
         const int height = across ? header.height() : header.sectionSize(logical);
+        const QVariant alignment = model->headerData(logical, header.orientation(), Qt::TextAlignmentRole);
+        const QString shown = text.isEmpty() ? QStringLiteral(" ") : text;
+        const QSize textSize =
+            WrapsByAlignment(alignment.isValid() ? alignment : QVariant(header.defaultAlignment().toInt()))
+                ? WrappedTextSize(font, shown, width - 2 * margin)
+                : TextSize(font, shown);
         if (!text.isEmpty() && textSize.width() + 2 * margin > width + kSlack)
             problems.push_back(QStringLiteral("heading %1 needs %2 px, has %3")
                                    .arg(Quoted(text))
@@ -249,6 +276,17 @@ void CheckHeader(const QHeaderView& header, std::vector<QString>& problems)
 // scrolls sideways hides part of every row.
 constexpr int kFewColumns = 3;
 
+bool ViewWrapsWords(const QAbstractItemView& view)
+{
+    if (const auto* table = qobject_cast<const QTableView*>(&view))
+        return table->wordWrap();
+    if (const auto* tree = qobject_cast<const QTreeView*>(&view))
+        return tree->wordWrap();
+    if (const auto* list = qobject_cast<const QListView*>(&view))
+        return list->wordWrap();
+    return false;
+}
+
 void CheckItemView(const QAbstractItemView& view, std::vector<QString>& problems)
 {
     const QAbstractItemModel* model = view.model();
@@ -260,6 +298,7 @@ void CheckItemView(const QAbstractItemView& view, std::vector<QString>& problems
                                .arg(model->columnCount(view.rootIndex())));
     const QRect viewport = view.viewport()->rect();
     const int margin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
+    const bool wraps = ViewWrapsWords(view);
     const int rows = std::min(model->rowCount(view.rootIndex()), kAuditedRows);
     const int columns = model->columnCount(view.rootIndex());
     for (int row = 0; row < rows; ++row) {
@@ -271,7 +310,10 @@ void CheckItemView(const QAbstractItemView& view, std::vector<QString>& problems
             const QString text = index.data(Qt::DisplayRole).toString();
             const QVariant fontData = index.data(Qt::FontRole);
             const QFont font = fontData.canConvert<QFont>() ? fontData.value<QFont>() : view.font();
-            const QSize textSize = TextSize(font, text.isEmpty() ? QStringLiteral(" ") : text);
+            const QString shown = text.isEmpty() ? QStringLiteral(" ") : text;
+            const QSize textSize = wraps || WrapsByAlignment(index.data(Qt::TextAlignmentRole))
+                                       ? WrappedTextSize(font, shown, cell.width() - 2 * margin)
+                                       : TextSize(font, shown);
             const QString where = QStringLiteral("row %1 column %2").arg(row).arg(column);
             if (textSize.height() > cell.height() + kSlack) {
                 problems.push_back(QStringLiteral("%1 %2 is %3 px high, its text %4")

@@ -34,7 +34,9 @@ struct LayoutFinding
 // show with the room it was given, as a person looking at the screen would:
 // - texts of labels, buttons, group boxes, tabs, header sections and item
 //   cells fit their rectangles (font metrics against the rectangle), and the
-//   text of a line edit or spin box fits inside its frame;
+//   text of a line edit or spin box fits inside its frame; a text that wraps
+//   at words (in a wrapping view, or where its alignment asks for it, as Qt's
+//   headings take it) has room for its widest word and for its lines;
 // - no row or cell is shorter than its font;
 // - no widget with content has no size, lies outside the window or is cut
 //   off by a parent (scrolled content is reachable and not counted);

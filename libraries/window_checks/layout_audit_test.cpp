@@ -79,6 +79,14 @@ QTableWidget* Table(QWidget& parent, int rowHeight, int columnWidth)
     return table;
 }
 
+// The table's headings wrap at words, in a heading row `lines` lines high.
+void WrapHeadings(QTableWidget& table, int lines)
+{
+    QHeaderView* header = table.horizontalHeader();
+    header->setDefaultAlignment(Qt::AlignCenter | Qt::Alignment::fromInt(Qt::TextWordWrap));
+    header->setFixedHeight(QFontMetrics(header->font()).lineSpacing() * lines + 8);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, LayoutAuditFaults,
     ::testing::Values(
@@ -107,6 +115,20 @@ INSTANTIATE_TEST_SUITE_P(
                       table->setColumnWidth(1, 40);
                   },
                   "heading 'Maximum Stress (kPa)' needs"},
+        FaultCase{"WrappedHeadingTooLow",
+                  [](QWidget& w) {
+                      QTableWidget* table = Table(w, 30, 100);
+                      table->setColumnWidth(1, 70);
+                      WrapHeadings(*table, 1);
+                  },
+                  "heading 'Maximum Stress (kPa)' is"},
+        FaultCase{"WrappedCellWordTooWide",
+                  [](QWidget& w) {
+                      QTableWidget* table = Table(w, 60, 100);
+                      table->item(0, 0)->setText(QStringLiteral("Modulus Elasticity"));
+                      table->setColumnWidth(0, 50);
+                  },
+                  "'Modulus Elasticity' needs"},
         FaultCase{"ButtonsOverlap",
                   [](QWidget& w) {
                       (new QPushButton(QStringLiteral("Up"), &w))->setGeometry(5, 5, 80, 30);
@@ -189,6 +211,18 @@ TEST(LayoutAudit, ALaidOutWindowHasNoFindings)
     table->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Value")});
     table->setItem(0, 0, new QTableWidgetItem(QStringLiteral("Modulus")));
     grid->addWidget(table, 2, 0, 1, 2);
+    const std::vector<LayoutFinding> findings = window.Shown();
+    EXPECT_TRUE(findings.empty()) << FormatFindings(findings).toStdString();
+}
+
+// Headings and cells that wrap at words show whole in their lines.
+TEST(LayoutAudit, WrappedTextsWithRoomForTheirLinesHaveNoFindings)
+{
+    Window window;
+    QTableWidget* table = Table(window.widget, 3 * QFontMetrics(window.widget.font()).lineSpacing() + 8, 70);
+    table->item(0, 0)->setText(QStringLiteral("Maximum Stress"));
+    table->setColumnWidth(1, 80);
+    WrapHeadings(*table, 3);
     const std::vector<LayoutFinding> findings = window.Shown();
     EXPECT_TRUE(findings.empty()) << FormatFindings(findings).toStdString();
 }

@@ -27,6 +27,9 @@ TEST(GridCtrlTest, FirstFixedRowAndColumnAreTheViewsHeaders)
     grid.SetItemFormat(2, 2, DT_RIGHT | DT_VCENTER);
     EXPECT_EQ(model->data(model->index(1, 1), Qt::TextAlignmentRole).value<Qt::Alignment>(),
               Qt::AlignRight | Qt::AlignVCenter);
+    grid.SetItemFormat(2, 2, DT_CENTER | DT_WORDBREAK);
+    EXPECT_EQ(model->data(model->index(1, 1), Qt::TextAlignmentRole).value<Qt::Alignment>(),
+              Qt::AlignHCenter | Qt::AlignTop | Qt::Alignment::fromInt(Qt::TextWordWrap));
 }
 
 TEST(GridCtrlTest, ChangesWhileDrawingIsOffShowOnRefresh)

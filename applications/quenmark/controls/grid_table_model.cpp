@@ -71,6 +71,9 @@ QVariant GridTableModel::CellData(int row, int col, int role) const
         alignment |= (format & DT_VCENTER)  ? Qt::AlignVCenter
                      : (format & DT_BOTTOM) ? Qt::AlignBottom
                                             : Qt::AlignTop;
+        // Told as Qt tells a heading's wrapping: by its alignment.
+        if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE))
+            alignment |= Qt::Alignment::fromInt(Qt::TextWordWrap);
         return QVariant::fromValue(alignment);
     }
     case Qt::BackgroundRole: {

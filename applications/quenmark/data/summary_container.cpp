@@ -1,6 +1,7 @@
 #include "quenmark/data/summary_container.h"
 
 #include "orbisk-qt/image_painter.h"
+#include "quenmark/controls/core/grid_wrapped_fit.h"
 #include "quenmark/controls/grid_ctrl.h"
 #include "quenmark/data/results_look.h"
 #include "quenmark/data/test_data_graph.h"
@@ -8,6 +9,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace quenmark {
 
@@ -62,29 +65,34 @@ void SummaryContainer::OnClose()
         m_Layout();
 }
 
-void SummaryContainer::Layout()
+void SummaryContainer::Layout(int shownHeight)
 {
     const int w = contentsRect().width();
     const int h = contentsRect().height();
-    const int half = (h - 40) / 2;
     PlaceTitleAndClose(m_Title, m_Close, w);
-    m_Table->setGeometry(0, 40, w, half);
+    // The font follows the height the view shows, so that a panel made higher
+    // to hold its table does not grow its letters with it.
+    const int half = (shownHeight - (height() - h) - 40) / 2;
     const int rowHeight = static_cast<int>(half / 6.1);
     QFont font(QStringLiteral("Segoe UI"));
     font.setPointSizeF((rowHeight * 0.5 * 0.7 + 80) / 10.0);
     m_Table->SetGridFont(font);
-    m_Table->ExpandRowsToFit();
-    m_Table->ExpandColumnsToFit();
-    // The names (with their units) take two shares of the width, each statistic one.
-    int width = 0;
-    for (int col = 0; col < m_Table->GetColumnCount(); ++col)
-        width += m_Table->GetColumnWidth(col);
-    const int share = width / (m_Table->GetColumnCount() + 1);
-    for (int col = 1; col < m_Table->GetColumnCount(); ++col)
-        m_Table->SetColumnWidth(col, share);
-    m_Table->SetColumnWidth(0, width - share * (m_Table->GetColumnCount() - 1));
-    m_Legend->setGeometry(0, half + 40, w / 5, half);
-    m_Graph->setGeometry(w / 5, half + 40, w - w / 5, half);
+    // The rows share the upper half; headings and names wrap at words: every
+    // word whole, every row as high as its lines, and the table as high as its
+    // rows, so that it never scrolls.
+    const int frame = 2 * m_Table->View()->frameWidth();
+    m_Table->SetAllRowHeights((half - frame) / std::max(m_Table->GetRowCount(), 1));
+    FitWrappedTextsToWidth(*m_Table, w - frame);
+    const int table = std::max(half, m_Table->GetVirtualHeight() + frame);
+    m_Table->setGeometry(0, 40, w, table);
+    // The graph keeps the height its axes need.
+    const int graph = std::max(h - 40 - table, m_Graph->minimumSizeHint().height());
+    m_NeededHeight = 40 + table + graph + (height() - h);
+    // The legend is as wide as its entries, a fifth of the width at least and a third at most.
+    const int legend =
+        std::clamp(m_Legend->sizeHintForColumn(0) + 2 * m_Legend->frameWidth() + 4, w / 5, w / 3);
+    m_Legend->setGeometry(0, table + 40, legend, graph);
+    m_Graph->setGeometry(legend, table + 40, w - legend, graph);
 }
 
 } // namespace quenmark

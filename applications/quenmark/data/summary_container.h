@@ -38,9 +38,12 @@ public:
     void SetLayoutCallback(std::function<void()> callback) { m_Layout = std::move(callback); }
     bool IsClosed() const { return m_Closed; }
     void OnClose();
-    // Places its parts in its own rectangle: the table in the upper half, the
-    // legend (a fifth of the width) and the graph in the lower.
-    void Layout();
+    // Places its parts in its own rectangle: the table in the upper half (or as
+    // high as its wrapped headings and names need), the legend and the graph in
+    // the rest. Its letters are sized by `shownHeight`, the height the view shows.
+    void Layout(int shownHeight);
+    // The height at which, once laid out, its table and graph show whole.
+    int NeededHeight() const { return m_NeededHeight; }
     std::string GetExportText() const { return m_Data.GetExportText(); }
 
 private:
@@ -54,6 +57,7 @@ private:
     QToolButton* m_Close;
     SeriesColorPool m_Colours;
     bool m_Closed = false;
+    int m_NeededHeight = 0;
     std::function<void()> m_Layout;
 };
 

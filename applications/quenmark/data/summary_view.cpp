@@ -9,7 +9,10 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace quenmark {
 
@@ -17,7 +20,6 @@ SummaryView::SummaryView(DataServices services, QWidget* parent)
     : QWidget(parent), m_Services(std::move(services)), m_Scroll(new QScrollArea(this)), m_Area(new QWidget),
       m_Export(new QPushButton(QStringLiteral("Export"), m_Area))
 {
-    m_Scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_Scroll->setFrameShape(QFrame::NoFrame);
     m_Scroll->setWidget(m_Area);
     auto* layout = new QVBoxLayout(this);
@@ -51,15 +53,37 @@ void SummaryView::LayoutPanels()
         m_Panels[i]->deleteLater();
         m_Panels.erase(m_Panels.begin() + static_cast<std::ptrdiff_t>(i));
     }
-    const QSize client = m_Scroll->viewport()->size();
-    const int w = (client.width() - kPanelsLeft) / 2;
+    // The panels stand side by side, each half the view wide, and fill its
+    // height; on a small screen they are as high as their tables and graphs
+    // need and the view scrolls down. Each scroll bar they bring is kept out
+    // of their room from the start.
+    const QSize room = m_Scroll->maximumViewportSize();
+    const int bar = m_Scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_Scroll);
+    const auto count = static_cast<int>(m_Panels.size());
+    int w = (room.width() - kPanelsLeft) / 2;
+    int shown = room.height() - (kPanelsLeft + count * w > room.width() ? bar : 0);
+    const auto neededHeight = [&] {
+        int needed = shown;
+        for (SummaryContainer* panel : m_Panels) {
+            panel->setGeometry(0, 0, w, shown);
+            panel->Layout(shown);
+            needed = std::max(needed, panel->NeededHeight());
+        }
+        return needed;
+    };
+    int h = neededHeight();
+    if (h > shown) {
+        w = (room.width() - bar - kPanelsLeft) / 2;
+        shown = room.height() - (kPanelsLeft + count * w > room.width() - bar ? bar : 0);
+        h = neededHeight();
+    }
     int x = kPanelsLeft;
     for (SummaryContainer* panel : m_Panels) {
-        panel->setGeometry(x, 0, w, client.height());
-        panel->Layout();
+        panel->setGeometry(x, 0, w, h);
+        panel->Layout(shown);
         x += w;
     }
-    m_Area->resize(std::max(x, client.width()), client.height());
+    m_Area->resize(std::max(x, room.width() - (h > shown ? bar : 0)), h);
 }
 
 void SummaryView::resizeEvent(QResizeEvent* event)

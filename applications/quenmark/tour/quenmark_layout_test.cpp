@@ -41,7 +41,8 @@ TEST(QuenmarkLayout, RecordedTestWindowsShowWhole)
     QuenmarkSession session;
     ASSERT_NE(session.Open(test), nullptr);
     const window_checks::LayoutAudit audit = QuenmarkLayoutAudit();
-    const std::vector<window_checks::TourStop> stops = QuenmarkTour(session.Frame());
+    std::vector<window_checks::TourStop> stops = QuenmarkTour(session.Frame());
+    stops.push_back(QuenmarkSummaryStop(session.Frame()));
     const fs::path sources = orbisk::test::SourceDir();
     // Each dialog of the program is a stop (the tour checks that it shows its dialog).
     EXPECT_EQ(window_checks::DialogsNoStopShows(

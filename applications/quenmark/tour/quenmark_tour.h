@@ -16,8 +16,7 @@ class CMainFrame;
 std::vector<window_checks::TourStop> QuenmarkTour(CMainFrame& frame);
 
 // The comparison's Summary of the tests Compare Tests offers, all ticked,
-// closed again afterwards: after the tour, on the test it left open. The
-// gallery shows it; the layout tests do not audit it yet.
+// closed again afterwards: after the tour, on the test it left open.
 window_checks::TourStop QuenmarkSummaryStop(CMainFrame& frame);
 
 } // namespace quenmark
