@@ -284,7 +284,7 @@ int main(int argc, char** argv)
                                                       : std::string("The test did not start (see the log)."))
                   << "\n";
     const bool writeErrors = micro->HadWriteErrors();
-    PrintRunWarnings(micro->GetAccessoryFaults(), writeErrors);
+    PrintRunWarnings(micro->GetAccessoryFaults(), micro->GetLostSampleSlots(), writeErrors);
     collection.reset();
     if (!started)
         abandon(0);

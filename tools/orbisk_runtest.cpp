@@ -285,7 +285,7 @@ int main(int argc, char** argv)
     std::cout << "End code: " << endCode << "\n";
     std::cout << "Stop reason: " << reason << "\n";
     const bool writeErrors = biaxial->HadWriteErrors();
-    PrintRunWarnings(biaxial->GetAccessoryFaults(), writeErrors);
+    PrintRunWarnings(biaxial->GetAccessoryFaults(), 0, writeErrors);
 
     stopper.SetStop({});
     collection.reset();

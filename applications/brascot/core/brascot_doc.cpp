@@ -644,8 +644,10 @@ bool CBrascotDoc::ShowEndOfTestReport(int32_t stopReason, const std::string& why
         dataTable = biaxial->DataFilePath();
     else
         dataTable.replace_extension().concat("Data.csv");
-    const RunSummary run = SummarizeRun(collection.m_TestFolder, collection.m_TestName, dataTable);
+    RunSummary run = SummarizeRun(collection.m_TestFolder, collection.m_TestName, dataTable);
     const auto* micro = dynamic_cast<const orbisk::CollectVeltraneTamplor*>(&collection);
+    if (micro != nullptr)
+        run.lostSampleSlots = micro->GetLostSampleSlots();
     const std::vector<std::string> accessoryFaults = biaxial != nullptr ? biaxial->GetAccessoryFaults()
                                                      : micro != nullptr ? micro->GetAccessoryFaults()
                                                                         : std::vector<std::string>{};

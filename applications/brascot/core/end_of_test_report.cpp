@@ -1,5 +1,7 @@
 #include "brascot/core/end_of_test_report.h"
 
+#include "collections/collect_veltrane_tamplor.h"
+
 #include <string>
 
 namespace brascot {
@@ -65,6 +67,8 @@ orbisk::MessageBoxRequest EndOfTestReport(int32_t stopReason, bool unsavedChange
         request.text += why + "\n";
     for (const std::string& fault : accessoryFaults)
         request.text += "Warning: the test went on without " + fault + "\n";
+    if (run.lostSampleSlots > 0)
+        request.text += "Warning: " + orbisk::LostSampleSlotsText(run.lostSampleSlots) + "\n";
     if (unsavedChanges)
         request.text +=
             "\nThis test protocol contains unsaved changes.\nProtocol and Settings can be saved by "
@@ -74,8 +78,9 @@ orbisk::MessageBoxRequest EndOfTestReport(int32_t stopReason, bool unsavedChange
     request.caption = "End of Test";
     request.flags =
         (unsavedChanges ? orbisk::MB_YESNOCANCEL : orbisk::MB_YESNO) | orbisk::MB_DEFBUTTON2 |
-        (!accessoryFaults.empty() && ending.icon == orbisk::MB_ICONINFORMATION ? orbisk::MB_ICONWARNING
-                                                                               : ending.icon);
+        ((!accessoryFaults.empty() || run.lostSampleSlots > 0) && ending.icon == orbisk::MB_ICONINFORMATION
+             ? orbisk::MB_ICONWARNING
+             : ending.icon);
     request.replacementTexts.resize(kYesSlot + 1);
     request.replacementTexts[kYesSlot] = "Start a New Test";
     request.replacementTexts[kNoSlot] = "OK";

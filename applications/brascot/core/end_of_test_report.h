@@ -15,8 +15,9 @@ namespace brascot {
 // "Save Template" (Cancel). It names the test folder and counts what the run
 // wrote there. For a reason past the table's (above 8) `why`, the run's own
 // account, is the text: such an end reads as a stop, never as a success.
-// Each accessory the run went on without (its device and fault) follows as a
-// warning, and turns a report that would only inform into a warning.
+// Each accessory the run went on without (its device and fault), and the
+// sample slots the run lost, follow as warnings, and turn a report that would
+// only inform into a warning.
 orbisk::MessageBoxRequest EndOfTestReport(int32_t stopReason, bool unsavedChanges, const RunSummary& run,
                                           const std::string& why = {},
                                           const std::vector<std::string>& accessoryFaults = {});

@@ -128,6 +128,23 @@ TEST(EndOfTestReport, EachAccessoryTheRunWentOnWithoutIsAWarning)
     }
 }
 
+// Sample slots a run lost are told with their count, as a warning however the
+// run ended: their rows are missing from the table.
+TEST(EndOfTestReport, LostSampleSlotsAreAWarning)
+{
+    RunSummary run{"/data/T4", 197, 0};
+    run.lostSampleSlots = 4;
+    const std::string written = "\nTest Folder:\n/data/T4\n197 Data Rows and 0 Images Written.\n";
+    const MessageBoxRequest report = EndOfTestReport(0, false, run);
+    EXPECT_EQ(report.text,
+              "Test has been Successfully Completed.\nWarning: sample slots lost: 4 (the run fell "
+              "behind its pace; their rows are missing)\n" +
+                  written);
+    EXPECT_EQ(report.flags & 0xF0u, orbisk::MB_ICONWARNING);
+    run.lostSampleSlots = 0;
+    EXPECT_EQ(EndOfTestReport(0, false, run).flags & 0xF0u, orbisk::MB_ICONINFORMATION);
+}
+
 TEST(EndOfTestReport, UnsavedChangesAddTheNoteAndSaveTemplate)
 {
     const MessageBoxRequest report = EndOfTestReport(3, true, {"/data/T2", 1, 0});

@@ -36,12 +36,14 @@ std::string MakeTestFolderFor(const std::filesystem::path& from, const std::stri
                               const std::string& imagesFolder, const std::string& trackingFolder);
 
 // What a run wrote, for the end-of-test report: the test folder, the rows of
-// its data table (the header aside) and its images.
+// its data table (the header aside) and its images; and the sample slots it
+// lost, whose rows are missing.
 struct RunSummary
 {
     std::filesystem::path folder;
     int64_t dataRows = 0;
     int64_t images = 0;
+    int64_t lostSampleSlots = 0;
 };
 RunSummary SummarizeRun(const std::filesystem::path& testFolder, const std::string& name,
                         const std::filesystem::path& dataTable);

@@ -231,6 +231,9 @@ public:
     // The accessories whose link failed during the run, each as "<device> on
     // <port>: <fault>"; the test went on without them.
     std::vector<std::string> GetAccessoryFaults() const;
+    // The sample slots the run skipped because it fell behind its pace: their
+    // rows and images are missing. Any thread.
+    int64_t GetLostSampleSlots() const { return m_LostSampleSlots.load(); }
     // True when a device the run moves or measures with has lost its link:
     // the run is then stopped with the device and the fault as its reason.
     // An accessory's failed link (a heater of its own) is reported once.
@@ -250,9 +253,12 @@ public:
     // held to the controller's range.
     static double SafeVelocity(double umPerSecond);
     // Moves to the next sample slot on the grid of the loop rate and sleeps
-    // until it; PaceStepSkipping also skips slots more than 30 ms past.
+    // until it; PaceStepSkipping also skips slots more than 30 ms past,
+    // counting and logging them as lost.
     void PaceStep(int& counter);
     void PaceStepSkipping(bool sleep, int& counter);
+    // Logs the run's lost sample slots, if any, as it ends.
+    void TellLostSampleSlots() const;
 
     // Relative moves (the stage and piezo rigs): 1 done, -2 stopped;
     // HoldPhase 2 for a duration of 0.
@@ -292,6 +298,7 @@ public:
     // Control state of the phases.
     double m_LoopRate = 15.0;
     int m_SampleCount = 0;
+    std::atomic<int64_t> m_LostSampleSlots{0};
     double m_VelocityCommand = 0, m_GainEstimate = 2.0, m_FeedbackIntegral = 0;
     double m_DeformationRatio = 0.5, m_PreviousDeformationRatio = 0.5;
     double m_InitialRatioDisp = 0.85, m_InitialRatioForce = 0.15;
@@ -419,5 +426,9 @@ private:
     std::atomic<bool> m_WriteFailed{false};
     std::atomic<bool> m_WriteFailureReported{false};
 };
+
+// What a run that lost sample slots warns of: how many, and that their rows
+// are missing.
+std::string LostSampleSlotsText(int64_t slots);
 
 } // namespace orbisk

@@ -6,6 +6,8 @@
 #include "devices/accessories/piezo_xyz.h"
 #include "devices/gen2/nubrenta.h"
 #include "devices/radds/radds_controller.h"
+#include "platform/message_log.h"
+#include "platform/number_text.h"
 
 #include <algorithm>
 #include <chrono>
@@ -123,15 +125,34 @@ void CollectVeltraneTamplor::PaceStepSkipping(bool sleep, int& counter)
 {
     double t = 0;
     int64_t wait = 0;
+    int skipped = -1;
     do {
         ++m_SampleCount;
         ++counter;
+        ++skipped;
         t = std::floor(m_SampleCount * 1000.0 / m_LoopRate + 0.5);
         wait = static_cast<int64_t>(t) - m_Clock.NowMs() + m_TestStartClock;
     } while (wait < -30);
+    if (skipped > 0) {
+        m_LostSampleSlots += skipped;
+        MessageLog::GetInstance()->Write(FormatC(
+            "Sample slots lost before %.3f s: %d (the run fell behind its pace).\n", t / 1000.0, skipped));
+    }
     if (sleep && wait > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(wait));
     m_SampleTimeMs = t;
+}
+
+void CollectVeltraneTamplor::TellLostSampleSlots() const
+{
+    if (const int64_t lost = m_LostSampleSlots.load(); lost > 0)
+        MessageLog::GetInstance()->Write("Warning: " + LostSampleSlotsText(lost) + "\n");
+}
+
+std::string LostSampleSlotsText(int64_t slots)
+{
+    return "sample slots lost: " + FormatInt(slots) +
+           " (the run fell behind its pace; their rows are missing)";
 }
 
 double CollectVeltraneTamplor::RampStepDistance(double remaining, int step, int steps)

@@ -35,6 +35,16 @@ TEST(MicroPhaseControl, SampleTimesStayOnTheGridOfTheLoopRateWhenStepsRunLate)
     collection.PaceStepSkipping(false, counter);
     EXPECT_GE(counter, 5);
     EXPECT_GE(collection.m_SampleTimeMs, 1000);
+    // Every slot but the one taken is lost, and counted so.
+    EXPECT_EQ(collection.GetLostSampleSlots(), counter - 1);
+    // A slot on time loses none.
+    const int64_t lost = collection.GetLostSampleSlots();
+    collection.m_TestStartClock =
+        SteadyClock::Instance().NowMs() - static_cast<int64_t>(collection.m_SampleTimeMs);
+    counter = 0;
+    collection.PaceStepSkipping(false, counter);
+    EXPECT_EQ(counter, 1);
+    EXPECT_EQ(collection.GetLostSampleSlots(), lost);
 }
 
 TEST(MicroPhaseControl, AJogIsStoppedOnceAfterTwoPeriodsAndItsRunIsHeldToOneToTwoPeriods)

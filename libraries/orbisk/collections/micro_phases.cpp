@@ -275,8 +275,7 @@ int32_t CollectVeltraneTamplor::RampPhase(const PhaseArguments& a)
         a.zMode == ModeDisp ? m_InitialRatioDisp : m_InitialRatioForce;
     SampleSchedule rows, images;
     double shift = 0;
-    int counter = 0;
-    for (int i = 0; i < steps; ++i) {
+    for (int i = 0; i < steps;) {
         const bool row = rows.Due(i, m_LoopRate, a.dataHz, a.previousDataHz);
         const bool image = images.Due(i, m_LoopRate, a.imageHz, a.previousImageHz);
         if (TakeMoveSample(a, shift, true, row, image) < 0)
@@ -284,7 +283,11 @@ int32_t CollectVeltraneTamplor::RampPhase(const PhaseArguments& a)
         const double remaining = BaseMoveToTarget(a.zMode, a.axisCode, a.target, m_DeformationRatio);
         MoveBase(a.axisCode, RampStepDistance(remaining, i, steps));
         shift = ShiftOf(m_LastMove, m_PixelsPerMicron);
+        int counter = 0;
         PaceStepSkipping(true, counter);
+        // Skipped slots count as steps, as in a hold, so that the ramp keeps
+        // its time; its last step is still taken, to move the rest.
+        i = i < steps - 1 ? std::min(i + counter, steps - 1) : steps;
     }
     if (m_Clock.NowMs() - phaseStart > a.duration * 1000.0 + 150.0)
         MessageLog::GetInstance()->Write(

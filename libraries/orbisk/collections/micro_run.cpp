@@ -192,6 +192,7 @@ void CollectVeltraneTamplor::ResumeLiveDisplays()
 int32_t CollectVeltraneTamplor::AbortRun()
 {
     JoinStepWorkers();
+    TellLostSampleSlots();
     WriteStoppedEndRow();
     ReleaseMotors();
     SetRunLinks(false);
@@ -211,6 +212,7 @@ int32_t CollectVeltraneTamplor::Run(bool* restart)
     m_Parameters.m_ImageNameUnit = UnitMilliSeconds;
     m_LoopRate = m_HardwareKind == 0 ? 15.0 : 5.0;
     m_SampleCount = 0;
+    m_LostSampleSlots = 0;
     m_DeformationRatio = 0.5;
     if (m_Protocol.GetSetCount() > 0 && m_Protocol.GetFunction(0, 2) == FunctionStep)
         m_DeformationRatio = m_Protocol.GetMode(0, 2) == ModeDisp ? 0.85 : 0.15;
@@ -263,6 +265,7 @@ int32_t CollectVeltraneTamplor::Run(bool* restart)
     if (CheckRigLinks())
         return AbortRun();
     JoinStepWorkers();
+    TellLostSampleSlots();
     ReleaseMotors();
     SetRunLinks(false);
     AdviseOnBeam();
