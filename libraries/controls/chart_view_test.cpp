@@ -88,8 +88,9 @@ TEST_F(ChartViewTest, AutomaticAxesOnlyGrowAndScrollingAxesKeepTheirWidth)
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return !m_View.Chart().Model().FullRedrawNeeded(); }, 5000));
     const auto lock = m_View.Chart().Model().Lock();
+    // Grown at 101 past it by a tenth of 0 to 101: the last points stay inside.
     EXPECT_EQ(left.m_Min, 0.0);
-    EXPECT_EQ(left.m_Max, 110.0);
+    EXPECT_DOUBLE_EQ(left.m_Max, 111.1);
     EXPECT_EQ(bottom.m_Min, 30.0);
     EXPECT_EQ(bottom.m_Max, 90.0);
 }

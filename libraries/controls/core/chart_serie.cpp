@@ -25,24 +25,22 @@ bool Scroll(double value, double& min, double& max)
     return false;
 }
 
-// Widens an automatic range to `value`; the first point of a series makes an
-// empty range that point.
+// Widens an automatic range past `value` by a tenth of the new span, so that
+// the data's edge (a hold's plateau) is drawn inside the plot and not on its
+// frame; the first point of a series makes an empty range that point.
 bool Grow(double value, bool firstPoint, double& min, double& max)
 {
-    bool changed = false;
     if (firstPoint && min == max && min != value) {
         min = max = value;
-        changed = true;
+        return true;
     }
-    if (min > value) {
-        min = value;
-        changed = true;
-    }
-    if (max < value) {
-        max = value;
-        changed = true;
-    }
-    return changed;
+    if (min <= value && value <= max)
+        return false;
+    // Tenths first: the span of two huge values would overflow.
+    const double headroom = std::fmax(max, value) / 10.0 - std::fmin(min, value) / 10.0;
+    const double edge = value < min ? value - headroom : value + headroom;
+    (value < min ? min : max) = std::isfinite(edge) ? edge : value;
+    return true;
 }
 
 void Track(double value, double& min, double& max)

@@ -104,10 +104,13 @@ TEST_F(ChartSerieTest, AnAutomaticAxisStartsAtTheFirstPointAndGrows)
     EXPECT_EQ(X().m_Min, 5.0);
     EXPECT_EQ(X().m_Max, 5.0);
     EXPECT_TRUE(X().m_RangeSet);
+    // Past each new point by a tenth of the new span.
     m_Serie.AddPoint(7.0, 0.0);
+    EXPECT_EQ(X().m_Min, 5.0);
+    EXPECT_DOUBLE_EQ(X().m_Max, 7.2);
     m_Serie.AddPoint(3.0, 0.0);
-    EXPECT_EQ(X().m_Min, 3.0);
-    EXPECT_EQ(X().m_Max, 7.0);
+    EXPECT_DOUBLE_EQ(X().m_Min, 3.0 - 0.42);
+    EXPECT_DOUBLE_EQ(X().m_Max, 7.2);
 
     // A full redraw takes the data's range with 0, widened by the axis' own.
     X().SetMinMax(2.0, 9.0);
@@ -115,6 +118,31 @@ TEST_F(ChartSerieTest, AnAutomaticAxisStartsAtTheFirstPointAndGrows)
     m_Model.DrawBackground(canvas, {0, 0, 400, 300}, {});
     EXPECT_EQ(X().m_Min, 0.0);
     EXPECT_EQ(X().m_Max, 9.0);
+}
+
+TEST_F(ChartSerieTest, AHoldAtTheDatasEdgeIsDrawnInsideThePlotWithoutRedrawing)
+{
+    Y().m_Automatic = true;
+    Y().SetMinMax(0.0, 1.0);
+    X().SetMinMax(0.0, 100.0);
+    for (int i = 0; i <= 10; ++i)
+        m_Serie.AddPoint(i, 0.5 * i);
+    EXPECT_TRUE(m_Model.TakeFullRedraw());
+    // The plateau at 5 stays below the top, and asks for no redraw.
+    for (int i = 11; i <= 20; ++i)
+        m_Serie.AddPoint(i, 5.0);
+    EXPECT_FALSE(m_Model.TakeFullRedraw());
+    EXPECT_GT(Y().m_Max, 5.0);
+    Y().m_StartPixel = 100;
+    Y().m_EndPixel = 0;
+    EXPECT_GT(Y().ValueToScreen(5.0), Y().m_EndPixel);
+
+    // Values as large as a double grows to: the range stays finite.
+    const double largest = std::numeric_limits<double>::max();
+    m_Serie.AddPoint(21.0, largest);
+    m_Serie.AddPoint(22.0, -largest);
+    EXPECT_EQ(Y().m_Max, largest);
+    EXPECT_EQ(Y().m_Min, -largest);
 }
 
 TEST_F(ChartSerieTest, ClearingKeepsTheNewestPointOrNothing)
