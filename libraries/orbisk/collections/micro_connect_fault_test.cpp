@@ -24,7 +24,21 @@ struct ConnectFaultCase
 
 const char* FaultWord(EmulatorFault fault)
 {
-    return fault == EmulatorFault::DropLink ? "Drop" : "Silence";
+    switch (fault) {
+    case EmulatorFault::DropLink:
+        return "Drop";
+    case EmulatorFault::Silence:
+        return "Silence";
+    case EmulatorFault::Stall:
+        return "Stall";
+    case EmulatorFault::Garbled:
+        return "Garbage";
+    case EmulatorFault::Short:
+        return "Short";
+    case EmulatorFault::None:
+        break;
+    }
+    return "None";
 }
 
 std::string CaseName(const ::testing::TestParamInfo<ConnectFaultCase>& info)
@@ -50,7 +64,15 @@ protected:
     }
     static const char* FaultText(EmulatorFault fault)
     {
-        return fault == EmulatorFault::DropLink ? "the link was lost" : "no answer (the link fell silent)";
+        switch (fault) {
+        case EmulatorFault::DropLink:
+            return SerialFaultText(SerialFault::Dropped);
+        case EmulatorFault::Garbled:
+        case EmulatorFault::Short:
+            return SerialFaultText(SerialFault::Garbled);
+        default:
+            return SerialFaultText(SerialFault::Silent);
+        }
     }
 
     MicroRigBench bench{rig, GetParam().rig,
@@ -90,7 +112,8 @@ std::vector<ConnectFaultCase> Cases()
     };
     std::vector<ConnectFaultCase> cases;
     for (const auto& [kind, device] : devices)
-        for (const EmulatorFault fault : {EmulatorFault::DropLink, EmulatorFault::Silence})
+        for (const EmulatorFault fault : {EmulatorFault::DropLink, EmulatorFault::Silence,
+                                          EmulatorFault::Stall, EmulatorFault::Garbled, EmulatorFault::Short})
             cases.push_back({kind, device, fault});
     return cases;
 }

@@ -63,4 +63,19 @@ bool AccessoryDevice::Reply(char terminator, int limit, std::string& reply)
     return m_Serial.ReadUntil(terminator, limit, reply) == SERIAL_OK;
 }
 
+SerialFault AccessoryDevice::Ask(const std::string& command, std::string& reply)
+{
+    if (Command(command, true, true) && Reply('\n', 30, reply) && reply.size() > 2)
+        return SerialFault::None;
+    const SerialFault first = reply.empty() ? m_Serial.LastFailure() : SerialFault::Garbled;
+    m_Serial.ClearBuffers();
+    if (!Command(command, false, false) || !Reply('\n', 60, reply)) {
+        // Bytes that could not be read make a garbled link even when the
+        // retry, which the device may not take for a command, hears nothing.
+        const SerialFault second = m_Serial.LastFailure();
+        return first == SerialFault::Garbled && second == SerialFault::Silent ? first : second;
+    }
+    return reply.size() > 2 ? SerialFault::None : SerialFault::Garbled;
+}
+
 } // namespace orbisk

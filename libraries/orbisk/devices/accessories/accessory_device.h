@@ -37,6 +37,10 @@ protected:
     // One reply up to and including `terminator`, at most `limit` characters;
     // false on a time-out or an over-long reply.
     bool Reply(char terminator, int limit, std::string& reply);
+    // A command and its LF-ended reply of more than its line end; a reply
+    // missed or too short is asked for once more with the bare command. The
+    // link's fault when both tries fail (None on success).
+    SerialFault Ask(const std::string& command, std::string& reply);
 
     int m_ReplyTimeoutMs = 500;
 };

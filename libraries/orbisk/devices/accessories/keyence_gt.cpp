@@ -86,16 +86,9 @@ bool KeyenceGT::AutoDetect(const std::vector<SerialPortInfo>& ports)
 int KeyenceGT::Transact(const std::string& command, std::string& answer)
 {
     std::string reply;
-    if (!Command(command, true, true) || !Reply('\n', 30, reply) || reply.size() <= 2) {
-        m_Serial.ClearBuffers();
-        if (!Command(command, false, false) || !Reply('\n', 60, reply)) {
-            m_Serial.NoteLastFailure();
-            return -10;
-        }
-        if (reply.size() <= 2) {
-            m_Serial.NoteFault(SerialFault::Garbled);
-            return -10;
-        }
+    if (const SerialFault fault = Ask(command, reply); fault != SerialFault::None) {
+        m_Serial.NoteFault(fault);
+        return -10;
     }
     answer = reply.substr(0, reply.size() - 2);
     return 1;

@@ -172,13 +172,8 @@ int PiezoXYZ::SendChecked(const std::string& command)
 int PiezoXYZ::Query(const std::string& command, int& value)
 {
     std::string reply;
-    if (!Command(command, true, true) || !Reply('\n', 30, reply) || reply.size() <= 2) {
-        m_Serial.ClearBuffers();
-        if (!Command(command, false, false) || !Reply('\n', 60, reply))
-            return NoReply(m_Serial.LastFailure());
-        if (reply.size() <= 2)
-            return NoReply(SerialFault::Garbled);
-    }
+    if (const SerialFault fault = Ask(command, reply); fault != SerialFault::None)
+        return NoReply(fault);
     if (reply.compare(0, command.size(), command) != 0 ||
         !ParsePiezoReplyNumber(reply, command.size(), value))
         return NoReply(SerialFault::Garbled);

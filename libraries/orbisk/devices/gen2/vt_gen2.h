@@ -368,9 +368,9 @@ private:
     void RememberJog(int motor, int32_t speed, int direction);
     int m_SpeedSetting = 9;
 
-    // A sample reply that is no reply to the query; the link fails after
-    // kMaxBadReplies in a row.
-    // A reply that could not be read; enough of them in a row fail the link.
+    // A reply that could not be read. Once the controller is initialised the
+    // link fails after kMaxBadReplies in a row; before, at the first: nothing
+    // it says while connecting can be trusted.
     void BadReply(const char* what);
     // A text reply that must begin with a number; 1 (a bad reply) when it does not.
     int QueryNumber(const std::string& frame, std::string& reply);

@@ -96,7 +96,7 @@ void vtGen2::BadReply(const char* what)
     const int inARow = ++m_BadReplies;
     MessageLog::GetInstance()->Printf("The controller's reply to %s could not be read (%d in a row).\n", what,
                                       inARow);
-    if (inARow >= kMaxBadReplies) {
+    if (inARow >= kMaxBadReplies || !m_Initialized) {
         MessageLog::GetInstance()->Write(
             "The link to the controller carries no readable replies: it has failed.\n");
         m_Serial.NoteFault(SerialFault::Garbled);

@@ -1,5 +1,6 @@
 #include "devices/radds/radds_controller.h"
 
+#include "devices/reply_text.h"
 #include "platform/checked_integer.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
@@ -163,6 +164,8 @@ int CRaddsController::ReadRevisions()
             ShowError(
                 "Device Communication Error\nPlease power cycle the Nubrenta\nand restart this software.");
     }
+    if (!IsReadableText(first))
+        return Unreadable();
     m_Revisions.push_back(first);
     for (int n = 1; n < 4; ++n) {
         text.clear();
