@@ -74,12 +74,12 @@ bool FactorySscModel::Open()
                                  "", 0);
         return false;
     }
-    const orbisk::vtGen2::LoopSettings& loop = m_Gen2->m_Loops[0].position;
+    const orbisk::LoopSettings& loop = m_Gen2->m_Loops[0].position;
     const SavedSettings saved{loop.factor, loop.mode, m_Gen2->m_MotionSettings.velocity[0]};
     Start(
         "Preparing the controller",
         [](orbisk::vtGen2& gen2) {
-            orbisk::vtGen2::LoopSettings& loop = gen2.m_Loops[0].position;
+            orbisk::LoopSettings& loop = gen2.m_Loops[0].position;
             loop.factor = kWindowFactor;
             loop.mode = 0;
             gen2.m_MotionSettings.velocity[0] = kSpeedCode;
@@ -108,7 +108,7 @@ bool FactorySscModel::Close()
     Start(
         "Restoring the controller settings",
         [saved = *m_Saved](orbisk::vtGen2& gen2) {
-            orbisk::vtGen2::LoopSettings& loop = gen2.m_Loops[0].position;
+            orbisk::LoopSettings& loop = gen2.m_Loops[0].position;
             loop.factor = saved.positionFactor;
             loop.mode = saved.controlMode;
             gen2.m_MotionSettings.velocity[0] = saved.speedCode;

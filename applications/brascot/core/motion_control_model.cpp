@@ -79,9 +79,9 @@ bool MotionControlModel::Negated(int axis) const
 void MotionControlModel::ShowSource(int axis)
 {
     MotionControlAxis& a = m_Axes[static_cast<size_t>(axis)];
-    const orbisk::vtGen2::AxisLoops& loops = m_Controller.m_Loops[static_cast<size_t>(axis)];
+    const orbisk::AxisLoops& loops = m_Controller.m_Loops[static_cast<size_t>(axis)];
     // "Force" and "Force From Image" share the force loop.
-    const orbisk::vtGen2::LoopSettings& set = StrainFromImage(axis) ? loops.load : loops.position;
+    const orbisk::LoopSettings& set = StrainFromImage(axis) ? loops.load : loops.position;
     a.algorithm = set.mode;
     a.k0 = Truncated(set.factor, 100000.0);
     const double sign = Negated(axis) ? -1.0 : 1.0;
@@ -176,7 +176,7 @@ bool MotionControlModel::Apply(std::function<void()> done)
             {i, StrainFromImage(i) ? 1 : 0, a.algorithm, a.k0, {sign * a.kp, sign * a.ki, sign * a.kd}});
     }
     for (const Write& w : writes) {
-        orbisk::vtGen2::AxisLoops& loops = m_Controller.m_Loops[static_cast<size_t>(w.axis)];
+        orbisk::AxisLoops& loops = m_Controller.m_Loops[static_cast<size_t>(w.axis)];
         (w.set == 1 ? loops.load : loops.position).factor = static_cast<float>(w.k0);
     }
     RunWrites(
@@ -207,7 +207,7 @@ void MotionControlModel::ResetToDefaults(std::function<void()> done)
     if (m_Busy)
         return;
     for (int i = 0; i < m_AxisCount; ++i) {
-        orbisk::vtGen2::AxisLoops& loops = m_Controller.m_Loops[static_cast<size_t>(i)];
+        orbisk::AxisLoops& loops = m_Controller.m_Loops[static_cast<size_t>(i)];
         loops.position.factor = 1.0;
         loops.load.factor = 1.0;
     }

@@ -1,7 +1,8 @@
 // The biaxial run on the second-generation controller: the protocol becomes the
 // controller's step program, which runs by itself; samples report its progress.
 #include "collections/collect_veltrane_biaxial.h"
-#include "devices/gen2/vt_gen2.h"
+#include "devices/gen2/gen2_program.h"
+#include "devices/vt_controller.h"
 #include "platform/message_log.h"
 
 #include <cmath>
@@ -45,34 +46,21 @@ bool CollectVeltraneBiaxial::MakeGen2Program(Gen2Program& program) const
 }
 
 // Origins and limits of the run; false when the controller did not take them.
-bool CollectVeltraneBiaxial::PrepareGen2Controller(vtGen2& gen2)
+bool CollectVeltraneBiaxial::ApplyProgramLimits()
 {
-    bool accepted = gen2.ApplyMotionSettings(0) == 0;
-    if (IsSylvaranSystem()) {
+    const bool sylvaran = IsSylvaranSystem();
+    if (sylvaran)
         m_StartPositions[0] = m_Parameters.m_SampleSizeX_um;
-        accepted = gen2.SetMotorPosition(0, 0.0) == 0 && gen2.SetMotorPosition(1, 0.0) == 0 && accepted;
-    }
-    if (gen2.CountPressureSensors() == 1 && gen2.FindPressureSensor() != -1)
-        accepted = gen2.SetMotorPosition(gen2.FindPressureSensor(), 0.0) == 0 && accepted;
-    gen2.SetExternalSyncPulse();
-    const int axes = std::min(gen2.GetAxisCount(), vtController::kMaxAxes);
+    std::vector<ProgramAxisLimits> limits;
+    const int axes = std::min(m_Controller->GetAxisCount(), vtController::kMaxAxes);
     for (int a = 0; a < axes; ++a) {
-        const RangeLimits& limits = m_Parameters.m_RangeLimits[static_cast<size_t>(a)];
-        accepted =
-            gen2.SetMotorPositionControl(a, limits.positionOn, limits.positionOn ? limits.positionMin : 0,
-                                         limits.positionOn ? limits.positionMax : 0) == 0 &&
-            accepted;
-        const bool cell = gen2.m_LoadCells[static_cast<size_t>(a)].present != 0;
-        accepted = gen2.SetForceControl(a, cell ? 1 : 0, cell ? limits.forceMin : 0.0,
-                                        cell ? limits.forceMax : 0.0) == 0 &&
-                   accepted;
-        if (gen2.GetConfigValue(22 + a) == 6) {
-            const double v = m_Protocol.GetMaxSpeed(a, m_StartPositions[static_cast<size_t>(a)]);
-            const int code = v > 8000 ? 4 : v > 4000 ? 5 : v > 2000 ? 6 : v > 1000 ? 7 : 8;
-            accepted = gen2.SetControlSwitch(20 + a, code) == 0 && accepted;
-        }
+        const RangeLimits& range = m_Parameters.m_RangeLimits[static_cast<size_t>(a)];
+        limits.push_back({range.positionOn, static_cast<double>(range.positionMin),
+                          static_cast<double>(range.positionMax), static_cast<double>(range.forceMin),
+                          static_cast<double>(range.forceMax),
+                          m_Protocol.GetMaxSpeed(a, m_StartPositions[static_cast<size_t>(a)])});
     }
-    return accepted && gen2.m_LinkStatus == 0;
+    return m_Controller->ApplyProgramLimits(limits, sylvaran);
 }
 
 bool CollectVeltraneBiaxial::IsGen2TestSample(const ControllerSample& sample)

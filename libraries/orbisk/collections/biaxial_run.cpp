@@ -2,7 +2,7 @@
 #include "collections/collect_veltrane_biaxial.h"
 #include "devices/axis_unit_code.h"
 #include "devices/device_type.h"
-#include "devices/gen2/vt_gen2.h"
+#include "devices/gen2/gen2_program.h"
 #include "devices/vt_controller.h"
 #include "platform/checked_integer.h"
 #include "platform/message_log.h"
@@ -62,8 +62,7 @@ int32_t CollectVeltraneBiaxial::PrepareRun()
     // A fault of the set-up (a probe, a reply the set-up read again) is not the run's.
     for (const auto& [id, device] : m_Devices)
         device->ClearLinkFault();
-    auto* gen2 = dynamic_cast<vtGen2*>(m_Controller);
-    if (gen2 && gen2->CheckEmergencyStop(0) >= 1)
+    if (m_Controller->IsEmergencyStopPressed())
         return RefuseStart("Emergency Stop Depressed",
                            "Emergency Stop Depressed\n\nThe test was not started.");
     BiaxialRunContext& context = *m_RunContext;
@@ -72,35 +71,30 @@ int32_t CollectVeltraneBiaxial::PrepareRun()
 
     // The test starts where the actuators stand.
     const int axes = std::min(m_Controller->GetAxisCount(), vtController::kMaxAxes);
-    if (gen2) {
-        for (int a = 0; a < axes; ++a)
-            m_StartPositions[static_cast<size_t>(a)] = gen2->GetMotorPosition(a);
-    } else {
-        int32_t x = 0, y = 0;
-        m_Controller->GetPositions(x, y);
-        m_StartPositions[0] = x;
-        m_StartPositions[1] = y;
-    }
+    const std::vector<double> positions = m_Controller->ReadAxisPositions();
+    std::copy_n(positions.begin(), std::min(positions.size(), m_StartPositions.size()),
+                m_StartPositions.begin());
 
     // Every value of every set is checked before anything moves: a set that
     // fails later would end the test half way.
     // The move table's displacements are relative to where the actuators stand;
     // the second generation's program is given the specimen's size.
+    const bool program = m_Controller->RunsDownloadedProgram();
     const std::string refused =
-        gen2 ? CheckRunValues(m_Parameters.m_SampleSizeX_um, m_Parameters.m_SampleSizeY_um)
-             : CheckRunValues(m_StartPositions[0], m_StartPositions[1]);
+        program ? CheckRunValues(m_Parameters.m_SampleSizeX_um, m_Parameters.m_SampleSizeY_um)
+                : CheckRunValues(m_StartPositions[0], m_StartPositions[1]);
     if (!refused.empty())
         return RefuseStart(refused, refused + "\n\nThe test was not started.");
-    Gen2Program program;
+    Gen2Program steps;
     const std::vector<double> starts(m_StartPositions.begin(), m_StartPositions.begin() + axes);
     const bool generated =
-        gen2 ? MakeGen2Program(program) && !gen2->BuildTestProgram(axes, program, starts).empty()
-             : CanGenerateProtocol() && BuildMoveTable() == 1 && !context.moveTable.empty();
+        program ? MakeGen2Program(steps) && !m_Controller->BuildTestProgram(axes, steps, starts).empty()
+                : CanGenerateProtocol() && BuildMoveTable() == 1 && !context.moveTable.empty();
     if (!generated)
         return RefuseStart("Error Generating Instruction Set", "Error Generating Instruction Set");
 
-    if (gen2) {
-        if (!PrepareGen2Controller(*gen2)) {
+    if (program) {
+        if (!ApplyProgramLimits()) {
             m_Controller->StopAllMotors();
             return RefuseStart("The controller did not accept the limits of the test.",
                                "The controller did not accept the limits of the test.\n\nThe test was not "
@@ -132,15 +126,15 @@ int32_t CollectVeltraneBiaxial::PrepareRun()
                                "\n\nThe test was not started.");
     }
 
-    if (gen2) {
-        if (gen2->DownloadTestProgram(axes, program, starts) != 0) {
+    if (program) {
+        if (m_Controller->DownloadTestProgram(axes, steps, starts) != 0) {
             m_Controller->StopAllMotors();
             return RefuseStart("The test program could not be sent to the controller.",
                                "The test program could not be sent to the controller.\n\nThe test was not "
                                "started.");
         }
         // Samples of the run only: its indices then match the ring positions.
-        gen2->RestartSampling();
+        m_Controller->RestartSampling();
         // The program took the starts, so they fit a counter.
         context.programStart = {
             CheckedInteger<int32_t>(starts[0], Rounding::HalfAway).value_or(0),

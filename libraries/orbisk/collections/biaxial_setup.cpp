@@ -6,11 +6,9 @@
 #include "devices/accessories/labview_device.h"
 #include "devices/accessories/thor_temp_control_tc200.h"
 #include "devices/device_type.h"
-#include "devices/gen2/vt_gen2.h"
 #include "devices/joy_control_veltrane.h"
 #include "devices/load_cell_record.h"
 #include "devices/vt_controller.h"
-#include "devices/vt_virtual.h"
 #include "display/display_settings_store.h"
 #include "platform/checked_integer.h"
 #include "platform/message_log.h"
@@ -232,22 +230,18 @@ int32_t CollectVeltraneBiaxial::Setup()
     Report(53, "1");
     Report(54, "0");
     m_Controller->ReportPositions();
-    auto* gen2 = dynamic_cast<vtGen2*>(m_Controller);
-    if (gen2)
-        gen2->RestartSampling();
+    m_Controller->RestartSampling();
 
-    // Actuator positions outside their range: offer to reset them. The second
-    // generation tells each motor's position.
+    // Actuator positions outside their range: offer to reset them.
     bool invalid = false;
-    int32_t positions[2] = {0, 0};
-    m_Controller->GetPositions(positions[0], positions[1]);
-    const int checked = std::min(m_Controller->GetAxisCount(), gen2 ? vtController::kMaxAxes : 2);
+    const std::vector<double> standing = m_Controller->ReadAxisPositions();
+    const int checked = std::min(m_Controller->GetAxisCount(), static_cast<int>(standing.size()));
     for (int axis = 0; axis < checked; ++axis) {
         if (!m_Controller->IsNonStepperAxis(axis))
             continue;
         const int32_t limit =
             std::min(m_Parameters.m_RangeLimits[static_cast<size_t>(axis)].positionMax, 1100000);
-        const double position = gen2 ? std::trunc(gen2->GetMotorPosition(axis)) : positions[axis];
+        const double position = std::trunc(standing[static_cast<size_t>(axis)]);
         if (!(position >= 0 && position <= limit))
             invalid = true;
     }
@@ -259,8 +253,7 @@ int32_t CollectVeltraneBiaxial::Setup()
         m_Controller->ResetActuators(0.0, 0.0);
 
     m_Controller->CheckLoadCellCalibration();
-    if (gen2)
-        gen2->ApplyFactoryStiffnessCompensation();
+    m_Controller->ApplyFactoryStiffnessCompensation();
     CheckStiffnessCompensation(true);
 
     const time_t now = time(nullptr);
@@ -268,8 +261,7 @@ int32_t CollectVeltraneBiaxial::Setup()
     localtime_r(&now, &local);
     ShowMaintenanceTip(local.tm_yday + 1);
 
-    if (auto* simulated = dynamic_cast<vtVirtual*>(m_Controller))
-        simulated->SetSimulatedPositions(m_Parameters.m_SampleSizeX_um, m_Parameters.m_SampleSizeY_um);
+    m_Controller->SetSimulatedPositions(m_Parameters.m_SampleSizeX_um, m_Parameters.m_SampleSizeY_um);
     CheckStrainFromImageSetup(m_Protocol);
 
     for (;;) {
@@ -296,6 +288,7 @@ int32_t CollectVeltraneBiaxial::Setup()
         return -1;
     }
 
+    int32_t positions[2] = {0, 0};
     m_Controller->GetPositions(positions[0], positions[1]);
     m_Controller->SetZeroOffsets(positions[0], positions[1]);
     Report(52, "0");

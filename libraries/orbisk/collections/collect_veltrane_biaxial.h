@@ -31,7 +31,6 @@ class ManualControlCamera;
 class CLabviewDevice;
 class KeyenceGT;
 struct Gen2Program;
-class vtGen2;
 
 // The spring variant's geometry terms and loads of axes 0 and 1.
 struct SpringMeasurement
@@ -342,7 +341,7 @@ private:
     int32_t RefuseStart(const std::string& reason, const std::string& text);
     // -1; a device whose link failed while connecting is the reason, in the log too.
     int32_t RefuseBrokenLink();
-    bool PrepareGen2Controller(vtGen2& gen2);
+    bool ApplyProgramLimits();
     void CheckGen2Status(const ControllerSample& sample);
     // The ended program's motions missed their times or forces: the operator is told.
     void ReportProtocolNotAchieved();

@@ -5,7 +5,6 @@
 #include "collections/keyword_section.h"
 #include "collections/section_line.h"
 #include "devices/device_type.h"
-#include "devices/gen2/vt_gen2.h"
 #include "devices/vt_controller.h"
 #include "platform/checked_integer.h"
 #include "platform/message_log.h"
@@ -15,6 +14,7 @@
 #include <istream>
 #include <optional>
 #include <ostream>
+#include <span>
 
 namespace orbisk {
 
@@ -241,19 +241,18 @@ int32_t CollectionFile::ReadHardwareOptions(std::string& token, Collection& coll
                 settings.acceleration[axis] = MotionStep(options.axisAcceleration[axis]);
         }
     }
-    if (auto* gen2 = dynamic_cast<vtGen2*>(controller)) {
-        for (size_t axis = 0; axis < std::min(options.loops.size(), gen2->m_Loops.size()); ++axis) {
-            vtGen2::LoopSettings* loops[2] = {&gen2->m_Loops[axis].position, &gen2->m_Loops[axis].load};
-            for (size_t loop = 0; loop < 2; ++loop) {
-                const double* v = &options.loops[axis][loop * 5];
-                if (const std::optional<int32_t> mode = CheckedInteger<int32_t>(v[0]))
-                    loops[loop]->mode = *mode;
-                else
-                    MessageLog::GetInstance()->Printf("MotionControlAdvancedSettings: loop mode %g refused\n",
-                                                      v[0]);
-                loops[loop]->factor = v[1];
-                loops[loop]->gains = {v[2], v[3], v[4]};
-            }
+    const std::span<AxisLoops> axisLoops = controller->GetControlLoops();
+    for (size_t axis = 0; axis < std::min(options.loops.size(), axisLoops.size()); ++axis) {
+        LoopSettings* loops[2] = {&axisLoops[axis].position, &axisLoops[axis].load};
+        for (size_t loop = 0; loop < 2; ++loop) {
+            const double* v = &options.loops[axis][loop * 5];
+            if (const std::optional<int32_t> mode = CheckedInteger<int32_t>(v[0]))
+                loops[loop]->mode = *mode;
+            else
+                MessageLog::GetInstance()->Printf("MotionControlAdvancedSettings: loop mode %g refused\n",
+                                                  v[0]);
+            loops[loop]->factor = v[1];
+            loops[loop]->gains = {v[2], v[3], v[4]};
         }
     }
     controller->m_ActiveMotionSettings = settings;
@@ -290,12 +289,13 @@ void CollectionFile::WriteHardwareOptions(std::ostream& out, Collection& collect
         for (int a = 0; a < axes; ++a)
             out << ' ' << s.velocity[static_cast<size_t>(a)] << ' ' << s.acceleration[static_cast<size_t>(a)];
         out << '\n';
-        if (const auto* gen2 = dynamic_cast<const vtGen2*>(controller)) {
-            const int loopAxes = std::min(axes, static_cast<int>(gen2->m_Loops.size()));
+        const std::span<const AxisLoops> axisLoops = controller->GetControlLoops();
+        if (!axisLoops.empty()) {
+            const int loopAxes = std::min(axes, static_cast<int>(axisLoops.size()));
             out << "MotionControlAdvancedSettings " << loopAxes;
             for (int a = 0; a < loopAxes; ++a) {
-                const vtGen2::AxisLoops& axis = gen2->m_Loops[static_cast<size_t>(a)];
-                for (const vtGen2::LoopSettings* loop : {&axis.position, &axis.load}) {
+                const AxisLoops& axis = axisLoops[static_cast<size_t>(a)];
+                for (const LoopSettings* loop : {&axis.position, &axis.load}) {
                     out << ' ' << loop->mode << ' ' << NumberText(loop->factor);
                     for (double gain : loop->gains)
                         out << ' ' << NumberText(gain);

@@ -37,6 +37,14 @@ vtController::vtController() : m_ByteTimeoutMs(defaultByteTimeoutMs.load())
     ClearJogState();
 }
 
+std::vector<double> vtController::ReadAxisPositions()
+{
+    int32_t first = 0;
+    int32_t second = 0;
+    GetPositions(first, second);
+    return {static_cast<double>(first), static_cast<double>(second)};
+}
+
 int vtController::ReportPositions()
 {
     int32_t first = 0;

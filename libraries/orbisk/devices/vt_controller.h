@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/control_loops.h"
 #include "devices/controller_axis.h"
 #include "devices/controller_command.h"
 #include "devices/controller_request.h"
@@ -7,6 +8,7 @@
 #include "devices/device.h"
 #include "devices/load_cell_record.h"
 #include "devices/motion_settings.h"
+#include "devices/program_axis_limits.h"
 
 #include <array>
 #include <atomic>
@@ -15,10 +17,13 @@
 #include <functional>
 #include <iosfwd>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace orbisk {
+
+struct Gen2Program;
 
 // Whom the controllers' messages tell the user to contact.
 inline constexpr const char* kSupportContact = "Veltrane technical support";
@@ -129,6 +134,26 @@ public:
     // After the program ended: bit 13 set when displacements missed their times,
     // bit 14 when forces were not achieved; -1 where the controller cannot tell.
     virtual int32_t ReadProgramMotionFlags() { return -1; }
+    // The program's lines for these axes from these start positions (um); none
+    // where it cannot be sent or the controller runs no program.
+    virtual std::vector<std::string> BuildTestProgram(int /*axes*/, const Gen2Program& /*program*/,
+                                                      const std::vector<double>& /*startPositions*/)
+    {
+        return {};
+    }
+    // Sends the program; 0 when the controller took it.
+    virtual int DownloadTestProgram(int /*axes*/, const Gen2Program& /*program*/,
+                                    const std::vector<double>& /*startPositions*/)
+    {
+        return -1;
+    }
+    // The origins and the bounds of each axis for the program's run (with
+    // `zeroFirstAxes`, X and Y count from where they stand); false when the
+    // controller did not take them all.
+    virtual bool ApplyProgramLimits(const std::vector<ProgramAxisLimits>& /*limits*/, bool /*zeroFirstAxes*/)
+    {
+        return false;
+    }
 
     // --- Strain from image control, on the controllers that close an axis'
     // displacement loop on it (the second generation); nothing on the others.
@@ -150,6 +175,24 @@ public:
     virtual std::array<int32_t, 2> GetReferencePositions() const { return {0, 0}; }
     // Image pixels per image unit of the controller's image measurements; 1 where it keeps none.
     virtual double GetImageScale() const { return 1.0; }
+
+    // True while the machine's emergency stop is pressed, on the controllers
+    // that tell (the second generation); a run does not start then.
+    virtual bool IsEmergencyStopPressed() { return false; }
+    // The positions (um) of the axes as they stand: every axis' motor on the
+    // controllers that read them one by one (the second generation), else X
+    // and Y as GetPositions tells them.
+    virtual std::vector<double> ReadAxisPositions();
+    // Starts the stream of samples afresh: its indices count from the run's
+    // start. Nothing for the controllers that are asked for their samples.
+    virtual int RestartSampling() { return 0; }
+    // The position and load loops of each axis, on the controllers whose loops
+    // the hardware options tune (the second generation); none elsewhere.
+    virtual std::span<AxisLoops> GetControlLoops() { return {}; }
+    virtual std::span<const AxisLoops> GetControlLoops() const { return {}; }
+    // A simulated controller starts with its actuators at these positions (um);
+    // a real one stands where it stands. -1 for positions it refuses.
+    virtual int SetSimulatedPositions(double /*x*/, double /*y*/) { return 0; }
 
     // Request 2: zero the pressure sensor. Only the second generation can; the
     // others return false and the request stays pending.

@@ -109,7 +109,7 @@ public:
     }
     // A specimen mounted at these sizes: the reference, set point and sizes of
     // both axes, reported. Non-finite sizes are refused (-1).
-    int SetSimulatedPositions(double x, double y);
+    int SetSimulatedPositions(double x, double y) override;
 
     // Samples generated and not yet delivered.
     std::size_t PendingSampleCount() const { return m_Pending.size(); }

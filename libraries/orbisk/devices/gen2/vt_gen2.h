@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,7 @@ public:
     int OpenConnection();
     int InitializeController();
     int CheckEmergencyStop(int flag);
+    bool IsEmergencyStopPressed() override { return CheckEmergencyStop(0) >= 1; }
     bool IsConnected() const { return m_Connected; }
     Gen2Link& Link() { return m_Link; }
 
@@ -111,20 +113,9 @@ public:
     double GetMotorRecordScale(int axis) const override { return GetMotorScaleCached(axis); }
     double GetMotorRecordRate(int axis, int code) const override;
 
-    struct LoopSettings
-    {
-        int32_t mode = 255; // 255: not read yet
-        std::array<double, 3> gains{};
-        double factor = 1.0;
-        bool operator==(const LoopSettings&) const = default;
-    };
-    struct AxisLoops
-    {
-        LoopSettings position;
-        LoopSettings load;
-        bool operator==(const AxisLoops&) const = default;
-    };
     std::array<AxisLoops, 3> m_Loops{};
+    std::span<AxisLoops> GetControlLoops() override { return m_Loops; }
+    std::span<const AxisLoops> GetControlLoops() const override { return m_Loops; }
 
     // --- Load cells.
     double ForceToRaw(int axis, double load) override;
@@ -170,10 +161,11 @@ public:
     int ReadForces(double& first, double& second, double& third, int samples) override;
     int GetPositions(int32_t& first, int32_t& second) override;
     double GetMotorPosition(int motor);
+    std::vector<double> ReadAxisPositions() override;
     int GetTemperature(float& temperature) override;
     int ReadTemperature(bool notify);
     int GetHeaterValue() const override { return m_TemperatureWords; }
-    int RestartSampling();
+    int RestartSampling() override;
     void ReportLoad(int axis, double load);
     void ReportPosition(int axis);
     void ReportAllPositions();
@@ -248,8 +240,10 @@ public:
     // The step frames with this controller's load conversion and signs; empty
     // when the program cannot be sent (nothing is sent then).
     std::vector<std::string> BuildTestProgram(int axes, const Gen2Program& program,
-                                              const std::vector<double>& startPositions);
-    int DownloadTestProgram(int axes, const Gen2Program& program, const std::vector<double>& startPositions);
+                                              const std::vector<double>& startPositions) override;
+    int DownloadTestProgram(int axes, const Gen2Program& program,
+                            const std::vector<double>& startPositions) override;
+    bool ApplyProgramLimits(const std::vector<ProgramAxisLimits>& limits, bool zeroFirstAxes) override;
 
     // --- Composed motions.
     int MoveToSize(double sizeA, double sizeB, int loadWindow, int check, int) override;

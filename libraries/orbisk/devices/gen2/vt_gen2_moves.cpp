@@ -56,6 +56,33 @@ int vtGen2::DownloadTestProgram(int axes, const Gen2Program& program,
     return 0;
 }
 
+bool vtGen2::ApplyProgramLimits(const std::vector<ProgramAxisLimits>& limits, bool zeroFirstAxes)
+{
+    bool accepted = ApplyMotionSettings(0) == 0;
+    if (zeroFirstAxes)
+        accepted = SetMotorPosition(0, 0.0) == 0 && SetMotorPosition(1, 0.0) == 0 && accepted;
+    if (CountPressureSensors() == 1 && FindPressureSensor() != -1)
+        accepted = SetMotorPosition(FindPressureSensor(), 0.0) == 0 && accepted;
+    SetExternalSyncPulse();
+    const int axes = std::min({GetAxisCount(), kMaxAxes, static_cast<int>(limits.size())});
+    for (int a = 0; a < axes; ++a) {
+        const ProgramAxisLimits& axis = limits[static_cast<size_t>(a)];
+        accepted = SetMotorPositionControl(a, axis.positionOn, axis.positionOn ? axis.positionMin : 0,
+                                           axis.positionOn ? axis.positionMax : 0) == 0 &&
+                   accepted;
+        const bool cell = m_LoadCells[static_cast<size_t>(a)].present != 0;
+        accepted =
+            SetForceControl(a, cell ? 1 : 0, cell ? axis.forceMin : 0.0, cell ? axis.forceMax : 0.0) == 0 &&
+            accepted;
+        if (GetConfigValue(22 + a) == 6) {
+            const double v = axis.maxSpeed;
+            const int code = v > 8000 ? 4 : v > 4000 ? 5 : v > 2000 ? 6 : v > 1000 ? 7 : 8;
+            accepted = SetControlSwitch(20 + a, code) == 0 && accepted;
+        }
+    }
+    return accepted && m_LinkStatus == 0;
+}
+
 int vtGen2::GetMaxSetCount(int axes)
 {
     return Gen2MaxSetCount(axes);

@@ -332,6 +332,14 @@ int vtGen2::ReadTemperature(bool notify)
     return result;
 }
 
+std::vector<double> vtGen2::ReadAxisPositions()
+{
+    std::vector<double> positions;
+    for (int axis = 0; axis < std::min(GetAxisCount(), kMaxAxes); ++axis)
+        positions.push_back(GetMotorPosition(axis));
+    return positions;
+}
+
 int vtGen2::RestartSampling()
 {
     m_LastRecordIndex = -1;
