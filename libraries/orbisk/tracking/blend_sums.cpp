@@ -1,5 +1,8 @@
 #include "tracking/blend_sums.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 
 #if defined(__x86_64__)
@@ -114,6 +117,105 @@ __attribute__((target("avx2"))) size_t BlendCellRunsAvx2(const Sample* first, in
     return j;
 }
 
+bool HasAvx2Fma()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+}
+
+// Eight consecutive samples from `at` on, shifted, in single precision.
+template <class Sample>
+__attribute__((target("avx2,fma"))) inline __m256 LoadEight(const Sample* at, __m128i shift)
+{
+    __m256i lanes;
+    if constexpr (sizeof(Sample) == 1)
+        lanes = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)));
+    else
+        lanes = _mm256_srl_epi32(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))),
+                                 shift);
+    return _mm256_cvtepi32_ps(lanes);
+}
+
+// The lanes' 32-bit sums of eight placements added to sums[0..7].
+__attribute__((target("avx2,fma"))) inline void StoreNarrowSums(__m256i s, __m256i ss, __m256i ts,
+                                                                CorrelationSums* sums)
+{
+    alignas(32) int32_t part[3][8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(part[0]), s);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(part[1]), ss);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(part[2]), ts);
+    for (size_t lane = 0; lane < kNarrowLanes; ++lane) {
+        sums[lane].s += part[0][lane];
+        sums[lane].ss += part[1][lane];
+        sums[lane].ts += part[2][lane];
+    }
+}
+
+template <class Sample>
+__attribute__((target("avx2,fma"))) void BlendNarrowRunAvx2(const Sample* data, int width, int shift,
+                                                            const NarrowRun& run, CorrelationSums* sums)
+{
+    // With samples below 1024 the single-precision blend (plus one half)
+    // stays below 1024 and misses the exact one by at most 1023 * 2^-24 for
+    // the rounded products, 4 * 2^-15 for the four roundings of the sum and
+    // 1023 * 4 * 4e-9 for fractions within 1e-9 of the placement's, under
+    // 2.1e-4; the per-sample blend misses the exact one by under 1e-12. A
+    // blend farther than 2^-12 from a whole number thus truncates to the
+    // per-sample blend's sample.
+    static_assert(kNarrowFractionTolerance <= 1e-9);
+    const __m256 margin = _mm256_set1_ps(1.0f / 4096);
+    const __m256 farEdge = _mm256_set1_ps(1.0f - 1.0f / 4096);
+    const __m256 half = _mm256_set1_ps(0.5f);
+    // Squares and products of 10-bit values: 2^10 of them fit in 32 bits.
+    constexpr size_t kBlock = 1024;
+    const __m128i count = _mm_cvtsi32_si128(shift);
+    const Sample* first = data + run.first;
+    // The template pixels of a block whose samples were unsure, each with its
+    // lanes (pixel in the block << 8 | lanes), noted without a branch and
+    // blended afterwards.
+    std::array<uint32_t, kBlock> unsure;
+    for (size_t block = 0; block < run.pixels; block += kBlock) {
+        __m256i s = _mm256_setzero_si256(), ss = s, ts = s;
+        size_t unsureCount = 0;
+        const size_t blockEnd = std::min(run.pixels, block + kBlock);
+        for (size_t i = block; i < blockEnd; ++i) {
+            const Sample* cell = first + run.cells[i];
+            const float* p = run.products + 4 * i;
+            __m256 blend = _mm256_fmadd_ps(LoadEight(cell, count), _mm256_broadcast_ss(p), half);
+            blend = _mm256_fmadd_ps(LoadEight(cell + 1, count), _mm256_broadcast_ss(p + 1), blend);
+            blend = _mm256_fmadd_ps(LoadEight(cell + width, count), _mm256_broadcast_ss(p + 2), blend);
+            blend = _mm256_fmadd_ps(LoadEight(cell + width + 1, count), _mm256_broadcast_ss(p + 3), blend);
+            const __m256i whole = _mm256_cvttps_epi32(blend);
+            const __m256 fraction = _mm256_sub_ps(blend, _mm256_cvtepi32_ps(whole));
+            const __m256 doubt = _mm256_or_ps(_mm256_cmp_ps(fraction, margin, _CMP_LT_OQ),
+                                              _mm256_cmp_ps(fraction, farEdge, _CMP_GT_OQ));
+            const uint32_t lanes = static_cast<uint32_t>(_mm256_movemask_ps(doubt));
+            unsure[unsureCount] = static_cast<uint32_t>(i - block) << 8 | lanes;
+            unsureCount += lanes != 0;
+            const __m256i sample = _mm256_andnot_si256(_mm256_castps_si256(doubt), whole);
+            s = _mm256_add_epi32(s, sample);
+            // Samples and values fit in the low 16 bits of their lanes and
+            // the samples' high halves are 0, so one multiply-add of
+            // 16-bit halves gives the 32-bit products.
+            ss = _mm256_add_epi32(ss, _mm256_madd_epi16(sample, sample));
+            ts = _mm256_add_epi32(ts, _mm256_madd_epi16(sample, _mm256_set1_epi32(run.values[i])));
+        }
+        StoreNarrowSums(s, ss, ts, sums);
+        for (size_t u = 0; u < unsureCount; ++u) {
+            const size_t i = block + (unsure[u] >> 8);
+            for (uint32_t lanes = unsure[u] & 0xFF; lanes != 0; lanes &= lanes - 1) {
+                const size_t lane = static_cast<size_t>(std::countr_zero(lanes));
+                const int64_t sample =
+                    BlendAt(data, width, shift, run.offsetX[i] + run.u0[lane], run.offsetY[i] + run.v0[lane]);
+                CorrelationSums& sum = sums[lane];
+                sum.s += sample;
+                sum.ss += sample * sample;
+                sum.ts += run.values[i] * sample;
+            }
+        }
+    }
+}
+
 template <class Sample>
 __attribute__((target("avx2"))) size_t BlendAtRunAvx2(const Sample* data, int width, int shift,
                                                       const double* offsetX, const double* offsetY,
@@ -208,6 +310,28 @@ size_t BlendCellRunsWide(const Sample* first, int width, int shift, const int64_
     return 0;
 }
 
+bool NarrowBlendAvailable()
+{
+#if defined(__x86_64__)
+    static const bool available = HasAvx2Fma();
+    return available;
+#else
+    return false;
+#endif
+}
+
+template <class Sample>
+bool BlendNarrowRun(const Sample* data, int width, int shift, const NarrowRun& run, CorrelationSums* sums)
+{
+#if defined(__x86_64__)
+    if (NarrowBlendAvailable()) {
+        BlendNarrowRunAvx2(data, width, shift, run, sums);
+        return true;
+    }
+#endif
+    return false;
+}
+
 template <class Sample>
 size_t BlendAtRunWide(const Sample* data, int width, int shift, const double* offsetX, const double* offsetY,
                       const double* u0, double v0, const int32_t* values, size_t pixels, size_t candidates,
@@ -237,6 +361,8 @@ template size_t BlendCellRunsWide(const uint8_t*, int, int, const int64_t*, cons
                                   const int32_t*, size_t, size_t, CorrelationSums*);
 template size_t BlendCellRunsWide(const uint16_t*, int, int, const int64_t*, const double* const[4],
                                   const int32_t*, size_t, size_t, CorrelationSums*);
+template bool BlendNarrowRun(const uint8_t*, int, int, const NarrowRun&, CorrelationSums*);
+template bool BlendNarrowRun(const uint16_t*, int, int, const NarrowRun&, CorrelationSums*);
 template size_t BlendAtRunWide(const uint8_t*, int, int, const double*, const double*, const double*, double,
                                const int32_t*, size_t, size_t, CorrelationSums*);
 template size_t BlendAtRunWide(const uint16_t*, int, int, const double*, const double*, const double*, double,

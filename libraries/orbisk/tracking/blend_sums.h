@@ -7,6 +7,17 @@
 
 namespace orbisk {
 
+// One interpolated sample from its cell and the weights 1 - fx, fx, 1 - fy,
+// fy; written once so that every route rounds alike.
+template <class Sample>
+[[gnu::always_inline]] inline int64_t Blend(const Sample* cell, int width, int shift, double fx0, double fx1,
+                                            double fy0, double fy1)
+{
+    const double blend = (cell[0] >> shift) * fx0 * fy0 + (cell[1] >> shift) * fx1 * fy0 +
+                         (cell[width] >> shift) * fx0 * fy1 + (cell[width + 1] >> shift) * fx1 * fy1;
+    return static_cast<int64_t>(blend + 0.5);
+}
+
 // The per-sample loops of CorrelationScorer four at a time, on processors
 // with AVX2: the same products and sums in the same order, so every sample
 // rounds as in the plain loop. Each returns how many samples (placements)
@@ -20,6 +31,50 @@ template <class Sample>
 size_t BlendCellRunsWide(const Sample* first, int width, int shift, const int64_t* cells,
                          const double* const weights[4], const int32_t* values, size_t pixels,
                          size_t candidates, CorrelationSums* sums);
+
+// The sample at pixel position (u, v).
+template <class Sample>
+[[gnu::always_inline]] inline int64_t BlendAt(const Sample* data, int width, int shift, double u, double v)
+{
+    const int gx = static_cast<int>(u);
+    const int gy = static_cast<int>(v);
+    const double fx = u - gx;
+    const double fy = v - gy;
+    return Blend(data + static_cast<int64_t>(gy) * width + gx, width, shift, 1 - fx, fx, 1 - fy, fy);
+}
+
+// Placements a narrow blend takes at a time.
+constexpr size_t kNarrowLanes = 8;
+// How far a placement's fractions may lie from those a narrow blend weighs
+// its samples with.
+constexpr double kNarrowFractionTolerance = 1e-9;
+
+// Whether BlendNarrowRun runs on this processor.
+bool NarrowBlendAvailable();
+
+// kNarrowLanes placements whose first cells lie side by side in one row,
+// for samples and template values of at most 10 bits.
+struct NarrowRun
+{
+    int64_t first;         // the first placement's first cell (element index)
+    const int64_t* cells;  // per template pixel: its cell relative to the first cell
+    const float* products; // per template pixel: four products of weights (cell, right, lower, lower right)
+    const double* offsetX; // per template pixel: its offset, as the per-sample route takes it
+    const double* offsetY;
+    const double* u0; // per placement: its pixel position
+    const double* v0;
+    const int32_t* values; // per template pixel: value less the template mean
+    size_t pixels;
+};
+
+// Adds the samples of a narrow run to sums[0, kNarrowLanes), exactly those
+// BlendAt gives: each sample is blended in single precision from the
+// products, whose fractions lie within kNarrowFractionTolerance of the
+// placement's, and blended again with BlendAt only when that lands too near
+// a rounding edge to be sure of. False, adding nothing, when the processor
+// cannot.
+template <class Sample>
+bool BlendNarrowRun(const Sample* data, int width, int shift, const NarrowRun& run, CorrelationSums* sums);
 
 // The samples of `candidates` placements at (u0[j], v0), every cell known
 // usable: sample i of placement j at (offsetX[i] + u0[j], offsetY[i] + v0).

@@ -17,28 +17,6 @@ constexpr int kOutside = std::numeric_limits<int>::min();
 // Placements scored together at most.
 constexpr size_t kMaxRun = 16;
 
-// One interpolated sample from its cell and the weights 1 - fx, fx, 1 - fy,
-// fy; written once so that every route rounds alike.
-template <class Sample>
-[[gnu::always_inline]] inline int64_t Blend(const Sample* cell, int width, int shift, double fx0, double fx1,
-                                            double fy0, double fy1)
-{
-    const double blend = (cell[0] >> shift) * fx0 * fy0 + (cell[1] >> shift) * fx1 * fy0 +
-                         (cell[width] >> shift) * fx0 * fy1 + (cell[width + 1] >> shift) * fx1 * fy1;
-    return static_cast<int64_t>(blend + 0.5);
-}
-
-// The sample at pixel position (u, v).
-template <class Sample>
-[[gnu::always_inline]] inline int64_t BlendAt(const Sample* data, int width, int shift, double u, double v)
-{
-    const int gx = static_cast<int>(u);
-    const int gy = static_cast<int>(v);
-    const double fx = u - gx;
-    const double fy = v - gy;
-    return Blend(data + static_cast<int64_t>(gy) * width + gx, width, shift, 1 - fx, fx, 1 - fy, fy);
-}
-
 // The cell at u is usable when it and its right (lower) neighbour lie inside
 // the image and it is not in the outermost column (row); refuses NaN.
 bool Usable(double u, int size)
@@ -124,19 +102,23 @@ struct AxisPattern
     std::vector<double> fraction;
     std::vector<size_t> positions; // where it holds
 
-    bool operator==(const AxisPattern& other) const
+    // The same cells, and fractions that differ by at most `tolerance`.
+    bool Matches(const AxisPattern& other, double tolerance) const
     {
-        return delta == other.delta && fraction == other.fraction;
+        return delta == other.delta &&
+               std::equal(fraction.begin(), fraction.end(), other.fraction.begin(),
+                          [tolerance](double a, double b) { return std::abs(a - b) <= tolerance; });
     }
 };
 
-// The pattern that holds at the most positions where every cell is usable.
-// Within one binary order of magnitude of the sums an offset's cell moves
-// with the position and keeps its fraction exactly; a window across a power
-// of two has a few patterns, and the positions of the others are left to
-// the per-sample route (base kOutside).
+// The pattern that holds at the most positions where every cell is usable,
+// its fractions those of the first position it holds at, the others' within
+// `tolerance`. Within one binary order of magnitude of the sums an offset's
+// cell moves with the position and keeps its fraction exactly; a window
+// across a power of two has a few exact patterns, and the positions of the
+// others are left to the per-sample route (base kOutside).
 CorrelationScorer::AxisCells AnalyseAxis(const std::vector<double>& pixelOffsets,
-                                         const CandidateAxis& candidates, int size)
+                                         const CandidateAxis& candidates, int size, double tolerance)
 {
     // Patterns kept apart; positions with a further one are scored per sample.
     constexpr size_t kMaxPatterns = 4;
@@ -157,7 +139,8 @@ CorrelationScorer::AxisCells AnalyseAxis(const std::vector<double>& pixelOffsets
             pattern.delta.push_back(cell - cell0);
             pattern.fraction.push_back(u - cell);
         }
-        auto known = std::find(patterns.begin(), patterns.end(), pattern);
+        auto known = std::find_if(patterns.begin(), patterns.end(),
+                                  [&](const AxisPattern& p) { return p.Matches(pattern, tolerance); });
         if (known == patterns.end()) {
             if (patterns.size() == kMaxPatterns)
                 continue;
@@ -178,8 +161,9 @@ CorrelationScorer::AxisCells AnalyseAxis(const std::vector<double>& pixelOffsets
     axis.usable = true;
     axis.delta = std::move(most->delta);
     axis.fraction = std::move(most->fraction);
-    axis.oneFraction = std::all_of(axis.fraction.begin(), axis.fraction.end(),
-                                   [&](double f) { return f == axis.fraction.front(); });
+    axis.oneFraction = std::all_of(axis.fraction.begin(), axis.fraction.end(), [&](double f) {
+        return std::abs(f - axis.fraction.front()) <= tolerance;
+    });
     axis.offsetIndex = offsets.index;
     axis.positionIndex = candidates.index;
     return axis;
@@ -289,9 +273,7 @@ CorrelationSums CorrelationScorer::AccumulateInside(const Sample* data, int shif
 {
     const int width = m_Target->Width();
     CorrelationSums sum;
-    sum.n = static_cast<int64_t>(m_Values.size());
-    sum.t = m_SumT;
-    sum.tt = m_SumTT;
+    StartSums(&sum, 1);
     const size_t wide = BlendAtWide(data, width, shift, m_OffsetX.data(), m_OffsetY.data(), u0, v0,
                                     m_Values.data(), m_Values.size(), sum);
     for (size_t i = wide; i < m_Values.size(); ++i) {
@@ -310,9 +292,7 @@ CorrelationSums CorrelationScorer::AccumulateCells(const Sample* data, int shift
     const int width = m_Target->Width();
     const Sample* first = data + static_cast<int64_t>(place.row) * width + place.column;
     CorrelationSums sum;
-    sum.n = static_cast<int64_t>(m_Values.size());
-    sum.t = m_SumT;
-    sum.tt = m_SumTT;
+    StartSums(&sum, 1);
     const double* const weights[4] = {m_Weights[0].data(), m_Weights[1].data(), m_Weights[2].data(),
                                       m_Weights[3].data()};
     for (size_t i = 0; i < m_Values.size(); ++i) {
@@ -356,13 +336,24 @@ void CorrelationScorer::SetCandidates(const std::vector<CnPixelLoc>& candidates)
         return;
     const CandidateAxis us(m_Locations, &CnPixelLoc::x,
                            [this](int x) { return m_Target->PhysicalToPixelX(x); });
-    const AxisCells ax = AnalyseAxis(m_OffsetX, us, m_Target->Width());
-    if (!ax.usable)
-        return;
     const CandidateAxis vs(m_Locations, &CnPixelLoc::y,
                            [this](int y) { return m_Target->PhysicalToPixelY(y); });
-    const AxisCells ay = AnalyseAxis(m_OffsetY, vs, m_Target->Height());
-    if (!ay.usable)
+    const auto analyse = [&](double tolerance) {
+        return std::pair(AnalyseAxis(m_OffsetX, us, m_Target->Width(), tolerance),
+                         AnalyseAxis(m_OffsetY, vs, m_Target->Height(), tolerance));
+    };
+    const bool narrowSamples = m_Target->Data8() || (0xFFFF >> m_Target->Shift()) <= kMaxValue;
+    if (m_NarrowValues && narrowSamples && NarrowBlendAvailable()) {
+        const auto [ax, ay] = analyse(kNarrowFractionTolerance);
+        if (!ax.usable || !ay.usable)
+            return;
+        if (!ax.oneFraction || !ay.oneFraction) {
+            BuildNarrow(ax, ay);
+            return;
+        }
+    }
+    const auto [ax, ay] = analyse(0);
+    if (!ax.usable || !ay.usable)
         return;
     if (m_NarrowValues && ax.oneFraction && ay.oneFraction && BuildLattices(ax, ay))
         return;
@@ -376,6 +367,7 @@ void CorrelationScorer::ForgetCandidates()
     m_CellOffsets.clear();
     for (std::vector<double>& weights : m_Weights)
         weights.clear();
+    m_Products.clear();
     m_Runs.clear();
     m_RunValues.clear();
     m_LatticeCount = 0;
@@ -400,6 +392,27 @@ void CorrelationScorer::BuildCells(const AxisCells& ax, const AxisCells& ay)
         const int by = ay.base[ay.positionIndex[k]];
         if (bx != kOutside && by != kOutside)
             m_Places[k] = {Route::Cells, 0, bx, by};
+    }
+}
+
+void CorrelationScorer::BuildNarrow(const AxisCells& ax, const AxisCells& ay)
+{
+    const int64_t width = m_Target->Width();
+    for (size_t i = 0; i < m_Values.size(); ++i) {
+        const uint32_t jx = ax.offsetIndex[i];
+        const uint32_t jy = ay.offsetIndex[i];
+        m_CellOffsets.push_back(ay.delta[jy] * width + ax.delta[jx]);
+        const double fx = ax.fraction[jx];
+        const double fy = ay.fraction[jy];
+        for (const double wy : {1 - fy, fy})
+            for (const double wx : {1 - fx, fx})
+                m_Products.push_back(static_cast<float>(wx * wy));
+    }
+    for (size_t k = 0; k < m_Places.size(); ++k) {
+        const int bx = ax.base[ax.positionIndex[k]];
+        const int by = ay.base[ay.positionIndex[k]];
+        if (bx != kOutside && by != kOutside)
+            m_Places[k] = {Route::Narrow, 0, bx, by};
     }
 }
 
@@ -556,6 +569,7 @@ double CorrelationScorer::ScoreCandidate(size_t k) const
     case Route::Cells:
         return ScoreFromSums(t.Data8() ? AccumulateCells(t.Data8(), 0, place)
                                        : AccumulateCells(t.Data16(), t.Shift(), place));
+    case Route::Narrow:
     case Route::PerSample:
         break;
     }
@@ -570,6 +584,10 @@ void CorrelationScorer::ScoreCandidates(size_t begin, size_t end, double* scores
     const TrackingImage& t = *m_Target;
     std::array<CorrelationSums, kMaxRun> sums;
     for (size_t k = begin; k < end;) {
+        if (const size_t narrow = ScoreNarrowRun(k, end, scores)) {
+            k += narrow;
+            continue;
+        }
         const Place& head = m_Places[k];
         const double v0 = m_Candidates[k].y();
         const auto joins = [&](size_t j) {
@@ -578,8 +596,8 @@ void CorrelationScorer::ScoreCandidates(size_t begin, size_t end, double* scores
                 return false;
             if (head.route == Route::Cells)
                 return place.row == head.row && place.column == head.column + static_cast<int>(j);
-            return head.route == Route::PerSample && m_Candidates[k + j].y() == v0 &&
-                   Inside(m_Candidates[k + j].x(), v0);
+            return (head.route == Route::PerSample || head.route == Route::Narrow) &&
+                   m_Candidates[k + j].y() == v0 && Inside(m_Candidates[k + j].x(), v0);
         };
         size_t run = 0;
         while (run < kMaxRun && k + run < end && joins(run))
@@ -596,17 +614,73 @@ void CorrelationScorer::ScoreCandidates(size_t begin, size_t end, double* scores
     }
 }
 
-template <class Sample>
-size_t CorrelationScorer::RunSums(const Sample* data, int shift, size_t k, size_t run,
-                                  CorrelationSums* sums) const
+size_t CorrelationScorer::ScoreNarrowRun(size_t k, size_t end, double* scores) const
 {
-    const int width = m_Target->Width();
-    for (size_t j = 0; j < run; ++j) {
+    const Place& head = m_Places[k];
+    if (head.route != Route::Narrow)
+        return 0;
+    const auto beside = [&](size_t j) {
+        const Place& place = m_Places[j];
+        return place.route == Route::Narrow && place.row == head.row &&
+               place.column == head.column + static_cast<int>(j) - static_cast<int>(k);
+    };
+    // The candidates to score, then their row's placements before them and
+    // after them to fill the lanes.
+    size_t ahead = 1;
+    while (ahead < kNarrowLanes && k + ahead < end && beside(k + ahead))
+        ++ahead;
+    const size_t scored = ahead;
+    size_t behind = 0;
+    while (behind + ahead < kNarrowLanes && behind < k && beside(k - behind - 1))
+        ++behind;
+    while (behind + ahead < kNarrowLanes && k + ahead < m_Places.size() && beside(k + ahead))
+        ++ahead;
+    if (behind + ahead < kNarrowLanes)
+        return 0;
+    const size_t start = k - behind;
+    std::array<double, kNarrowLanes> u0;
+    std::array<double, kNarrowLanes> v0;
+    for (size_t j = 0; j < kNarrowLanes; ++j) {
+        u0[j] = m_Candidates[start + j].x();
+        v0[j] = m_Candidates[start + j].y();
+    }
+    std::array<CorrelationSums, kNarrowLanes> sums;
+    StartSums(sums.data(), sums.size());
+    const TrackingImage& t = *m_Target;
+    const NarrowRun run{static_cast<int64_t>(m_Places[start].row) * t.Width() + m_Places[start].column,
+                        m_CellOffsets.data(),
+                        m_Products.data(),
+                        m_OffsetX.data(),
+                        m_OffsetY.data(),
+                        u0.data(),
+                        v0.data(),
+                        m_Values.data(),
+                        m_Values.size()};
+    const bool blended = t.Data8() ? BlendNarrowRun(t.Data8(), t.Width(), 0, run, sums.data())
+                                   : BlendNarrowRun(t.Data16(), t.Width(), t.Shift(), run, sums.data());
+    if (!blended)
+        return 0;
+    for (size_t j = 0; j < scored; ++j)
+        scores[k + j] = ScoreFromSums(sums[behind + j]);
+    return scored;
+}
+
+void CorrelationScorer::StartSums(CorrelationSums* sums, size_t count) const
+{
+    for (size_t j = 0; j < count; ++j) {
         sums[j] = {};
         sums[j].n = static_cast<int64_t>(m_Values.size());
         sums[j].t = m_SumT;
         sums[j].tt = m_SumTT;
     }
+}
+
+template <class Sample>
+size_t CorrelationScorer::RunSums(const Sample* data, int shift, size_t k, size_t run,
+                                  CorrelationSums* sums) const
+{
+    const int width = m_Target->Width();
+    StartSums(sums, run);
     const Place& head = m_Places[k];
     if (head.route == Route::Cells) {
         const double* const weights[4] = {m_Weights[0].data(), m_Weights[1].data(), m_Weights[2].data(),
@@ -633,9 +707,7 @@ double CorrelationScorer::ScoreOnLattice(const Place& place) const
         return bottom[columns] - bottom[0] - top[columns] + top[0];
     };
     CorrelationSums sum;
-    sum.n = static_cast<int64_t>(m_Values.size());
-    sum.t = m_SumT;
-    sum.tt = m_SumTT;
+    StartSums(&sum, 1);
     const size_t stride = static_cast<size_t>(lattice.stride);
     sum.ts = m_Correlate(m_Runs, m_RunValues.data(),
                          lattice.samples.data() + static_cast<size_t>(place.row) * stride +
@@ -663,6 +735,8 @@ double CorrelationScorer::CandidateCost() const
 {
     if (m_LatticeCount != 0)
         return static_cast<double>(m_Values.size());
+    if (!m_Products.empty())
+        return static_cast<double>(m_Values.size()) * 3.0;
     return static_cast<double>(m_Values.size()) * (m_CellOffsets.empty() ? 8.0 : 6.0);
 }
 

@@ -35,7 +35,13 @@ double ScoreFromSums(const CorrelationSums& sum);
 //   keeps its cell distance and fraction from one candidate to the next
 //   (checked per distinct offset and candidate position along each axis);
 //   these are then worked out once per search;
-// - lattice: when, in addition, every pixel has the same fraction (an
+// - narrow: when the samples and template values have at most 10 bits and
+//   the candidates lie on whole pixel steps, every template pixel keeps its
+//   cell distance and, to within kNarrowFractionTolerance, its fraction;
+//   eight placements side by side are blended at a time in single precision,
+//   and the few samples that land too near a rounding edge to be sure of are
+//   blended again per sample;
+// - lattice: when, in addition to the cells route's conditions, every pixel has the same fraction (an
 //   unturned template), the samples are read from an interpolated copy of
 //   the target on the template's sampling lattice and correlated with
 //   integer vector instructions.
@@ -84,6 +90,7 @@ private:
     {
         PerSample,
         Cells,
+        Narrow,
         Lattice
     };
     struct Place
@@ -116,12 +123,19 @@ private:
     // the samples of those it can take together; returns how many it took.
     template <class Sample>
     size_t RunSums(const Sample* data, int shift, size_t k, size_t run, CorrelationSums* sums) const;
+    // Scores candidates from k on, fewer than `end`, on the narrow blend of
+    // the cells route, with placements beside them in their row scored again
+    // to fill its lanes; returns how many it scored, none when it cannot.
+    size_t ScoreNarrowRun(size_t k, size_t end, double* scores) const;
+    // Sets sums[0, count) to a placement's sums with no sample added.
+    void StartSums(CorrelationSums* sums, size_t count) const;
     // Every cell of the template placed at pixel position (u0, v0) is usable.
     bool Inside(double u0, double v0) const;
 
     // Leaves every candidate to the per-sample route.
     void ForgetCandidates();
     void BuildCells(const AxisCells& ax, const AxisCells& ay);
+    void BuildNarrow(const AxisCells& ax, const AxisCells& ay);
     // False when a value is too wide for the integer route.
     bool BuildLattices(const AxisCells& ax, const AxisCells& ay);
     template <class Sample> bool FillLattice(const Sample* data, int shift, Lattice& lattice) const;
@@ -144,6 +158,10 @@ private:
     // first cell, and the weights 1 - fx, fx, 1 - fy, fy (one list each).
     std::vector<int64_t> m_CellOffsets;
     std::array<std::vector<double>, 4> m_Weights;
+    // Narrow route, per template pixel: the products of its weights in
+    // single precision, (1 - fx)(1 - fy), fx(1 - fy), (1 - fx)fy, fx fy;
+    // its cells are in m_CellOffsets.
+    std::vector<float> m_Products;
 
     // Lattice route.
     std::vector<LatticeRun> m_Runs;
