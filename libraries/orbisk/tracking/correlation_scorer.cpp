@@ -124,12 +124,30 @@ CorrelationScorer::AxisCells AnalyseAxis(const std::vector<double>& pixelOffsets
     constexpr size_t kMaxPatterns = 4;
     const DistinctValues offsets(pixelOffsets);
     std::vector<AxisPattern> patterns;
+    // A whole position whose sums lie strictly inside one binary order of
+    // magnitude 2^e has them at the position plus each offset rounded to a
+    // multiple of 2^(e - 52), an even fraction of the position: the same
+    // cell distances and fractions at every such position. The pattern
+    // (or none, -1, when there were too many) found for each e.
+    std::vector<std::pair<int, int>> byOrder;
     AxisPattern pattern;
     for (size_t p = 0; p < candidates.positions.size(); ++p) {
         const double at = candidates.positions[p];
+        const double low = offsets.values.front() + at;
+        const double high = offsets.values.back() + at;
         // The offsets ascend, so the first and the last bound every cell.
-        if (!Usable(offsets.values.front() + at, size) || !Usable(offsets.values.back() + at, size))
+        if (!Usable(low, size) || !Usable(high, size))
             continue;
+        const int order = std::ilogb(low);
+        const bool oneOrder =
+            at == std::floor(at) && order == std::ilogb(high) && std::ldexp(1.0, order) < low;
+        const auto seen = std::find_if(byOrder.begin(), byOrder.end(),
+                                       [order](const auto& known) { return known.first == order; });
+        if (oneOrder && seen != byOrder.end()) {
+            if (seen->second >= 0)
+                patterns[static_cast<size_t>(seen->second)].positions.push_back(p);
+            continue;
+        }
         const int cell0 = static_cast<int>(offsets.values[0] + at);
         pattern.delta.clear();
         pattern.fraction.clear();
@@ -141,13 +159,15 @@ CorrelationScorer::AxisCells AnalyseAxis(const std::vector<double>& pixelOffsets
         }
         auto known = std::find_if(patterns.begin(), patterns.end(),
                                   [&](const AxisPattern& p) { return p.Matches(pattern, tolerance); });
-        if (known == patterns.end()) {
-            if (patterns.size() == kMaxPatterns)
-                continue;
+        if (known == patterns.end() && patterns.size() < kMaxPatterns) {
             patterns.push_back(pattern);
             known = patterns.end() - 1;
         }
-        known->positions.push_back(p);
+        const bool kept = known != patterns.end();
+        if (oneOrder)
+            byOrder.emplace_back(order, kept ? static_cast<int>(known - patterns.begin()) : -1);
+        if (kept)
+            known->positions.push_back(p);
     }
     CorrelationScorer::AxisCells axis;
     axis.base.assign(candidates.positions.size(), kOutside);
