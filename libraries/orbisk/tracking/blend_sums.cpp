@@ -187,8 +187,9 @@ __attribute__((target("avx2,fma"))) void BlendNarrowRunAvx2(const Sample* data, 
             blend = _mm256_fmadd_ps(LoadEight(cell + width + 1, count), _mm256_broadcast_ss(p + 3), blend);
             const __m256i whole = _mm256_cvttps_epi32(blend);
             const __m256 fraction = _mm256_sub_ps(blend, _mm256_cvtepi32_ps(whole));
-            const __m256 doubt = _mm256_or_ps(_mm256_cmp_ps(fraction, margin, _CMP_LT_OQ),
-                                              _mm256_cmp_ps(fraction, farEdge, _CMP_GT_OQ));
+            const __m256 doubt = _mm256_and_ps(_mm256_castsi256_ps(_mm256_set1_epi32(run.inexact[i])),
+                                               _mm256_or_ps(_mm256_cmp_ps(fraction, margin, _CMP_LT_OQ),
+                                                            _mm256_cmp_ps(fraction, farEdge, _CMP_GT_OQ)));
             const uint32_t lanes = static_cast<uint32_t>(_mm256_movemask_ps(doubt));
             unsure[unsureCount] = static_cast<uint32_t>(i - block) << 8 | lanes;
             unsureCount += lanes != 0;

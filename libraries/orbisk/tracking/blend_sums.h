@@ -56,10 +56,11 @@ bool NarrowBlendAvailable();
 // for samples and template values of at most 10 bits.
 struct NarrowRun
 {
-    int64_t first;         // the first placement's first cell (element index)
-    const int64_t* cells;  // per template pixel: its cell relative to the first cell
-    const float* products; // per template pixel: four products of weights (cell, right, lower, lower right)
-    const double* offsetX; // per template pixel: its offset, as the per-sample route takes it
+    int64_t first;          // the first placement's first cell (element index)
+    const int64_t* cells;   // per template pixel: its cell relative to the first cell
+    const float* products;  // per template pixel: four products of weights (cell, right, lower, lower right)
+    const int32_t* inexact; // per template pixel: 0 when its blends are exact in single precision, else ~0
+    const double* offsetX;  // per template pixel: its offset, as the per-sample route takes it
     const double* offsetY;
     const double* u0; // per placement: its pixel position
     const double* v0;

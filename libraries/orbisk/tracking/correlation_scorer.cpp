@@ -388,6 +388,7 @@ void CorrelationScorer::ForgetCandidates()
     for (std::vector<double>& weights : m_Weights)
         weights.clear();
     m_Products.clear();
+    m_Inexact.clear();
     m_Runs.clear();
     m_RunValues.clear();
     m_LatticeCount = 0;
@@ -418,7 +419,16 @@ void CorrelationScorer::BuildCells(const AxisCells& ax, const AxisCells& ay)
 void CorrelationScorer::BuildNarrow(const AxisCells& ax, const AxisCells& ay)
 {
     const int64_t width = m_Target->Width();
+    // Whole positions plus offsets in whole 1/128ths of a pixel give samples
+    // whose weights are whole 1/128ths: with 10-bit samples every product
+    // and sum of a blend is exact in either precision, and so is its rounding.
+    const auto whole = [](double u) { return u == std::floor(u); };
+    const bool wholePositions =
+        std::all_of(m_Candidates.begin(), m_Candidates.end(),
+                    [&](const Eigen::Vector2d& c) { return whole(c.x()) && whole(c.y()); });
+    const auto fine = [&](double offset) { return std::abs(offset) < 0x1p20 && whole(offset * 128); };
     for (size_t i = 0; i < m_Values.size(); ++i) {
+        m_Inexact.push_back(wholePositions && fine(m_OffsetX[i]) && fine(m_OffsetY[i]) ? 0 : ~0);
         const uint32_t jx = ax.offsetIndex[i];
         const uint32_t jy = ay.offsetIndex[i];
         m_CellOffsets.push_back(ay.delta[jy] * width + ax.delta[jx]);
@@ -670,6 +680,7 @@ size_t CorrelationScorer::ScoreNarrowRun(size_t k, size_t end, double* scores) c
     const NarrowRun run{static_cast<int64_t>(m_Places[start].row) * t.Width() + m_Places[start].column,
                         m_CellOffsets.data(),
                         m_Products.data(),
+                        m_Inexact.data(),
                         m_OffsetX.data(),
                         m_OffsetY.data(),
                         u0.data(),

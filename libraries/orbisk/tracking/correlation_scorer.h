@@ -162,6 +162,7 @@ private:
     // single precision, (1 - fx)(1 - fy), fx(1 - fy), (1 - fx)fy, fx fy;
     // its cells are in m_CellOffsets.
     std::vector<float> m_Products;
+    std::vector<int32_t> m_Inexact; // 0 when its blends are exact in single precision, else ~0
 
     // Lattice route.
     std::vector<LatticeRun> m_Runs;
