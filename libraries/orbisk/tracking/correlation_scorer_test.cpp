@@ -46,9 +46,11 @@ double ReferenceScore(const TrackingImage& target, const std::vector<CfPixel>& p
 
 // Every route, one candidate or several at a time, gives the reference score
 // to the last bit: turned, stretched and plain templates of sizes that fill
-// whole vectors or not, on 8- and 16-bit targets, with windows that reach the
-// border or cross powers of two (where the samples' fractions change in their
-// last bits) and candidates in runs of every length.
+// whole vectors or not, stretched by factors whose blends often land on a
+// half (1.2, 0.9) or are exact in whole 1/128ths (1.5, 1.25), on 8- and
+// 16-bit targets with samples of 10 bits or more, with windows that reach
+// the border or cross powers of two (where the samples' fractions change in
+// their last bits) and candidates in runs of every length.
 TEST(CorrelationScorer, EveryRouteGivesTheReferenceScore)
 {
     const testing::SpeckleField field(kSize, kSize, 900, 3);
@@ -59,6 +61,7 @@ TEST(CorrelationScorer, EveryRouteGivesTheReferenceScore)
         deep[k] = static_cast<uint16_t>(narrow[k] * 256 + random() % 256);
     const TrackingImage eight = testing::View(narrow, kSize, kSize);
     const TrackingImage sixteen = TrackingImage::Wrap16(deep.data(), kSize, kSize, 16, LinearMapping{});
+    const TrackingImage wide = TrackingImage::Wrap16(deep.data(), kSize, kSize, 10, LinearMapping{});
     struct Case
     {
         double a, b, c, d; // template transform
@@ -71,9 +74,10 @@ TEST(CorrelationScorer, EveryRouteGivesTheReferenceScore)
         {c4, -s4, s4, c4, 5, 40.3, 50.6, 7}, {1.2, 0, 0, 0.9, 4, 47, 47, 9},
         {1, 0, 0, 1, 3, 30.5, 60.25, 6},     {1.02, 0.01, -0.015, 0.99, 6, 48, 44, 5},
         {c4, s4, -s4, c4, 7, 12, 84, 9},     {1.2, 0, 0, 0.9, 5, 32, 64, 12},
-        {1, 0, 0, 1, 2, 64, 64, 20},
+        {1, 0, 0, 1, 2, 64, 64, 20},         {1.5, 0, 0, 1.25, 6, 48, 48, 10},
+        {c4, s4, -s4, c4, 6, 64, 64, 12},    {1.2, 0, 0, 0.9, 8, 62, 66, 9},
     };
-    for (const TrackingImage* target : {&eight, &sixteen}) {
+    for (const TrackingImage* target : {&eight, &sixteen, &wide}) {
         for (const Case& c : cases) {
             std::vector<CfPixel> pixels;
             std::vector<Eigen::Vector2d> offsets;
