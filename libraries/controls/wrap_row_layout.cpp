@@ -15,69 +15,37 @@ int LeastHeight(const QLayoutItem& item, int width)
 
 } // namespace
 
-WrapRowLayout::WrapRowLayout(QWidget* parent, int spacing) : QLayout(parent), m_Spacing(spacing)
-{
-    setContentsMargins(0, 0, 0, 0);
-}
-
-WrapRowLayout::~WrapRowLayout()
-{
-    for (const Entry& entry : m_Items)
-        delete entry.item;
-}
-
 void WrapRowLayout::addWidget(QWidget* widget, int stretch)
 {
     addChildWidget(widget);
-    m_Items.push_back({new QWidgetItem(widget), stretch});
-    invalidate();
-}
-
-void WrapRowLayout::addItem(QLayoutItem* item)
-{
-    m_Items.push_back({item, 0});
-}
-
-QLayoutItem* WrapRowLayout::itemAt(int index) const
-{
-    return index >= 0 && index < count() ? m_Items[static_cast<size_t>(index)].item : nullptr;
-}
-
-QLayoutItem* WrapRowLayout::takeAt(int index)
-{
-    if (index < 0 || index >= count())
-        return nullptr;
-    QLayoutItem* item = m_Items[static_cast<size_t>(index)].item;
-    m_Items.erase(m_Items.begin() + index);
-    return item;
+    AddEntry(new QWidgetItem(widget), stretch);
 }
 
 std::vector<WrapRowLayout::Row> WrapRowLayout::Rows(int width) const
 {
+    const int spacing = Spacing();
     std::vector<Row> rows;
     int used = 0;
-    for (const Entry& entry : m_Items) {
-        if (entry.item->isEmpty())
-            continue;
+    for (const Entry& entry : Shown()) {
         const int least = entry.item->minimumSize().width();
-        if (rows.empty() || (!rows.back().entries.empty() && used + m_Spacing + least > width)) {
+        if (rows.empty() || (!rows.back().entries.empty() && used + spacing + least > width)) {
             rows.emplace_back();
-            used = -m_Spacing;
+            used = -spacing;
         }
-        rows.back().entries.push_back(&entry);
-        used += m_Spacing + least;
+        rows.back().entries.push_back(entry);
+        used += spacing + least;
     }
     for (Row& row : rows) {
-        int spare = width + m_Spacing;
+        int spare = width + spacing;
         int stretch = 0;
-        for (const Entry* entry : row.entries) {
-            spare -= entry->item->minimumSize().width() + m_Spacing;
-            stretch += entry->stretch;
+        for (const Entry& entry : row.entries) {
+            spare -= entry.item->minimumSize().width() + spacing;
+            stretch += entry.stretch;
         }
         spare = std::max(0, spare);
         int given = 0;
         for (size_t i = 0; i < row.entries.size(); ++i) {
-            const Entry& entry = *row.entries[i];
+            const Entry& entry = row.entries[i];
             int extra = stretch > 0 ? spare * entry.stretch / stretch : 0;
             // What rounding leaves goes to the last.
             if (i + 1 == row.entries.size())
@@ -91,49 +59,23 @@ std::vector<WrapRowLayout::Row> WrapRowLayout::Rows(int width) const
     return rows;
 }
 
-int WrapRowLayout::heightForWidth(int width) const
+int WrapRowLayout::ContentHeight(int width) const
 {
-    const QMargins margins = contentsMargins();
-    int height = margins.top() + margins.bottom() - m_Spacing;
-    for (const Row& row : Rows(width - margins.left() - margins.right()))
-        height += row.height + m_Spacing;
-    return std::max(height, margins.top() + margins.bottom());
+    int height = -Spacing();
+    for (const Row& row : Rows(width))
+        height += row.height + Spacing();
+    return std::max(height, 0);
 }
 
-QSize WrapRowLayout::minimumSize() const
+void WrapRowLayout::Place(const QRect& area) const
 {
-    // Every widget on a row of its own: the widest decides.
-    QSize least(0, 0);
-    for (const Entry& entry : m_Items)
-        if (!entry.item->isEmpty())
-            least = least.expandedTo(entry.item->minimumSize());
-    const QMargins margins = contentsMargins();
-    return least + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
-}
-
-QSize WrapRowLayout::sizeHint() const
-{
-    QSize hint(0, 0);
-    for (const Entry& entry : m_Items) {
-        if (entry.item->isEmpty())
-            continue;
-        hint.rwidth() += entry.item->sizeHint().width() + (hint.width() > 0 ? m_Spacing : 0);
-        hint.setHeight(std::max(hint.height(), entry.item->sizeHint().height()));
-    }
-    const QMargins margins = contentsMargins();
-    return hint + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
-}
-
-void WrapRowLayout::setGeometry(const QRect& rect)
-{
-    QLayout::setGeometry(rect);
-    const QRect area = rect.marginsRemoved(contentsMargins());
+    const int spacing = Spacing();
     const std::vector<Row> rows = Rows(area.width());
     if (rows.empty())
         return;
-    int needed = -m_Spacing;
+    int needed = -spacing;
     for (const Row& row : rows)
-        needed += row.height + m_Spacing;
+        needed += row.height + spacing;
     const int spare = std::max(0, area.height() - needed);
     int y = area.y();
     for (size_t r = 0; r < rows.size(); ++r) {
@@ -142,10 +84,10 @@ void WrapRowLayout::setGeometry(const QRect& rect)
                            (r + 1 == rows.size() ? spare % static_cast<int>(rows.size()) : 0);
         int x = area.x();
         for (size_t i = 0; i < row.entries.size(); ++i) {
-            row.entries[i]->item->setGeometry(QRect(x, y, row.widths[i], height));
-            x += row.widths[i] + m_Spacing;
+            row.entries[i].item->setGeometry(QRect(x, y, row.widths[i], height));
+            x += row.widths[i] + spacing;
         }
-        y += height + m_Spacing;
+        y += height + spacing;
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QLayout>
+#include "controls/wrapping_layout.h"
 
 #include <vector>
 
@@ -12,41 +12,25 @@ namespace controls {
 // height beyond what each needs. Its height follows its width, so a scrolled
 // page grows instead of being cut or scrolled sideways: a window of columns
 // that fits a narrow screen by wrapping its last column under the others.
-class WrapRowLayout final : public QLayout
+class WrapRowLayout final : public WrappingLayout
 {
 public:
-    explicit WrapRowLayout(QWidget* parent = nullptr, int spacing = 6);
-    ~WrapRowLayout() override;
+    explicit WrapRowLayout(QWidget* parent = nullptr, int spacing = 6) : WrappingLayout(parent, spacing) {}
 
     void addWidget(QWidget* widget, int stretch);
-    void addItem(QLayoutItem* item) override;
-    int count() const override { return static_cast<int>(m_Items.size()); }
-    QLayoutItem* itemAt(int index) const override;
-    QLayoutItem* takeAt(int index) override;
     Qt::Orientations expandingDirections() const override { return Qt::Horizontal | Qt::Vertical; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize minimumSize() const override;
-    QSize sizeHint() const override;
-    void setGeometry(const QRect& rect) override;
 
 private:
-    struct Entry
-    {
-        QLayoutItem* item;
-        int stretch;
-    };
     // One row as placed in a width: its entries and their widths.
     struct Row
     {
-        std::vector<const Entry*> entries;
+        std::vector<Entry> entries;
         std::vector<int> widths;
         int height = 0; // the least the row needs
     };
     std::vector<Row> Rows(int width) const;
-
-    std::vector<Entry> m_Items;
-    int m_Spacing;
+    int ContentHeight(int width) const override;
+    void Place(const QRect& area) const override;
 };
 
 } // namespace controls
