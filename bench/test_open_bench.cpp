@@ -5,6 +5,8 @@
 // Data tab's graph on the offscreen platform), beside the
 // yardstick of reading the bytes of those files once, listing the image
 // folder and converting every number once with from_chars on the same threads.
+// "first_graph_ms" is the median time from the start of an open to its first
+// graph drawn, which bounds the time from the data table read to it.
 // "vs_read_and_convert" is the median ratio of an open to the yardstick run
 // right after it, once the test is closed and the yardstick has run once
 // untimed: timed straight after an open it ran in the open's leftovers, several
@@ -29,7 +31,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -157,11 +161,13 @@ struct OpenTest
     quenmark::DataServices services{ui, chooser, runner, {}};
     quenmark::CQuenmarkDoc document;
     std::unique_ptr<quenmark::TestDataGraph> graph;
+    double firstGraphSeconds = 0; // from the start of the open to the graph drawn
 };
 
 // The number of images and plotted points; 0 when the test did not open.
 size_t OpenAndDraw(OpenTest& open)
 {
+    const auto start = std::chrono::steady_clock::now();
     quenmark::CQuenmarkDoc& document = open.document;
     // A test whose files are as written opens without findings.
     if (!document.OnOpenDocument(Test().TestFile(), open.ui, orbisk::ProgramFolder() / "Hardware.ini", {}) ||
@@ -178,6 +184,7 @@ size_t OpenAndDraw(OpenTest& open)
     if (open.graph->PlotSelectedAxes({all}, {}) != 0)
         return 0;
     const QPixmap drawn = open.graph->grab();
+    open.firstGraphSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return drawn.isNull() ? 0 : document.Test().GetImages().size() + open.graph->Plot().plottedX.size();
 }
 
@@ -236,16 +243,23 @@ void BM_OpenLongTest(benchmark::State& state)
         return;
     }
     double sink = 0;
+    std::vector<double> firstGraph;
     // Closing the test is no part of opening it.
     bench::MeasurePaired(
         state, "vs_read_and_convert",
-        [&open] {
+        [&open, &firstGraph] {
             open = std::make_unique<OpenTest>();
             benchmark::DoNotOptimize(OpenAndDraw(*open));
+            firstGraph.push_back(open->firstGraphSeconds);
         },
         [&sink] { sink += ReadAndConvert(); }, [&open] { open.reset(); },
         [&sink] { sink += ReadAndConvert(); });
     benchmark::DoNotOptimize(sink);
+    if (firstGraph.empty())
+        return;
+    std::ranges::nth_element(firstGraph,
+                             firstGraph.begin() + static_cast<std::ptrdiff_t>(firstGraph.size() / 2));
+    state.counters["first_graph_ms"] = 1000 * firstGraph[firstGraph.size() / 2];
 }
 BENCHMARK(BM_OpenLongTest)->Unit(benchmark::kMillisecond)->UseRealTime();
 
