@@ -170,13 +170,11 @@ __attribute__((target("avx2,fma"))) void BlendNarrowRunAvx2(const Sample* data, 
     constexpr size_t kBlock = 1024;
     const __m128i count = _mm_cvtsi32_si128(shift);
     const Sample* first = data + run.first;
-    // The template pixels of a block whose samples were unsure, each with its
-    // lanes (pixel in the block << 8 | lanes), noted without a branch and
-    // blended afterwards.
-    std::array<uint32_t, kBlock> unsure;
+    // Per template pixel of a block, the lanes whose samples were unsure,
+    // blended afterwards; whole vectors of them, the last one padded with 0.
+    alignas(32) std::array<uint8_t, kBlock> unsure;
     for (size_t block = 0; block < run.pixels; block += kBlock) {
         __m256i s = _mm256_setzero_si256(), ss = s, ts = s;
-        size_t unsureCount = 0;
         const size_t blockEnd = std::min(run.pixels, block + kBlock);
         for (size_t i = block; i < blockEnd; ++i) {
             const Sample* cell = first + run.cells[i];
@@ -190,9 +188,7 @@ __attribute__((target("avx2,fma"))) void BlendNarrowRunAvx2(const Sample* data, 
             const __m256 doubt = _mm256_and_ps(_mm256_castsi256_ps(_mm256_set1_epi32(run.inexact[i])),
                                                _mm256_or_ps(_mm256_cmp_ps(fraction, margin, _CMP_LT_OQ),
                                                             _mm256_cmp_ps(fraction, farEdge, _CMP_GT_OQ)));
-            const uint32_t lanes = static_cast<uint32_t>(_mm256_movemask_ps(doubt));
-            unsure[unsureCount] = static_cast<uint32_t>(i - block) << 8 | lanes;
-            unsureCount += lanes != 0;
+            unsure[i - block] = static_cast<uint8_t>(_mm256_movemask_ps(doubt));
             const __m256i sample = _mm256_andnot_si256(_mm256_castps_si256(doubt), whole);
             s = _mm256_add_epi32(s, sample);
             // Samples and values fit in the low 16 bits of their lanes and
@@ -202,16 +198,25 @@ __attribute__((target("avx2,fma"))) void BlendNarrowRunAvx2(const Sample* data, 
             ts = _mm256_add_epi32(ts, _mm256_madd_epi16(sample, _mm256_set1_epi32(run.values[i])));
         }
         StoreNarrowSums(s, ss, ts, sums);
-        for (size_t u = 0; u < unsureCount; ++u) {
-            const size_t i = block + (unsure[u] >> 8);
-            for (uint32_t lanes = unsure[u] & 0xFF; lanes != 0; lanes &= lanes - 1) {
-                const size_t lane = static_cast<size_t>(std::countr_zero(lanes));
-                const int64_t sample =
-                    BlendAt(data, width, shift, run.offsetX[i] + run.u0[lane], run.offsetY[i] + run.v0[lane]);
-                CorrelationSums& sum = sums[lane];
-                sum.s += sample;
-                sum.ss += sample * sample;
-                sum.ts += run.values[i] * sample;
+        const size_t vectors = (blockEnd - block + 31) / 32;
+        std::fill(unsure.begin() + static_cast<std::ptrdiff_t>(blockEnd - block),
+                  unsure.begin() + static_cast<std::ptrdiff_t>(32 * vectors), uint8_t{0});
+        for (size_t v = 0; v < vectors; ++v) {
+            const __m256i marks = _mm256_load_si256(reinterpret_cast<const __m256i*>(unsure.data() + 32 * v));
+            for (uint32_t marked = ~static_cast<uint32_t>(
+                     _mm256_movemask_epi8(_mm256_cmpeq_epi8(marks, _mm256_setzero_si256())));
+                 marked != 0; marked &= marked - 1) {
+                const size_t inBlock = 32 * v + static_cast<size_t>(std::countr_zero(marked));
+                const size_t i = block + inBlock;
+                for (uint32_t lanes = unsure[inBlock]; lanes != 0; lanes &= lanes - 1) {
+                    const size_t lane = static_cast<size_t>(std::countr_zero(lanes));
+                    const int64_t sample = BlendAt(data, width, shift, run.offsetX[i] + run.u0[lane],
+                                                   run.offsetY[i] + run.v0[lane]);
+                    CorrelationSums& sum = sums[lane];
+                    sum.s += sample;
+                    sum.ss += sample * sample;
+                    sum.ts += run.values[i] * sample;
+                }
             }
         }
     }
