@@ -23,18 +23,12 @@
 #include "collections/test_run.h"
 #include "emulators/micro/micro_rig_bench.h"
 #include "emulators/micro/micro_rig_model.h"
+#include "headless_driver.h"
 #include "platform/headless_ui_service.h"
-#include "platform/message_log.h"
 #include "platform/number_text.h"
-#include "run_outcome.h"
-#include "signal_stopper.h"
 
-#include <algorithm>
-#include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -46,10 +40,6 @@ using namespace orbisk;
 using emulators::MicroRigKind;
 
 namespace {
-
-// After a signal the run has this long to stop the rig and end; then the
-// program ends regardless (see orbisk-runtest).
-constexpr auto kStopGrace = std::chrono::seconds(5);
 
 const std::map<std::string, MicroRigKind> kRigs{{"tester", MicroRigKind::Tester},
                                                 {"stage", MicroRigKind::Stage},
@@ -108,187 +98,165 @@ struct ScratchFolder
     std::error_code error;
 };
 
+// What is wrong with the options read; empty when nothing is.
+std::string MicroOptionsProblem(const DriverOptions& options, double& specimen, RigFault& fault)
+{
+    for (const char* required : {"--rig", "--template", "--folder", "--name"})
+        if (!options.Has(required))
+            return "--rig, --template, --folder and --name are required";
+    if (!kRigs.count(options.Get("--rig")))
+        return "--rig takes tester, stage, stage-piezo or piezo";
+    if (options.Has("--specimen") && (!ParseDouble(options.Get("--specimen"), specimen) || !(specimen > 0.0)))
+        return "--specimen takes the specimen's size in um, above 0";
+    if (options.Has("--fault") && !ParseRigFault(options.Get("--fault"), fault))
+        return "--fault takes tester, stage, piezo or sensor, drop, silence or garbage, and the seconds into "
+               "the "
+               "run, each after a colon";
+    return TestNameProblem(options.Get("--folder"), options.Get("--name"), TestKind::MicroCompression);
+}
+
+// The rig's device whose link is to fail; null for none, or (told) when the rig has no such device.
+bool FindFaultyDevice(const emulators::MicroRigBench& bench, const std::string& rig, const RigFault& fault,
+                      emulators::Emulator*& faulty)
+{
+    faulty = fault.device.empty()       ? nullptr
+             : fault.device == "tester" ? bench.tester
+             : fault.device == "stage"  ? bench.stage
+             : fault.device == "piezo"  ? bench.piezo
+                                        : bench.sensor;
+    if (fault.device.empty() || faulty)
+        return true;
+    std::cerr << "The " << rig << " rig has no " << fault.device << ".\n";
+    return false;
+}
+
+// The test from the template on the rig's hardware file; null, with the reason told, when it cannot be
+// loaded.
+std::unique_ptr<Collection> LoadMicroCollection(const fs::path& hardware, const HeadlessTestFolder& folder,
+                                                const std::string& templateFile)
+{
+    std::cout << "Loading the test." << std::endl;
+    std::unique_ptr<Collection> collection;
+    CollectionFile file;
+    // The test file is the template's copy: what is wrong is told of the template.
+    file.SetShownTestFileName(templateFile);
+    std::string token;
+    const int32_t loaded = file.Load(collection, hardware, folder.TestFile(), token, false);
+    PrintLoadWarnings(file);
+    if (loaded == 1 && dynamic_cast<CollectVeltraneTamplor*>(collection.get()))
+        return collection;
+    std::cerr << "Error loading the test collection"
+              << (file.GetFailureReason().empty() ? std::string() : ": " + file.GetFailureReason()) << "\n";
+    return nullptr;
+}
+
+// The driver's part of the run: the specimen's size, the set-up's manual
+// control ended at once (there is no operator), the fault planned as the run starts.
+class MicroRunSteps final : public TestRunSteps
+{
+public:
+    MicroRunSteps(CollectVeltraneTamplor& micro, double specimen, emulators::Emulator* faulty,
+                  const RigFault& fault)
+        : m_Micro(micro), m_Specimen(specimen), m_Faulty(faulty), m_Fault(fault)
+    {
+    }
+    bool Initialized() override
+    {
+        m_Micro.SetSpecimenSize(m_Specimen);
+        std::cout << "Setting up." << std::endl;
+        return true;
+    }
+    void SettingUp() override { m_Micro.ManualRequest().word = MicroManualRequest::kEndManualControl; }
+    void Running() override
+    {
+        std::cout << "Running the test." << std::endl;
+        if (m_Faulty)
+            m_Faulty->PlanFault({m_Fault.kind, -1, m_Fault.afterMs});
+    }
+
+private:
+    CollectVeltraneTamplor& m_Micro;
+    double m_Specimen;
+    emulators::Emulator* m_Faulty;
+    RigFault m_Fault;
+};
+
+// Every end but a whole run says why.
+std::string MicroStopReason(const CollectVeltraneTamplor& micro, bool started)
+{
+    if (!micro.GetStopReason().empty())
+        return micro.GetStopReason();
+    if (started && micro.m_EndCode == 0)
+        return {};
+    return started ? "The test ended early (see the log)." : "The test did not start (see the log).";
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     std::cout << std::unitbuf;
-    std::map<std::string, std::string> options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if ((arg == "--rig" || arg == "--template" || arg == "--folder" || arg == "--name" ||
-             arg == "--specimen" || arg == "--fault") &&
-            i + 1 < argc)
-            options[arg] = argv[++i];
-        else
-            return Usage("unknown or incomplete argument " + arg);
-    }
-    for (const char* required : {"--rig", "--template", "--folder", "--name"})
-        if (!options.count(required))
-            return Usage("--rig, --template, --folder and --name are required");
-    const auto rigKind = kRigs.find(options["--rig"]);
-    if (rigKind == kRigs.end())
-        return Usage("--rig takes tester, stage, stage-piezo or piezo");
+    DriverOptions options;
     double specimen = 500.0;
-    if (options.count("--specimen") && (!ParseDouble(options["--specimen"], specimen) || !(specimen > 0.0)))
-        return Usage("--specimen takes the specimen's size in um, above 0");
     RigFault fault;
-    if (options.count("--fault") && !ParseRigFault(options["--fault"], fault))
-        return Usage(
-            "--fault takes tester, stage, piezo or sensor, drop, silence or garbage, and the seconds "
-            "into the run, each after a colon");
-    const std::string name = options["--name"];
-    const std::string nameProblem = TestNameProblem(options["--folder"], name, TestKind::MicroCompression);
-    if (!nameProblem.empty())
-        return Usage(nameProblem);
+    std::string problem;
+    if (!ReadDriverOptions(argc, argv, {"--rig", "--template", "--folder", "--name", "--specimen", "--fault"},
+                           {}, options, problem) ||
+        !(problem = MicroOptionsProblem(options, specimen, fault)).empty())
+        return Usage(problem);
+    const std::string rigName = options.Get("--rig");
 
     // Before any thread starts: they all leave SIGINT and SIGTERM to it.
     SignalStopper stopper(kStopGrace);
 
-    // The test folder with its "Logs" and "Images", never over an earlier test.
-    const fs::path testFolder = fs::path(options["--folder"]) / name;
-    std::error_code error;
-    if (fs::exists(testFolder, error)) {
-        std::cerr << "A test named " << name << " exists in " << options["--folder"]
-                  << "; choose another name.\n";
-        return kExitFolder;
-    }
-    // A test that never starts leaves no folder behind to block its name.
-    const auto abandon = [&](int code) {
-        MessageLog::Destroy();
-        fs::remove_all(testFolder, error);
+    HeadlessTestFolder folder(options.Get("--folder"), options.Get("--name"));
+    if (const int code = folder.Make(false, "choose another name.", options.Get("--template")); code != 0)
         return code;
-    };
-    for (const char* sub : {"Logs", "Images"}) {
-        fs::create_directories(testFolder / sub, error);
-        if (error) {
-            std::cerr << "Cannot create the test folder " << testFolder / sub << ": " << error.message()
-                      << "\n";
-            return abandon(kExitFolder);
-        }
-    }
-    const fs::path testFile = testFolder / (name + ".tst");
-    fs::copy_file(options["--template"], testFile, error);
-    if (error) {
-        std::cerr << "Cannot copy the template " << options["--template"] << ": " << error.message() << "\n";
-        return abandon(kExitFolder);
-    }
-    MessageLog::Open((testFolder / "Logs" / name).string(), nullptr, nullptr);
 
     ScratchFolder scratch;
     // A program ended at once by a second signal leaves no scratch behind either.
-    stopper.SetLastWords([folder = scratch.path] {
+    stopper.SetLastWords([path = scratch.path] {
         std::error_code ignored;
-        fs::remove_all(folder, ignored);
+        fs::remove_all(path, ignored);
     });
     const fs::path hardware = scratch.path / "Hardware.ini";
     std::ofstream(hardware) << "BEGIN_FILE\n\tVersion 1.0\n\tCollection VeltraneTamplor\n";
 
-    std::cout << "Starting the simulated " << rigKind->first << " rig." << std::endl;
+    std::cout << "Starting the simulated " << rigName << " rig." << std::endl;
     emulators::MicroRigModel rig;
-    emulators::MicroRigBench bench(rig, rigKind->second, scratch.path / "flash");
+    emulators::MicroRigBench bench(rig, kRigs.at(rigName), scratch.path / "flash");
     if (!bench.Start()) {
         std::cerr << "Cannot start the simulated rig's devices.\n";
-        return abandon(kExitLoad);
+        return folder.Abandon(kExitLoad);
     }
-    emulators::Emulator* faulty = fault.device.empty()       ? nullptr
-                                  : fault.device == "tester" ? bench.tester
-                                  : fault.device == "stage"  ? bench.stage
-                                  : fault.device == "piezo"  ? bench.piezo
-                                                             : bench.sensor;
-    if (!fault.device.empty() && !faulty) {
-        std::cerr << "The " << rigKind->first << " rig has no " << fault.device << ".\n";
-        return abandon(kExitLoad);
-    }
-
-    std::cout << "Loading the test." << std::endl;
-    std::unique_ptr<Collection> collection;
-    CollectionFile file;
-    // The test file is the template's copy: what is wrong is told of the template.
-    file.SetShownTestFileName(options["--template"]);
-    std::string token;
-    const int32_t loaded = file.Load(collection, hardware, testFile, token, false);
-    // An error is the refusal below, told once.
-    const std::vector<std::string> errors = file.GetErrors();
-    for (const std::string& warning : file.GetWarnings())
-        if (std::find(errors.begin(), errors.end(), warning) == errors.end())
-            std::cout << "Warning: " << warning << "\n";
-    auto* micro = dynamic_cast<CollectVeltraneTamplor*>(collection.get());
-    if (loaded != 1 || !micro) {
-        std::cerr << "Error loading the test collection"
-                  << (file.GetFailureReason().empty() ? std::string() : ": " + file.GetFailureReason())
-                  << "\n";
-        return abandon(kExitLoad);
-    }
+    emulators::Emulator* faulty = nullptr;
+    if (!FindFaultyDevice(bench, rigName, fault, faulty))
+        return folder.Abandon(kExitLoad);
+    std::unique_ptr<Collection> collection = LoadMicroCollection(hardware, folder, options.Get("--template"));
+    if (!collection)
+        return folder.Abandon(kExitLoad);
+    auto& micro = static_cast<CollectVeltraneTamplor&>(*collection);
     HeadlessUiService ui(&std::cout);
     ui.SetStandingAnswer(IDYES);
-    micro->SetUiService(&ui);
-    const auto stop = [micro](int signal, const std::string& reason) {
-        micro->Stop(signal == SIGINT ? Collection::kEndStoppedByOperator : Collection::kEndTerminated,
-                    reason);
-    };
-    stopper.SetStop([stop](int signal) {
-        stop(signal, signal == SIGINT ? "Test stopped by the operator (interrupt)."
-                                      : "Test ended: the program was asked to terminate.");
-    });
-    // A signal that came while loading stops the test before it connects.
-    if (const int signal = stopper.Received())
-        stop(signal, "Test stopped before it began.");
+    micro.SetUiService(&ui);
+    StopOnSignals(stopper, micro);
 
     std::cout << "Connecting the machine." << std::endl;
-    bench.AddDevices(*micro);
-    emulators::AddRigCamera(*micro, rig);
-    micro->DetectHardwareKind();
-    // No operator: the set-up's manual control ends at once.
-    struct Steps final : TestRunSteps
-    {
-        Steps(CollectVeltraneTamplor& micro, double specimen) : micro(micro), specimen(specimen) {}
-        bool Initialized() override
-        {
-            micro.SetSpecimenSize(specimen);
-            std::cout << "Setting up." << std::endl;
-            return true;
-        }
-        void SettingUp() override { micro.ManualRequest().word = MicroManualRequest::kEndManualControl; }
-        void Running() override
-        {
-            std::cout << "Running the test." << std::endl;
-            running();
-        }
-        CollectVeltraneTamplor& micro;
-        double specimen;
-        std::function<void()> running;
-    } steps(*micro, specimen);
-    steps.running = [&] {
-        if (faulty)
-            faulty->PlanFault({fault.kind, -1, fault.afterMs});
-    };
-    const TestRunEnd end = RunTest(*micro, steps);
-    micro->Finish();
+    bench.AddDevices(micro);
+    emulators::AddRigCamera(micro, rig);
+    micro.DetectHardwareKind();
+    MicroRunSteps steps(micro, specimen, faulty, fault);
+    const TestRunEnd end = RunTest(micro, steps);
+    micro.Finish();
     // A stop under way ends before its reason is read.
     stopper.SetStop({});
     const int signal = stopper.Received();
     if (end == TestRunEnd::NotInitialized && signal == 0) {
         std::cerr << "The simulated rig could not be initialized (see the log).\n";
         collection.reset();
-        return abandon(kExitLoad);
+        return folder.Abandon(kExitLoad);
     }
     const bool started = end == TestRunEnd::Ran;
-    const int32_t endCode = started ? micro->m_EndCode : Collection::kEndNotStarted;
-    std::cout << "End code: " << endCode << "\n";
-    // Every end but a whole run says why.
-    if (!micro->GetStopReason().empty() || endCode != 0)
-        std::cout << "Stop reason: "
-                  << (!micro->GetStopReason().empty() ? micro->GetStopReason()
-                      : started                       ? std::string("The test ended early (see the log).")
-                                                      : std::string("The test did not start (see the log)."))
-                  << "\n";
-    const bool writeErrors = micro->HadWriteErrors();
-    PrintRunWarnings(micro->GetAccessoryFaults(), micro->GetLostSampleSlots(), writeErrors);
-    collection.reset();
-    if (!started)
-        abandon(0);
-    else
-        MessageLog::Destroy();
-    return RunExitCode(signal, started, endCode, writeErrors);
+    return ReportRunEnd(micro, collection, started, MicroStopReason(micro, started),
+                        micro.GetLostSampleSlots(), signal, folder);
 }

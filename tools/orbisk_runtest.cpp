@@ -21,22 +21,16 @@
 #include "collections/test_folder.h"
 #include "collections/test_run.h"
 #include "devices/vt_controller.h"
+#include "headless_driver.h"
 #include "platform/headless_ui_service.h"
-#include "platform/message_log.h"
 #include "platform/number_text.h"
 #include "platform/program_folder.h"
-#include "run_outcome.h"
-#include "signal_stopper.h"
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
-#include <chrono>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -46,11 +40,6 @@ using namespace orbisk;
 namespace {
 
 constexpr int kExitRefused = 5;
-// After a signal the run has this long to stop the machine and end; then the
-// program ends regardless. The stop itself ends it within a second or so: the
-// bound only ends a stop that hangs, and leaves a busy computer's orderly end
-// (closing the files, the report) room to finish.
-constexpr auto kStopGrace = std::chrono::seconds(5);
 
 int Usage(const std::string& problem)
 {
@@ -130,112 +119,46 @@ bool ParseRectangle(const std::string& text, std::array<int, 4>& edges)
     return edges[0] < edges[2] && edges[1] < edges[3];
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// What is wrong with the options read; empty when nothing is.
+std::string RunOptionsProblem(const DriverOptions& options, std::array<int, 4>& markers)
 {
-    // Every line reaches a pipe as it is written: a driver watching the run
-    // sees each stage.
-    std::cout << std::unitbuf;
-    std::map<std::string, std::string> options;
-    bool overwrite = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--overwrite") {
-            overwrite = true;
-        } else if ((arg == "--hardware" || arg == "--template" || arg == "--folder" || arg == "--name" ||
-                    arg == "--answer" || arg == "--format" || arg == "--markers") &&
-                   i + 1 < argc) {
-            options[arg] = argv[++i];
-        } else {
-            return Usage("unknown or incomplete argument " + arg);
-        }
-    }
-    if (!options.count("--folder") || !options.count("--name"))
-        return Usage("--folder and --name are required");
-    const fs::path hardware =
-        options.count("--hardware") ? fs::path(options["--hardware"]) : ProgramFolder() / "Hardware.ini";
-    const std::string name = options["--name"];
-    const std::string nameProblem = TestNameProblem(options["--folder"], name, TestKind::Biaxial);
-    if (!nameProblem.empty())
-        return Usage(nameProblem);
-    const std::string answer = options.count("--answer") ? options["--answer"] : "yes";
-    if (answer != "yes" && answer != "no")
-        return Usage("--answer takes yes or no");
-    const std::string format = options.count("--format") ? options["--format"] : "csv";
-    if (format != "csv" && format != "xls")
-        return Usage("--format takes csv or xls");
-    std::array<int, 4> markers{};
-    if (options.count("--markers") && !ParseRectangle(options["--markers"], markers))
-        return Usage(
-            "--markers takes LEFT,TOP,RIGHT,BOTTOM in pixels, left below right and top below bottom");
+    if (!options.Has("--folder") || !options.Has("--name"))
+        return "--folder and --name are required";
+    if (std::string problem =
+            TestNameProblem(options.Get("--folder"), options.Get("--name"), TestKind::Biaxial);
+        !problem.empty())
+        return problem;
+    if (const std::string answer = options.Get("--answer", "yes"); answer != "yes" && answer != "no")
+        return "--answer takes yes or no";
+    if (const std::string format = options.Get("--format", "csv"); format != "csv" && format != "xls")
+        return "--format takes csv or xls";
+    if (options.Has("--markers") && !ParseRectangle(options.Get("--markers"), markers))
+        return "--markers takes LEFT,TOP,RIGHT,BOTTOM in pixels, left below right and top below bottom";
+    return {};
+}
 
-    SignalStopper stopper(kStopGrace);
-
-    // The test folder with its "Logs" and "Images", never over an earlier test
-    // unasked; overwriting removes the earlier test's files first.
-    const fs::path testFolder = fs::path(options["--folder"]) / name;
-    std::error_code error;
-    const bool existed = fs::exists(testFolder, error);
-    if (existed && !overwrite) {
-        std::cerr << "A test named " << name << " exists in " << options["--folder"]
-                  << "; choose another name or pass --overwrite.\n";
-        return kExitFolder;
-    }
-    if (existed) {
-        const std::string left = RemoveTestFiles(testFolder, name);
-        if (!left.empty()) {
-            std::cerr << "The earlier test " << name << " cannot be replaced: " << left << "\n";
-            return kExitFolder;
-        }
-    }
-    // A test that never starts leaves no folder behind to block its name.
-    const auto abandon = [&](int code) {
-        MessageLog::Destroy();
-        if (!existed)
-            fs::remove_all(testFolder, error);
-        return code;
-    };
-    for (const char* sub : {"Logs", "Images"}) {
-        fs::create_directories(testFolder / sub, error);
-        if (error || !fs::is_directory(testFolder / sub, error)) {
-            std::cerr << "Cannot create the test folder " << testFolder / sub << ": " << error.message()
-                      << "\n";
-            return abandon(kExitFolder);
-        }
-    }
-    const fs::path testFile = testFolder / (name + ".tst");
-    const bool newTest = !options.count("--template");
-    if (!newTest) {
-        fs::copy_file(options["--template"], testFile, fs::copy_options::overwrite_existing, error);
-        if (error) {
-            std::cerr << "Cannot copy the template " << options["--template"] << ": " << error.message()
-                      << "\n";
-            return abandon(kExitFolder);
-        }
-    }
-    MessageLog::Open((testFolder / "Logs" / name).string(), nullptr, nullptr);
-
+// The test as the hardware file and the test file make it; a blank test
+// gets the machine's columns and a first set. Null, with the reason told,
+// when it cannot be loaded.
+std::unique_ptr<Collection> LoadRunCollection(const fs::path& hardware, const HeadlessTestFolder& folder,
+                                              const DriverOptions& options)
+{
     std::cout << "Loading the hardware file and the test." << std::endl;
     std::unique_ptr<Collection> collection;
     CollectionFile file;
+    const bool newTest = !options.Has("--template");
     // The test file is the template's copy: what is wrong is told of the template.
     if (!newTest)
-        file.SetShownTestFileName(options["--template"]);
+        file.SetShownTestFileName(options.Get("--template"));
     std::string token;
-    const int32_t loaded = file.Load(collection, hardware, testFile, token, newTest);
-    // An error is the refusal below, told once.
-    const std::vector<std::string> errors = file.GetErrors();
-    for (const std::string& warning : file.GetWarnings())
-        if (std::find(errors.begin(), errors.end(), warning) == errors.end())
-            std::cout << "Warning: " << warning << "\n";
-    auto* biaxial = dynamic_cast<CollectVeltraneBiaxial*>(collection.get());
-    if (loaded != 1 || !biaxial) {
+    const int32_t loaded = file.Load(collection, hardware, folder.TestFile(), token, newTest);
+    PrintLoadWarnings(file);
+    if (loaded != 1 || !dynamic_cast<CollectVeltraneBiaxial*>(collection.get())) {
         std::cerr << (loaded == -2 ? "Cannot open the hardware file " + hardware.string()
                                    : "Error loading the test collection")
                   << (file.GetFailureReason().empty() ? std::string() : ": " + file.GetFailureReason())
                   << "\n";
-        return abandon(kExitLoad);
+        return nullptr;
     }
     // A blank test starts with only the default columns: give it the machine's
     // forces and displacements, as the control program does when it opens one.
@@ -247,52 +170,63 @@ int main(int argc, char** argv)
     // Devices set to find their port ("AutoDetectCOM") are offered the
     // machine's ports, as the control program does before it opens a test.
     collection->DetectDevicePorts();
+    return collection;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Every line reaches a pipe as it is written: a driver watching the run
+    // sees each stage.
+    std::cout << std::unitbuf;
+    DriverOptions options;
+    std::array<int, 4> markers{};
+    std::string problem;
+    if (!ReadDriverOptions(
+            argc, argv,
+            {"--hardware", "--template", "--folder", "--name", "--answer", "--format", "--markers"},
+            {"--overwrite"}, options, problem) ||
+        !(problem = RunOptionsProblem(options, markers)).empty())
+        return Usage(problem);
+    SignalStopper stopper(kStopGrace);
+
+    HeadlessTestFolder folder(options.Get("--folder"), options.Get("--name"));
+    if (const int code = folder.Make(options.Has("--overwrite"), "choose another name or pass --overwrite.",
+                                     options.Get("--template"));
+        code != 0)
+        return code;
+    const fs::path hardware =
+        options.Has("--hardware") ? fs::path(options.Get("--hardware")) : ProgramFolder() / "Hardware.ini";
+    std::unique_ptr<Collection> collection = LoadRunCollection(hardware, folder, options);
+    if (!collection)
+        return folder.Abandon(kExitLoad);
+    auto& biaxial = static_cast<CollectVeltraneBiaxial&>(*collection);
 
     // Refused before anything is connected: the values as far as the file
     // tells them (the run checks again where the actuators stand).
-    const std::string refused = biaxial->CheckRunValues(collection->m_Parameters.m_SampleSizeX_um,
-                                                        collection->m_Parameters.m_SampleSizeY_um);
+    const std::string refused = biaxial.CheckRunValues(collection->m_Parameters.m_SampleSizeX_um,
+                                                       collection->m_Parameters.m_SampleSizeY_um);
     if (!refused.empty()) {
         std::cout << "End code: " << CollectVeltraneBiaxial::kEndNotStarted << "\n"
                   << "Stop reason: The test was refused: " << refused << "\n";
         collection.reset();
-        return abandon(kExitRefused);
+        return folder.Abandon(kExitRefused);
     }
 
     HeadlessUiService ui(&std::cout);
-    ui.SetStandingAnswer(answer == "yes" ? IDYES : IDNO);
+    ui.SetStandingAnswer(options.Get("--answer", "yes") == "yes" ? IDYES : IDNO);
     collection->SetUiService(&ui);
-    stopper.SetStop([biaxial](int signal) {
-        biaxial->Stop(signal == SIGINT ? CollectVeltraneBiaxial::kEndStoppedByOperator
-                                       : CollectVeltraneBiaxial::kEndTerminated,
-                      signal == SIGINT ? "Test stopped by the operator (interrupt)."
-                                       : "Test ended: the program was asked to terminate.");
-    });
-    // A signal that came while loading stops the test before it connects.
-    if (const int signal = stopper.Received())
-        biaxial->Stop(signal == SIGINT ? CollectVeltraneBiaxial::kEndStoppedByOperator
-                                       : CollectVeltraneBiaxial::kEndTerminated,
-                      "Test stopped before it began.");
+    StopOnSignals(stopper, biaxial);
 
     TestRunOutput output;
-    output.dataFileFormat = format == "csv" ? 1 : 0;
-    HeadlessRunSteps steps(*biaxial, options.count("--markers") ? &markers : nullptr);
-    const bool started = RunTest(*biaxial, output, steps) == TestRunEnd::Ran;
+    output.dataFileFormat = options.Get("--format", "csv") == "csv" ? 1 : 0;
+    HeadlessRunSteps steps(biaxial, options.Has("--markers") ? &markers : nullptr);
+    const bool started = RunTest(biaxial, output, steps) == TestRunEnd::Ran;
     collection->Finish();
-    const int32_t endCode = started ? collection->m_EndCode : CollectVeltraneBiaxial::kEndNotStarted;
-    const std::string reason = !biaxial->GetStopReason().empty() ? biaxial->GetStopReason()
-                                                                 : "The test did not start (see the log).";
-    std::cout << "End code: " << endCode << "\n";
-    std::cout << "Stop reason: " << reason << "\n";
-    const bool writeErrors = biaxial->HadWriteErrors();
-    PrintRunWarnings(biaxial->GetAccessoryFaults(), 0, writeErrors);
-
+    // A stop under way ends before its reason is read.
     stopper.SetStop({});
-    collection.reset();
-    const int signal = stopper.Received();
-    if (!started)
-        abandon(0);
-    else
-        MessageLog::Destroy();
-    return RunExitCode(signal, started, endCode, writeErrors);
+    const std::string reason =
+        !biaxial.GetStopReason().empty() ? biaxial.GetStopReason() : "The test did not start (see the log).";
+    return ReportRunEnd(biaxial, collection, started, reason, 0, stopper.Received(), folder);
 }

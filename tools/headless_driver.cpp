@@ -1,0 +1,97 @@
+#include "headless_driver.h"
+
+#include "collections/test_folder.h"
+#include "platform/message_log.h"
+
+#include <algorithm>
+
+namespace fs = std::filesystem;
+using namespace orbisk;
+
+std::string DriverOptions::Get(const std::string& option, const std::string& otherwise) const
+{
+    const auto found = values.find(option);
+    return found != values.end() ? found->second : otherwise;
+}
+
+bool ReadDriverOptions(int argc, char** argv, const std::set<std::string>& valued,
+                       const std::set<std::string>& flags, DriverOptions& options, std::string& problem)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (flags.count(arg)) {
+            options.flags.insert(arg);
+        } else if (valued.count(arg) && i + 1 < argc) {
+            options.values[arg] = argv[++i];
+        } else {
+            problem = "unknown or incomplete argument " + arg;
+            return false;
+        }
+    }
+    return true;
+}
+
+HeadlessTestFolder::HeadlessTestFolder(const fs::path& parent, const std::string& name)
+    : m_Name(name), m_Parent(parent), m_Folder(parent / name), m_TestFile(m_Folder / (name + ".tst"))
+{
+}
+
+int HeadlessTestFolder::Make(bool overwrite, const std::string& taken, const fs::path& templateFile)
+{
+    std::error_code error;
+    m_Existed = fs::exists(m_Folder, error);
+    if (m_Existed && !overwrite) {
+        std::cerr << "A test named " << m_Name << " exists in " << m_Parent.string() << "; " << taken << "\n";
+        return kExitFolder;
+    }
+    if (m_Existed) {
+        const std::string left = RemoveTestFiles(m_Folder, m_Name);
+        if (!left.empty()) {
+            std::cerr << "The earlier test " << m_Name << " cannot be replaced: " << left << "\n";
+            return kExitFolder;
+        }
+    }
+    for (const char* sub : {"Logs", "Images"}) {
+        fs::create_directories(m_Folder / sub, error);
+        if (error || !fs::is_directory(m_Folder / sub, error)) {
+            std::cerr << "Cannot create the test folder " << m_Folder / sub << ": " << error.message()
+                      << "\n";
+            return Abandon(kExitFolder);
+        }
+    }
+    if (!templateFile.empty()) {
+        fs::copy_file(templateFile, m_TestFile, fs::copy_options::overwrite_existing, error);
+        if (error) {
+            std::cerr << "Cannot copy the template " << templateFile.string() << ": " << error.message()
+                      << "\n";
+            return Abandon(kExitFolder);
+        }
+    }
+    MessageLog::Open((m_Folder / "Logs" / m_Name).string(), nullptr, nullptr);
+    return 0;
+}
+
+int HeadlessTestFolder::Abandon(int code)
+{
+    MessageLog::Destroy();
+    std::error_code error;
+    if (!m_Existed)
+        fs::remove_all(m_Folder, error);
+    return code;
+}
+
+void HeadlessTestFolder::End(bool started)
+{
+    if (started)
+        MessageLog::Destroy();
+    else
+        Abandon(0);
+}
+
+void PrintLoadWarnings(const CollectionFile& file)
+{
+    const std::vector<std::string> errors = file.GetErrors();
+    for (const std::string& warning : file.GetWarnings())
+        if (std::find(errors.begin(), errors.end(), warning) == errors.end())
+            std::cout << "Warning: " << warning << "\n";
+}
