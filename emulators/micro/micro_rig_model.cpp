@@ -7,9 +7,18 @@
 
 namespace emulators {
 
-MicroRigModel::MicroRigModel() : m_Settings() {}
+MicroRigModel::MicroRigModel() : MicroRigModel(Settings()) {}
 
-MicroRigModel::MicroRigModel(const Settings& settings) : m_Settings(settings) {}
+MicroRigModel::MicroRigModel(const Settings& settings)
+    : m_Settings(settings), m_SpecimenStiffness(settings.specimenStiffness)
+{
+}
+
+void MicroRigModel::SetSpecimenStiffness(double stiffness)
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_SpecimenStiffness = stiffness;
+}
 
 void MicroRigModel::SetBaseUm(double um)
 {
@@ -35,7 +44,11 @@ double MicroRigModel::TipAt(double base) const
     if (base <= m_Settings.contactUm)
         return base;
     const double k = m_Settings.beamStiffness;
-    const double ks = m_Settings.specimenStiffness;
+    double ks = 0.0;
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        ks = m_SpecimenStiffness;
+    }
     return (k * base + ks * m_Settings.contactUm) / (k + ks);
 }
 

@@ -41,6 +41,8 @@ public:
     explicit MicroRigModel(const Settings& settings);
 
     void SetBaseUm(double um);
+    // The specimen creeps or breaks: its stiffness from now on.
+    void SetSpecimenStiffness(double stiffness);
     double BaseUm() const;
     double TipUm() const;
     double Force() const;
@@ -68,6 +70,7 @@ private:
     const Settings m_Settings;
     mutable std::mutex m_Lock;
     double m_BaseUm = 0.0;
+    double m_SpecimenStiffness;
 };
 
 } // namespace emulators

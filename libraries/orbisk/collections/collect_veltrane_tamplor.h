@@ -12,6 +12,7 @@
 
 #include <array>
 #include <atomic>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -197,6 +198,9 @@ public:
     // Why a run ended early: the link of a device it moves or measures with
     // failed (the report's controller error, as on the biaxial machines).
     static constexpr int32_t kEndLinkFault = 6;
+    // Why a run that went to its end is no success: the force of a hold left
+    // the set's tolerance after its first second.
+    static constexpr int32_t kEndNotHeld = 11;
     // How far the beam's base may move either way from where it stood as the
     // run began (um), unless the rig's travel is set.
     static constexpr double kDefaultBaseTravelUm = 5000.0;
@@ -270,6 +274,17 @@ public:
     int StepCount(double duration) const;
     // The share of the remaining distance a ramp moves at `step` of `steps`.
     static double RampStepDistance(double remaining, int step, int steps);
+    // In the force modes: the base move (um, positive away from the specimen)
+    // that takes the force part of the way to `setPoint`, by how the force
+    // answered the moves of the last samples. The share stays short of the
+    // whole way, so an actuator that moves more than it is told, or a
+    // specimen stiffer than the last samples showed, does not carry the
+    // force past its set point.
+    double ForceCorrection(int32_t axisCode, double setPoint);
+    // Notes the first sample of a hold in a force mode, from its first second
+    // on, whose force is out of the set's tolerance; the run then ends with
+    // kEndNotHeld and says where.
+    void CheckForceHeld(const PhaseArguments& a, double holdStartMs);
     void MoveBase(int32_t axisCode, double micrometres);
     void UpdateDeformationRatio(int32_t axisCode);
 
@@ -303,6 +318,11 @@ public:
     double m_DeformationRatio = 0.5, m_PreviousDeformationRatio = 0.5;
     double m_InitialRatioDisp = 0.85, m_InitialRatioForce = 0.15;
     double m_LastMove = 0, m_MoveResidual = 0;
+    // The force's answer to the base (uN per um of commanded base toward the
+    // specimen), and the last samples' force and commanded base it is learnt from.
+    double m_ForceResponse = 0;
+    std::deque<std::pair<double, double>> m_ResponseSamples;
+    std::string m_HoldFault;
     std::vector<double> m_MoveHistory;
     orbisk::Point m_TrackedPoint, m_PreviousTrackedPoint, m_StartPoint;
     std::vector<orbisk::Point> m_PointHistory;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <thread>
 
 namespace orbisk {
 namespace {
@@ -144,6 +145,93 @@ TYPED_TEST(MicroForceTest, AMoveBeyondTheRigsTravelStopsTheRun)
     EXPECT_LE(this->rig.BaseUm(), 10.0 + 0.5);
     EXPECT_GT(this->rig.BaseUm(), 5.0);
     EXPECT_FALSE(this->BaseMoving());
+    ExpectWholeRows(this->testFolder / "Spec1Data.csv");
+}
+
+// A ramp of `rampSeconds` to `target` within `tolerance`, recorded at
+// `dataIndex` and held 3 s: no row passes the target by more than the
+// tolerance, and from the hold's first second on every row is within it
+// (the run ends with code 0, so every sample between the rows was too).
+struct HeldRamp
+{
+    double rampSeconds;
+    int32_t dataIndex;
+    double target, tolerance;
+};
+constexpr int32_t kData10Hz = 9, kData1Hz = 11;
+
+template <class Rig> class MicroForceHoldTest : public MicroForceTest<Rig>
+{
+protected:
+    void ExpectHeld(const HeldRamp& c)
+    {
+        // The hold as the shipped micro template has it.
+        this->collection.m_Parameters.m_HoldPhaseControl = true;
+        this->collection.m_Parameters.m_HoldPhaseLimit = 50;
+        this->OneSet(ModeForce, FunctionRamp, c.target, c.tolerance, 3.0);
+        ProtocolSet& set = *this->collection.m_Protocol.GetSet(0);
+        set.stretchDuration = c.rampSeconds;
+        set.dataFrequencyIndex = c.dataIndex;
+        ASSERT_EQ(this->RunTest(), 1);
+        EXPECT_EQ(this->collection.m_EndCode, 0) << this->collection.GetStopReason();
+        double holdStart = -1;
+        size_t held = 0;
+        for (const auto& row : this->Rows()) {
+            const double t = Number(row[2]), force = Number(row[3]);
+            EXPECT_LE(force, c.target + c.tolerance) << row[1] << " " << t << " ms";
+            if (row[1] == "1-Hold" && holdStart < 0)
+                holdStart = t;
+            if (row[1] == "1-Hold" && t >= holdStart + 1000.0) {
+                EXPECT_NEAR(force, c.target, c.tolerance) << t << " ms";
+                ++held;
+            }
+        }
+        EXPECT_GE(held, 2u);
+    }
+};
+TYPED_TEST_SUITE(MicroForceHoldTest, Rigs);
+
+// Ramps of 1 to 30 s at data rates of 1 to 15 Hz, one case a line.
+TYPED_TEST(MicroForceHoldTest, Ramp1sAt15Hz)
+{
+    this->ExpectHeld({1.0, kData15Hz, 2000.0, 200.0});
+}
+TYPED_TEST(MicroForceHoldTest, Ramp1sTo5mNAt5Hz)
+{
+    this->ExpectHeld({1.0, kData5Hz, 5000.0, 300.0});
+}
+TYPED_TEST(MicroForceHoldTest, Ramp2sAt5HzAsTheShippedTemplate)
+{
+    this->ExpectHeld({2.0, kData5Hz, 2000.0, 200.0});
+}
+TYPED_TEST(MicroForceHoldTest, Ramp5sAt1Hz)
+{
+    this->ExpectHeld({5.0, kData1Hz, 2000.0, 200.0});
+}
+TYPED_TEST(MicroForceHoldTest, Ramp30sAt10Hz)
+{
+    this->ExpectHeld({30.0, kData10Hz, 2000.0, 200.0});
+}
+
+// A specimen that gives way while the base may not move in the hold: the run
+// goes to its end and says that the force was not held, where and how far off.
+TYPED_TEST(MicroForceTest, AHoldOutOfTheToleranceIsReported)
+{
+    this->collection.m_Parameters.m_HoldPhaseControl = true;
+    this->collection.m_Parameters.m_HoldPhaseLimit = 0;
+    this->OneSet(ModeForce, FunctionRamp, 2000.0, 200.0, 2.0);
+    std::thread softener([this] {
+        if (this->WaitForPhase("2 0 0"))
+            this->rig.SetSpecimenStiffness(0.01);
+    });
+    const int32_t result = this->RunTest();
+    softener.join();
+    ASSERT_EQ(result, 1);
+    EXPECT_EQ(this->collection.m_EndCode, CollectVeltraneTamplor::kEndNotHeld);
+    const std::string expected =
+        "The force was not held within 200 uN of 2000 uN in the hold of set 1 (Press): ";
+    EXPECT_EQ(this->collection.GetStopReason().rfind(expected, 0), 0u) << this->collection.GetStopReason();
+    EXPECT_NE(this->m_Console.str().find(expected), std::string::npos);
     ExpectWholeRows(this->testFolder / "Spec1Data.csv");
 }
 

@@ -22,6 +22,11 @@ namespace {
 // Below this set-point speed the ratio of command to speed says nothing.
 constexpr double kStillSetPoint = 1e-9;
 
+// The share of the way to its set point one correction takes the force.
+constexpr double kForceCorrectionShare = 0.6;
+// How many samples back the force's answer to the base is measured.
+constexpr size_t kResponseSamples = 5;
+
 bool IsXAxis(int32_t axisCode)
 {
     return axisCode == 1;
@@ -158,6 +163,40 @@ std::string LostSampleSlotsText(int64_t slots)
 double CollectVeltraneTamplor::RampStepDistance(double remaining, int step, int steps)
 {
     return step != steps - 1 ? remaining / (steps - 1 - step) : remaining;
+}
+
+double CollectVeltraneTamplor::ForceCorrection(int32_t axisCode, double setPoint)
+{
+    const double force = MeasuredValue(ModeForce, axisCode);
+    const double base = IsXAxis(axisCode) ? m_XCommandedBase : m_ZCommandedBase;
+    // A beam's force for 1 um of its bending: the tip is tracked well within
+    // that, so a change this large tells the answer from the noise.
+    const double beamForce = BeamStiffness() * 1000.0;
+    if (!(m_ForceResponse > 0))
+        m_ForceResponse = beamForce * (1.0 - m_InitialRatioForce);
+    if (m_ResponseSamples.size() == kResponseSamples) {
+        const auto [oldForce, oldBase] = m_ResponseSamples.front();
+        const double answer = (force - oldForce) / (base - oldBase);
+        // Only while the tip presses on the specimen does the force answer the base.
+        if (std::fabs(force - oldForce) >= beamForce && std::isfinite(answer) && answer > 0)
+            m_ForceResponse = std::clamp((m_ForceResponse + answer) * 0.5, 0.05 * beamForce, 4.0 * beamForce);
+        m_ResponseSamples.pop_front();
+    }
+    m_ResponseSamples.emplace_back(force, base);
+    return kForceCorrectionShare * (force - setPoint) / m_ForceResponse;
+}
+
+void CollectVeltraneTamplor::CheckForceHeld(const PhaseArguments& a, double holdStartMs)
+{
+    if (a.zMode == ModeDisp || !m_HoldFault.empty() || m_SampleTimeMs - holdStartMs < 1000.0)
+        return;
+    const double force = MeasuredValue(a.zMode, a.axisCode);
+    if (std::fabs(force - a.target) <= a.tolerance)
+        return;
+    m_HoldFault = FormatC("The force was not held within %g uN of %g uN in the hold of set %d (%s): %g uN "
+                          "at %.1f s.",
+                          a.tolerance, a.target, a.set + 1, m_Protocol.GetSetName(a.set).c_str(), force,
+                          m_SampleTimeMs / 1000.0);
 }
 
 void CollectVeltraneTamplor::MoveBase(int32_t axisCode, double micrometres)

@@ -139,6 +139,7 @@ int32_t CollectVeltraneTamplor::RunPhase(const PhaseArguments& a)
     m_FeedbackIntegral = 0;
     StartGainEstimate();
     const bool holding = IsHolding(a.phase);
+    const double holdStartMs = m_SampleTimeMs;
     double start = a.start, target = a.target;
     SampleSchedule rows, images;
     int shift = 0, counter = 0;
@@ -183,6 +184,8 @@ int32_t CollectVeltraneTamplor::RunPhase(const PhaseArguments& a)
             start = target = measured;
         ShowTrackedPoint();
         UpdateForces();
+        if (holding)
+            CheckForceHeld(a, holdStartMs);
         ReadTemperatureEverySecond();
         if (rows.Due(i, m_LoopRate, a.dataHz, a.previousDataHz) &&
             !StartWorker(m_RowWorker,
@@ -280,8 +283,13 @@ int32_t CollectVeltraneTamplor::RampPhase(const PhaseArguments& a)
         const bool image = images.Due(i, m_LoopRate, a.imageHz, a.previousImageHz);
         if (TakeMoveSample(a, shift, true, row, image) < 0)
             return -2;
-        const double remaining = BaseMoveToTarget(a.zMode, a.axisCode, a.target, m_DeformationRatio);
-        MoveBase(a.axisCode, RampStepDistance(remaining, i, steps));
+        if (a.zMode == ModeDisp) {
+            const double remaining = BaseMoveToTarget(a.zMode, a.axisCode, a.target, m_DeformationRatio);
+            MoveBase(a.axisCode, RampStepDistance(remaining, i, steps));
+        } else {
+            MoveBase(a.axisCode, ForceCorrection(a.axisCode, SetPointAt(0, steps, a.start, a.target, i + 1.0,
+                                                                        FunctionRamp)));
+        }
         shift = ShiftOf(m_LastMove, m_PixelsPerMicron);
         int counter = 0;
         PaceStepSkipping(true, counter);
@@ -314,8 +322,10 @@ int32_t CollectVeltraneTamplor::StepPhase(const PhaseArguments& a)
         if (m_AbortRequested)
             return -2;
         // Moves toward the specimen are held to 100 um a correction.
-        MoveBase(a.axisCode,
-                 std::min(100.0, BaseMoveToTarget(a.zMode, a.axisCode, a.target, m_DeformationRatio)));
+        const double move = a.zMode == ModeDisp
+                                ? BaseMoveToTarget(a.zMode, a.axisCode, a.target, m_DeformationRatio)
+                                : ForceCorrection(a.axisCode, a.target);
+        MoveBase(a.axisCode, std::min(100.0, move));
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         const double t =
             std::floor(static_cast<double>(m_Clock.NowMs() - m_TestStartClock) / 100.0 + 0.5) * 100.0;
@@ -339,13 +349,17 @@ int32_t CollectVeltraneTamplor::HoldPhase(const PhaseArguments& a)
     const int steps = StepCount(a.duration);
     const CollectionParameters& p = m_Parameters;
     m_DeformationRatio = m_PreviousDeformationRatio = 0.5;
+    const double holdStartMs = m_SampleTimeMs;
     SampleSchedule rows, images;
     for (int step = 0; step < steps;) {
         const bool row = rows.Due(step, m_LoopRate, a.dataHz, a.previousDataHz);
         const bool image = images.Due(step, m_LoopRate, a.imageHz, a.previousImageHz);
         if (TakeMoveSample(a, 0, false, row, image) < 0)
             return -2;
-        double d = BaseMoveToTarget(a.zMode, a.axisCode, a.target, m_DeformationRatio) * p.m_HoldPhaseGain;
+        CheckForceHeld(a, holdStartMs);
+        double d = (a.zMode == ModeDisp ? BaseMoveToTarget(a.zMode, a.axisCode, a.target, m_DeformationRatio)
+                                        : ForceCorrection(a.axisCode, a.target)) *
+                   p.m_HoldPhaseGain;
         if (p.m_HoldPhaseControl) {
             const int channel = a.axisCode == 1 ? 1 : 3;
             int32_t motorSteps = 0;

@@ -241,6 +241,9 @@ int32_t CollectVeltraneTamplor::Run(bool* restart)
     m_MoveResidual = 0;
     m_GainFresh = true;
     m_MaxBeamDeflection = 0;
+    m_ForceResponse = 0;
+    m_ResponseSamples.clear();
+    m_HoldFault.clear();
     std::array<double, 4> starts{};
     m_Camera->Capture(*m_ReferenceImage);
     m_SampleTimeMs = 0;
@@ -272,6 +275,11 @@ int32_t CollectVeltraneTamplor::Run(bool* restart)
     *restart = false;
     ResumeLiveDisplays();
     m_EndCode = 0;
+    if (!m_HoldFault.empty()) {
+        m_EndCode = kEndNotHeld;
+        m_StopReason = m_HoldFault;
+        MessageLog::GetInstance()->Write("\nERROR - " + m_HoldFault + "\n\n");
+    }
     return 1;
 }
 
