@@ -198,6 +198,31 @@ void CGridCtrl::SizesChanged()
         ApplySizes();
     else
         m_Stale = true;
+    // A layout is asked again only when the grid's least width has changed.
+    if (m_KeepColumnsShown && minimumSizeHint().width() != m_LeastWidth) {
+        m_LeastWidth = minimumSizeHint().width();
+        updateGeometry();
+    }
+}
+
+void CGridCtrl::KeepColumnsShown(std::string widestLast)
+{
+    m_KeepColumnsShown = true;
+    m_WidestLast = std::move(widestLast);
+    updateGeometry();
+}
+
+QSize CGridCtrl::minimumSizeHint() const
+{
+    QSize least = QWidget::minimumSizeHint();
+    if (!m_KeepColumnsShown)
+        return least;
+    int columns = GetVirtualWidth();
+    if (!m_WidestLast.empty() && GetColumnCount() > 0)
+        columns += LeastLastColumnWidth() - GetColumnWidth(GetColumnCount() - 1);
+    least.setWidth(columns + 2 * m_View->frameWidth() +
+                   style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_View));
+    return least;
 }
 
 void CGridCtrl::Invalidate()
@@ -341,7 +366,18 @@ void CGridCtrl::ResetScrollBars()
 void CGridCtrl::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    if (!m_WidestLast.empty() && GetColumnCount() > 0) {
+        const int last = GetColumnCount() - 1;
+        const int others = GetVirtualWidth() - GetColumnWidth(last);
+        SetColumnWidth(last, std::max(ClientWidth() - others, LeastLastColumnWidth()));
+    }
     ResetScrollBars();
+}
+
+int CGridCtrl::LeastLastColumnWidth() const
+{
+    // Its text, margins and edge.
+    return GetDefaultCell(false, false).GetTextExtent(m_WidestLast).width + 1;
 }
 
 GridSystemColours CGridCtrl::PaletteColours() const

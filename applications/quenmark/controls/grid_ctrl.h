@@ -61,6 +61,12 @@ public:
     ~CGridCtrl() override;
 
     QTableView* View() const { return m_View; }
+    // From now on the least width a layout gives the grid shows all its
+    // columns, with room for a vertical scroll bar: it never scrolls sideways.
+    // With `widestLast` the last column takes the rest of the width, at least
+    // the room of that text in an ordinary cell.
+    void KeepColumnsShown(std::string widestLast = {});
+    QSize minimumSizeHint() const override;
     // The grid's font: every template takes it and is measured with it.
     void SetGridFont(const QFont& font);
 
@@ -237,6 +243,7 @@ private:
     void TakeViewSelection(const QItemSelection& selected, const QItemSelection& deselected);
     void Rebuild();
     void ApplySizes();
+    int LeastLastColumnWidth() const;
     void ApplyColours();
     GridClient CurrentClient() const;
     GridSystemColours PaletteColours() const;
@@ -245,6 +252,9 @@ private:
     GridTableModel* m_Model;
     bool m_Stale = false;         // changes made while drawing was off
     bool m_ApplyingSizes = false; // the view follows the grid's sizes, not the other way
+    bool m_KeepColumnsShown = false;
+    std::string m_WidestLast;
+    int m_LeastWidth = 0; // as the layout last asked
     GridScreenMetrics m_Metrics;
     std::vector<QPixmap> m_Images;
 

@@ -2,9 +2,6 @@
 
 #include "quenmark/controls/grid_ctrl.h"
 
-#include <QHeaderView>
-#include <QTableView>
-
 namespace quenmark {
 
 CurrentPointTable::CurrentPointTable(CGridCtrl& grid, const std::map<std::string, DataColumnInfo>& channels)
@@ -17,8 +14,9 @@ CurrentPointTable::CurrentPointTable(CGridCtrl& grid, const std::map<std::string
     m_Grid.SetRowCount(0);
     m_Grid.SetColumnCount(2);
     m_Grid.SetFixedColumnCount(1);
-    // The names keep their width; the values take what the window gives.
-    m_Grid.View()->horizontalHeader()->setStretchLastSection(true);
+    // The names keep their width; the values take what the window gives, and
+    // the window gives them room for a million with its sign and decimals.
+    m_Grid.KeepColumnsShown("-000000.00");
     BuildRows();
 }
 
@@ -55,7 +53,6 @@ void CurrentPointTable::SetRowHeights()
 {
     m_Grid.SetAllRowHeights(25);
     m_Grid.SetColumnWidth(0, 150);
-    m_Grid.ExpandColumnsToFit(false);
     m_Grid.Refresh();
 }
 

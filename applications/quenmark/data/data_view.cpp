@@ -2,6 +2,7 @@
 
 #include "controls/scrolled_page.h"
 #include "controls/tiles_layout.h"
+#include "controls/wrap_row_layout.h"
 #include "platform/ui_service.h"
 #include "quenmark/controls/grid_ctrl.h"
 #include "quenmark/core/add_curve_fit_form.h"
@@ -91,7 +92,8 @@ CDataView::CDataView(CQuenmarkDoc& document, DataServices& services, QWidget* pa
     m_FitColours.AddColors(CurveFitColours());
 
     auto* layout = new QVBoxLayout(controls::MakeScrolledPage(*this));
-    layout->addWidget(BuildGraphArea(), 3);
+    m_GraphArea = BuildGraphArea();
+    layout->addWidget(m_GraphArea, 3);
     layout->addWidget(BuildTables(), 2);
 
     m_FilterRows.AddRow();
@@ -103,6 +105,14 @@ CDataView::CDataView(CQuenmarkDoc& document, DataServices& services, QWidget* pa
 }
 
 CDataView::~CDataView() = default;
+
+void CDataView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The graphs keep their three fifths of the view: tables that wrap onto
+    // more rows on a narrow screen lengthen the page instead.
+    m_GraphArea->setMinimumHeight(height() * 3 / 5);
+}
 
 QWidget* CDataView::BuildGraphArea()
 {
@@ -208,12 +218,18 @@ QWidget* CDataView::BuildTables()
     fitLayout->addWidget(m_FitGrid, 1);
     fitLayout->addLayout(fitButtons);
 
-    auto* commands = new QVBoxLayout;
+    // Every table shows all its columns: where the row is too narrow, its last boxes go below.
+    m_FilterGrid->KeepColumnsShown();
+    m_FitGrid->KeepColumnsShown();
+
+    auto* commandColumn = new QWidget(tables);
+    auto* commands = new QVBoxLayout(commandColumn);
+    commands->setContentsMargins(0, 0, 0, 0);
     for (const QString& caption :
          {QStringLiteral("Specimen \nDimensions"), QStringLiteral("Material\n Modelling "),
           QStringLiteral("Graph\n Arrangement"), QStringLiteral("Compare \nTests"),
           QStringLiteral("Comments"), QStringLiteral("Test\n Protocol")}) {
-        QPushButton* button = MakeButton(caption, tables);
+        QPushButton* button = MakeButton(caption, commandColumn);
         commands->addWidget(button);
     }
     commands->addStretch(1);
@@ -239,12 +255,12 @@ QWidget* CDataView::BuildTables()
     for (CGridCtrl* grid : {m_FilterGrid, m_FitGrid})
         grid->View()->installEventFilter(this);
 
-    auto* row = new QHBoxLayout(tables);
+    auto* row = new controls::WrapRowLayout(tables);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(pointBox, 20);
     row->addWidget(filterBox, 33);
     row->addWidget(fitBox, 30);
-    row->addLayout(commands);
+    row->addWidget(commandColumn, 0);
     return tables;
 }
 

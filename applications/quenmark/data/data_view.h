@@ -155,6 +155,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* BuildGraphArea();
@@ -178,6 +179,7 @@ private:
     ChartFilterRows m_FilterRows;
     CurveFitRows m_FitRows;
     std::array<TestDataGraph*, kMaxGraphs> m_Graphs{};
+    QWidget* m_GraphArea = nullptr;
     CSliderCtrlEx* m_Slider = nullptr;
     QLabel* m_StartLabel = nullptr;
     QLabel* m_EndLabel = nullptr;

@@ -86,6 +86,10 @@ void InspectGrid(const QWidget& widget, std::vector<QString>& problems)
     if (!grid)
         return;
     const QRect client(QPoint(0, 0), grid->ClientRectInWidget().size());
+    if (grid->GetVirtualWidth() > client.width() + 1)
+        problems.push_back(QStringLiteral("its columns need %1 px, it shows %2: it scrolls sideways")
+                               .arg(grid->GetVirtualWidth())
+                               .arg(client.width()));
     const int rows = std::min(grid->GetRowCount(), window_checks::kAuditedRows);
     for (int row = 0; row < rows; ++row)
         for (int col = 0; col < grid->GetColumnCount(); ++col) {

@@ -11,6 +11,13 @@ bool Contains(const ChartRect& rect, ChartPoint point)
     return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
 }
 
+// The axes' maxima are drawn on the plot's right and top edges, its minima on
+// the left and bottom: all four edges belong to it.
+bool OnPlot(const ChartRect& plot, ChartPoint point)
+{
+    return point.x >= plot.left && point.x <= plot.right && point.y >= plot.top && point.y <= plot.bottom;
+}
+
 } // namespace
 
 void ChartModelV2::OnLeftButtonDown(ChartPoint point)
@@ -149,7 +156,7 @@ void ChartModelV2::OnScroll(ChartAxisScrollBar* bar, int code, int thumb)
 
 bool ChartModelV2::ShowsArrowCursor(ChartPoint point) const
 {
-    return m_StandardCursor || !Contains(m_PlottingRect, point);
+    return m_StandardCursor || !OnPlot(m_PlottingRect, point);
 }
 
 void ChartModelV2::DispatchMouseEvent(int event, ChartPoint point)
@@ -164,7 +171,7 @@ void ChartModelV2::DispatchMouseEvent(int event, ChartPoint point)
             if (axis && Contains(axis->GetAxisRect(), point))
                 m_MouseListener->OnMouseEventAxis(event, point.x, point.y, axis);
         }
-        if (Contains(m_PlottingRect, point))
+        if (OnPlot(m_PlottingRect, point))
             m_MouseListener->OnMouseEventPlotArea(event, point.x, point.y);
     }
     for (auto it = m_Series.rbegin(); it != m_Series.rend(); ++it)

@@ -192,6 +192,22 @@ TEST_F(ChartMouseTest, AClickOnACurveTellsThePlotAreaThenTheTopmostSeries)
     EXPECT_EQ(listener.calls, (std::vector<std::string>{"plot 3", "axis 6"}));
 }
 
+// The axes' maxima are drawn on the plot's last pixel column and its first
+// row: a click on a curve's last point there is a click on the plot.
+TEST_F(ChartMouseTest, AClickOnAPointAtThePlotsFarCornerTellsThePlotArea)
+{
+    CChartLineSerieV2* curve = chart.CreateLineSerie();
+    curve->SetPoints(std::vector<double>{0, 60}, std::vector<double>{0, 40});
+    chart.LayoutChart({0, 0, 600, 400}, measure);
+    RecordingListener listener;
+    chart.m_MouseListener = &listener;
+    const ChartPoint corner = curve->GetPointScreenCoord(1);
+    ASSERT_EQ(corner.x, chart.GetPlottingRect().right);
+
+    chart.OnLeftButtonDown(corner);
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"plot 2"}));
+}
+
 TEST_F(ChartMouseTest, TheCursorHidesOverThePlotOnlyWithoutTheStandardCursor)
 {
     const ChartRect plot = chart.GetPlottingRect();
