@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <ctime>
 
 #include <poll.h>
 #include <unistd.h>
@@ -19,6 +21,28 @@ public:
 private:
     Emulator& m_Emulator;
 };
+
+namespace {
+
+// A pass of the loop that took longer than its own work and wait, plus this
+// for the timer's slack, was held up by the computer.
+constexpr int64_t kPassSlackUs = 500;
+
+int64_t SteadyUs()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+int64_t ThreadCpuUs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
+} // namespace
 
 bool ParseEmulatorFault(const std::string& word, EmulatorFault& fault)
 {
@@ -57,6 +81,8 @@ bool Emulator::Start()
     m_DropRequested = false;
     m_Stalled = false;
     PlanFault(m_Options.faultPlan);
+    m_RunTime = std::make_shared<orbisk::SerialPeerTime>(0);
+    orbisk::SetSerialPeer(PortPath(), m_RunTime);
     m_Thread = std::thread([this] { Run(); });
     return true;
 }
@@ -66,6 +92,9 @@ void Emulator::Stop()
     m_Stop = true;
     if (m_Thread.joinable())
         m_Thread.join();
+    if (m_RunTime)
+        orbisk::SetSerialPeer(PortPath(), nullptr);
+    m_RunTime.reset();
     m_Pty.Close();
 }
 
@@ -182,7 +211,19 @@ void Emulator::Run()
     int64_t lastByteMs = 0;
     bool awaitingGap = false;
     int64_t nextTickMs = orbisk::ProcessMs();
+    int64_t passStartUs = SteadyUs();
+    int64_t passCpuUs = ThreadCpuUs();
+    int passWaitMs = 1;
     while (!m_Stop) {
+        // The last pass could run for its work and its wait; what it took
+        // beyond them the computer kept it from running.
+        const int64_t nowUs = SteadyUs();
+        const int64_t cpuUs = ThreadCpuUs();
+        m_RunTime->fetch_add(
+            std::min(nowUs - passStartUs, cpuUs - passCpuUs + passWaitMs * 1000 + kPassSlackUs));
+        passStartUs = nowUs;
+        passCpuUs = cpuUs;
+        passWaitMs = 1;
         if (m_DropRequested) {
             m_Pty.CloseMaster();
             m_Output.clear();
@@ -197,8 +238,8 @@ void Emulator::Run()
         // A stalled device reads nothing: what is sent to it stays in the line.
         const short in = m_Stalled ? 0 : POLLIN;
         pollfd pfd{m_Pty.MasterFd(), static_cast<short>(in | (m_Output.empty() ? 0 : POLLOUT)), 0};
-        const int waitMs = std::min(m_Options.tickMs, m_Options.quietGapMs);
-        const int ready = ::poll(&pfd, 1, std::max(waitMs, 1));
+        passWaitMs = std::max(std::min(m_Options.tickMs, m_Options.quietGapMs), 1);
+        const int ready = ::poll(&pfd, 1, passWaitMs);
         const int64_t now = orbisk::ProcessMs();
         if (ready > 0 && (pfd.revents & POLLIN) != 0) {
             char block[4096];

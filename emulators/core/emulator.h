@@ -2,6 +2,7 @@
 
 #include "emulators/core/device_model.h"
 #include "emulators/core/pseudo_terminal.h"
+#include "platform/serial_peer.h"
 
 #include <atomic>
 #include <cstdint>
@@ -100,6 +101,9 @@ private:
     std::atomic<int> m_Replies{0};
     std::atomic<bool> m_Stalled{false};
     std::string m_Output; // replies not yet taken by the pty
+    // The time the emulator's thread could run, told to the links on its
+    // port while it runs.
+    std::shared_ptr<orbisk::SerialPeerTime> m_RunTime;
 };
 
 } // namespace emulators

@@ -1,9 +1,11 @@
 #include "emulators/core/emulator.h"
 
+#include "platform/clock.h"
 #include "platform/serial_port.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -104,6 +106,41 @@ TEST_F(PlannedFaultTest, AStalledDeviceTakesNothing)
     EXPECT_EQ(Exchange("def", reply), orbisk::SERIAL_OK);
     EXPECT_EQ(reply, "abc");
     EXPECT_GT(m_Emulator->RepliesSent(), replies);
+}
+
+// A reply the emulator's thread was kept from giving (here by a model held
+// three times as long as the reply wait) is no silence: the wait counts only
+// the time the thread could run. A device silent while it runs still times out.
+TEST_F(PlannedFaultTest, AReplyTheEmulatorsThreadWasKeptFromGivingIsWaitedFor)
+{
+    Open({});
+    std::atomic<bool> held{false};
+    std::thread holder([&] {
+        const auto model = m_Emulator->LockModel();
+        held = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    });
+    while (!held)
+        std::this_thread::yield();
+    std::string reply;
+    EXPECT_EQ(Exchange("abc", reply), orbisk::SERIAL_OK);
+    EXPECT_EQ(reply, "abc");
+    holder.join();
+    m_Emulator->InjectFault(EmulatorFault::Silence, -1);
+    const int64_t start = orbisk::ProcessMs();
+    EXPECT_EQ(Exchange("abc", reply), orbisk::SERIAL_READ_TIMEOUT);
+    EXPECT_GE(orbisk::ProcessMs() - start, 200);
+}
+
+// A port is a peer of this process only while its emulator runs.
+TEST(EmulatorPeer, IsKnownByItsPortWhileTheEmulatorRuns)
+{
+    Emulator emulator(std::make_unique<LineEchoModel>());
+    ASSERT_TRUE(emulator.Start());
+    const std::string port = emulator.PortPath();
+    EXPECT_NE(orbisk::FindSerialPeer(port), nullptr);
+    emulator.Stop();
+    EXPECT_EQ(orbisk::FindSerialPeer(port), nullptr);
 }
 
 TEST(EmulatorFaultWords, NameEachFault)

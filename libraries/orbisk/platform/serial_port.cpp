@@ -27,6 +27,9 @@ namespace {
 constexpr int kEndOfFile = -1; // the peer hung up: a read error without a log line
 constexpr size_t kReadBlock = 4096;
 constexpr int kUntilCapacity = 79;
+// A peer in this process held up longer than this past a wait's own time is
+// taken as dead all the same: its thread has hung.
+constexpr int64_t kMaxPeerDelayMs = 10000;
 
 bool BaudToSpeed(int baud, speed_t& speed)
 {
@@ -168,6 +171,7 @@ int Serial::Open(const std::string& portName, const SerialSettings& settings)
     m_Pending.clear();
     m_PendingPos = 0;
     m_PortName = portName;
+    m_Peer = FindSerialPeer(portName);
     m_LastFailure = SerialFault::None;
     m_Fault = SerialFault::None;
     m_FailFast = false;
@@ -319,15 +323,37 @@ int64_t Serial::BoundedDeadline(int64_t deadline, int64_t operationStartMs) cons
     return deadline;
 }
 
+int64_t Serial::PeerDeadline(int timeoutMs, int64_t peerStartUs, int64_t waitStartMs,
+                             int64_t operationStartMs) const
+{
+    if (!m_Peer)
+        return 0;
+    const int64_t now = ProcessMs();
+    const int64_t peerRanMs = (m_Peer->load() - peerStartUs) / 1000;
+    if (peerRanMs >= timeoutMs || now - waitStartMs > timeoutMs + kMaxPeerDelayMs)
+        return 0;
+    const int64_t deadline = BoundedDeadline(now + (timeoutMs - peerRanMs), operationStartMs);
+    return deadline > now ? deadline : 0;
+}
+
 int Serial::PollUntil(short events, int timeoutMs, int64_t operationStartMs, short& revents)
 {
-    int64_t deadline = BoundedDeadline(ProcessMs() + timeoutMs, operationStartMs);
+    const int64_t waitStartMs = ProcessMs();
+    const int64_t peerStartUs = m_Peer ? m_Peer->load() : 0;
+    int64_t deadline = BoundedDeadline(waitStartMs + timeoutMs, operationStartMs);
     for (;;) {
         const int64_t left = std::max<int64_t>(deadline - ProcessMs(), 0);
         pollfd pfd[2] = {{m_Fd, events, 0}, {m_WakeFd, POLLIN, 0}};
         const int ready = ::poll(pfd, m_WakeFd >= 0 ? 2 : 1, static_cast<int>(left));
         if (ready < 0 && errno == EINTR)
             continue;
+        if (ready == 0) {
+            // A device of this process answers only when its thread runs: a
+            // busy computer's delay of it is no silence of the link.
+            deadline = PeerDeadline(timeoutMs, peerStartUs, waitStartMs, operationStartMs);
+            if (deadline > 0)
+                continue;
+        }
         if (ready <= 0)
             return ready;
         if (pfd[0].revents != 0) {

@@ -3,9 +3,12 @@
 #include <atomic>
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+
+#include "platform/serial_peer.h"
 
 namespace orbisk {
 
@@ -135,9 +138,15 @@ private:
     // `operationStartMs` and the bound's setting, and to now on a link that
     // fails fast and has failed.
     int64_t BoundedDeadline(int64_t deadline, int64_t operationStartMs) const;
-    // Polls the port for `events` until the deadline; the wake descriptor
-    // ends a poll early so that a new bound is taken up. >0 ready, 0 time-out.
+    // Polls the port for `events` for `timeoutMs`, of the peer's time when
+    // the peer runs in this process; the wake descriptor ends a poll early so
+    // that a new bound is taken up. >0 ready, 0 time-out.
     int PollUntil(short events, int timeoutMs, int64_t operationStartMs, short& revents);
+    // After a wall-clock time-out: the deadline that gives a peer of this
+    // process `timeoutMs` of its own time since `peerStartUs`, or 0 when it
+    // had them (or was held up too long, or the wait is bounded before).
+    int64_t PeerDeadline(int timeoutMs, int64_t peerStartUs, int64_t waitStartMs,
+                         int64_t operationStartMs) const;
     ByteResult ReadByte(uint8_t& byte, int& error, int64_t operationStartMs);
     bool FillPending(int64_t operationStartMs, int& error);
     int Failed(int result, SerialFault fault);
@@ -156,6 +165,8 @@ private:
     void CloseWake();
 
     int m_Fd = -1;
+    // The device's own time when it runs in this process; found as the link opens.
+    std::shared_ptr<const SerialPeerTime> m_Peer;
     // Wakes a wait in progress when the bound changes; open with the link.
     int m_WakeFd = -1;
     std::mutex m_WakeLock; // BoundWaits against the link's closing
