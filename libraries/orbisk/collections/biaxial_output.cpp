@@ -201,9 +201,68 @@ void CollectVeltraneBiaxial::RecordSeries(const ControllerSample& s, const std::
                              dir * sensor);
 }
 
-void CollectVeltraneBiaxial::WriteColumnValue(std::string& row, const ControllerSample& s,
-                                              const std::array<double, 3>& loads,
-                                              const RowCompensation& compensation, const OutputColumn& column)
+bool CollectVeltraneBiaxial::WriteRowColumnValue(std::string& row, const ControllerSample& s,
+                                                 const OutputColumn& column)
+{
+    const double t = m_NextRowIndex;
+    const int rate = GetSampleRate();
+    switch (column.code) {
+    case ColumnCycle:
+        row += FormatC("%llu-", static_cast<unsigned long long>(GetSampleCycle(s) + 1)) +
+               GetPhaseName(GetSamplePhase(s));
+        return true;
+    case ColumnTime_S:
+        row += t < m_SampleIndexBase ? "0.00" : FormatC("%.3f", (t - m_SampleIndexBase) / rate);
+        return true;
+    case ColumnSetName:
+        row += CsvField(ToWindows1252(m_Protocol.GetSetName(GetSampleSet(s))), Separator(m_DataFileFormat));
+        return true;
+    case ColumnDilation_um:
+        for (size_t i = 0; i < m_ProfileWidths.size(); ++i)
+            row += (i > 0 ? std::string(1, Separator(m_DataFileFormat)) : std::string()) +
+                   FormatC("%.2f", m_ProfileWidths[i]);
+        return true;
+    case ColumnAvgDilation_um:
+        // Only a measured line has a mean width.
+        if (!m_ProfileWidths.empty())
+            row += FormatC("%.2f", m_ProfileWidth.load());
+        return true;
+    case ColumnMoveTableIndex:
+        row += FormatInt(s.entry);
+        return true;
+    case ColumnStatus:
+        row += FormatInt(s.status);
+        return true;
+    case ColumnTemperature_C:
+        // No reading is an empty cell, never a plausible number.
+        if (std::isfinite(s.temperature))
+            row += FormatC("%.1f", static_cast<double>(s.temperature));
+        return true;
+    case ColumnElapsedMs:
+        row += FormatInt(m_Clock.NowMs() - m_TestStartClock);
+        return true;
+    case ColumnRepeat:
+        row += FormatInt(GetSampleRepeat(s));
+        return true;
+    case ColumnSystemTime:
+        row += GetTimeStampText(static_cast<int32_t>((t - m_SampleIndexBase) * 1000 / rate));
+        return true;
+    case ColumnKeyence_um:
+        if (const auto readings = Readings(); readings && readings->HasSensor()) {
+            // One reading for the test and the cell: the value may go meanwhile.
+            if (const double reading = readings->Displacement(); std::isfinite(reading))
+                row += NumberText(reading);
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CollectVeltraneBiaxial::WriteAxisColumnValue(std::string& row, const ControllerSample& s,
+                                                  const std::array<double, 3>& loads,
+                                                  const RowCompensation& compensation,
+                                                  const OutputColumn& column)
 {
     const size_t a = std::min<size_t>(column.axis, 5);
     const double dir = GetAxisDirection(static_cast<int>(a));
@@ -213,27 +272,18 @@ void CollectVeltraneBiaxial::WriteColumnValue(std::string& row, const Controller
     const uint8_t channels =
         m_Controller && a < m_Controller->m_Axes.size() ? m_Controller->m_Axes[a].channelMask : 0;
     const bool smallCell = m_Controller && m_Controller->m_LoadCells[a].capacity < 300;
-    const double t = m_NextRowIndex;
-    const int rate = GetSampleRate();
     // What the machine's own stiffness moved, taken off sizes and displacements.
     const double correction = compensation.Correction(a);
     switch (column.code) {
-    case ColumnCycle:
-        row += FormatC("%llu-", static_cast<unsigned long long>(GetSampleCycle(s) + 1)) +
-               GetPhaseName(GetSamplePhase(s));
-        break;
-    case ColumnTime_S:
-        row += t < m_SampleIndexBase ? "0.00" : FormatC("%.3f", (t - m_SampleIndexBase) / rate);
-        break;
     case ColumnSize_um:
         row += compensation.apply ? NumberText(p - dir * correction) : FormatInt(s.positions[a]);
-        break;
+        return true;
     case ColumnSize_mm:
         row += NumberText(p / 1000 - dir * correction / 1000);
-        break;
+        return true;
     case ColumnSize_mL:
         row += NumberText(dir * p / 1000);
-        break;
+        return true;
     case ColumnDisplacement_um:
         if (channels & kAxisPositionChannel)
             row += NumberText(dir * (p - start) - correction);
@@ -241,13 +291,13 @@ void CollectVeltraneBiaxial::WriteColumnValue(std::string& row, const Controller
             row += FormatC("%.1f", m_ImageStrain[a].load());
         else
             row += "-";
-        break;
+        return true;
     case ColumnDisplacement_mm:
         row += NumberText(dir * (p - start) / 1000 - correction / 1000);
-        break;
+        return true;
     case ColumnDisplacement_mL:
         row += NumberText(dir * (p - start) / 1000);
-        break;
+        return true;
     case ColumnRotation_deg:
         if (channels & kAxisPositionChannel)
             row += NumberText(p - start);
@@ -255,90 +305,59 @@ void CollectVeltraneBiaxial::WriteColumnValue(std::string& row, const Controller
             row += FormatC("%.1f", m_ImageStrain[a].load());
         else
             row += "-";
-        break;
+        return true;
     case ColumnForce_mN:
         row += FormatC(smallCell ? "%.1f" : "%.0f", load);
-        break;
+        return true;
     case ColumnForce_N:
         row += FormatC(smallCell ? "%.4f" : "%.3f", load / 1000);
-        break;
+        return true;
     case ColumnPressure_psi:
         row += FormatC("%.2f", static_cast<double>(s.loads[a]) / 1000);
-        break;
+        return true;
     case ColumnPressure_mmHg:
         row += FormatC("%.1f", static_cast<double>(s.loads[a]) / 1000);
-        break;
+        return true;
     case ColumnTorque_Nmm:
         row += (channels & kAxisLoadChannel) ? FormatC("%.1f", load) : "-";
-        break;
+        return true;
     case ColumnTorque_Nm:
         row += (channels & kAxisLoadChannel) ? FormatC("%.3f", load / 1000) : "-";
-        break;
-    case ColumnSetName:
-        row += CsvField(ToWindows1252(m_Protocol.GetSetName(GetSampleSet(s))), Separator(m_DataFileFormat));
-        break;
+        return true;
     case ColumnStressResultant: {
         const double other = s.positions[a == 1 ? 0 : 1];
         row += NumberText(other != 0 ? load / other : 0.0);
-        break;
+        return true;
     }
     case ColumnStrain:
         row += NumberText(start != 0 ? dir * std::log((p - start) / start + 1) : 0.0);
-        break;
+        return true;
     case ColumnCompensation_mm:
         if (a < 2 && std::isfinite(compensation.um[a]))
             row += NumberText(compensation.um[a] / 1000);
-        break;
+        return true;
     case ColumnCompensation_um:
         if (a < 2 && std::isfinite(compensation.um[a]))
             row += NumberText(compensation.um[a]);
-        break;
-    case ColumnDilation_um:
-        for (size_t i = 0; i < m_ProfileWidths.size(); ++i)
-            row += (i > 0 ? std::string(1, Separator(m_DataFileFormat)) : std::string()) +
-                   FormatC("%.2f", m_ProfileWidths[i]);
-        break;
-    case ColumnAvgDilation_um:
-        // Only a measured line has a mean width.
-        if (!m_ProfileWidths.empty())
-            row += FormatC("%.2f", m_ProfileWidth.load());
-        break;
-    case ColumnMoveTableIndex:
-        row += FormatInt(s.entry);
-        break;
-    case ColumnStatus:
-        row += FormatInt(s.status);
-        break;
-    case ColumnTemperature_C:
-        // No reading is an empty cell, never a plausible number.
-        if (std::isfinite(s.temperature))
-            row += FormatC("%.1f", static_cast<double>(s.temperature));
-        break;
-    case ColumnElapsedMs:
-        row += FormatInt(m_Clock.NowMs() - m_TestStartClock);
-        break;
-    case ColumnRepeat:
-        row += FormatInt(GetSampleRepeat(s));
-        break;
-    case ColumnSystemTime:
-        row += GetTimeStampText(static_cast<int32_t>((t - m_SampleIndexBase) * 1000 / rate));
-        break;
+        return true;
     case ColumnMeasuredStrain:
         row += FormatC("%.2f", m_ImageStrain[a].load());
-        break;
+        return true;
     case ColumnNominalStrain:
         row += FormatC("%.2f", start != 0 ? (dir * (p - start) - correction) / start * 100 : 0.0);
-        break;
-    case ColumnKeyence_um:
-        if (const auto readings = Readings(); readings && readings->HasSensor()) {
-            // One reading for the test and the cell: the value may go meanwhile.
-            if (const double reading = readings->Displacement(); std::isfinite(reading))
-                row += NumberText(reading);
-        }
-        break;
+        return true;
     default:
-        break; // columns without a value here leave their cell empty
+        return false;
     }
+}
+
+void CollectVeltraneBiaxial::WriteColumnValue(std::string& row, const ControllerSample& s,
+                                              const std::array<double, 3>& loads,
+                                              const RowCompensation& compensation, const OutputColumn& column)
+{
+    // Columns without a value here leave their cell empty.
+    if (!WriteRowColumnValue(row, s, column))
+        WriteAxisColumnValue(row, s, loads, compensation, column);
 }
 
 void CollectVeltraneBiaxial::WritePhaseTimingRow(int set, int64_t cycle, int32_t phase, double startTime,

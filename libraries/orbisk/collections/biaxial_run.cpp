@@ -40,6 +40,51 @@ int64_t DurationMs(double seconds)
     return CheckedInteger<int64_t>(seconds * 1000, Rounding::HalfUp).value_or(0);
 }
 
+// An axis' position after step k of n of a stretch by the fraction q from `start`.
+bool StretchTarget(int32_t function, double q, double start, int32_t k, int32_t n, double& value)
+{
+    double e;
+    switch (function) {
+    case FunctionRamp:
+        e = (k + 1) * q / n;
+        break;
+    case FunctionStrain:
+        e = std::exp((k + 1) * q / n) - 1;
+        break;
+    case FunctionSinusoid:
+        e = (0.5 - 0.5 * std::cos((k + 1) * std::numbers::pi / n)) * q;
+        break;
+    default:
+        return false;
+    }
+    value = start + e * start;
+    return true;
+}
+
+// An axis' position after step k of n of the recovery from `from`: the peak
+// the stretch reached, or, without a stretch, the peak it would have reached.
+bool RecoveryTarget(int32_t function, double q, double from, bool stretched, int32_t k, int32_t n,
+                    double& value)
+{
+    double peak = from;
+    if (!stretched)
+        peak = function == FunctionStrain ? from * std::exp(q) : from * (1 + q);
+    const double amplitude = peak - peak / (1 + q);
+    switch (function) {
+    case FunctionStrain:
+        value = peak * std::exp(-(k + 1) * q / n) + (from - peak);
+        return true;
+    case FunctionRamp:
+        value = from - amplitude * (k + 1) / n;
+        return true;
+    case FunctionSinusoid:
+        value = from - (0.5 - 0.5 * std::cos((k + 1) * std::numbers::pi / n)) * amplitude;
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 int32_t CollectVeltraneBiaxial::Run(bool*)
@@ -58,7 +103,6 @@ int32_t CollectVeltraneBiaxial::PrepareRun()
     // A stop since the set-up began stays: this run never starts.
     if (m_AbortRequested || m_StopRequested || !m_Controller || !m_RunContext)
         return -1;
-    MessageLog* log = MessageLog::GetInstance();
     // A fault of the set-up (a probe, a reply the set-up read again) is not the run's.
     for (const auto& [id, device] : m_Devices)
         device->ClearLinkFault();
@@ -101,26 +145,13 @@ int32_t CollectVeltraneBiaxial::PrepareRun()
                                "started.");
         }
     } else {
-        m_Controller->ApplyMotionSettings(0);
-        m_Controller->SetExternalSyncPulse();
-        const RangeLimits& lx = m_Parameters.m_RangeLimits[0];
-        const RangeLimits& ly = m_Parameters.m_RangeLimits[1];
-        if (m_Controller->GetAxisCount() == 2) {
-            m_Controller->SetSizeWindow(4, true, lx.positionMin, lx.positionMax);
-            m_Controller->SetSizeWindow(6, true, ly.positionMin, ly.positionMax);
-            m_Controller->SetSizeWindow(5, true, lx.positionMin, lx.positionMax);
-            m_Controller->SetSizeWindow(7, true, ly.positionMin, ly.positionMax);
-        } else {
-            for (int motor = 4; motor <= 7; ++motor)
-                m_Controller->SetSizeWindow(motor, false, 0, 0);
-            m_Controller->SetSizeWindow(4, true, lx.positionMin, lx.positionMax);
-        }
+        ApplyMoveTableLimits();
     }
 
     // The files go nowhere without their folder; find out before the motors start.
     std::error_code error;
     if (!std::filesystem::is_directory(m_TestFolder / "Logs", error) || !OpenOutputFiles()) {
-        log->Printf("Cannot Create or Open Biaxial Test Log file.\n");
+        MessageLog::GetInstance()->Printf("Cannot Create or Open Biaxial Test Log file.\n");
         return RefuseStart("The test files cannot be written in " + m_TestFolder.string(),
                            "The test files cannot be written in\n" + m_TestFolder.string() +
                                "\n\nThe test was not started.");
@@ -157,6 +188,29 @@ int32_t CollectVeltraneBiaxial::PrepareRun()
         return RefuseStart("The spring profile needs the second camera and its live window.",
                            "The spring profile needs the second camera and its live window.\n\nThe test was "
                            "not started.");
+    return StartMotors();
+}
+
+void CollectVeltraneBiaxial::ApplyMoveTableLimits()
+{
+    m_Controller->ApplyMotionSettings(0);
+    m_Controller->SetExternalSyncPulse();
+    const RangeLimits& lx = m_Parameters.m_RangeLimits[0];
+    const RangeLimits& ly = m_Parameters.m_RangeLimits[1];
+    if (m_Controller->GetAxisCount() == 2) {
+        m_Controller->SetSizeWindow(4, true, lx.positionMin, lx.positionMax);
+        m_Controller->SetSizeWindow(6, true, ly.positionMin, ly.positionMax);
+        m_Controller->SetSizeWindow(5, true, lx.positionMin, lx.positionMax);
+        m_Controller->SetSizeWindow(7, true, ly.positionMin, ly.positionMax);
+    } else {
+        for (int motor = 4; motor <= 7; ++motor)
+            m_Controller->SetSizeWindow(motor, false, 0, 0);
+        m_Controller->SetSizeWindow(4, true, lx.positionMin, lx.positionMax);
+    }
+}
+
+int32_t CollectVeltraneBiaxial::StartMotors()
+{
     float temperature = 0;
     m_Controller->GetTemperature(temperature);
     LogTimeStamp();
@@ -165,17 +219,17 @@ int32_t CollectVeltraneBiaxial::PrepareRun()
         // still, and one after this block finds them running and stops them.
         std::lock_guard<std::mutex> lock(m_EventLock);
         if (m_StopRequested || m_AbortRequested) {
-            log->Write("The test was stopped before it started.\n");
+            MessageLog::GetInstance()->Write("The test was stopped before it started.\n");
             return -1;
         }
         m_EventSet = false;
         m_RunActive = true;
         for (const auto& [id, device] : m_Devices)
             device->SetRunLink(true);
-        m_Controller->RunMotors(context.nextEntry);
+        m_Controller->RunMotors(m_RunContext->nextEntry);
     }
     m_TestStartClock = m_Clock.NowMs();
-    context.firstTickMs = -1;
+    m_RunContext->firstTickMs = -1;
     return 1;
 }
 
@@ -334,6 +388,31 @@ int32_t CollectVeltraneBiaxial::BuildMoveTable()
     return 1;
 }
 
+int32_t CollectVeltraneBiaxial::GeneratePreloadStep(int s, const MoveTableStep& base)
+{
+    bool preloads[2];
+    for (int a = 0; a < 2; ++a) {
+        const int32_t type = m_Protocol.GetPreloadType(s, a);
+        preloads[a] = type == PreloadEvery || (type == PreloadFirst && base.cycle == 0);
+    }
+    if (!preloads[0] && !preloads[1])
+        return 1;
+    MoveTableStep step = base;
+    step.entry.mode = kStepForceEntry;
+    step.phase = PhasePreload;
+    const double px = m_Protocol.GetPreloadMagnitude(s, 0) * GetAxisDirection(0);
+    const double py = m_Protocol.GetPreloadMagnitude(s, 1) * GetAxisDirection(1);
+    if (!UsableTarget(px) || !UsableTarget(py))
+        return -1;
+    step.entry.targetX = CheckedInteger<int32_t>(px).value_or(0);
+    step.entry.targetY = CheckedInteger<int32_t>(py).value_or(0);
+    step.entry.durationMs = 2000;
+    step.entry.forceControlX = preloads[0];
+    step.entry.forceControlY = preloads[1];
+    m_RunContext->moveTable.push_back(step);
+    return 7;
+}
+
 int32_t CollectVeltraneBiaxial::GenerateSetCycle(int s, int64_t c, int pass, double& x, double& y, double fx,
                                                  double fy)
 {
@@ -361,29 +440,8 @@ int32_t CollectVeltraneBiaxial::GenerateSetCycle(int s, int64_t c, int pass, dou
     const int64_t hold = DurationMs(m_Protocol.GetHoldTime(s));
     const int64_t rest = DurationMs(m_Protocol.GetRestTime(s));
 
-    if (pass == 0) {
-        bool preloads[2];
-        for (int a = 0; a < 2; ++a) {
-            const int32_t type = m_Protocol.GetPreloadType(s, a);
-            preloads[a] = type == PreloadEvery || (type == PreloadFirst && c == 0);
-        }
-        if (!preloads[0] && !preloads[1])
-            return 1;
-        MoveTableStep step = base;
-        step.entry.mode = kStepForceEntry;
-        step.phase = PhasePreload;
-        const double px = m_Protocol.GetPreloadMagnitude(s, 0) * GetAxisDirection(0);
-        const double py = m_Protocol.GetPreloadMagnitude(s, 1) * GetAxisDirection(1);
-        if (!UsableTarget(px) || !UsableTarget(py))
-            return -1;
-        step.entry.targetX = CheckedInteger<int32_t>(px).value_or(0);
-        step.entry.targetY = CheckedInteger<int32_t>(py).value_or(0);
-        step.entry.durationMs = 2000;
-        step.entry.forceControlX = preloads[0];
-        step.entry.forceControlY = preloads[1];
-        table.push_back(step);
-        return 7;
-    }
+    if (pass == 0)
+        return GeneratePreloadStep(s, base);
 
     const double forceTarget[2] = {fx, fy};
     const uint8_t flags = GetAxisFlags(mode[0], mode[1]);
@@ -446,49 +504,14 @@ int32_t CollectVeltraneBiaxial::GenerateSetCycle(int s, int64_t c, int pass, dou
 
     const double startPosition[2] = {x, y};
     const bool stretched = ramp(PhaseStretch, stretch, [&](int a, int32_t k, int32_t n, double& value) {
-        const double q = magnitude[a] / 100;
-        double e;
-        switch (function[a]) {
-        case FunctionRamp:
-            e = (k + 1) * q / n;
-            break;
-        case FunctionStrain:
-            e = std::exp((k + 1) * q / n) - 1;
-            break;
-        case FunctionSinusoid:
-            e = (0.5 - 0.5 * std::cos((k + 1) * std::numbers::pi / n)) * q;
-            break;
-        default:
-            return false;
-        }
-        value = startPosition[a] + e * startPosition[a];
-        return true;
+        return StretchTarget(function[a], magnitude[a] / 100, startPosition[a], k, n, value);
     });
     if (!stretched)
         return -1;
     dwell(PhaseHold, hold);
     const double peakFrom[2] = {x, y};
     const bool recovered = ramp(PhaseRecover, recovery, [&](int a, int32_t k, int32_t n, double& value) {
-        const double q = magnitude[a] / 100;
-        const double p = peakFrom[a];
-        double peak = p;
-        if (stretch == 0)
-            peak = function[a] == FunctionStrain ? p * std::exp(q) : p * (1 + q);
-        const double amplitude = peak - peak / (1 + q);
-        switch (function[a]) {
-        case FunctionStrain:
-            value = peak * std::exp(-(k + 1) * q / n) + (p - peak);
-            break;
-        case FunctionRamp:
-            value = p - amplitude * (k + 1) / n;
-            break;
-        case FunctionSinusoid:
-            value = p - (0.5 - 0.5 * std::cos((k + 1) * std::numbers::pi / n)) * amplitude;
-            break;
-        default:
-            return false;
-        }
-        return true;
+        return RecoveryTarget(function[a], magnitude[a] / 100, peakFrom[a], stretch != 0, k, n, value);
     });
     if (!recovered)
         return -1;

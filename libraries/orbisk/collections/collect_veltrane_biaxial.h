@@ -123,6 +123,8 @@ public:
     // --- move table
     int32_t BuildMoveTable();
     int32_t GenerateSetCycle(int set, int64_t cycle, int pass, double& x, double& y, double fx, double fy);
+    // Pass 0 of a set's cycle: its preload step where the set preloads then (7), none (1) or -1.
+    int32_t GeneratePreloadStep(int set, const MoveTableStep& base);
     int32_t GetStepCount(int32_t functionA, int32_t functionB, int64_t durationMs, int32_t phaseType) const;
     int32_t GetStepFactor(int32_t function) const;
     static uint8_t GetAxisFlags(int32_t xMode, int32_t yMode);
@@ -342,6 +344,10 @@ private:
     // -1; a device whose link failed while connecting is the reason, in the log too.
     int32_t RefuseBrokenLink();
     bool ApplyProgramLimits();
+    // The size windows of the move table's motors.
+    void ApplyMoveTableLimits();
+    // The run's motors started, unless a stop came first (-1).
+    int32_t StartMotors();
     void CheckGen2Status(const ControllerSample& sample);
     // The ended program's motions missed their times or forces: the operator is told.
     void ReportProtocolNotAchieved();
@@ -396,6 +402,12 @@ private:
     void WriteColumnValue(std::string& row, const ControllerSample& sample,
                           const std::array<double, 3>& loads, const RowCompensation& compensation,
                           const OutputColumn& column);
+    // The columns of the whole row (time, cycle, status...) and those of an
+    // axis (sizes, loads, strains); false for a column of the other kind.
+    bool WriteRowColumnValue(std::string& row, const ControllerSample& sample, const OutputColumn& column);
+    bool WriteAxisColumnValue(std::string& row, const ControllerSample& sample,
+                              const std::array<double, 3>& loads, const RowCompensation& compensation,
+                              const OutputColumn& column);
     // The data link's line when a sample begins a new cycle, set or pass of a
     // set that sends one; empty otherwise.
     std::string NextLinkLine(const ControllerSample& sample);

@@ -81,102 +81,101 @@ int32_t MotionStep(int32_t value)
     return std::clamp(value, 1, 10);
 }
 
-} // namespace
-
-int32_t CollectionFile::ReadHardwareOptions(std::string& token, Collection& collection)
+// A camera's line ("CameraShutter2", say) into that camera's options.
+void ReadCameraOption(const std::string& key, const std::string& name, SectionLine& line,
+                      HardwareOptions& options)
 {
-    HardwareOptions options;
-    NextToken(m_Stream, token);
-    while (!IsSectionStart(token)) {
-        if (m_Stream.fail())
-            return 1; // a section that runs to the end of the file applies nothing
-        const std::string key = token;
-        SectionLine line(m_Stream, key, m_Report);
-        if (key == "TemplateHardwareVersion") {
-            options.templateHardwareVersion = line.Int();
-        } else if (key == "TemperatureSetPoint") {
-            options.temperatureSetPoint = line.Double();
-        } else if (key == "PreloadSettings" || key == "PreloadSettingsEx" || key == "PreloadSettingsEx2") {
-            options.preloadGiven = true;
-            for (int32_t& value : options.preload)
-                value = line.Int();
-            options.firstVelocity = 8;
-            options.firstAcceleration = 10;
-            options.gainScale = 1;
-            if (key != "PreloadSettings") {
-                options.firstVelocity = line.Int();
-                if (key == "PreloadSettingsEx2")
-                    options.firstAcceleration = line.Int();
-                options.gainScale = line.Int();
-            }
-        } else if (key == "PreloadAxisSettings") {
-            options.axisPreloadGiven = true;
-            const auto groups = line.CountedGroups(2, kAxes);
-            for (size_t axis = 0; axis < groups.size(); ++axis) {
-                options.axisVelocity[axis] = line.ToInt(groups[axis][0], "velocity");
-                options.axisAcceleration[axis] = line.ToInt(groups[axis][1], "acceleration");
-            }
-        } else if (key == "MotionControlAdvancedSettings") {
-            options.loops.clear();
-            for (const std::vector<std::string>& group : line.CountedGroups(10, kAxes)) {
-                std::array<double, 10> values{};
-                for (size_t i = 0; i < values.size(); ++i)
-                    values[i] = i % 5 == 0 ? line.ToInt(group[i], "loop mode") : line.ToDouble(group[i], {});
-                options.loops.push_back(values);
-            }
-        } else if (key == "IdleCurrent") {
-            options.idleCurrent = line.Int();
-        } else if (key == "SyncPulseDivisor") {
-            options.syncPulseDivisor = line.Int();
-        } else if (key == "TestMode") {
-            options.directions[0] = UpperAscii(line.Word()) == "COMPRESSION" ? -1.0 : 1.0;
-        } else if (key == "AxisDirections") {
-            const auto groups = line.CountedGroups(1, kAxes);
-            for (size_t axis = 0; axis < groups.size(); ++axis)
-                options.directions[axis] = line.ToDouble(groups[axis][0], "direction");
-        } else if (const std::string name = CameraKey(key); !name.empty()) {
-            const bool second = key.back() == '2';
-            HardwareOptions::CameraOptions& camera = options.cameras[second ? 1 : 0];
-            const std::string value = line.Word();
-            const bool automatic = UpperAscii(value) == "AUTO";
-            if (automatic && second && (name == "CameraShutter" || name == "CameraGain"))
-                line.Notice("the second camera has no automatic setting; it is read as 0");
-            const auto number = [&] { return automatic ? 0.0 : line.ToDouble(value, {}); };
-            if (name == "CameraShutter") {
-                camera.autoShutter |= automatic && !second;
-                if (!automatic || second)
-                    camera.shutter = number();
-            } else if (name == "CameraGain") {
-                camera.autoGain |= automatic && !second;
-                if (!automatic || second)
-                    camera.gain = number();
-            } else if (name == "CameraResolution") {
-                camera.resolution = line.ToInt(value, {});
-            } else if (name == "CameraType") {
-                camera.type = value;
-            } else {
-                camera.focus = line.ToDouble(value, {});
-            }
-        } else if (key == "CameraOrientation") {
-            options.cameraOrientation = line.Int();
-        } else if (key == "CameraROI" || key == "CameraROI2") {
-            CameraRoi roi;
-            roi.enabled = true;
-            roi.x = line.Int();
-            roi.y = line.Int();
-            roi.width = line.Int();
-            roi.height = line.Int();
-            options.cameras[key == "CameraROI2" ? 1 : 0].roi = roi;
-        } else {
-            MessageLog::GetInstance()->Write("Unknown Control Parameter Name in Data File\n");
-            MessageLog::GetInstance()->Write("\n");
-            line.Notice("not a setting this program knows; ignored");
-        }
-        NextToken(m_Stream, token);
+    const bool second = key.back() == '2';
+    HardwareOptions::CameraOptions& camera = options.cameras[second ? 1 : 0];
+    const std::string value = line.Word();
+    const bool automatic = UpperAscii(value) == "AUTO";
+    if (automatic && second && (name == "CameraShutter" || name == "CameraGain"))
+        line.Notice("the second camera has no automatic setting; it is read as 0");
+    const auto number = [&] { return automatic ? 0.0 : line.ToDouble(value, {}); };
+    if (name == "CameraShutter") {
+        camera.autoShutter |= automatic && !second;
+        if (!automatic || second)
+            camera.shutter = number();
+    } else if (name == "CameraGain") {
+        camera.autoGain |= automatic && !second;
+        if (!automatic || second)
+            camera.gain = number();
+    } else if (name == "CameraResolution") {
+        camera.resolution = line.ToInt(value, {});
+    } else if (name == "CameraType") {
+        camera.type = value;
+    } else {
+        camera.focus = line.ToDouble(value, {});
     }
+}
 
-    if (collection.m_Type != kBiaxialCollectionType)
-        return 1;
+// One line of the section into `options`.
+void ReadHardwareOption(const std::string& key, SectionLine& line, HardwareOptions& options)
+{
+    if (key == "TemplateHardwareVersion") {
+        options.templateHardwareVersion = line.Int();
+    } else if (key == "TemperatureSetPoint") {
+        options.temperatureSetPoint = line.Double();
+    } else if (key == "PreloadSettings" || key == "PreloadSettingsEx" || key == "PreloadSettingsEx2") {
+        options.preloadGiven = true;
+        for (int32_t& value : options.preload)
+            value = line.Int();
+        options.firstVelocity = 8;
+        options.firstAcceleration = 10;
+        options.gainScale = 1;
+        if (key != "PreloadSettings") {
+            options.firstVelocity = line.Int();
+            if (key == "PreloadSettingsEx2")
+                options.firstAcceleration = line.Int();
+            options.gainScale = line.Int();
+        }
+    } else if (key == "PreloadAxisSettings") {
+        options.axisPreloadGiven = true;
+        const auto groups = line.CountedGroups(2, kAxes);
+        for (size_t axis = 0; axis < groups.size(); ++axis) {
+            options.axisVelocity[axis] = line.ToInt(groups[axis][0], "velocity");
+            options.axisAcceleration[axis] = line.ToInt(groups[axis][1], "acceleration");
+        }
+    } else if (key == "MotionControlAdvancedSettings") {
+        options.loops.clear();
+        for (const std::vector<std::string>& group : line.CountedGroups(10, kAxes)) {
+            std::array<double, 10> values{};
+            for (size_t i = 0; i < values.size(); ++i)
+                values[i] = i % 5 == 0 ? line.ToInt(group[i], "loop mode") : line.ToDouble(group[i], {});
+            options.loops.push_back(values);
+        }
+    } else if (key == "IdleCurrent") {
+        options.idleCurrent = line.Int();
+    } else if (key == "SyncPulseDivisor") {
+        options.syncPulseDivisor = line.Int();
+    } else if (key == "TestMode") {
+        options.directions[0] = UpperAscii(line.Word()) == "COMPRESSION" ? -1.0 : 1.0;
+    } else if (key == "AxisDirections") {
+        const auto groups = line.CountedGroups(1, kAxes);
+        for (size_t axis = 0; axis < groups.size(); ++axis)
+            options.directions[axis] = line.ToDouble(groups[axis][0], "direction");
+    } else if (const std::string name = CameraKey(key); !name.empty()) {
+        ReadCameraOption(key, name, line, options);
+    } else if (key == "CameraOrientation") {
+        options.cameraOrientation = line.Int();
+    } else if (key == "CameraROI" || key == "CameraROI2") {
+        CameraRoi roi;
+        roi.enabled = true;
+        roi.x = line.Int();
+        roi.y = line.Int();
+        roi.width = line.Int();
+        roi.height = line.Int();
+        options.cameras[key == "CameraROI2" ? 1 : 0].roi = roi;
+    } else {
+        MessageLog::GetInstance()->Write("Unknown Control Parameter Name in Data File\n");
+        MessageLog::GetInstance()->Write("\n");
+        line.Notice("not a setting this program knows; ignored");
+    }
+}
+
+// The cameras' settings, in the order of the collection's cameras.
+void ApplyCameraOptions(const HardwareOptions& options, Collection& collection)
+{
     auto camera = collection.m_Cameras.begin();
     for (size_t i = 0; i < options.cameras.size(); ++i) {
         const HardwareOptions::CameraOptions& given = options.cameras[i];
@@ -202,16 +201,16 @@ int32_t CollectionFile::ReadHardwareOptions(std::string& token, Collection& coll
             collection.m_CameraOrientation = options.cameraOrientation;
         ++camera;
     }
-    vtController* controller = nullptr;
-    if (collection.FindControllerId(true) != kNotPresentId)
-        controller = collection.GetController();
-    if (!controller)
-        return 1;
+}
+
+// The controller's settings: its motion settings, loops and directions.
+void ApplyControllerOptions(const HardwareOptions& options, vtController& controller)
+{
     if (options.templateHardwareVersion)
-        controller->m_TemplateHardwareVersion = *options.templateHardwareVersion;
+        controller.m_TemplateHardwareVersion = *options.templateHardwareVersion;
     if (options.temperatureSetPoint)
-        controller->m_TemperatureSetPoint = *options.temperatureSetPoint;
-    MotionSettings& settings = controller->m_MotionSettings;
+        controller.m_TemperatureSetPoint = *options.temperatureSetPoint;
+    MotionSettings& settings = controller.m_MotionSettings;
     if (options.preloadGiven) {
         const int32_t scale = options.gainScale;
         const bool rescaled = scale != 100 && scale > 0;
@@ -241,7 +240,7 @@ int32_t CollectionFile::ReadHardwareOptions(std::string& token, Collection& coll
                 settings.acceleration[axis] = MotionStep(options.axisAcceleration[axis]);
         }
     }
-    const std::span<AxisLoops> axisLoops = controller->GetControlLoops();
+    const std::span<AxisLoops> axisLoops = controller.GetControlLoops();
     for (size_t axis = 0; axis < std::min(options.loops.size(), axisLoops.size()); ++axis) {
         LoopSettings* loops[2] = {&axisLoops[axis].position, &axisLoops[axis].load};
         for (size_t loop = 0; loop < 2; ++loop) {
@@ -255,13 +254,36 @@ int32_t CollectionFile::ReadHardwareOptions(std::string& token, Collection& coll
             loops[loop]->gains = {v[2], v[3], v[4]};
         }
     }
-    controller->m_ActiveMotionSettings = settings;
-    controller->m_IdleCurrent = options.idleCurrent;
-    controller->m_SyncPulseDivisor = options.syncPulseDivisor;
+    controller.m_ActiveMotionSettings = settings;
+    controller.m_IdleCurrent = options.idleCurrent;
+    controller.m_SyncPulseDivisor = options.syncPulseDivisor;
     for (size_t axis = 0; axis < kAxes; ++axis) {
-        controller->SetAxisDirection(static_cast<int>(axis), options.directions[axis]);
-        controller->m_TemplateAxisDirections[axis] = options.directions[axis];
+        controller.SetAxisDirection(static_cast<int>(axis), options.directions[axis]);
+        controller.m_TemplateAxisDirections[axis] = options.directions[axis];
     }
+}
+
+} // namespace
+
+int32_t CollectionFile::ReadHardwareOptions(std::string& token, Collection& collection)
+{
+    HardwareOptions options;
+    NextToken(m_Stream, token);
+    while (!IsSectionStart(token)) {
+        if (m_Stream.fail())
+            return 1; // a section that runs to the end of the file applies nothing
+        const std::string key = token;
+        SectionLine line(m_Stream, key, m_Report);
+        ReadHardwareOption(key, line, options);
+        NextToken(m_Stream, token);
+    }
+    if (collection.m_Type != kBiaxialCollectionType)
+        return 1;
+    ApplyCameraOptions(options, collection);
+    if (collection.FindControllerId(true) == kNotPresentId)
+        return 1;
+    if (vtController* controller = collection.GetController())
+        ApplyControllerOptions(options, *controller);
     return 1;
 }
 
