@@ -101,6 +101,11 @@ int Serial::Open(const std::string& portName, const SerialSettings& settings)
 {
     if (m_Open)
         return SERIAL_OK;
+    // An auto-detected device whose port was not found has no name to tell.
+    if (portName.empty()) {
+        LogSilent("No serial port was named or detected for the device; not opened.\n");
+        return SERIAL_OPEN_FAILED;
+    }
     if (!IsOpenablePortName(portName)) {
         LogSilent(FormatC("Serial port %s is not a serial device; not opened.\n", portName.c_str()));
         return SERIAL_OPEN_FAILED;

@@ -426,6 +426,23 @@ TEST(SerialOpen, RefusesPathsThatAreNoSerialDevice)
     }
 }
 
+// The log names the port that could not be opened, or says that there was none.
+TEST(SerialOpen, TheRefusalNamesThePort)
+{
+    std::ostringstream console;
+    MessageLog::SetConsole(&console);
+    for (const auto& [name, told] :
+         {std::pair<std::string, std::string>{
+              "/dev/ttyNoSuchPort", "Serial port /dev/ttyNoSuchPort is not a serial device; not opened.\n"},
+          {"", "No serial port was named or detected for the device; not opened.\n"}}) {
+        console.str("");
+        Serial serial;
+        EXPECT_EQ(serial.Open(name, SerialSettings{}), SERIAL_OPEN_FAILED) << name;
+        EXPECT_EQ(console.str(), told);
+    }
+    MessageLog::SetConsole(nullptr);
+}
+
 TEST(SerialOpen, AcceptsALinkToAPseudoTerminal)
 {
     const std::string link = ::testing::TempDir() + "serial_link_test_port";
