@@ -386,6 +386,20 @@ TEST_F(RuntestProcessTest, ASecondSignalEndsTheProgramAtOnce)
     EXPECT_TRUE(run.WaitForLine("Second signal: ending at once.")) << run.Output();
 }
 
+// A signal that comes after the end report leaves a whole test whole: the
+// exit code stays 0. The two runs go side by side.
+TEST_F(RuntestProcessTest, ASignalAfterTheEndReportKeepsTheExitCode)
+{
+    const auto signalAfterTheEnd = [this](int signal) {
+        Runtest run(Args(orbisk::test::SimulatedHardware().string(), "After" + std::to_string(signal)));
+        ASSERT_TRUE(run.WaitForLine("End code: 0", std::chrono::seconds(120))) << run.Output();
+        run.Signal(signal);
+        EXPECT_EQ(run.Wait(std::chrono::seconds(20)), 0) << run.Output();
+    };
+    std::jthread interrupted(signalAfterTheEnd, SIGINT);
+    std::jthread terminated(signalAfterTheEnd, SIGTERM);
+}
+
 INSTANTIATE_TEST_SUITE_P(Machines, RuntestStopTest,
                          ::testing::Values(MachineKind::Simulated, MachineKind::FirstGeneration,
                                            MachineKind::SecondGeneration),
