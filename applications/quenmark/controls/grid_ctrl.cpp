@@ -366,12 +366,18 @@ void CGridCtrl::ResetScrollBars()
 void CGridCtrl::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (!m_WidestLast.empty() && GetColumnCount() > 0) {
-        const int last = GetColumnCount() - 1;
-        const int others = GetVirtualWidth() - GetColumnWidth(last);
-        SetColumnWidth(last, std::max(ClientWidth() - others, LeastLastColumnWidth()));
-    }
     ResetScrollBars();
+}
+
+void CGridCtrl::FitLastColumn()
+{
+    if (m_WidestLast.empty() || GetColumnCount() == 0)
+        return;
+    const int last = GetColumnCount() - 1;
+    const int others = GetVirtualWidth() - GetColumnWidth(last);
+    const int width = std::max(ClientWidth() - others, LeastLastColumnWidth());
+    if (width != GetColumnWidth(last))
+        SetColumnWidth(last, width);
 }
 
 int CGridCtrl::LeastLastColumnWidth() const

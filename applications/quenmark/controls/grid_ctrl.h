@@ -244,6 +244,8 @@ private:
     void Rebuild();
     void ApplySizes();
     int LeastLastColumnWidth() const;
+    // With a kept last column: it takes the width the others leave.
+    void FitLastColumn();
     void ApplyColours();
     GridClient CurrentClient() const;
     GridSystemColours PaletteColours() const;

@@ -2,8 +2,8 @@
 #include "quenmark/controls/grid_table_model.h"
 #include "quenmark/controls/title_tip.h"
 
-#include <QHeaderView>
 #include <QCursor>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -78,6 +78,8 @@ GridPoint CGridCtrl::ClientPoint(const QWidget* widget, const QPoint& position) 
 
 bool CGridCtrl::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_View->viewport() && event->type() == QEvent::Resize)
+        FitLastColumn();
     if (watched == m_View) {
         if (event->type() == QEvent::ShortcutOverride && IsGridShortcut(*static_cast<QKeyEvent*>(event))) {
             event->accept();

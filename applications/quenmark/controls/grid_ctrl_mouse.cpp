@@ -298,8 +298,8 @@ void CGridCtrl::UpdateTitleTip(const GridPoint& point)
         return;
     // The text's room as the cell draws it: inside its margins (right and bottom outside).
     const int margin = cell->GetMargin();
-    const GridRect text =
-        cell->GetTipTextRect({rect.left + margin, rect.top + margin, rect.right - margin + 1, rect.bottom - margin + 1});
+    const GridRect text = cell->GetTipTextRect(
+        {rect.left + margin, rect.top + margin, rect.right - margin + 1, rect.bottom - margin + 1});
     const GridFont* font = cell->GetFont();
     const auto colour = [](ColorRef value) {
         return value == CLR_DEFAULT ? QColor() : orbisk::ToQColor(value);

@@ -1,5 +1,7 @@
 #include "quenmark/controls/grid_ctrl.h"
 
+#include <QApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTableView>
@@ -55,6 +57,41 @@ TEST(GridCtrlTest, ColumnsFillTheWindow)
     const int total = grid.GetColumnWidth(0) + grid.GetColumnWidth(1) + grid.GetColumnWidth(2);
     EXPECT_EQ(total, grid.View()->viewport()->width());
     EXPECT_EQ(grid.View()->columnWidth(2), grid.GetColumnWidth(2));
+}
+
+// A grid that keeps its columns shown is given their width by its layout,
+// however narrow the window, and never scrolls sideways; a last column that
+// takes the rest of the width follows the window down to its text's room.
+TEST(GridCtrlTest, KeptColumnsAreGivenTheirWidth)
+{
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* names = new CGridCtrl(&window, 3, 3, 1, 0);
+    auto* values = new CGridCtrl(&window, 3, 2, 0, 1);
+    layout->addWidget(names);
+    layout->addWidget(values);
+    for (int col = 0; col < 3; ++col)
+        names->SetColumnWidth(col, 120);
+    values->SetColumnWidth(0, 150);
+    names->KeepColumnsShown();
+    values->KeepColumnsShown("-000000.00");
+    window.resize(300, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    const int least = values->GetDefaultCell(false, false).GetTextExtent("-000000.00").width;
+    const auto settled = [&] {
+        QApplication::processEvents();
+        EXPECT_GE(names->ClientRectInWidget().width(), names->GetVirtualWidth());
+        EXPECT_GE(values->GetColumnWidth(1), least);
+        EXPECT_EQ(values->GetVirtualWidth(), values->ClientRectInWidget().width());
+    };
+    settled();
+    EXPECT_GE(window.width(), 360 + 150 + least);
+    window.resize(window.width() + 200, 200);
+    settled();
+    window.resize(300, 200);
+    settled();
 }
 
 TEST(GridCtrlTest, ClicksBecomeNotificationsAndTheCommand)

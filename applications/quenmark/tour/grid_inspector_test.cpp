@@ -105,6 +105,13 @@ TEST_F(InspectedGrid, AutoSizedColumnsShowTheirHeadingsWhole)
     }
 }
 
+TEST_F(InspectedGrid, ColumnsWiderThanTheGridScrollSideways)
+{
+    m_Grid.SetColumnWidth(2, 300);
+    m_Grid.Refresh();
+    EXPECT_TRUE(Mentions(Problems(), "it scrolls sideways"));
+}
+
 TEST_F(InspectedGrid, ARowLowerThanItsFontIsAProblem)
 {
     m_Grid.SetRowHeight(1, 6);
