@@ -16,6 +16,14 @@
 
 namespace review {
 
+namespace {
+
+// The stretches a template may be given: a tenfold shrink or growth is
+// already far past what a specimen shows between two images.
+constexpr double kMinStretch = 0.1, kMaxStretch = 10.0;
+
+} // namespace
+
 int CheckTrackingSet(bool selectedOnly, TrackingSet& set, orbisk::UiService* ui, const std::string& caption)
 {
     set.hasError = false;
@@ -68,17 +76,29 @@ int CheckTrackingSet(bool selectedOnly, TrackingSet& set, orbisk::UiService* ui,
             text += orbisk::FormatC("Error:  Polygon Expand must lie within %u pixels \n",
                                     orbisk::CImageLoader::kMaxSide);
     }
-    // Even sizes are made odd below; a negative one is no size at all.
-    const std::pair<int32_t, const char*> negatives[] = {
-        {set.searchX, "Error:  Search Region Size X must not be negative \n"},
-        {set.searchY, "Error:  Search Region Size Y must not be negative \n"},
-        {set.templateX, "Error:  Source Template Size X must not be negative \n"},
-        {set.templateY, "Error:  Source Template Size Y must not be negative \n"},
-    };
-    for (const auto& [size, error] : negatives) {
+    // Even sizes are made odd below; a negative one is no size at all. A
+    // region wider than any image that loads covers nothing more, and a row
+    // scan would walk every one of its columns.
+    const std::pair<int32_t, const char*> regions[] = {{set.searchX, "Search Region Size X"},
+                                                       {set.searchY, "Search Region Size Y"},
+                                                       {set.templateX, "Source Template Size X"},
+                                                       {set.templateY, "Source Template Size Y"}};
+    for (const auto& [size, what] : regions) {
         if (size < 0)
-            text += error;
+            text += orbisk::FormatC("Error:  %s must not be negative \n", what);
+        else if (static_cast<uint32_t>(size) > orbisk::CImageLoader::kMaxSide)
+            text += orbisk::FormatC("Error:  %s must lie within %u pixels \n", what,
+                                    orbisk::CImageLoader::kMaxSide);
     }
+    // A stretched template must still fit an image that loads.
+    const auto stretchUsable = [](double stretch) {
+        return stretch >= kMinStretch && stretch <= kMaxStretch;
+    };
+    if (set.useDeformableTemplates &&
+        (!std::all_of(set.stretchX.begin(), set.stretchX.end(), stretchUsable) ||
+         !std::all_of(set.stretchY.begin(), set.stretchY.end(), stretchUsable)))
+        text +=
+            orbisk::FormatC("Error:  Stretch Values must lie within %g and %g \n", kMinStretch, kMaxStretch);
     if (!text.empty()) {
         set.hasError = true;
         set.message = text;

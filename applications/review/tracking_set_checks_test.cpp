@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -163,6 +164,26 @@ TEST(CheckTrackingSet, SetsThatCannotBeTrackedSafelyAreRefused)
         {[](TrackingSet& s) { s.templateX = std::numeric_limits<int32_t>::min(); },
          "Error:  Source Template Size X must not be negative \n"},
         {[](TrackingSet& s) { s.templateY = -31; }, "Error:  Source Template Size Y must not be negative \n"},
+        {[](TrackingSet& s) { s.searchX = 32769; },
+         "Error:  Search Region Size X must lie within 32768 pixels \n"},
+        {[](TrackingSet& s) { s.searchY = std::numeric_limits<int32_t>::max(); },
+         "Error:  Search Region Size Y must lie within 32768 pixels \n"},
+        {[](TrackingSet& s) { s.templateX = 1 << 30; },
+         "Error:  Source Template Size X must lie within 32768 pixels \n"},
+        {[](TrackingSet& s) { s.templateY = 40001; },
+         "Error:  Source Template Size Y must lie within 32768 pixels \n"},
+        {[](TrackingSet& s) {
+             s.useDeformableTemplates = true;
+             s.stretchX = {1.0, 1e9};
+             s.stretchY = {1.0, 1.0};
+         },
+         "Error:  Stretch Values must lie within 0.1 and 10 \n"},
+        {[](TrackingSet& s) {
+             s.useDeformableTemplates = true;
+             s.stretchX = {1.0, 1.0};
+             s.stretchY = {std::nan(""), 0.0};
+         },
+         "Error:  Stretch Values must lie within 0.1 and 10 \n"},
     };
     for (const auto& c : cases) {
         objectdata structure;
