@@ -11,6 +11,7 @@
 #include "brascot/ui/new_test_dlg.h"
 #include "brascot/ui/started_app_fixture.h"
 #include "collections/collect_veltrane_tamplor.h"
+#include "controls/chart_view.h"
 #include "controls/veltrane_button.h"
 #include "devices/manual_control_camera.h"
 #include "emulators/micro/micro_rig_model.h"
@@ -195,6 +196,30 @@ TEST_P(MicroTestUiTest, TheRigNamesItselfAndAStartItRefusesLeavesTheTestAsBefore
     EXPECT_FALSE(fs::exists(m_Folder / "Data" / "Squeeze1" / "Squeeze1Data.csv"));
 }
 
+// Each live chart, once drawn, shows its highest point below the plot's top
+// frame: a hold at the data's edge reads as a line of its own.
+void ExpectPointsBelowThePlotsTop(const CMainFrame& frame)
+{
+    const QList<controls::CChartView*> views = frame.findChildren<controls::CChartView*>();
+    ASSERT_FALSE(views.isEmpty());
+    for (controls::CChartView* view : views) {
+        controls::ChartModel& model = view->Chart().Model();
+        view->Chart().RequestRepaint();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !model.FullRedrawNeeded(); }, 20000));
+        for (const auto& serie : model.Series()) {
+            const std::vector<controls::ChartValue> points = serie->GetPoints();
+            if (points.empty())
+                continue;
+            const auto highest = std::max_element(points.begin(), points.end(),
+                                                  [](const auto& a, const auto& b) { return a.y < b.y; });
+            const int top = model.PlotRect().top;
+            const auto lock = model.Lock();
+            EXPECT_GT(model.GetLeftAxis()->ValueToScreen(highest->y), top)
+                << serie->m_Name << " at " << highest->y << " of " << model.GetLeftAxis()->m_Max;
+        }
+    }
+}
+
 TEST_P(MicroTestUiTest, ATestRunsFromCollectNewThroughManualControlToItsReport)
 {
     CMainFrame* frame = m_Brascot.Start();
@@ -241,6 +266,7 @@ TEST_P(MicroTestUiTest, ATestRunsFromCollectNewThroughManualControlToItsReport)
     frame->RefreshCommands();
     EXPECT_FALSE(frame->Action(ID_EXECUTE)->isEnabled());
     EXPECT_TRUE(frame->Action(ID_SNAP_IMAGE)->isEnabled());
+    ExpectPointsBelowThePlotsTop(*frame);
     ASSERT_TRUE(m_Brascot.CloseAll());
 
     // The test folder: every row whole, its phases in order, the force held
