@@ -66,13 +66,11 @@ TourResult AuditTour(const std::vector<window_checks::TourStop>& stops)
 }
 
 // The dialogs the tour does not reach: the message box the program's message
-// service shows (answered at once here), a dialog no command opens, and those
-// not reached yet.
-const std::set<std::string> kNotToured = {"ExtendedMessageBox", "CLoadTrackingFromTemplate",
+// service shows (answered at once here), and those not reached yet.
+const std::set<std::string> kNotToured = {"ExtendedMessageBox",
                                           // Not reached yet.
-                                          "CCalRangeValuesDlg", "CCreateGridDlg", "CSetParamEdit1Axis",
-                                          "CSetParamEdit3Axis", "CTempWarningDlg", "SnapImagesDialog",
-                                          "StrainControlSetupDlg"};
+                                          "CCalRangeValuesDlg", "CSetParamEdit1Axis", "CSetParamEdit3Axis",
+                                          "CTempWarningDlg", "StrainControlSetupDlg"};
 
 // The machine dialogs the simulated machine does not offer; the emulated
 // second-generation controller's kinds reach them.

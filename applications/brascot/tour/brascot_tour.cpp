@@ -9,6 +9,7 @@
 #include "brascot/ui/child_frame.h"
 #include "brascot/ui/hardware_settings_sheet.h"
 #include "brascot/ui/main_frame.h"
+#include "review/ui/create_grid_dlg.h"
 #include "review/ui/tree_image_view.h"
 
 #include "controls/report_ctrl.h"
@@ -19,8 +20,10 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <memory>
 
@@ -159,6 +162,25 @@ void EditFirstSet(CMainFrame& frame)
         edit->click();
 }
 
+// Runs `command`, which a worker answers with a dialog of `dialogClass`
+// later, and waits until that dialog has been shown and gone again.
+void RunUntilDialogCloses(const std::function<void()>& command, const char* dialogClass)
+{
+    QPointer<QWidget> shown;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&shown, dialogClass] {
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->inherits(dialogClass))
+            shown = modal;
+    });
+    watch.start(5);
+    command();
+    bool appeared = false;
+    window_checks::WaitUntil([&] {
+        appeared = appeared || shown;
+        return appeared && (!shown || !shown->isVisible());
+    });
+}
+
 void AddSettingsStops(CMainFrame& frame, std::vector<TourStop>& stops)
 {
     stops.push_back({QStringLiteral("test-video"), [] {}, &LiveVideoWindow, {}, {}, {"PictureWidget"}, {}});
@@ -229,6 +251,10 @@ void AddSettingsStops(CMainFrame& frame, std::vector<TourStop>& stops)
             dialog->reject();
     };
     stops.push_back(std::move(columns));
+    // Snap Image asks where the pictures go; the controller's thread asks.
+    stops.push_back(ModalStop(QStringLiteral("snap-images"), {"SnapImagesDialog"}, [&frame] {
+        RunUntilDialogCloses(MachineCommand(frame, ID_SNAP_IMAGE), "orbisk::SnapImagesDialog");
+    }));
     stops.push_back(ToolStop(frame, QStringLiteral("image-scale-calibration"), "CImageScaleCalibrationDlg",
                              MachineCommand(frame, ID_IMAGE_SCALE_CALIBRATION), Tool::ImageScaleCalibration));
 }
@@ -267,6 +293,36 @@ TourStop CollectNewStop(CBrascotApp& app)
     });
     stop.through = [](QWidget&) {};
     return stop;
+}
+
+// The tracking editor's Grid on the first tracking set, the editor opened
+// with the browser's Edit as a person does: the set gives it the images a
+// grid needs. Closing it closes the editor too.
+TourStop TrackingGridStop(CMainFrame& frame)
+{
+    const auto editor = [&frame] { return frame.Tools().Window(Tool::TrackingEditor); };
+    return {QStringLiteral("review-tracking-grid"),
+            [&frame, editor] {
+                ChooseFirstTrackingSet(frame);
+                auto* browser = frame.findChild<review::CTreeImageView*>();
+                if (auto* edit = browser ? browser->findChild<QPushButton*>(QStringLiteral("edit")) : nullptr;
+                    edit && edit->isEnabled())
+                    edit->click();
+                if (auto* grid =
+                        editor() ? editor()->findChild<QPushButton*>(QStringLiteral("grid")) : nullptr)
+                    grid->click();
+            },
+            [editor]() -> QWidget* {
+                return editor() ? editor()->findChild<review::CCreateGridDlg*>() : nullptr;
+            },
+            [editor](QWidget& grid) {
+                grid.close();
+                if (editor())
+                    editor()->close();
+            },
+            {},
+            {"CCreateGridDlg"},
+            {}};
 }
 
 void AddReviewStops(CMainFrame& frame, const fs::path& recorded, std::vector<TourStop>& stops)
@@ -319,6 +375,7 @@ void AddReviewStops(CMainFrame& frame, const fs::path& recorded, std::vector<Tou
                 review->OpenTrackingEditor(false, {});
         },
         Tool::TrackingEditor));
+    stops.push_back(TrackingGridStop(frame));
     stops.push_back(FrameStop(
         frame, QStringLiteral("review-protocol"),
         [&app, testFile] {

@@ -10,29 +10,16 @@
 #include <QApplication>
 
 namespace brascot {
-namespace {
-
-orbisk::UiService& UiOf(orbisk::UiService* given, std::unique_ptr<orbisk::QtUiService>& own)
-{
-    if (given != nullptr)
-        return *given;
-    own = std::make_unique<orbisk::QtUiService>();
-    return *own;
-}
-
-} // namespace
 
 BrascotProgram::BrascotProgram(orbisk::SettingsStore& profile, orbisk::UiService* ui)
-    : m_Ui(UiOf(ui, m_OwnUi)), m_App(profile, m_Ui, m_Timers), m_Windows(m_App),
-      m_Signals([this] { m_App.OnAppExit(false); })
+    : m_OwnUi(std::make_unique<orbisk::QtUiService>()), m_Ui(ui != nullptr ? *ui : *m_OwnUi),
+      m_Snapshots(std::make_unique<orbisk::QtSnapshotSettingsEditor>(*m_OwnUi)),
+      m_App(profile, m_Ui, m_Timers), m_Windows(m_App), m_Signals([this] { m_App.OnAppExit(false); })
 {
     UseProgramFont();
     // A test's video displays are live windows of this program.
     orbisk::RegisterQtDisplays();
-    if (m_OwnUi) {
-        m_Snapshots = std::make_unique<orbisk::QtSnapshotSettingsEditor>(*m_OwnUi);
-        m_App.m_SnapshotEditor = m_Snapshots.get();
-    }
+    m_App.m_SnapshotEditor = m_Snapshots.get();
 }
 
 BrascotProgram::~BrascotProgram()

@@ -47,9 +47,11 @@ public:
     orbisk::UiService& Ui() { return m_Ui; }
 
 private:
+    // The GUI thread's user: the program's message boxes unless a test
+    // gives its own, and the dialogs a worker asks for in any case.
     std::unique_ptr<orbisk::QtUiService> m_OwnUi;
     orbisk::UiService& m_Ui;
-    // The Snap Images dialog, on the program's own user; a test gives its own.
+    // The Snap Images dialog the controller's thread asks for.
     std::unique_ptr<orbisk::SnapshotSettingsEditor> m_Snapshots;
     QtDeferredCalls m_Timers;
     CBrascotApp m_App;

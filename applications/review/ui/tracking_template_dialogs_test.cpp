@@ -1,52 +1,15 @@
 #include "review/ui/tracking_template_dialogs.h"
 
-#include "images/test_scratch_folder.h"
-#include "platform/headless_ui_service.h"
 #include "platform/settings_store.h"
 #include "tracking/tracking_settings.h"
 
 #include <QCheckBox>
-#include <QListWidget>
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 namespace review {
 namespace {
-
-using TrackingTemplateDialogsTest = orbisk::ScratchFolder;
-
-TEST_F(TrackingTemplateDialogsTest, TemplatesAreTheTrackingSetFilesByName)
-{
-    const std::filesystem::path folder = m_Folder / "Tracking";
-    std::filesystem::create_directories(folder / "Sub.trk");
-    for (const char* name : {"Points.TRK", "Grid 5x5.trk", "notes.txt", "Old.trk.bak"})
-        std::ofstream(folder / name) << "x";
-    orbisk::HeadlessUiService ui;
-    CLoadTrackingFromTemplate dialog(m_Folder, "Tracking", ui);
-    EXPECT_EQ(dialog.windowTitle(), "Load Tracking Settings From Template");
-    EXPECT_EQ(dialog.TemplateFolder(), folder);
-    ASSERT_EQ(dialog.Templates()->count(), 2);
-    EXPECT_EQ(dialog.Templates()->item(0)->text(), "Grid 5x5");
-    EXPECT_EQ(dialog.Templates()->item(1)->text(), "Points");
-
-    dialog.accept();
-    ASSERT_EQ(ui.Questions().size(), 1u);
-    EXPECT_EQ(ui.Questions()[0].text, "Please Select A Template");
-    EXPECT_EQ(dialog.result(), QDialog::Rejected);
-    EXPECT_EQ(dialog.ChosenName(), "");
-
-    dialog.Templates()->setCurrentRow(1);
-    dialog.accept();
-    EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(dialog.ChosenName(), "Points");
-
-    // A missing folder lists nothing.
-    CLoadTrackingFromTemplate none(m_Folder, "Nowhere", ui);
-    EXPECT_EQ(none.Templates()->count(), 0);
-}
 
 TEST(AdvancedTrackingSettingsDlg, ResetThenCancelLeavesTheProfileAndTheRecordAtItsDefaults)
 {
