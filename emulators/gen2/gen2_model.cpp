@@ -286,15 +286,141 @@ void Gen2Model::ConfigWrite(const Gen2Frame& frame)
             frame.IntArg(frame.args.size() - 1);
 }
 
-void Gen2Model::Command(const Gen2Frame& frame, ReplySink& out)
+// The motors' counters, records and parameters; false for another command.
+bool Gen2Model::MotorRecord(const Gen2Frame& frame, ReplySink& out)
 {
     auto motor = [&](size_t i) -> Gen2Motor& {
         return m_State.motors[static_cast<size_t>(frame.IntArg(i)) % 6];
     };
+    switch (frame.code) {
+    case 'V':
+        Line(out,
+             orbisk::FormatInt(m_State.machine.motors[static_cast<size_t>(frame.IntArg(0)) % 6].counter));
+        return true;
+    case 'U': {
+        const Gen2Machine::Motor& m = m_State.machine.motors[static_cast<size_t>(frame.IntArg(0)) % 6];
+        Line(out, orbisk::FormatInt(m.moving && m.direction == 0 ? m.target : m.counter));
+        return true;
+    }
+    case 'd':
+        Line(out, orbisk::FormatFixed(motor(0).scale, 6));
+        return true;
+    case 'b':
+        Line(out, orbisk::FormatInt(motor(0).stepDivisor));
+        return true;
+    case 'C':
+        out.Send(Int32Bytes(motor(0).parameters[static_cast<size_t>(frame.IntArg(1)) % 8]));
+        return true;
+    case 'A':
+        out.Send(Int32Bytes(motor(0).stored[static_cast<size_t>(frame.IntArg(1)) % 4]));
+        return true;
+    case 'D':
+        motor(0).parameters[static_cast<size_t>(frame.IntArg(1)) % 8] = frame.IntArg(2);
+        Line(out, "0");
+        return true;
+    case 'X':
+        m_State.machine.motors[static_cast<size_t>(frame.IntArg(0)) % 6].counter = frame.IntArg(1);
+        Line(out, "0");
+        return true;
+    case 'y': {
+        const Gen2Motor& m = motor(0);
+        std::string info;
+        info.push_back(1);
+        PutFloat(info, m.scale);
+        info.push_back(m.paired ? 1 : 0);
+        info.push_back(static_cast<char>(m.partner));
+        info.push_back(m.stepper ? 0 : 1);
+        info.push_back(0);
+        info.push_back(m.stepper ? 1 : 0);
+        info.push_back(0);
+        info.push_back(0);
+        info.push_back(0);
+        for (double rate : m.rates)
+            PutInt(info, std::bit_cast<int64_t>(rate), 8);
+        info.resize(189, '\0');
+        out.Send(info);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// The load cells' records and the stiffness compensation; false for another command.
+bool Gen2Model::LoadCellRecord(const Gen2Frame& frame, ReplySink& out)
+{
     auto cell = [&](size_t i) -> Gen2LoadCell& {
         return m_State.loadCells[static_cast<size_t>(frame.IntArg(i)) % 6];
     };
-    if (Motion(frame, out))
+    switch (frame.code) {
+    case 'E': {
+        const Gen2LoadCell& c = cell(0);
+        const int parameter = frame.IntArg(1);
+        out.Send(parameter == 0   ? Int32Bytes(c.storedSerial)
+                 : parameter == 1 ? FloatBytes(c.storedFactor)
+                                  : FloatBytes(c.zeroOffset));
+        return true;
+    }
+    case 'G':
+        out.Send(frame.IntArg(0) == 0 ? Int32Bytes(m_State.compensationSerial)
+                                      : FloatBytes(m_State.compensationValue));
+        return true;
+    case 'H':
+        if (frame.IntArg(0) == 0)
+            m_State.compensationSerial = frame.IntArg(1);
+        else
+            m_State.compensationValue = static_cast<float>(frame.RealArg(1));
+        Line(out, "0");
+        return true;
+    case 'F': {
+        Gen2LoadCell& c = cell(0);
+        const int parameter = frame.IntArg(1);
+        if (parameter == 0)
+            c.storedSerial = frame.IntArg(2);
+        else if (parameter == 1)
+            c.storedFactor = static_cast<float>(frame.RealArg(2));
+        else
+            c.zeroOffset = static_cast<float>(frame.RealArg(2));
+        Line(out, "0");
+        return true;
+    }
+    case 'T': {
+        const Gen2LoadCell& c = m_State.loadCells[static_cast<size_t>(frame.IntArg(0) - 200) % 6];
+        std::string rom;
+        PutInt(rom, c.serialNumber, 4);
+        PutFloat(rom, c.factoryFactor);
+        PutFloat(rom, c.capacity);
+        PutInt(rom, c.programmed, 4);
+        PutInt(rom, c.kind, 4);
+        PutFloat(rom, c.field20);
+        PutFloat(rom, c.further1);
+        PutInt(rom, c.sign, 4);
+        PutFloat(rom, c.further2);
+        out.Send(rom);
+        return true;
+    }
+    case 'm': {
+        Gen2LoadCell& c = cell(0);
+        c.serialNumber = frame.IntArg(1);
+        c.factoryFactor = static_cast<float>(frame.RealArg(2));
+        c.capacity = static_cast<float>(frame.RealArg(3));
+        c.kind = static_cast<uint8_t>(frame.IntArg(4));
+        c.field20 = static_cast<float>(frame.RealArg(5));
+        c.sign = static_cast<int8_t>(frame.IntArg(6));
+        c.further1 = static_cast<float>(frame.RealArg(7));
+        c.further2 = static_cast<float>(frame.RealArg(8));
+        c.programmed = 1;
+        Line(out, "1");
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void Gen2Model::Command(const Gen2Frame& frame, ReplySink& out)
+{
+    if (Motion(frame, out) || MotorRecord(frame, out) || LoadCellRecord(frame, out))
         return;
     switch (frame.code) {
     case 'c':
@@ -316,91 +442,6 @@ void Gen2Model::Command(const Gen2Frame& frame, ReplySink& out)
         }
         ConfigWrite(frame);
         break;
-    case 'V':
-        Line(out,
-             orbisk::FormatInt(m_State.machine.motors[static_cast<size_t>(frame.IntArg(0)) % 6].counter));
-        return;
-    case 'U': {
-        const Gen2Machine::Motor& m = m_State.machine.motors[static_cast<size_t>(frame.IntArg(0)) % 6];
-        Line(out, orbisk::FormatInt(m.moving && m.direction == 0 ? m.target : m.counter));
-        return;
-    }
-    case 'd':
-        Line(out, orbisk::FormatFixed(motor(0).scale, 6));
-        return;
-    case 'b':
-        Line(out, orbisk::FormatInt(motor(0).stepDivisor));
-        return;
-    case 'C':
-        out.Send(Int32Bytes(motor(0).parameters[static_cast<size_t>(frame.IntArg(1)) % 8]));
-        return;
-    case 'A':
-        out.Send(Int32Bytes(motor(0).stored[static_cast<size_t>(frame.IntArg(1)) % 4]));
-        return;
-    case 'D':
-        motor(0).parameters[static_cast<size_t>(frame.IntArg(1)) % 8] = frame.IntArg(2);
-        break;
-    case 'X':
-        m_State.machine.motors[static_cast<size_t>(frame.IntArg(0)) % 6].counter = frame.IntArg(1);
-        break;
-    case 'E': {
-        const Gen2LoadCell& c = cell(0);
-        const int parameter = frame.IntArg(1);
-        out.Send(parameter == 0   ? Int32Bytes(c.storedSerial)
-                 : parameter == 1 ? FloatBytes(c.storedFactor)
-                                  : FloatBytes(c.zeroOffset));
-        return;
-    }
-    case 'G':
-        out.Send(frame.IntArg(0) == 0 ? Int32Bytes(m_State.compensationSerial)
-                                      : FloatBytes(m_State.compensationValue));
-        return;
-    case 'H':
-        if (frame.IntArg(0) == 0)
-            m_State.compensationSerial = frame.IntArg(1);
-        else
-            m_State.compensationValue = static_cast<float>(frame.RealArg(1));
-        break;
-    case 'F': {
-        Gen2LoadCell& c = cell(0);
-        const int parameter = frame.IntArg(1);
-        if (parameter == 0)
-            c.storedSerial = frame.IntArg(2);
-        else if (parameter == 1)
-            c.storedFactor = static_cast<float>(frame.RealArg(2));
-        else
-            c.zeroOffset = static_cast<float>(frame.RealArg(2));
-        break;
-    }
-    case 'T': {
-        const Gen2LoadCell& c = m_State.loadCells[static_cast<size_t>(frame.IntArg(0) - 200) % 6];
-        std::string rom;
-        PutInt(rom, c.serialNumber, 4);
-        PutFloat(rom, c.factoryFactor);
-        PutFloat(rom, c.capacity);
-        PutInt(rom, c.programmed, 4);
-        PutInt(rom, c.kind, 4);
-        PutFloat(rom, c.field20);
-        PutFloat(rom, c.further1);
-        PutInt(rom, c.sign, 4);
-        PutFloat(rom, c.further2);
-        out.Send(rom);
-        return;
-    }
-    case 'm': {
-        Gen2LoadCell& c = cell(0);
-        c.serialNumber = frame.IntArg(1);
-        c.factoryFactor = static_cast<float>(frame.RealArg(2));
-        c.capacity = static_cast<float>(frame.RealArg(3));
-        c.kind = static_cast<uint8_t>(frame.IntArg(4));
-        c.field20 = static_cast<float>(frame.RealArg(5));
-        c.sign = static_cast<int8_t>(frame.IntArg(6));
-        c.further1 = static_cast<float>(frame.RealArg(7));
-        c.further2 = static_cast<float>(frame.RealArg(8));
-        c.programmed = 1;
-        Line(out, "1");
-        return;
-    }
     case 'Q': {
         const size_t at = static_cast<size_t>(frame.IntArg(0));
         const size_t count = static_cast<size_t>(frame.IntArg(1));
@@ -444,25 +485,6 @@ void Gen2Model::Command(const Gen2Frame& frame, ReplySink& out)
     case 'x':
         out.Send(m_State.AxisTableBytes());
         return;
-    case 'y': {
-        const Gen2Motor& m = motor(0);
-        std::string info;
-        info.push_back(1);
-        PutFloat(info, m.scale);
-        info.push_back(m.paired ? 1 : 0);
-        info.push_back(static_cast<char>(m.partner));
-        info.push_back(m.stepper ? 0 : 1);
-        info.push_back(0);
-        info.push_back(m.stepper ? 1 : 0);
-        info.push_back(0);
-        info.push_back(0);
-        info.push_back(0);
-        for (double rate : m.rates)
-            PutInt(info, std::bit_cast<int64_t>(rate), 8);
-        info.resize(189, '\0');
-        out.Send(info);
-        return;
-    }
     case 'v':
         m_State.disconnectCode = frame.IntArg(0);
         return; // the one command without a reply

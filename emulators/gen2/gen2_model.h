@@ -127,6 +127,8 @@ protected:
     void ConfigRead(const Gen2Frame& frame, ReplySink& out);
     void ConfigWrite(const Gen2Frame& frame);
     bool Motion(const Gen2Frame& frame, ReplySink& out);
+    bool MotorRecord(const Gen2Frame& frame, ReplySink& out);
+    bool LoadCellRecord(const Gen2Frame& frame, ReplySink& out);
     void Step(const Gen2Frame& frame);
 
     int64_t m_NowMs = 0;

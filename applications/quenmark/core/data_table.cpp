@@ -258,6 +258,95 @@ std::vector<std::string> FindingsOf(std::string_view text, const LineFaults& fau
     return findings;
 }
 
+// Numbers the rows' sets as they come. A phase that goes back within the
+// same or an earlier cycle, or a new set name, starts a set; a rise of the
+// repeat starts the numbering again. Summaries describe the first repeat,
+// each ended set by its own number.
+class SetNumbering
+{
+public:
+    SetNumbering(const std::vector<int>& cycles, const std::vector<int>& phases,
+                 const std::vector<int>& repeats, std::vector<SetSummary>& summaries)
+        : m_Cycles(cycles), m_Phases(phases), m_Repeats(repeats), m_Summaries(summaries)
+    {
+    }
+
+    // The set of the row whose cycle, phase and repeat were just appended.
+    int Next(const std::string& setName, bool hasCycle)
+    {
+        if (hasCycle)
+            FollowPhases(setName);
+        if (!m_CurrentName)
+            m_CurrentName = &m_Names.emplace(m_Set, setName).first->second;
+        m_LastSet = m_Set;
+        return m_Set;
+    }
+
+    // The last set's summary, unless a later repeat came.
+    void Finish(bool anyRow)
+    {
+        if (!anyRow || m_LaterRepeat)
+            return;
+        const int lastCycle = m_Cycles.empty() ? 0 : m_Cycles.back();
+        m_Summaries.push_back(SetSummary{lastCycle, m_SetPhases, NameOf(m_Set), m_Set});
+    }
+
+private:
+    void FollowPhases(const std::string& setName)
+    {
+        const size_t n = m_Cycles.size();
+        bool setChange = false;
+        if (n > 1) {
+            if (m_Phases[n - 1] < m_Phases[n - 2] && m_Cycles[n - 1] <= m_Cycles[n - 2]) {
+                ++m_Set;
+                setChange = true;
+            } else if ((m_CurrentName ? *m_CurrentName : NoName()) != setName) {
+                ++m_Set;
+                setChange = true;
+            }
+            if (m_Repeats.size() > 1 && m_Repeats.back() > m_Repeats[m_Repeats.size() - 2]) {
+                m_Set = 1;
+                setChange = true;
+                m_LaterRepeat = true;
+            }
+        }
+        if (setChange) {
+            const int previousRepeat = m_Repeats.size() > 1 ? m_Repeats[m_Repeats.size() - 2] : 1;
+            if (previousRepeat == 1)
+                m_Summaries.push_back(SetSummary{m_Cycles[n - 2], m_SetPhases, NameOf(m_LastSet), m_LastSet});
+            m_SetPhases.clear();
+            m_CurrentName = nullptr;
+        }
+        // Rows of one phase come in runs: the set is asked once per run.
+        if (m_SetPhases.empty() || *m_SetPhases.rbegin() != m_Phases.back())
+            m_SetPhases.insert(m_Phases.back());
+    }
+
+    static const std::string& NoName()
+    {
+        static const std::string none;
+        return none;
+    }
+    const std::string& NameOf(int set) const
+    {
+        const auto it = m_Names.find(set);
+        return it == m_Names.end() ? NoName() : it->second;
+    }
+
+    const std::vector<int>& m_Cycles;
+    const std::vector<int>& m_Phases;
+    const std::vector<int>& m_Repeats;
+    std::vector<SetSummary>& m_Summaries;
+    int m_Set = 1;
+    int m_LastSet = 1;
+    std::map<int, std::string> m_Names;
+    std::set<int> m_SetPhases;
+    bool m_LaterRepeat = false;
+    // The name of the set the rows are in, kept from row to row rather than
+    // looked up twice on each of a long test's rows.
+    const std::string* m_CurrentName = nullptr;
+};
+
 } // namespace
 
 char DataTable::SeparatorOf(const std::filesystem::path& path)
@@ -358,19 +447,7 @@ void DataTable::ReadText(std::string_view text, char separator, const std::vecto
     table.m_RowCycle.reserve(rowCount * cycleColumns);
     table.m_RowPhase.reserve(rowCount * cycleColumns);
 
-    int setCounter = 1;
-    std::map<int, std::string> setNames;
-    std::set<int> phases;
-    bool laterRepeat = false;
-    static const std::string kNoName;
-    auto nameOf = [&](int set) -> const std::string& {
-        const auto it = setNames.find(set);
-        return it == setNames.end() ? kNoName : it->second;
-    };
-    // The name of the set the rows are in, kept from row to row rather than
-    // looked up twice on each of a long test's rows.
-    const std::string* currentName = nullptr;
-
+    SetNumbering sets(table.m_RowCycle, table.m_RowPhase, table.m_RowRepeat, table.m_SetSummaries);
     LineFaults faults;
     for (LineValues& values : read) {
         faults.tooLong.Merge(values.faults.tooLong);
@@ -386,55 +463,12 @@ void DataTable::ReadText(std::string_view text, char separator, const std::vecto
                 table.m_RowCycle.push_back(values.cycles[k]);
                 table.m_RowPhase.push_back(values.phases[k]);
             }
-            const std::string& setName = values.setNames[r];
-            // Set numbering: a phase that goes back within the same or an earlier
-            // cycle, or a new set name, starts a set; a rise of the repeat starts the
-            // numbering again.
-            const int previousSet = table.m_RowSet.empty() ? 1 : table.m_RowSet.back();
-            if (hasCycle) {
-                const size_t n = table.m_RowCycle.size();
-                bool setChange = false;
-                if (n > 1) {
-                    if (table.m_RowPhase[n - 1] < table.m_RowPhase[n - 2] &&
-                        table.m_RowCycle[n - 1] <= table.m_RowCycle[n - 2]) {
-                        ++setCounter;
-                        setChange = true;
-                    } else if ((currentName ? *currentName : kNoName) != setName) {
-                        ++setCounter;
-                        setChange = true;
-                    }
-                    const std::vector<int>& repeats = table.m_RowRepeat;
-                    if (repeats.size() > 1 && repeats.back() > repeats[repeats.size() - 2]) {
-                        setCounter = 1;
-                        setChange = true;
-                        laterRepeat = true;
-                    }
-                }
-                if (setChange) {
-                    const std::vector<int>& repeats = table.m_RowRepeat;
-                    const int previousRepeat = repeats.size() > 1 ? repeats[repeats.size() - 2] : 1;
-                    // Summaries describe the first repeat, each ended set by its own number.
-                    if (previousRepeat == 1)
-                        table.m_SetSummaries.push_back(
-                            SetSummary{table.m_RowCycle[n - 2], phases, nameOf(previousSet), previousSet});
-                    phases.clear();
-                    currentName = nullptr;
-                }
-                // Rows of one phase come in runs: the set is asked once per run.
-                if (phases.empty() || *phases.rbegin() != table.m_RowPhase.back())
-                    phases.insert(table.m_RowPhase.back());
-            }
-            if (!currentName)
-                currentName = &setNames.emplace(setCounter, setName).first->second;
-            table.m_RowSet.push_back(setCounter);
+            table.m_RowSet.push_back(sets.Next(values.setNames[r], hasCycle));
         }
         // Each piece's rows are freed as it is done with.
         values = LineValues();
     }
-    if (table.m_RowCount != 0 && !laterRepeat) {
-        const int lastCycle = table.m_RowCycle.empty() ? 0 : table.m_RowCycle.back();
-        table.m_SetSummaries.push_back(SetSummary{lastCycle, phases, nameOf(setCounter), setCounter});
-    }
+    sets.Finish(table.m_RowCount != 0);
     table.m_ReadFindings = FindingsOf(text, faults, table.m_RowCount);
     *this = std::move(table);
 }

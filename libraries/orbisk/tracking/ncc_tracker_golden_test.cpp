@@ -73,134 +73,170 @@ std::string Line(const std::string& name, int code, const Point& r)
     return FormatC("%s %d %a %a %a", name.c_str(), code, r.x, r.y, r.value);
 }
 
+// The searches of the recorded table, each adding its lines in the table's order.
+class GoldenSearches
+{
+public:
+    GoldenSearches()
+        : a(View(m_Sequence.source)), b(View(m_Sequence.shifted)), c(View(m_Sequence.deformed)),
+          d(View(m_Sequence.rotated)),
+          a16(TrackingImage::Wrap16(m_Sequence.source16.data(), kSize, kSize, 12, LinearMapping{})),
+          b16(TrackingImage::Wrap16(m_Sequence.shifted16.data(), kSize, kSize, 12, LinearMapping{})),
+          au(TrackingImage::Wrap8(m_Sequence.source.data(), kSize, kSize, kUnits)),
+          bu(TrackingImage::Wrap8(m_Sequence.shifted.data(), kSize, kSize, kUnits)), f(View(m_Flat))
+    {
+    }
+
+    void CentresAndSteps()
+    {
+        // Integer, fractional and binade-crossing centres on the plain rectangle.
+        for (const auto& [x, y] : std::vector<std::pair<double, double>>{
+                 {100, 100}, {97.37, 103.81}, {127.6, 63.7}, {64.5, 90.25}, {31.0625, 128.3}}) {
+            for (double minStep : {1.0, 0.125}) {
+                const std::string name = FormatC("rect(%g,%g)/%g", x, y, minStep);
+                Serial(name, a, b, Param(x, y, 10, 6, minStep), At(x, y));
+                Serial(name + "/16bit", a16, b16, Param(x, y, 10, 6, minStep), At(x, y));
+                Serial(name + "/offset-point", a, b, Param(x, y, 7.5, 4, minStep), At(x + 3.25, y - 1));
+            }
+        }
+        // Sampling and candidate steps.
+        for (const auto& [templateStep, searchStep] :
+             std::vector<std::pair<int, int>>{{2, 1}, {1, 2}, {3, 2}, {4, 4}, {2, 3}}) {
+            for (const auto& [x, y] : std::vector<std::pair<double, double>>{{100, 100}, {97.37, 103.81}}) {
+                CSearchParam param = Param(x, y, 14, 9, 0.125);
+                param.templateStep = templateStep;
+                param.searchStep = searchStep;
+                Serial(FormatC("steps%d%d(%g)", templateStep, searchStep, x), a, b, param, At(x, y));
+            }
+        }
+    }
+
+    void TemplatesAndBorders()
+    {
+        // Deformed, rotated and sheared templates.
+        {
+            CSearchParam param = Param(96.3, 104.2, 12, 5, 0.125);
+            param.transform(0, 0) = 1.02;
+            param.transform(1, 1) = 0.99;
+            Serial("deformable", a, c, param, At(96.3, 104.2));
+            param.transform(0, 1) = 0.01;
+            param.transform(1, 0) = -0.015;
+            Serial("sheared", a, c, param, At(96.3, 104.2));
+            param = Param(120, 80, 12, 5, 0.125);
+            param.SetRotation(4);
+            Serial("rotated", a, d, param, At(120, 80));
+        }
+        // A turned polygon template.
+        {
+            CSearchParam param = Param(100, 100, 10, 4, 0.125);
+            param.polygon.Build({{90, 92}, {112, 95}, {108, 111}, {95, 113}, {86, 101}}, 2);
+            param.usePolygon = true;
+            param.templ.centre = param.polygon.centroid;
+            param.searchRegion.centre = param.polygon.centroid;
+            param.SetRotation(4);
+            Serial("polygon", a, d, param, At(100, 100));
+            param.minStep = 1.0;
+            Serial("polygon/1", a, d, param, At(100, 100));
+        }
+        // Templates and windows that leave the image, a flat image, image units.
+        Serial("border-left", a, b, Param(12, 15, 10, 6, 0.125), At(12, 15));
+        Serial("border-right", a, b, Param(190.5, 100, 10, 6, 0.125), At(190.5, 100));
+        Serial("border-bottom", a, b, Param(80, 197, 10, 6, 0.125), At(80, 197));
+        Serial("flat", f, f, Param(100, 100, 10, 6, 0.125), At(100, 100));
+        Serial("units", au, bu, Param(30.1, 40.3, 4.1, 2.3, 0.125), At(30.1, 40.3));
+        Serial("units/1", au, bu, Param(30.1, 40.3, 4.1, 2.3, 1.0), At(30.1, 40.3));
+    }
+
+    void SearchKinds()
+    {
+        // Early acceptance, local and nearest-first searches, parallel search.
+        {
+            Point r;
+            CSearchParam param = Param(103, 98, 9, 8, 0.125);
+            int code = m_Tracker.SearchSerial(a, b, param, At(103, 98), r, true, 0.9, false);
+            m_Lines.push_back(Line("accept", code, r));
+            code = m_Tracker.SearchNearestFirst(a, b, param, At(103, 98), r, 0.9, 3);
+            m_Lines.push_back(Line("nearest-first", code, r));
+            param = Param(101.4, 99.2, 9, 2, 0.125);
+            code = m_Tracker.SearchLocal(a, b, param, At(101.4, 99.2), r, 2);
+            m_Lines.push_back(Line("local", code, r));
+            for (int threads : {2, 5}) {
+                code = m_Tracker.SearchParallel(a, b, Param(97.37, 103.81, 10, 6, 0.125), At(97.37, 103.81),
+                                                r, threads, false);
+                m_Lines.push_back(Line(FormatC("parallel%d", threads), code, r));
+            }
+        }
+        // Coarse to fine, several points in a row through one parameter record, as
+        // the runner does (the template's axes carry the rounding of each pass).
+        for (bool nearestFirst : {false, true}) {
+            for (int threads : {1, 3}) {
+                CSearchParam param = Param(100, 100, 15, 12, 0.125);
+                for (const auto& [x, y] : std::vector<std::pair<double, double>>{
+                         {100, 100}, {97.37, 103.81}, {60.5, 140.25}, {130.2, 70.9}}) {
+                    param.templ.centre = {x, y};
+                    param.searchRegion.centre = {x, y};
+                    Point r;
+                    const int code =
+                        m_Tracker.TrackPoint(a, b, param, At(x, y), r, nearestFirst, 0.8, 5, threads);
+                    m_Lines.push_back(Line(FormatC("pyramid%d%d", nearestFirst, threads), code, r));
+                }
+                m_Lines.push_back(
+                    FormatC("axes %a %a %a", param.templ.axis1.x(), param.templ.axis2.y(), param.minStep));
+            }
+        }
+    }
+
+    void Scores()
+    {
+        // Scores at fractional positions.
+        {
+            CSearchParam param = Param(97.37, 103.81, 10, 6, 0.125);
+            std::vector<CfPixel> pixels;
+            const int mean = param.templ.ExtractPixels(a, pixels, 1);
+            for (const auto& [x, y] :
+                 std::vector<std::pair<double, double>>{{99.97, 102.51}, {100.1, 102.4}}) {
+                Point r;
+                r.x = x;
+                r.y = y;
+                r.value = CNCCTracker::Score(b, pixels, param.templ.centre, param.transform, mean, x, y);
+                m_Lines.push_back(Line("score", 0, r));
+            }
+        }
+    }
+
+    const std::vector<std::string>& Lines() const { return m_Lines; }
+
+private:
+    static constexpr LinearMapping kUnits{0.37, 0.41, -3.7, 5.2};
+    static TrackingImage View(const std::vector<uint8_t>& p) { return testing::View(p, kSize, kSize); }
+
+    void Serial(const std::string& name, const TrackingImage& from, const TrackingImage& to,
+                const CSearchParam& param, Point point)
+    {
+        Point r;
+        const int code = m_Tracker.SearchSerial(from, to, param, point, r, false, 0.8, false);
+        m_Lines.push_back(Line(name, code, r));
+    }
+
+    const Sequence m_Sequence;
+    const std::vector<uint8_t> m_Flat = std::vector<uint8_t>(kSize * kSize, 77);
+    const TrackingImage a, b, c, d, a16, b16, au, bu, f;
+    CNCCTracker m_Tracker;
+    std::vector<std::string> m_Lines;
+};
+
 TEST(NccTrackerGolden, ResultsMatchTheRecordedTable)
 {
-    const Sequence s;
-    const auto view = [](const std::vector<uint8_t>& p) { return testing::View(p, kSize, kSize); };
-    const TrackingImage a = view(s.source), b = view(s.shifted), c = view(s.deformed), d = view(s.rotated);
-    const TrackingImage a16 = TrackingImage::Wrap16(s.source16.data(), kSize, kSize, 12, LinearMapping{});
-    const TrackingImage b16 = TrackingImage::Wrap16(s.shifted16.data(), kSize, kSize, 12, LinearMapping{});
-    const LinearMapping units{0.37, 0.41, -3.7, 5.2};
-    const TrackingImage au = TrackingImage::Wrap8(s.source.data(), kSize, kSize, units);
-    const TrackingImage bu = TrackingImage::Wrap8(s.shifted.data(), kSize, kSize, units);
-    const std::vector<uint8_t> flat(kSize * kSize, 77);
-    const TrackingImage f = view(flat);
-
     std::ostringstream log;
     MessageLog::SetConsole(&log);
-    CNCCTracker tracker;
-    std::vector<std::string> lines;
-    const auto serial = [&](const std::string& name, const TrackingImage& from, const TrackingImage& to,
-                            const CSearchParam& param, Point point) {
-        Point r;
-        const int code = tracker.SearchSerial(from, to, param, point, r, false, 0.8, false);
-        lines.push_back(Line(name, code, r));
-    };
-
-    // Integer, fractional and binade-crossing centres on the plain rectangle.
-    for (const auto& [x, y] : std::vector<std::pair<double, double>>{
-             {100, 100}, {97.37, 103.81}, {127.6, 63.7}, {64.5, 90.25}, {31.0625, 128.3}}) {
-        for (double minStep : {1.0, 0.125}) {
-            const std::string name = FormatC("rect(%g,%g)/%g", x, y, minStep);
-            serial(name, a, b, Param(x, y, 10, 6, minStep), At(x, y));
-            serial(name + "/16bit", a16, b16, Param(x, y, 10, 6, minStep), At(x, y));
-            serial(name + "/offset-point", a, b, Param(x, y, 7.5, 4, minStep), At(x + 3.25, y - 1));
-        }
-    }
-    // Sampling and candidate steps.
-    for (const auto& [templateStep, searchStep] :
-         std::vector<std::pair<int, int>>{{2, 1}, {1, 2}, {3, 2}, {4, 4}, {2, 3}}) {
-        for (const auto& [x, y] : std::vector<std::pair<double, double>>{{100, 100}, {97.37, 103.81}}) {
-            CSearchParam param = Param(x, y, 14, 9, 0.125);
-            param.templateStep = templateStep;
-            param.searchStep = searchStep;
-            serial(FormatC("steps%d%d(%g)", templateStep, searchStep, x), a, b, param, At(x, y));
-        }
-    }
-    // Deformed, rotated and sheared templates.
-    {
-        CSearchParam param = Param(96.3, 104.2, 12, 5, 0.125);
-        param.transform(0, 0) = 1.02;
-        param.transform(1, 1) = 0.99;
-        serial("deformable", a, c, param, At(96.3, 104.2));
-        param.transform(0, 1) = 0.01;
-        param.transform(1, 0) = -0.015;
-        serial("sheared", a, c, param, At(96.3, 104.2));
-        param = Param(120, 80, 12, 5, 0.125);
-        param.SetRotation(4);
-        serial("rotated", a, d, param, At(120, 80));
-    }
-    // A turned polygon template.
-    {
-        CSearchParam param = Param(100, 100, 10, 4, 0.125);
-        param.polygon.Build({{90, 92}, {112, 95}, {108, 111}, {95, 113}, {86, 101}}, 2);
-        param.usePolygon = true;
-        param.templ.centre = param.polygon.centroid;
-        param.searchRegion.centre = param.polygon.centroid;
-        param.SetRotation(4);
-        serial("polygon", a, d, param, At(100, 100));
-        param.minStep = 1.0;
-        serial("polygon/1", a, d, param, At(100, 100));
-    }
-    // Templates and windows that leave the image, a flat image, image units.
-    serial("border-left", a, b, Param(12, 15, 10, 6, 0.125), At(12, 15));
-    serial("border-right", a, b, Param(190.5, 100, 10, 6, 0.125), At(190.5, 100));
-    serial("border-bottom", a, b, Param(80, 197, 10, 6, 0.125), At(80, 197));
-    serial("flat", f, f, Param(100, 100, 10, 6, 0.125), At(100, 100));
-    serial("units", au, bu, Param(30.1, 40.3, 4.1, 2.3, 0.125), At(30.1, 40.3));
-    serial("units/1", au, bu, Param(30.1, 40.3, 4.1, 2.3, 1.0), At(30.1, 40.3));
-
-    // Early acceptance, local and nearest-first searches, parallel search.
-    {
-        Point r;
-        CSearchParam param = Param(103, 98, 9, 8, 0.125);
-        int code = tracker.SearchSerial(a, b, param, At(103, 98), r, true, 0.9, false);
-        lines.push_back(Line("accept", code, r));
-        code = tracker.SearchNearestFirst(a, b, param, At(103, 98), r, 0.9, 3);
-        lines.push_back(Line("nearest-first", code, r));
-        param = Param(101.4, 99.2, 9, 2, 0.125);
-        code = tracker.SearchLocal(a, b, param, At(101.4, 99.2), r, 2);
-        lines.push_back(Line("local", code, r));
-        for (int threads : {2, 5}) {
-            code = tracker.SearchParallel(a, b, Param(97.37, 103.81, 10, 6, 0.125), At(97.37, 103.81), r,
-                                          threads, false);
-            lines.push_back(Line(FormatC("parallel%d", threads), code, r));
-        }
-    }
-    // Coarse to fine, several points in a row through one parameter record, as
-    // the runner does (the template's axes carry the rounding of each pass).
-    for (bool nearestFirst : {false, true}) {
-        for (int threads : {1, 3}) {
-            CSearchParam param = Param(100, 100, 15, 12, 0.125);
-            for (const auto& [x, y] : std::vector<std::pair<double, double>>{
-                     {100, 100}, {97.37, 103.81}, {60.5, 140.25}, {130.2, 70.9}}) {
-                param.templ.centre = {x, y};
-                param.searchRegion.centre = {x, y};
-                Point r;
-                const int code = tracker.TrackPoint(a, b, param, At(x, y), r, nearestFirst, 0.8, 5, threads);
-                lines.push_back(Line(FormatC("pyramid%d%d", nearestFirst, threads), code, r));
-            }
-            lines.push_back(
-                FormatC("axes %a %a %a", param.templ.axis1.x(), param.templ.axis2.y(), param.minStep));
-        }
-    }
-    // Scores at fractional positions.
-    {
-        CSearchParam param = Param(97.37, 103.81, 10, 6, 0.125);
-        std::vector<CfPixel> pixels;
-        const int mean = param.templ.ExtractPixels(a, pixels, 1);
-        for (const auto& [x, y] : std::vector<std::pair<double, double>>{{99.97, 102.51}, {100.1, 102.4}}) {
-            Point r;
-            r.x = x;
-            r.y = y;
-            r.value = CNCCTracker::Score(b, pixels, param.templ.centre, param.transform, mean, x, y);
-            lines.push_back(Line("score", 0, r));
-        }
-    }
-
+    GoldenSearches searches;
+    searches.CentresAndSteps();
+    searches.TemplatesAndBorders();
+    searches.SearchKinds();
+    searches.Scores();
     MessageLog::SetConsole(nullptr);
     std::ostringstream actual;
-    for (const std::string& line : lines)
+    for (const std::string& line : searches.Lines())
         actual << line << '\n';
     // The log lines of the searches that write one, in order.
     actual << log.str();
