@@ -2,12 +2,12 @@
 // more than converting every number of the file once (the plain scan below).
 // The table is read on the pool's threads, one per processor, and freeing it
 // is left out of the timing.
+#include "convert_fields.h"
 #include "paired_ratio.h"
 #include "quenmark/core/data_table.h"
 
 #include <benchmark/benchmark.h>
 
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -71,20 +71,7 @@ double ScanWithFromChars(const fs::path& file)
     std::ostringstream whole;
     whole << in.rdbuf();
     const std::string text = whole.str();
-    double sum = 0;
-    const char* p = text.data();
-    const char* end = p + text.size();
-    while (p < end) {
-        double value = 0;
-        const auto result = std::from_chars(p, end, value);
-        if (result.ec == std::errc())
-            sum += value;
-        p = result.ptr;
-        while (p < end && *p != ',' && *p != '\n')
-            ++p;
-        ++p;
-    }
-    return sum;
+    return ConvertFields(text.data(), text.data() + text.size());
 }
 
 // Each read is followed by the yardstick; "vs_from_chars" is the median ratio of the pairs.

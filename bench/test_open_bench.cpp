@@ -13,6 +13,7 @@
 // times slower than on its own. The data table is read on the pool's threads,
 // one per processor: run it pinned to the processors it may use.
 
+#include "convert_fields.h"
 #include "paired_ratio.h"
 #include "platform/busy_runner.h"
 #include "platform/headless_ui_service.h"
@@ -32,7 +33,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -186,23 +186,6 @@ size_t OpenAndDraw(OpenTest& open)
     const QPixmap drawn = open.graph->grab();
     open.firstGraphSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return drawn.isNull() ? 0 : document.Test().GetImages().size() + open.graph->Plot().plottedX.size();
-}
-
-// The sum of the numbers in [p, end), every field that is one converted.
-double ConvertFields(const char* p, const char* end)
-{
-    double sum = 0;
-    while (p < end) {
-        double value = 0;
-        const auto result = std::from_chars(p, end, value);
-        if (result.ec == std::errc())
-            sum += value;
-        p = result.ptr;
-        while (p < end && *p != ',' && *p != '\n')
-            ++p;
-        ++p;
-    }
-    return sum;
 }
 
 // The yardstick: every byte of the files read once, the image folder listed

@@ -131,6 +131,20 @@ protected:
         return Frame().Children().empty() ? nullptr : Frame().Children().front();
     }
 
+    // The opened test's tracking editor, from "Create" beside its images;
+    // null where the test or the editor does not open.
+    review::CTrackingDlg* OpenTrackingEditor(CChildFrame*& child)
+    {
+        child = Open();
+        if (child == nullptr)
+            return nullptr;
+        CQuenmarkView& view = *child->View();
+        view.setCurrentWidget(view.Image());
+        QApplication::processEvents();
+        child->findChild<QPushButton*>("Create")->click();
+        return Frame().GetTrackingDlg();
+    }
+
     fs::path m_BuildFolder;
     fs::path m_Test;
     orbisk::InMemorySettingsStore m_Profile;
@@ -143,14 +157,10 @@ protected:
 // one and makes no point; once one is dragged over the image the grid fills it.
 TEST_F(RecordedTestRoadsTest, RecordedTestsGridNeedsItsRectangle)
 {
-    CChildFrame* child = Open();
-    ASSERT_NE(child, nullptr);
-    CQuenmarkView& view = *child->View();
-    view.setCurrentWidget(view.Image());
-    QApplication::processEvents();
-    child->findChild<QPushButton*>("Create")->click();
-    review::CTrackingDlg* editor = Frame().GetTrackingDlg();
+    CChildFrame* child = nullptr;
+    review::CTrackingDlg* editor = OpenTrackingEditor(child);
     ASSERT_NE(editor, nullptr);
+    CQuenmarkView& view = *child->View();
     const std::vector<review::ImageRecord>& images = child->Document().Test().GetImages();
     ASSERT_GE(images.size(), 2u);
     auto* sources = editor->findChild<QListWidget*>("sources");
@@ -245,14 +255,10 @@ QRadioButton* RadioOf(QWidget& window, const QString& text)
 // cells, and the program says so rather than show an empty image.
 TEST_F(RecordedTestRoadsTest, RecordedTestsStrainsOfFreePointsSayWhyNoneShow)
 {
-    CChildFrame* child = Open();
-    ASSERT_NE(child, nullptr);
-    CQuenmarkView& view = *child->View();
-    view.setCurrentWidget(view.Image());
-    QApplication::processEvents();
-    child->findChild<QPushButton*>("Create")->click();
-    review::CTrackingDlg* editor = Frame().GetTrackingDlg();
+    CChildFrame* child = nullptr;
+    review::CTrackingDlg* editor = OpenTrackingEditor(child);
     ASSERT_NE(editor, nullptr);
+    CQuenmarkView& view = *child->View();
     const std::vector<review::ImageRecord>& images = child->Document().Test().GetImages();
     ASSERT_GE(images.size(), 2u);
     editor->findChild<QListWidget*>("sources")->addItem(QString::fromStdString(images[0].displayName));
