@@ -2,9 +2,9 @@
 // out, rows written and the tick's workers handed their jobs and waited for.
 // The workers' cost is paid in every tick, 20 times a second.
 #include "collections/collect_veltrane_biaxial.h"
-#include "devices/vt_virtual.h"
 #include "platform/clock.h"
 #include "platform/headless_ui_service.h"
+#include "testing/simulated_biaxial_run.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,16 +23,7 @@ class TickRun
 public:
     explicit TickRun(const fs::path& folder)
     {
-        fs::create_directories(folder / "Logs");
-        fs::create_directories(folder / "Images");
-        m_Collection.m_TestFilePath = folder / "Run1.tst";
-        m_Collection.m_TestFolder = folder;
-        m_Collection.m_TestName = "Run1";
-        m_Collection.m_DataFileFormat = 1;
-        auto device = std::make_unique<vtVirtual>(m_DeviceClock);
-        device->SetId(1);
-        m_Collection.m_Devices.emplace(1, std::move(device));
-        m_Collection.SetUiService(&m_Ui);
+        test::PlaceSimulatedBiaxialRun(m_Collection, folder, m_DeviceClock, m_Ui);
         m_Collection.m_Protocol.InsertSet(0, ProtocolSet{});
         m_Collection.m_Protocol.m_RepeatAll = 1000;
         m_Collection.Initialize();

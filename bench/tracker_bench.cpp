@@ -76,16 +76,32 @@ CSearchParam BenchParam(double centre = kCentre)
     return param;
 }
 
-// Runs `search` as the benchmark's body, each run paired with one matchTemplate.
-template <class Search> void Measure(benchmark::State& state, Search&& search, double centre = kCentre)
+// The benchmark's two frames as the tracker takes them.
+TrackingImage SourceImage()
 {
-    const Images& d = Data();
-    const TrackingImage source = TrackingImage::Wrap8(d.source.data(), kSize, kSize, LinearMapping{});
-    const TrackingImage target = TrackingImage::Wrap8(d.target.data(), kSize, kSize, LinearMapping{});
-    CNCCTracker tracker;
+    return TrackingImage::Wrap8(Data().source.data(), kSize, kSize, LinearMapping{});
+}
+TrackingImage TargetImage()
+{
+    return TrackingImage::Wrap8(Data().target.data(), kSize, kSize, LinearMapping{});
+}
+
+// The point searched for, on the diagonal.
+Point OnDiagonal(double centre)
+{
     Point point;
     point.x = centre;
     point.y = centre;
+    return point;
+}
+
+// Runs `search` as the benchmark's body, each run paired with one matchTemplate.
+template <class Search> void Measure(benchmark::State& state, Search&& search, double centre = kCentre)
+{
+    const TrackingImage source = SourceImage();
+    const TrackingImage target = TargetImage();
+    CNCCTracker tracker;
+    const Point point = OnDiagonal(centre);
     Point result;
     double sink = 0;
     bench::MeasurePaired(
@@ -142,16 +158,14 @@ BENCHMARK(BM_SearchParallel)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicroseco
 void BM_LoneSearchRefined(benchmark::State& state)
 {
     const double centre = static_cast<double>(state.range(0)) + static_cast<double>(state.range(1)) / 100;
-    const Images& d = Data();
-    Point point;
-    point.x = centre;
-    point.y = centre;
+    Data();
+    const Point point = OnDiagonal(centre);
     double sink = 0;
     bench::MeasurePaired(
         state, "vs_matchTemplate_parabola",
         [&] {
-            const TrackingImage source = TrackingImage::Wrap8(d.source.data(), kSize, kSize, LinearMapping{});
-            const TrackingImage target = TrackingImage::Wrap8(d.target.data(), kSize, kSize, LinearMapping{});
+            const TrackingImage source = SourceImage();
+            const TrackingImage target = TargetImage();
             CNCCTracker tracker;
             Point result;
             tracker.SearchSerial(source, target, BenchParam(centre), point, result, false, 0.8, false);
@@ -177,13 +191,10 @@ BENCHMARK(BM_LoneSearchRefined)
 void MeasureTransformed(benchmark::State& state, const Eigen::Matrix2d& transform)
 {
     const double centre = static_cast<double>(state.range(0));
-    const Images& d = Data();
-    const TrackingImage source = TrackingImage::Wrap8(d.source.data(), kSize, kSize, LinearMapping{});
-    const TrackingImage target = TrackingImage::Wrap8(d.target.data(), kSize, kSize, LinearMapping{});
+    const TrackingImage source = SourceImage();
+    const TrackingImage target = TargetImage();
     CNCCTracker tracker;
-    Point point;
-    point.x = centre;
-    point.y = centre;
+    const Point point = OnDiagonal(centre);
     Point result;
     CSearchParam transformed = BenchParam(centre);
     transformed.transform = transform;

@@ -10,6 +10,7 @@
 #include "platform/number_text.h"
 
 #include "testing/full_disk.h"
+#include "testing/simulated_biaxial_run.h"
 #include "testing/test_files.h"
 
 #include <gtest/gtest.h>
@@ -46,16 +47,7 @@ protected:
     {
         folder = fs::temp_directory_path() / ("biaxial_run_" + std::to_string(::getpid()));
         fs::remove_all(folder);
-        fs::create_directories(folder / "Logs");
-        fs::create_directories(folder / "Images");
-        collection.m_TestFilePath = folder / "Run1.tst";
-        collection.m_TestFolder = folder;
-        collection.m_TestName = "Run1";
-        collection.m_DataFileFormat = 1;
-        auto device = std::make_unique<vtVirtual>(deviceClock);
-        device->SetId(1);
-        collection.m_Devices.emplace(1, std::move(device));
-        collection.SetUiService(&ui);
+        test::PlaceSimulatedBiaxialRun(collection, folder, deviceClock, ui);
     }
     void TearDown() override { fs::remove_all(folder); }
 
