@@ -261,6 +261,8 @@ TEST_P(MicroTestUiTest, ATestRunsFromCollectNewThroughManualControlToItsReport)
     frame->RunCommand(ID_EXECUTE);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Report().has_value(); }, 120000));
     const std::string report = Report()->text;
+    // A busy computer may make the run fall behind its pace; the report then tells the slots lost.
+    const int64_t lostSlots = micro->GetLostSampleSlots();
     // Manual control again: the rig's commands are offered once more.
     ASSERT_TRUE(QTest::qWaitFor([&] { return document->m_bResetEnabled; }, 30000));
     frame->RefreshCommands();
@@ -307,9 +309,11 @@ TEST_P(MicroTestUiTest, ATestRunsFromCollectNewThroughManualControlToItsReport)
     }
     EXPECT_EQ(images, points.size() - 1);
     // The report names the folder and counts what is in it.
-    EXPECT_EQ(report, "Test has been Successfully Completed.\n\nTest Folder:\n" + test.string() + "\n" +
-                          std::to_string(rows.size() - 1) + " Data Rows and " + std::to_string(images) +
-                          " Images Written.\n");
+    const std::string lostWarning =
+        lostSlots > 0 ? "Warning: " + orbisk::LostSampleSlotsText(lostSlots) + "\n" : std::string();
+    EXPECT_EQ(report, "Test has been Successfully Completed.\n" + lostWarning + "\nTest Folder:\n" +
+                          test.string() + "\n" + std::to_string(rows.size() - 1) + " Data Rows and " +
+                          std::to_string(images) + " Images Written.\n");
 }
 
 // Every data row of the test is whole, and the rig has stopped moving.
