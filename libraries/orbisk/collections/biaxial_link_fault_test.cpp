@@ -28,6 +28,7 @@ struct LinkFaultCase
     ControllerKind kind;
     EmulatorFault fault;
     const char* faultText;
+    int afterReplies = 0; // while connecting: the replies sent before the fault begins
 };
 
 std::string CaseName(const ::testing::TestParamInfo<LinkFaultCase>& info)
@@ -35,8 +36,10 @@ std::string CaseName(const ::testing::TestParamInfo<LinkFaultCase>& info)
     const char* kind = info.param.kind == ControllerKind::FirstGeneration ? "Gen1" : "Gen2";
     const char* fault = info.param.fault == EmulatorFault::DropLink  ? "Drop"
                         : info.param.fault == EmulatorFault::Silence ? "Silence"
+                        : info.param.fault == EmulatorFault::Stall   ? "Stall"
+                        : info.param.fault == EmulatorFault::Short   ? "Short"
                                                                      : "Garbage";
-    return std::string(kind) + fault;
+    return std::string(kind) + fault + (info.param.afterReplies > 1 ? "AfterIdentification" : "");
 }
 
 std::unique_ptr<emulators::DeviceModel> ModelOf(ControllerKind kind)
@@ -234,6 +237,50 @@ TEST_P(BiaxialLinkFaultTest, AStopInTheSetUpIsHeardWhateverTheLinkDoes)
         EXPECT_TRUE(StopReceivedSince(before));
     }
 }
+
+// The controller's link fails while the program connects to it: from its
+// first reply or once it has told who it is (a drop after its first reply). The attempt ends with the
+// controller, its port and the fault, and nothing is asked on the broken link.
+class BiaxialConnectFaultTest : public BiaxialLinkFaultTest
+{
+};
+
+TEST_P(BiaxialConnectFaultTest, EndsTheConnectWithTheControllerAndItsFault)
+{
+    const LinkFaultCase& c = GetParam();
+    // Short waits for each reply byte keep a silent controller's cases brief.
+    dynamic_cast<vtController&>(*collection.m_Devices.at(1)).SetByteTimeoutMs(300);
+    if (c.afterReplies == 0)
+        emulator.InjectFault(c.fault, -1);
+    else
+        emulator.PlanFault({c.fault, c.afterReplies, -1});
+    EXPECT_EQ(collection.Initialize(), -1);
+    const std::string type = FirstGeneration() ? "vtGen1" : "vtGen2";
+    EXPECT_EQ(collection.GetStopReason(),
+              "Serial Communication: " + type + " on " + emulator.PortPath() + ": " + c.faultText);
+    // Error boxes only: their buttons are OK's alone (the low four bits of the flags).
+    for (const MessageBoxRequest& box : ui.Questions())
+        EXPECT_EQ(box.flags & 0xFu, MB_OK) << box.text;
+}
+
+std::vector<LinkFaultCase> ConnectFaultCases()
+{
+    constexpr int kIdentified = 5; // the four identification lines and one reply more
+    std::vector<LinkFaultCase> cases;
+    for (const ControllerKind kind : {ControllerKind::FirstGeneration, ControllerKind::SecondGeneration}) {
+        cases.push_back({kind, EmulatorFault::DropLink, "the link was lost", 1});
+        for (const int after : {0, kIdentified}) {
+            cases.push_back({kind, EmulatorFault::Silence, "no answer (the link fell silent)", after});
+            cases.push_back({kind, EmulatorFault::Stall, "no answer (the link fell silent)", after});
+            cases.push_back({kind, EmulatorFault::Garbled, "unreadable replies", after});
+            cases.push_back({kind, EmulatorFault::Short, "unreadable replies", after});
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Controllers, BiaxialConnectFaultTest, ::testing::ValuesIn(ConnectFaultCases()),
+                         CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Controllers, BiaxialLinkFaultTest,

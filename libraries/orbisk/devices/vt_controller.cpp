@@ -5,10 +5,12 @@
 #include "devices/axis_unit_code.h"
 #include "devices/controller_system.h"
 #include "devices/device_type.h"
+#include "devices/reply_text.h"
 #include "platform/checked_integer.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -364,6 +366,16 @@ void vtController::ParseFirmwareRevision()
     else
         MessageLog::GetInstance()->Printf("Firmware revision %g refused; taken as %.3f\n", revision,
                                           m_FirmwareRevision / 1000.0);
+}
+
+bool vtController::IdentificationReadable()
+{
+    const bool readable =
+        std::all_of(m_IdentificationLines.begin(), m_IdentificationLines.end(),
+                    [](const std::string& line) { return line.empty() || IsReadableText(line); });
+    if (!readable)
+        m_Serial.NoteFault(SerialFault::Garbled);
+    return readable;
 }
 
 int vtController::SetSizeWindowAll(bool enable, int32_t lowerSize, int32_t upperSize)

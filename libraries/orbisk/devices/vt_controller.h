@@ -301,6 +301,9 @@ public:
     double GetSystemStiffnessCompensation() const;
     static bool IsValidLoadCellFactor(double value) { return value >= 5.0 && value <= 100.0; }
     void ParseFirmwareRevision();
+    // Whether every identification line read is text; a line that is not
+    // marks the link garbled, as a link at another rate or carrying noise answers.
+    bool IdentificationReadable();
     int SetSizeWindowAll(bool enable, int32_t lowerSize, int32_t upperSize);
     void ClearJogState();
 

@@ -82,10 +82,21 @@ int vtGen1::ReadParameterWord(int block, int word, Gen1Word& bytes, int unit)
     if (result != 0)
         return result;
     const auto parsed = ParseGen1Word(reply);
-    if (!parsed)
+    if (!parsed) {
+        BadReply();
         return -1;
+    }
+    m_BadReplies = 0;
     bytes = *parsed;
     return 0;
+}
+
+void vtGen1::BadReply()
+{
+    if (++m_BadReplies >= kMaxBadReplies) {
+        m_Serial.NoteFault(SerialFault::Garbled);
+        m_Link.SetStatus(SERIAL_READ_ERROR);
+    }
 }
 
 namespace {
@@ -184,6 +195,8 @@ int vtGen1::ReadRevisions()
         Log().Write((n == 0 ? "\n" : "") + reply + "\n");
         m_IdentificationLines.push_back(std::move(reply));
     }
+    if (!IdentificationReadable())
+        return -1;
     ParseFirmwareRevision();
     return 1;
 }

@@ -135,8 +135,8 @@ public:
     double GetMaximumSpeed() const;
 
     // --- Sampling, loads, temperature.
-    // Unreadable sample blocks in a row that fail the link.
-    static constexpr int kMaxBadSampleReplies = 3;
+    // Unreadable replies (sample blocks, parameter words) in a row that fail the link.
+    static constexpr int kMaxBadReplies = 3;
     int QuerySamples(std::vector<ControllerSample>& ring, int& ringIndex, int& entriesHeld,
                      bool renumber) override;
     double ForceToRaw(int axis, double load) override;
@@ -206,7 +206,10 @@ private:
     bool m_Connected = false;
     int32_t m_MoveTableCapacity = -1;
     Gen1SampleParser m_Parser;
-    int m_BadSampleReplies = 0;
+    int m_BadReplies = 0;
+    // A reply that could not be read; one now and then is passed over, but
+    // replies that stay unreadable mean the link carries garbage.
+    void BadReply();
 };
 
 } // namespace orbisk

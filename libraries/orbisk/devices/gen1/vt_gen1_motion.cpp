@@ -543,7 +543,7 @@ void vtGen1::SetRunLink(bool running)
 {
     vtController::SetRunLink(running);
     m_Link.SetReplyTimeoutMs(running ? kRunReplyTimeoutMs : m_ByteTimeoutMs);
-    m_BadSampleReplies = 0;
+    m_BadReplies = 0;
 }
 
 int vtGen1::ResetAll()

@@ -58,13 +58,8 @@ int vtGen1::QuerySamplesCounted(std::vector<ControllerSample>& ring, int& ringIn
     const int result = Query("0?S\r", reply, kBlockCapacity);
     if (result != 0)
         return result;
-    // A block that cannot be read now and then is passed over; replies that
-    // stay unreadable mean the link carries garbage.
     const auto unreadable = [this] {
-        if (++m_BadSampleReplies >= kMaxBadSampleReplies) {
-            m_Serial.NoteFault(SerialFault::Garbled);
-            m_Link.SetStatus(SERIAL_READ_ERROR);
-        }
+        BadReply();
         return Gen1SampleParser::kShortReply;
     };
     if (reply.size() < 8)
@@ -74,7 +69,7 @@ int vtGen1::QuerySamplesCounted(std::vector<ControllerSample>& ring, int& ringIn
     Gen1SampleBlock block;
     if (m_Parser.Parse(reply, m_FirmwareRevision, renumber, block) != 0)
         return unreadable();
-    m_BadSampleReplies = 0;
+    m_BadReplies = 0;
     entriesHeld = m_MoveTableCapacity - block.freeMemory / 11;
     const double scale = MotorScale();
     if (ringIndex < 0 || ringIndex >= static_cast<int>(ring.size()))

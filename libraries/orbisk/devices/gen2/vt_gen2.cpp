@@ -250,6 +250,7 @@ bool vtGen2::Identify()
             m_IdentificationLines.emplace_back(buffer, count);
     }
     m_Link.SetShowErrors(true);
+    ok = ok && IdentificationReadable();
     if (ok)
         ParseFirmwareRevision();
     return ok;
