@@ -93,4 +93,24 @@ void FitOnScreen(QWidget& window, QSize least)
     KeepInside(window);
 }
 
+void PlaceBeside(QWidget& window, const QRect& avoid, int leastWidth)
+{
+    const QScreen* screen = window.screen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    const QSize decoration = window.frameGeometry().size() - window.size();
+    const int rightSide = room.right() - avoid.right();
+    const int leftSide = avoid.left() - room.left();
+    const QSize least = window.minimumSizeHint().expandedTo(QSize(leastWidth, 0));
+    const int width = std::clamp(window.sizeHint().width(), least.width(),
+                                 std::max(std::max(rightSide, leftSide) - decoration.width(), least.width()));
+    const int wanted = window.hasHeightForWidth() ? window.heightForWidth(width) : window.sizeHint().height();
+    window.resize(width, std::clamp(wanted, least.height(),
+                                    std::max(room.height() - decoration.height(), least.height())));
+    const int x = rightSide >= leftSide ? room.right() + 1 - width - decoration.width() : room.left();
+    window.move(x, room.top());
+    KeepInside(window);
+}
+
 } // namespace orbisk

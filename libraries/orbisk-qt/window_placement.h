@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QSize>
 
 class QWidget;
@@ -22,5 +23,13 @@ void StoreWindowPlacement(const QWidget& window, SettingsStore& profile);
 // then scrolls or wraps), and moved back inside where it lies past an edge.
 // `least`: a size it asks for at least, as far as the screen allows.
 void FitOnScreen(QWidget& window, QSize least = QSize());
+
+// A tool window opened beside what the user works on (`avoid`, in global
+// coordinates): on the wider side of it in the work area, from the work
+// area's top, as wide as its content asks and that side allows and as high as
+// its content then needs (the work area's height at most). A window that must
+// be wider than that side (its least size, or `leastWidth` for a scrolled
+// page's content) reaches over the edge of `avoid`.
+void PlaceBeside(QWidget& window, const QRect& avoid, int leastWidth = 0);
 
 } // namespace orbisk

@@ -148,5 +148,45 @@ TEST(WindowPlacement, AToolWindowFitsOnItsScreen)
     }
 }
 
+// A tool window opens on the wider side of what the user works on, as wide as
+// it asks where that side allows; one that must be wider reaches over it.
+TEST(WindowPlacement, AToolWindowOpensBesideWhatTheUserWorksOn)
+{
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    const int third = room.width() / 3;
+    struct Case
+    {
+        const char* name;
+        QRect avoid;
+        QSize wanted;
+        QSize least;
+        QRect expected; // x, width and height; the top is the work area's
+    };
+    const QRect left(room.left(), room.top(), 2 * third, room.height());
+    const QRect right(room.right() + 1 - 2 * third, room.top(), 2 * third, room.height());
+    const Case cases[] = {
+        {"RightOfTheLeftTwoThirds", left, QSize(third / 2, 100), QSize(50, 50),
+         QRect(room.right() + 1 - third / 2, 0, third / 2, 100)},
+        {"LeftOfTheRightTwoThirds", right, QSize(third / 2, 100), QSize(50, 50),
+         QRect(room.left(), 0, third / 2, 100)},
+        {"NarrowedToTheSide", left, QSize(2 * third, 100), QSize(50, 50),
+         QRect(room.right() + 1 - (room.width() - 2 * third), 0, room.width() - 2 * third, 100)},
+        {"WiderThanTheSide", left, QSize(2 * third, 100), QSize(third + 40, 50),
+         QRect(room.right() + 1 - (third + 40), 0, third + 40, 100)},
+        {"NoHigherThanTheWorkArea", left, QSize(third / 2, room.height() + 300), QSize(50, 50),
+         QRect(room.right() + 1 - third / 2, 0, third / 2, room.height())},
+    };
+    for (const Case& c : cases) {
+        Asking window(c.wanted);
+        window.setMinimumSize(c.least);
+        PlaceBeside(window, c.avoid);
+        EXPECT_EQ(window.geometry(), c.expected.translated(0, room.top())) << c.name;
+    }
+    // A scrolled page's content sets the least width its window has.
+    Asking window(QSize(2 * third, 100));
+    PlaceBeside(window, left, third + 40);
+    EXPECT_EQ(window.width(), third + 40);
+}
+
 } // namespace
 } // namespace orbisk

@@ -125,6 +125,7 @@ CImageView::CImageView(CQuenmarkDoc& document, DataServices& services, QWidget* 
     middleLayout->addWidget(m_ImageArea, 1);
 
     auto* left = new QWidget(page);
+    m_Browser = left;
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->addWidget(BuildPlayback());
@@ -282,6 +283,14 @@ QWidget* CImageView::BuildCommands()
     protocol->setEnabled(m_Document.Test().GetCollection() != nullptr);
     connect(protocol, &QPushButton::clicked, this, &CImageView::protocolRequested);
     return column;
+}
+
+QRect CImageView::TrackingWorkArea() const
+{
+    const auto global = [](const QWidget& widget) {
+        return QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size());
+    };
+    return (global(*m_Browser) | global(*m_ImageArea)) & global(*this);
 }
 
 QWidget* CImageView::BuildPlayback()

@@ -130,6 +130,9 @@ public:
     // EdgeTrackingHost
     void UpdateEdgeTracking() override;
 
+    // Where the user works while tracking, in global coordinates: the tree
+    // with its playback controls, and the images.
+    QRect TrackingWorkArea() const;
     controls::CSimpleTreeCtrl* Tree() const { return m_Tree; }
     ImageContainer* Primary() const { return m_Primary; }
     ImageContainer* Auxiliary() const { return m_Auxiliary; }
@@ -201,6 +204,7 @@ private:
     int m_ImageLayout = 0;
     double m_LastMarkerTime = -1.0;
 
+    QWidget* m_Browser = nullptr; // the playback controls over the tree
     controls::CSimpleTreeCtrl* m_Tree = nullptr;
     QSpinBox* m_Rate = nullptr;
     QSpinBox* m_Step = nullptr;

@@ -1,17 +1,27 @@
+#include "quenmark/images/feature_tracking_tab.h"
+#include "quenmark/images/image_view.h"
 #include "quenmark/tour/prepared_test.h"
 #include "quenmark/tour/quenmark_session.h"
 #include "quenmark/tour/quenmark_tour.h"
+#include "quenmark/ui/child_frame.h"
+#include "quenmark/ui/main_frame.h"
+#include "quenmark/ui/quenmark_view.h"
 #include "window_checks/dialog_classes.h"
 #include "window_checks/layout_audit.h"
 #include "window_checks/window_tour.h"
 
 #include "testing/test_paths.h"
 
+#include <QApplication>
+#include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -57,6 +67,42 @@ TEST(QuenmarkLayout, RecordedTestWindowsShowWhole)
                               << finding.problem.toStdString();
         },
         [](const QString& name) { ADD_FAILURE() << name.toStdString() << " did not open"; });
+}
+
+// The tracking editor opens beside what the user clicks on while tracking
+// (the images, the tree and its playback controls), whole on the screen.
+TEST(QuenmarkLayout, TheTrackingEditorOpensBesideTheImages)
+{
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const fs::path test = fs::path(folder.path().toStdString()) / "Run1";
+    fs::copy(orbisk::test::RecordingsDir() / "csv" / "Run1", test, fs::copy_options::recursive);
+    QuenmarkSession session;
+    CChildFrame* child = session.Open(test);
+    ASSERT_NE(child, nullptr);
+    CQuenmarkView* view = child->View();
+    ASSERT_NE(view->Image(), nullptr);
+    view->setCurrentWidget(view->Image());
+    QApplication::processEvents();
+
+    view->Image()->FeaturePage().Button(QStringLiteral("Create"))->click();
+    QWidget* editor = session.Frame().Tools().Window(ToolSlot::TrackingEditor);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+    const QRect work = view->Image()->TrackingWorkArea();
+    const QRect room = editor->screen()->availableGeometry();
+    const QRect frame = editor->frameGeometry();
+    EXPECT_TRUE(room.contains(frame));
+    // A screen too narrow to leave either side of the work area as wide as the
+    // editor must be has it on the wider side.
+    const int right = room.right() - work.right();
+    const int left = work.left() - room.left();
+    if (std::max(left, right) >= frame.width())
+        EXPECT_FALSE(frame.intersects(work)) << "editor " << frame.x() << "+" << frame.width()
+                                             << ", work area " << work.x() << "+" << work.width();
+    else
+        EXPECT_EQ(frame.x(), right >= left ? room.right() + 1 - frame.width() : room.left());
+    editor->close();
 }
 
 } // namespace

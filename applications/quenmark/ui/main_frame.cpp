@@ -172,6 +172,9 @@ void CMainFrame::RegisterTools()
             auto tracking = std::make_shared<QuenmarkTrackingDocument>(*request.document);
             auto* editor = new review::CTrackingDlg(&frame, *tracking, m_App->Ui(), m_App->Runner(),
                                                     "Quenmark", request.editing, request.trackingSetName);
+            for (CChildFrame* child : Children())
+                if (&child->Document() == request.document && child->View() && child->View()->Image())
+                    editor->OpenBeside(child->View()->Image()->TrackingWorkArea());
             // Held by the editor's own connection: let go only after the editor is gone.
             connect(editor, &QObject::destroyed, editor, [tracking] {});
             return editor;

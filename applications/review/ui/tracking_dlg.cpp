@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <climits>
@@ -98,6 +99,7 @@ CTrackingDlg::CTrackingDlg(QWidget* parent, TrackingDocument& document, orbisk::
     // On a small screen the editor scrolls, its parameters go below the points
     // and its buttons wrap, instead of reaching past the screen.
     QWidget* page = controls::MakeScrolledPage(*this);
+    m_Content = page;
     auto* nameRow = new QHBoxLayout;
     nameRow->addWidget(new QLabel("Tracking Name", this));
     m_Name = new QLineEdit(this);
@@ -477,8 +479,15 @@ void CTrackingDlg::showEvent(QShowEvent* event)
     // Opened beside the review rather than over its image.
     if (!m_Moved) {
         m_Moved = true;
-        move(pos() + QPoint(300, 100));
-        orbisk::FitOnScreen(*this);
+        if (m_Beside) {
+            // Its content wraps down to its least width: the page scrolls only up and down.
+            const int chrome = style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                               2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+            orbisk::PlaceBeside(*this, *m_Beside, m_Content->minimumSizeHint().width() + chrome);
+        } else {
+            move(pos() + QPoint(300, 100));
+            orbisk::FitOnScreen(*this);
+        }
     }
     QDialog::showEvent(event);
 }

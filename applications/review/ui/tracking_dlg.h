@@ -4,7 +4,9 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QRect>
 
+#include <optional>
 #include <string>
 
 class QAbstractButton;
@@ -46,6 +48,9 @@ public:
 
     // The image view asks this before it handles a click in select mode.
     void ShowImagesInView();
+    // Opens beside `avoid` (global coordinates: the images the user clicks on
+    // and what picks them) rather than a little below and right of its place.
+    void OpenBeside(const QRect& avoid) { m_Beside = avoid; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -72,6 +77,8 @@ private:
     std::string m_Caption;
     QPointer<CCreateGridDlg> m_GridDlg;
     bool m_Moved = false;
+    std::optional<QRect> m_Beside;
+    QWidget* m_Content = nullptr; // inside the page that scrolls
 
     QLineEdit* m_Name = nullptr;
     QButtonGroup* m_Operations = nullptr;
