@@ -101,24 +101,41 @@ function(orbisk_test_headers target)
   target_precompile_headers(${target} PRIVATE <gtest/gtest.h> ${widget_headers} ${ORBISK_STANDARD_HEADERS})
 endfunction()
 
-# orbisk_library_headers(<target> [IMAGES] [WIDGETS])
-#   Precompiles the standard headers for the product library <target>, with
-#   Eigen's and OpenCV's core (IMAGES: the collections, tracking and image code
-#   reach them through their own headers) and Qt's widget headers (WIDGETS).
-#   Parsing them took about a third of each source's compile time. Each
-#   library builds its own, its flags and definitions being its own.
+# The headers nearly every product source includes: the standard ones, and
+# Eigen's and OpenCV's core.
+set(ORBISK_LIBRARY_HEADERS ${ORBISK_STANDARD_HEADERS} <Eigen/Core> <opencv2/core/mat.hpp>)
+
+# orbisk_library_headers(<target> [WIDGETS | OWN])
+#   Reuses for the product library <target> the ORBISK_LIBRARY_HEADERS (WIDGETS:
+#   and Qt's widget headers), precompiled once for all product libraries by
+#   libraries/precompiled: parsing them took about a third of each source's
+#   compile time, and precompiling them again for each library cost as much as
+#   a small library's sources saved. A library built with other flags or
+#   definitions (-pthread, say) cannot reuse them: the compiler then warns that
+#   the precompiled header is not used. OWN: precompiles them for <target>
+#   alone, with its own flags, for a library whose optimisation flags differ
+#   (a precompiled header's inline code keeps the flags it was built with).
 function(orbisk_library_headers target)
-  cmake_parse_arguments(H "IMAGES;WIDGETS" "" "" ${ARGN})
-  set(headers ${ORBISK_STANDARD_HEADERS})
-  if(H_IMAGES)
-    list(APPEND headers <Eigen/Core> <opencv2/core/mat.hpp>)
+  cmake_parse_arguments(H "WIDGETS;OWN" "" "" ${ARGN})
+  if(H_OWN)
+    target_precompile_headers(${target} PRIVATE ${ORBISK_LIBRARY_HEADERS})
+  elseif(H_WIDGETS)
+    target_precompile_headers(${target} REUSE_FROM orbisk_widget_library_pch)
+  else()
+    target_precompile_headers(${target} REUSE_FROM orbisk_library_pch)
   endif()
-  if(H_WIDGETS)
-    set(widget_headers ${ORBISK_WIDGET_HEADERS})
-    list(REMOVE_ITEM widget_headers <QSignalSpy> <QTest>)
-    list(APPEND headers ${widget_headers})
+endfunction()
+
+# orbisk_without_gcc12_string_warnings(<sources...>)
+#   GCC 12 warns of copies out of bounds inside std::string's operator+ in these
+#   sources once they are compiled with the precompiled headers: false warnings
+#   of that compiler (clang gives none). Only these sources, and only with
+#   GCC 12, go without them.
+function(orbisk_without_gcc12_string_warnings)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS
+                                "-Wno-array-bounds;-Wno-stringop-overflow;-Wno-stringop-overread")
   endif()
-  target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
 
 # orbisk_test_path(<target> <function> <path>)
