@@ -88,6 +88,12 @@ void HeadlessTestFolder::End(bool started)
         Abandon(0);
 }
 
+void PrintRunStartWarnings(const Collection& collection)
+{
+    for (const std::string& warning : collection.DataRateWarnings())
+        std::cout << "Warning: " << warning << "\n";
+}
+
 void PrintLoadWarnings(const CollectionFile& file)
 {
     const std::vector<std::string> errors = file.GetErrors();

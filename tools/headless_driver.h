@@ -72,6 +72,10 @@ private:
 // errors too: an error is the refusal the driver tells, once.
 void PrintLoadWarnings(const orbisk::CollectionFile& file);
 
+// What the machine will do otherwise than the test asks (a data rate it
+// cannot serve), as warnings before the run.
+void PrintRunStartWarnings(const orbisk::Collection& collection);
+
 // A signal stops the run: the operator's interrupt or a termination request,
 // each with its reason. One that came while loading stops the test before
 // it connects.

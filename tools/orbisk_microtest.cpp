@@ -169,6 +169,7 @@ public:
     void SettingUp() override { m_Micro.ManualRequest().word = MicroManualRequest::kEndManualControl; }
     void Running() override
     {
+        PrintRunStartWarnings(m_Micro);
         std::cout << "Running the test." << std::endl;
         if (m_Faulty)
             m_Faulty->PlanFault({m_Fault.kind, -1, m_Fault.afterMs});

@@ -98,7 +98,11 @@ public:
         return 1;
     }
 
-    void Running() override { std::cout << "Running the test." << std::endl; }
+    void Running() override
+    {
+        PrintRunStartWarnings(m_Collection);
+        std::cout << "Running the test." << std::endl;
+    }
 
 private:
     CollectVeltraneBiaxial& m_Collection;

@@ -641,6 +641,46 @@ struct Microtest : ChildProgram
     }
 };
 
+// A data rate the machine cannot serve is told before the run, by both
+// drivers: the simulated controller samples at 100 Hz, the stage rig steps at 5.
+TEST_F(RuntestProcessTest, ADataRateTheMachineCannotServeIsToldBeforeTheRun)
+{
+    std::ofstream(folder / "Fast.tmt")
+        << "BEGIN_CONTROLS\nSampleSizeX_um\t5000\nSampleSizeY_um\t5000\nBEGIN_MULTISET\n"
+           "Name\tXMode\tXFunction\tXUnits\tXMagnitude\tXPreloadType\tXPreloadMag\tYMode\tYFunction\t"
+           "YUnits\tYMagnitude\tYPreloadType\tYPreloadMag\tStretchDurationSec\tRecoveryDurationSec\t"
+           "HoldTimeSec\tRestTimeSec\tNumReps\tDataFreqHz\tImageFreqHz\n"
+           "Fast\tDisp\tRamp\t%\t1\tNone\t0\tDisp\tRamp\t%\t0\tNone\t0\t1\t0\t0\t0\t1\t1000\t0\n";
+    std::ofstream(folder / "Fast15.tmt")
+        << "BEGIN_CONTROLS\nBeam\tRectangular 1000 100 50 200\nBEGIN_MULTISET\n"
+           "Name\tZMode\tZFunction\tZUnits\tZMagnitude\tZPreloadType\tZPreloadMag\tStretchDurationSec\t"
+           "RecoveryDurationSec\tHoldTimeSec\tRestTimeSec\tNumReps\tDataFreqHz\tImageFreqHz\tTolerance\n"
+           "Press\tDisp\tRamp\tum\t5\tNone\t0\t1\t0\t0\t0\t1\t15\t1\t1\n";
+    const auto toldBeforeTheRun = [](ChildProgram& run, const std::string& warning) {
+        EXPECT_EQ(run.Wait(std::chrono::seconds(60)), 0) << run.Output();
+        const std::string output = run.Output();
+        const size_t told = output.find("Warning: " + warning + "\n");
+        EXPECT_NE(told, std::string::npos) << output;
+        EXPECT_LT(told, output.find("Running the test.")) << output;
+    };
+    std::jthread biaxial([&] {
+        std::vector<std::string> args = Args(orbisk::test::SimulatedHardware().string(), "Fast");
+        args.insert(args.end(), {"--template", (folder / "Fast.tmt").string()});
+        Runtest run(args);
+        toldBeforeTheRun(run,
+                         "Set 1 (Fast): a data rate of 1000 Hz was asked; the machine samples at 100 Hz, "
+                         "so its rows come at 100 Hz.");
+    });
+    std::jthread micro([&] {
+        Microtest run({"--rig", "stage", "--template", (folder / "Fast15.tmt").string(), "--folder",
+                       folder.string(), "--name", "Fast15"},
+                      {});
+        toldBeforeTheRun(run,
+                         "Set 1 (Press): a data rate of 15 Hz was asked; the machine samples at 5 Hz, so "
+                         "its rows come at 5 Hz.");
+    });
+}
+
 // orbisk-microtest on a simulated rig, its temporary folder one of the test's
 // own so that what it leaves there is seen.
 class MicrotestStopTest : public orbisk::ScratchFolder, public ::testing::WithParamInterface<const char*>

@@ -690,6 +690,13 @@ int32_t CBrascotDoc::PrepareTestStartOnGuiThread()
             return RefuseTestStart();
         }
     }
+    // A rate the machine cannot serve runs at the machine's: told, not refused.
+    if (const std::vector<std::string> rates = m_pCollection->DataRateWarnings(); !rates.empty()) {
+        std::string text;
+        for (const std::string& rate : rates)
+            text += rate + "\n";
+        m_App.Ui().MessageBox(text, "Data Rate", orbisk::MB_OK | orbisk::MB_ICONWARNING);
+    }
     m_bExecuteEnabled = false;
     m_bStopEnabled = true;
     m_bCollectNewEnabled = false;

@@ -117,6 +117,30 @@ TEST_F(PrepareTestStartTest, SuccessRemindsThenSetsTheRunStateSavesAndPreparesTh
     EXPECT_EQ(m_Windows.m_Views.m_ChartClears, (std::vector<int>{1, 2, 3}));
 }
 
+// A data rate above the machine's sample rate is told before the run, which
+// still starts; a rate it serves is not.
+TEST_F(PrepareTestStartTest, ADataRateTheMachineCannotServeIsToldBeforeTheRun)
+{
+    const auto dataRateBoxes = [this] {
+        std::vector<std::string> texts;
+        for (const orbisk::MessageBoxRequest& question : m_Ui.Questions())
+            if (question.caption == "Data Rate")
+                texts.push_back(question.text);
+        return texts;
+    };
+    orbisk::ProtocolSet& set = *m_Document->GetCollection()->m_Protocol.GetSet(0);
+    set.name = "Fast";
+    set.dataFrequencyIndex = 0; // 1000 Hz
+    EXPECT_EQ(m_Document->PrepareTestStart(), 1);
+    EXPECT_EQ(dataRateBoxes(),
+              std::vector<std::string>{"Set 1 (Fast): a data rate of 1000 Hz was asked; the "
+                                       "machine samples at 100 Hz, so its rows come at 100 Hz.\n"});
+    set.dataFrequencyIndex = 3; // 100 Hz
+    m_Document->m_bExecuteEnabled = true;
+    EXPECT_EQ(m_Document->PrepareTestStart(), 1);
+    EXPECT_EQ(dataRateBoxes().size(), 1u);
+}
+
 TEST_F(PrepareTestStartTest, TheReminderAsksOnlyForWhatTheShapeLacks)
 {
     SpecimenRecord& record = m_Document->m_SpecimenDimensions;

@@ -119,6 +119,7 @@ public:
     int32_t GetChartPointInterval(const ControllerSample& sample) const;
     double GetSetFrequency(int set, bool image) const;
     int GetSampleRate() const;
+    double RowRateLimitHz() const override { return GetSampleRate(); }
 
     // --- move table
     int32_t BuildMoveTable();

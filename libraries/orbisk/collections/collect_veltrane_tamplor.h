@@ -99,6 +99,8 @@ public:
     // Runs the protocol set by set; 1 at its end, -1 when stopped or aborted
     // (the motors are released either way).
     int32_t Run(bool* restart) override;
+    // A row a step at most: the micro tester steps 15 times a second, the stage and piezo rigs 5.
+    double RowRateLimitHz() const override { return m_HardwareKind == 0 ? 15.0 : 5.0; }
     int32_t Finish() override;
     void Stop() override;
     // The same with how the test ended and why, unless it is ending already

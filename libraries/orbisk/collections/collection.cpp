@@ -320,4 +320,20 @@ void CollectionRemoveDisplay(int32_t id, Collection& collection)
     collection.m_Displays.erase(id);
 }
 
+std::vector<std::string> Collection::DataRateWarnings() const
+{
+    std::vector<std::string> warnings;
+    const double limit = RowRateLimitHz();
+    if (!(limit > 0))
+        return warnings;
+    for (int s = 0; s < m_Protocol.GetSetCount(); ++s) {
+        const double asked = LeadingDouble(m_Protocol.GetDataFrequencyText(s));
+        if (asked > limit)
+            warnings.push_back(FormatC("Set %d (%s): a data rate of %g Hz was asked; the machine samples at "
+                                       "%g Hz, so its rows come at %g Hz.",
+                                       s + 1, m_Protocol.GetSetName(s).c_str(), asked, limit, limit));
+    }
+    return warnings;
+}
+
 } // namespace orbisk

@@ -51,6 +51,13 @@ public:
     virtual int32_t Finish() = 0;
     virtual void Stop() = 0;
 
+    // The most rows a second the machine can give (its sample rate); 0 when
+    // it is not known.
+    virtual double RowRateLimitHz() const { return 0.0; }
+    // The sets whose data rate the machine cannot serve, each as the warning
+    // told before the run: the rate asked and the rate its rows come at.
+    std::vector<std::string> DataRateWarnings() const;
+
     // --- over all objects of a kind, in id order
     // -1 when a device failed, or its link failed while it connected or
     // initialised (a reply that was lost, late or unreadable is never taken

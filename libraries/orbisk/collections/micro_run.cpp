@@ -210,7 +210,7 @@ int32_t CollectVeltraneTamplor::Run(bool* restart)
             m_PixelsPerMicron = pixelsPerMicron;
     }
     m_Parameters.m_ImageNameUnit = UnitMilliSeconds;
-    m_LoopRate = m_HardwareKind == 0 ? 15.0 : 5.0;
+    m_LoopRate = RowRateLimitHz();
     m_SampleCount = 0;
     m_LostSampleSlots = 0;
     m_DeformationRatio = 0.5;
