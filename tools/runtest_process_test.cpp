@@ -735,19 +735,19 @@ TEST_P(MicrotestStopTest, AtEveryStage)
     {
         const char* stage; // a line the program prints, or a phase of the data
         int signal;
-    } stops[] = {{"Setting up.", SIGINT},
-                 {"Compress", SIGTERM},
-                 {"Hold", SIGINT},
-                 {"Recover", SIGTERM},
-                 {"Rest", SIGINT}};
+    } stops[] = {{"Setting up.", SIGINT}, {"Running the test.", SIGTERM}, {"Compress", SIGTERM},
+                 {"Hold", SIGINT},        {"Recover", SIGTERM},           {"Rest", SIGINT}};
     const auto stopAt = [this](const std::string& stage, int signal) {
         SCOPED_TRACE(std::string(GetParam()) + " " + stage);
-        const std::string name = "Micro" + std::string(stage == "Setting up." ? "SetUp" : stage);
+        const bool line = stage == "Setting up." || stage == "Running the test.";
+        const std::string name = "Micro" + std::string(stage == "Setting up."         ? "SetUp"
+                                                       : stage == "Running the test." ? "Running"
+                                                                                      : stage);
         const fs::path test = folder / name;
         const fs::path data = test / (name + "Data.csv");
         const fs::path timing = test / "Logs" / (name + "_PhaseTiming.csv");
         std::unique_ptr<Microtest> run = Start(name);
-        if (stage == "Setting up.") {
+        if (line) {
             ASSERT_TRUE(run->WaitForLine(stage)) << run->Output();
         } else {
             ASSERT_TRUE(run->WaitForLine("Running the test.")) << run->Output();
@@ -781,14 +781,17 @@ TEST_P(MicrotestStopTest, AtEveryStage)
             EXPECT_EQ(run->Output().find("Running the test."), std::string::npos) << run->Output();
             return;
         }
+        // A test that ran, however briefly, has rows and its phase timing.
         const std::string phases = orbisk::test::ReadFileBytes(timing);
         EXPECT_NE(phases.find(",End,"), std::string::npos) << phases;
         std::istringstream rows(orbisk::test::ReadFileBytes(data));
         std::string header;
         std::getline(rows, header);
-        for (std::string row; std::getline(rows, row);)
+        size_t count = 0;
+        for (std::string row; std::getline(rows, row); ++count)
             EXPECT_EQ(std::count(row.begin(), row.end(), ','), std::count(header.begin(), header.end(), ','))
                 << row;
+        EXPECT_GE(count, 1u);
     };
     std::vector<std::jthread> runs;
     for (const auto& stop : stops)

@@ -192,6 +192,10 @@ void CollectVeltraneTamplor::ResumeLiveDisplays()
 int32_t CollectVeltraneTamplor::AbortRun()
 {
     JoinStepWorkers();
+    // A run stopped before its first row still leaves one, where it began,
+    // so that its data table and phase timing are whole.
+    if (m_LastRowSet < 0 && m_Protocol.GetSetCount() > 0)
+        WriteDataRow(0, 0, PhaseEnd, m_SampleTimeMs);
     TellLostSampleSlots();
     WriteStoppedEndRow();
     ReleaseMotors();
@@ -224,7 +228,8 @@ int32_t CollectVeltraneTamplor::Run(bool* restart)
         ResumeLiveDisplays();
         return 1;
     }
-    if (m_AbortRequested || !m_Camera || !m_Image || !m_ReferenceImage)
+    // A stop that came already ends the run at its first step, with its row.
+    if (!m_Camera || !m_Image || !m_ReferenceImage)
         return -1;
     // The tester's live windows show what the run captures, with the markers switched.
     if (m_HardwareKind == 0) {
