@@ -2,6 +2,8 @@
 
 #include "collections/collect_veltrane_tamplor.h"
 
+#include "collections/collect_veltrane_tamplor.h"
+
 #include <string>
 
 namespace brascot {
@@ -59,8 +61,13 @@ orbisk::MessageBoxRequest EndOfTestReport(int32_t stopReason, bool unsavedChange
     const bool pastTable = stopReason > 8;
     const bool controllerError = stopReason == 6 || stopReason == 7;
     const bool told = !why.empty() && (pastTable || controllerError);
-    const Ending ending =
-        told && pastTable ? Ending{"Test has been Stopped.\n", orbisk::MB_ICONERROR} : EndingOf(stopReason);
+    // A micro run whose force left its tolerance in a hold went to its end
+    // all the same: it was not stopped, nor a success.
+    const Ending ownEnding =
+        stopReason == orbisk::CollectVeltraneTamplor::kEndNotHeld
+            ? Ending{"Test has been Completed Out of Tolerance.\n", orbisk::MB_ICONWARNING}
+            : Ending{"Test has been Stopped.\n", orbisk::MB_ICONERROR};
+    const Ending ending = told && pastTable ? ownEnding : EndingOf(stopReason);
     orbisk::MessageBoxRequest request;
     request.text = ending.text;
     if (told)

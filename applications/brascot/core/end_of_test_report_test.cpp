@@ -75,6 +75,12 @@ TEST(EndOfTestReport, AnEndPastTheTableIsTheRunsOwnAccountAndNeverASuccess)
     EXPECT_EQ(travel.text, "Actuator Stroke Limit Reached.\nTest has been Stopped.\n" + written);
     EXPECT_EQ(EndOfTestReport(-1, false, run, "Test stopped by the operator.").text,
               "Test has been Successfully Stopped.\n" + written);
+    // A hold out of its tolerance ran to the end: neither stopped nor a success.
+    const std::string held = "The force was not held within 200 uN of 2000 uN in the hold of set 1 (Press): "
+                             "0 uN at 1.0 s.";
+    const MessageBoxRequest notHeld = EndOfTestReport(11, false, run, held);
+    EXPECT_EQ(notHeld.text, "Test has been Completed Out of Tolerance.\n" + held + "\n" + written);
+    EXPECT_EQ(notHeld.flags & 0xF0u, orbisk::MB_ICONWARNING);
 }
 
 // A controller's error says which device failed and how: a link that failed
