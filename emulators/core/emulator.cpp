@@ -186,12 +186,18 @@ void Emulator::Emit(std::string bytes)
         m_DropRequested = true;
         return;
     }
-    m_Output += bytes;
+    if (m_Options.replyDelayMs > 0)
+        m_Delayed.emplace_back(orbisk::ProcessMs() + m_Options.replyDelayMs, std::move(bytes));
+    else
+        m_Output += bytes;
 }
 
 // Writes what the pty takes now; false when the link is gone.
 bool Emulator::Flush()
 {
+    for (const int64_t now = orbisk::ProcessMs(); !m_Delayed.empty() && m_Delayed.front().first <= now;
+         m_Delayed.pop_front())
+        m_Output += m_Delayed.front().second;
     while (!m_Output.empty()) {
         const ssize_t n = ::write(m_Pty.MasterFd(), m_Output.data(), m_Output.size());
         if (n > 0) {
@@ -227,6 +233,7 @@ void Emulator::Run()
         if (m_DropRequested) {
             m_Pty.CloseMaster();
             m_Output.clear();
+            m_Delayed.clear();
             m_Dropped = true;
             m_DropRequested = false;
         }

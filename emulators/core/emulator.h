@@ -6,10 +6,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace emulators {
 
@@ -41,6 +43,9 @@ struct EmulatorOptions
     std::string linkPath; // optional symbolic link to the slave
     int quietGapMs = 1;   // frames without terminator end after this pause
     int tickMs = 1;
+    // Each reply goes out this long after the device gave it: a slow but
+    // correct device.
+    int replyDelayMs = 0;
     EmulatorFaultPlan faultPlan;
 };
 
@@ -101,6 +106,8 @@ private:
     std::atomic<int> m_Replies{0};
     std::atomic<bool> m_Stalled{false};
     std::string m_Output; // replies not yet taken by the pty
+    // Delayed replies with the time each is due, oldest first.
+    std::deque<std::pair<int64_t, std::string>> m_Delayed;
     // The time the emulator's thread could run, told to the links on its
     // port while it runs.
     std::shared_ptr<orbisk::SerialPeerTime> m_RunTime;

@@ -46,10 +46,13 @@ int RunEmulatorProgram(int argc, char** argv, std::unique_ptr<DeviceModel> model
         } else if (std::strcmp(argv[i], "--fault-after-ms") == 0 && value &&
                    ParseCount(argv[i + 1], plan.afterMs)) {
             ++i;
+        } else if (std::strcmp(argv[i], "--reply-delay-ms") == 0 && value &&
+                   ParseCount(argv[i + 1], options.replyDelayMs)) {
+            ++i;
         } else {
             std::fprintf(stderr,
                          "usage: %s [--link <path>] [--fault drop|silence|stall|garbage|short\n"
-                         "       [--fault-after-replies N] [--fault-after-ms MS]]\n",
+                         "       [--fault-after-replies N] [--fault-after-ms MS]] [--reply-delay-ms MS]\n",
                          name);
             return 2;
         }

@@ -67,6 +67,8 @@ const char* SerialFaultText(SerialFault fault)
         return "no answer (the link fell silent)";
     case SerialFault::Garbled:
         return "unreadable replies";
+    case SerialFault::Slow:
+        return "replies too slow to connect";
     }
     return "no fault";
 }

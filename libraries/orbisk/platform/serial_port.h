@@ -30,6 +30,7 @@ enum class SerialFault
     Dropped, // the port failed or the peer hung up
     Silent,  // a reply, or the peer's room for our bytes, did not come in time
     Garbled, // replies came that cannot be read, or part of one and then nothing
+    Slow,    // replies came, each too late to work with
 };
 
 // A few words for a fault, to follow a device's name in a message.

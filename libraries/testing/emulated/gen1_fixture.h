@@ -42,11 +42,11 @@ protected:
     }
 
     // A new emulator on the memory file (a power cycle keeps the parameter memory).
-    void StartEmulator()
+    void StartEmulator(const emulators::EmulatorOptions& options = {})
     {
         m_Emulator.reset();
-        m_Emulator =
-            std::make_unique<emulators::Emulator>(std::make_unique<emulators::Gen1Model>(m_MemoryFile));
+        m_Emulator = std::make_unique<emulators::Emulator>(
+            std::make_unique<emulators::Gen1Model>(m_MemoryFile), options);
         ASSERT_TRUE(m_Emulator->Start());
         m_Ports = {{"", "", "", "FTDIBUS\\VID_0403+PID_6001", true, "", m_Emulator->PortPath()}};
         // The machine runs 20 times faster than real time; the driver's

@@ -3,6 +3,7 @@
 #include "devices/gen1/vt_gen1.h"
 
 #include "devices/controller_system.h"
+#include "platform/clock.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
 #include "platform/ui_callback.h"
@@ -299,8 +300,13 @@ int vtGen1::Connect()
         FailConnection();
         return -1;
     };
+    const int64_t asked = ProcessMs();
     if (ReadRevisions() != 1)
         return communicationError();
+    if ((ProcessMs() - asked) / 4 > kSlowReplyMs) {
+        m_Serial.NoteFault(SerialFault::Slow);
+        return communicationError();
+    }
     Log().Write("Software Version 12.58\n");
     if (IsUniaxial() && m_FirmwareRevision < 1600) {
         ShowError("Torvanel requires firmware Rev 1.6 or higher\nPlease update firmware.\n");

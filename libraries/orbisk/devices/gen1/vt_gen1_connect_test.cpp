@@ -1,5 +1,7 @@
 #include "testing/emulated/gen1_fixture.h"
 
+#include "platform/clock.h"
+
 #include <bit>
 #include <functional>
 #include <unistd.h>
@@ -218,6 +220,30 @@ TEST_F(Gen1Connect, EveryLinkFaultEndsTheConnectionWithOneBoxAndNoHang)
         EXPECT_EQ(ui.Questions()[0].text.rfind("Torvanel Communication Error", 0), 0u);
         controller->Disconnect();
     }
+}
+
+// A controller that answers every command, a second late, would hold the
+// connect for minutes: it is refused with that reason after its first replies.
+TEST_F(Gen1Connect, AControllerThatAnswersSlowlyIsRefusedWithThatReason)
+{
+    emulators::EmulatorOptions options;
+    options.replyDelayMs = 1000;
+    StartEmulator(options);
+    HeadlessUiService ui;
+    auto controller = MakeController();
+    controller->SetUiService(&ui);
+    controller->SetPortName(m_Emulator->PortPath());
+    // The connect wait of a real controller, 20 s a reply.
+    controller->SetByteTimeoutMs(20000);
+    const int64_t start = ProcessMs();
+    EXPECT_EQ(controller->Connect(), -1);
+    EXPECT_LT(ProcessMs() - start, 20000);
+    EXPECT_FALSE(controller->IsConnected());
+    EXPECT_EQ(controller->LinkFaultText(),
+              "vtGen1 on " + m_Emulator->PortPath() + ": replies too slow to connect");
+    ASSERT_EQ(ui.Questions().size(), 1u);
+    EXPECT_EQ(ui.Questions()[0].text.rfind("Torvanel Communication Error", 0), 0u);
+    controller->Disconnect();
 }
 
 TEST_F(Gen1Connect, NoPortGivesTheNotDetectedBox)
