@@ -36,6 +36,15 @@ bool WaitUntil(const std::function<bool()>& done)
     return done();
 }
 
+std::string DynamicClassName(const QWidget& window)
+{
+    const char* mangled = typeid(window).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                std::free);
+    return status == 0 ? name.get() : mangled;
+}
+
 namespace {
 
 void CloseModal(const TourStop& stop, QWidget& window)
@@ -59,17 +68,6 @@ bool Prepared(const TourStop& stop, QWidget& window)
         return false;
     Settle();
     return true;
-}
-
-// The window's own class, which a dialog without a meta-object of its own
-// (a variant of a base dialog) does not tell through its meta-object.
-std::string DynamicClassName(const QWidget& window)
-{
-    const char* mangled = typeid(window).name();
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                std::free);
-    return status == 0 ? name.get() : mangled;
 }
 
 // Whether the window is of one of the classes or derives from it, namespaces aside.

@@ -62,6 +62,11 @@ using TourVisitor = std::function<void(const QString& name, QWidget& window)>;
 void Tour(const std::vector<TourStop>& stops, const TourVisitor& visit,
           const std::function<void(const QString& name)>& missing = {});
 
+// The window's own class, namespaces included, which a dialog without a
+// meta-object of its own (a variant of a base dialog) does not tell through
+// its meta-object.
+std::string DynamicClassName(const QWidget& window);
+
 // The dialog classes of `dialogs` that no stop shows, namespaces aside.
 std::set<std::string> DialogsNoStopShows(const std::vector<TourStop>& stops, std::set<std::string> dialogs);
 

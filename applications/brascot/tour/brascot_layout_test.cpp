@@ -40,10 +40,12 @@ void ExpectStageListShowsRows(const QString& name, const QWidget& window)
     }
 }
 
-// The windows of a tour: those reached, and those whose window did not appear.
+// The windows of a tour: those reached with the classes they showed, and
+// those whose window did not appear.
 struct TourResult
 {
     std::set<QString> reached;
+    std::set<std::string> classes; // namespaces aside
     std::set<QString> missing;
 };
 
@@ -56,6 +58,8 @@ TourResult AuditTour(const std::vector<window_checks::TourStop>& stops)
         stops,
         [&](const QString& name, QWidget& window) {
             result.reached.insert(name);
+            result.classes.insert(
+                window_checks::UnqualifiedClassName(window_checks::DynamicClassName(window)));
             ExpectStageListShowsRows(name, window);
             for (const window_checks::LayoutFinding& finding : audit.Audit(window))
                 ADD_FAILURE() << name.toStdString() << ": " << finding.widget.toStdString() << ": "
@@ -69,8 +73,7 @@ TourResult AuditTour(const std::vector<window_checks::TourStop>& stops)
 // service shows (answered at once here), and those not reached yet.
 const std::set<std::string> kNotToured = {"ExtendedMessageBox",
                                           // Not reached yet.
-                                          "CCalRangeValuesDlg", "CSetParamEdit1Axis", "CSetParamEdit3Axis",
-                                          "CTempWarningDlg", "StrainControlSetupDlg"};
+                                          "CCalRangeValuesDlg", "CTempWarningDlg", "StrainControlSetupDlg"};
 
 // The machine dialogs the simulated machine does not offer; the emulated
 // second-generation controller's kinds reach them.
@@ -128,6 +131,7 @@ TEST(BrascotLayout, EmulatedMachineWindowsShowWhole)
     const QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     std::set<QString> reached;
+    std::set<std::string> classes;
     std::map<QString, int> missing; // name -> the kinds it did not open on
     for (const EmulatedMachineKind& kind : EmulatedMachineKinds()) {
         SCOPED_TRACE(kind.name);
@@ -135,6 +139,7 @@ TEST(BrascotLayout, EmulatedMachineWindowsShowWhole)
         ASSERT_NE(session.Start(), nullptr);
         const TourResult tour = AuditTour(BrascotMachineTour(*session.Frame()));
         reached.insert(tour.reached.begin(), tour.reached.end());
+        classes.insert(tour.classes.begin(), tour.classes.end());
         for (const QString& name : tour.missing)
             ++missing[name];
     }
@@ -143,6 +148,9 @@ TEST(BrascotLayout, EmulatedMachineWindowsShowWhole)
             << name.toStdString() << " did not open";
     for (const QString& name : kOnlyOnEmulatedMachines)
         EXPECT_TRUE(reached.count(name)) << name.toStdString() << " did not open";
+    // One stop, a set editor for each count of axes.
+    for (const char* editor : {"CSetParamEdit1Axis", "CSetParamEdit2Axis", "CSetParamEdit3Axis"})
+        EXPECT_TRUE(classes.count(editor)) << editor << " did not open";
 }
 
 } // namespace

@@ -61,10 +61,11 @@ const std::vector<EmulatedMachineKind>& EmulatedMachineKinds()
     static const std::vector<EmulatedMachineKind> kinds = {
         // Moves to a size, compensates its stiffness and reverses its sign convention.
         {"dravix", orbisk::kSystemDravix, 0, true},
-        // Calibrates its zero position and programs its drive.
-        {"torvanel", orbisk::kSystemTorvanel, 6, false},
-        // Chooses its set-up where the others reverse their sign convention.
-        {"sylvaran", orbisk::kSystemSylvaran, 0, false},
+        // Calibrates its zero position and programs its drive; a uniaxial tester.
+        {"torvanel", orbisk::kSystemTorvanel, 6, false, 1},
+        // Chooses its set-up where the others reverse their sign convention;
+        // stretches, twists and inflates.
+        {"sylvaran", orbisk::kSystemSylvaran, 0, false, 3},
     };
     return kinds;
 }
@@ -76,6 +77,7 @@ BrascotSession::BrascotSession(const fs::path& folder, const EmulatedMachineKind
     m_Machine->Change([&kind](emulators::Gen2State& state) {
         state.config[4] = kind.system;
         state.config[6] = kind.subType;
+        state.AddLoadCellAxes(kind.axes);
     });
     m_Machine->WriteHardwareFile(folder / "bin", kind.compressionModes);
     CopySpecimenTexture(m_PreviousProgramFolder, folder / "bin");

@@ -31,6 +31,7 @@ struct EmulatedMachineKind
     int32_t system = 0;            // the controller's system code
     int32_t subType = 0;           // its product variant
     bool compressionModes = false; // the hardware file allows compression test modes
+    int axes = 2;                  // its load-cell axes, which choose its set editor
 };
 
 // The kinds between them offer every machine dialog the simulated machine lacks.

@@ -184,8 +184,10 @@ void RunUntilDialogCloses(const std::function<void()>& command, const char* dial
 void AddSettingsStops(CMainFrame& frame, std::vector<TourStop>& stops)
 {
     stops.push_back({QStringLiteral("test-video"), [] {}, &LiveVideoWindow, {}, {}, {"PictureWidget"}, {}});
-    stops.push_back(ModalStop(QStringLiteral("set-editor"), {"CCycleParamEditorDlg", "CSetParamEdit2Axis"},
-                              [&frame] { EditFirstSet(frame); }));
+    stops.push_back(
+        ModalStop(QStringLiteral("set-editor"),
+                  {"CCycleParamEditorDlg", "CSetParamEdit1Axis", "CSetParamEdit2Axis", "CSetParamEdit3Axis"},
+                  [&frame] { EditFirstSet(frame); }));
     for (int page = 0; page < kMostHardwarePages; ++page) {
         TourStop stop = ModalStop(QStringLiteral("hardware-%1").arg(page + 1), {"CHardwareSettingsSheet"},
                                   MachineCommand(frame, ID_HARDWARE_SETTINGS));
