@@ -13,7 +13,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace brascot {
 namespace {
@@ -23,9 +27,23 @@ QString Text(const std::string& text)
     return QString::fromStdString(text);
 }
 
+// A field keeps room for the value it shows, however narrow the axes'
+// groups side by side leave it on a small screen.
 void Show(QLineEdit* field, double value)
 {
     field->setText(controls::NumberFieldText(value));
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    option.lineWidth =
+        field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field) : 0;
+    const QMargins margins = field->textMargins();
+    constexpr int kTextMargins = 4; // the edit's own, two a side
+    const QSize text(field->fontMetrics().horizontalAdvance(field->text()) + kTextMargins + margins.left() +
+                         margins.right(),
+                     field->fontMetrics().height());
+    field->setMinimumWidth(
+        std::max(field->minimumWidth(),
+                 field->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, field).width()));
 }
 
 } // namespace
