@@ -9,6 +9,7 @@
 #include "emulators/gen1/gen1_model.h"
 #include "emulators/gen2/gen2_model.h"
 
+#include <atomic>
 #include <iostream>
 
 namespace orbisk {
@@ -222,6 +223,13 @@ TEST_P(BiaxialLinkFaultTest, AStopInTheSetUpIsHeardWhateverTheLinkDoes)
         emulator.InjectFault(c.fault, -1);
     std::this_thread::sleep_for(std::chrono::milliseconds(600)); // a poll waits on the link
     const size_t before = Received();
+    std::atomic<bool> watching{true};
+    SteadyTime::time_point heard{};
+    std::thread watcher([&] {
+        while (watching && !StopReceivedSince(before))
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        heard = SteadyTime::now();
+    });
     const SteadyTime::time_point stopped = SteadyTime::now();
     collection.Stop();
     setup.join();
@@ -235,6 +243,15 @@ TEST_P(BiaxialLinkFaultTest, AStopInTheSetUpIsHeardWhateverTheLinkDoes)
         for (int i = 0; i < 6000 && !StopReceivedSince(before); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         EXPECT_TRUE(StopReceivedSince(before));
+        watching = false;
+        watcher.join();
+        // The stop is not held back by the wait it interrupts.
+        const auto heardMs = std::chrono::duration_cast<std::chrono::milliseconds>(heard - stopped).count();
+        std::cout << CaseName({c, 0}) << ": the controller heard the stop " << heardMs << " ms after it\n";
+        EXPECT_LE(heardMs, 500) << "the controller heard the stop " << heardMs << " ms after it";
+    } else {
+        watching = false;
+        watcher.join();
     }
 }
 

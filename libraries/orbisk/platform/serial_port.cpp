@@ -30,6 +30,9 @@ constexpr int kUntilCapacity = 79;
 // A peer in this process held up longer than this past a wait's own time is
 // taken as dead all the same: its thread has hung.
 constexpr int64_t kMaxPeerDelayMs = 10000;
+// A wait already under way when a stop bounds the waits ends within this
+// part of the bound (a quarter).
+constexpr int kInFlightPart = 4;
 
 bool BaudToSpeed(int baud, speed_t& speed)
 {
@@ -325,8 +328,14 @@ int64_t Serial::BoundedDeadline(int64_t deadline, int64_t operationStartMs) cons
 {
     if (m_FailFast && m_Fault.load() != SerialFault::None)
         return std::min(deadline, ProcessMs());
-    if (const int bound = m_WaitBoundMs.load(); bound > 0)
-        deadline = std::min(deadline, std::max(operationStartMs, m_BoundSinceMs.load()) + bound);
+    if (const int bound = m_WaitBoundMs.load(); bound > 0) {
+        // A wait already under way when the bound came holds the link that
+        // the stop is to be written on: it gets a part of the bound, so that
+        // the stop goes out within it.
+        const int64_t since = m_BoundSinceMs.load();
+        deadline = std::min(deadline, operationStartMs < since ? since + bound / kInFlightPart
+                                                               : operationStartMs + bound);
+    }
     return deadline;
 }
 

@@ -403,6 +403,34 @@ TEST(SerialBoundWaits, EndAWaitInProgress)
     }
 }
 
+// A stop's bound leaves a wait already under way only a quarter of it, so that
+// the stop it holds the link from goes out within the bound; a wait that
+// begins after the bound (the stop's own reply) has all of it.
+TEST(SerialBoundWaits, LeaveAWaitUnderWayAQuarter)
+{
+    using namespace std::chrono;
+    Emulator emulator(std::make_unique<LineEchoModel>());
+    ASSERT_TRUE(emulator.Start());
+    SerialSettings settings;
+    settings.longTimeouts = true; // 20 s a byte
+    Serial serial;
+    ASSERT_EQ(serial.Open(emulator.PortPath(), settings), SERIAL_OK);
+    char buffer[64];
+    size_t received = 0;
+    std::thread reader([&] { serial.ReadLine(buffer, sizeof buffer, received, false, nullptr); });
+    std::this_thread::sleep_for(milliseconds(100));
+    const auto bounded = steady_clock::now();
+    serial.BoundWaits(500);
+    reader.join();
+    const auto underWay = duration_cast<milliseconds>(steady_clock::now() - bounded).count();
+    EXPECT_LT(underWay, 400) << "the wait under way ended " << underWay << " ms after the bound";
+    const auto started = steady_clock::now();
+    EXPECT_EQ(serial.ReadLine(buffer, sizeof buffer, received, false, nullptr), SERIAL_READ_TIMEOUT);
+    const auto next = duration_cast<milliseconds>(steady_clock::now() - started).count();
+    EXPECT_GE(next, 490) << "a later wait ended after " << next << " ms";
+    serial.CloseSerialPort();
+}
+
 TEST(SerialSettings, LongTimeoutsWinOverShort)
 {
     SerialSettings settings;
