@@ -9,19 +9,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# The template at a data rate: 15 Hz on the tester's velocity control, 5 Hz
-# on the rigs moved step by step.
-write_template() {
-    cat >"$1" <<TEMPLATE
-BEGIN_CONTROLS
-Beam	Rectangular 1000 100 50 200
-HoldPhaseControl	1 0 1
-BEGIN_MULTISET
-Name	ZMode	ZFunction	ZUnits	ZMagnitude	ZPreloadType	ZPreloadMag	StretchDurationSec	RecoveryDurationSec	HoldTimeSec	RestTimeSec	NumReps	DataFreqHz	ImageFreqHz	Tolerance
-Press	Disp	Ramp	um	20	None	0	1	0	1	0	1	$2	5	1
-Release	Disp	Ramp	um	0	None	0	1	0	0	0	1	$2	5	1
-TEMPLATE
-}
+source "$(dirname "$0")/microtest_template.sh"
 write_template "$work/fast.tmt" 15
 write_template "$work/slow.tmt" 5
 
