@@ -104,6 +104,7 @@ CGridCtrl::CGridCtrl(QWidget* parent, int rows, int cols, int fixedRows, int fix
     // The grid handles the view's keys, mouse and drops itself.
     m_View->setTabKeyNavigation(false);
     m_View->installEventFilter(this);
+    m_Cells = m_View->viewport();
     for (QWidget* widget :
          {m_View->viewport(), m_View->horizontalHeader()->viewport(), m_View->verticalHeader()->viewport()}) {
         widget->installEventFilter(this);

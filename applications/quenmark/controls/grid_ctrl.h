@@ -251,6 +251,9 @@ private:
     GridSystemColours PaletteColours() const;
 
     QTableView* m_View;
+    // The view's cells, compared by address only: their events may come while
+    // the view is being destroyed, when it must not be called.
+    QWidget* m_Cells = nullptr;
     GridTableModel* m_Model;
     bool m_Stale = false;         // changes made while drawing was off
     bool m_ApplyingSizes = false; // the view follows the grid's sizes, not the other way

@@ -78,7 +78,7 @@ GridPoint CGridCtrl::ClientPoint(const QWidget* widget, const QPoint& position) 
 
 bool CGridCtrl::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_View->viewport() && event->type() == QEvent::Resize)
+    if (watched == m_Cells && event->type() == QEvent::Resize)
         FitLastColumn();
     if (watched == m_View) {
         if (event->type() == QEvent::ShortcutOverride && IsGridShortcut(*static_cast<QKeyEvent*>(event))) {
