@@ -28,6 +28,12 @@ for rig in tester stage stage-piezo piezo; do
         fail "$rig: data rows: $(cat "$data")"
     [[ "$(cut -d, -f1-4 "$test_dir/Logs/M_${rig}_PhaseTiming.csv" | tr '\n' ' ')" == "Set,SetName,Cycle,Phase 1,Press,1,Compress 1,Press,1,Hold 2,Release,1,Compress 2,Release,1,End " ]] ||
         fail "$rig: phase timing: $(cat "$test_dir/Logs/M_${rig}_PhaseTiming.csv")"
+    # The current size is the specimen's 500 um less the tip's displacement, on every row.
+    awk -F, 'NR == 1 { for (i = 1; i <= NF; ++i) column[$i] = i; next }
+             { tip = $(column["Tip Displacement(um)"] + column["ZTip Displacement(um)"])
+               size = $column["Current Size (um)"]
+               if (size == "" || (500 - tip - size)^2 > 1e-4) exit 1 }' "$data" ||
+        fail "$rig: current sizes: $(cat "$data")"
     points=$test_dir/Logs/M_${rig}_TrackingPoint.csv
     (($(rows "$points") >= 8)) || fail "$rig: tracking points: $(cat "$points")"
     # One image a tracked sample, named by its time.

@@ -279,12 +279,19 @@ TEST_P(MicroTestUiTest, ATestRunsFromCollectNewThroughManualControlToItsReport)
     EXPECT_TRUE(fs::is_regular_file(test / "Logs" / "M1.log"));
     const std::vector<std::string> rows = Lines(test / "M1Data.csv");
     ASSERT_GT(rows.size(), 10u);
-    const size_t columns = orbisk::test::CommaFields(rows[0]).size();
+    const std::vector<std::string> header = orbisk::test::CommaFields(rows[0]);
+    const size_t columns = header.size();
+    // No dimensions were given: the specimen's current size is no value, not a negative one.
+    EXPECT_FALSE(micro->IsSpecimenSizeKnown());
+    const size_t size =
+        static_cast<size_t>(std::find(header.begin(), header.end(), "Current Size (um)") - header.begin());
+    ASSERT_LT(size, columns);
     std::vector<std::string> phases;
     std::vector<double> holdForces;
     for (size_t i = 1; i < rows.size(); ++i) {
         const std::vector<std::string> fields = orbisk::test::CommaFields(rows[i]);
         ASSERT_EQ(fields.size(), columns) << rows[i];
+        EXPECT_EQ(fields[size], "") << rows[i];
         const std::string phase = fields[0] + " " + fields[1];
         if (phases.empty() || phases.back() != phase)
             phases.push_back(phase);

@@ -251,10 +251,9 @@ int32_t CollectVeltraneTamplor::Initialize()
 
 std::string CollectVeltraneTamplor::CheckProtocolUnits() const
 {
-    const bool sized = m_SpecimenSize > 0 && std::isfinite(m_SpecimenSize);
     for (int set = 0; set < m_Protocol.GetSetCount(); ++set) {
         const int32_t units = m_Protocol.GetUnits(set, 2);
-        if (units == kUnitPercent && !sized)
+        if (units == kUnitPercent && !IsSpecimenSizeKnown())
             return "Set " + m_Protocol.GetSetName(set) +
                    " is given in % of the specimen size, and the specimen size is not known.\nPlease enter "
                    "the specimen dimensions first.";

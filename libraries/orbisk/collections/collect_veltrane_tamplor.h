@@ -12,6 +12,7 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -121,6 +122,7 @@ public:
     // specimen dimensions; not positive while unknown.
     void SetSpecimenSize(double micrometres) { m_SpecimenSize = micrometres; }
     double GetSpecimenSize() const { return m_SpecimenSize; }
+    bool IsSpecimenSizeKnown() const { return m_SpecimenSize > 0 && std::isfinite(m_SpecimenSize); }
     // Empty when every set can be resolved; else why the test cannot start
     // (a set in % while the specimen size is unknown).
     std::string CheckProtocolUnits() const;
@@ -390,6 +392,8 @@ private:
     void ReportOutputFailure(const std::string& what, int error);
     bool WriteRow(RunOutputFile& output, const std::string& suffix, const std::string& header,
                   const std::string& row);
+    // The specimen's size less the tip's displacement; empty while the size is unknown.
+    std::string CurrentSizeField() const;
 
     const Clock& m_Clock;
     int32_t m_HardwareKind = kKindUnknown;

@@ -200,6 +200,46 @@ TEST_F(MicroOutput, DataRowsAndPhaseTimingRowsAsWritten)
     EXPECT_FALSE(collection.HadWriteErrors());
 }
 
+// A size not given (Brascot's dimensions left empty) leaves the current size
+// an empty cell in both row forms: the tip's displacement counted from no
+// size would read as a negative size for the whole run.
+TEST_F(MicroOutput, TheCurrentSizeIsEmptyWhileTheSpecimenSizeIsUnknown)
+{
+    struct Case
+    {
+        double size;
+        const char* plain;
+        const char* shear;
+    };
+    const Case cases[] = {
+        {500, "Data1,1-Hold,200,12.5,3.2,10.7,496.8\n", "Data1,1-Hold,200,3.2,0,496.8,12.5,0.5,0,-1\n"},
+        {2.5, "Data1,1-Hold,200,12.5,3.2,10.7,-0.7\n", "Data1,1-Hold,200,3.2,0,-0.7,12.5,0.5,0,-1\n"},
+        {-1, "Data1,1-Hold,200,12.5,3.2,10.7,\n", "Data1,1-Hold,200,3.2,0,,12.5,0.5,0,-1\n"},
+        {0, "Data1,1-Hold,200,12.5,3.2,10.7,\n", "Data1,1-Hold,200,3.2,0,,12.5,0.5,0,-1\n"},
+        {NAN, "Data1,1-Hold,200,12.5,3.2,10.7,\n", "Data1,1-Hold,200,3.2,0,,12.5,0.5,0,-1\n"},
+        {INFINITY, "Data1,1-Hold,200,12.5,3.2,10.7,\n", "Data1,1-Hold,200,3.2,0,,12.5,0.5,0,-1\n"},
+    };
+    collection.m_ZForce = 0.0125;
+    collection.m_ZTip = 3.2;
+    collection.m_ZCommandedBase = 10.7;
+    collection.m_XTip = 0.5;
+    collection.m_XForce = -0.001;
+    for (const Case& c : cases) {
+        collection.SetSpecimenSize(c.size);
+        EXPECT_EQ(collection.FormatPlainRow(0, 0, 2, 200), c.plain) << c.size;
+        EXPECT_EQ(collection.FormatShearRow(0, 0, 2, 200), c.shear) << c.size;
+    }
+
+    collection.SetSpecimenSize(-1);
+    ASSERT_TRUE(collection.OpenDataFile(collection.m_TestFilePath));
+    collection.WriteDataRow(0, 0, 2, 200);
+    collection.Finish();
+    EXPECT_EQ(
+        ReadAll(folder / "Spec1Data.csv"),
+        "Set Name,Cycle,Time(ms),Force(uN),Tip Displacement(um),Base Displacement(um),Current Size (um)\n"
+        "Data1,1-Hold,200,12.5,3.2,10.7,\n");
+}
+
 TEST_F(MicroOutput, RatioAndTrackingPointFilesOpenAtTheirFirstRow)
 {
     EXPECT_FALSE(std::filesystem::exists(folder / "Logs" / "Spec1_TrackingPoint.csv"));

@@ -22,6 +22,15 @@ std::string Number(double value)
 
 } // namespace
 
+std::string CollectVeltraneTamplor::CurrentSizeField() const
+{
+    // Without a starting size there is no current size: an empty cell, never
+    // the tip's displacement counted from a size that is not there.
+    if (!IsSpecimenSizeKnown())
+        return {};
+    return Number(m_SpecimenSize - m_ZTip);
+}
+
 std::string CollectVeltraneTamplor::PhaseName(int32_t phase)
 {
     switch (phase) {
@@ -80,7 +89,7 @@ std::string CollectVeltraneTamplor::FormatPlainRow(int set, int repetition, int3
     const double base = BaseDisplacement(3);
     std::string row = CsvField(m_Protocol.GetSetName(set)) + ',' + FormatInt(repetition + 1) + '-' +
                       PhaseName(phase) + ',' + Number(timeMs) + ',' + Number(m_ZForce * 1000.0) + ',' +
-                      Number(m_ZTip) + ',' + Number(base) + ',' + Number(m_SpecimenSize - m_ZTip);
+                      Number(m_ZTip) + ',' + Number(base) + ',' + CurrentSizeField();
     if (m_TemperatureDevice)
         row += ',' + Number(RoundTemperature(m_Temperature.load()));
     return row + '\n';
@@ -91,8 +100,8 @@ std::string CollectVeltraneTamplor::FormatShearRow(int set, int repetition, int3
 {
     std::string row = CsvField(m_Protocol.GetSetName(set)) + ',' + FormatInt(repetition + 1) + '-' +
                       PhaseName(phase) + ',' + Number(timeMs) + ',' + Number(m_ZTip) + ',' + Number(m_ZBase) +
-                      ',' + Number(m_SpecimenSize - m_ZTip) + ',' + Number(m_ZForce * 1000.0) + ',' +
-                      Number(m_XTip) + ',' + Number(m_XBase) + ',' + Number(m_XForce * 1000.0);
+                      ',' + CurrentSizeField() + ',' + Number(m_ZForce * 1000.0) + ',' + Number(m_XTip) +
+                      ',' + Number(m_XBase) + ',' + Number(m_XForce * 1000.0);
     if (m_TemperatureDevice)
         row += ',' + Number(RoundTemperature(m_Temperature.load()));
     return row + '\n';
