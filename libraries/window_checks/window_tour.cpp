@@ -30,7 +30,7 @@ void Settle()
 
 bool WaitUntil(const std::function<bool()>& done)
 {
-    const QDeadlineTimer deadline(30000);
+    const QDeadlineTimer deadline(kLongestWaitMs);
     while (!done() && !deadline.hasExpired())
         QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
     return done();

@@ -70,8 +70,11 @@ std::string DynamicClassName(const QWidget& window);
 // The dialog classes of `dialogs` that no stop shows, namespaces aside.
 std::set<std::string> DialogsNoStopShows(const std::vector<TourStop>& stops, std::set<std::string> dialogs);
 
-// Runs the events until `done` holds or the longest a window or a worker
-// behind it is waited for (30 seconds) has passed; whether `done` holds.
+// The longest a window or a worker behind it is waited for.
+constexpr int kLongestWaitMs = 30000;
+
+// Runs the events until `done` holds or kLongestWaitMs have passed; whether
+// `done` holds.
 bool WaitUntil(const std::function<bool()>& done);
 
 // Runs the pending events until the windows stop asking for layout and paint.

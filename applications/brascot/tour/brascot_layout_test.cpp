@@ -8,6 +8,7 @@
 #include "quenmark/tour/prepared_test.h"
 #include "testing/test_paths.h"
 
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -49,11 +50,14 @@ struct TourResult
     std::set<QString> missing;
 };
 
-// Audits each window of the tour.
+// Audits each window of the tour. A stop that waits out the longest wait
+// for its window makes the tour at least that long, whatever it then shows.
 TourResult AuditTour(const std::vector<window_checks::TourStop>& stops)
 {
     const window_checks::LayoutAudit audit = BrascotLayoutAudit();
     TourResult result;
+    QElapsedTimer clock;
+    clock.start();
     window_checks::Tour(
         stops,
         [&](const QString& name, QWidget& window) {
@@ -66,6 +70,7 @@ TourResult AuditTour(const std::vector<window_checks::TourStop>& stops)
                               << finding.problem.toStdString();
         },
         [&](const QString& name) { result.missing.insert(name); });
+    EXPECT_LT(clock.elapsed(), window_checks::kLongestWaitMs) << "the tour took " << clock.elapsed() << " ms";
     return result;
 }
 

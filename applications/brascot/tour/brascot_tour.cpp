@@ -166,19 +166,20 @@ void EditFirstSet(CMainFrame& frame)
 // later, and waits until that dialog has been shown and gone again.
 void RunUntilDialogCloses(const std::function<void()>& command, const char* dialogClass)
 {
+    // The dialog may come and go inside a single round of the wait's events:
+    // the watch, not the wait, notes that it appeared.
     QPointer<QWidget> shown;
+    bool appeared = false;
     QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&shown, dialogClass] {
-        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->inherits(dialogClass))
+    QObject::connect(&watch, &QTimer::timeout, [&shown, &appeared, dialogClass] {
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->inherits(dialogClass)) {
             shown = modal;
+            appeared = true;
+        }
     });
     watch.start(5);
     command();
-    bool appeared = false;
-    window_checks::WaitUntil([&] {
-        appeared = appeared || shown;
-        return appeared && (!shown || !shown->isVisible());
-    });
+    window_checks::WaitUntil([&] { return appeared && (!shown || !shown->isVisible()); });
 }
 
 void AddSettingsStops(CMainFrame& frame, std::vector<TourStop>& stops)
