@@ -681,6 +681,42 @@ TEST_F(RuntestProcessTest, ADataRateTheMachineCannotServeIsToldBeforeTheRun)
     });
 }
 
+// A template of the other machine kind is refused by either driver before
+// anything is made or moved: a micro rig's Z ramp would run as an X stretch.
+TEST_F(RuntestProcessTest, ATemplateOfTheOtherMachineKindIsRefusedByEitherDriver)
+{
+    std::ofstream(folder / "Pull.tmt")
+        << "BEGIN_MULTISET\nName\tXMode\tXUnits\tXMagnitude\tNumReps\tDataFreqHz\n"
+           "Pull\tDisp\t%\t10\t1\t10\n";
+    std::ofstream(folder / "Press.tmt")
+        << "BEGIN_MULTISET\nName\tZMode\tZUnits\tZMagnitude\tNumReps\tDataFreqHz\n"
+           "Press\tForce\tuN\t2000\t1\t5\n";
+    const auto refusedOnce = [&](ChildProgram& run, const std::string& name, const std::string& reason) {
+        EXPECT_EQ(run.Wait(std::chrono::seconds(60)), 4) << run.Output();
+        const std::string output = run.Output();
+        EXPECT_NE(output.find(reason), std::string::npos) << output;
+        EXPECT_EQ(output.find(reason), output.rfind(reason)) << output;
+        EXPECT_EQ(output.find("Running the test."), std::string::npos) << output;
+        EXPECT_FALSE(fs::exists(folder / name));
+    };
+    {
+        std::vector<std::string> args = Args(orbisk::test::SimulatedHardware().string(), "Press");
+        args.insert(args.end(), {"--template", (folder / "Press.tmt").string()});
+        Runtest run(args);
+        refusedOnce(run, "Press",
+                    "the sets were made for a micro-compression tester and this machine is a planar biaxial "
+                    "tester: a test of another machine kind is not run here");
+    }
+    {
+        Microtest run({"--rig", "piezo", "--template", (folder / "Pull.tmt").string(), "--folder",
+                       folder.string(), "--name", "Pull"},
+                      {});
+        refusedOnce(run, "Pull",
+                    "the sets were made for a planar biaxial tester and this machine is a micro-compression "
+                    "tester: a test of another machine kind is not run here");
+    }
+}
+
 // orbisk-microtest on a simulated rig, its temporary folder one of the test's
 // own so that what it leaves there is seen.
 class MicrotestStopTest : public orbisk::ScratchFolder, public ::testing::WithParamInterface<const char*>
