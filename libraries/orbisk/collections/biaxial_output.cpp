@@ -54,7 +54,8 @@ bool CollectVeltraneBiaxial::OpenOutputFiles()
             header += separator;
         const OutputColumn& column = m_Parameters.m_OutputColumns[i];
         if (column.code != ColumnDilation_um) {
-            header += column.GetHeaderText(axisNames);
+            // The controller names its axes: a name holding the separator stays one column.
+            header += CsvField(column.GetHeaderText(axisNames), separator);
             continue;
         }
         for (size_t n = 1; n <= profileColumns; ++n)

@@ -6,6 +6,7 @@
 #include "devices/vt_virtual.h"
 #include "display/display_settings_store.h"
 #include "images/image_rgb8.h"
+#include "platform/csv_fields.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
 
@@ -155,6 +156,40 @@ TEST_F(BiaxialRunTest, SetNamesHoldingTheSeparatorOrAQuoteAreQuoted)
         ++rows;
     }
     EXPECT_GT(rows, 10u);
+}
+
+// The controller's axis names head the axis columns: one holding the
+// separator, a quote or a line end is quoted, so the header keeps a column
+// per value in both data file forms.
+TEST_F(BiaxialRunTest, AxisNamesHoldingTheSeparatorKeepTheHeadersColumns)
+{
+    ASSERT_EQ(collection.Initialize(), 1);
+    std::vector<ControllerAxis>& axes = collection.Controller()->m_Axes;
+    axes.resize(2);
+    axes[0].SetName("Pull, left");
+    axes[1].SetName("Tab\t\"Y\"");
+    collection.m_Parameters.m_OutputColumns = {OutputColumn::FromToken("Time_S"),
+                                               OutputColumn::FromToken("0XForce_mN"),
+                                               OutputColumn::FromToken("1YForce_mN")};
+    const struct
+    {
+        int32_t format;
+        const char* fileName;
+        const char* header;
+        char separator;
+    } cases[] = {
+        {1, "Run1Data.csv", "Time_S,\"Pull, left_Force_mN\",\"Tab\t\"\"Y\"\"_Force_mN\"\n", ','},
+        {0, "Run1Data.xls", "Time_S\tPull, left_Force_mN\t\"Tab\t\"\"Y\"\"_Force_mN\"\n", '\t'},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        collection.m_DataFileFormat = c.format;
+        ASSERT_TRUE(collection.OpenOutputFiles());
+        const std::string header = ReadFileBytes(folder / c.fileName);
+        EXPECT_EQ(header, c.header);
+        EXPECT_EQ(SplitCsvLine(header.substr(0, header.size() - 1), c.separator),
+                  (std::vector<std::string>{"Time_S", "Pull, left_Force_mN", "Tab\t\"Y\"_Force_mN"}));
+    }
 }
 
 struct Received
