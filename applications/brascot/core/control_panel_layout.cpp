@@ -284,4 +284,12 @@ PanelLayout MakePanelLayout(PanelKind kind, const PanelMachine& machine)
     return layout;
 }
 
+PanelArrangement ArrangePanel(int height)
+{
+    if (height >= kTallPanelHeight)
+        return {};
+    // A jog button stays a comfortable target for a mouse.
+    return {true, 28, 2, 3, 460};
+}
+
 } // namespace brascot

@@ -141,4 +141,24 @@ struct PanelLayout
 
 PanelLayout MakePanelLayout(PanelKind kind, const PanelMachine& machine);
 
+// The least height at which a panel's parts fit stacked in one column (the
+// tallest, the planar biaxial panel's, needs about 555 logical pixels).
+constexpr int kTallPanelHeight = 560;
+
+// How a panel sets out its parts in the height its window gives it. Stacked:
+// readouts, jog box, speeds and mode, log. Short: the readouts with the speeds
+// and mode beside the jog box with the log under it, closer rows, smaller jog
+// buttons and a log of a few lines (it scrolls its own lines), in a column
+// wide enough for the two sides.
+struct PanelArrangement
+{
+    bool readoutsBesideJogs = false;
+    int jogButtonSize = 40;
+    int rowSpacing = -1;      // between readout and speed rows; -1 the style's
+    int logLines = 0;         // the log's least height in lines; 0 for kTallLogHeight
+    int leastColumnWidth = 0; // the panel column's least width
+};
+constexpr int kTallLogHeight = 100;
+PanelArrangement ArrangePanel(int height);
+
 } // namespace brascot

@@ -201,5 +201,25 @@ TEST(ControlPanelLayoutTest, TheMachineIsReadFromItsController)
     EXPECT_EQ(second.positionLabels[0], gen2.GetAxisPositionLabel(0));
 }
 
+// Stacked where the height holds them, else side by side in a wider column,
+// with jog buttons still a comfortable target and a log of a few lines.
+TEST(ControlPanelLayoutTest, AShortPanelSetsItsPartsSideBySide)
+{
+    const PanelArrangement tall = ArrangePanel(kTallPanelHeight);
+    EXPECT_FALSE(tall.readoutsBesideJogs);
+    EXPECT_EQ(tall.jogButtonSize, 40);
+    EXPECT_EQ(tall.logLines, 0);
+    EXPECT_EQ(tall.leastColumnWidth, 0);
+    EXPECT_FALSE(ArrangePanel(1000).readoutsBesideJogs);
+    for (int height : {kTallPanelHeight - 1, 412, 272, 0}) {
+        const PanelArrangement compact = ArrangePanel(height);
+        EXPECT_TRUE(compact.readoutsBesideJogs) << height;
+        EXPECT_GE(compact.jogButtonSize, 28) << height;
+        EXPECT_LT(compact.jogButtonSize, tall.jogButtonSize) << height;
+        EXPECT_GE(compact.logLines, 2) << height;
+        EXPECT_GE(compact.leastColumnWidth, 400) << height;
+    }
+}
+
 } // namespace
 } // namespace brascot

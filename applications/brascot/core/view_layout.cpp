@@ -1,5 +1,7 @@
 #include "brascot/core/view_layout.h"
 
+#include "brascot/core/control_panel_layout.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -52,6 +54,8 @@ ViewRects ComputeViewLayout(const LayoutMetrics& m)
         L += 20;
     if (a < 1.15)
         L += 150; // narrow images leave room for a wider panel column
+    // A panel too short for its parts stacked sets them side by side.
+    L = std::max(L, ArrangePanel(2 * t).leastColumnWidth);
     int R = static_cast<int>(s * 330);
     if (a > 1.5 && s > 1.5)
         R = static_cast<int>(s * 450);

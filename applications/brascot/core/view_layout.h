@@ -53,7 +53,8 @@ double ReviewZoomFor(const Rect& imageRect, int cameraWidth, int cameraHeight);
 
 // The fixed layout of a test's windows: the stage view across the top left, the
 // control panel below it beside the live video, a column of three charts on the
-// right; the review browser and image view side by side.
+// right; the review browser and image view side by side. A panel too short for
+// its parts stacked gets the wider column its short arrangement needs.
 ViewRects ComputeViewLayout(const LayoutMetrics& metrics);
 
 // The layout of a test without a stage view (the micro-compression tester):

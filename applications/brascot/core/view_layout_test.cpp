@@ -1,5 +1,7 @@
 #include "brascot/core/view_layout.h"
 
+#include "brascot/core/control_panel_layout.h"
+
 #include <gtest/gtest.h>
 
 namespace brascot {
@@ -47,6 +49,34 @@ TEST(ViewLayout, PanelColumnFollowsTheCameraShape)
     EXPECT_EQ(single.video2.top, single.video1.bottom);
     EXPECT_EQ(&single.ChartRect(4), &single.chart[0]);
     EXPECT_EQ(&single.ChartRect(3), &single.chart[2]);
+}
+
+// A panel lower than its stacked parts need takes a column wide enough to set
+// them side by side, whatever the cameras; a tall one keeps its width.
+TEST(ViewLayout, AShortPanelGetsTheColumnOfItsShortArrangement)
+{
+    const std::tuple<int, int, bool> cases[] = {
+        // client height, dpi, short: t = (height - 100) / 3 and the panel 2 t high
+        {1040, 96, false}, // 626 high
+        {940, 96, false},  // 560 high, just tall enough
+        {937, 96, true},   // 558 high
+        {668, 96, true},   // 1366 x 768
+        {408, 144, true},  // 1366 x 768 at scale 1.5 seen by a 144-dpi rule
+    };
+    for (const auto& [height, dpi, isShort] : cases) {
+        LayoutMetrics metrics = FullHd();
+        metrics.dpi = dpi;
+        metrics.mainClient = {0, 0, 1366, height};
+        const ViewRects rects = ComputeViewLayout(metrics);
+        const int panelHeight = rects.panel.Height();
+        EXPECT_EQ(panelHeight < kTallPanelHeight, isShort) << height;
+        if (isShort)
+            EXPECT_GE(rects.panel.Width(), ArrangePanel(panelHeight).leastColumnWidth) << height;
+        else
+            EXPECT_LT(rects.panel.Width(), 460) << height;
+        EXPECT_GT(rects.video1.Width(), 0) << height;
+        EXPECT_LE(rects.panel.right, rects.chart[0].left) << height;
+    }
 }
 
 TEST(ViewLayout, WithoutAStageViewThePanelAndVideoTakeItsPlace)

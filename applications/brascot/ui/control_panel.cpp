@@ -23,7 +23,6 @@
 namespace brascot {
 namespace {
 
-constexpr int kJogButtonSize = 40;
 constexpr int kTickMs = 10;
 const QColor kPanelColour(0xFA, 0xFA, 0xFA);
 
@@ -56,23 +55,24 @@ CControlPanel::CControlPanel(PanelKind kind, CBrascotDoc& document, QWidget* par
                   "QLineEdit[readOnly=\"true\"] { background: #EEEEEE; }"
                   "QPlainTextEdit { background: #FFFFFF; }");
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(6, 6, 6, 6);
-    auto* grid = new QGridLayout;
-    grid->setColumnStretch(1, 1);
-    BuildReadouts(grid);
-    column->addLayout(grid);
-    column->addWidget(BuildJogBox(), 0, Qt::AlignHCenter);
-    auto* settings = new QGridLayout;
+    m_ReadoutBox = new QWidget(this);
+    auto* readouts = new QGridLayout(m_ReadoutBox);
+    readouts->setContentsMargins(0, 0, 0, 0);
+    readouts->setColumnStretch(1, 1);
+    BuildReadouts(readouts);
+    m_JogBox = BuildJogBox();
+    m_SettingsBox = new QWidget(this);
+    auto* settings = new QGridLayout(m_SettingsBox);
+    settings->setContentsMargins(0, 0, 0, 0);
     settings->setColumnStretch(1, 1);
     BuildSpeedsAndMode(settings);
-    column->addLayout(settings);
     m_Log = new QPlainTextEdit(this);
     m_Log->setReadOnly(true);
     // A long line (a device's port, a file's path) wraps: the column is narrow.
     m_Log->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    m_Log->setMinimumHeight(100);
-    column->addWidget(m_Log, 1);
+    m_Parts = new QGridLayout(this);
+    m_Parts->setContentsMargins(6, 6, 6, 6);
+    Arrange(ArrangePanel(kTallPanelHeight));
 
     m_Tick = new QTimer(this);
     m_Tick->setInterval(kTickMs);
@@ -142,18 +142,14 @@ QWidget* CControlPanel::BuildJogBox()
         label->setEnabled(title.enabled);
         grid->addWidget(label, title.row, 0, 1, 5);
     }
-    const int iconSize = kJogButtonSize - 4;
     for (const JogButton& spec : m_Layout.buttons) {
         auto* button = new controls::CVeltraneButton(box);
-        button->setFixedSize(kJogButtonSize, kJogButtonSize);
-        button->setIconSize(QSize(iconSize, iconSize));
         button->setEnabled(spec.enabled);
         button->setVisible(spec.visible);
         button->setObjectName(QString("jog%1").arg(spec.id));
         grid->addWidget(button, spec.row, spec.column);
         m_Buttons[spec.id] = button;
         m_Shown[spec.id] = {spec.picture, false};
-        button->setIcon(QIcon(JogPicturePixmap(spec.picture, false, iconSize)));
         if (!spec.visible)
             button->hide();
     }
@@ -188,6 +184,49 @@ void CControlPanel::BuildSpeedsAndMode(QGridLayout* grid)
     for (QWidget* control : {static_cast<QWidget*>(m_ModeLabel), static_cast<QWidget*>(m_Modes[0]),
                              static_cast<QWidget*>(m_Modes[1])})
         control->setVisible(m_Layout.modeVisible);
+}
+
+void CControlPanel::Arrange(const PanelArrangement& arrangement)
+{
+    PlaceParts(arrangement.readoutsBesideJogs);
+    for (QWidget* box : {m_ReadoutBox, m_SettingsBox})
+        static_cast<QGridLayout*>(box->layout())->setVerticalSpacing(arrangement.rowSpacing);
+    const int iconSize = arrangement.jogButtonSize - 4;
+    for (auto& [id, button] : m_Buttons) {
+        button->setFixedSize(arrangement.jogButtonSize, arrangement.jogButtonSize);
+        button->setIconSize(QSize(iconSize, iconSize));
+        DrawShownPicture(*button, id);
+    }
+    const int frame = 2 * m_Log->frameWidth() + 2 * static_cast<int>(m_Log->document()->documentMargin());
+    m_Log->setMinimumHeight(arrangement.logLines > 0
+                                ? arrangement.logLines * m_Log->fontMetrics().lineSpacing() + frame
+                                : kTallLogHeight);
+}
+
+void CControlPanel::PlaceParts(bool sideBySide)
+{
+    for (QWidget* part : {m_ReadoutBox, m_JogBox, m_SettingsBox, static_cast<QWidget*>(m_Log)})
+        m_Parts->removeWidget(part);
+    for (int row = 0; row < 4; ++row)
+        m_Parts->setRowStretch(row, 0);
+    for (int column = 0; column < 2; ++column)
+        m_Parts->setColumnStretch(column, 0);
+    if (sideBySide) {
+        // The figures on the left; on the right, the jog box and under it the log.
+        m_Parts->addWidget(m_ReadoutBox, 0, 0, Qt::AlignTop);
+        m_Parts->addWidget(m_SettingsBox, 1, 0, Qt::AlignTop);
+        m_Parts->addWidget(m_JogBox, 0, 1, Qt::AlignTop | Qt::AlignHCenter);
+        m_Parts->addWidget(m_Log, 1, 1);
+        m_Parts->setRowStretch(1, 1);
+        m_Parts->setColumnStretch(0, 1);
+        m_Parts->setColumnStretch(1, 1);
+    } else {
+        m_Parts->addWidget(m_ReadoutBox, 0, 0);
+        m_Parts->addWidget(m_JogBox, 1, 0, Qt::AlignHCenter);
+        m_Parts->addWidget(m_SettingsBox, 2, 0);
+        m_Parts->addWidget(m_Log, 3, 0);
+        m_Parts->setRowStretch(3, 1);
+    }
 }
 
 // ---- readouts and log ------------------------------------------------------
@@ -399,8 +438,14 @@ void CControlPanel::ShowButtonPicture(int id, bool pressed)
     if (spec == nullptr || button == nullptr)
         return;
     m_Shown[id] = {spec->holdPicture, pressed};
-    button->setIcon(QIcon(JogPicturePixmap(spec->holdPicture, pressed, button->iconSize().width())));
+    DrawShownPicture(*button, id);
     button->repaint();
+}
+
+void CControlPanel::DrawShownPicture(controls::CVeltraneButton& button, int id)
+{
+    const auto& [picture, pressed] = m_Shown.at(id);
+    button.setIcon(QIcon(JogPicturePixmap(picture, pressed, button.iconSize().width())));
 }
 
 void CControlPanel::RestorePictures()

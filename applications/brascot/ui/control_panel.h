@@ -54,6 +54,8 @@ public:
     void HideShutter();
     // The one-axis panel's shutter row becomes the "Camera Focus" row.
     void ShowCameraFocus(int focus);
+    // Sets out the panel's parts as the height of its place allows.
+    void Arrange(const PanelArrangement& arrangement);
 
     // ---- what the panel shows (tests, screenshots) --------------------------
     const PanelLayout& Layout() const { return m_Layout; }
@@ -87,11 +89,13 @@ private:
     void BuildReadouts(QGridLayout* grid);
     QWidget* BuildJogBox();
     void BuildSpeedsAndMode(QGridLayout* grid);
+    void PlaceParts(bool sideBySide);
     void ReadControls();
     void OnPress(int id);
     void OnRelease();
     void CancelHold();
     void ShowButtonPicture(int id, bool pressed);
+    void DrawShownPicture(controls::CVeltraneButton& button, int id);
     void RestorePictures();
     void UpdateTimer();
     void OnTick();
@@ -114,6 +118,10 @@ private:
     QRadioButton* m_Modes[2] = {};
     QLabel* m_ModeLabel = nullptr;
     QPlainTextEdit* m_Log = nullptr;
+    QGridLayout* m_Parts = nullptr;
+    QWidget* m_ReadoutBox = nullptr;
+    QWidget* m_JogBox = nullptr;
+    QWidget* m_SettingsBox = nullptr;
     controls::CCustomDrawSliderCtrl* m_FocusSlider = nullptr;
     QTimer* m_Tick = nullptr;
     int m_Focus = 0;

@@ -263,5 +263,54 @@ TEST_F(ControlPanelTest, SecondGenerationPanelsNameTheirAxes)
         std::any_of(labels.begin(), labels.end(), [](QLabel* label) { return label->text() == "Inflate"; }));
 }
 
+// Given the height of a 1366 x 768 screen at scale 1.5, each panel sets its
+// figures beside a jog box of smaller buttons with the log under it, and needs
+// no more than that height and its wider column; given room again, it stacks
+// its parts as before. A jog works the same either way.
+TEST_F(ControlPanelTest, AShortPanelSetsItsPartsSideBySideWithinItsHeight)
+{
+    constexpr int kShortHeight = 272;
+    const PanelArrangement compact = ArrangePanel(kShortHeight);
+    const auto check = [&](CControlPanel&& panel) {
+        SCOPED_TRACE(panel.metaObject()->className());
+        panel.Arrange(compact);
+        panel.resize(compact.leastColumnWidth, kShortHeight);
+        panel.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+        EXPECT_LE(panel.minimumSizeHint().height(), kShortHeight);
+        EXPECT_LE(panel.minimumSizeHint().width(), compact.leastColumnWidth);
+        const JogButton& first = panel.Layout().buttons.front();
+        const QWidget* button = panel.JogButtonWidget(first.id);
+        EXPECT_EQ(button->size(), QSize(compact.jogButtonSize, compact.jogButtonSize));
+        EXPECT_EQ(panel.JogButtonWidget(first.id)->iconSize().width(), compact.jogButtonSize - 4);
+        const QRect jogs(button->parentWidget()->mapTo(&panel, QPoint(0, 0)), button->parentWidget()->size());
+        const QLineEdit* load = panel.ReadoutField(PanelField::Load1);
+        EXPECT_LE(load->mapTo(&panel, QPoint(load->width(), 0)).x(), jogs.left());
+        EXPECT_GE(panel.LogBox()->mapTo(&panel, QPoint(0, 0)).y(), jogs.bottom());
+        EXPECT_GE(panel.LogBox()->height(), 2 * panel.LogBox()->fontMetrics().lineSpacing());
+        EXPECT_LE(panel.LogBox()->mapTo(&panel, QPoint(0, panel.LogBox()->height())).y(), kShortHeight);
+
+        panel.Arrange(ArrangePanel(kTallPanelHeight));
+        QApplication::processEvents();
+        EXPECT_EQ(button->width(), 40);
+        EXPECT_GE(button->parentWidget()->y(), load->mapTo(&panel, QPoint(0, load->height())).y());
+    };
+    check(CMessageView(m_Document));
+    check(CMessageView2Axis(m_Document));
+    check(CMessageView3Axis(m_Document));
+    check(CMessageViewArtery(m_Document));
+    check(CMessageViewUni(m_Document));
+
+    // Short in its window: a press starts its jog with its picture pressed.
+    CMessageView& panel = Show<CMessageView>();
+    panel.Arrange(compact);
+    QApplication::processEvents();
+    QTest::mousePress(panel.JogButtonWidget(1517), Qt::LeftButton, Qt::NoModifier, Centre(panel, 1517));
+    EXPECT_TRUE(panel.ShowsPressed(1517));
+    EXPECT_EQ(Request().jogSpeed, 5);
+    QTest::mouseRelease(panel.JogButtonWidget(1517), Qt::LeftButton, Qt::NoModifier, Centre(panel, 1517));
+    EXPECT_EQ(Request().jogSpeed, 0);
+}
+
 } // namespace
 } // namespace brascot

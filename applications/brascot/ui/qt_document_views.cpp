@@ -50,6 +50,15 @@ private:
     controls::CChartView& m_View;
 };
 
+// Puts a frame in its place; a control panel sets out its parts for the
+// height it is given.
+void PlaceFrame(CChildFrame& child, const Rect& place)
+{
+    child.Place(place.left, place.top, place.right, place.bottom);
+    if (auto* panel = qobject_cast<CControlPanel*>(child.View()))
+        panel->Arrange(ArrangePanel(place.Height()));
+}
+
 } // namespace
 
 bool QtDocumentViews::OpenView(CBrascotDoc& document, int index, const orbisk::ChartSettings* chart,
@@ -63,16 +72,13 @@ bool QtDocumentViews::OpenView(CBrascotDoc& document, int index, const orbisk::C
     child->setWindowIcon(ProgramIcon());
     m_Frame.MdiArea()->addSubWindow(child);
     if (index == kChartView) {
-        const Rect& place = m_App.Layout().ChartRect(chartNumber);
-        child->Place(place.left, place.top, place.right, place.bottom);
+        PlaceFrame(*child, m_App.Layout().ChartRect(chartNumber));
         if (auto* chartView = qobject_cast<controls::CChartView*>(view))
             child->FeedChart(document.Charts(), std::make_unique<ChartViewSink>(*chartView));
     } else if (qobject_cast<CControlPanel*>(view) != nullptr) {
-        const Rect place = m_App.LayoutFor(*document.GetCollection()).panel;
-        child->Place(place.left, place.top, place.right, place.bottom);
+        PlaceFrame(*child, m_App.LayoutFor(*document.GetCollection()).panel);
     } else if (index == kStageView) {
-        const Rect& place = m_App.Layout().stage;
-        child->Place(place.left, place.top, place.right, place.bottom);
+        PlaceFrame(*child, m_App.Layout().stage);
     } else if (index == kBlankView) {
         // It draws nothing and only keeps the document's restart timer: no
         // caption and no size, so no empty window sits among the test's views.
@@ -151,7 +157,7 @@ void QtDocumentViews::ApplyLayout(CBrascotDoc& document, const ViewRects& rects)
             break;
         }
         if (place != nullptr)
-            child->Place(place->left, place->top, place->right, place->bottom);
+            PlaceFrame(*child, *place);
         // The review zoom may have changed with the layout.
         if (QWidget* view = child->View())
             view->update();
