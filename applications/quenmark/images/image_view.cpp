@@ -37,11 +37,13 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <charconv>
 
 namespace quenmark {
@@ -50,6 +52,7 @@ namespace {
 
 constexpr const char* kSection = "DisplaySettings";
 constexpr int kIconButtonSize = 28;
+const QMargins kPageMargins(9, 9, 9, 9);
 
 const std::vector<ColorRef>& FilterColours()
 {
@@ -134,12 +137,12 @@ CImageView::CImageView(CQuenmarkDoc& document, DataServices& services, QWidget* 
     leftLayout->addWidget(m_Tree, 1);
 
     // On a narrow screen the tracking column goes below the images.
-    auto* layout = new controls::WrapRowLayout(page);
-    layout->setContentsMargins(9, 9, 9, 9);
-    layout->addWidget(BuildCommands(), 0);
-    layout->addWidget(left, 3);
-    layout->addWidget(middle, 12);
-    layout->addWidget(BuildRightColumn(), 4);
+    m_Columns = new controls::WrapRowLayout(page);
+    m_Columns->setContentsMargins(kPageMargins);
+    m_Columns->addWidget(BuildCommands(), 0);
+    m_Columns->addWidget(left, 3);
+    m_Columns->addWidget(middle, 12);
+    m_Columns->addWidget(BuildRightColumn(), 4);
 
     m_Playback = std::make_unique<review::TreePlayback>(
         review::TreePlayback::Controls{m_Tree, m_Rate, m_Step, m_Loop}, [this](unsigned rate) {
@@ -291,6 +294,25 @@ QRect CImageView::TrackingWorkArea() const
         return QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size());
     };
     return (global(*m_Browser) | global(*m_ImageArea)) & global(*this);
+}
+
+QRect CImageView::TrackingWorkAreaBeside(const QObject& tool, int width)
+{
+    const QRect work = TrackingWorkArea();
+    const QRect room = screen()->availableGeometry();
+    const int rightSide = room.right() - work.right();
+    if (std::max(rightSide, work.left() - room.left()) >= width)
+        return work;
+    // The columns end at the page's right margin: a wider margin moves their
+    // right edge, the images', by as much.
+    QWidget& page = *m_Columns->parentWidget();
+    const int spare = page.width() - m_Columns->minimumSize().width();
+    const int reserve = std::clamp(width - rightSide, 0, std::max(spare, 0));
+    m_Columns->setContentsMargins(kPageMargins + QMargins(0, 0, reserve, 0));
+    connect(&tool, &QObject::destroyed, this, [this] { m_Columns->setContentsMargins(kPageMargins); });
+    // The page and its scroll area take the new layout now, for the tool to be placed by it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    return TrackingWorkArea();
 }
 
 QWidget* CImageView::BuildPlayback()

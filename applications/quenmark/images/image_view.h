@@ -27,7 +27,8 @@ class QSpinBox;
 
 namespace controls {
 class CSimpleTreeCtrl;
-}
+class WrapRowLayout;
+} // namespace controls
 
 namespace quenmark {
 
@@ -133,6 +134,11 @@ public:
     // Where the user works while tracking, in global coordinates: the tree
     // with its playback controls, and the images.
     QRect TrackingWorkArea() const;
+    // The same, with room at least `width` wide left beside it on the screen
+    // while `tool` lives: where neither side has it, the tab's columns keep
+    // clear of the screen's right and wrap into the narrower page, as far as
+    // they can without scrolling sideways.
+    QRect TrackingWorkAreaBeside(const QObject& tool, int width);
     controls::CSimpleTreeCtrl* Tree() const { return m_Tree; }
     ImageContainer* Primary() const { return m_Primary; }
     ImageContainer* Auxiliary() const { return m_Auxiliary; }
@@ -204,6 +210,7 @@ private:
     int m_ImageLayout = 0;
     double m_LastMarkerTime = -1.0;
 
+    controls::WrapRowLayout* m_Columns = nullptr;
     QWidget* m_Browser = nullptr; // the playback controls over the tree
     controls::CSimpleTreeCtrl* m_Tree = nullptr;
     QSpinBox* m_Rate = nullptr;

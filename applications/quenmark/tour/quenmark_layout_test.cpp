@@ -1,4 +1,6 @@
+#include "controls/simple_tree_ctrl.h"
 #include "quenmark/images/feature_tracking_tab.h"
+#include "quenmark/images/image_container.h"
 #include "quenmark/images/image_view.h"
 #include "quenmark/tour/prepared_test.h"
 #include "quenmark/tour/quenmark_session.h"
@@ -13,8 +15,11 @@
 #include "testing/test_paths.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -70,7 +75,10 @@ TEST(QuenmarkLayout, RecordedTestWindowsShowWhole)
 }
 
 // The tracking editor opens beside what the user clicks on while tracking
-// (the images, the tree and its playback controls), whole on the screen.
+// (the images, the tree and its playback controls), never over them, whole on
+// the screen; where the screen is too narrow for both, the Image tab makes room
+// for it, and gets its width back when the editor closes. Where the screen is
+// high enough the editor shows its points and parameters without scrolling.
 TEST(QuenmarkLayout, TheTrackingEditorOpensBesideTheImages)
 {
     const QTemporaryDir folder;
@@ -81,28 +89,35 @@ TEST(QuenmarkLayout, TheTrackingEditorOpensBesideTheImages)
     CChildFrame* child = session.Open(test);
     ASSERT_NE(child, nullptr);
     CQuenmarkView* view = child->View();
-    ASSERT_NE(view->Image(), nullptr);
-    view->setCurrentWidget(view->Image());
+    CImageView* images = view->Image();
+    ASSERT_NE(images, nullptr);
+    view->setCurrentWidget(images);
     QApplication::processEvents();
+    const QRect before = images->TrackingWorkArea();
 
-    view->Image()->FeaturePage().Button(QStringLiteral("Create"))->click();
-    QWidget* editor = session.Frame().Tools().Window(ToolSlot::TrackingEditor);
+    images->FeaturePage().Button(QStringLiteral("Create"))->click();
+    QPointer<QWidget> editor = session.Frame().Tools().Window(ToolSlot::TrackingEditor);
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
-    const QRect work = view->Image()->TrackingWorkArea();
-    const QRect room = editor->screen()->availableGeometry();
+    const QRect work = images->TrackingWorkArea();
     const QRect frame = editor->frameGeometry();
-    EXPECT_TRUE(room.contains(frame));
-    // A screen too narrow to leave either side of the work area as wide as the
-    // editor must be has it on the wider side.
-    const int right = room.right() - work.right();
-    const int left = work.left() - room.left();
-    if (std::max(left, right) >= frame.width())
-        EXPECT_FALSE(frame.intersects(work)) << "editor " << frame.x() << "+" << frame.width()
-                                             << ", work area " << work.x() << "+" << work.width();
-    else
-        EXPECT_EQ(frame.x(), right >= left ? room.right() + 1 - frame.width() : room.left());
+    EXPECT_TRUE(editor->screen()->availableGeometry().contains(frame));
+    EXPECT_FALSE(frame.intersects(work)) << "editor " << frame.x() << "+" << frame.width() << ", work area "
+                                         << work.x() << "+" << work.width();
+    // Still room to see an image in and to pick one.
+    EXPECT_GE(images->Primary()->width(), 150);
+    EXPECT_GE(images->Tree()->width(), 150);
+
+    const auto* page = editor->findChild<QScrollArea*>(QStringLiteral("pageScroller"));
+    ASSERT_NE(page, nullptr);
+    const int needed =
+        editor->heightForWidth(editor->width()) + editor->frameGeometry().height() - editor->height();
+    if (needed <= editor->screen()->availableGeometry().height()) {
+        EXPECT_FALSE(page->verticalScrollBar()->isVisible()) << "editor " << editor->height() << " high";
+    }
+
     editor->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor.isNull() && images->TrackingWorkArea() == before; }));
 }
 
 } // namespace

@@ -41,6 +41,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
@@ -174,7 +175,10 @@ void CMainFrame::RegisterTools()
                                                     "Quenmark", request.editing, request.trackingSetName);
             for (CChildFrame* child : Children())
                 if (&child->Document() == request.document && child->View() && child->View()->Image())
-                    editor->OpenBeside(child->View()->Image()->TrackingWorkArea());
+                    editor->OpenBeside(
+                        [images = QPointer<CImageView>(child->View()->Image()), editor](int width) {
+                            return images ? images->TrackingWorkAreaBeside(*editor, width) : QRect();
+                        });
             // Held by the editor's own connection: let go only after the editor is gone.
             connect(editor, &QObject::destroyed, editor, [tracking] {});
             return editor;

@@ -481,15 +481,27 @@ void CTrackingDlg::showEvent(QShowEvent* event)
         m_Moved = true;
         if (m_Beside) {
             // Its content wraps down to its least width: the page scrolls only up and down.
-            const int chrome = style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
-                               2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
-            orbisk::PlaceBeside(*this, *m_Beside, m_Content->minimumSizeHint().width() + chrome);
+            const int least = m_Content->minimumSizeHint().width() + PageChrome();
+            const int decoration = frameGeometry().width() - width();
+            orbisk::PlaceBeside(*this, m_Beside(least + decoration), least);
         } else {
             move(pos() + QPoint(300, 100));
             orbisk::FitOnScreen(*this);
         }
     }
     QDialog::showEvent(event);
+}
+
+int CTrackingDlg::PageChrome() const
+{
+    return style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+           2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+}
+
+int CTrackingDlg::heightForWidth(int width) const
+{
+    const int frame = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    return m_Content->heightForWidth(width - PageChrome()) + frame;
 }
 
 void CTrackingDlg::reject()

@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QRect>
 
-#include <optional>
+#include <functional>
 #include <string>
 
 class QAbstractButton;
@@ -48,9 +48,16 @@ public:
 
     // The image view asks this before it handles a click in select mode.
     void ShowImagesInView();
-    // Opens beside `avoid` (global coordinates: the images the user clicks on
-    // and what picks them) rather than a little below and right of its place.
-    void OpenBeside(const QRect& avoid) { m_Beside = avoid; }
+    // What the user works on while the editor is open (global coordinates:
+    // the images the user clicks on and what picks them), asked as the editor
+    // opens with the width it needs beside it, which its host may make room for.
+    using WorkArea = std::function<QRect(int width)>;
+    // Opens beside the work area rather than a little below and right of its place.
+    void OpenBeside(WorkArea workArea) { m_Beside = std::move(workArea); }
+
+    // As high as its content is at that width: its page then need not scroll.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -70,6 +77,8 @@ private:
     void OnGrid();
     void DeleteSelectedTargets();
     void Track(bool selectedOnly);
+    // The width the page's scroll bar and frame take beside its content.
+    int PageChrome() const;
 
     TrackingEditorModel m_Model;
     orbisk::UiService& m_Ui;
@@ -77,7 +86,7 @@ private:
     std::string m_Caption;
     QPointer<CCreateGridDlg> m_GridDlg;
     bool m_Moved = false;
-    std::optional<QRect> m_Beside;
+    WorkArea m_Beside;
     QWidget* m_Content = nullptr; // inside the page that scrolls
 
     QLineEdit* m_Name = nullptr;
