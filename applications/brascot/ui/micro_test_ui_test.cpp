@@ -263,6 +263,8 @@ TEST_P(MicroTestUiTest, ATestRunsFromCollectNewThroughManualControlToItsReport)
     const std::string report = Report()->text;
     // A busy computer may make the run fall behind its pace; the report then tells the slots lost.
     const int64_t lostSlots = micro->GetLostSampleSlots();
+    // No dimensions were given: the run knew no specimen size.
+    EXPECT_FALSE(micro->IsSpecimenSizeKnown());
     // Manual control again: the rig's commands are offered once more.
     ASSERT_TRUE(QTest::qWaitFor([&] { return document->m_bResetEnabled; }, 30000));
     frame->RefreshCommands();
@@ -281,8 +283,7 @@ TEST_P(MicroTestUiTest, ATestRunsFromCollectNewThroughManualControlToItsReport)
     ASSERT_GT(rows.size(), 10u);
     const std::vector<std::string> header = orbisk::test::CommaFields(rows[0]);
     const size_t columns = header.size();
-    // No dimensions were given: the specimen's current size is no value, not a negative one.
-    EXPECT_FALSE(micro->IsSpecimenSizeKnown());
+    // Without a specimen size the current size is no value, not a negative one.
     const size_t size =
         static_cast<size_t>(std::find(header.begin(), header.end(), "Current Size (um)") - header.begin());
     ASSERT_LT(size, columns);
