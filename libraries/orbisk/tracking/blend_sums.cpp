@@ -21,17 +21,23 @@ bool HasAvx2()
 }
 
 // Four samples blended as the plain loop's Blend does from the cells and
-// their right and lower neighbours, rounded, and added to the lanes' sums.
-__attribute__((target("avx2"))) inline void AddBlend(__m256d c0, __m256d c1, __m256d c2, __m256d c3,
-                                                     __m256d fx0, __m256d fx1, __m256d fy0, __m256d fy1,
-                                                     __m256i value, __m256i& s, __m256i& ss, __m256i& ts)
+// their right and lower neighbours, and rounded.
+__attribute__((target("avx2"))) inline __m128i BlendFour(__m256d c0, __m256d c1, __m256d c2, __m256d c3,
+                                                         __m256d fx0, __m256d fx1, __m256d fy0, __m256d fy1)
 {
     __m256d blend = _mm256_mul_pd(_mm256_mul_pd(c0, fx0), fy0);
     blend = _mm256_add_pd(blend, _mm256_mul_pd(_mm256_mul_pd(c1, fx1), fy0));
     blend = _mm256_add_pd(blend, _mm256_mul_pd(_mm256_mul_pd(c2, fx0), fy1));
     blend = _mm256_add_pd(blend, _mm256_mul_pd(_mm256_mul_pd(c3, fx1), fy1));
-    const __m256i sample =
-        _mm256_cvtepi32_epi64(_mm256_cvttpd_epi32(_mm256_add_pd(blend, _mm256_set1_pd(0.5))));
+    return _mm256_cvttpd_epi32(_mm256_add_pd(blend, _mm256_set1_pd(0.5)));
+}
+
+// The same added to the lanes' sums.
+__attribute__((target("avx2"))) inline void AddBlend(__m256d c0, __m256d c1, __m256d c2, __m256d c3,
+                                                     __m256d fx0, __m256d fx1, __m256d fy0, __m256d fy1,
+                                                     __m256i value, __m256i& s, __m256i& ss, __m256i& ts)
+{
+    const __m256i sample = _mm256_cvtepi32_epi64(BlendFour(c0, c1, c2, c3, fx0, fx1, fy0, fy1));
     s = _mm256_add_epi64(s, sample);
     ss = _mm256_add_epi64(ss, _mm256_mul_epi32(sample, sample));
     ts = _mm256_add_epi64(ts, _mm256_mul_epi32(value, sample));
@@ -123,17 +129,14 @@ bool HasAvx2Fma()
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 }
 
-// Eight consecutive samples from `at` on, shifted, in single precision.
-template <class Sample>
-__attribute__((target("avx2,fma"))) inline __m256 LoadEight(const Sample* at, __m128i shift)
+// Four samples side by side from `at` on, rows `below` apart, blended as
+// the plain loop's Blend does.
+__attribute__((target("avx2"))) inline __m128i BlendFourFrom(const float* at, int below, __m256d fx0,
+                                                             __m256d fx1, __m256d fy0, __m256d fy1)
 {
-    __m256i lanes;
-    if constexpr (sizeof(Sample) == 1)
-        lanes = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)));
-    else
-        lanes = _mm256_srl_epi32(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))),
-                                 shift);
-    return _mm256_cvtepi32_ps(lanes);
+    return BlendFour(_mm256_cvtps_pd(_mm_loadu_ps(at)), _mm256_cvtps_pd(_mm_loadu_ps(at + 1)),
+                     _mm256_cvtps_pd(_mm_loadu_ps(at + below)), _mm256_cvtps_pd(_mm_loadu_ps(at + below + 1)),
+                     fx0, fx1, fy0, fy1);
 }
 
 // The lanes' 32-bit sums of eight placements added to sums[0..7].
@@ -168,21 +171,23 @@ __attribute__((target("avx2,fma"))) void BlendNarrowRunAvx2(const Sample* data, 
     const __m256 half = _mm256_set1_ps(0.5f);
     // Squares and products of 10-bit values: 2^10 of them fit in 32 bits.
     constexpr size_t kBlock = 1024;
-    const __m128i count = _mm_cvtsi32_si128(shift);
-    const Sample* first = data + run.first;
+    const float* first = run.samples + run.first;
+    const int below = run.stride;
     // Per template pixel of a block, the lanes whose samples were unsure,
     // blended afterwards; whole vectors of them, the last one padded with 0.
     alignas(32) std::array<uint8_t, kBlock> unsure;
+    const __m256i laneBits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+    const __m256i wanted = _mm256_set1_epi8(static_cast<char>(run.wanted));
     for (size_t block = 0; block < run.pixels; block += kBlock) {
         __m256i s = _mm256_setzero_si256(), ss = s, ts = s;
         const size_t blockEnd = std::min(run.pixels, block + kBlock);
         for (size_t i = block; i < blockEnd; ++i) {
-            const Sample* cell = first + run.cells[i];
+            const float* cell = first + run.cells[i];
             const float* p = run.products + 4 * i;
-            __m256 blend = _mm256_fmadd_ps(LoadEight(cell, count), _mm256_broadcast_ss(p), half);
-            blend = _mm256_fmadd_ps(LoadEight(cell + 1, count), _mm256_broadcast_ss(p + 1), blend);
-            blend = _mm256_fmadd_ps(LoadEight(cell + width, count), _mm256_broadcast_ss(p + 2), blend);
-            blend = _mm256_fmadd_ps(LoadEight(cell + width + 1, count), _mm256_broadcast_ss(p + 3), blend);
+            __m256 blend = _mm256_fmadd_ps(_mm256_loadu_ps(cell), _mm256_broadcast_ss(p), half);
+            blend = _mm256_fmadd_ps(_mm256_loadu_ps(cell + 1), _mm256_broadcast_ss(p + 1), blend);
+            blend = _mm256_fmadd_ps(_mm256_loadu_ps(cell + below), _mm256_broadcast_ss(p + 2), blend);
+            blend = _mm256_fmadd_ps(_mm256_loadu_ps(cell + below + 1), _mm256_broadcast_ss(p + 3), blend);
             const __m256i whole = _mm256_cvttps_epi32(blend);
             const __m256 fraction = _mm256_sub_ps(blend, _mm256_cvtepi32_ps(whole));
             const __m256 doubt = _mm256_and_ps(_mm256_castsi256_ps(_mm256_set1_epi32(run.inexact[i])),
@@ -197,18 +202,37 @@ __attribute__((target("avx2,fma"))) void BlendNarrowRunAvx2(const Sample* data, 
             ss = _mm256_add_epi32(ss, _mm256_madd_epi16(sample, sample));
             ts = _mm256_add_epi32(ts, _mm256_madd_epi16(sample, _mm256_set1_epi32(run.values[i])));
         }
-        StoreNarrowSums(s, ss, ts, sums);
         const size_t vectors = (blockEnd - block + 31) / 32;
         std::fill(unsure.begin() + static_cast<std::ptrdiff_t>(blockEnd - block),
                   unsure.begin() + static_cast<std::ptrdiff_t>(32 * vectors), uint8_t{0});
         for (size_t v = 0; v < vectors; ++v) {
-            const __m256i marks = _mm256_load_si256(reinterpret_cast<const __m256i*>(unsure.data() + 32 * v));
+            const __m256i marks = _mm256_and_si256(
+                _mm256_load_si256(reinterpret_cast<const __m256i*>(unsure.data() + 32 * v)), wanted);
             for (uint32_t marked = ~static_cast<uint32_t>(
                      _mm256_movemask_epi8(_mm256_cmpeq_epi8(marks, _mm256_setzero_si256())));
                  marked != 0; marked &= marked - 1) {
                 const size_t inBlock = 32 * v + static_cast<size_t>(std::countr_zero(marked));
                 const size_t i = block + inBlock;
-                for (uint32_t lanes = unsure[inBlock]; lanes != 0; lanes &= lanes - 1) {
+                if (run.weights) {
+                    // Every placement's samples of this pixel in double
+                    // precision as the per-sample route blends them, the
+                    // unsure ones kept.
+                    const float* cell = first + run.cells[i];
+                    const double* const* w = run.weights;
+                    const __m256d fx0 = _mm256_set1_pd(w[0][i]), fx1 = _mm256_set1_pd(w[1][i]);
+                    const __m256d fy0 = _mm256_set1_pd(w[2][i]), fy1 = _mm256_set1_pd(w[3][i]);
+                    const __m256i sample =
+                        _mm256_set_m128i(BlendFourFrom(cell + 4, below, fx0, fx1, fy0, fy1),
+                                         BlendFourFrom(cell, below, fx0, fx1, fy0, fy1));
+                    const __m256i taken = _mm256_cmpeq_epi32(
+                        _mm256_and_si256(_mm256_set1_epi32(unsure[inBlock]), laneBits), laneBits);
+                    const __m256i kept = _mm256_and_si256(sample, taken);
+                    s = _mm256_add_epi32(s, kept);
+                    ss = _mm256_add_epi32(ss, _mm256_madd_epi16(kept, kept));
+                    ts = _mm256_add_epi32(ts, _mm256_madd_epi16(kept, _mm256_set1_epi32(run.values[i])));
+                    continue;
+                }
+                for (uint32_t lanes = unsure[inBlock] & run.wanted; lanes != 0; lanes &= lanes - 1) {
                     const size_t lane = static_cast<size_t>(std::countr_zero(lanes));
                     const int64_t sample = BlendAt(data, width, shift, run.offsetX[i] + run.u0[lane],
                                                    run.offsetY[i] + run.v0[lane]);
@@ -219,6 +243,7 @@ __attribute__((target("avx2,fma"))) void BlendNarrowRunAvx2(const Sample* data, 
                 }
             }
         }
+        StoreNarrowSums(s, ss, ts, sums);
     }
 }
 

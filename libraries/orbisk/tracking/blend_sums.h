@@ -56,7 +56,9 @@ bool NarrowBlendAvailable();
 // for samples and template values of at most 10 bits.
 struct NarrowRun
 {
-    int64_t first;          // the first placement's first cell (element index)
+    int64_t first;          // the first placement's first cell in `samples`
+    const float* samples;   // the part of the target the run reads, shifted, in single precision
+    int stride;             // the distance of its rows
     const int64_t* cells;   // per template pixel: its cell relative to the first cell
     const float* products;  // per template pixel: four products of weights (cell, right, lower, lower right)
     const int32_t* inexact; // per template pixel: 0 when its blends are exact in single precision, else ~0
@@ -64,8 +66,13 @@ struct NarrowRun
     const double* offsetY;
     const double* u0; // per placement: its pixel position
     const double* v0;
+    // The weights 1 - fx, fx, 1 - fy, fy per template pixel (weights[0..3][i])
+    // when the per-sample route weighs every placement's samples with them,
+    // else null.
+    const double* const* weights;
     const int32_t* values; // per template pixel: value less the template mean
     size_t pixels;
+    uint32_t wanted; // the lanes (bit j for lane j) whose sums are used; the others may lack samples
 };
 
 // Adds the samples of a narrow run to sums[0, kNarrowLanes), exactly those

@@ -129,7 +129,14 @@ CorrelationScorer::AxisCells AnalyseAxis(const std::vector<double>& pixelOffsets
     // multiple of 2^(e - 52), an even fraction of the position: the same
     // cell distances and fractions at every such position. The pattern
     // (or none, -1, when there were too many) found for each e.
-    std::vector<std::pair<int, int>> byOrder;
+    struct Order
+    {
+        int order;
+        int pattern;
+        bool exact; // its fractions are the pattern's exactly
+    };
+    std::vector<Order> byOrder;
+    std::vector<uint8_t> exact(candidates.positions.size(), 0);
     AxisPattern pattern;
     for (size_t p = 0; p < candidates.positions.size(); ++p) {
         const double at = candidates.positions[p];
@@ -142,10 +149,12 @@ CorrelationScorer::AxisCells AnalyseAxis(const std::vector<double>& pixelOffsets
         const bool oneOrder =
             at == std::floor(at) && order == std::ilogb(high) && std::ldexp(1.0, order) < low;
         const auto seen = std::find_if(byOrder.begin(), byOrder.end(),
-                                       [order](const auto& known) { return known.first == order; });
+                                       [order](const Order& known) { return known.order == order; });
         if (oneOrder && seen != byOrder.end()) {
-            if (seen->second >= 0)
-                patterns[static_cast<size_t>(seen->second)].positions.push_back(p);
+            if (seen->pattern >= 0) {
+                patterns[static_cast<size_t>(seen->pattern)].positions.push_back(p);
+                exact[p] = seen->exact;
+            }
             continue;
         }
         const int cell0 = static_cast<int>(offsets.values[0] + at);
@@ -164,8 +173,9 @@ CorrelationScorer::AxisCells AnalyseAxis(const std::vector<double>& pixelOffsets
             known = patterns.end() - 1;
         }
         const bool kept = known != patterns.end();
+        exact[p] = kept && known->Matches(pattern, 0);
         if (oneOrder)
-            byOrder.emplace_back(order, kept ? static_cast<int>(known - patterns.begin()) : -1);
+            byOrder.push_back({order, kept ? static_cast<int>(known - patterns.begin()) : -1, exact[p] != 0});
         if (kept)
             known->positions.push_back(p);
     }
@@ -178,6 +188,7 @@ CorrelationScorer::AxisCells AnalyseAxis(const std::vector<double>& pixelOffsets
         return axis;
     for (size_t p : most->positions)
         axis.base[p] = static_cast<int>(offsets.values[0] + candidates.positions[p]);
+    axis.exact = std::move(exact);
     axis.usable = true;
     axis.delta = std::move(most->delta);
     axis.fraction = std::move(most->fraction);
@@ -378,7 +389,7 @@ void CorrelationScorer::SetCandidates(const std::vector<CnPixelLoc>& candidates)
     if (m_NarrowValues && ax.oneFraction && ay.oneFraction && BuildLattices(ax, ay))
         return;
     ForgetCandidates();
-    BuildCells(ax, ay);
+    BuildCells(ax, ay, Route::Cells);
 }
 
 void CorrelationScorer::ForgetCandidates()
@@ -389,12 +400,13 @@ void CorrelationScorer::ForgetCandidates()
         weights.clear();
     m_Products.clear();
     m_Inexact.clear();
+    m_WindowCells.clear();
     m_Runs.clear();
     m_RunValues.clear();
     m_LatticeCount = 0;
 }
 
-void CorrelationScorer::BuildCells(const AxisCells& ax, const AxisCells& ay)
+void CorrelationScorer::BuildCells(const AxisCells& ax, const AxisCells& ay, Route route)
 {
     const int64_t width = m_Target->Width();
     for (size_t i = 0; i < m_Values.size(); ++i) {
@@ -409,16 +421,16 @@ void CorrelationScorer::BuildCells(const AxisCells& ax, const AxisCells& ay)
         m_Weights[3].push_back(fy);
     }
     for (size_t k = 0; k < m_Places.size(); ++k) {
-        const int bx = ax.base[ax.positionIndex[k]];
-        const int by = ay.base[ay.positionIndex[k]];
-        if (bx != kOutside && by != kOutside)
-            m_Places[k] = {Route::Cells, 0, bx, by};
+        const uint32_t px = ax.positionIndex[k];
+        const uint32_t py = ay.positionIndex[k];
+        if (ax.base[px] != kOutside && ay.base[py] != kOutside)
+            m_Places[k] = {route, 0, ax.base[px], ay.base[py], ax.exact[px] && ay.exact[py]};
     }
 }
 
 void CorrelationScorer::BuildNarrow(const AxisCells& ax, const AxisCells& ay)
 {
-    const int64_t width = m_Target->Width();
+    BuildCells(ax, ay, Route::Narrow);
     // Whole positions plus offsets in whole 1/128ths of a pixel give samples
     // whose weights are whole 1/128ths: with 10-bit samples every product
     // and sum of a blend is exact in either precision, and so is its rounding.
@@ -429,21 +441,52 @@ void CorrelationScorer::BuildNarrow(const AxisCells& ax, const AxisCells& ay)
     const auto fine = [&](double offset) { return std::abs(offset) < 0x1p20 && whole(offset * 128); };
     for (size_t i = 0; i < m_Values.size(); ++i) {
         m_Inexact.push_back(wholePositions && fine(m_OffsetX[i]) && fine(m_OffsetY[i]) ? 0 : ~0);
-        const uint32_t jx = ax.offsetIndex[i];
-        const uint32_t jy = ay.offsetIndex[i];
-        m_CellOffsets.push_back(ay.delta[jy] * width + ax.delta[jx]);
-        const double fx = ax.fraction[jx];
-        const double fy = ay.fraction[jy];
-        for (const double wy : {1 - fy, fy})
-            for (const double wx : {1 - fx, fx})
+        for (const double wy : {m_Weights[2][i], m_Weights[3][i]})
+            for (const double wx : {m_Weights[0][i], m_Weights[1][i]})
                 m_Products.push_back(static_cast<float>(wx * wy));
     }
-    for (size_t k = 0; k < m_Places.size(); ++k) {
-        const int bx = ax.base[ax.positionIndex[k]];
-        const int by = ay.base[ay.positionIndex[k]];
-        if (bx != kOutside && by != kOutside)
-            m_Places[k] = {Route::Narrow, 0, bx, by};
+    if (m_Target->Data8())
+        FillWindow(m_Target->Data8(), 0, ax, ay);
+    else
+        FillWindow(m_Target->Data16(), m_Target->Shift(), ax, ay);
+}
+
+template <class Sample>
+void CorrelationScorer::FillWindow(const Sample* data, int shift, const AxisCells& ax, const AxisCells& ay)
+{
+    const auto [lowX, highX] = std::ranges::minmax(ax.delta);
+    const auto [lowY, highY] = std::ranges::minmax(ay.delta);
+    int left = std::numeric_limits<int>::max(), right = kOutside;
+    int top = std::numeric_limits<int>::max(), bottom = kOutside;
+    for (const Place& place : m_Places) {
+        if (place.route != Route::Narrow)
+            continue;
+        left = std::min(left, place.column);
+        right = std::max(right, place.column);
+        top = std::min(top, place.row);
+        bottom = std::max(bottom, place.row);
     }
+    if (right == kOutside)
+        return;
+    // Each cell with its right and lower neighbours.
+    m_WindowColumn = left + lowX;
+    m_WindowRow = top + lowY;
+    const int columns = right + highX + 2 - m_WindowColumn;
+    const int rows = bottom + highY + 2 - m_WindowRow;
+    // A row length that is no multiple of a cache page keeps the rows'
+    // cells apart in the cache.
+    m_WindowStride = columns + 8;
+    m_Window.resize(static_cast<size_t>(rows) * static_cast<size_t>(m_WindowStride));
+    const int width = m_Target->Width();
+    for (int r = 0; r < rows; ++r) {
+        const Sample* from = data + static_cast<int64_t>(m_WindowRow + r) * width + m_WindowColumn;
+        float* to = m_Window.data() + static_cast<size_t>(r) * static_cast<size_t>(m_WindowStride);
+        for (int c = 0; c < columns; ++c)
+            to[c] = static_cast<float>(from[c] >> shift);
+    }
+    for (size_t i = 0; i < m_Values.size(); ++i)
+        m_WindowCells.push_back(static_cast<int64_t>(ay.delta[ay.offsetIndex[i]]) * m_WindowStride +
+                                ax.delta[ax.offsetIndex[i]]);
 }
 
 bool CorrelationScorer::BuildLattices(const AxisCells& ax, const AxisCells& ay)
@@ -670,23 +713,32 @@ size_t CorrelationScorer::ScoreNarrowRun(size_t k, size_t end, double* scores) c
     const size_t start = k - behind;
     std::array<double, kNarrowLanes> u0;
     std::array<double, kNarrowLanes> v0;
+    bool exact = true;
     for (size_t j = 0; j < kNarrowLanes; ++j) {
         u0[j] = m_Candidates[start + j].x();
         v0[j] = m_Candidates[start + j].y();
+        exact = exact && m_Places[start + j].exact;
     }
+    const double* const weights[4] = {m_Weights[0].data(), m_Weights[1].data(), m_Weights[2].data(),
+                                      m_Weights[3].data()};
     std::array<CorrelationSums, kNarrowLanes> sums;
     StartSums(sums.data(), sums.size());
     const TrackingImage& t = *m_Target;
-    const NarrowRun run{static_cast<int64_t>(m_Places[start].row) * t.Width() + m_Places[start].column,
-                        m_CellOffsets.data(),
+    const NarrowRun run{static_cast<int64_t>(m_Places[start].row - m_WindowRow) * m_WindowStride +
+                            m_Places[start].column - m_WindowColumn,
+                        m_Window.data(),
+                        m_WindowStride,
+                        m_WindowCells.data(),
                         m_Products.data(),
                         m_Inexact.data(),
                         m_OffsetX.data(),
                         m_OffsetY.data(),
                         u0.data(),
                         v0.data(),
+                        exact ? weights : nullptr,
                         m_Values.data(),
-                        m_Values.size()};
+                        m_Values.size(),
+                        ((1u << scored) - 1) << behind};
     const bool blended = t.Data8() ? BlendNarrowRun(t.Data8(), t.Width(), 0, run, sums.data())
                                    : BlendNarrowRun(t.Data16(), t.Width(), t.Shift(), run, sums.data());
     if (!blended)

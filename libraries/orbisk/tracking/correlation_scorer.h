@@ -81,6 +81,7 @@ public:
         std::vector<int> delta;              // per distinct offset: its cell less the first offset's cell
         std::vector<double> fraction;        // per distinct offset
         std::vector<int> base;               // per distinct position: the first offset's cell, or kOutside
+        std::vector<uint8_t> exact;          // per distinct position: its fractions are `fraction` exactly
         std::vector<uint32_t> offsetIndex;   // per template pixel: its distinct offset
         std::vector<uint32_t> positionIndex; // per candidate: its distinct position
     };
@@ -99,6 +100,7 @@ private:
         int lattice = 0;
         int column = 0; // lattice column, or the first offset's cell in the target
         int row = 0;
+        bool exact = false; // the per-sample route weighs its samples with m_Weights
     };
     // The interpolated target at x0 + column * stepX, y0 + row * stepY, with
     // the sums of samples and of squares over every block from its corner.
@@ -134,8 +136,11 @@ private:
 
     // Leaves every candidate to the per-sample route.
     void ForgetCandidates();
-    void BuildCells(const AxisCells& ax, const AxisCells& ay);
+    void BuildCells(const AxisCells& ax, const AxisCells& ay, Route route);
     void BuildNarrow(const AxisCells& ax, const AxisCells& ay);
+    // Copies the part of the target the narrow places read into m_Window.
+    template <class Sample>
+    void FillWindow(const Sample* data, int shift, const AxisCells& ax, const AxisCells& ay);
     // False when a value is too wide for the integer route.
     bool BuildLattices(const AxisCells& ax, const AxisCells& ay);
     template <class Sample> bool FillLattice(const Sample* data, int shift, Lattice& lattice) const;
@@ -154,8 +159,9 @@ private:
     std::vector<Eigen::Vector2d> m_Candidates; // target pixels
     std::vector<Place> m_Places;
 
-    // Cells route, per template pixel: its cell relative to the placement's
-    // first cell, and the weights 1 - fx, fx, 1 - fy, fy (one list each).
+    // Cells and narrow routes, per template pixel: its cell relative to the
+    // placement's first cell, and the weights 1 - fx, fx, 1 - fy, fy (one
+    // list each).
     std::vector<int64_t> m_CellOffsets;
     std::array<std::vector<double>, 4> m_Weights;
     // Narrow route, per template pixel: the products of its weights in
@@ -163,6 +169,13 @@ private:
     // its cells are in m_CellOffsets.
     std::vector<float> m_Products;
     std::vector<int32_t> m_Inexact; // 0 when its blends are exact in single precision, else ~0
+    // The part of the target the narrow route reads, in single precision
+    // (shifted), from m_WindowRow, m_WindowColumn on, rows m_WindowStride
+    // apart, and per template pixel its cell relative to the placement's
+    // first cell there.
+    std::vector<float> m_Window;
+    int m_WindowRow = 0, m_WindowColumn = 0, m_WindowStride = 0;
+    std::vector<int64_t> m_WindowCells;
 
     // Lattice route.
     std::vector<LatticeRun> m_Runs;
