@@ -3,6 +3,7 @@
 #include "devices/gen2/vt_gen2.h"
 #include "devices/stiffness_compensation_table.h"
 #include "images/numeric_helpers.h"
+#include "platform/csv_fields.h"
 
 #include <cmath>
 #include <fstream>
@@ -121,7 +122,9 @@ bool WriteSscReport(const std::filesystem::path& path, const std::string& modelN
     std::ostringstream text;
     text.imbue(std::locale::classic());
     text << "System Stiffness Calibration\n"
-         << modelName << ",Device SerNo " << serial << "\n"
+         // The serial number is the device's own text: a comma or a line end in it
+         // must not add a field or a line.
+         << orbisk::CsvField(modelName) << ',' << orbisk::CsvField("Device SerNo " + serial) << "\n"
          << "Force_N,Pos_um,Typical_N,Typical_um,%difference\n";
     for (int i = 0; i < orbisk::StiffnessCompensationTable::kPointCount; ++i)
         text << table.GetLoad(i) << ',' << table.GetDeflection(i) << ','

@@ -1,6 +1,7 @@
 #include "brascot/core/ssc_processing.h"
 
 #include "devices/stiffness_compensation_table.h"
+#include "platform/csv_fields.h"
 #include "platform/number_text.h"
 #include "testing/emulated/gen2_fixture.h"
 
@@ -111,6 +112,24 @@ TEST_F(SscReportTest, TheReportNamesTheDeviceAndListsTheFourteenPoints)
     const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(written, expected.str());
     EXPECT_FALSE(std::filesystem::exists(path.string() + ".partial"));
+}
+
+// The device's serial number text holding a comma, a quote or a line end
+// keeps the title line's two fields.
+TEST_F(SscReportTest, ASerialNumberHoldingACommaOrALineEndKeepsTheTitlesFields)
+{
+    const orbisk::StiffnessCompensationTable table;
+    const std::filesystem::path path = SscReportPath(m_Root, "S1");
+    ASSERT_TRUE(WriteSscReport(path, "Torvanel Model B", "S,1\n\"2\"", table, 25.0));
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    std::getline(in, line);
+    std::getline(in, line);
+    EXPECT_EQ(line, "Torvanel Model B,\"Device SerNo S,1 \"\"2\"\"\"");
+    EXPECT_EQ(orbisk::SplitCsvLine(line),
+              (std::vector<std::string>{"Torvanel Model B", "Device SerNo S,1 \"2\""}));
+    std::getline(in, line);
+    EXPECT_EQ(line, "Force_N,Pos_um,Typical_N,Typical_um,%difference");
 }
 
 TEST_F(SscReportTest, AnUnwritableFolderIsReported)
