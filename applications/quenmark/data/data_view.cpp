@@ -298,10 +298,13 @@ void CDataView::OnAxisSelChange()
 void CDataView::ShowTimeAgain()
 {
     // The slider, the graphs' marker and the current-point table go on showing
-    // one time, within the slider's range.
-    if (m_ShownTime && m_SliderRules.shown)
-        SetCurrentTime(std::clamp(*m_ShownTime, m_SliderRules.PositionToTime(m_SliderRules.minimum),
-                                  m_SliderRules.PositionToTime(m_SliderRules.maximum)));
+    // one time, within the slider's range; the slider's start until another
+    // is chosen, so that the table is never blank beside a slider at a time.
+    if (!m_SliderRules.shown)
+        return;
+    const double start = m_SliderRules.PositionToTime(m_SliderRules.minimum);
+    SetCurrentTime(
+        std::clamp(m_ShownTime.value_or(start), start, m_SliderRules.PositionToTime(m_SliderRules.maximum)));
 }
 
 void CDataView::UpdateTimeRange()

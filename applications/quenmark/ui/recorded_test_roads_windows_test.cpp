@@ -316,18 +316,42 @@ struct ShownTime
     std::string table;
 };
 
-ShownTime TimeShownBy(CDataView& data)
+// The value the current-point table shows for a channel.
+std::string PointValue(CDataView& data, const std::string& channel)
 {
     const CGridCtrl& points = *data.CurrentPointGrid();
+    for (int row = 0; row < points.GetRowCount(); ++row)
+        if (points.GetItemText(row, 0) == channel)
+            return points.GetItemText(row, 1);
+    return {};
+}
+
+ShownTime TimeShownBy(CDataView& data)
+{
     ShownTime shown;
     shown.slider = data.Slider()->value();
     const CChartCtrlV2& chart = *data.Graph(0)->Chart();
     shown.marker = chart.m_ShowMarker;
     shown.markerX = chart.m_MarkerX;
-    for (int row = 0; row < points.GetRowCount(); ++row)
-        if (points.GetItemText(row, 0) == "Time (S)")
-            shown.table = points.GetItemText(row, 1);
+    shown.table = PointValue(data, "Time (S)");
     return shown;
+}
+
+// A test opens with its Data tab at the slider's start: the current-point
+// table shows the first row's values and the graph marks it, rather than a
+// table of blanks beside a slider at 0 s.
+TEST_F(RecordedTestRoadsTest, RecordedTestsDataTabOpensShowingTheSlidersTime)
+{
+    CChildFrame* child = Open();
+    ASSERT_NE(child, nullptr);
+    CDataView& data = *child->View()->Data();
+    const ShownTime shown = TimeShownBy(data);
+    EXPECT_EQ(shown.slider, data.Slider()->minimum());
+    EXPECT_EQ(shown.table, "0.00");
+    EXPECT_EQ(PointValue(data, "X Force (mN)"), "8.10");
+    EXPECT_EQ(PointValue(data, "Y Size (µm)"), "5000.00");
+    EXPECT_TRUE(shown.marker);
+    EXPECT_EQ(shown.markerX, data.Graph(0)->ValueToScreen(0, 0).x);
 }
 
 TEST_F(RecordedTestRoadsTest, RecordedTestsSliderMarkerAndTableKeepOneTimeThroughAReplot)
