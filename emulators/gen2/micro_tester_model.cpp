@@ -33,6 +33,24 @@ void MicroTesterModel::Run(int motor, int direction, double umPerSecond)
     m->atLimit = false;
 }
 
+void MicroTesterModel::StopAtLimits(Motor& m, double beforeUm) const
+{
+    double low = -kTravelUm, high = kTravelUm;
+    if (m.windowed) {
+        low = std::max(low, m.windowLow * umPerStep);
+        high = std::min(high, m.windowHigh * umPerStep);
+    }
+    // Only the end the motor runs toward holds it, and where it stood
+    // outside that end it stops there: it may still be driven back in.
+    const bool pastHigh = m.umPerSecond > 0.0 && m.um >= high;
+    const bool pastLow = m.umPerSecond < 0.0 && m.um <= low;
+    if (!pastHigh && !pastLow)
+        return;
+    m.um = pastHigh ? std::max(high, beforeUm) : std::min(low, beforeUm);
+    m.umPerSecond = 0.0;
+    m.atLimit = true;
+}
+
 void MicroTesterModel::Tick(int64_t nowMs, ReplySink& out)
 {
     const double elapsed = m_LastTickMs < 0 ? 0.0 : static_cast<double>(nowMs - m_LastTickMs);
@@ -41,12 +59,9 @@ void MicroTesterModel::Tick(int64_t nowMs, ReplySink& out)
         Motor& m = motors[static_cast<size_t>(i)];
         if (m.umPerSecond == 0.0 || elapsed <= 0.0)
             continue;
+        const double before = m.um;
         m.um += m.umPerSecond * elapsed / 1000.0;
-        if (std::fabs(m.um) >= kTravelUm) {
-            m.um = std::clamp(m.um, -kTravelUm, kTravelUm);
-            m.umPerSecond = 0.0;
-            m.atLimit = true;
-        }
+        StopAtLimits(m, before);
         if (m_Observer)
             m_Observer(i, m.um);
     }
@@ -87,6 +102,15 @@ void MicroTesterModel::Command(const Gen2Frame& frame, ReplySink& out)
     case 'd':
         Line(out, orbisk::FormatFixed(umPerStep, 6));
         return;
+    case ']':
+        if (Motor* m = MotorAt(motor); m != nullptr && frame.IntArg(1) == 0) {
+            m->windowed = frame.IntArg(2) != 0 && frame.args.size() >= 5;
+            m->windowLow = frame.IntArg(3);
+            m->windowHigh = frame.IntArg(4);
+            Line(out, "0");
+            return;
+        }
+        break;
     case 'w':
         if (frame.IntArg(0) == 40 && frame.args.size() == 3) {
             if (Motor* m = MotorAt(frame.IntArg(1)))

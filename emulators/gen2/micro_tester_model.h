@@ -13,7 +13,8 @@ namespace emulators {
 // The second-generation controller as the micro-scale compression tester has
 // it: the tester's configuration, nine motors that run at a speed in um/s
 // ("Jogging" commands, timed 'Z' jogs and speed-code jogs), the motor
-// switches, and the EEPROM items of the piezo calibration and image scale.
+// switches, their position windows, and the EEPROM items of the piezo
+// calibration and image scale.
 class MicroTesterModel : public Gen2Model
 {
 public:
@@ -26,6 +27,9 @@ public:
         double umPerSecond = 0.0; // signed; 0 at rest
         int32_t switchValue = 0;  // 'w'(40, motor, value)
         bool atLimit = false;
+        // ']'(motor, 0, 1, low, high) in counts: the motor stops at either end.
+        bool windowed = false;
+        int32_t windowLow = 0, windowHigh = 0;
     };
 
     explicit MicroTesterModel(int subType = 0);
@@ -52,6 +56,9 @@ protected:
 
 private:
     void Run(int motor, int direction, double umPerSecond);
+    // Stops `m` at the end of its travel, or of its window, that it passed
+    // since it stood at `beforeUm`.
+    void StopAtLimits(Motor& m, double beforeUm) const;
     Motor* MotorAt(int motor);
 
     int64_t m_LastTickMs = -1;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -146,6 +147,29 @@ TYPED_TEST(MicroForceTest, AMoveBeyondTheRigsTravelStopsTheRun)
     EXPECT_GT(this->rig.BaseUm(), 5.0);
     EXPECT_FALSE(this->BaseMoving());
     ExpectWholeRows(this->testFolder / "Spec1Data.csv");
+}
+
+// A step that comes late cannot stop the jog the step before it commanded:
+// the controller ends that jog at the rig's travel all the same. Only the
+// tester's base runs on between steps; the other rigs move it by distances.
+using TesterTravelTest = MicroForceTest<MicroTesterRigTest>;
+
+TEST_F(TesterTravelTest, AJogEndsAtTheRigsTravelWhenTheLoopIsLate)
+{
+    collection.SetBaseTravel(10.0);
+    OneSet(ModeDisp, FunctionRamp, 20.0, 1.0, 1.0);
+    bool stalled = false;
+    onReport = [&](int code) {
+        if (code == 61 && !stalled && rig.BaseUm() > 4.0) {
+            stalled = true;
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
+    };
+    EXPECT_EQ(RunTest(), -1);
+    EXPECT_TRUE(stalled);
+    EXPECT_EQ(collection.m_EndCode, CollectVeltraneTamplor::kEndTravel) << collection.GetStopReason();
+    EXPECT_LE(rig.BaseUm(), 10.0 + 0.5);
+    EXPECT_FALSE(BaseMoving());
 }
 
 // A ramp of `rampSeconds` to `target` within `tolerance`, recorded at

@@ -136,6 +136,9 @@ void CollectVeltraneTamplor::ReleaseMotors()
         }
         for (int motor : {4, 5, 6})
             tester->SetMotorSwitch(motor, 0);
+        // Manual control may take the base anywhere again.
+        if (m_HardwareSubKind == 1)
+            tester->LimitTravel(3, false);
     }
 }
 
@@ -256,8 +259,12 @@ int32_t CollectVeltraneTamplor::Run(bool* restart)
         m_Temperature = ReadTemperature(true);
         m_NextTemperatureRead = m_Clock.NowMs() + 500;
     }
-    if (auto* tester = dynamic_cast<CNubrenta*>(m_MotionDevice); tester && m_HardwareSubKind == 1)
+    if (auto* tester = dynamic_cast<CNubrenta*>(m_MotionDevice); tester && m_HardwareSubKind == 1) {
         ZeroTesterBase(*tester);
+        // The controller ends a jog at the rig's travel: a step that comes
+        // late cannot stop it in time, and the base must not go past it.
+        tester->LimitTravel(3, true, m_ZSensorZero - m_BaseTravelUm, m_ZSensorZero + m_BaseTravelUm);
+    }
     m_TestStartClock = m_Clock.NowMs();
     SetRunLinks(true);
     const int sets = m_Protocol.GetSetCount();

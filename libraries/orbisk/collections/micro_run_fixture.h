@@ -16,6 +16,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <set>
 
@@ -117,6 +118,8 @@ protected:
     static void Record(std::string text, int code, void* self)
     {
         auto* test = static_cast<MicroRunTest*>(self);
+        if (test->onReport)
+            test->onReport(code);
         {
             std::lock_guard<std::mutex> lock(test->reportLock);
             if (code == 47)
@@ -126,6 +129,9 @@ protected:
         }
         test->reported.notify_all();
     }
+    // Told every report's code first, on the thread that reported it: the
+    // run's own loop for its step reports (61).
+    std::function<void(int code)> onReport;
     // Waits until the run has reported `count` rows, or the phase status
     // `phase` ("phase repetition set"), whichever is asked; false when the
     // run did not get there within a minute.

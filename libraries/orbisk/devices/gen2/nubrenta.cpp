@@ -2,11 +2,13 @@
 
 #include "devices/controller_model_name.h"
 #include "devices/controller_system.h"
+#include "platform/checked_integer.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <ostream>
 
 namespace orbisk {
@@ -228,6 +230,24 @@ int CNubrenta::GetAxisPosition(int axisCode, double& micrometres)
 int CNubrenta::ClearMotorSetting(int motor)
 {
     return SetMotorSetting(motor, 0);
+}
+
+int CNubrenta::LimitTravel(int axisCode, bool enable, double lowUm, double highUm)
+{
+    const int motor = GetMotorIndex(axisCode);
+    if (motor < 0)
+        return -1;
+    if (!enable)
+        return SetPositionWindow(motor, 0, 0, 0, 0);
+    double scale = 0.0;
+    if (GetMotorScale(axisCode, scale) != 0 || scale <= 0.0)
+        return -1;
+    // Rounded inward: the motor stops within both bounds, never a count past them.
+    const std::optional<int32_t> low = CheckedInteger<int32_t>(lowUm / scale, Rounding::Up);
+    const std::optional<int32_t> high = CheckedInteger<int32_t>(highUm / scale, Rounding::Down);
+    if (!low || !high || *low > *high)
+        return -1;
+    return SetPositionWindow(motor, 0, 1, *low, *high);
 }
 
 int CNubrenta::ScaleEepromCalibration(int axisCode, uint8_t item, float factor)

@@ -52,6 +52,11 @@ public:
     // 0 with the commanded position in um; else the failed read's result.
     int GetAxisPosition(int axisCode, double& micrometres);
     int ClearMotorSetting(int motor);
+    // Holds the axis' motor between `lowUm` and `highUm` of its counter
+    // whatever it is told to jog (the controller's position window), so a
+    // jog ends there even when the next command comes late; `enable` false
+    // lifts it. -1 for bounds that are no numbers, nothing sent.
+    int LimitTravel(int axisCode, bool enable, double lowUm = 0.0, double highUm = 0.0);
 
     // --- Piezo step calibration in the EEPROM: 0 on success. A failed read
     // writes nothing.

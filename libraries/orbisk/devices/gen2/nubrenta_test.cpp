@@ -6,6 +6,7 @@
 #include "testing/machine_codes_guard.h"
 
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 namespace orbisk {
@@ -230,6 +231,69 @@ TEST_F(NubrentaTest, JoggingMovesTheTestersMotor)
     EXPECT_GE(um, 20.0);
     ASSERT_EQ(m_Controller.StopJog(3), 0);
     Motors([](MicroTesterModel& m) { EXPECT_EQ(m.motors[5].umPerSecond, 0.0); });
+}
+
+TEST_F(NubrentaTest, TravelLimitsAreTheMotorsPositionWindowInCounts)
+{
+    ASSERT_EQ(m_Controller.Connect(), 1);
+    // The emulated motor counts 0.05 um; bounds between counts round inward.
+    struct Case
+    {
+        bool enable;
+        double low, high;
+        int result;
+        std::string window; // the position window frame, "" for none
+    };
+    const Case cases[] = {
+        {true, -10.0, 10.0, 0, "^](5,0,1,-200,200)"},
+        {true, -10.01, 10.04, 0, "^](5,0,1,-200,200)"},
+        {true, 2.5, 2.5, 0, "^](5,0,1,50,50)"},
+        {false, 0.0, 0.0, 0, "^](5,0,0)"},
+        {true, std::nan(""), 10.0, -1, ""},
+        {true, -10.0, std::numeric_limits<double>::infinity(), -1, ""},
+        {true, 5.0, -5.0, -1, ""},
+        {true, 0.0, 1e12, -1, ""},
+    };
+    for (const Case& c : cases) {
+        const size_t before = FrameCount();
+        EXPECT_EQ(m_Controller.LimitTravel(3, c.enable, c.low, c.high), c.result) << c.window;
+        std::vector<std::string> windows;
+        for (const std::string& frame : FramesSince(before))
+            if (frame.rfind("^]", 0) == 0)
+                windows.push_back(frame);
+        EXPECT_EQ(windows, c.window.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.window})
+            << c.low << " " << c.high;
+    }
+    EXPECT_EQ(m_Controller.LimitTravel(12, true, -1.0, 1.0), -1);
+}
+
+TEST_F(NubrentaTest, AJogEndsAtTheMotorsTravelLimit)
+{
+    ASSERT_EQ(m_Controller.Connect(), 1);
+    ASSERT_EQ(m_Controller.LimitTravel(3, true, -5.0, 5.0), 0);
+    ASSERT_EQ(m_Controller.JogVelocity(3, 500.0f), 0);
+    const auto stopped = [this] {
+        bool atRest = false;
+        Motors([&](MicroTesterModel& m) { atRest = m.motors[5].umPerSecond == 0.0; });
+        return atRest;
+    };
+    const int64_t deadline = ProcessMs() + 5000;
+    while (ProcessMs() < deadline && !stopped())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    Motors([](MicroTesterModel& m) { EXPECT_DOUBLE_EQ(m.motors[5].um, 5.0); });
+    // Back from the limit it runs, and without the limit on past it.
+    ASSERT_EQ(m_Controller.JogVelocity(3, -500.0f), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(m_Controller.StopJog(3), 0);
+    Motors([](MicroTesterModel& m) { EXPECT_LT(m.motors[5].um, 5.0); });
+    ASSERT_EQ(m_Controller.LimitTravel(3, false), 0);
+    ASSERT_EQ(m_Controller.JogVelocity(3, 500.0f), 0);
+    double um = 0.0;
+    const int64_t past = ProcessMs() + 5000;
+    while (ProcessMs() < past && m_Controller.GetAxisPosition(3, um) == 0 && um < 10.0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GE(um, 10.0);
+    ASSERT_EQ(m_Controller.StopJog(3), 0);
 }
 
 TEST_F(NubrentaTest, CalibrationIsScaledInTheEepromAndNeverWrittenAfterAFailedRead)
