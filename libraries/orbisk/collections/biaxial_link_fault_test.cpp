@@ -8,6 +8,7 @@
 #include "devices/gen2/vt_gen2.h"
 #include "emulators/gen1/gen1_model.h"
 #include "emulators/gen2/gen2_model.h"
+#include "platform/clock.h"
 
 #include <atomic>
 #include <iostream>
@@ -257,7 +258,7 @@ TEST_P(BiaxialLinkFaultTest, AStopInTheSetUpIsHeardWhateverTheLinkDoes)
 
 // The controller's link fails while the program connects to it: from its
 // first reply or once it has told who it is (a drop after its first reply). The attempt ends with the
-// controller, its port and the fault, and nothing is asked on the broken link.
+// controller, its port and the fault, within one reply wait, and nothing is asked on the broken link.
 class BiaxialConnectFaultTest : public BiaxialLinkFaultTest
 {
 };
@@ -266,12 +267,17 @@ TEST_P(BiaxialConnectFaultTest, EndsTheConnectWithTheControllerAndItsFault)
 {
     const LinkFaultCase& c = GetParam();
     // Short waits for each reply byte keep a silent controller's cases brief.
-    dynamic_cast<vtController&>(*collection.m_Devices.at(1)).SetByteTimeoutMs(300);
+    constexpr int kByteWaitMs = 300;
+    dynamic_cast<vtController&>(*collection.m_Devices.at(1)).SetByteTimeoutMs(kByteWaitMs);
     if (c.afterReplies == 0)
         emulator.InjectFault(c.fault, -1);
     else
         emulator.PlanFault({c.fault, c.afterReplies, -1});
+    const int64_t started = ProcessMs();
     EXPECT_EQ(collection.Initialize(), -1);
+    // One reply wait, and nothing is asked again of a controller that fell
+    // silent; the second is a busy computer's share.
+    EXPECT_LT(ProcessMs() - started, kByteWaitMs + 1000);
     const std::string type = FirstGeneration() ? "vtGen1" : "vtGen2";
     EXPECT_EQ(collection.GetStopReason(),
               "Serial Communication: " + type + " on " + emulator.PortPath() + ": " + c.faultText);

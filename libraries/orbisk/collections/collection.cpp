@@ -50,7 +50,9 @@ int32_t Collection::ConnectDevices()
     m_ConnectFault.clear();
     int32_t result = 1;
     for (auto& [id, device] : m_Devices) {
+        device->SetConnecting(true);
         const bool connected = device->Connect() >= 0;
+        device->SetConnecting(false);
         if (!LinkHeld(*device) || !connected)
             result = -1;
     }
@@ -60,7 +62,9 @@ int32_t Collection::ConnectDevices()
 int32_t Collection::InitializeDevices()
 {
     for (auto& [id, device] : m_Devices) {
+        device->SetConnecting(true);
         const bool initialized = device->Initialize() != -1;
+        device->SetConnecting(false);
         if (!LinkHeld(*device) || !initialized)
             return -1;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -1,7 +1,8 @@
 // Each simulated rig whose device's link fails while the rig connects (it
 // falls silent, or drops after its first reply): the rig
 // is not initialised, and the reason names the device, its port and the
-// fault; nothing was asked of the operator on the broken link.
+// fault; nothing was asked of the operator on the broken link, and the
+// attempt ended within one reply wait of the device.
 #include "testing/emulated/micro_rig_fixture.h"
 
 #include "devices/vt_controller.h"
@@ -54,7 +55,7 @@ protected:
     void SetUp() override
     {
         // Short waits for each reply byte keep a silent controller's cases brief.
-        vtController::SetDefaultByteTimeoutMs(300);
+        vtController::SetDefaultByteTimeoutMs(kTesterByteWaitMs);
         MicroRigTest::SetUp();
     }
     void TearDown() override
@@ -75,6 +76,15 @@ protected:
         }
     }
 
+    // The seconds of reply waits in which a device's connect tells a dead link.
+    static double ConnectWaitsOf(const std::string& device)
+    {
+        if (device == "tester")
+            return kTesterByteWaitMs / 1000.0;
+        return device == "sensor" ? 1.0 : 0.5;
+    }
+
+    static constexpr int kTesterByteWaitMs = 300;
     MicroRigBench bench{rig, GetParam().rig,
                         std::filesystem::temp_directory_path() /
                             ("micro_connect_fault_" + std::to_string(::getpid()))};
@@ -95,7 +105,11 @@ TEST_P(MicroConnectFaultTest, EndsTheConnectWithTheDeviceAndItsFault)
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(collection.Initialize(), -1);
     const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    EXPECT_LT(seconds, 30.0);
+    // The collection's own pause, then one reply wait of the failing device
+    // (the sensor has one at each of its two rates), and no more: a device
+    // that fell silent is not asked again. The rest is the healthy devices'
+    // exchanges and a busy computer's share.
+    EXPECT_LT(seconds, 0.5 + ConnectWaitsOf(c.device) + 1.0);
     EXPECT_EQ(collection.GetStopReason(), "Serial Communication: " + RigDeviceType(c.device) + " on " +
                                               emulator->PortPath() + ": " + FaultText(c.fault));
     EXPECT_EQ(collection.m_EndCode, CollectVeltraneTamplor::kEndLinkFault);

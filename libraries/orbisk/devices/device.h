@@ -98,6 +98,10 @@ public:
     // opened again; controllers also wait for replies only briefly. Off lifts
     // a stop's bound on the waits.
     virtual void SetRunLink(bool running);
+    // On while the device connects and initialises: its link's first wait
+    // that passes without the reply is its fault, and nothing waits on it
+    // after that (Serial::SetConnecting).
+    void SetConnecting(bool on) { m_Serial.SetConnecting(on); }
 
     // The pauses a driver makes (connect waits, polling); tests record them.
     using SleepFunction = std::function<void(int ms)>;

@@ -309,12 +309,22 @@ int Serial::WriteFailed(int error, bool silent)
     // device's polling): the failure is told once, not at every line.
     if (m_LastFailure.load() != fault)
         MessageLog::GetInstance()->Write(FormatC("WriteFile failed with error %d.\n", error), silent);
-    return Failed(SERIAL_IO_FAILED, fault);
+    return fault == SerialFault::Silent ? WaitMissed(SERIAL_IO_FAILED, fault)
+                                        : Failed(SERIAL_IO_FAILED, fault);
 }
 
 int Serial::ReplyMissed(int result, SerialFault fault)
 {
     m_MissedReply = true;
+    return WaitMissed(result, fault);
+}
+
+int Serial::WaitMissed(int result, SerialFault fault)
+{
+    if (m_Connecting) {
+        NoteFault(fault);
+        m_FailFast = true;
+    }
     return Failed(result, fault);
 }
 

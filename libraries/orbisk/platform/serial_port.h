@@ -112,6 +112,13 @@ public:
     void SetFailFast(bool on) { m_FailFast = on; }
     bool IsFailFast() const { return m_FailFast.load(); }
 
+    // While a device connects: a reply that does not come in its time (none,
+    // or part of one), or bytes the device will not take, is the link's fault
+    // at once, and the link then fails fast. A silent device so holds its
+    // connect for one wait, not for every exchange and retry after it. Kept
+    // when the link is opened again (a fresh try at another rate is heard).
+    void SetConnecting(bool on) { m_Connecting = on; }
+
     // A link on which every byte received answers a command. Once a reply
     // has missed its time there, whatever waits unread before a later command
     // is dropped as it is sent: a late answer is never taken for the next
@@ -155,6 +162,8 @@ private:
     int WriteFailed(int error, bool silent);
     // Failed, for a read whose reply did not come in time: it may come late.
     int ReplyMissed(int result, SerialFault fault);
+    // Failed, for a wait the device let pass.
+    int WaitMissed(int result, SerialFault fault);
     // Before a command on a request-reply link with a missed reply.
     void DropLateReplies();
     // Empties the pending bytes and the system's `queues` (TCIFLUSH, TCIOFLUSH).
@@ -176,6 +185,7 @@ private:
     std::atomic<SerialFault> m_LastFailure{SerialFault::None};
     std::atomic<SerialFault> m_Fault{SerialFault::None};
     std::atomic<bool> m_FailFast{false};
+    bool m_Connecting = false;
     bool m_RequestReply = false;
     bool m_MissedReply = false; // since the link was opened
     int64_t m_LogTimeBase = 0;

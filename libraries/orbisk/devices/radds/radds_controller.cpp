@@ -90,17 +90,22 @@ int CRaddsController::Exchange(const std::string& text, std::string& reply)
 // Five attempts; a purge of the link and five more. 0, or the last failure.
 int CRaddsController::ExchangeWithRetries(const std::string& text, std::string& reply, bool report)
 {
+    // A link found dead (one that fell silent while connecting) is not
+    // tried again.
+    const auto dead = [this] { return !m_Serial.IsOpen() || GetLinkFault() != SerialFault::None; };
     int result = SERIAL_OK;
     for (int round = 0; round < 2; ++round) {
         for (int attempt = 0; attempt < kAttempts; ++attempt) {
             result = Exchange(text, reply);
             if (result == SERIAL_OK)
                 return 0;
-            if (!m_Serial.IsOpen())
+            if (dead())
                 break;
         }
         if (report && result == SERIAL_READ_TIMEOUT)
             Log().Write("\nReadFile Timed Out Waiting for Response\n");
+        if (dead())
+            break;
         if (round == 0)
             m_Serial.ClearBuffers();
     }
