@@ -77,8 +77,8 @@ TEST(QuenmarkLayout, RecordedTestWindowsShowWhole)
 // The tracking editor opens beside what the user clicks on while tracking
 // (the images, the tree and its playback controls), never over them, whole on
 // the screen; where the screen is too narrow for both, the Image tab makes room
-// for it, and gets its width back when the editor closes. Where the screen is
-// high enough the editor shows its points and parameters without scrolling.
+// for it, and gets its width back when the editor closes. The editor shows its
+// points and parameters without scrolling: on a low screen on two pages.
 TEST(QuenmarkLayout, TheTrackingEditorOpensBesideTheImages)
 {
     const QTemporaryDir folder;
@@ -110,11 +110,7 @@ TEST(QuenmarkLayout, TheTrackingEditorOpensBesideTheImages)
 
     const auto* page = editor->findChild<QScrollArea*>(QStringLiteral("pageScroller"));
     ASSERT_NE(page, nullptr);
-    const int needed =
-        editor->heightForWidth(editor->width()) + editor->frameGeometry().height() - editor->height();
-    if (needed <= editor->screen()->availableGeometry().height()) {
-        EXPECT_FALSE(page->verticalScrollBar()->isVisible()) << "editor " << editor->height() << " high";
-    }
+    EXPECT_FALSE(page->verticalScrollBar()->isVisible()) << "editor " << editor->height() << " high";
 
     editor->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return editor.isNull() && images->TrackingWorkArea() == before; }));

@@ -22,8 +22,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStyle>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <climits>
@@ -107,19 +109,21 @@ CTrackingDlg::CTrackingDlg(QWidget* parent, TrackingDocument& document, orbisk::
     nameRow->addWidget(m_Name, 1);
 
     auto* columns = new controls::WrapRowLayout;
-    auto* left = new QWidget(page);
-    auto* leftLayout = new QVBoxLayout(left);
+    m_PointsColumn = new QWidget(page);
+    auto* leftLayout = new QVBoxLayout(m_PointsColumn);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->addWidget(BuildPoints());
     leftLayout->addWidget(BuildImages(), 1);
-    columns->addWidget(left, 1);
-    auto* right = new QWidget(page);
-    auto* rightLayout = new QVBoxLayout(right);
+    columns->addWidget(m_PointsColumn, 1);
+    m_ParametersColumn = new QWidget(page);
+    auto* rightLayout = new QVBoxLayout(m_ParametersColumn);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->addWidget(BuildParameters());
     rightLayout->addWidget(BuildRotation());
     rightLayout->addStretch();
-    columns->addWidget(right, 0);
+    columns->addWidget(m_ParametersColumn, 0);
+    m_Pages = new QTabWidget(page);
+    m_Pages->hide();
 
     auto* actions = new controls::FlowLayout;
     connect(Button("Preview Template", "preview"), &QPushButton::clicked, this, [this] {
@@ -153,6 +157,7 @@ CTrackingDlg::CTrackingDlg(QWidget* parent, TrackingDocument& document, orbisk::
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(nameRow);
     layout->addLayout(columns, 1);
+    layout->addWidget(m_Pages, 1);
     layout->addLayout(actions);
 
     // Return in any field must not end the editor: no button takes it.
@@ -480,10 +485,13 @@ void CTrackingDlg::showEvent(QShowEvent* event)
     if (!m_Moved) {
         m_Moved = true;
         if (m_Beside) {
+            // A screen too low for the points above the parameters has them on two pages.
+            const QSize decoration = frameGeometry().size() - size();
+            if (heightForWidth(LeastWidth()) + decoration.height() > screen()->availableGeometry().height())
+                FoldIntoPages();
             // Its content wraps down to its least width: the page scrolls only up and down.
-            const int least = m_Content->minimumSizeHint().width() + PageChrome();
-            const int decoration = frameGeometry().width() - width();
-            orbisk::PlaceBeside(*this, m_Beside(least + decoration), least);
+            const int least = LeastWidth();
+            orbisk::PlaceBeside(*this, m_Beside(least + decoration.width()), least);
         } else {
             move(pos() + QPoint(300, 100));
             orbisk::FitOnScreen(*this);
@@ -496,6 +504,20 @@ int CTrackingDlg::PageChrome() const
 {
     return style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
            2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+}
+
+int CTrackingDlg::LeastWidth() const
+{
+    return m_Content->minimumSizeHint().width() + PageChrome();
+}
+
+void CTrackingDlg::FoldIntoPages()
+{
+    // A low window: the targets' list asks for a few lines, which it scrolls.
+    m_Targets->setMaximumHeight(m_Targets->fontMetrics().height() * 8);
+    m_Pages->addTab(m_PointsColumn, "Points");
+    m_Pages->addTab(m_ParametersColumn, "Parameters");
+    m_Pages->show();
 }
 
 int CTrackingDlg::heightForWidth(int width) const

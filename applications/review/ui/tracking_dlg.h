@@ -19,6 +19,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QSpinBox;
+class QTabWidget;
 
 namespace orbisk {
 class BusyRunner;
@@ -79,6 +80,10 @@ private:
     void Track(bool selectedOnly);
     // The width the page's scroll bar and frame take beside its content.
     int PageChrome() const;
+    // The least width at which the page scrolls only up and down.
+    int LeastWidth() const;
+    // The points and the parameters each on a page of their own, for a low screen.
+    void FoldIntoPages();
 
     TrackingEditorModel m_Model;
     orbisk::UiService& m_Ui;
@@ -88,6 +93,9 @@ private:
     bool m_Moved = false;
     WorkArea m_Beside;
     QWidget* m_Content = nullptr; // inside the page that scrolls
+    QWidget* m_PointsColumn = nullptr;
+    QWidget* m_ParametersColumn = nullptr;
+    QTabWidget* m_Pages = nullptr; // holds the two columns only where the screen is low
 
     QLineEdit* m_Name = nullptr;
     QButtonGroup* m_Operations = nullptr;
