@@ -165,9 +165,7 @@ __attribute__((target("avx2,fma"))) void BlendNarrowRunAvx2(const Sample* data, 
     // 2.1e-4; the per-sample blend misses the exact one by under 1e-12. A
     // blend farther than 2^-12 from a whole number thus truncates to the
     // per-sample blend's sample.
-    static_assert(kNarrowFractionTolerance <= 1e-9);
-    const __m256 margin = _mm256_set1_ps(1.0f / 4096);
-    const __m256 farEdge = _mm256_set1_ps(1.0f - 1.0f / 4096);
+    static_assert(kNarrowFractionTolerance <= 1e-9 && kNarrowMargin == 1.0f / 4096);
     const __m256 half = _mm256_set1_ps(0.5f);
     // Squares and products of 10-bit values: 2^10 of them fit in 32 bits.
     constexpr size_t kBlock = 1024;
@@ -190,9 +188,9 @@ __attribute__((target("avx2,fma"))) void BlendNarrowRunAvx2(const Sample* data, 
             blend = _mm256_fmadd_ps(_mm256_loadu_ps(cell + below + 1), _mm256_broadcast_ss(p + 3), blend);
             const __m256i whole = _mm256_cvttps_epi32(blend);
             const __m256 fraction = _mm256_sub_ps(blend, _mm256_cvtepi32_ps(whole));
-            const __m256 doubt = _mm256_and_ps(_mm256_castsi256_ps(_mm256_set1_epi32(run.inexact[i])),
-                                               _mm256_or_ps(_mm256_cmp_ps(fraction, margin, _CMP_LT_OQ),
-                                                            _mm256_cmp_ps(fraction, farEdge, _CMP_GT_OQ)));
+            const __m256 doubt =
+                _mm256_or_ps(_mm256_cmp_ps(fraction, _mm256_broadcast_ss(run.edges + 2 * i), _CMP_LT_OQ),
+                             _mm256_cmp_ps(fraction, _mm256_broadcast_ss(run.edges + 2 * i + 1), _CMP_GT_OQ));
             unsure[i - block] = static_cast<uint8_t>(_mm256_movemask_ps(doubt));
             const __m256i sample = _mm256_andnot_si256(_mm256_castps_si256(doubt), whole);
             s = _mm256_add_epi32(s, sample);

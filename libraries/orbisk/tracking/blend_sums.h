@@ -49,6 +49,10 @@ constexpr size_t kNarrowLanes = 8;
 // its samples with.
 constexpr double kNarrowFractionTolerance = 1e-9;
 
+// How near a whole number a single-precision blend may come before it is
+// blended again in double precision.
+constexpr float kNarrowMargin = 1.0f / 4096;
+
 // Whether BlendNarrowRun runs on this processor.
 bool NarrowBlendAvailable();
 
@@ -56,13 +60,17 @@ bool NarrowBlendAvailable();
 // for samples and template values of at most 10 bits.
 struct NarrowRun
 {
-    int64_t first;          // the first placement's first cell in `samples`
-    const float* samples;   // the part of the target the run reads, shifted, in single precision
-    int stride;             // the distance of its rows
-    const int64_t* cells;   // per template pixel: its cell relative to the first cell
-    const float* products;  // per template pixel: four products of weights (cell, right, lower, lower right)
-    const int32_t* inexact; // per template pixel: 0 when its blends are exact in single precision, else ~0
-    const double* offsetX;  // per template pixel: its offset, as the per-sample route takes it
+    int64_t first;         // the first placement's first cell in `samples`
+    const float* samples;  // the part of the target the run reads, shifted, in single precision
+    int stride;            // the distance of its rows
+    const int64_t* cells;  // per template pixel: its cell relative to the first cell
+    const float* products; // per template pixel: four products of weights (cell, right, lower, lower right)
+    // per template pixel: a single-precision blend whose fraction lies below
+    // the first or above the second is blended again: kNarrowMargin and
+    // 1 - kNarrowMargin, or 0 and 1 (never) when its blends are exact in
+    // single precision
+    const float* edges;
+    const double* offsetX; // per template pixel: its offset, as the per-sample route takes it
     const double* offsetY;
     const double* u0; // per placement: its pixel position
     const double* v0;

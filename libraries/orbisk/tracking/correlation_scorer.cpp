@@ -399,7 +399,7 @@ void CorrelationScorer::ForgetCandidates()
     for (std::vector<double>& weights : m_Weights)
         weights.clear();
     m_Products.clear();
-    m_Inexact.clear();
+    m_Edges.clear();
     m_WindowCells.clear();
     m_Runs.clear();
     m_RunValues.clear();
@@ -440,7 +440,9 @@ void CorrelationScorer::BuildNarrow(const AxisCells& ax, const AxisCells& ay)
                     [&](const Eigen::Vector2d& c) { return whole(c.x()) && whole(c.y()); });
     const auto fine = [&](double offset) { return std::abs(offset) < 0x1p20 && whole(offset * 128); };
     for (size_t i = 0; i < m_Values.size(); ++i) {
-        m_Inexact.push_back(wholePositions && fine(m_OffsetX[i]) && fine(m_OffsetY[i]) ? 0 : ~0);
+        const bool exact = wholePositions && fine(m_OffsetX[i]) && fine(m_OffsetY[i]);
+        m_Edges.push_back(exact ? 0.0f : kNarrowMargin);
+        m_Edges.push_back(exact ? 1.0f : 1.0f - kNarrowMargin);
         for (const double wy : {m_Weights[2][i], m_Weights[3][i]})
             for (const double wx : {m_Weights[0][i], m_Weights[1][i]})
                 m_Products.push_back(static_cast<float>(wx * wy));
@@ -730,7 +732,7 @@ size_t CorrelationScorer::ScoreNarrowRun(size_t k, size_t end, double* scores) c
                         m_WindowStride,
                         m_WindowCells.data(),
                         m_Products.data(),
-                        m_Inexact.data(),
+                        m_Edges.data(),
                         m_OffsetX.data(),
                         m_OffsetY.data(),
                         u0.data(),

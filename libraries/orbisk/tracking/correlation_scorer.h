@@ -168,7 +168,7 @@ private:
     // single precision, (1 - fx)(1 - fy), fx(1 - fy), (1 - fx)fy, fx fy;
     // its cells are in m_CellOffsets.
     std::vector<float> m_Products;
-    std::vector<int32_t> m_Inexact; // 0 when its blends are exact in single precision, else ~0
+    std::vector<float> m_Edges; // per template pixel: the edges of a sure blend's fraction (NarrowRun::edges)
     // The part of the target the narrow route reads, in single precision
     // (shifted), from m_WindowRow, m_WindowColumn on, rows m_WindowStride
     // apart, and per template pixel its cell relative to the placement's
