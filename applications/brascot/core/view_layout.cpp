@@ -75,6 +75,11 @@ ViewRects ComputeViewLayout(const LayoutMetrics& m)
     return r;
 }
 
+bool StageOnTabs(int height, int stackedHeight)
+{
+    return stackedHeight > height;
+}
+
 ViewRects WithoutStageView(const ViewRects& rects)
 {
     ViewRects r = rects;

@@ -57,6 +57,11 @@ double ReviewZoomFor(const Rect& imageRect, int cameraWidth, int cameraHeight);
 // its parts stacked gets the wider column its short arrangement needs.
 ViewRects ComputeViewLayout(const LayoutMetrics& metrics);
 
+// Whether a stage view of that height shows its list and its groups on two
+// tabs (the sequence's buttons beside the tabs): where the groups, wrapped to
+// its width, and the first rows of its list need more (`stackedHeight`).
+bool StageOnTabs(int height, int stackedHeight);
+
 // The layout of a test without a stage view (the micro-compression tester):
 // its control panel and live videos take the stage's place, the panel
 // running from the top and the videos moved up by the stage's height, so that

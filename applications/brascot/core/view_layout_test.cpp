@@ -79,6 +79,14 @@ TEST(ViewLayout, AShortPanelGetsTheColumnOfItsShortArrangement)
     }
 }
 
+TEST(ViewLayout, AStageViewLowerThanItsStackedPartsShowsThemOnTabs)
+{
+    EXPECT_FALSE(StageOnTabs(313, 194));
+    EXPECT_FALSE(StageOnTabs(194, 194));
+    EXPECT_TRUE(StageOnTabs(193, 194));
+    EXPECT_TRUE(StageOnTabs(136, 213));
+}
+
 TEST(ViewLayout, WithoutAStageViewThePanelAndVideoTakeItsPlace)
 {
     const ViewRects with = ComputeViewLayout(FullHd());

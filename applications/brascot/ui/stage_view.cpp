@@ -20,6 +20,7 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace brascot {
@@ -33,6 +34,7 @@ constexpr const char* kStyle =
     "QLineEdit { background: #FFFFFF; border: 1px solid #BDBDBD; }"
     "QLineEdit[readOnly=\"true\"] { background: #EEEEEE; }";
 constexpr int kFieldWidth = 64;
+constexpr int kButtonPadding = 16; // the sequence's buttons' room beyond their text
 
 QLineEdit* Field(QWidget* parent, bool readOnly, int width = kFieldWidth)
 {
@@ -136,7 +138,7 @@ void CStageView::BuildControls()
     m_InsertBelow = new controls::CVeltraneButton(QStringLiteral("Insert Below"), this);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* button : {m_EditSet, m_Delete, m_InsertAbove, m_InsertBelow}) {
-        button->setMinimumWidth(button->sizeHint().width() + 16);
+        button->setMinimumWidth(button->sizeHint().width() + kButtonPadding);
         buttons->addWidget(button);
     }
     auto* sequence = new QVBoxLayout;
@@ -212,12 +214,24 @@ void CStageView::BuildControls()
         holder->setLayout(group);
         top->addWidget(holder);
     }
+    m_Sequence = sequence->parentWidget();
+    m_SequenceButtons = buttons;
+    m_Corner = new QWidget(this);
+    new QHBoxLayout(m_Corner);
+    m_Corner->layout()->setContentsMargins(0, 0, 0, 2);
+    m_Corner->hide();
     scroller->setWidget(groups);
+    m_Groups = scroller;
+    m_GroupsContent = groups;
 
     m_List = new controls::CReportCtrl(&m_Model.List(), this);
+    m_Tabs = new QTabWidget(this);
+    m_Tabs->setDocumentMode(true);
+    m_Tabs->hide();
     auto* layout = new QVBoxLayout(this);
     // The list runs from 15 px in to the right edge, 10 px above the bottom.
     layout->setContentsMargins(15, 6, 0, 10);
+    layout->addWidget(m_Tabs, 1);
     layout->addWidget(scroller);
     layout->addWidget(m_List, 1);
 
@@ -279,6 +293,54 @@ void CStageView::ShowControls()
              m_PrimaryHeading, m_RotateHeading, m_Stiffness, m_Compensation})
         widget->setEnabled(c.editingEnabled);
     KeepListRowsShown();
+}
+
+void CStageView::FitTo(const QSize& size)
+{
+    // Measured as the groups show stacked: the sequence's group among them.
+    const bool onTabs = !m_Tabs->isHidden();
+    m_Sequence->setVisible(true);
+    const QMargins margins = layout()->contentsMargins();
+    const int width = size.width() - margins.left() - margins.right();
+    KeepListRowsShown();
+    const int stacked = margins.top() + m_GroupsContent->heightForWidth(width) + layout()->spacing() +
+                        m_List->minimumHeight() + margins.bottom();
+    m_Sequence->setVisible(!onTabs);
+    ShowOnTabs(StageOnTabs(size.height(), stacked));
+}
+
+void CStageView::ShowOnTabs(bool tabs)
+{
+    if (tabs != m_Tabs->isHidden())
+        return;
+    QLayout* from = tabs ? m_SequenceButtons : m_Corner->layout();
+    QLayout* to = tabs ? m_Corner->layout() : m_SequenceButtons;
+    for (QPushButton* button : {m_EditSet, m_Delete, m_InsertAbove, m_InsertBelow}) {
+        from->removeWidget(button);
+        to->addWidget(button);
+        // Beside the tabs the buttons leave the tabs their room.
+        button->setMinimumWidth(button->sizeHint().width() + (tabs ? 0 : kButtonPadding));
+    }
+    // The sequence's group gives its title to the list's tab and its buttons
+    // to the tabs' corner.
+    m_Sequence->setVisible(!tabs);
+    if (tabs) {
+        m_Tabs->addTab(m_List, m_SequenceLabel->text());
+        m_Tabs->addTab(m_Groups, QStringLiteral("Settings"));
+        m_Tabs->setCornerWidget(m_Corner, Qt::TopRightCorner);
+        m_Corner->show();
+        m_Tabs->show();
+    } else {
+        m_Tabs->hide();
+        m_Tabs->setCornerWidget(nullptr, Qt::TopRightCorner);
+        m_Corner->hide();
+        m_Tabs->clear();
+        auto* layout = static_cast<QVBoxLayout*>(this->layout());
+        layout->addWidget(m_Groups);
+        layout->addWidget(m_List, 1);
+        m_Groups->show();
+        m_List->show();
+    }
 }
 
 void CStageView::KeepListRowsShown()

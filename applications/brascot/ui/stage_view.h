@@ -12,9 +12,11 @@
 
 class QCheckBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QShowEvent;
+class QTabWidget;
 
 namespace controls {
 class CReportCtrl;
@@ -38,6 +40,10 @@ public:
     ~CStageView() override;
 
     StageModel& Model() { return m_Model; }
+    // Shows the list and the groups above it, or, where a view of that size
+    // is too low for both, each on a tab of its own.
+    void FitTo(const QSize& size);
+    QTabWidget* Tabs() const { return m_Tabs; }
     controls::CReportCtrl& List() { return *m_List; }
 
     // ---- StageSequence; the GUI thread unless said otherwise
@@ -66,6 +72,7 @@ private:
     bool IsActive() const override;
 
     void BuildControls();
+    void ShowOnTabs(bool tabs);
     void ShowControls();
     // However low the view, the list shows its heading and two rows: its
     // minimum follows the heading and scroll bar as they are drawn.
@@ -77,6 +84,12 @@ private:
     QTimer m_Timer;
     std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
     controls::CReportCtrl* m_List = nullptr;
+    QWidget* m_Groups = nullptr; // the groups' scroller
+    QWidget* m_GroupsContent = nullptr;
+    QWidget* m_Sequence = nullptr; // the first group: the sequence's buttons
+    QLayout* m_SequenceButtons = nullptr;
+    QWidget* m_Corner = nullptr; // the buttons' place beside the tabs
+    QTabWidget* m_Tabs = nullptr;
     QLabel* m_SequenceLabel = nullptr;
     QPushButton* m_EditSet = nullptr;
     QPushButton* m_Delete = nullptr;

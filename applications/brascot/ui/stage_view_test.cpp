@@ -16,10 +16,16 @@
 
 #include "testing/machine_codes_guard.h"
 
+#include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -158,6 +164,57 @@ TEST_F(StageViewTest, RowActionsEditAndDeleteOnlyWhileEditing)
     QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, RowCentre(2));
     QTest::keyClick(&list, Qt::Key_Delete);
     EXPECT_EQ(list.model()->rowCount(), 2);
+}
+
+// Placed lower than its groups and the first rows of its list need (here as
+// at 1366 x 768 and scale 1.5), the view shows the list and the groups on two
+// tabs with the sequence's buttons beside them, each whole; placed at its
+// height again it shows them as before.
+TEST_F(StageViewTest, ALowStageViewShowsItsListAndItsGroupsOnTabs)
+{
+    CBrascotDoc& document = *m_App.Documents().front();
+    ViewRects low = m_App.Layout();
+    low.stage = {0, 0, 581, 136};
+    m_Windows.Views().ApplyLayout(document, low);
+    QApplication::processEvents();
+    QTabWidget* tabs = m_Stage->Tabs();
+    ASSERT_TRUE(tabs->isVisible());
+    EXPECT_EQ(tabs->tabText(0), "Test Sequence");
+    EXPECT_EQ(tabs->currentWidget(), &m_Stage->List());
+    EXPECT_LE(tabs->tabBar()->tabRect(1).right(), tabs->tabBar()->width());
+    QPushButton* editSet = nullptr;
+    for (QPushButton* button : m_Stage->findChildren<QPushButton*>())
+        if (button->text() == "Edit Set")
+            editSet = button;
+    ASSERT_NE(editSet, nullptr);
+    EXPECT_TRUE(editSet->isVisible());
+    EXPECT_TRUE(tabs->cornerWidget()->isAncestorOf(editSet));
+    EXPECT_GE(m_Stage->List().viewport()->height(),
+              2 * m_Stage->List().verticalHeader()->defaultSectionSize());
+    // The buttons act on the list's rows as before.
+    QTest::mouseClick(m_Stage->List().viewport(), Qt::LeftButton, Qt::NoModifier, RowCentre(1));
+    QTest::mouseClick(editSet, Qt::LeftButton);
+    EXPECT_EQ(m_Editors.m_Runs, 1);
+
+    auto* groups = m_Stage->findChild<QScrollArea*>(QStringLiteral("stageGroups"));
+    ASSERT_NE(groups, nullptr);
+    tabs->setCurrentWidget(groups);
+    QApplication::processEvents();
+    EXPECT_EQ(groups->verticalScrollBar()->maximum(), 0);
+    int sizeFields = 0;
+    for (QLineEdit* field : m_Stage->findChildren<QLineEdit*>())
+        if (field->text() == "5000" && field->isVisible())
+            ++sizeFields;
+    EXPECT_EQ(sizeFields, 2);
+
+    m_Windows.Views().ApplyLayout(document, m_App.Layout());
+    QApplication::processEvents();
+    EXPECT_FALSE(tabs->isVisible());
+    EXPECT_TRUE(groups->isVisible());
+    EXPECT_TRUE(m_Stage->List().isVisible());
+    EXPECT_TRUE(editSet->isVisible());
+    EXPECT_FALSE(tabs->isAncestorOf(editSet));
+    EXPECT_LT(groups->mapTo(m_Stage, QPoint(0, 0)).y(), m_Stage->List().mapTo(m_Stage, QPoint(0, 0)).y());
 }
 
 TEST_F(StageViewTest, ProgressFromAWorkerReachesTheListOnTheGuiThread)
