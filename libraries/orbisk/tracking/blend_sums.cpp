@@ -179,6 +179,8 @@ __attribute__((target("avx2,fma"))) void BlendNarrowRunAvx2(const Sample* data, 
     for (size_t block = 0; block < run.pixels; block += kBlock) {
         __m256i s = _mm256_setzero_si256(), ss = s, ts = s;
         const size_t blockEnd = std::min(run.pixels, block + kBlock);
+        // Unrolled: the loop's own bookkeeping is a good part of its body.
+#pragma GCC unroll 4
         for (size_t i = block; i < blockEnd; ++i) {
             const float* cell = first + run.cells[i];
             const float* p = run.products + 4 * i;
