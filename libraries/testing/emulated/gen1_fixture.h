@@ -5,11 +5,13 @@
 #include "emulators/gen1/gen1_model.h"
 #include "platform/headless_ui_service.h"
 #include "platform/message_log.h"
+#include "platform/serial_peer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -65,10 +67,23 @@ protected:
         controller->SetPollMs(1);
         controller->SetSleep([this](int ms) {
             m_Sleeps.push_back(ms);
-            std::this_thread::sleep_for(std::chrono::milliseconds(ms / kTimeScale + 1));
+            SleepOnTheMachinesTime(ms / kTimeScale + 1);
         });
         controller->BuildDefaultAxisTable(0);
         return controller;
+    }
+
+    // Sleeps until the emulator's thread could run for `ms`: the machine
+    // moves, and takes its samples, only while it runs, and a busy computer
+    // may keep it from running for longer than the sleep (bounded by a second).
+    void SleepOnTheMachinesTime(int ms)
+    {
+        const std::shared_ptr<const SerialPeerTime> ran = FindSerialPeer(m_Emulator->PortPath());
+        const int64_t startUs = ran ? ran->load() : 0;
+        const auto latest = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms + 1000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        while (ran && ran->load() - startUs < ms * int64_t{1000} && std::chrono::steady_clock::now() < latest)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 
     // The port opened as connect opens it, without the rest of connect.
