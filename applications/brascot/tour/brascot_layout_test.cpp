@@ -74,14 +74,12 @@ TourResult AuditTour(const std::vector<window_checks::TourStop>& stops)
     return result;
 }
 
-// The dialogs the tour does not reach: the message box the program's message
-// service shows (answered at once here), and those not reached yet.
-const std::set<std::string> kNotToured = {"ExtendedMessageBox",
-                                          // Not reached yet.
-                                          "CCalRangeValuesDlg", "CTempWarningDlg", "StrainControlSetupDlg"};
+// The dialog the tour does not reach: the message box the program's message
+// service shows (answered at once here).
+const std::set<std::string> kNotToured = {"ExtendedMessageBox"};
 
 // The machine dialogs the simulated machine does not offer; the emulated
-// second-generation controller's kinds reach them.
+// controllers' kinds reach them.
 const std::set<QString> kOnlyOnEmulatedMachines = {
     QStringLiteral("sign-convention"),
     QStringLiteral("move-to-size"),
@@ -92,6 +90,9 @@ const std::set<QString> kOnlyOnEmulatedMachines = {
     QStringLiteral("image-scale-calibration"),
     QStringLiteral("system-compensation"),
     QStringLiteral("factory-system-compensation"),
+    QStringLiteral("system-calibration"),
+    QStringLiteral("strain-control-setup"),
+    QStringLiteral("temperature-warning"),
 };
 
 // Every window of the control program on a test of the simulated machine, and
@@ -128,9 +129,9 @@ TEST(BrascotLayout, SimulatedMachineWindowsShowWhole)
         EXPECT_TRUE(kOnlyOnEmulatedMachines.count(name)) << name.toStdString() << " did not open";
 }
 
-// The same on a test of each kind of emulated second-generation controller,
-// which between them reach every stop of the machine's tour, the dialogs the
-// simulated machine lacks among them.
+// The same on a test of each kind of emulated controller, which between them
+// reach every stop of the machine's tour, the dialogs the simulated machine
+// lacks among them.
 TEST(BrascotLayout, EmulatedMachineWindowsShowWhole)
 {
     const QTemporaryDir folder;

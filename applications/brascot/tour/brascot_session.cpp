@@ -7,6 +7,9 @@
 #include "brascot/ui/main_frame.h"
 #include "collections/collection.h"
 #include "collections/collection_file.h"
+#include "collections/multi_set_protocol.h"
+#include "devices/axis_unit_code.h"
+#include "devices/controller_axis.h"
 #include "devices/controller_system.h"
 #include "platform/program_folder.h"
 #include "window_checks/window_tour.h"
@@ -22,16 +25,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// "Run1/Run1.tst" of the machine the hardware file beside the programs names.
-fs::path WriteTest(const fs::path& folder)
+// "Run1/Run1.tst" of the machine the hardware file beside the programs names,
+// with the Logs folder a run writes to; with `strainFromImage`, its one set
+// follows the strain the images measure.
+fs::path WriteTest(const fs::path& folder, bool strainFromImage)
 {
     std::unique_ptr<orbisk::Collection> collection;
     std::string token;
     orbisk::CollectionFile file;
     if (file.Load(collection, orbisk::ProgramFolder() / "Hardware.ini", "", token, true) != 1)
         return {};
+    if (strainFromImage) {
+        orbisk::ProtocolSet set;
+        set.mode[0] = orbisk::ModeDispFromImage;
+        set.units[0] = orbisk::kUnitPercent;
+        collection->m_Protocol.InsertSet(0, set);
+    }
     const fs::path test = folder / "Run1" / "Run1.tst";
-    fs::create_directories(test.parent_path());
+    fs::create_directories(test.parent_path() / "Logs");
     return file.Save(test, *collection) == 1 ? test : fs::path();
 }
 
@@ -60,25 +71,39 @@ const std::vector<EmulatedMachineKind>& EmulatedMachineKinds()
 {
     static const std::vector<EmulatedMachineKind> kinds = {
         // Moves to a size, compensates its stiffness and reverses its sign convention.
-        {"dravix", orbisk::kSystemDravix, 0, true},
-        // Calibrates its zero position and programs its drive; a uniaxial tester.
-        {"torvanel", orbisk::kSystemTorvanel, 6, false, 1},
+        {.name = "dravix", .system = orbisk::kSystemDravix, .compressionModes = true},
+        // Calibrates its zero position and programs its drive; a uniaxial
+        // tester, its test set up for strain control from the images.
+        {.name = "torvanel",
+         .system = orbisk::kSystemTorvanel,
+         .subType = 6,
+         .axes = 1,
+         .strainFromImage = true},
         // Chooses its set-up where the others reverse their sign convention;
-        // stretches, twists and inflates.
-        {"sylvaran", orbisk::kSystemSylvaran, 0, false, 3},
+        // stretches, twists and inflates. Its bath has not warmed up yet.
+        {.name = "sylvaran", .system = orbisk::kSystemSylvaran, .axes = 3, .temperatureHundredths = 3300},
+        // The first generation: its system calibration takes the ranges it measures over.
+        {.name = "gen1", .axes = 1, .controller = EmulatedController::FirstGeneration},
     };
     return kinds;
 }
 
 BrascotSession::BrascotSession(const fs::path& folder, const EmulatedMachineKind& kind)
-    : m_Machine(std::make_unique<EmulatedMachine>()), m_Folder(folder),
-      m_PreviousProgramFolder(orbisk::ProgramFolder())
+    : m_Machine(std::make_unique<EmulatedMachine>(kind.controller)), m_Folder(folder),
+      m_StrainFromImage(kind.strainFromImage), m_PreviousProgramFolder(orbisk::ProgramFolder())
 {
-    m_Machine->Change([&kind](emulators::Gen2State& state) {
-        state.config[4] = kind.system;
-        state.config[6] = kind.subType;
-        state.AddLoadCellAxes(kind.axes);
-    });
+    if (kind.controller == EmulatedController::SecondGeneration)
+        m_Machine->Change([&kind](emulators::Gen2State& state) {
+            state.config[4] = kind.system;
+            state.config[6] = kind.subType;
+            state.AddLoadCellAxes(kind.axes);
+            state.temperatureHundredths = kind.temperatureHundredths;
+            if (kind.strainFromImage) {
+                // Its first axis follows the strain the images measure too, in percent.
+                state.axes[0].channelMask |= orbisk::kAxisStrainFromImage;
+                state.axes[0].positionUnits |= 1u << orbisk::kUnitPercent;
+            }
+        });
     m_Machine->WriteHardwareFile(folder / "bin", kind.compressionModes);
     CopySpecimenTexture(m_PreviousProgramFolder, folder / "bin");
     orbisk::SetProgramFolder(folder / "bin");
@@ -97,7 +122,7 @@ CBrascotDoc* BrascotSession::Start()
 {
     if (m_Machine && !m_Machine->Start())
         return nullptr;
-    const fs::path test = WriteTest(m_Folder);
+    const fs::path test = WriteTest(m_Folder, m_StrainFromImage);
     if (test.empty())
         return nullptr;
     std::optional<bool> started;

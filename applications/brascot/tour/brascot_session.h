@@ -23,15 +23,18 @@ class CMainFrame;
 // through it. The program folder moves to `folder`/bin, with a copy of the
 // hardware file beside the programs (the settings dialogs write there), for
 // as long as the session lives.
-// A machine the emulated second-generation controller plays, with factory
-// access granted so that each of its dialogs opens.
+// A machine an emulated controller plays, with factory access granted so
+// that each of its dialogs opens.
 struct EmulatedMachineKind
 {
     std::string name;              // a file name's stem
-    int32_t system = 0;            // the controller's system code
+    int32_t system = 0;            // the second generation's system code
     int32_t subType = 0;           // its product variant
     bool compressionModes = false; // the hardware file allows compression test modes
     int axes = 2;                  // its load-cell axes, which choose its set editor
+    EmulatedController controller = EmulatedController::SecondGeneration;
+    int32_t temperatureHundredths = 3700; // what the second generation's heater reads (degC x 100)
+    bool strainFromImage = false;         // its test's first set follows the strain the images measure
 };
 
 // The kinds between them offer every machine dialog the simulated machine lacks.
@@ -61,6 +64,7 @@ private:
     // Goes last: the program closes its test before the machine goes.
     std::unique_ptr<EmulatedMachine> m_Machine;
     std::filesystem::path m_Folder;
+    bool m_StrainFromImage = false;
     std::filesystem::path m_PreviousProgramFolder;
     orbisk::InMemorySettingsStore m_Profile;
     orbisk::HeadlessUiService m_Ui;

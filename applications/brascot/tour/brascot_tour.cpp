@@ -7,8 +7,10 @@
 #include "brascot/core/machine_commands.h"
 #include "brascot/core/review_openings.h"
 #include "brascot/ui/child_frame.h"
+#include "brascot/ui/control_panel.h"
 #include "brascot/ui/hardware_settings_sheet.h"
 #include "brascot/ui/main_frame.h"
+#include "collections/collect_veltrane_biaxial.h"
 #include "review/ui/create_grid_dlg.h"
 #include "review/ui/tree_image_view.h"
 
@@ -17,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -74,6 +77,55 @@ std::function<void()> MachineDialogCommand(CMainFrame& frame, int id)
         if (documents.size() == 1 && MachineDialogFor(id, MachineFacts::Of(*documents[0])))
             command();
     };
+}
+
+// Execute where `asks` tells that it stops at a question before the run
+// starts, a question the tour answers No: elsewhere it would start the run.
+std::function<void()> ExecuteAsking(CMainFrame& frame, std::function<bool(CBrascotDoc&)> asks)
+{
+    return [&frame, asks = std::move(asks), execute = MachineCommand(frame, ID_EXECUTE)] {
+        const std::vector<CBrascotDoc*> documents = frame.App().Documents();
+        if (documents.size() == 1 && asks(*documents[0]))
+            execute();
+    };
+}
+
+// The live test's protocol follows the strain the images measure, with the
+// camera that takes for it: Execute sets the markers up first.
+bool SetsUpStrainControl(CBrascotDoc& document)
+{
+    const auto* biaxial = dynamic_cast<const orbisk::CollectVeltraneBiaxial*>(document.GetCollection());
+    return biaxial && biaxial->UsesStrainFromImageControl(biaxial->m_Protocol) &&
+           biaxial->HasScientificCamera();
+}
+
+// A machine command the first generation offers only once a run has ended
+// (System Calibration): where it opens its dialog, a run is executed and
+// stopped first, as a person does before it.
+std::function<void()> AfterAStoppedRun(CMainFrame& frame, int id)
+{
+    return [&frame, id, execute = MachineCommand(frame, ID_EXECUTE)] {
+        const std::vector<CBrascotDoc*> documents = frame.App().Documents();
+        if (documents.size() != 1 || !MachineDialogFor(id, MachineFacts::Of(*documents[0])))
+            return;
+        const CBrascotDoc& document = *documents[0];
+        execute();
+        if (!window_checks::WaitUntil([&document] { return document.m_bStopEnabled; }))
+            return;
+        Command(frame, ID_STOP)();
+        // The report of the stopped run is answered OK: the machine stays under manual control.
+        if (window_checks::WaitUntil([&document] { return document.m_bSystemCalEnabled; }))
+            Command(frame, id)();
+    };
+}
+
+// The control panel has shown the machine's temperature, and so the test
+// knows whether it is off its set point.
+bool TemperatureShown(const CMainFrame& frame)
+{
+    const auto* panel = frame.findChild<CControlPanel*>();
+    const QLineEdit* field = panel ? panel->ReadoutField(PanelField::Temperature) : nullptr;
+    return field && !field->text().isEmpty();
 }
 
 // A stop that opens one of the frame's tool windows beside the test.
@@ -260,6 +312,18 @@ void AddSettingsStops(CMainFrame& frame, std::vector<TourStop>& stops)
     }));
     stops.push_back(ToolStop(frame, QStringLiteral("image-scale-calibration"), "CImageScaleCalibrationDlg",
                              MachineCommand(frame, ID_IMAGE_SCALE_CALIBRATION), Tool::ImageScaleCalibration));
+    // Execute's questions before a run, each answered No so that none starts.
+    stops.push_back(ModalStop(QStringLiteral("strain-control-setup"), {"StrainControlSetupDlg"},
+                              ExecuteAsking(frame, &SetsUpStrainControl)));
+    stops.push_back(ModalStop(QStringLiteral("temperature-warning"), {"CTempWarningDlg"},
+                              ExecuteAsking(frame, [&frame](CBrascotDoc& document) {
+                                  window_checks::WaitUntil([&frame] { return TemperatureShown(frame); });
+                                  return document.m_bTemperatureOutOfTolerance &&
+                                         !SetsUpStrainControl(document);
+                              })));
+    // Last: it runs a test.
+    stops.push_back(ModalStop(QStringLiteral("system-calibration"), {"CCalRangeValuesDlg"},
+                              AfterAStoppedRun(frame, ID_SYSTEM_CALIBRATION)));
 }
 
 // Closes every test, a live one's machine let go, and waits until they are gone.
