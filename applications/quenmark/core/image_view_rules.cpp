@@ -126,6 +126,16 @@ unsigned BoundedImagePlayRate(long long rate)
     return static_cast<unsigned>(std::clamp<long long>(rate, kMinImagePlayRate, kMaxImagePlayRate));
 }
 
+ImageColumnArrangement ArrangeImageColumns(const ImageColumnWidths& least, int width)
+{
+    const int across = least.images + least.spacing;
+    if (least.commands + least.spacing + least.browser + across <= width)
+        return {.compactPlayback = false, .toolsBeside = true};
+    if (least.commands + least.spacing + least.compactBrowser + across <= width)
+        return {.compactPlayback = true, .toolsBeside = true};
+    return {.compactPlayback = true, .toolsBeside = false};
+}
+
 bool LayoutRecordApplies(const LayoutPreferences& layout)
 {
     return layout.graphCount != LayoutPreferences::kGraphCountNotSet;

@@ -81,6 +81,33 @@ constexpr unsigned kMaxImagePlayRate = 100;
 constexpr unsigned kDefaultImagePlayRate = 10;
 unsigned BoundedImagePlayRate(long long rate);
 
+// ---- columns -------------------------------------------------------------------
+// The least widths of the tab's columns that a person works in side by side:
+// the commands, the tree with its playback controls laid out wide or packed
+// into more rows, and the images with their tools over them; and the gap
+// between columns.
+struct ImageColumnWidths
+{
+    int commands = 0;
+    int browser = 0;
+    int compactBrowser = 0;
+    int images = 0;
+    int spacing = 0;
+};
+struct ImageColumnArrangement
+{
+    bool compactPlayback = false;
+    // The commands and the images' tools in the row; otherwise they follow
+    // the images, as the columns that wrap below them do.
+    bool toolsBeside = true;
+    bool operator==(const ImageColumnArrangement&) const = default;
+};
+// How the columns go in `width`: as wide as they are while the commands, the
+// tree and the images fit across; where they do not, the playback packs its
+// controls, and then the commands and the tools leave the row, so the images
+// stay beside the tree.
+ImageColumnArrangement ArrangeImageColumns(const ImageColumnWidths& least, int width);
+
 // ---- layout record and image times ---------------------------------------------
 // A record that sets no graph count was not read from a file: it changes nothing.
 bool LayoutRecordApplies(const LayoutPreferences& layout);

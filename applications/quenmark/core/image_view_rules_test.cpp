@@ -79,6 +79,30 @@ TEST(ImageViewRulesTest, PlaybackRateStaysWithinOneToAHundredFramesASecond)
     EXPECT_EQ(review::PlaybackPeriodMs(BoundedImagePlayRate(0)), 1000);
 }
 
+// The columns' least widths at 1366x768 and scale 1.5: the commands 91, the
+// tree's playback 270 wide or 200 packed, the images 242.
+TEST(ImageViewRulesTest, ColumnsGiveWayToKeepTheImagesBesideTheTree)
+{
+    const ImageColumnWidths least{
+        .commands = 91, .browser = 270, .compactBrowser = 200, .images = 242, .spacing = 6};
+    const struct
+    {
+        int width;
+        ImageColumnArrangement arrangement;
+    } kCases[] = {
+        {2000, {.compactPlayback = false, .toolsBeside = true}},
+        {615, {.compactPlayback = false, .toolsBeside = true}},
+        {614, {.compactPlayback = true, .toolsBeside = true}},
+        {545, {.compactPlayback = true, .toolsBeside = true}},
+        {544, {.compactPlayback = true, .toolsBeside = false}},
+        {448, {.compactPlayback = true, .toolsBeside = false}},
+        // Too narrow for even the packed columns: they wrap as they must.
+        {100, {.compactPlayback = true, .toolsBeside = false}},
+    };
+    for (const auto& [width, arrangement] : kCases)
+        EXPECT_EQ(ArrangeImageColumns(least, width), arrangement) << width;
+}
+
 TEST(ImageViewRulesTest, RecordsTimesAndDisplayModes)
 {
     LayoutPreferences layout;

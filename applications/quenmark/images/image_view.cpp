@@ -53,6 +53,7 @@ namespace {
 constexpr const char* kSection = "DisplaySettings";
 constexpr int kIconButtonSize = 28;
 const QMargins kPageMargins(9, 9, 9, 9);
+constexpr int kColumnSpacing = 6;
 
 const std::vector<ColorRef>& FilterColours()
 {
@@ -116,7 +117,8 @@ CImageView::CImageView(CQuenmarkDoc& document, DataServices& services, QWidget* 
     auto* middle = new QWidget(page);
     auto* middleLayout = new QVBoxLayout(middle);
     middleLayout->setContentsMargins(0, 0, 0, 0);
-    middleLayout->addWidget(BuildToolBar());
+    m_ToolBar = BuildToolBar();
+    middleLayout->addWidget(m_ToolBar);
     m_ImageArea = new QWidget(this);
     // Room to see an image in, however narrow the screen.
     m_ImageArea->setMinimumSize(200, 200);
@@ -127,22 +129,30 @@ CImageView::CImageView(CQuenmarkDoc& document, DataServices& services, QWidget* 
     qApp->installEventFilter(this);
     middleLayout->addWidget(m_ImageArea, 1);
 
-    auto* left = new QWidget(page);
-    m_Browser = left;
-    auto* leftLayout = new QVBoxLayout(left);
+    m_Browser = new QWidget(page);
+    auto* leftLayout = new QVBoxLayout(m_Browser);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->addWidget(BuildPlayback());
     m_Tree = new controls::CSimpleTreeCtrl(this);
     m_Tree->setHeaderHidden(true);
     leftLayout->addWidget(m_Tree, 1);
 
-    // On a narrow screen the tracking column goes below the images.
-    m_Columns = new controls::WrapRowLayout(page);
-    m_Columns->setContentsMargins(kPageMargins);
-    m_Columns->addWidget(BuildCommands(), 0);
-    m_Columns->addWidget(left, 3);
-    m_Columns->addWidget(middle, 12);
-    m_Columns->addWidget(BuildRightColumn(), 4);
+    m_Page = page;
+    m_Commands = BuildCommands();
+    m_ImageColumn = middle;
+    m_RightColumn = BuildRightColumn();
+    const auto leastWidth = [](const QWidget& widget) {
+        return widget.minimumSizeHint().expandedTo(widget.minimumSize()).width();
+    };
+    m_LeastColumns.commands = leastWidth(*m_Commands);
+    m_LeastColumns.images = leastWidth(*m_ImageColumn);
+    m_LeastColumns.spacing = kColumnSpacing;
+    LayPlayback(true);
+    m_LeastColumns.compactBrowser = leastWidth(*m_Browser);
+    LayPlayback(false);
+    m_LeastColumns.browser = leastWidth(*m_Browser);
+    ArrangeColumns();
+    m_Page->installEventFilter(this);
 
     m_Playback = std::make_unique<review::TreePlayback>(
         review::TreePlayback::Controls{m_Tree, m_Rate, m_Step, m_Loop}, [this](unsigned rate) {
@@ -305,20 +315,54 @@ QRect CImageView::TrackingWorkAreaBeside(const QObject& tool, int width)
         return work;
     // The columns end at the page's right margin: a wider margin moves their
     // right edge, the images', by as much.
-    QWidget& page = *m_Columns->parentWidget();
-    const int spare = page.width() - m_Columns->minimumSize().width();
+    const int spare = m_Page->width() - m_Columns->minimumSize().width() + m_Reserve;
     const int reserve = std::clamp(width - rightSide, 0, std::max(spare, 0));
-    m_Columns->setContentsMargins(kPageMargins + QMargins(0, 0, reserve, 0));
-    connect(&tool, &QObject::destroyed, this, [this] { m_Columns->setContentsMargins(kPageMargins); });
+    m_Reserve = reserve;
+    ArrangeColumns();
+    connect(&tool, &QObject::destroyed, this, [this] {
+        m_Reserve = 0;
+        ArrangeColumns();
+    });
     // The page and its scroll area take the new layout now, for the tool to be placed by it.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     return TrackingWorkArea();
 }
 
+void CImageView::ArrangeColumns()
+{
+    const QMargins margins = kPageMargins + QMargins(0, 0, m_Reserve, 0);
+    const ImageColumnArrangement arrangement =
+        ArrangeImageColumns(m_LeastColumns, m_Page->width() - margins.left() - margins.right());
+    if (m_Columns && arrangement == m_Arrangement) {
+        m_Columns->setContentsMargins(margins);
+        return;
+    }
+    m_Arrangement = arrangement;
+    LayPlayback(arrangement.compactPlayback);
+    // The columns wrap in their order: the commands and the image's tools put
+    // after the images go below them with the other columns.
+    delete m_Columns;
+    m_Columns = new controls::WrapRowLayout(m_Page, kColumnSpacing);
+    m_Columns->setContentsMargins(margins);
+    auto& imageColumn = static_cast<QBoxLayout&>(*m_ImageColumn->layout());
+    if (arrangement.toolsBeside) {
+        if (imageColumn.indexOf(m_ToolBar) < 0)
+            imageColumn.insertWidget(0, m_ToolBar);
+        m_Columns->addWidget(m_Commands, 0);
+    }
+    m_Columns->addWidget(m_Browser, 3);
+    m_Columns->addWidget(m_ImageColumn, 12);
+    if (!arrangement.toolsBeside) {
+        m_Columns->addWidget(m_Commands, 0);
+        m_Columns->addWidget(m_ToolBar, 4);
+    }
+    m_Columns->addWidget(m_RightColumn, 4);
+}
+
 QWidget* CImageView::BuildPlayback()
 {
-    auto* group = new QGroupBox(QStringLiteral("Playback"), this);
-    auto* buttons = new QHBoxLayout;
+    m_PlaybackBox = new QGroupBox(QStringLiteral("Playback"), this);
+    QGroupBox* group = m_PlaybackBox;
     const struct
     {
         review::PlaybackIcon icon;
@@ -334,7 +378,6 @@ QWidget* CImageView::BuildPlayback()
         button->setToolTip(b.tip);
         button->setFixedSize(kIconButtonSize, kIconButtonSize);
         button->setIcon(review::MakePlaybackIcon(b.icon, kIconButtonSize - 8));
-        buttons->addWidget(button);
     }
     connect(Button(QStringLiteral("Previous")), &QPushButton::clicked, this,
             [this] { m_Playback->StepImages(false); });
@@ -351,12 +394,8 @@ QWidget* CImageView::BuildPlayback()
     m_Step->setRange(1, 100000);
     m_Step->setValue(1);
     m_Loop = new QCheckBox(QStringLiteral("Loop"), group);
-
-    auto* grid = new QGridLayout(group);
-    grid->addLayout(buttons, 0, 0, 1, 4);
-    grid->addWidget(AddButton(group, QStringLiteral("Prev Cycle"), QStringLiteral("Prev Cycle")), 1, 0, 1, 2);
-    grid->addWidget(m_Loop, 1, 2);
-    grid->addWidget(AddButton(group, QStringLiteral("Next Cycle"), QStringLiteral("Next Cycle")), 1, 3);
+    AddButton(group, QStringLiteral("Prev Cycle"), QStringLiteral("Prev Cycle"));
+    AddButton(group, QStringLiteral("Next Cycle"), QStringLiteral("Next Cycle"));
     for (const auto& [icon, tip] : {std::pair{review::PlaybackIcon::Slower, "Slower"},
                                     std::pair{review::PlaybackIcon::Faster, "Faster"}}) {
         QPushButton* button = AddButton(group, {}, tip);
@@ -364,15 +403,9 @@ QWidget* CImageView::BuildPlayback()
         button->setFixedSize(kIconButtonSize - 6, kIconButtonSize - 6);
         button->setIcon(review::MakePlaybackIcon(icon, kIconButtonSize - 12));
     }
-    auto* rate = new QHBoxLayout;
-    rate->addWidget(Button(QStringLiteral("Slower")));
-    rate->addWidget(Button(QStringLiteral("Faster")));
-    rate->addWidget(new QLabel(QStringLiteral("Rate (fps) "), group));
-    rate->addWidget(m_Rate);
-    grid->addLayout(rate, 2, 0, 1, 4);
-    grid->addWidget(new QLabel(QStringLiteral("Play Every "), group), 3, 0, 1, 2);
-    grid->addWidget(m_Step, 3, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Frame(s)"), group), 3, 3);
+    m_PlaybackLabels = {new QLabel(QStringLiteral("Rate (fps) "), group),
+                        new QLabel(QStringLiteral("Play Every "), group),
+                        new QLabel(QStringLiteral("Frame(s)"), group)};
     connect(Button(QStringLiteral("Prev Cycle")), &QPushButton::clicked, this,
             [this] { m_Playback->StepCycle(false); });
     connect(Button(QStringLiteral("Next Cycle")), &QPushButton::clicked, this,
@@ -382,6 +415,50 @@ QWidget* CImageView::BuildPlayback()
     connect(Button(QStringLiteral("Faster")), &QPushButton::clicked, this,
             [this] { m_Playback->ChangeRate(+1); });
     return group;
+}
+
+void CImageView::LayPlayback(bool compact)
+{
+    const auto row = [this](std::initializer_list<QString> buttons,
+                            std::initializer_list<QWidget*> widgets = {}) {
+        auto* layout = new QHBoxLayout;
+        for (const QString& name : buttons)
+            layout->addWidget(Button(name));
+        for (QWidget* widget : widgets)
+            layout->addWidget(widget);
+        return layout;
+    };
+    const auto& [rateLabel, everyLabel, framesLabel] = m_PlaybackLabels;
+    // The box's widgets stay; only their places change.
+    delete m_PlaybackBox->layout();
+    if (compact) {
+        auto* rows = new QVBoxLayout(m_PlaybackBox);
+        rows->addLayout(row({QStringLiteral("Previous"), QStringLiteral("Stop"), QStringLiteral("Play"),
+                             QStringLiteral("Next")},
+                            {m_Loop}));
+        rows->addLayout(row({QStringLiteral("Prev Cycle"), QStringLiteral("Next Cycle")}));
+        rows->addLayout(row({QStringLiteral("Slower"), QStringLiteral("Faster")}, {rateLabel, m_Rate}));
+        rows->addWidget(everyLabel);
+        rows->addLayout(row({}, {m_Step, framesLabel}));
+        // Room for the rows, not around them.
+        rows->setContentsMargins(4, rows->contentsMargins().top(), 4, rows->contentsMargins().bottom());
+    } else {
+        auto* grid = new QGridLayout(m_PlaybackBox);
+        grid->addLayout(row({QStringLiteral("Previous"), QStringLiteral("Stop"), QStringLiteral("Play"),
+                             QStringLiteral("Next")}),
+                        0, 0, 1, 4);
+        grid->addWidget(Button(QStringLiteral("Prev Cycle")), 1, 0, 1, 2);
+        grid->addWidget(m_Loop, 1, 2);
+        grid->addWidget(Button(QStringLiteral("Next Cycle")), 1, 3);
+        grid->addLayout(row({QStringLiteral("Slower"), QStringLiteral("Faster")}, {rateLabel, m_Rate}), 2, 0,
+                        1, 4);
+        grid->addWidget(everyLabel, 3, 0, 1, 2);
+        grid->addWidget(m_Step, 3, 2);
+        grid->addWidget(framesLabel, 3, 3);
+    }
+    // The tree's column asks its least width afresh.
+    m_PlaybackBox->updateGeometry();
+    m_Browser->layout()->invalidate();
 }
 
 QWidget* CImageView::BuildToolBar()
@@ -721,6 +798,8 @@ bool CImageView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_ImageArea && event->type() == QEvent::Resize)
         PlaceImageWindows();
+    if (watched == m_Page && event->type() == QEvent::Resize)
+        ArrangeColumns();
     if (event->type() == QEvent::MouseButtonPress)
         EndTypingOnClickElsewhere(watched, event);
     return QWidget::eventFilter(watched, event);

@@ -4,6 +4,7 @@
 #include "quenmark/core/edge_tracker.h"
 #include "quenmark/core/edge_tracking_page_rules.h"
 #include "quenmark/core/image_container_data.h"
+#include "quenmark/core/image_view_rules.h"
 #include "quenmark/core/quenmark_tree_document.h"
 #include "quenmark/core/series_color_pool.h"
 #include "quenmark/core/tab_interfaces.h"
@@ -17,10 +18,13 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <array>
 #include <memory>
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -174,6 +178,11 @@ private:
     void EndTypingOnClickElsewhere(QObject* watched, QEvent* event);
     QWidget* BuildCommands();
     QWidget* BuildPlayback();
+    // The playback controls as wide as they are, or packed into more rows.
+    void LayPlayback(bool compact);
+    // The columns in the order and the playback in the form the page's width
+    // leaves room for, with room kept at its right for a tool beside them.
+    void ArrangeColumns();
     QWidget* BuildToolBar();
     QWidget* BuildRightColumn();
     QPushButton* AddButton(QWidget* parent, const QString& text, const QString& name);
@@ -210,8 +219,18 @@ private:
     int m_ImageLayout = 0;
     double m_LastMarkerTime = -1.0;
 
+    QWidget* m_Page = nullptr; // the tab's scrolled content, its columns
     controls::WrapRowLayout* m_Columns = nullptr;
+    ImageColumnWidths m_LeastColumns;
+    ImageColumnArrangement m_Arrangement;
+    int m_Reserve = 0; // kept clear at the page's right while a tool is beside the images
+    QWidget* m_Commands = nullptr;
     QWidget* m_Browser = nullptr; // the playback controls over the tree
+    QWidget* m_ImageColumn = nullptr;
+    QWidget* m_ToolBar = nullptr; // over the images while there is room across
+    QWidget* m_RightColumn = nullptr;
+    QGroupBox* m_PlaybackBox = nullptr;
+    std::array<QLabel*, 3> m_PlaybackLabels{}; // the rate's, and the step's before and after its box
     controls::CSimpleTreeCtrl* m_Tree = nullptr;
     QSpinBox* m_Rate = nullptr;
     QSpinBox* m_Step = nullptr;

@@ -107,6 +107,24 @@ TEST(QuenmarkLayout, TheTrackingEditorOpensBesideTheImages)
     // Still room to see an image in and to pick one.
     EXPECT_GE(images->Primary()->width(), 150);
     EXPECT_GE(images->Tree()->width(), 150);
+    // The user clicks on the image while choosing in the tree: the image and
+    // the tree side by side in the tab's view as it opens, the playback over
+    // the tree whole, and of the image and the tree room enough to work in.
+    const QWidget* tab = images->findChild<QScrollArea*>(QStringLiteral("pageScroller"))->viewport();
+    const auto inView = [tab](const QWidget& widget) {
+        return QRect(widget.mapTo(tab, QPoint()), widget.size());
+    };
+    const QRect playback = inView(*images->Button(QStringLiteral("Play"))->parentWidget());
+    const QRect tree = inView(*images->Tree());
+    const QRect image = inView(*images->Primary());
+    EXPECT_TRUE(tab->rect().contains(playback)) << "playback " << playback.y() << "+" << playback.height()
+                                                << " in a view " << tab->height() << " high";
+    for (const QRect& shown : {tree, image})
+        EXPECT_TRUE(tab->rect().contains(QRect(shown.topLeft(), QSize(shown.width(), 150))))
+            << "tree at " << tree.y() << ", image at " << image.y() << " in a view " << tab->height()
+            << " high";
+    EXPECT_GT(image.left(), tree.right());
+    EXPECT_LT(image.top(), tree.bottom());
 
     const auto* page = editor->findChild<QScrollArea*>(QStringLiteral("pageScroller"));
     ASSERT_NE(page, nullptr);
