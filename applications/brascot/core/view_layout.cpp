@@ -69,10 +69,16 @@ ViewRects ComputeViewLayout(const LayoutMetrics& m)
     const int videoTop = t + 9 + r.largeToolbarSize;
     r.video1 = {L + 2, videoTop, X + 2, static_cast<int>(videoTop + (X - L) / a1)};
     r.video2 = {L + 2, r.video1.bottom, X + 2, static_cast<int>(r.video1.bottom + (X - L) / a2)};
-    r.browser = {0, 0, P, 3 * t};
-    r.image = {P, 0, W, 3 * t};
+    const int browserWidth = BrowserInTwoColumns(3 * t) ? 2 * P : P;
+    r.browser = {0, 0, browserWidth, 3 * t};
+    r.image = {browserWidth, 0, W, 3 * t};
     r.videoHeight = 2 * t;
     return r;
+}
+
+bool BrowserInTwoColumns(int height)
+{
+    return height < kOneColumnBrowserHeight;
 }
 
 bool StageOnTabs(int height, int stackedHeight)

@@ -54,8 +54,15 @@ double ReviewZoomFor(const Rect& imageRect, int cameraWidth, int cameraHeight);
 // The fixed layout of a test's windows: the stage view across the top left, the
 // control panel below it beside the live video, a column of three charts on the
 // right; the review browser and image view side by side. A panel too short for
-// its parts stacked gets the wider column its short arrangement needs.
+// its parts stacked gets the wider column its short arrangement needs, and so
+// does a browser too low for its parts in one column.
 ViewRects ComputeViewLayout(const LayoutMetrics& metrics);
+
+// The least height at which the review browser's tree and groups fit in one
+// column (they need about 844 logical pixels); a lower browser sets them in
+// two columns, in a column twice as wide.
+constexpr int kOneColumnBrowserHeight = 850;
+bool BrowserInTwoColumns(int height);
 
 // Whether a stage view of that height shows its list and its groups on two
 // tabs (the sequence's buttons beside the tabs): where the groups, wrapped to

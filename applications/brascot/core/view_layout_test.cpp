@@ -79,6 +79,29 @@ TEST(ViewLayout, AShortPanelGetsTheColumnOfItsShortArrangement)
     }
 }
 
+// A review browser lower than its parts need in one column sets them in two,
+// in a column twice as wide; the image view takes the rest.
+TEST(ViewLayout, ALowReviewBrowserTakesTwoColumns)
+{
+    const std::tuple<int, bool> cases[] = {
+        // client height: t = (height - 100) / 3 and the browser 3 t high
+        {1040, false}, // 939 high
+        {953, false},  // 852 high, just high enough
+        {947, true},   // 846 high
+        {668, true},   // 1366 x 768
+    };
+    const int column = ComputeViewLayout(FullHd()).browser.Width();
+    for (const auto& [height, twoColumns] : cases) {
+        LayoutMetrics metrics = FullHd();
+        metrics.mainClient = {0, 0, 1366, height};
+        const ViewRects rects = ComputeViewLayout(metrics);
+        EXPECT_EQ(BrowserInTwoColumns(rects.browser.Height()), twoColumns) << height;
+        EXPECT_EQ(rects.browser.Width(), twoColumns ? 2 * column : column) << height;
+        EXPECT_EQ(rects.image.left, rects.browser.right) << height;
+        EXPECT_EQ(rects.image.right, 1366) << height;
+    }
+}
+
 TEST(ViewLayout, AStageViewLowerThanItsStackedPartsShowsThemOnTabs)
 {
     EXPECT_FALSE(StageOnTabs(313, 194));

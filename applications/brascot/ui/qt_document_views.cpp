@@ -9,10 +9,12 @@
 #include "brascot/ui/child_frame.h"
 #include "brascot/ui/main_frame.h"
 #include "brascot/ui/message_views.h"
+#include "brascot/ui/review_views.h"
 #include "brascot/ui/stage_view.h"
 #include "controls/chart_view.h"
 #include "devices/vt_controller.h"
 #include "orbisk-qt/gui_thread.h"
+#include "review/ui/tree_image_view.h"
 
 #include <QCoreApplication>
 #include <QMdiArea>
@@ -51,13 +53,15 @@ private:
     controls::CChartView& m_View;
 };
 
-// Puts a frame in its place; a control panel and a stage view set out their
-// parts for the height they are given.
+// Puts a frame in its place; a control panel, a stage view and a review
+// browser set out their parts for the height they are given.
 void PlaceFrame(CChildFrame& child, const Rect& place)
 {
     child.Place(place.left, place.top, place.right, place.bottom);
     if (auto* panel = qobject_cast<CControlPanel*>(child.View()))
         panel->Arrange(ArrangePanel(place.Height()));
+    if (auto* browser = qobject_cast<CReviewBrowserView*>(child.View()))
+        browser->Browser()->ShowInTwoColumns(BrowserInTwoColumns(place.Height()));
     if (auto* stage = qobject_cast<CStageView*>(child.View()))
         stage->FitTo(QSize(place.Width(), place.Height()));
 }

@@ -61,7 +61,6 @@ CTreeImageView::CTreeImageView(TreeImageDocument& document, orbisk::UiService& u
     setAutoFillBackground(true);
 
     m_Tree->setHeaderHidden(true);
-    m_Tree->setMinimumHeight(226 * logicalDpiX() / 96);
     m_Rate->setRange(static_cast<int>(kMinPlayRate), static_cast<int>(kMaxPlayRate));
     m_Rate->setValue(
         static_cast<int>(BoundedPlayRate(document.GetProfile().GetInt(kSection, "m_PlayRate", 10))));
@@ -70,13 +69,15 @@ CTreeImageView::CTreeImageView(TreeImageDocument& document, orbisk::UiService& u
     m_ShowGraph->setChecked(document.GetShowGraph());
 
     // Close margins and spacing, so that the browser fits its narrow column.
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(m_Tree, 1);
-    layout->addWidget(BuildPlayback());
-    layout->addWidget(BuildTracking());
-    layout->addWidget(BuildDisplay());
-    layout->addWidget(BuildData());
+    layout->addLayout(new QVBoxLayout, 1);
+    layout->addLayout(new QVBoxLayout, 1);
+    BuildPlayback();
+    BuildTracking();
+    BuildDisplay();
+    BuildData();
+    ShowInTwoColumns(false);
 
     m_Playback = std::make_unique<TreePlayback>(
         TreePlayback::Controls{m_Tree, m_Rate, m_Step, m_Loop}, [this](unsigned rate) {
@@ -89,6 +90,29 @@ CTreeImageView::~CTreeImageView()
     m_Playback->Stop();
 }
 
+void CTreeImageView::ShowInTwoColumns(bool twoColumns)
+{
+    auto* left = static_cast<QVBoxLayout*>(layout()->itemAt(0)->layout());
+    auto* right = static_cast<QVBoxLayout*>(layout()->itemAt(1)->layout());
+    for (QBoxLayout* column : {left, right})
+        while (QLayoutItem* item = column->takeAt(0))
+            delete item;
+    // The tree takes the height the groups leave: in two columns it needs
+    // fewer rows.
+    m_Tree->setMinimumHeight((twoColumns ? 110 : 226) * logicalDpiX() / 96);
+    left->addWidget(m_Tree, 1);
+    left->addWidget(m_PlaybackGroup);
+    QVBoxLayout* rest = twoColumns ? right : left;
+    if (twoColumns)
+        left->addWidget(m_DataGroup);
+    rest->addWidget(m_TrackingGroup);
+    rest->addWidget(m_DisplayGroup);
+    if (twoColumns)
+        right->addStretch(1);
+    else
+        left->addWidget(m_DataGroup);
+}
+
 QPushButton* CTreeImageView::IconButton(int icon, const char* tip, const char* name)
 {
     auto* button = new QPushButton(this);
@@ -99,7 +123,7 @@ QPushButton* CTreeImageView::IconButton(int icon, const char* tip, const char* n
     return button;
 }
 
-QWidget* CTreeImageView::BuildPlayback()
+void CTreeImageView::BuildPlayback()
 {
     auto* group = new QGroupBox("Playback", this);
     auto* buttons = new QHBoxLayout;
@@ -152,10 +176,10 @@ QWidget* CTreeImageView::BuildPlayback()
     grid->addWidget(new QLabel("Play Every ", this), 3, 0);
     grid->addWidget(m_Step, 3, 1);
     grid->addWidget(new QLabel("Frame(s)", this), 3, 2, 1, 2);
-    return group;
+    m_PlaybackGroup = group;
 }
 
-QWidget* CTreeImageView::BuildTracking()
+void CTreeImageView::BuildTracking()
 {
     m_TrackingGroup = new QGroupBox("Tracking", this);
     auto* create = new QPushButton("Create", this);
@@ -188,7 +212,6 @@ QWidget* CTreeImageView::BuildTracking()
     auto* layout = new QHBoxLayout(m_TrackingGroup);
     layout->addWidget(m_Sets, 1);
     layout->addLayout(commands);
-    return m_TrackingGroup;
 }
 
 QPushButton* CTreeImageView::CommandButton(int command, const char* name)
@@ -202,7 +225,7 @@ QPushButton* CTreeImageView::CommandButton(int command, const char* name)
     return button;
 }
 
-QWidget* CTreeImageView::BuildDisplay()
+void CTreeImageView::BuildDisplay()
 {
     m_DisplayGroup = new QGroupBox("Display", this);
     auto* grid = new QGridLayout(m_DisplayGroup);
@@ -227,10 +250,9 @@ QWidget* CTreeImageView::BuildDisplay()
     grid->addWidget(m_ShowPreProcessing, 3, 0, 1, 2);
     connect(m_Overlays, &QButtonGroup::idClicked, this, &CTreeImageView::OnOverlay);
     connect(m_ShowPreProcessing, &QCheckBox::clicked, this, &CTreeImageView::OnShowPreProcessing);
-    return m_DisplayGroup;
 }
 
-QWidget* CTreeImageView::BuildData()
+void CTreeImageView::BuildData()
 {
     m_DataGroup = new QGroupBox("Data", this);
     auto* grid = new QGridLayout(m_DataGroup);
@@ -243,7 +265,6 @@ QWidget* CTreeImageView::BuildData()
                     Qt::AlignRight);
     m_ShowGraph->setEnabled(m_Document.CanShowGraph());
     connect(m_ShowGraph, &QCheckBox::clicked, this, &CTreeImageView::OnShowGraph);
-    return m_DataGroup;
 }
 
 // ---- adapting and filling --------------------------------------------------------

@@ -43,6 +43,11 @@ public:
     CTreeImageView(TreeImageDocument& document, orbisk::UiService& ui, QWidget* parent = nullptr);
     ~CTreeImageView() override;
 
+    // Sets the tree and the groups in one column, or, where the browser's
+    // place is too low for that, in two: the tree, Playback and Data beside
+    // Tracking and Display.
+    void ShowInTwoColumns(bool twoColumns);
+
     // Adapts the controls to the opened test; called before either builder.
     void ConfigureForTest();
     // Fill the tree and the tracking-set list, selecting the first image.
@@ -90,10 +95,10 @@ signals:
     void trackingSetSelected();
 
 private:
-    QWidget* BuildPlayback();
-    QWidget* BuildTracking();
-    QWidget* BuildDisplay();
-    QWidget* BuildData();
+    void BuildPlayback();
+    void BuildTracking();
+    void BuildDisplay();
+    void BuildData();
     QPushButton* IconButton(int icon, const char* tip, const char* name);
     QPushButton* CommandButton(int command, const char* name);
     void Fill(bool flat);
@@ -127,6 +132,7 @@ private:
     QLineEdit* m_ForceY;
     QLabel* m_ForceXCaption;
     QLabel* m_ForceYCaption;
+    QGroupBox* m_PlaybackGroup = nullptr;
     QGroupBox* m_DataGroup = nullptr;
     QGroupBox* m_TrackingGroup = nullptr;
     QGroupBox* m_DisplayGroup = nullptr;

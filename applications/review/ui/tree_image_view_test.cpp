@@ -7,8 +7,10 @@
 #include "review/tracking_set.h"
 #include "review/tree_image_document.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -145,6 +147,48 @@ TEST_F(TreeImageViewTest, PlaybackPeriodIsTheTruncatedSinglePrecisionPeriodAndIs
     EXPECT_FALSE(view->Playback().IsPlaying());
     m_Document.m_Profile.SetInt("DisplaySettings", "m_PlayRate", 0);
     EXPECT_EQ(Open()->RateEdit()->value(), 1);
+}
+
+// Low on the screen the browser sets the tree, Playback and Data beside
+// Tracking and Display, and needs half the height it needs in one column;
+// set in one column again, its parts are stacked in their first order.
+TEST_F(TreeImageViewTest, ALowBrowserSetsItsPartsInTwoColumns)
+{
+    auto view = Open();
+    const auto groups = [&] {
+        std::map<QString, QWidget*> titled;
+        for (QGroupBox* group : view->findChildren<QGroupBox*>())
+            titled[group->title()] = group;
+        return titled;
+    }();
+    ASSERT_EQ(groups.size(), 4u);
+    const int oneColumnHeight = view->minimumSizeHint().height();
+
+    view->ShowInTwoColumns(true);
+    view->resize(520, 408);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    EXPECT_LE(view->minimumSizeHint().height(), 408);
+    EXPECT_LT(view->minimumSizeHint().height(), oneColumnHeight * 6 / 10);
+    const QRect tree = view->Tree()->geometry();
+    for (const char* title : {"Tracking", "Display"})
+        EXPECT_GE(groups.at(title)->x(), tree.right()) << title;
+    for (const char* title : {"Playback", "Data"}) {
+        EXPECT_EQ(groups.at(title)->x(), tree.x()) << title;
+        EXPECT_GE(groups.at(title)->y(), tree.bottom()) << title;
+    }
+    EXPECT_GE(view->Tree()->height(), 5 * view->Tree()->fontMetrics().height());
+
+    view->ShowInTwoColumns(false);
+    view->resize(260, oneColumnHeight);
+    QApplication::processEvents();
+    EXPECT_EQ(view->minimumSizeHint().height(), oneColumnHeight);
+    int bottom = view->Tree()->geometry().bottom();
+    for (const char* title : {"Playback", "Tracking", "Display", "Data"}) {
+        EXPECT_EQ(groups.at(title)->x(), tree.x()) << title;
+        EXPECT_GT(groups.at(title)->y(), bottom) << title;
+        bottom = groups.at(title)->geometry().bottom();
+    }
 }
 
 TEST_F(TreeImageViewTest, PlayStepAndLoop)
