@@ -10,6 +10,9 @@
 
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QMdiSubWindow>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -41,6 +44,24 @@ void ExpectStageListShowsRows(const QString& name, const QWidget& window)
     }
 }
 
+// A test's views are laid out in the main window at the room they need: a
+// person sees each whole without scrolling its window (the stage view's list
+// and the panel's log scroll their own lines).
+void ExpectTestViewsNeedNoScrolling(const QString& name, const QWidget& window)
+{
+    for (const QMdiSubWindow* frame : window.findChildren<QMdiSubWindow*>()) {
+        if (!frame->isVisible() || frame->widget() == nullptr)
+            continue;
+        const auto* page = frame->widget()->findChild<QScrollArea*>(QStringLiteral("pageScroller"));
+        if (page == nullptr || page->widget() == nullptr)
+            continue;
+        const QWidget* view = page->widget()->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        EXPECT_EQ(page->verticalScrollBar()->maximum(), 0)
+            << name.toStdString() << ": " << (view ? view->metaObject()->className() : "a view") << " needs "
+            << page->widget()->minimumSizeHint().height() << " px in " << page->viewport()->height() << " px";
+    }
+}
+
 // The windows of a tour: those reached with the classes they showed, and
 // those whose window did not appear.
 struct TourResult
@@ -65,6 +86,7 @@ TourResult AuditTour(const std::vector<window_checks::TourStop>& stops)
             result.classes.insert(
                 window_checks::UnqualifiedClassName(window_checks::DynamicClassName(window)));
             ExpectStageListShowsRows(name, window);
+            ExpectTestViewsNeedNoScrolling(name, window);
             for (const window_checks::LayoutFinding& finding : audit.Audit(window))
                 ADD_FAILURE() << name.toStdString() << ": " << finding.widget.toStdString() << ": "
                               << finding.problem.toStdString();
