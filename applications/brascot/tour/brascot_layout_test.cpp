@@ -45,20 +45,23 @@ void ExpectStageListShowsRows(const QString& name, const QWidget& window)
 }
 
 // A test's views are laid out in the main window at the room they need: a
-// person sees each whole without scrolling its window (the stage view's list
-// and the panel's log scroll their own lines).
+// person sees each whole, and the stage view's groups above its list, without
+// scrolling (the stage view's list and the panel's log scroll their own lines).
 void ExpectTestViewsNeedNoScrolling(const QString& name, const QWidget& window)
 {
     for (const QMdiSubWindow* frame : window.findChildren<QMdiSubWindow*>()) {
         if (!frame->isVisible() || frame->widget() == nullptr)
             continue;
-        const auto* page = frame->widget()->findChild<QScrollArea*>(QStringLiteral("pageScroller"));
-        if (page == nullptr || page->widget() == nullptr)
-            continue;
-        const QWidget* view = page->widget()->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-        EXPECT_EQ(page->verticalScrollBar()->maximum(), 0)
-            << name.toStdString() << ": " << (view ? view->metaObject()->className() : "a view") << " needs "
-            << page->widget()->minimumSizeHint().height() << " px in " << page->viewport()->height() << " px";
+        for (const QScrollArea* scroller : frame->widget()->findChildren<QScrollArea*>()) {
+            const QString kind = scroller->objectName();
+            if ((kind != QStringLiteral("pageScroller") && kind != QStringLiteral("stageGroups")) ||
+                !scroller->isVisible() || scroller->widget() == nullptr)
+                continue;
+            EXPECT_EQ(scroller->verticalScrollBar()->maximum(), 0)
+                << name.toStdString() << ": " << window_checks::WidgetPath(*scroller, &window).toStdString()
+                << " needs " << scroller->viewport()->height() + scroller->verticalScrollBar()->maximum()
+                << " px in " << scroller->viewport()->height() << " px";
+        }
     }
 }
 
