@@ -21,6 +21,21 @@ bool NextInt(std::istream& in, int& value)
 
 } // namespace
 
+std::string AxisNameBreakingTheLog(std::string_view name)
+{
+    if (name.empty())
+        return "is empty";
+    for (const char c : name) {
+        if (c == ' ')
+            return "holds a blank";
+        if (c == '\n' || c == '\r')
+            return "holds a line break";
+        if (c == '\t' || c == '\v' || c == '\f')
+            return "holds a tab";
+    }
+    return {};
+}
+
 bool WriteAxisInfoLog(const std::filesystem::path& path, const std::vector<ControllerAxis>& axes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -3,12 +3,18 @@
 #include "devices/controller_axis.h"
 
 #include <filesystem>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace orbisk {
 
 // The small text file through which a test remembers its machine: the system
 // type and sub-type, then the axis table, one axis a line.
+
+// Why `name` would not read back from the log, whose reader takes it as one
+// blank-delimited word ("holds a blank", "is empty", ...); empty when it would.
+std::string AxisNameBreakingTheLog(std::string_view name);
 
 // Writes the process-wide system type and sub-type and the axes. False when the
 // file could not be written (callers do not report it).

@@ -176,6 +176,38 @@ TEST_F(AxisInfoLogTest, RoundTripOfTheBiaxialTable)
     EXPECT_EQ(ControllerSubType.load(), 2);
 }
 
+TEST_F(AxisInfoLogTest, NamesAreTakenOnlyWhereTheyReadBackAsWritten)
+{
+    struct Case
+    {
+        const char* name;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"Left X", "holds a blank"},
+        {"X\tY", "holds a tab"},
+        {"X\vY", "holds a tab"},
+        {"X\nY", "holds a line break"},
+        {"X\rY", "holds a line break"},
+        {"", "is empty"},
+        {"Inflate", ""},
+        {"X-1,\"q\";#%", ""},
+        {"AbcdefghijklmnO", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AxisNameBreakingTheLog(c.name), c.fault) << c.name;
+        if (*c.fault != 0)
+            continue;
+        // A second axis after it proves the name did not swallow the next line.
+        const std::vector<ControllerAxis> axes = {Axis(c.name, 1, 2), Axis("Y", 3, 4)};
+        const auto path = Path("names_AxisInfo.log");
+        ASSERT_TRUE(WriteAxisInfoLog(path, axes));
+        std::vector<ControllerAxis> read;
+        ASSERT_TRUE(ReadAxisInfoLog(path, read)) << c.name;
+        EXPECT_EQ(read, axes) << c.name;
+    }
+}
+
 TEST_F(AxisInfoLogTest, MissingOrMalformedLogs)
 {
     Set(kSystemTorvanel, 1);

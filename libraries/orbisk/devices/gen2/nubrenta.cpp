@@ -78,8 +78,7 @@ int CNubrenta::Connect()
         return -1;
     }
     m_SampleRateCode = GetConfigValue(8);
-    ReadAxisTable();
-    if (!ReadMotorInformation()) {
+    if (!ReadAxisTable() || !ReadMotorInformation()) {
         FailConnection();
         return -1;
     }

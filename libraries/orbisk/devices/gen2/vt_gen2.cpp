@@ -1,5 +1,6 @@
 #include "devices/gen2/vt_gen2.h"
 
+#include "devices/axis_info_log.h"
 #include "devices/controller_model_name.h"
 #include "devices/controller_system.h"
 #include "platform/checked_integer.h"
@@ -167,8 +168,7 @@ int vtGen2::OpenConnection()
                                m_CapacityLimits[static_cast<size_t>(i - 1)]);
         }
     }
-    ReadAxisTable();
-    if (!ReadMotorInformation()) {
+    if (!ReadAxisTable() || !ReadMotorInformation()) {
         FailConnection();
         return -1;
     }
@@ -256,27 +256,37 @@ bool vtGen2::Identify()
     return ok;
 }
 
-void vtGen2::ReadAxisTable()
+bool vtGen2::ReadAxisTable()
 {
     m_AxisTableFromController = false;
     const int32_t length = GetConfigValue(31);
     if (length <= 0 || static_cast<size_t>(length) > kGen2AxisTableCapacity) {
         if (length != 0)
             Log().Write(FormatC("Axis table length %d refused\n", length));
-        return;
+        return true;
     }
     uint8_t reply[kGen2AxisTableCapacity];
     if (m_Link.QueryBinary(Gen2Command('x'), reply, sizeof reply, static_cast<size_t>(length)) == 0) {
         std::vector<ControllerAxis> axes = ParseGen2AxisTable(reply, static_cast<size_t>(length));
+        if (axes.size() > static_cast<size_t>(kMaxAxes))
+            axes.resize(kMaxAxes);
+        for (const ControllerAxis& axis : axes) {
+            const std::string fault = AxisNameBreakingTheLog(axis.name);
+            if (!fault.empty()) {
+                ShowError(FormatC("The name of axis %d (\"%s\") %s\nA test's axis log keeps each "
+                                  "name as one word\nCheck the controller's axis settings\n",
+                                  axis.axisIndex, axis.name.c_str(), fault.c_str()));
+                return false;
+            }
+        }
         if (!axes.empty()) {
-            if (axes.size() > static_cast<size_t>(kMaxAxes))
-                axes.resize(kMaxAxes);
             m_Axes = std::move(axes);
             m_DefaultTable = false;
             m_AxisTableFromController = true;
         }
     }
     GetIndexedConfigValue(48, 0);
+    return true;
 }
 
 bool vtGen2::ReadMotorInformation()

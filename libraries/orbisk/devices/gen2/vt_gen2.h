@@ -292,7 +292,8 @@ protected:
     // False, with the message shown, when the firmware is outside the window.
     bool CheckFirmwareRevision();
     void LogRevisionLines();
-    void ReadAxisTable();
+    // False, with the message shown, when an axis name would split in the axis log.
+    bool ReadAxisTable();
     // False, with the message shown, when a motor reports a scale no machine has.
     bool ReadMotorInformation();
     void ConvertMotorParameters();

@@ -152,6 +152,36 @@ TEST_F(Gen2Connect, ImplausibleMotorScaleFailsTheConnect)
     EXPECT_EQ(m_Controller.Connect(), 1);
 }
 
+TEST_F(Gen2Connect, AxisNameThatWouldSplitInTheAxisLogFailsTheConnect)
+{
+    struct Case
+    {
+        std::string name;
+        std::string box;
+    };
+    const Case cases[] = {
+        {"Left Y", "The name of axis 1 (\"Left Y\") holds a blank\n"},
+        {"Y\t2", "The name of axis 1 (\"Y\t2\") holds a tab\n"},
+        {"Y\r\n", "The name of axis 1 (\"Y\r\n\") holds a line break\n"},
+        {"", "The name of axis 1 (\"\") is empty\n"},
+    };
+    for (const Case& c : cases) {
+        Machine([&c](Gen2State& s) { s.axes[1].name = c.name; });
+        vtGen2 controller;
+        HeadlessUiService ui;
+        controller.SetUiService(&ui);
+        controller.SetByteTimeoutMs(300);
+        ASSERT_TRUE(controller.AutoDetect(m_Ports));
+        EXPECT_EQ(controller.Connect(), -1) << c.name;
+        EXPECT_FALSE(controller.IsConnected());
+        ASSERT_EQ(ui.Questions().size(), 1u) << c.name;
+        EXPECT_EQ(ui.Questions()[0].text.rfind(c.box, 0), 0u) << ui.Questions()[0].text;
+    }
+    Machine([](Gen2State& s) { s.axes[1].name = "Y-2,\"b\""; });
+    ASSERT_EQ(m_Controller.Connect(), 1);
+    EXPECT_EQ(m_Controller.m_Axes[1].name, "Y-2,\"b\"");
+}
+
 TEST_F(Gen2Connect, MissingLoadCellFailsTheConnectWithoutEndingTheProgram)
 {
     Machine([](Gen2State& s) { s.loadCells[1].programmed = 0; });
