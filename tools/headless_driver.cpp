@@ -4,6 +4,7 @@
 #include "platform/message_log.h"
 
 #include <algorithm>
+#include <sstream>
 
 namespace fs = std::filesystem;
 using namespace orbisk;
@@ -94,10 +95,56 @@ void PrintRunStartWarnings(const Collection& collection)
         std::cout << "Warning: " << warning << "\n";
 }
 
-void PrintLoadWarnings(const CollectionFile& file)
+namespace {
+
+// The message log's terminal echo goes to a buffer while this lives.
+class HeldLogEcho
 {
-    const std::vector<std::string> errors = file.GetErrors();
-    for (const std::string& warning : file.GetWarnings())
-        if (std::find(errors.begin(), errors.end(), warning) == errors.end())
-            std::cout << "Warning: " << warning << "\n";
+public:
+    HeldLogEcho() { MessageLog::SetConsole(&m_Held); }
+    ~HeldLogEcho() { MessageLog::SetConsole(nullptr); }
+    HeldLogEcho(const HeldLogEcho&) = delete;
+    HeldLogEcho& operator=(const HeldLogEcho&) = delete;
+
+    // What was echoed, without the first whole line that reads `line` for
+    // each of `lines`.
+    std::string Without(const std::vector<std::string>& lines) const
+    {
+        std::string echo = m_Held.str();
+        for (const std::string& line : lines) {
+            const std::string whole = line + "\n";
+            for (size_t at = echo.find(whole); at != std::string::npos; at = echo.find(whole, at + 1)) {
+                if (at == 0 || echo[at - 1] == '\n') {
+                    echo.erase(at, whole.size());
+                    break;
+                }
+            }
+        }
+        return echo;
+    }
+
+private:
+    std::ostringstream m_Held;
+};
+
+} // namespace
+
+int32_t LoadTellingWarnings(const CollectionFile& file, const std::function<int32_t()>& load)
+{
+    std::string echo;
+    int32_t loaded = 0;
+    std::vector<std::string> warnings;
+    {
+        HeldLogEcho held;
+        loaded = load();
+        const std::vector<std::string> errors = file.GetErrors();
+        for (const std::string& warning : file.GetWarnings())
+            if (std::find(errors.begin(), errors.end(), warning) == errors.end())
+                warnings.push_back(warning);
+        echo = held.Without(warnings);
+    }
+    std::cout << echo;
+    for (const std::string& warning : warnings)
+        std::cout << "Warning: " << warning << "\n";
+    return loaded;
 }

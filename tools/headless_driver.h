@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -68,9 +69,12 @@ private:
     bool m_Existed = false;
 };
 
-// Tells the loader's warnings on standard output, but those that are its
-// errors too: an error is the refusal the driver tells, once.
-void PrintLoadWarnings(const orbisk::CollectionFile& file);
+// Runs `load`, which reads the test through `file`, and tells the loader's
+// warnings once each as "Warning:" lines, but those that are its errors too:
+// an error is the refusal the driver tells, once. The message log's echo of
+// them is held back from the terminal (its file keeps them); the rest of its
+// echo reaches the terminal as it would have, before the warnings.
+int32_t LoadTellingWarnings(const orbisk::CollectionFile& file, const std::function<int32_t()>& load);
 
 // What the machine will do otherwise than the test asks (a data rate it
 // cannot serve), as warnings before the run.

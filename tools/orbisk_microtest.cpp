@@ -141,8 +141,8 @@ std::unique_ptr<Collection> LoadMicroCollection(const fs::path& hardware, const 
     // The test file is the template's copy: what is wrong is told of the template.
     file.SetShownTestFileName(templateFile);
     std::string token;
-    const int32_t loaded = file.Load(collection, hardware, folder.TestFile(), token, false);
-    PrintLoadWarnings(file);
+    const int32_t loaded = LoadTellingWarnings(
+        file, [&] { return file.Load(collection, hardware, folder.TestFile(), token, false); });
     if (loaded == 1 && dynamic_cast<CollectVeltraneTamplor*>(collection.get()))
         return collection;
     std::cerr << "Error loading the test collection"

@@ -155,8 +155,8 @@ std::unique_ptr<Collection> LoadRunCollection(const fs::path& hardware, const He
     if (!newTest)
         file.SetShownTestFileName(options.Get("--template"));
     std::string token;
-    const int32_t loaded = file.Load(collection, hardware, folder.TestFile(), token, newTest);
-    PrintLoadWarnings(file);
+    const int32_t loaded = LoadTellingWarnings(
+        file, [&] { return file.Load(collection, hardware, folder.TestFile(), token, newTest); });
     if (loaded != 1 || !dynamic_cast<CollectVeltraneBiaxial*>(collection.get())) {
         std::cerr << (loaded == -2 ? "Cannot open the hardware file " + hardware.string()
                                    : "Error loading the test collection")

@@ -681,6 +681,50 @@ TEST_F(RuntestProcessTest, ADataRateTheMachineCannotServeIsToldBeforeTheRun)
     });
 }
 
+// A template's warning reaches the terminal once, as the driver's "Warning:"
+// line, not also in the message log's echo; the test's log keeps it.
+TEST_F(RuntestProcessTest, ATemplatesWarningIsPrintedOnceByEitherDriver)
+{
+    std::ofstream(folder / "Odd.tmt")
+        << "BEGIN_CONTROLS\nSampleSizeX_um\t5000\nSampleSizeY_um\t5000\nOddKey\nBEGIN_MULTISET\n"
+           "Name\tXMode\tXFunction\tXUnits\tXMagnitude\tXPreloadType\tXPreloadMag\tYMode\tYFunction\t"
+           "YUnits\tYMagnitude\tYPreloadType\tYPreloadMag\tStretchDurationSec\tRecoveryDurationSec\t"
+           "HoldTimeSec\tRestTimeSec\tNumReps\tDataFreqHz\tImageFreqHz\n"
+           "Pull\tDisp\tRamp\t%\t1\tNone\t0\tDisp\tRamp\t%\t0\tNone\t0\t1\t0\t0\t0\t1\t10\t0\n";
+    std::ofstream(folder / "OddMicro.tmt")
+        << "BEGIN_CONTROLS\nBeam\tRectangular 1000 100 50 200\nOddKey\nBEGIN_MULTISET\n"
+           "Name\tZMode\tZFunction\tZUnits\tZMagnitude\tZPreloadType\tZPreloadMag\tStretchDurationSec\t"
+           "RecoveryDurationSec\tHoldTimeSec\tRestTimeSec\tNumReps\tDataFreqHz\tImageFreqHz\tTolerance\n"
+           "Press\tDisp\tRamp\tum\t5\tNone\t0\t1\t0\t0\t0\t1\t5\t1\t1\n";
+    const auto toldOnce = [&](ChildProgram& run, const std::string& name, const std::string& warning) {
+        EXPECT_EQ(run.Wait(std::chrono::seconds(60)), 0) << run.Output();
+        const std::string output = run.Output();
+        const size_t told = output.find(warning);
+        ASSERT_NE(told, std::string::npos) << output;
+        EXPECT_EQ(told, output.rfind(warning)) << output;
+        EXPECT_EQ(output.rfind("\nWarning: ", told), told - std::string("\nWarning: ").size()) << output;
+        std::ifstream log(folder / name / "Logs" / (name + ".log"), std::ios::binary);
+        const std::string logged((std::istreambuf_iterator<char>(log)), {});
+        EXPECT_NE(logged.find(warning), std::string::npos) << logged;
+    };
+    std::jthread biaxial([&] {
+        std::vector<std::string> args = Args(orbisk::test::SimulatedHardware().string(), "Odd");
+        args.insert(args.end(), {"--template", (folder / "Odd.tmt").string()});
+        Runtest run(args);
+        toldOnce(run, "Odd",
+                 (folder / "Odd.tmt").string() +
+                     ", line 4: \"OddKey\": not a setting this program knows; ignored.\n");
+    });
+    std::jthread micro([&] {
+        Microtest run({"--rig", "stage", "--template", (folder / "OddMicro.tmt").string(), "--folder",
+                       folder.string(), "--name", "OddMicro"},
+                      {});
+        toldOnce(run, "OddMicro",
+                 (folder / "OddMicro.tmt").string() +
+                     ", line 3: \"OddKey\": not a setting this program knows; ignored.\n");
+    });
+}
+
 // A template of the other machine kind is refused by either driver before
 // anything is made or moved: a micro rig's Z ramp would run as an X stretch.
 TEST_F(RuntestProcessTest, ATemplateOfTheOtherMachineKindIsRefusedByEitherDriver)
