@@ -121,7 +121,6 @@ public:
     // The starting size along the compression axis (um), from the test's
     // specimen dimensions; not positive while unknown.
     void SetSpecimenSize(double micrometres) { m_SpecimenSize = micrometres; }
-    double GetSpecimenSize() const { return m_SpecimenSize; }
     bool IsSpecimenSizeKnown() const { return m_SpecimenSize > 0 && std::isfinite(m_SpecimenSize); }
     // Empty when every set can be resolved; else why the test cannot start
     // (a set in % while the specimen size is unknown).
