@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -18,7 +19,6 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace brascot {
 namespace {
