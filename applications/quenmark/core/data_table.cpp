@@ -13,6 +13,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <numeric>
 #include <span>
 #include <thread>
 
@@ -415,17 +416,31 @@ void DataTable::ReadText(std::string_view text, char separator, const std::vecto
     // there for a row per line, and the rows are closed up where lines held none.
     const std::vector<std::string_view> pieces = SplitAtLines(lines.Rest(), kPieceBytes);
     const size_t rowWidth = static_cast<size_t>(numericCount);
+    // Counted side by side too: on one thread, counting a long test's lines
+    // took half as long as reading them on all of them.
+    orbisk::WorkerPool& pool = orbisk::WorkerPool::Shared();
+    const int threads = static_cast<int>(std::thread::hardware_concurrency());
     std::vector<size_t> firstRow(pieces.size() + 1, 0);
-    for (size_t i = 0; i < pieces.size(); ++i)
-        firstRow[i + 1] = firstRow[i] + LineCount(pieces[i]);
+    pool.ParallelFor(pieces.size(), threads, [&](size_t i) { firstRow[i + 1] = LineCount(pieces[i]); });
+    std::partial_sum(firstRow.begin(), firstRow.end(), firstRow.begin());
     table.m_Values.assign(firstRow.back() * rowWidth, kNoValue);
     std::vector<LineValues> read(pieces.size());
     for (size_t i = 0; i < pieces.size(); ++i)
         read[i].values = std::span(table.m_Values)
                              .subspan(firstRow[i] * rowWidth, (firstRow[i + 1] - firstRow[i]) * rowWidth);
-    orbisk::WorkerPool::Shared().ParallelFor(
-        pieces.size(), static_cast<int>(std::thread::hardware_concurrency()),
-        [&](size_t i) { ReadLines(pieces[i], separator, header, width, numericCount, read[i]); });
+    const size_t repeatColumns = static_cast<size_t>(std::count_if(
+        header.begin(), header.end(), [](const HeaderColumn& c) { return c.kind == ChannelRepeat; }));
+    const size_t cycleColumns = static_cast<size_t>(std::count_if(
+        header.begin(), header.end(), [](const HeaderColumn& c) { return c.kind == ChannelCycle; }));
+    pool.ParallelFor(pieces.size(), threads, [&](size_t i) {
+        // Room for a row per line, so that a piece's rows are not copied as they grow.
+        const size_t lines = firstRow[i + 1] - firstRow[i];
+        read[i].repeats.reserve(lines * repeatColumns);
+        read[i].cycles.reserve(lines * cycleColumns);
+        read[i].phases.reserve(lines * cycleColumns);
+        read[i].setNames.reserve(lines);
+        ReadLines(pieces[i], separator, header, width, numericCount, read[i]);
+    });
     size_t rowCount = 0;
     for (size_t i = 0; i < pieces.size(); ++i) {
         if (rowCount != firstRow[i]) {
@@ -438,10 +453,6 @@ void DataTable::ReadText(std::string_view text, char separator, const std::vecto
     table.m_Values.resize(rowCount * rowWidth);
     table.m_RowWidth = rowWidth;
     table.m_RowCount = rowCount;
-    const size_t repeatColumns = static_cast<size_t>(std::count_if(
-        header.begin(), header.end(), [](const HeaderColumn& c) { return c.kind == ChannelRepeat; }));
-    const size_t cycleColumns = static_cast<size_t>(std::count_if(
-        header.begin(), header.end(), [](const HeaderColumn& c) { return c.kind == ChannelCycle; }));
     table.m_RowSet.reserve(rowCount);
     table.m_RowRepeat.reserve(rowCount * repeatColumns);
     table.m_RowCycle.reserve(rowCount * cycleColumns);

@@ -6,12 +6,15 @@
 #include <turbojpeg.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace orbisk {
 
@@ -28,27 +31,35 @@ struct BufferFree
     void operator()(unsigned char* buffer) const { tjFree(buffer); }
 };
 
-// The whole file, or its first `limit` bytes.
+// The whole file, or its first `limit` bytes. Read without a stream: an
+// open checks thousands of headers, and a stream's set-up and seeks cost
+// several times the few calls the bytes need.
 std::optional<std::vector<unsigned char>> ReadFile(const std::filesystem::path& path,
                                                    std::optional<size_t> limit = std::nullopt)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status = {};
+    if (fd < 0 || ::fstat(fd, &status) != 0) {
         std::fprintf(stderr, "can't open %s\n", path.c_str());
+        if (fd >= 0)
+            ::close(fd);
         return std::nullopt;
     }
-    if (!limit)
-        return std::vector<unsigned char>(std::istreambuf_iterator<char>(in),
-                                          std::istreambuf_iterator<char>());
     // Room for what there is: a small file's bytes, not the limit's, are
     // made and cleared.
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.clear();
-    in.seekg(0);
-    std::vector<unsigned char> data(size >= 0 ? std::min(*limit, static_cast<size_t>(size)) : *limit);
-    in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    data.resize(static_cast<size_t>(in.gcount()));
+    const size_t size = static_cast<size_t>(std::max<off_t>(status.st_size, 0));
+    std::vector<unsigned char> data(limit ? std::min(*limit, size) : size);
+    size_t got = 0;
+    while (got < data.size()) {
+        const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    data.resize(got);
     return data;
 }
 
