@@ -17,10 +17,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <spawn.h>
@@ -29,6 +31,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -889,6 +892,60 @@ TEST_P(MicrotestStopTest, ASecondSignalEndsTheProgramAtOnce)
     EXPECT_EQ(run->Wait(std::chrono::seconds(20)), 128 + SIGTERM) << run->Output();
     EXPECT_TRUE(run->WaitForLine("Second signal: ending at once.")) << run->Output();
     EXPECT_EQ(TempLeftovers("Micro"), "");
+}
+
+// A device's link that drops, falls silent or sends garbage a second into
+// the run ends the program within two seconds of the fault, its report and
+// tear-down included, with the device, its port and the fault as the reason;
+// the failed link is told once in the test's log. One run at a time, so that
+// each is timed on its own.
+TEST_P(MicrotestStopTest, ALinkFaultEndsTheProgramPromptly)
+{
+    const std::map<std::string, std::vector<std::pair<std::string, std::string>>> devices = {
+        {"tester", {{"tester", "Nubrenta"}}},
+        {"stage", {{"stage", "RaddsController"}}},
+        {"stage-piezo", {{"stage", "RaddsController"}, {"piezo", "PiezoXYZ"}, {"sensor", "KeyenceGT"}}},
+        {"piezo", {{"piezo", "PiezoXYZ"}, {"sensor", "KeyenceGT"}}}};
+    const std::pair<const char*, const char*> faults[] = {{"drop", "the link was lost"},
+                                                          {"silence", "no answer (the link fell silent)"},
+                                                          {"garbage", "unreadable replies"}};
+    constexpr int kFaultAfterMs = 1000;
+    for (const auto& [device, typeName] : devices.at(GetParam())) {
+        for (const auto& [fault, text] : faults) {
+            SCOPED_TRACE(std::string(GetParam()) + " " + device + " " + fault);
+            const std::string name = "Fault_" + device + "_" + fault;
+            fs::create_directories(temp / name);
+            Microtest run({"--rig", GetParam(), "--template", (folder / "Phases.tmt").string(), "--folder",
+                           folder.string(), "--name", name, "--fault",
+                           device + ":" + fault + ":" + std::to_string(kFaultAfterMs / 1000)},
+                          {"TMPDIR=" + (temp / name).string()});
+            ASSERT_TRUE(run.WaitForLine("Running the test.")) << run.Output();
+            // The fault is planned as the line is printed.
+            const Clock::time_point faulted = Clock::now() + std::chrono::milliseconds(kFaultAfterMs);
+            EXPECT_EQ(run.Wait(std::chrono::seconds(60)), 1) << run.Output();
+            const auto ms =
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - faulted).count();
+            std::cout << GetParam() << ", " << device << " " << fault << ": the program ended " << ms
+                      << " ms after the fault\n";
+            EXPECT_LE(ms, 2000) << "the program ended " << ms << " ms after the fault\n" << run.Output();
+            EXPECT_TRUE(run.WaitForLine("End code: 6")) << run.Output();
+            const std::string reason = "Stop reason: Serial Communication: " + typeName + " on /dev/";
+            EXPECT_TRUE(run.WaitForLine(reason)) << run.Output();
+            const std::string output = run.Output();
+            const size_t told = output.find(reason);
+            ASSERT_NE(told, std::string::npos);
+            EXPECT_EQ(output.substr(output.find(": ", told + reason.size()) + 2, std::strlen(text) + 1),
+                      std::string(text) + "\n")
+                << output;
+            const std::string log = orbisk::test::ReadFileBytes(folder / name / "Logs" / (name + ".log"));
+            size_t failedWrites = 0;
+            for (size_t at = log.find("WriteFile failed"); at != std::string::npos;
+                 at = log.find("WriteFile failed", at + 1))
+                ++failedWrites;
+            EXPECT_LE(failedWrites, 1u) << log;
+            EXPECT_EQ(TempLeftovers(name), "");
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rigs, MicrotestStopTest,

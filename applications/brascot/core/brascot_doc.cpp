@@ -537,10 +537,13 @@ void CBrascotDoc::RunWorkerThread()
         m_bCollectNewEnabled = true;
         m_Views.CommandsChanged(*this);
     });
-    // A controller whose link failed shows it in the panels, which take no
-    // more of its values, and is not driven again: the test can only be closed.
+    // A machine whose link failed shows it in the panels, which take no more
+    // of its values, and is not driven again: the test can only be closed. A
+    // micro rig's run ends so only for a device it cannot go on without.
     const orbisk::vtController* controller = GetController();
-    const bool linkLost = controller != nullptr && controller->GetLinkFault() != orbisk::SerialFault::None;
+    const bool linkLost =
+        micro != nullptr ? micro->m_EndCode == orbisk::CollectVeltraneTamplor::kEndLinkFault
+                         : controller != nullptr && controller->GetLinkFault() != orbisk::SerialFault::None;
     if (linkLost)
         m_Events->PostReadout(kReadoutLinkLost, "No link");
     const std::string why = biaxial != nullptr ? biaxial->GetStopReason() : micro->GetStopReason();

@@ -33,6 +33,8 @@ public:
     static std::unique_ptr<SimulatedMicroRig> Attach(const std::string& name, orbisk::Collection& collection,
                                                      std::string& problem);
     const emulators::MicroRigModel& Model() const { return *m_Model; }
+    // The emulators of the rig's devices, whose links can be made to fail.
+    const emulators::MicroRigBench& Bench() const { return *m_Bench; }
 
 private:
     SimulatedMicroRig();

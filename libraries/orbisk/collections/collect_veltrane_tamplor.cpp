@@ -406,6 +406,9 @@ void CollectVeltraneTamplor::Stop(int32_t endCode, const std::string& reason)
 
 void CollectVeltraneTamplor::EndTest()
 {
+    // Ended once: the tear-down after a run does not wait for it again.
+    if (m_TestEnded.exchange(true))
+        return;
     // No row or image is still being written when the files close.
     JoinStepWorkers();
     m_Timer->Stop();

@@ -112,6 +112,7 @@ public:
     // ends at once and none starts again.
     void Abort();
     // After a run: the output files close (the devices stay connected).
+    // Once a run; later calls do nothing.
     void EndTest();
     // After a run, until the test closes: the manual-control loop on the
     // calling thread, so the operator can still move the rig.
@@ -413,6 +414,8 @@ private:
     std::atomic<bool> m_AbortRequested{false};
     std::atomic<bool> m_Closing{false};
     bool m_Finished = false;
+    // The run's output was ended (EndTest); a new run clears it.
+    std::atomic<bool> m_TestEnded{false};
     int64_t m_NextTemperatureRead = 0;
     double m_SpecimenSize = -1.0;
     double m_BaseTravelUm = kDefaultBaseTravelUm;

@@ -220,6 +220,7 @@ int32_t CollectVeltraneTamplor::Run(bool* restart)
     m_LoopRate = RowRateLimitHz();
     m_SampleCount = 0;
     m_LostSampleSlots = 0;
+    m_TestEnded = false;
     m_DeformationRatio = 0.5;
     if (m_Protocol.GetSetCount() > 0 && m_Protocol.GetFunction(0, 2) == FunctionStep)
         m_DeformationRatio = m_Protocol.GetMode(0, 2) == ModeDisp ? 0.85 : 0.15;

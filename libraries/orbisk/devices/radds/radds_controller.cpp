@@ -227,13 +227,15 @@ void CRaddsController::ApplySettings()
 
 void CRaddsController::Disconnect()
 {
-    if (m_Serial.IsOpen()) {
+    // A board whose link failed hears no reset: the wait for it would only
+    // hold the program's end.
+    if (m_Serial.IsOpen() && m_Serial.Fault() == SerialFault::None) {
         Sleep(10);
         SendCommand("0R\r");
         SendCommand("0R\r");
         Sleep(200);
-        m_Serial.CloseSerialPort();
     }
+    m_Serial.CloseSerialPort();
     CloseDeviceLog();
 }
 
