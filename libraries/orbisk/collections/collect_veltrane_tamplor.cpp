@@ -406,13 +406,14 @@ void CollectVeltraneTamplor::Stop(int32_t endCode, const std::string& reason)
 
 void CollectVeltraneTamplor::EndTest()
 {
-    // Ended once: the tear-down after a run does not wait for it again.
+    // Ended once: the tear-down after a run does not end it again.
     if (m_TestEnded.exchange(true))
         return;
-    // No row or image is still being written when the files close.
+    // No row or image is still being written when the files close: the
+    // step workers are joined and the timer's stop waits for a tick under
+    // way, so no pause is needed on top (the program's end follows).
     JoinStepWorkers();
     m_Timer->Stop();
-    Wait(200);
     MessageLog::GetInstance()->Write("FINISHED TEST\n");
     for (RunOutputFile* output :
          {&m_DataFile, &m_PhaseTimingFile, &m_DeformationRatioFile, &m_TrackingPointFile}) {
