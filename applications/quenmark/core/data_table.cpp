@@ -14,6 +14,7 @@
 #include <fstream>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <span>
 #include <thread>
 
@@ -133,7 +134,10 @@ void ReadLines(std::string_view text, char separator, const std::vector<HeaderCo
         orbisk::CsvFieldCursor fields(line, separator);
         for (const HeaderColumn& column : header) {
             std::string_view field;
-            const bool present = fields.Next(field);
+            // A measured value is read as its field is found: most are plain numbers.
+            std::optional<double> number;
+            const bool present =
+                column.rowIndex >= 0 && !column.text ? fields.Next(field, number) : fields.Next(field);
             switch (column.kind) {
             case ChannelRepeat:
                 values.repeats.push_back(orbisk::LeadingInt(field));
@@ -155,10 +159,10 @@ void ReadLines(std::string_view text, char separator, const std::vector<HeaderCo
             default:
                 if (present && column.rowIndex >= 0 && !field.empty()) {
                     // An empty cell is a value not measured; anything else must be a number.
-                    double value = kNoValue;
+                    double value = number.value_or(kNoValue);
                     if (column.text) {
                         value = orbisk::LeadingDouble(field);
-                    } else if (!orbisk::ParseDouble(field, value) || !std::isfinite(value)) {
+                    } else if ((!number && !orbisk::ParseDouble(field, value)) || !std::isfinite(value)) {
                         values.faults.notNumber.Add(line, field);
                         value = kNoValue;
                     } else if (std::fabs(value) > DataTable::kLargestValue) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,11 @@ public:
     // False (and an empty field) once the line has no more fields. The field
     // stays valid until the next call.
     bool Next(std::string_view& field);
+    // The same, and a field written as a plain number (no quotes, blanks or
+    // sign of plus) read as one on the way, in one pass over it: `number`
+    // holds it then, and is empty for any other field, which the caller
+    // reads as it reads the plain Next's.
+    bool Next(std::string_view& field, std::optional<double>& number);
     // How many fields the line has: those read and those after them.
     size_t FieldCount() const;
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <optional>
+
 namespace orbisk {
 namespace {
 
@@ -77,6 +81,57 @@ TEST(CsvFields, TheFieldCountSkipsSeparatorsInQuotes)
     EXPECT_EQ(field, "4");
     EXPECT_FALSE(cursor.Next(field));
     EXPECT_EQ(cursor.FieldCount(), 4u);
+}
+
+// Reading numbers on the way gives the fields the plain cursor gives, and a
+// number only for a field that is one as it stands: any other field is left
+// to the caller's own reading, which trims and takes a plus.
+TEST(CsvFields, NumbersReadOnTheWayKeepTheFieldsAndTakeOnlyPlainNumbers)
+{
+    struct Field
+    {
+        const char* text;
+        std::optional<double> number;
+    };
+    struct Case
+    {
+        const char* line;
+        char separator;
+        std::vector<Field> fields;
+    };
+    const Case cases[] = {
+        {"1.5,-2e3,7", ',', {{"1.5", 1.5}, {"-2e3", -2000.0}, {"7", 7.0}}},
+        {"1.5\t2", '\t', {{"1.5", 1.5}, {"2", 2.0}}},
+        {"1.5\t2,5", '\t', {{"1.5", 1.5}, {"2,5", std::nullopt}}},
+        {",3,", ',', {{"", std::nullopt}, {"3", 3.0}, {"", std::nullopt}}},
+        {" 4,5 ,+6", ',', {{" 4", std::nullopt}, {"5 ", std::nullopt}, {"+6", std::nullopt}}},
+        {"\"7\",8x,0x1", ',', {{"7", std::nullopt}, {"8x", std::nullopt}, {"0x1", std::nullopt}}},
+        {"1e999,nan", ',', {{"1e999", std::nullopt}, {"nan", std::numeric_limits<double>::quiet_NaN()}}},
+    };
+    for (const Case& c : cases) {
+        CsvFieldCursor cursor(c.line, c.separator);
+        CsvFieldCursor plain(c.line, c.separator);
+        for (const Field& expected : c.fields) {
+            std::string_view field;
+            std::string_view plainField;
+            std::optional<double> number = 0.0;
+            ASSERT_TRUE(cursor.Next(field, number)) << c.line;
+            ASSERT_TRUE(plain.Next(plainField)) << c.line;
+            EXPECT_EQ(field, plainField) << c.line;
+            EXPECT_EQ(field, expected.text) << c.line;
+            ASSERT_EQ(number.has_value(), expected.number.has_value()) << c.line << " " << expected.text;
+            if (number && std::isnan(*expected.number)) {
+                EXPECT_TRUE(std::isnan(*number)) << c.line;
+            } else if (number) {
+                EXPECT_EQ(*number, *expected.number) << c.line;
+            }
+        }
+        std::string_view field;
+        std::optional<double> number;
+        EXPECT_FALSE(cursor.Next(field, number)) << c.line;
+        EXPECT_FALSE(number) << c.line;
+        EXPECT_EQ(cursor.FieldCount(), c.fields.size()) << c.line;
+    }
 }
 
 } // namespace
