@@ -102,9 +102,12 @@ void PlotFilterRows(const DataTable& table, const Columns& columns, const ChartF
         plot.plottedY.reserve(plot.plottedY.size() + rows);
     }
     bool open = false;
+    // Each row is asked once: a long test's rows are many.
+    bool previousPasses = false;
     for (size_t j = 0; j < rows; ++j) {
         const bool passes = table.RowPassesFilter(j, filter);
-        const bool included = passes || (previousRowRule && j > 0 && table.RowPassesFilter(j - 1, filter));
+        const bool included = passes || (previousRowRule && previousPasses);
+        previousPasses = passes;
         const std::span<const double> row = table.GetRow(j);
         const double x = Value(row, columns.x);
         const double y = Value(row, columns.y);
