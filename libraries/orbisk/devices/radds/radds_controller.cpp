@@ -385,6 +385,13 @@ int CRaddsController::WaitWhileMoving(int axis)
             return 1;
         if (status < 0)
             return -1;
+        // A stop (its bound on the waits) ends the wait at once: the axis is
+        // stopped rather than watched to the end of its move.
+        if (m_Serial.WaitBoundMs() > 0) {
+            Log().Printf("Stage axis %d was stopped while it moved\n", axis);
+            StopAxis(axis);
+            return -1;
+        }
         if (m_Clock.NowMs() >= deadline) {
             Log().Printf("Stage axis %d did not come to rest in %d ms; stopped\n", axis, m_MotionTimeoutMs);
             StopAxis(axis);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -180,6 +181,36 @@ TEST_F(RaddsTest, AnAxisThatDoesNotStopIsStoppedAtTheBound)
     EXPECT_EQ(real.WaitWhileMoving(3), -1);
     EXPECT_EQ(Lines().back(), "0X 3");
     real.Disconnect();
+}
+
+// A stop ends the wait for a long move within a reply's bound, the axis
+// stopped, however long the move would still take.
+TEST_F(RaddsTest, AWaitForAMoveYieldsToAStop)
+{
+    Connected();
+    Board([](RaddsModel::State& s) { s.axes[2].stepsPerMs = 0.001; });
+    m_Controller.MoveAxisC(3, 9000.0);
+    Board([](RaddsModel::State& s) { s.lines.clear(); });
+    std::chrono::steady_clock::time_point stopped;
+    std::atomic<bool> returned{false};
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        stopped = std::chrono::steady_clock::now();
+        m_Controller.BoundWaitsForStop();
+        // A wait that ignored the stop still ends, at the move's own bound.
+        for (int i = 0; i < 200 && !returned; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        m_Clock.Advance(1000);
+    });
+    EXPECT_EQ(m_Controller.WaitWhileMoving(3), -1);
+    const auto ended = std::chrono::steady_clock::now();
+    returned = true;
+    stopper.join();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(ended - stopped).count();
+    EXPECT_LT(ms, Device::kStopReplyTimeoutMs) << "the wait ended " << ms << " ms after the stop";
+    ASSERT_FALSE(Lines().empty());
+    EXPECT_EQ(Lines().back(), "0X 3");
+    EXPECT_NE(m_Console.str().find("Stage axis 3 was stopped while it moved\n"), std::string::npos);
 }
 
 TEST_F(RaddsTest, IdleAxesAreSwitchedOffAfterTenSeconds)
