@@ -25,11 +25,15 @@ bool Scroll(double value, double& min, double& max)
     return false;
 }
 
-// Widens an automatic range past `value` by a tenth of the new span, so that
-// the data's edge (a hold's plateau) is drawn inside the plot and not on its
-// frame; the first point of a series makes an empty range that point.
-bool Grow(double value, bool firstPoint, double& min, double& max)
+// Widens an automatic range past `value` so that the series' lowest and
+// highest points lie a tenth of the new span inside it: the data's edge (a
+// hold's plateau, or a first point the later ones never pass) is drawn inside
+// the plot and not on its frame. The first point of a series makes an empty
+// range that point; `seen` is the range of the series' points so far.
+bool Grow(double value, bool firstPoint, ChartValueRange& seen, double& min, double& max)
 {
+    seen = firstPoint ? ChartValueRange{value, value}
+                      : ChartValueRange{std::fmin(seen.low, value), std::fmax(seen.high, value)};
     if (firstPoint && min == max && min != value) {
         min = max = value;
         return true;
@@ -37,9 +41,11 @@ bool Grow(double value, bool firstPoint, double& min, double& max)
     if (min <= value && value <= max)
         return false;
     // Tenths first: the span of two huge values would overflow.
-    const double headroom = std::fmax(max, value) / 10.0 - std::fmin(min, value) / 10.0;
-    const double edge = value < min ? value - headroom : value + headroom;
-    (value < min ? min : max) = std::isfinite(edge) ? edge : value;
+    const double headroom = std::fmax(max, seen.high) / 10.0 - std::fmin(min, seen.low) / 10.0;
+    const double low = seen.low - headroom;
+    const double high = seen.high + headroom;
+    min = std::fmin(min, std::isfinite(low) ? low : seen.low);
+    max = std::fmax(max, std::isfinite(high) ? high : seen.high);
     return true;
 }
 
@@ -91,9 +97,9 @@ void CChartSerie::AddPoint(double x, double y)
         changed |= Scroll(y, yMin, yMax);
     const bool firstPoint = !m_Wrapped && m_Count == 1;
     if (xAxis.m_Automatic)
-        changed |= Grow(x, firstPoint, xMin, xMax);
+        changed |= Grow(x, firstPoint, m_XSeen, xMin, xMax);
     if (yAxis.m_Automatic)
-        changed |= Grow(y, firstPoint, yMin, yMax);
+        changed |= Grow(y, firstPoint, m_YSeen, yMin, yMax);
     if (changed)
         m_Owner.m_FullRedraw = true;
     // Until the chart has redrawn, every point writes the ranges it saw.

@@ -17,6 +17,12 @@ struct ChartValue
     friend bool operator==(const ChartValue&, const ChartValue&) = default;
 };
 
+struct ChartValueRange
+{
+    double low = 0.0;
+    double high = 0.0;
+};
+
 // One series of a chart: the newest 3600 points in a ring, thinned as they
 // come, and the axis ranges they drive (automatic axes grow to the data,
 // scrolling axes follow the newest value).
@@ -107,6 +113,10 @@ private:
     double m_YMax = 0.0;
     double m_XMin = 0.0;
     double m_XMax = 0.0;
+    // The range of the series' points on each automatic axis since its first
+    // point, which the axis keeps inside its edges.
+    ChartValueRange m_XSeen;
+    ChartValueRange m_YSeen;
 };
 
 } // namespace controls

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -104,13 +105,13 @@ TEST_F(ChartSerieTest, AnAutomaticAxisStartsAtTheFirstPointAndGrows)
     EXPECT_EQ(X().m_Min, 5.0);
     EXPECT_EQ(X().m_Max, 5.0);
     EXPECT_TRUE(X().m_RangeSet);
-    // Past each new point by a tenth of the new span.
+    // Past the series' lowest and highest points by a tenth of the new span.
     m_Serie.AddPoint(7.0, 0.0);
-    EXPECT_EQ(X().m_Min, 5.0);
+    EXPECT_DOUBLE_EQ(X().m_Min, 4.8);
     EXPECT_DOUBLE_EQ(X().m_Max, 7.2);
     m_Serie.AddPoint(3.0, 0.0);
     EXPECT_DOUBLE_EQ(X().m_Min, 3.0 - 0.42);
-    EXPECT_DOUBLE_EQ(X().m_Max, 7.2);
+    EXPECT_DOUBLE_EQ(X().m_Max, 7.0 + 0.42);
 
     // A full redraw takes the data's range with 0, widened by the axis' own.
     X().SetMinMax(2.0, 9.0);
@@ -118,6 +119,41 @@ TEST_F(ChartSerieTest, AnAutomaticAxisStartsAtTheFirstPointAndGrows)
     m_Model.DrawBackground(canvas, {0, 0, 400, 300}, {});
     EXPECT_EQ(X().m_Min, 0.0);
     EXPECT_EQ(X().m_Max, 9.0);
+}
+
+// Whichever point of a series is its lowest or highest, the first ones too,
+// an automatic axis keeps it a tenth of the data's span inside its edges.
+TEST(ChartSerieHeadroomTest, TheSeriesExtremesStayInsideAnAutomaticAxis)
+{
+    struct Case
+    {
+        const char* name;
+        double startTop; // the axis starts at 0 to this
+        std::vector<double> values;
+    };
+    const Case cases[] = {
+        {"the first point highest", 0.0, {2.75, 2.0, 1.0, 0.0}},
+        {"the first point lowest", 0.0, {0.0, 1.0, 5.0}},
+        {"the first two points highest", 0.0, {2.75, 2.75, 0.0}},
+        {"a small step from the first, then a fall", 0.0, {2.75, 2.7499, 0.0, -1.0}},
+        {"rising, then falling past the first", 0.0, {1.0, 3.0, -2.0}},
+        {"negative values only", 0.0, {-4.0, -1.0, -8.0}},
+        {"passing a range that held the first point", 1.0, {0.5, 0.9, 3.0, -3.0}},
+    };
+    for (const Case& c : cases) {
+        ChartModel model;
+        CChartSerie& serie = *model.AddSerie(CChartSerie::kLine);
+        CChartAxis& y = *model.GetLeftAxis();
+        y.m_Automatic = true;
+        y.SetMinMax(0.0, c.startTop);
+        for (size_t i = 0; i < c.values.size(); ++i)
+            serie.AddPoint(static_cast<double>(i), c.values[i]);
+        const auto [low, high] = std::minmax_element(c.values.begin(), c.values.end());
+        // A hair under the tenth, for the rounding of the sums.
+        const double headroom = (*high - *low) / 10.0 * (1.0 - 1e-9);
+        EXPECT_GE(y.m_Max - *high, headroom) << c.name << ": " << y.m_Min << " to " << y.m_Max;
+        EXPECT_GE(*low - y.m_Min, headroom) << c.name << ": " << y.m_Min << " to " << y.m_Max;
+    }
 }
 
 TEST_F(ChartSerieTest, AHoldAtTheDatasEdgeIsDrawnInsideThePlotWithoutRedrawing)
