@@ -4,16 +4,18 @@
 //
 //   orbisk-microtest --rig tester|stage|stage-piezo|piezo --template FILE.tmt
 //                    --folder DIR --name NAME [--specimen UM]
-//                    [--fault DEVICE:drop|silence|garbage:SECONDS]
+//                    [--fault DEVICE:drop|silence|garbage:SECONDS|connect]
 //
 // The rigs: the micro tester; the stage; the stage with a piezo and a
 // contact sensor; the piezo alone with a contact sensor. --specimen is the
 // specimen's size in um (500 unless given). --fault makes the link of one of
 // the rig's devices (tester, stage, piezo or sensor) fail that many seconds
-// into the run, to try what the run does then.
+// into the run, or from its first reply as the rig connects, to try what the
+// run does then.
 //
 // Exit codes: 0 the test ran to its end and every file was written; 1 it
-// ended early (an error, a stop) or data could not be written; 3 the test
+// ended early (an error, a link that failed as the rig connected, a stop)
+// or data could not be written; 3 the test
 // folder cannot be made or is taken; 4 the template cannot be loaded or the
 // rig cannot be started; 64 a usage error; 128 + the signal when stopped by
 // SIGINT or SIGTERM.
@@ -51,7 +53,8 @@ int Usage(const std::string& problem)
     std::cerr << "orbisk-microtest: " << problem << "\n"
               << "usage: orbisk-microtest --rig tester|stage|stage-piezo|piezo --template FILE.tmt\n"
               << "                        --folder DIR --name NAME [--specimen UM]\n"
-              << "                        [--fault tester|stage|piezo|sensor:drop|silence|garbage:SECONDS]\n";
+              << "                        [--fault "
+                 "tester|stage|piezo|sensor:drop|silence|garbage:SECONDS|connect]\n";
     return kExitUsage;
 }
 
@@ -61,9 +64,10 @@ struct RigFault
     std::string device;
     emulators::EmulatorFault kind = emulators::EmulatorFault::None;
     int afterMs = 0;
+    bool atConnect = false; // from the device's first reply instead
 };
 
-// "DEVICE:FAULT:SECONDS".
+// "DEVICE:FAULT:SECONDS", or "DEVICE:FAULT:connect".
 bool ParseRigFault(const std::string& text, RigFault& fault)
 {
     const size_t first = text.find(':');
@@ -79,6 +83,9 @@ bool ParseRigFault(const std::string& text, RigFault& fault)
     if ((kind != "drop" && kind != "silence" && kind != "garbage") ||
         !emulators::ParseEmulatorFault(kind, fault.kind))
         return false;
+    fault.atConnect = text.substr(second + 1) == "connect";
+    if (fault.atConnect)
+        return true;
     if (!ParseDouble(text.substr(second + 1), seconds) || !(seconds >= 0.0 && seconds < 1e6))
         return false;
     fault.afterMs = static_cast<int>(seconds * 1000.0);
@@ -110,8 +117,7 @@ std::string MicroOptionsProblem(const DriverOptions& options, double& specimen, 
         return "--specimen takes the specimen's size in um, above 0";
     if (options.Has("--fault") && !ParseRigFault(options.Get("--fault"), fault))
         return "--fault takes tester, stage, piezo or sensor, drop, silence or garbage, and the seconds into "
-               "the "
-               "run, each after a colon";
+               "the run or connect, each after a colon";
     return TestNameProblem(options.Get("--folder"), options.Get("--name"), TestKind::MicroCompression);
 }
 
@@ -171,7 +177,7 @@ public:
     {
         PrintRunStartWarnings(m_Micro);
         std::cout << "Running the test." << std::endl;
-        if (m_Faulty)
+        if (m_Faulty && !m_Fault.atConnect)
             m_Faulty->PlanFault({m_Fault.kind, -1, m_Fault.afterMs});
     }
 
@@ -243,6 +249,8 @@ int main(int argc, char** argv)
     StopOnSignals(stopper, micro);
 
     std::cout << "Connecting the machine." << std::endl;
+    if (faulty && fault.atConnect)
+        faulty->PlanFault({fault.kind, 0, -1});
     bench.AddDevices(micro);
     emulators::AddRigCamera(micro, rig);
     micro.DetectHardwareKind();
@@ -252,7 +260,9 @@ int main(int argc, char** argv)
     // A stop under way ends before its reason is read.
     stopper.SetStop({});
     const int signal = stopper.Received();
-    if (end == TestRunEnd::NotInitialized && signal == 0) {
+    // A device whose link failed as the rig connected is named with its
+    // port and fault, as in a run.
+    if (end == TestRunEnd::NotInitialized && signal == 0 && micro.GetStopReason().empty()) {
         std::cerr << "The simulated rig could not be initialized (see the log).\n";
         collection.reset();
         return folder.Abandon(kExitLoad);

@@ -450,6 +450,27 @@ TEST_F(RuntestProcessTest, LinkFaultsEndTheTestPromptly)
     }
 }
 
+// A controller whose replies are garbage from the first one, at the
+// machine's 20 s reply time-out: the test does not start, and the program
+// ends at once with the controller, its port and the fault, and no folder.
+TEST_F(RuntestProcessTest, ALinkFaultWhileConnectingIsToldWithTheControllerAndItsPort)
+{
+    EmulatedController controller(MachineKind::SecondGeneration, folder);
+    ASSERT_TRUE(controller.started);
+    controller.Fail(emulators::EmulatorFault::Garbled);
+    const Clock::time_point started = Clock::now();
+    Runtest run({"--hardware", controller.hardware.string(), "--folder", folder.string(), "--name", "Run1",
+                 "--template", controller.phases.string(), "--answer", "no"},
+                controller.Environment());
+    EXPECT_EQ(run.Wait(std::chrono::seconds(60)), 1) << run.Output();
+    EXPECT_LE(Clock::now() - started, std::chrono::seconds(10)) << run.Output();
+    EXPECT_TRUE(run.WaitForLine("End code: -3")) << run.Output();
+    EXPECT_TRUE(run.WaitForLine("Stop reason: Serial Communication: vtGen2 on " +
+                                controller.emulator->PortPath() + ": unreadable replies"))
+        << run.Output();
+    EXPECT_FALSE(fs::exists(folder / "Run1")) << run.Output();
+}
+
 // A signal just after the link fell silent, before the run has seen it, is
 // honoured at once: the program does not wait out the link's time-out.
 TEST_F(RuntestProcessTest, ASignalAfterTheLinkFellSilentEndsTheProgram)
@@ -762,6 +783,35 @@ TEST_F(RuntestProcessTest, ATemplateOfTheOtherMachineKindIsRefusedByEitherDriver
                     "the sets were made for a planar biaxial tester and this machine is a micro-compression "
                     "tester: a test of another machine kind is not run here");
     }
+}
+
+// A rig whose stage falls silent as the rig connects: the test does not
+// start, and the program tells the stage, its port and the fault after one
+// half-second reply wait of the stage's and the collection's own half-second
+// pause, not after the stage's every retry (ten waits).
+TEST_F(RuntestProcessTest, ALinkFaultWhileTheRigConnectsIsToldWithTheDeviceAndItsPort)
+{
+    std::ofstream(folder / "Press.tmt")
+        << "BEGIN_CONTROLS\nBeam\tRectangular 1000 100 50 200\nBEGIN_MULTISET\n"
+           "Name\tZMode\tZFunction\tZUnits\tZMagnitude\tZPreloadType\tZPreloadMag\tStretchDurationSec\t"
+           "RecoveryDurationSec\tHoldTimeSec\tRestTimeSec\tNumReps\tDataFreqHz\tImageFreqHz\tTolerance\n"
+           "Press\tDisp\tRamp\tum\t5\tNone\t0\t1\t0\t0\t0\t1\t5\t1\t1\n";
+    Microtest run({"--rig", "stage", "--template", (folder / "Press.tmt").string(), "--folder",
+                   folder.string(), "--name", "Silent", "--fault", "stage:silence:connect"},
+                  {});
+    ASSERT_TRUE(run.WaitForLine("Connecting the machine.")) << run.Output();
+    const Clock::time_point connecting = Clock::now();
+    EXPECT_EQ(run.Wait(std::chrono::seconds(60)), 1) << run.Output();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - connecting).count();
+    std::cout << "The silent stage was told " << ms << " ms after the rig began to connect\n";
+    EXPECT_LE(ms, 3000) << run.Output();
+    EXPECT_TRUE(run.WaitForLine("End code: -3")) << run.Output();
+    const std::string output = run.Output();
+    const size_t reason = output.find("Stop reason: Serial Communication: RaddsController on /dev/");
+    ASSERT_NE(reason, std::string::npos) << output;
+    const std::string line = output.substr(reason, output.find('\n', reason) - reason);
+    EXPECT_TRUE(line.ends_with(": no answer (the link fell silent)")) << line;
+    EXPECT_FALSE(fs::exists(folder / "Silent")) << output;
 }
 
 // orbisk-microtest on a simulated rig, its temporary folder one of the test's
