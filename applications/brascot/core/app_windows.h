@@ -15,6 +15,10 @@ namespace brascot {
 class CBrascotDoc;
 class DocumentViews;
 
+// The program's exit code when it ends because its machine could not be
+// initialised (a controller whose link failed as it connected).
+constexpr int kExitHardwareFailed = 1;
+
 // What the application object asks of its windows. The Qt side implements it
 // with the splash window and the main frame (CMainFrame); tests with a recorder.
 // Every call comes on the GUI thread.
@@ -31,8 +35,9 @@ public:
     // could not be made; start-up ends without a message.
     virtual bool CreateMainFrame() = 0;
     virtual void ShowMainFrameMaximized() = 0;
-    // Ends the program once the event loop runs again.
-    virtual void QuitLater() = 0;
+    // Ends the program once the event loop runs again, with `exitCode`
+    // (kExitHardwareFailed when the machine could not be initialised).
+    virtual void QuitLater(int exitCode) = 0;
     // Ends the modal windows on screen (message boxes with their default
     // button, dialogs as cancelled) so that the loops that run them return;
     // true when there was one.

@@ -106,7 +106,7 @@ void CBrascotApp::ContinueExit()
     }
     CloseAllDocuments([this] {
         if (m_Windows != nullptr)
-            m_Windows->QuitLater();
+            m_Windows->QuitLater(0);
     });
 }
 

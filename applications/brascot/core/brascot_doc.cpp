@@ -363,7 +363,7 @@ void CBrascotDoc::OnOpenDocument(const std::filesystem::path& path, std::functio
                 if (result->exitProgram && !cancelled) {
                     m_App.Ui().MessageBox("Exiting...", "", orbisk::MB_OK);
                     if (AppWindows* windows = m_App.Windows())
-                        windows->QuitLater();
+                        windows->QuitLater(0);
                 }
                 done(false);
                 return;
@@ -519,11 +519,14 @@ void CBrascotDoc::RunWorkerThread()
         end = orbisk::RunTest(*micro, steps);
     }
     if (end == orbisk::TestRunEnd::NotInitialized) {
-        m_Ui.MessageBox("Exiting...", "Error", orbisk::MB_ICONWARNING);
+        // A controller whose link failed as it connected is named with its
+        // port and fault before the program ends.
+        const std::string why = biaxial != nullptr ? biaxial->GetStopReason() : micro->GetStopReason();
+        m_Ui.MessageBox(why.empty() ? "Exiting..." : why + "\n\nExiting...", "Error", orbisk::MB_ICONWARNING);
         m_pCollection->Stop();
         m_Events->PostUpdate([this] {
             if (AppWindows* windows = m_App.Windows())
-                windows->QuitLater();
+                windows->QuitLater(kExitHardwareFailed);
         });
         return;
     }

@@ -69,7 +69,7 @@ void CBrascotDoc::ChangeSylvaranSetup(int mode)
             }
             m_App.Ui().MessageBox("Exiting...", "", orbisk::MB_OK | orbisk::MB_ICONWARNING);
             if (AppWindows* windows = m_App.Windows())
-                windows->QuitLater();
+                windows->QuitLater(0);
         });
 }
 

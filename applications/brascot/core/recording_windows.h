@@ -157,7 +157,7 @@ public:
     void HideSplash() override { Record("HideSplash"); }
     bool CreateMainFrame() override { return Record("CreateMainFrame", m_FrameWorks); }
     void ShowMainFrameMaximized() override { Record("ShowMaximized"); }
-    void QuitLater() override { Record("Quit"); }
+    void QuitLater(int) override { Record("Quit"); }
     bool EndModalWindows() override { return std::exchange(m_ModalWindows, 0) > 0; }
     bool IsBusy() const override { return m_BusyWork; }
     void Beep() override { Record("Beep"); }

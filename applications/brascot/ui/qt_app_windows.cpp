@@ -65,12 +65,12 @@ void QtAppWindows::ShowMainFrameMaximized()
     m_Frame->show();
 }
 
-void QtAppWindows::QuitLater()
+void QtAppWindows::QuitLater(int exitCode)
 {
     if (m_Frame)
         orbisk::StoreWindowPlacement(*m_Frame, m_App.Profile());
     // Not quit(): that asks the windows to close, and the main window's close is Exit.
-    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QTimer::singleShot(0, qApp, [exitCode] { QCoreApplication::exit(exitCode); });
 }
 
 bool QtAppWindows::EndModalWindows()

@@ -26,7 +26,7 @@ public:
     void HideSplash() override;
     bool CreateMainFrame() override;
     void ShowMainFrameMaximized() override;
-    void QuitLater() override;
+    void QuitLater(int exitCode) override;
     bool EndModalWindows() override;
     bool IsBusy() const override;
     void ShowMachineToolbar(bool show) override;

@@ -523,6 +523,34 @@ INSTANTIATE_TEST_SUITE_P(
                                        emulators::EmulatorFault::Garbled, "unreadable replies"}),
     LinkFaultName);
 
+// A first-generation controller whose replies are garbage from its first
+// one: the test's set-up ends without a question asked on the broken link,
+// the box before the program ends names the controller, its port and the
+// fault, and the program's exit code tells the failure.
+class ConnectFaultProgramUiTest : public EmulatedProgramUiTest
+{
+protected:
+    ConnectFaultProgramUiTest() : EmulatedProgramUiTest(EmulatedController::FirstGeneration) {}
+};
+
+TEST_F(ConnectFaultProgramUiTest, ALinkThatFailsWhileConnectingIsToldAndTheProgramEnds)
+{
+    ASSERT_TRUE(WriteOneSetTemplate(m_Folder, "Long", 60.0, 60.0));
+    m_Brascot.profile.SetString("Settings", "TemplateDir", (m_Folder / "Templates").string());
+    ASSERT_TRUE(Start());
+    m_Machine.Emulator().InjectFault(emulators::EmulatorFault::Garbled, -1);
+    NewTestAnswers answers({{QStringLiteral("Faulted"), QStringLiteral("Long")}});
+    m_Frame->RunCommand(ID_COLLECT_NEW);
+    EXPECT_EQ(m_Brascot.program.Run(), kExitHardwareFailed);
+    m_Frame = nullptr;
+    const std::vector<orbisk::MessageBoxRequest> boxes = m_Brascot.ui.Questions();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().text, "Serial Communication: " + m_Machine.TypeName() + " on " +
+                                     m_Machine.Emulator().PortPath() + ": unreadable replies\n\nExiting...");
+    for (const orbisk::MessageBoxRequest& box : boxes)
+        EXPECT_EQ(box.flags & 0xFu, orbisk::MB_OK) << box.text;
+}
+
 // The control program itself, as a user starts it on a test file: offscreen,
 // with a profile folder of its own.
 class ProgramProcess
