@@ -786,9 +786,10 @@ TEST_F(RuntestProcessTest, ATemplateOfTheOtherMachineKindIsRefusedByEitherDriver
 }
 
 // A rig whose stage falls silent as the rig connects: the test does not
-// start, and the program tells the stage, its port and the fault after one
-// half-second reply wait of the stage's and the collection's own half-second
-// pause, not after the stage's every retry (ten waits).
+// start, and the program tells the stage, its port and the fault after the
+// collection's own half-second pause and one reply wait of the stage's, its
+// late reply listened for until 2 s after it was asked; not after the
+// stage's every retry (ten waits).
 TEST_F(RuntestProcessTest, ALinkFaultWhileTheRigConnectsIsToldWithTheDeviceAndItsPort)
 {
     std::ofstream(folder / "Press.tmt")
@@ -804,7 +805,7 @@ TEST_F(RuntestProcessTest, ALinkFaultWhileTheRigConnectsIsToldWithTheDeviceAndIt
     EXPECT_EQ(run.Wait(std::chrono::seconds(60)), 1) << run.Output();
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - connecting).count();
     std::cout << "The silent stage was told " << ms << " ms after the rig began to connect\n";
-    EXPECT_LE(ms, 3000) << run.Output();
+    EXPECT_LE(ms, 4000) << run.Output();
     EXPECT_TRUE(run.WaitForLine("End code: -3")) << run.Output();
     const std::string output = run.Output();
     const size_t reason = output.find("Stop reason: Serial Communication: RaddsController on /dev/");

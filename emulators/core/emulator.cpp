@@ -61,7 +61,7 @@ bool ParseEmulatorFault(const std::string& word, EmulatorFault& fault)
 }
 
 Emulator::Emulator(std::unique_ptr<DeviceModel> model, EmulatorOptions options)
-    : m_Model(std::move(model)), m_Options(std::move(options))
+    : m_Model(std::move(model)), m_Options(std::move(options)), m_ReplyDelayMs(m_Options.replyDelayMs)
 {
 }
 
@@ -186,8 +186,8 @@ void Emulator::Emit(std::string bytes)
         m_DropRequested = true;
         return;
     }
-    if (m_Options.replyDelayMs > 0)
-        m_Delayed.emplace_back(orbisk::ProcessMs() + m_Options.replyDelayMs, std::move(bytes));
+    if (const int delayMs = m_ReplyDelayMs.load(); delayMs > 0)
+        m_Delayed.emplace_back(orbisk::ProcessMs() + delayMs, std::move(bytes));
     else
         m_Output += bytes;
 }

@@ -68,6 +68,9 @@ public:
     void ClearFaults() { InjectFault(EmulatorFault::None, 0); }
     // Drops the link now, as a pulled cable does.
     void DropLink();
+    // Each reply from now on goes out this long after the device gave it, as
+    // EmulatorOptions::replyDelayMs.
+    void SetReplyDelayMs(int ms) { m_ReplyDelayMs = ms; }
     // The fault begins by itself as the plan says (replies counted from now);
     // a plan of no fault cancels one not yet begun.
     void PlanFault(const EmulatorFaultPlan& plan);
@@ -104,6 +107,7 @@ private:
     int64_t m_PlanStartMs = 0; // under m_FaultMutex
     int m_PlanReplyBase = 0;   // under m_FaultMutex
     std::atomic<int> m_Replies{0};
+    std::atomic<int> m_ReplyDelayMs{0};
     std::atomic<bool> m_Stalled{false};
     std::string m_Output; // replies not yet taken by the pty
     // Delayed replies with the time each is due, oldest first.

@@ -275,9 +275,10 @@ TEST_P(BiaxialConnectFaultTest, EndsTheConnectWithTheControllerAndItsFault)
         emulator.PlanFault({c.fault, c.afterReplies, -1});
     const int64_t started = ProcessMs();
     EXPECT_EQ(collection.Initialize(), -1);
-    // One reply wait, and nothing is asked again of a controller that fell
-    // silent; the second is a busy computer's share.
-    EXPECT_LT(ProcessMs() - started, kByteWaitMs + 1000);
+    // One reply wait, a late reply listened for until 2 s after it was
+    // asked, and nothing is asked again of a controller that fell silent;
+    // the last second is a busy computer's share.
+    EXPECT_LT(ProcessMs() - started, 2000 + 1000);
     const std::string type = FirstGeneration() ? "vtGen1" : "vtGen2";
     EXPECT_EQ(collection.GetStopReason(),
               "Serial Communication: " + type + " on " + emulator.PortPath() + ": " + c.faultText);

@@ -1,5 +1,5 @@
 // Each simulated rig whose device's link fails while the rig connects (it
-// falls silent, or drops after its first reply): the rig
+// falls silent, answers late, or drops after its first reply): the rig
 // is not initialised, and the reason names the device, its port and the
 // fault; nothing was asked of the operator on the broken link, and the
 // attempt ended within one reply wait of the device.
@@ -21,6 +21,7 @@ struct ConnectFaultCase
     MicroRigKind rig;
     const char* device; // "tester", "stage", "piezo" or "sensor"
     EmulatorFault fault;
+    int replyDelayMs = 0; // a slow but correct device: every reply this late
 };
 
 const char* FaultWord(EmulatorFault fault)
@@ -46,7 +47,7 @@ std::string CaseName(const ::testing::TestParamInfo<ConnectFaultCase>& info)
 {
     static const char* const kRigs[] = {"Tester", "Stage", "StagePiezo", "Piezo"};
     return std::string(kRigs[static_cast<int>(info.param.rig)]) + info.param.device +
-           FaultWord(info.param.fault);
+           (info.param.replyDelayMs > 0 ? "Slow" : FaultWord(info.param.fault));
 }
 
 class MicroConnectFaultTest : public MicroRigTest, public ::testing::WithParamInterface<ConnectFaultCase>
@@ -63,9 +64,11 @@ protected:
         MicroRigTest::TearDown();
         vtController::SetDefaultByteTimeoutMs(0);
     }
-    static const char* FaultText(EmulatorFault fault)
+    static const char* FaultText(const ConnectFaultCase& c)
     {
-        switch (fault) {
+        if (c.replyDelayMs > 0)
+            return SerialFaultText(SerialFault::Slow);
+        switch (c.fault) {
         case EmulatorFault::DropLink:
             return SerialFaultText(SerialFault::Dropped);
         case EmulatorFault::Garbled:
@@ -76,13 +79,10 @@ protected:
         }
     }
 
-    // The seconds of reply waits in which a device's connect tells a dead link.
-    static double ConnectWaitsOf(const std::string& device)
-    {
-        if (device == "tester")
-            return kTesterByteWaitMs / 1000.0;
-        return device == "sensor" ? 1.0 : 0.5;
-    }
+    // The seconds of reply waits in which a device's connect tells a dead
+    // or slow link: a wait of its, and a late reply listened for until 2 s
+    // after it was asked (the sensor's at each of its two rates).
+    static double ConnectWaitsOf(const std::string& device) { return device == "sensor" ? 4.0 : 2.0; }
 
     static constexpr int kTesterByteWaitMs = 300;
     MicroRigBench bench{rig, GetParam().rig,
@@ -100,18 +100,19 @@ TEST_P(MicroConnectFaultTest, EndsTheConnectWithTheDeviceAndItsFault)
         emulator->PlanFault({EmulatorFault::DropLink, 1, -1});
     else
         emulator->InjectFault(c.fault, -1);
+    emulator->SetReplyDelayMs(c.replyDelayMs);
     bench.AddDevices(collection);
     collection.DetectHardwareKind();
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(collection.Initialize(), -1);
     const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     // The collection's own pause, then one reply wait of the failing device
-    // (the sensor has one at each of its two rates), and no more: a device
-    // that fell silent is not asked again. The rest is the healthy devices'
-    // exchanges and a busy computer's share.
+    // with its late reply listened for, and no more: a device that fell
+    // silent or answered late is not asked again. The rest is the healthy
+    // devices' exchanges and a busy computer's share.
     EXPECT_LT(seconds, 0.5 + ConnectWaitsOf(c.device) + 1.0);
     EXPECT_EQ(collection.GetStopReason(), "Serial Communication: " + RigDeviceType(c.device) + " on " +
-                                              emulator->PortPath() + ": " + FaultText(c.fault));
+                                              emulator->PortPath() + ": " + FaultText(c));
     EXPECT_EQ(collection.m_EndCode, CollectVeltraneTamplor::kEndLinkFault);
     EXPECT_EQ(m_Console.str().find("System Ready!"), std::string::npos);
 }
@@ -125,10 +126,13 @@ std::vector<ConnectFaultCase> Cases()
         {MicroRigKind::Piezo, "sensor"},
     };
     std::vector<ConnectFaultCase> cases;
-    for (const auto& [kind, device] : devices)
+    for (const auto& [kind, device] : devices) {
         for (const EmulatorFault fault : {EmulatorFault::DropLink, EmulatorFault::Silence,
                                           EmulatorFault::Stall, EmulatorFault::Garbled, EmulatorFault::Short})
             cases.push_back({kind, device, fault});
+        // Every reply a second late: refused as slow, not as silent.
+        cases.push_back({kind, device, EmulatorFault::None, 1000});
+    }
     return cases;
 }
 

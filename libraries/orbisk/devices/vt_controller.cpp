@@ -378,6 +378,14 @@ bool vtController::IdentificationReadable()
     return readable;
 }
 
+bool vtController::RepliesTooSlow(int64_t since, int exchanges)
+{
+    const bool slow = exchanges > 0 && (m_Serial.ReplyClockMs() - since) / exchanges > kSlowReplyMs;
+    if (slow)
+        m_Serial.NoteFault(SerialFault::Slow);
+    return slow;
+}
+
 int vtController::SetSizeWindowAll(bool enable, int32_t lowerSize, int32_t upperSize)
 {
     for (int motor : {kJogXMinus, kJogXPlus, kJogYMinus, kJogYPlus}) {

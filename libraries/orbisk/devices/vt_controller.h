@@ -304,6 +304,14 @@ public:
     // Whether every identification line read is text; a line that is not
     // marks the link garbled, as a link at another rate or carrying noise answers.
     bool IdentificationReadable();
+    // Connecting takes hundreds of exchanges and a run waits half a second
+    // for a reply: a controller slower than this to answer, on average,
+    // would hold the connect for minutes and then fail the run.
+    static constexpr int kSlowReplyMs = 500;
+    // Whether `exchanges` exchanges begun at `since` (the link's reply clock)
+    // took longer than kSlowReplyMs each, on average; if so the link's fault
+    // is that its replies are too slow to connect.
+    bool RepliesTooSlow(int64_t since, int exchanges);
     int SetSizeWindowAll(bool enable, int32_t lowerSize, int32_t upperSize);
     void ClearJogState();
 

@@ -33,6 +33,10 @@ constexpr int64_t kMaxPeerDelayMs = 10000;
 // A wait already under way when a stop bounds the waits ends within this
 // part of the bound (a quarter).
 constexpr int kInFlightPart = 4;
+// While connecting, a reply that missed a shorter wait is listened for until
+// this long after it was asked: a device that answers, but late, is slow
+// rather than silent, and a silent one is still given up within it.
+constexpr int kLateReplyMs = 2000;
 
 bool BaudToSpeed(int baud, speed_t& speed)
 {
@@ -268,6 +272,11 @@ void Serial::EchoEvent(bool log, std::ostream* logStream, std::string_view what)
     Echo(log, logStream, std::string(what) + FormatInt(ProcessMs() - m_LogTimeBase) + "\n");
 }
 
+int64_t Serial::ReplyClockMs() const
+{
+    return m_Peer ? m_Peer->load() / 1000 : ProcessMs();
+}
+
 void Serial::BoundWaits(int ms)
 {
     m_BoundSinceMs = ProcessMs();
@@ -317,6 +326,21 @@ int Serial::ReplyMissed(int result, SerialFault fault)
 {
     m_MissedReply = true;
     return WaitMissed(result, fault);
+}
+
+SerialFault Serial::MissedReplyFault(size_t received, int64_t operationStartMs)
+{
+    // Part of a reply and then nothing is a reply that cannot be read.
+    if (received > 0)
+        return SerialFault::Garbled;
+    if (!m_Connecting || m_ReadTimeoutMs >= kLateReplyMs ||
+        (m_FailFast && m_Fault.load() != SerialFault::None))
+        return SerialFault::Silent;
+    const int64_t left = operationStartMs + kLateReplyMs - ProcessMs();
+    short revents = 0;
+    const bool came = left > 0 && PollUntil(POLLIN, static_cast<int>(left), operationStartMs, revents) > 0 &&
+                      (revents & POLLIN) != 0 && (revents & (POLLHUP | POLLERR)) == 0;
+    return came ? SerialFault::Slow : SerialFault::Silent;
 }
 
 int Serial::WaitMissed(int result, SerialFault fault)
@@ -497,9 +521,7 @@ int Serial::ReadLine(char* buffer, size_t capacity, size_t& received, bool log, 
         case ByteResult::Timeout:
             EchoEvent(log, logStream, "\tReceive TIMEOUT\t");
             LogSilent("\nReadFile Timed Out Waiting for Response\n");
-            // Part of a reply and then nothing is a reply that cannot be read.
-            return ReplyMissed(SERIAL_READ_TIMEOUT,
-                               received > 0 ? SerialFault::Garbled : SerialFault::Silent);
+            return ReplyMissed(SERIAL_READ_TIMEOUT, MissedReplyFault(received, start));
         case ByteResult::Byte:
             break;
         }
@@ -528,8 +550,7 @@ int Serial::Read(void* buffer, size_t n, size_t& received, bool log, std::ostrea
                 if (error == 0) {
                     EchoEvent(log, logStream, "\tReceive TIMEOUT\t");
                     LogSilent("\nReadFile Timed Out Waiting for Response\n");
-                    return ReplyMissed(SERIAL_READ_TIMEOUT,
-                                       received > 0 ? SerialFault::Garbled : SerialFault::Silent);
+                    return ReplyMissed(SERIAL_READ_TIMEOUT, MissedReplyFault(received, start));
                 }
                 EchoEvent(log, logStream, "\tSerial Port Receive ERROR\t");
                 if (error != kEndOfFile)
@@ -554,9 +575,8 @@ int Serial::ReadUntil(char terminator, int limit, std::string& reply)
         uint8_t byte = 0;
         int error = 0;
         if (const ByteResult result = ReadByte(byte, error, start); result != ByteResult::Byte) {
-            const SerialFault silent = collected.empty() ? SerialFault::Silent : SerialFault::Garbled;
             if (result == ByteResult::Timeout)
-                return ReplyMissed(SERIAL_IO_FAILED, silent);
+                return ReplyMissed(SERIAL_IO_FAILED, MissedReplyFault(collected.size(), start));
             return Failed(SERIAL_IO_FAILED, SerialFault::Dropped);
         }
         const char c = static_cast<char>(byte & 0x7F);

@@ -115,8 +115,11 @@ public:
     // While a device connects: a reply that does not come in its time (none,
     // or part of one), or bytes the device will not take, is the link's fault
     // at once, and the link then fails fast. A silent device so holds its
-    // connect for one wait, not for every exchange and retry after it. Kept
-    // when the link is opened again (a fresh try at another rate is heard).
+    // connect for one wait, not for every exchange and retry after it; where
+    // the wait is short (under 2 s) a reply is listened for until 2 s after
+    // it was asked, so that a device that answers late is refused as slow.
+    // Kept when the link is opened again (a fresh try at another rate is
+    // heard).
     void SetConnecting(bool on) { m_Connecting = on; }
 
     // A link on which every byte received answers a command. Once a reply
@@ -124,6 +127,12 @@ public:
     // is dropped as it is sent: a late answer is never taken for the next
     // command's. Kept when the link is opened again, which forgets the miss.
     void SetRequestReply(bool on) { m_RequestReply = on; }
+
+    // How long the device has had to answer since process start: its own
+    // running time when it runs in this process, else the process clock. A
+    // reply's lateness is measured on it, so that a busy computer's delay of
+    // an emulator is not taken for a slow device.
+    int64_t ReplyClockMs() const;
 
     // The kind of the last operation that failed (None before any).
     SerialFault LastFailure() const { return m_LastFailure.load(); }
@@ -164,6 +173,10 @@ private:
     int ReplyMissed(int result, SerialFault fault);
     // Failed, for a wait the device let pass.
     int WaitMissed(int result, SerialFault fault);
+    // The fault of a reply that did not come whole in time, `received` bytes
+    // of it read: garbled, silent, or, on a connecting link whose waits are
+    // short, slow when it comes all the same a little later.
+    SerialFault MissedReplyFault(size_t received, int64_t operationStartMs);
     // Before a command on a request-reply link with a missed reply.
     void DropLateReplies();
     // Empties the pending bytes and the system's `queues` (TCIFLUSH, TCIOFLUSH).

@@ -300,13 +300,9 @@ int vtGen1::Connect()
         FailConnection();
         return -1;
     };
-    const int64_t asked = ProcessMs();
-    if (ReadRevisions() != 1)
+    const int64_t asked = m_Serial.ReplyClockMs();
+    if (ReadRevisions() != 1 || RepliesTooSlow(asked, 4))
         return communicationError();
-    if ((ProcessMs() - asked) / 4 > kSlowReplyMs) {
-        m_Serial.NoteFault(SerialFault::Slow);
-        return communicationError();
-    }
     Log().Write("Software Version 12.58\n");
     if (IsUniaxial() && m_FirmwareRevision < 1600) {
         ShowError("Torvanel requires firmware Rev 1.6 or higher\nPlease update firmware.\n");

@@ -48,9 +48,6 @@ public:
     static constexpr size_t kBlockCapacity = 4096;
     static constexpr int32_t kUnestablishedSize = 2000000000;
     static constexpr int kNotConnected = -1;
-    // Connecting takes some three hundred exchanges: a controller slower than
-    // this to answer each, on average, would hold it for minutes.
-    static constexpr int kSlowReplyMs = 500;
 
     explicit vtGen1(const Clock& clock = SteadyClock::Instance());
     ~vtGen1() override = default;

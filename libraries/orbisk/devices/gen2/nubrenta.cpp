@@ -60,11 +60,13 @@ int CNubrenta::Connect()
     // The tester tells its layout before anything else is asked of it; a
     // silent link is reported once, by the identification below.
     Link().SetShowErrors(false);
+    const int64_t asked = m_Serial.ReplyClockMs();
     ControllerSystemType = GetConfigValue(4);
     ControllerSubType = static_cast<uint8_t>(GetConfigValue(6));
     ControllerThirdCode = static_cast<uint8_t>(GetConfigValue(28));
     Link().SetShowErrors(true);
-    if (!Identify()) {
+    // Three configuration values and four identification lines.
+    if (!Identify() || RepliesTooSlow(asked, 7)) {
         ShowError("Device Communication Error\nCheck USB cables and ports\n\nPlease exit and restart this "
                   "software\n");
         FailConnection();

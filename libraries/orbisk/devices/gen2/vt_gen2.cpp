@@ -147,7 +147,8 @@ int vtGen2::OpenConnection()
             "Veltrane Device Not Detected\nPlease ensure that the device is powered on\nand all cables are "
             "properly connected\n"))
         return -1;
-    if (!Identify()) {
+    const int64_t asked = m_Serial.ReplyClockMs();
+    if (!Identify() || RepliesTooSlow(asked, 4)) {
         ShowError("Device Communication Error\nCheck USB cables and ports\n");
         FailConnection();
         return -1;

@@ -1,6 +1,7 @@
 #include "testing/emulated/gen2_fixture.h"
 
 #include "devices/controller_system.h"
+#include "platform/clock.h"
 
 #include <cmath>
 #include <functional>
@@ -117,6 +118,24 @@ TEST_F(Gen2Connect, SilentControllerFailsIdentificationWithItsMessage)
     ASSERT_EQ(m_Ui.Questions().size(), 1u);
     EXPECT_EQ(m_Ui.Questions()[0].text, "Device Communication Error\nCheck USB cables and ports\n");
     EXPECT_EQ(m_Controller.m_LinkStatus, SERIAL_READ_TIMEOUT);
+}
+
+// A controller that answers every command, a second late, would hold the
+// connect for minutes and then miss the run's half-second waits: it is
+// refused with that reason after its identification, within the connect's
+// 20 s reply wait.
+TEST_F(Gen2Connect, AControllerThatAnswersSlowlyIsRefusedWithThatReason)
+{
+    m_Emulator.SetReplyDelayMs(1000);
+    m_Controller.SetByteTimeoutMs(20000);
+    const int64_t start = ProcessMs();
+    EXPECT_EQ(m_Controller.Connect(), -1);
+    EXPECT_LT(ProcessMs() - start, 20000);
+    EXPECT_FALSE(m_Controller.IsConnected());
+    EXPECT_EQ(m_Controller.LinkFaultText(),
+              "vtGen2 on " + m_Emulator.PortPath() + ": replies too slow to connect");
+    ASSERT_EQ(m_Ui.Questions().size(), 1u);
+    EXPECT_EQ(m_Ui.Questions()[0].text, "Device Communication Error\nCheck USB cables and ports\n");
 }
 
 TEST_F(Gen2Connect, PortThatDoesNotOpenReportsTheDevice)
