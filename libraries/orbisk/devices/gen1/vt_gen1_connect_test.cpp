@@ -3,7 +3,9 @@
 #include "platform/clock.h"
 
 #include <bit>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <unistd.h>
 
 namespace orbisk {
@@ -244,6 +246,23 @@ TEST_F(Gen1Connect, AControllerThatAnswersSlowlyIsRefusedWithThatReason)
     ASSERT_EQ(ui.Questions().size(), 1u);
     EXPECT_EQ(ui.Questions()[0].text.rfind("Torvanel Communication Error", 0), 0u);
     controller->Disconnect();
+}
+
+// A healthy controller that a busy computer kept from answering (its
+// emulator's thread held for 2.5 s as the connect begins) is not refused as
+// slow: its replies are timed on the emulator's own running time.
+TEST_F(Gen1Connect, AControllerABusyComputerHeldUpIsNotTakenForASlowOne)
+{
+    m_Controller->SetByteTimeoutMs(20000);
+    int connected = 0;
+    {
+        auto held = m_Emulator->LockModel();
+        std::jthread connecting([&] { connected = m_Controller->Connect(); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        held.unlock();
+    }
+    EXPECT_EQ(connected, 1);
+    EXPECT_EQ(m_Controller->LinkFaultText(), "");
 }
 
 TEST_F(Gen1Connect, NoPortGivesTheNotDetectedBox)
