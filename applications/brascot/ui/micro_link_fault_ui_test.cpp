@@ -4,14 +4,13 @@
 // program can end at once.
 #include "brascot/core/panel_readouts.h"
 #include "brascot/core/simulated_micro_rig.h"
+#include "brascot/ui/fault_to_exit.h"
 #include "brascot/ui/micro_rig_program_fixture.h"
 #include "emulators/core/emulator.h"
 #include "emulators/micro/micro_rig_bench.h"
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
-#include <iostream>
 #include <vector>
 
 namespace brascot {
@@ -163,23 +162,12 @@ TEST_P(MicroLinkFaultUiTest, TheProgramEndsWithinTwoSecondsOfTheFault)
 {
     CBrascotDoc* faulted = RunningTest(QStringLiteral("Faulted"));
     ASSERT_NE(faulted, nullptr);
-    const std::string port = FailLink(*faulted);
-    const auto failed = std::chrono::steady_clock::now();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Report().has_value(); }, kWaitMs));
-    const auto reported = std::chrono::steady_clock::now();
-    EXPECT_EQ(Report()->text.rfind(ExpectedReport(port), 0), 0u) << Report()->text;
-    m_Frame->RunCommand(ID_APP_EXIT);
-    EXPECT_EQ(m_Brascot.program.Run(), 0);
-    const auto ended = std::chrono::steady_clock::now();
+    std::string port;
+    ASSERT_NO_FATAL_FAILURE(ExpectTheProgramEndsWithinTwoSecondsOfTheFault(
+        m_Brascot, *m_Frame, [&] { port = FailLink(*faulted); }));
     m_Frame = nullptr;
-    const auto ms = [](auto from, auto to) {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
-    };
-    std::cout << GetParam().rig << ", " << GetParam().device << ": reported " << ms(failed, reported)
-              << " ms and ended " << ms(failed, ended) << " ms after the fault\n";
-    EXPECT_LE(ms(failed, ended), 2000) << "reported " << ms(failed, reported) << " ms and ended "
-                                       << ms(failed, ended) << " ms after the fault";
-    EXPECT_TRUE(m_Brascot.app.Documents().empty());
+    ASSERT_TRUE(Report().has_value());
+    EXPECT_EQ(Report()->text.rfind(ExpectedReport(port), 0), 0u) << Report()->text;
 }
 
 std::string MicroLinkFaultName(const ::testing::TestParamInfo<MicroLinkFault>& info)

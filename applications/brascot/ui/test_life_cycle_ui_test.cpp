@@ -9,6 +9,7 @@
 #include "brascot/ui/child_frame.h"
 #include "brascot/ui/control_panel.h"
 #include "brascot/ui/emulated_program_fixture.h"
+#include "brascot/ui/fault_to_exit.h"
 #include "brascot/ui/main_frame.h"
 #include "brascot/ui/stage_view.h"
 #include "brascot/ui/started_app_fixture.h"
@@ -97,15 +98,6 @@ CBrascotDoc* ReadyTestOf(CBrascotApp& app, CMainFrame& frame, const std::string&
         },
         kWaitMs);
     return ready ? app.Documents()[0] : nullptr;
-}
-
-// The end-of-test reports shown so far.
-size_t EndOfTestReports(const orbisk::HeadlessUiService& ui)
-{
-    size_t reports = 0;
-    for (const orbisk::MessageBoxRequest& question : ui.Questions())
-        reports += question.caption == "End of Test" ? 1 : 0;
-    return reports;
 }
 
 // Closes every window of the test, as the user closes them one by one.
@@ -395,6 +387,22 @@ protected:
         else
             m_Machine.Emulator().InjectFault(GetParam().fault, -1);
     }
+    // Starts the program with a template of one long set.
+    bool StartWithALongTemplate()
+    {
+        if (!WriteOneSetTemplate(m_Folder, "Long", 60.0, 60.0))
+            return false;
+        m_Brascot.profile.SetString("Settings", "TemplateDir", (m_Folder / "Templates").string());
+        return Start();
+    }
+    // Execute on the ready test, and the run under way with data rows in
+    // `folder`; false when that did not come.
+    bool RunUntilRowsAreWritten(CBrascotDoc& test, const fs::path& folder)
+    {
+        m_Frame->RunCommand(ID_EXECUTE);
+        return QTest::qWaitFor([&] { return test.m_bStopEnabled; }, kWaitMs) &&
+               QTest::qWaitFor([&] { return DataRows(folder).size() > 3; }, kWaitMs);
+    }
     // The machine answers again: plugged in again after a drop, else its
     // link clear; false when it did not come back.
     bool RestoreLink()
@@ -443,9 +451,7 @@ bool AllShow(const std::vector<QLineEdit*>& fields, const QString& text)
 // can be closed and a new one collected.
 TEST_P(LinkFaultProgramUiTest, ALinkThatFailsMidRunEndsTheTestWithItsReasonAndANewTestFollows)
 {
-    ASSERT_TRUE(WriteOneSetTemplate(m_Folder, "Long", 60.0, 60.0));
-    m_Brascot.profile.SetString("Settings", "TemplateDir", (m_Folder / "Templates").string());
-    ASSERT_TRUE(Start());
+    ASSERT_TRUE(StartWithALongTemplate());
     const fs::path data = m_Folder / "Data";
     NewTestAnswers answers({{QStringLiteral("Faulted"), QStringLiteral("Long")},
                             {QStringLiteral("Next"), QStringLiteral("Long")}});
@@ -456,9 +462,7 @@ TEST_P(LinkFaultProgramUiTest, ALinkThatFailsMidRunEndsTheTestWithItsReasonAndAN
     ASSERT_NE(panel, nullptr);
     const std::vector<QLineEdit*> fields = MachineFields(*panel);
     ASSERT_FALSE(fields.empty());
-    m_Frame->RunCommand(ID_EXECUTE);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return faulted->m_bStopEnabled; }, kWaitMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return DataRows(data / "Faulted").size() > 3; }, kWaitMs));
+    ASSERT_TRUE(RunUntilRowsAreWritten(*faulted, data / "Faulted"));
     EXPECT_FALSE(AllShow(fields, "No link"));
 
     const std::string port = m_Machine.Emulator().PortPath();
@@ -505,6 +509,24 @@ TEST_P(LinkFaultProgramUiTest, ALinkThatFailsMidRunEndsTheTestWithItsReasonAndAN
             });
         },
         kWaitMs));
+}
+
+// From the fault to the program's end, its report and the tear-down of the
+// test and its controller included, two seconds at most.
+TEST_P(LinkFaultProgramUiTest, TheProgramEndsWithinTwoSecondsOfTheFault)
+{
+    ASSERT_TRUE(StartWithALongTemplate());
+    NewTestAnswers answers({{QStringLiteral("Faulted"), QStringLiteral("Long")}});
+    m_Frame->RunCommand(ID_COLLECT_NEW);
+    CBrascotDoc* faulted = ReadyTestOf(m_Brascot.app, *m_Frame, "Faulted.tst");
+    ASSERT_NE(faulted, nullptr);
+    const fs::path folder = m_Folder / "Data" / "Faulted";
+    ASSERT_TRUE(RunUntilRowsAreWritten(*faulted, folder));
+
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectTheProgramEndsWithinTwoSecondsOfTheFault(m_Brascot, *m_Frame, [&] { FailLink(); }));
+    m_Frame = nullptr;
+    ExpectWholeRows(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(

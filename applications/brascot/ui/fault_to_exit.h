@@ -1,0 +1,54 @@
+#pragma once
+
+#include "brascot/core/command_ids.h"
+#include "brascot/ui/main_frame.h"
+#include "brascot/ui/started_app_fixture.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <iostream>
+#include <string>
+
+namespace brascot {
+
+// The end-of-test reports the program has shown so far.
+inline size_t EndOfTestReports(const orbisk::HeadlessUiService& ui)
+{
+    const auto& questions = ui.Questions();
+    return static_cast<size_t>(std::count_if(questions.begin(), questions.end(), [](const auto& question) {
+        return question.caption == "End of Test";
+    }));
+}
+
+// Makes a link of the running test fail, asks Exit as soon as the test's end
+// has been reported (the scripted user answers at once, so no person's time
+// is counted) and expects the program to end within two seconds of the
+// fault, printing the times measured.
+inline void ExpectTheProgramEndsWithinTwoSecondsOfTheFault(StartedBrascot& brascot, CMainFrame& frame,
+                                                           const std::function<void()>& fail)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::time_point from, Clock::time_point to) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
+    };
+    const size_t before = EndOfTestReports(brascot.ui);
+    fail();
+    const auto failed = Clock::now();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return EndOfTestReports(brascot.ui) > before; }, 60000));
+    const auto reported = Clock::now();
+    frame.RunCommand(ID_APP_EXIT);
+    EXPECT_EQ(brascot.program.Run(), 0);
+    const auto ended = Clock::now();
+    const std::string times = "reported " + std::to_string(ms(failed, reported)) + " ms and ended " +
+                              std::to_string(ms(failed, ended)) + " ms after the fault";
+    std::cout << ::testing::UnitTest::GetInstance()->current_test_info()->name() << ": " << times << "\n";
+    EXPECT_LE(ms(failed, ended), 2000) << times;
+    EXPECT_TRUE(brascot.app.Documents().empty());
+}
+
+} // namespace brascot
