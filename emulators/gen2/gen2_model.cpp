@@ -108,6 +108,9 @@ void Gen2Model::Tick(int64_t nowMs, ReplySink& /*out*/)
     m_NowMs = nowMs;
     m_State.machine.axisCount = static_cast<int>(m_State.axes.size());
     m_State.machine.temperatureWord = m_State.indexedConfig[{60, 0}] >= 1;
+    // One bath: the samples carry what the heater reads.
+    m_State.machine.temperature =
+        static_cast<int16_t>(std::clamp(m_State.temperatureHundredths, -32768, 32767));
     static constexpr double kRates[] = {100.0, 400.0, 500.0, 1000.0, 2000.0};
     m_State.machine.sampleRateHz = kRates[std::clamp(m_State.config[8], 0, 4)];
     for (size_t i = 0; i < m_State.motors.size(); ++i)

@@ -175,6 +175,9 @@ bool CBrascotDoc::CheckTemperatureWarning(float temperature)
     const orbisk::vtController* controller = GetController();
     if (controller == nullptr || controller->m_FirmwareRevision < 1300 || controller->m_NoHeater)
         return false;
+    // A machine without a sensor reads none ("NC"): there is nothing to warn of.
+    if (!PanelReadouts::IsTemperature(temperature))
+        return false;
     const orbisk::CollectionParameters& parameters = m_pCollection->m_Parameters;
     // Single precision, as the tolerance is kept: 37.5 is not outside 37.0 +- 0.5.
     const float setPoint = static_cast<float>(controller->m_TemperatureSetPoint);

@@ -97,6 +97,11 @@ TEST_F(DocumentJogTest, TemperatureWarningOutsideTheTolerance)
     EXPECT_FALSE(m_Document.CheckTemperatureWarning(37.2f));
     EXPECT_FALSE(m_Document.m_bTemperatureOutOfTolerance);
     EXPECT_TRUE(m_Document.CheckTemperatureWarning(36.4f));
+    // A machine whose samples carry no temperature reads 0, shown "NC": no reading to warn of.
+    for (const float none : {0.0f, 0.9f, 200.1f, -37.0f}) {
+        EXPECT_FALSE(m_Document.CheckTemperatureWarning(none)) << none;
+        EXPECT_FALSE(m_Document.m_bTemperatureOutOfTolerance) << none;
+    }
 
     m_Collection->m_Parameters.m_TemperatureWarnings = false;
     EXPECT_FALSE(m_Document.CheckTemperatureWarning(40.0f));

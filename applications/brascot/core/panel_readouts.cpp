@@ -110,8 +110,12 @@ const ReadoutRule* FindRule(PanelKind kind, int code)
 
 std::string PanelReadouts::TemperatureText(std::string_view text)
 {
-    const double value = orbisk::LeadingDouble(text);
-    return value < 1.0 || value > 200.0 ? std::string("NC") : std::string(text);
+    return IsTemperature(orbisk::LeadingDouble(text)) ? std::string(text) : std::string("NC");
+}
+
+bool PanelReadouts::IsTemperature(double value)
+{
+    return value >= 1.0 && value <= 200.0;
 }
 
 bool PanelReadouts::IsMachineField(PanelField field)

@@ -52,6 +52,8 @@ public:
 
     // "NC" (not connected) for a temperature below 1 or above 200 degrees.
     static std::string TemperatureText(std::string_view text);
+    // A reading of a sensor, not "NC": from 1 to 200 degrees.
+    static bool IsTemperature(double value);
 
     static bool IsCommandFlagCode(int code) { return code == '4' || code == '5' || code == '6'; }
     // '4' enables the load-cell commands, '5' the five motion commands, '6'

@@ -98,6 +98,8 @@ BrascotSession::BrascotSession(const fs::path& folder, const EmulatedMachineKind
             state.config[6] = kind.subType;
             state.AddLoadCellAxes(kind.axes);
             state.temperatureHundredths = kind.temperatureHundredths;
+            // Its samples carry the bath's temperature.
+            state.indexedConfig[{60, 0}] = 1;
             if (kind.strainFromImage) {
                 // Its first axis follows the strain the images measure too, in percent.
                 state.axes[0].channelMask |= orbisk::kAxisStrainFromImage;

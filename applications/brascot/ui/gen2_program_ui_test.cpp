@@ -4,6 +4,7 @@
 #include "brascot/core/brascot_app.h"
 #include "brascot/core/brascot_doc.h"
 #include "brascot/core/command_ids.h"
+#include "brascot/ui/control_panel.h"
 #include "brascot/ui/emulated_program_fixture.h"
 #include "brascot/ui/hardware_settings_sheet.h"
 #include "brascot/ui/load_cell_spring_dlg.h"
@@ -20,6 +21,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -31,6 +33,7 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -279,6 +282,62 @@ TEST_F(Gen2ProgramTest, TheLiveWindowsArrowsFollowTheCameraOrientationOfTheHardw
     EXPECT_EQ(biaxial.m_CameraOrientation, 1);
     EXPECT_EQ(live->Overlay().m_ResizeRect.m_Mode, 2);
 }
+
+} // namespace
+} // namespace brascot
+
+namespace brascot {
+namespace {
+
+// What the machine's samples say of its bath, and what the panel and Execute make of it.
+struct BathCase
+{
+    const char* name;
+    bool sensor; // the samples carry a temperature
+    int32_t hundredths;
+    const char* shown;
+    bool warns;
+};
+
+void PrintTo(const BathCase& bath, std::ostream* out)
+{
+    *out << bath.name;
+}
+
+class TemperatureWarningUiTest : public Gen2ProgramUiTest, public ::testing::WithParamInterface<BathCase>
+{
+};
+
+TEST_P(TemperatureWarningUiTest, ExecuteWarnsOnlyOfABathOffItsSetPoint)
+{
+    const BathCase& bath = GetParam();
+    Machine([&bath](emulators::Gen2State& s) {
+        s.config[4] = orbisk::kSystemDravix;
+        s.indexedConfig[{60, 0}] = bath.sensor ? 1 : 0;
+        s.temperatureHundredths = bath.hundredths;
+    });
+    ASSERT_TRUE(Start());
+    CBrascotDoc* document = OpenFromTemplate("Bath1", m_Templates / "Demo.tmt");
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->GetController()->m_TemperatureSetPoint, 37.0);
+    const QLineEdit* field = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto* panel = m_Frame->findChild<CControlPanel*>();
+            field = panel ? panel->ReadoutField(PanelField::Temperature) : nullptr;
+            return field && field->text() == QLatin1String(bath.shown);
+        },
+        30000))
+        << (field ? field->text().toStdString() : "no field");
+    // What Execute asks about before a run.
+    EXPECT_EQ(document->m_bTemperatureOutOfTolerance, bath.warns);
+}
+
+INSTANTIATE_TEST_SUITE_P(Baths, TemperatureWarningUiTest,
+                         ::testing::Values(BathCase{"NoSensor", false, 3700, "NC", false},
+                                           BathCase{"AtTheSetPoint", true, 3700, "37.0", false},
+                                           BathCase{"NotYetWarm", true, 3300, "33.0", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace brascot
