@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <sys/resource.h>
 #include <utility>
 
@@ -284,6 +285,10 @@ void CBrascotApp::DiscardDocument(CBrascotDoc& document)
 void CBrascotApp::OpenCommandLineFile(const std::filesystem::path& path,
                                       std::function<void(CBrascotDoc*)> done)
 {
+    // A test copied without its Logs folder still runs: its logs and phase
+    // timing have their folder before the test opens.
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path() / "Logs", error);
     m_LogStem = (path.parent_path() / "Logs" / path.stem()).string();
     OpenDocumentFile(path, [this, done = std::move(done)](CBrascotDoc* document) {
         if (document != nullptr)

@@ -277,6 +277,30 @@ TEST_F(RerunTest, ReplacingLeavesOnlyTheNewRunAndCancellingLeavesEverything)
     EXPECT_EQ(DataLines(), 4u);
 }
 
+// A test folder copied without its Logs folder, opened from the command line,
+// runs and writes its logs there.
+TEST_F(BrascotDocRunTest, ATestOpenedWithoutItsLogsFolderRunsAndWritesItsLogs)
+{
+    std::unique_ptr<orbisk::Collection> collection = NewTest();
+    orbisk::ProtocolSet set;
+    set.stretchDuration = 1.0;
+    set.recoveryDuration = 1.0;
+    collection->m_Protocol.InsertSet(0, set);
+    const fs::path test = SaveTest("Run1", *collection);
+    fs::remove_all(test.parent_path() / "Logs");
+    CBrascotDoc* document = nullptr;
+    m_App.OpenCommandLineFile(test, [&](CBrascotDoc* opened) { document = opened; });
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(Serve([&] { return document->m_bExecuteEnabled && document->m_bCollectNewEnabled; }));
+    const size_t asked = m_Ui.Questions().size();
+    document->OnExecute();
+    ASSERT_TRUE(Serve([&] { return document->m_bStopEnabled; })) << LastQuestion();
+    ASSERT_TRUE(ServeToTheEndOfTestReport(*document, asked));
+    EXPECT_EQ(LastQuestion().rfind("Test has been Successfully Completed.", 0), 0u) << LastQuestion();
+    EXPECT_TRUE(fs::exists(m_Folder / "Run1" / "Logs" / "Run1_PhaseTiming.csv"));
+    EXPECT_EQ(DataLines(), 4u);
+}
+
 // Closing mid-run stops the test and joins the worker before the document
 // goes.
 TEST_F(BrascotDocRunTest, ClosingMidRunStopsTheTestAndJoinsTheWorker)

@@ -381,6 +381,37 @@ TEST_P(MicroRerunUiTest, ExecuteOnAReopenedFinishedTestRunsInANewFolderAndLeaves
     EXPECT_GT(images(rerun), 0);
 }
 
+// A test folder copied without its Logs and Images folders, opened from the
+// command line, runs and writes its phase timing and images there.
+TEST_P(MicroRerunUiTest, ATestCopiedWithoutItsLogsAndImagesFoldersRunsAndWritesThere)
+{
+    CMainFrame* frame = m_Brascot.Start();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(CollectNew(*frame, QStringLiteral("M1")), nullptr);
+    ASSERT_TRUE(m_Brascot.CloseAll());
+    const fs::path test = m_Folder / "Data" / "M1";
+    fs::remove_all(test / "Logs");
+    fs::remove_all(test / "Images");
+
+    CBrascotDoc* document = nullptr;
+    m_Brascot.app.OpenCommandLineFile(test / "M1.tst", [&](CBrascotDoc* opened) { document = opened; });
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return document != nullptr && document->m_bCollectNewEnabled &&
+                   (frame->RefreshCommands(), frame->Action(ID_EXECUTE)->isEnabled());
+        },
+        30000));
+    frame->RunCommand(ID_EXECUTE);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Report().has_value(); }, 120000));
+    const std::string report = Report()->text;
+    ASSERT_TRUE(m_Brascot.CloseAll());
+    EXPECT_EQ(report.find("Test has been Stopped"), std::string::npos) << report;
+    const auto contents = FolderContents(test);
+    EXPECT_TRUE(contents.count("Logs/M1_PhaseTiming.csv"));
+    EXPECT_TRUE(std::any_of(contents.begin(), contents.end(),
+                            [](const auto& entry) { return entry.first.rfind("Images/", 0) == 0; }));
+}
+
 INSTANTIATE_TEST_SUITE_P(Tester, MicroRerunUiTest, ::testing::Values("tester"));
 
 INSTANTIATE_TEST_SUITE_P(Rigs, MicroTestUiTest, ::testing::Values("tester", "stage", "stage-piezo", "piezo"),

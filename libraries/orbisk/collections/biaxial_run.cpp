@@ -85,6 +85,13 @@ bool RecoveryTarget(int32_t function, double q, double from, bool stretched, int
     }
 }
 
+bool MakeFolder(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    return folder.empty() || std::filesystem::create_directories(folder, error) ||
+           std::filesystem::is_directory(folder, error);
+}
+
 } // namespace
 
 int32_t CollectVeltraneBiaxial::Run(bool*)
@@ -148,9 +155,10 @@ int32_t CollectVeltraneBiaxial::PrepareRun()
         ApplyMoveTableLimits();
     }
 
-    // The files go nowhere without their folder; find out before the motors start.
-    std::error_code error;
-    if (!std::filesystem::is_directory(m_TestFolder / "Logs", error) || !OpenOutputFiles()) {
+    // The files go nowhere without their folders (a test folder copied without
+    // them still runs); find out before the motors start.
+    if (!MakeFolder(m_TestFolder / "Logs") || !MakeFolder(context.imagePathPrefix.parent_path()) ||
+        !OpenOutputFiles()) {
         MessageLog::GetInstance()->Printf("Cannot Create or Open Biaxial Test Log file.\n");
         return RefuseStart("The test files cannot be written in " + m_TestFolder.string(),
                            "The test files cannot be written in\n" + m_TestFolder.string() +

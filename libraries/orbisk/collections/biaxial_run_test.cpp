@@ -271,12 +271,23 @@ TEST_F(BiaxialRunTest, SetThatCannotBeGeneratedIsRefusedBeforeAnythingMoves)
     EXPECT_EQ(ui.Questions().back().text, "Error Generating Instruction Set");
 }
 
-TEST_F(BiaxialRunTest, MissingLogsFolderStopsTheRunBeforeTheMotors)
+// A missing Logs folder is made again; one that cannot be made (a file holds
+// its name) stops the run before the motors.
+TEST_F(BiaxialRunTest, ALogsFolderThatCannotBeMadeStopsTheRunBeforeTheMotors)
 {
     collection.m_Protocol.InsertSet(0, ProtocolSet{});
     fs::remove_all(folder / "Logs");
+    std::ofstream(folder / "Logs") << "not a folder";
     EXPECT_EQ(Prepare(), -1);
     EXPECT_EQ(collection.GetRunContext()->nextEntry, 0);
+}
+
+TEST_F(BiaxialRunTest, AMissingLogsFolderIsMadeBeforeTheRun)
+{
+    collection.m_Protocol.InsertSet(0, ProtocolSet{});
+    fs::remove_all(folder / "Logs");
+    EXPECT_EQ(Prepare(), 1);
+    EXPECT_TRUE(fs::is_directory(folder / "Logs"));
 }
 
 TEST_F(BiaxialRunTest, LoadLimitStopsWithReasonThree)

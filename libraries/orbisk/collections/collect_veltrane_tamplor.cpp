@@ -322,11 +322,19 @@ void CollectVeltraneTamplor::MakeImageNamePrefixes()
         m_ImageFolder = m_TestFilePath;
         m_ImageFolder.replace_extension();
     }
-    if (m_Camera2) {
+    if (m_Camera2)
         m_AuxiliaryImageFolder = m_TestFolder / m_AuxiliaryImagesFolderName / m_TestName;
-        std::error_code error;
-        std::filesystem::create_directories(m_TestFolder / m_AuxiliaryImagesFolderName, error);
-    }
+}
+
+void CollectVeltraneTamplor::MakeRunFolders() const
+{
+    // A test folder copied without its Logs or image folders still runs; a
+    // folder that cannot be made is told by the first file written into it.
+    std::error_code error;
+    std::filesystem::create_directories(m_TestFolder / "Logs", error);
+    std::filesystem::create_directories(m_ImageFolder.parent_path(), error);
+    if (m_Camera2)
+        std::filesystem::create_directories(m_AuxiliaryImageFolder.parent_path(), error);
 }
 
 int32_t CollectVeltraneTamplor::Setup()
@@ -367,6 +375,7 @@ int32_t CollectVeltraneTamplor::Setup()
     if (m_TemperatureDevice)
         m_Temperature = ReadTemperature(true);
     MakeImageNamePrefixes();
+    MakeRunFolders();
     OpenDataFile(m_TestFilePath);
     return 1;
 }

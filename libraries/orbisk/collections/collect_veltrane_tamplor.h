@@ -341,6 +341,7 @@ private:
     // The temperature of the rig's heater; NaN when it gave none.
     double ReadTemperature(bool notify);
     void MakeImageNamePrefixes();
+    void MakeRunFolders() const;
     // A new manual-control loop, unless the test is closing or (in the
     // set-up) stopped.
     bool MakeJoyControl(bool afterTest);
