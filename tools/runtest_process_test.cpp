@@ -2,6 +2,7 @@
 // process on the simulated machine, the emulated controllers or the simulated
 // micro-compression rigs, stopped by a signal at each stage, or failing before
 // the test starts.
+#include "collections/collection.h"
 #include "emulators/core/emulator.h"
 #include "emulators/gen1/gen1_model.h"
 #include "emulators/gen2/gen2_model.h"
@@ -303,9 +304,13 @@ class RuntestStopTest : public RuntestProcessTest, public ::testing::WithParamIn
 // waits for, with its reason, an end row for a test that ran and whole rows;
 // the stop reaches the controller (it no longer runs the test), a second
 // generation shows no communication error for it, and a test stopped before
-// it ran leaves no folder behind. Each stop has a machine and a folder of its
-// own and they run side by side: a stop mostly waits for its stage to come, so
-// the test lasts as long as its latest stage, not as long as all of them.
+// it ran leaves no folder behind. A stop sent at a line may land after the
+// program has moved on (the line is read, and the signal sent, while it goes
+// on), so such a stop is judged by the end the program reports: a test that
+// never started leaves no folder, one that started a whole one. Each stop has
+// a machine and a folder of its own and they run side by side: a stop mostly
+// waits for its stage to come, so the test lasts as long as its latest stage,
+// not as long as all of them.
 TEST_P(RuntestStopTest, AtEveryStage)
 {
     const MachineKind kind = GetParam();
@@ -360,7 +365,11 @@ TEST_P(RuntestStopTest, AtEveryStage)
         for (int i = 0; i < 1000 && machine.Running(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         EXPECT_FALSE(machine.Running()) << run.Output();
-        if (line) {
+        const bool started =
+            !run.WaitForLine("End code: " + std::to_string(orbisk::Collection::kEndNotStarted));
+        // Only a stop at a line can come before the run starts.
+        EXPECT_TRUE(line || started) << run.Output();
+        if (!started) {
             EXPECT_FALSE(fs::exists(place / "Run1")) << run.Output();
         } else {
             EXPECT_NE(orbisk::test::ReadFileBytes(timing).find("\n0,Unknown,0,End,"), std::string::npos);
