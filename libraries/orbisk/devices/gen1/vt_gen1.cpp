@@ -162,6 +162,13 @@ int vtGen1::WaitForIdle(int motor)
             return -1;
         if (state == kGen1Idle)
             return 0;
+        // A stop (its bound on the waits) ends the wait at once: the motor is
+        // stopped rather than watched to the end of its move.
+        if (Link().WaitBoundMs() > 0) {
+            Log().Printf("Motor %d was stopped while it moved\n", motor);
+            StopMotor(motor);
+            return -1;
+        }
         if (Now() >= deadline) {
             Log().Printf("Motor %d did not come to rest in %d ms; stopped\n", motor, m_MotionTimeoutMs);
             StopMotor(motor);

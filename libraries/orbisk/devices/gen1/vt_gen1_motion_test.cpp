@@ -1,7 +1,9 @@
 #include "testing/emulated/gen1_fixture.h"
 
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 namespace orbisk {
 namespace {
@@ -65,6 +67,28 @@ TEST_F(Gen1Motion, AMotionThatDoesNotEndIsStoppedAtItsBound)
         for (int m = 0; m < 4; ++m)
             EXPECT_FALSE(s.machine.motors[static_cast<size_t>(m)].moving) << m;
     });
+}
+
+// A stop ends the wait for a long move within a reply's bound, the motor
+// stopped, however long the move would still take.
+TEST_F(Gen1Motion, AWaitForAMoveYieldsToAStop)
+{
+    m_Controller->SetMotionTimeoutMs(30000);
+    Machine([](Gen1State& s) { s.machine.speedScale = 0.0001; });
+    std::chrono::steady_clock::time_point stopped;
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        stopped = std::chrono::steady_clock::now();
+        m_Controller->BoundWaitsForStop();
+    });
+    const size_t before = LineCount();
+    EXPECT_EQ(m_Controller->MoveToSize(30000.0, 30000.0, 0, 0, 0), -1);
+    const auto ended = std::chrono::steady_clock::now();
+    stopper.join();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(ended - stopped).count();
+    EXPECT_LT(ms, Device::kStopReplyTimeoutMs) << "the wait ended " << ms << " ms after the stop";
+    EXPECT_TRUE(Sent(before, "4S X"));
+    EXPECT_NE(m_Console.str().find("Motor 4 was stopped while it moved\n"), std::string::npos);
 }
 
 TEST_F(Gen1Motion, SizesThatCannotBeStepsAreRefusedBeforeAnythingMoves)

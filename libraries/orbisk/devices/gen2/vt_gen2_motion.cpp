@@ -311,7 +311,7 @@ int vtGen2::ReadBusy()
 }
 
 // Waits until no motor moves. The wait is bounded: when the controller still
-// reports motion after the deadline, every motor is stopped.
+// reports motion after the deadline or a stop, every motor is stopped.
 vtGen2::BusyWait vtGen2::WaitNotBusyUntil(int64_t deadline, int pollMs, const std::function<void()>& each)
 {
     for (;;) {
@@ -320,7 +320,9 @@ vtGen2::BusyWait vtGen2::WaitNotBusyUntil(int64_t deadline, int pollMs, const st
             return busy == 0 ? BusyWait::Idle : BusyWait::Failed;
         if (each)
             each();
-        if (ProcessMs() >= deadline) {
+        // A stop (its bound on the waits) ends the wait at once, the motors
+        // stopped rather than watched to the end of their moves.
+        if (Device::Link().WaitBoundMs() > 0 || ProcessMs() >= deadline) {
             StopAllMotors();
             return BusyWait::Stopped;
         }

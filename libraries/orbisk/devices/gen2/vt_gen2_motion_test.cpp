@@ -235,6 +235,27 @@ TEST_F(Gen2Motion, MoveIntoTheSpecimenStopsAtTheLoadWindow)
     EXPECT_EQ(m_Controller.CountsToMicrons(0, Counter(0)), 2000);
 }
 
+// A stop ends the wait for a long move within a reply's bound, the motors
+// stopped, however long the move would still take.
+TEST_F(Gen2Motion, AWaitForAMoveYieldsToAStop)
+{
+    Connect();
+    m_Controller.SetMotionTimeoutMs(30000);
+    Machine([](Gen2State& s) { s.machine.timeScale = 0.001; });
+    std::chrono::steady_clock::time_point stopped;
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        stopped = std::chrono::steady_clock::now();
+        m_Controller.BoundWaitsForStop();
+    });
+    EXPECT_EQ(m_Controller.MoveAxisToSize(0, 2000.0, 5), -1);
+    const auto ended = std::chrono::steady_clock::now();
+    stopper.join();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(ended - stopped).count();
+    EXPECT_LT(ms, Device::kStopReplyTimeoutMs) << "the wait ended " << ms << " ms after the stop";
+    Machine([](Gen2State& s) { EXPECT_FALSE(s.machine.Busy()); });
+}
+
 TEST_F(Gen2Motion, MoveToSizeOffTargetStopsTheLink)
 {
     Connect();
