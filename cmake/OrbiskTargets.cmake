@@ -168,6 +168,19 @@ function(orbisk_test_program target)
   orbisk_test_code(${target})
 endfunction()
 
+# orbisk_test_batches(<test program>...)
+#   Compiles each test program's sources in batches of a few files: a test
+#   source spent most of its compile time loading the precompiled headers and
+#   instantiating the GoogleTest and Qt templates its neighbours instantiate
+#   too. The files of one batch share a translation unit, so a name local to one
+#   test file (in an unnamed namespace, or static) must not be declared in
+#   another file of the same program.
+function(orbisk_test_batches)
+  if(BUILD_TESTING)
+    set_target_properties(${ARGN} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
+endfunction()
+
 # orbisk_tests(<target> DEPENDS <libs...> [QT_TEST_MAIN] [FIXTURE_TESTS <filter> FIXTURES <names...>]
 #              [SERIAL_TESTS <filter>])
 #   Every test of the calling folder in one test program; small fixtures
