@@ -8,6 +8,8 @@
 #include <QPainterPath>
 #include <QPolygon>
 
+#include <optional>
+
 namespace quenmark {
 
 namespace {
@@ -183,18 +185,38 @@ void DrawLine(QPainter& painter, const std::vector<ChartPoint>& points, bool bez
     painter.drawPath(path);
 }
 
-void DrawLineSeries(QPainter& painter, const CChartLineSerieV2& line, const LineSeriesDrawing& drawing)
+// Draws series one after another, the painter's clip and pen set only where
+// they change: a long test's graph has hundreds of short series, and setting
+// the painter up afresh for each took longer than drawing their lines.
+class SeriesPainter
 {
-    painter.save();
-    painter.setClipRect(ToQRect(line.GetPlottingRect()));
-    QPen shadow = SeriesPen(line);
-    shadow.setColor(orbisk::ToQColor(line.GetShadowColor()));
-    painter.setPen(shadow);
-    DrawLine(painter, drawing.shadow, drawing.bezier);
-    painter.setPen(SeriesPen(line));
-    DrawLine(painter, drawing.line, drawing.bezier);
-    painter.restore();
-}
+public:
+    explicit SeriesPainter(QPainter& painter) : m_Painter(painter) { m_Painter.save(); }
+    ~SeriesPainter() { m_Painter.restore(); }
+    SeriesPainter(const SeriesPainter&) = delete;
+    SeriesPainter& operator=(const SeriesPainter&) = delete;
+
+    void Draw(const CChartLineSerieV2& line, const LineSeriesDrawing& drawing)
+    {
+        const QRect clip = ToQRect(line.GetPlottingRect());
+        if (!m_Clip || *m_Clip != clip) {
+            m_Painter.setClipRect(clip);
+            m_Clip = clip;
+        }
+        if (drawing.shadow.size() > 1) {
+            QPen shadow = SeriesPen(line);
+            shadow.setColor(orbisk::ToQColor(line.GetShadowColor()));
+            m_Painter.setPen(shadow);
+            DrawLine(m_Painter, drawing.shadow, drawing.bezier);
+        }
+        m_Painter.setPen(SeriesPen(line));
+        DrawLine(m_Painter, drawing.line, drawing.bezier);
+    }
+
+private:
+    QPainter& m_Painter;
+    std::optional<QRect> m_Clip;
+};
 
 } // namespace
 
@@ -247,7 +269,7 @@ void DrawChartBackground(QPainter& painter, const QRect& rect, const ChartModelV
 
 void DrawSeriesIncrement(QPainter& painter, CChartLineSerieV2& series)
 {
-    DrawLineSeries(painter, series, series.PlanDraw());
+    SeriesPainter(painter).Draw(series, series.PlanDraw());
 }
 
 void LayOutChart(const QRect& rect, ChartModelV2& chart, const ChartTextMeasure& measure)
@@ -268,9 +290,12 @@ void DrawChart(QPainter& painter, const QRect& rect, ChartModelV2& chart, const 
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRect(QPoint(plotting.left, plotting.top), QPoint(plotting.right, plotting.bottom)));
     painter.restore();
-    for (const auto& [id, series] : chart.GetSeries())
-        if (auto* line = dynamic_cast<CChartLineSerieV2*>(series.get()))
-            DrawLineSeries(painter, *line, line->PlanDrawAll());
+    {
+        SeriesPainter lines(painter);
+        for (const auto& [id, series] : chart.GetSeries())
+            if (auto* line = dynamic_cast<CChartLineSerieV2*>(series.get()))
+                lines.Draw(*line, line->PlanDrawAll());
+    }
     DrawLegend(painter, chart.GetLegend(), measure);
 }
 

@@ -12,6 +12,10 @@
 #include <set>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace quenmark {
 
 namespace {
@@ -25,29 +29,34 @@ enum Fault
     FaultCount
 };
 
-Fault FaultOf(const std::filesystem::path& path, const orbisk::CImageLoader& loader)
+Fault FaultOf(const std::string& path, const orbisk::CImageLoader& loader)
 {
-    // One look at the file, then its header: a test has thousands of images,
-    // and almost all of them are sound. Only a file whose header cannot be
-    // read is looked at further, to tell why.
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (!std::filesystem::exists(status))
-        return Missing;
-    // Not opened: a pipe or a device would wait for a writer.
-    if (!std::filesystem::is_regular_file(status))
-        return Unreadable;
-    uint32_t width = 0;
-    uint32_t height = 0;
-    int32_t pixelType = -1;
-    if (loader.ReadImageInfo(path.string(), width, height, pixelType) == orbisk::CImageLoader::kOk &&
-        pixelType >= 0)
-        return FaultCount;
-    if (!std::ifstream(path, std::ios::binary).is_open())
-        return Unreadable;
-    if (std::filesystem::file_size(path, error) == 0 && !error)
-        return Empty;
-    return NoPicture;
+    // One open, one look at what it opened and one read of its header: a test
+    // has thousands of images, and almost all of them are sound. Opened
+    // without waiting, so that a pipe or a device never holds the check; only
+    // a regular file is read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        // Gone, or there but closed to the user.
+        std::error_code error;
+        return std::filesystem::exists(path, error) ? Unreadable : Missing;
+    }
+    struct stat status = {};
+    Fault fault = Unreadable;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        uint32_t width = 0;
+        uint32_t height = 0;
+        int32_t pixelType = -1;
+        if (status.st_size == 0)
+            fault = Empty;
+        else if (loader.ReadImageInfo(fd, path, width, height, pixelType) == orbisk::CImageLoader::kOk &&
+                 pixelType >= 0)
+            fault = FaultCount;
+        else
+            fault = NoPicture;
+    }
+    ::close(fd);
+    return fault;
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/fsuid.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -178,6 +179,20 @@ TEST(StoredTestTest, ImagesThatCannotBeReadOpenWithAWarning)
               "\nImages: 2 files hold no image (the first is Run1.000004.000.jpg)."
               "\nAuxiliaryImages: 1 file holds no image (the first is Run1.000000.000.jpg).");
     EXPECT_EQ(ui.Questions()[0].flags, orbisk::MB_ICONWARNING);
+}
+
+// A pipe named as an image is one that cannot be opened, told without
+// waiting for a writer that never comes.
+TEST(StoredTestTest, APipeNamedAsAnImageIsToldWithoutWaiting)
+{
+    const fs::path folder = LinuxCopyOfFixture("PipeImageTest");
+    ASSERT_EQ(::mkfifo((folder / "Images" / "Run1.000003.000.jpg").c_str(), 0600), 0);
+    orbisk::HeadlessUiService ui;
+    StoredTest test;
+    ASSERT_EQ(test.ReadTestFolder(Location(folder), ui), kOpenOk);
+    EXPECT_EQ(
+        test.GetOpenFindings(),
+        (std::vector<std::string>{"Images: 1 image cannot be opened (the first is Run1.000003.000.jpg)."}));
 }
 
 // The images are checked while the data table is read; the warning still

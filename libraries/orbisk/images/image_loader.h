@@ -67,6 +67,11 @@ public:
     // 3 for an unknown extension, else 0 (pixel type -1: unreadable).
     int32_t ReadImageInfo(const std::string& path, uint32_t& width, uint32_t& height,
                           int32_t& pixelType) const;
+    // The same for the file `path` already open for reading as `fd`: a JPEG's
+    // header is read through it without looking the path up again, any other
+    // format's from the path.
+    int32_t ReadImageInfo(int fd, const std::string& path, uint32_t& width, uint32_t& height,
+                          int32_t& pixelType) const;
     // 0; 3 unknown extension; 4 unreadable or unsupported file, an image beyond
     // the largest, or damaged pixel data (the held image then stays); 1 out of memory (the held image is
     // replaced by one without pixels).

@@ -132,6 +132,12 @@ bool ReadOpenCvHeaderSize(const std::string& path, int32_t fileFormat, uint32_t&
     return true;
 }
 
+bool WithinLargest(uint32_t width, uint32_t height)
+{
+    return width <= CImageLoader::kMaxSide && height <= CImageLoader::kMaxSide &&
+           uint64_t{width} * height <= CImageLoader::kMaxPixels;
+}
+
 // Decodes a PNG or a BMP whose header promises no more than the largest image
 // into one grey or red-green-blue matrix (an alpha channel is dropped); false
 // when the file cannot be read or has no image class (16-bit colour).
@@ -140,8 +146,7 @@ bool DecodeWithOpenCv(const std::string& path, int32_t fileFormat, cv::Mat& pixe
     uint32_t width = 0;
     uint32_t height = 0;
     if (!ReadOpenCvHeaderSize(path, fileFormat, width, height) || width == 0 || height == 0 ||
-        width > CImageLoader::kMaxSide || height > CImageLoader::kMaxSide ||
-        uint64_t{width} * height > CImageLoader::kMaxPixels)
+        !WithinLargest(width, height))
         return false;
     try {
         cv::Mat read = cv::imread(path, cv::IMREAD_UNCHANGED);
@@ -218,7 +223,7 @@ void CImageLoader::ReadHeader(const std::string& path, int32_t fileFormat, int32
         pixelType = PixelTypeOfMat(pixels);
         byteCount = static_cast<uint32_t>(pixels.total() * pixels.elemSize());
     }
-    if (width > kMaxSide || height > kMaxSide || uint64_t{width} * height > kMaxPixels) {
+    if (!WithinLargest(width, height)) {
         pixelType = -1;
         byteCount = 0;
     }
@@ -233,6 +238,16 @@ int32_t CImageLoader::ReadImageInfo(const std::string& path, uint32_t& width, ui
     AcquisitionInfo scratch;
     uint32_t byteCount = 0;
     ReadHeader(path, format, pixelType, byteCount, scratch, width, height);
+    return kOk;
+}
+
+int32_t CImageLoader::ReadImageInfo(int fd, const std::string& path, uint32_t& width, uint32_t& height,
+                                    int32_t& pixelType) const
+{
+    if (GetFileFormat(path) != FILE_FORMAT_JPEG)
+        return ReadImageInfo(path, width, height, pixelType);
+    int32_t type = -1;
+    pixelType = JpegReadInfo(fd, width, height, type) && WithinLargest(width, height) ? type : -1;
     return kOk;
 }
 

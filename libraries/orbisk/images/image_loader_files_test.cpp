@@ -7,7 +7,9 @@
 #include <opencv2/imgcodecs.hpp>
 #include <tiffio.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "testing/test_paths.h"
 #include <csignal>
@@ -297,6 +299,38 @@ TEST_F(ImageLoaderFiles, LoadFailuresLeaveTheHeldImage)
         EXPECT_EQ(type, -1) << path;
     }
     EXPECT_EQ(loader.ReadImageInfo(Path("frame.gif"), width, height, type), 3);
+}
+
+// Read through a file already open, a header tells what it tells read from
+// the path, wherever the file's offset stands: a test's images are checked
+// with one open each.
+TEST_F(ImageLoaderFiles, AnOpenFilesHeaderReadsAsItsPaths)
+{
+    const CImageLoader loader;
+    ASSERT_EQ(loader.SaveImage(*Ramp(IMAGE_MONO8, FILE_FORMAT_JPEG, 7, 5), Path("grey"), 75, true, false), 0);
+    ASSERT_EQ(loader.SaveImage(*Ramp(IMAGE_RGB8, FILE_FORMAT_JPEG, 6, 4), Path("colour"), 75, true, false),
+              0);
+    ASSERT_EQ(loader.SaveImage(*Ramp(IMAGE_MONO16, FILE_FORMAT_TIFF, 3, 2), Path("deep"), 75, true, false),
+              0);
+    const std::string data = orbisk::test::TestDataDir().string();
+    for (const std::string& path : {Path("grey.jpg"), Path("colour.jpg"), Path("deep.tif"),
+                                    data + "/huge_header.jpg", data + "/corrupt.jpg", data + "/truncated.jpg",
+                                    data + "/notanimage.tif", data + "/huge_header.tif"}) {
+        uint32_t width = 0, height = 0;
+        int32_t type = -9;
+        ASSERT_EQ(loader.ReadImageInfo(path, width, height, type), 0) << path;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0) << path;
+        ASSERT_EQ(::lseek(fd, 3, SEEK_SET), 3);
+        uint32_t openWidth = 0, openHeight = 0;
+        int32_t openType = -9;
+        EXPECT_EQ(loader.ReadImageInfo(fd, path, openWidth, openHeight, openType), 0) << path;
+        ::close(fd);
+        EXPECT_EQ(openType, type) << path;
+        if (type >= 0) {
+            EXPECT_EQ(std::pair(openWidth, openHeight), std::pair(width, height)) << path;
+        }
+    }
 }
 
 } // namespace

@@ -31,35 +31,39 @@ struct BufferFree
     void operator()(unsigned char* buffer) const { tjFree(buffer); }
 };
 
-// The whole file, or its first `limit` bytes. Read without a stream: an
-// open checks thousands of headers, and a stream's set-up and seeks cost
-// several times the few calls the bytes need.
-std::optional<std::vector<unsigned char>> ReadFile(const std::filesystem::path& path,
-                                                   std::optional<size_t> limit = std::nullopt)
+// The whole of a file open as `fd`, or its first `limit` bytes, read from its
+// start. Read without a stream: an open checks thousands of headers, and a
+// stream's set-up and seeks cost several times the few calls the bytes need.
+std::optional<std::vector<unsigned char>> ReadOpenFile(int fd, std::optional<size_t> limit = std::nullopt)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat status = {};
-    if (fd < 0 || ::fstat(fd, &status) != 0) {
-        std::fprintf(stderr, "can't open %s\n", path.c_str());
-        if (fd >= 0)
-            ::close(fd);
+    if (::fstat(fd, &status) != 0)
         return std::nullopt;
-    }
     // Room for what there is: a small file's bytes, not the limit's, are
     // made and cleared.
     const size_t size = static_cast<size_t>(std::max<off_t>(status.st_size, 0));
     std::vector<unsigned char> data(limit ? std::min(*limit, size) : size);
     size_t got = 0;
     while (got < data.size()) {
-        const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+        const ssize_t n = ::pread(fd, data.data() + got, data.size() - got, static_cast<off_t>(got));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             break;
         got += static_cast<size_t>(n);
     }
-    ::close(fd);
     data.resize(got);
+    return data;
+}
+
+std::optional<std::vector<unsigned char>> ReadFile(const std::filesystem::path& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    auto data = fd < 0 ? std::nullopt : ReadOpenFile(fd);
+    if (fd >= 0)
+        ::close(fd);
+    if (!data)
+        std::fprintf(stderr, "can't open %s\n", path.c_str());
     return data;
 }
 
@@ -95,11 +99,23 @@ bool ReadHeader(void* handle, const std::vector<unsigned char>& data, Header& he
 
 bool JpegReadInfo(const std::filesystem::path& path, uint32_t& width, uint32_t& height, int32_t& pixelType)
 {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        std::fprintf(stderr, "can't open %s\n", path.c_str());
+        return false;
+    }
+    const bool read = JpegReadInfo(fd, width, height, pixelType);
+    ::close(fd);
+    return read;
+}
+
+bool JpegReadInfo(int fd, uint32_t& width, uint32_t& height, int32_t& pixelType)
+{
     // The header is at the start: its first bytes nearly always hold it, and
     // a test opening reads thousands of headers. Only a header beyond them (a
     // large embedded thumbnail or comment) costs reading the whole file.
     constexpr size_t kHeaderBytes = 64 * 1024;
-    auto data = ReadFile(path, kHeaderBytes);
+    auto data = ReadOpenFile(fd, kHeaderBytes);
     if (!data)
         return false;
     Handle handle(tjInitDecompress());
@@ -109,7 +125,7 @@ bool JpegReadInfo(const std::filesystem::path& path, uint32_t& width, uint32_t& 
     if (!ReadHeader(handle.get(), *data, header)) {
         if (data->size() < kHeaderBytes)
             return false;
-        data = ReadFile(path);
+        data = ReadOpenFile(fd);
         if (!data || !ReadHeader(handle.get(), *data, header))
             return false;
     }

@@ -15,6 +15,9 @@ class Image;
 // Size and pixel type (0 grey, 2 colour, -1 neither) from the header. A file
 // that cannot be opened is reported on standard error.
 bool JpegReadInfo(const std::filesystem::path& path, uint32_t& width, uint32_t& height, int32_t& pixelType);
+// The same from a file already open for reading as `fd` (read from its start,
+// wherever its offset stands).
+bool JpegReadInfo(int fd, uint32_t& width, uint32_t& height, int32_t& pixelType);
 // Decodes into `destination` (grey or RGB rows, unpadded) of `size` bytes.
 bool JpegReadPixels(const std::filesystem::path& path, uint8_t* destination, size_t size);
 // Baseline JPEG of an 8-bit grey or colour image, honouring the colour byte
