@@ -1,6 +1,7 @@
 #include "quenmark/controls/chart_painter.h"
 
 #include "orbisk-qt/image_painter.h"
+#include "platform/worker_pool.h"
 
 #include <QFontMetrics>
 #include <QLinearGradient>
@@ -9,6 +10,7 @@
 #include <QPolygon>
 
 #include <optional>
+#include <vector>
 
 namespace quenmark {
 
@@ -290,11 +292,19 @@ void DrawChart(QPainter& painter, const QRect& rect, ChartModelV2& chart, const 
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRect(QPoint(plotting.left, plotting.top), QPoint(plotting.right, plotting.bottom)));
     painter.restore();
+    std::vector<CChartLineSerieV2*> lines;
+    for (const auto& [id, series] : chart.GetSeries())
+        if (auto* line = dynamic_cast<CChartLineSerieV2*>(series.get()))
+            lines.push_back(line);
+    // The series map their points to pixels side by side (a long test's
+    // graph maps every row), and are drawn in their order.
+    std::vector<LineSeriesDrawing> drawings(lines.size());
+    orbisk::WorkerPool::Shared().ParallelFor(lines.size(), orbisk::WorkerPool::Processors(),
+                                             [&](size_t i) { drawings[i] = lines[i]->PlanDrawAll(); });
     {
-        SeriesPainter lines(painter);
-        for (const auto& [id, series] : chart.GetSeries())
-            if (auto* line = dynamic_cast<CChartLineSerieV2*>(series.get()))
-                lines.Draw(*line, line->PlanDrawAll());
+        SeriesPainter linePainter(painter);
+        for (size_t i = 0; i < lines.size(); ++i)
+            linePainter.Draw(*lines[i], drawings[i]);
     }
     DrawLegend(painter, chart.GetLegend(), measure);
 }
