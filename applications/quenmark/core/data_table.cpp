@@ -551,17 +551,33 @@ int DataTable::RowRepeat(size_t row) const
     return row < m_RowRepeat.size() ? m_RowRepeat[row] : 1;
 }
 
+DataTable::RowSelection::RowSelection(const ChartFilter& filter)
+    : visible(filter.visible), setNumber(filter.setNumber)
+{
+    if (filter.phase != "All")
+        phase = review::PhaseCodeFromWord(filter.phase);
+    if (filter.cycle != "All")
+        cycle = orbisk::LeadingInt(filter.cycle);
+    if (filter.repeat != "All")
+        repeat = orbisk::LeadingInt(filter.repeat);
+}
+
 bool DataTable::RowPassesFilter(size_t row, const ChartFilter& filter) const
 {
-    if (!filter.visible || row >= m_RowCount)
+    return RowPassesFilter(row, RowSelection(filter));
+}
+
+bool DataTable::RowPassesFilter(size_t row, const RowSelection& selection) const
+{
+    if (!selection.visible || row >= m_RowCount)
         return false;
-    if (filter.setNumber != 0 && filter.setNumber != m_RowSet[row])
+    if (selection.setNumber != 0 && selection.setNumber != m_RowSet[row])
         return false;
-    if (filter.phase != "All" && review::PhaseCodeFromWord(filter.phase) != RowPhase(row))
+    if (selection.phase && *selection.phase != RowPhase(row))
         return false;
-    if (filter.cycle != "All" && orbisk::LeadingInt(filter.cycle) != RowCycle(row))
+    if (selection.cycle && *selection.cycle != RowCycle(row))
         return false;
-    return filter.repeat == "All" || orbisk::LeadingInt(filter.repeat) == RowRepeat(row);
+    return !selection.repeat || *selection.repeat == RowRepeat(row);
 }
 
 std::optional<double> DataTable::GetChannelMaximum(int axis, int kind) const
@@ -683,14 +699,15 @@ FitData DataTable::CollectFitData(const std::string& xName, const std::string& y
     const int yColumn = yChannel->second.column;
     if (xColumn < 0 || yColumn < 0)
         return data;
+    const std::vector<RowSelection> selections(filters.begin(), filters.end());
     for (size_t i = 0; i < m_RowCount; ++i) {
         const double x = GetRow(i)[static_cast<size_t>(xColumn)];
         const double y = GetRow(i)[static_cast<size_t>(yColumn)];
         // Empty values (NaN) never reach a fit.
         if (!(x >= startX && x <= endX) || std::isnan(y))
             continue;
-        for (const ChartFilter& filter : filters) {
-            if (RowPassesFilter(i, filter)) {
+        for (const RowSelection& selection : selections) {
+            if (RowPassesFilter(i, selection)) {
                 data.x.push_back(x);
                 data.y.push_back(y);
                 break;
@@ -724,13 +741,14 @@ NearestPoint DataTable::FindNearestPoint(const std::string& xName, const std::st
     // the band only has to widen that far.
     std::vector<size_t> rows;
     double closest = std::numeric_limits<double>::infinity();
+    const std::vector<RowSelection> selections(filters.begin(), filters.end());
     for (size_t i = 0; i < m_RowCount; ++i) {
         const double rowX = GetRow(i)[static_cast<size_t>(xColumn)];
         const double rowY = GetRow(i)[static_cast<size_t>(yColumn)];
         if (!std::isfinite(rowX) || !std::isfinite(rowY))
             continue;
-        if (std::none_of(filters.begin(), filters.end(),
-                         [this, i](const ChartFilter& filter) { return RowPassesFilter(i, filter); }))
+        if (std::none_of(selections.begin(), selections.end(),
+                         [this, i](const RowSelection& selection) { return RowPassesFilter(i, selection); }))
             continue;
         rows.push_back(i);
         closest = std::min(closest, std::fabs(rowX - x));

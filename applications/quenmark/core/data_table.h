@@ -99,7 +99,20 @@ public:
 
     // First row whose value in `column` is at least x; -1 when none or column -1.
     int FindRowAtValue(double x, int column) const;
+    // A filter's choices read once: asked of each of a long test's rows, the
+    // filter's words took longer to read than the rows' numbers.
+    struct RowSelection
+    {
+        explicit RowSelection(const ChartFilter& filter);
+
+        bool visible = false;
+        int setNumber = 0; // 0 = any set
+        std::optional<int> phase;
+        std::optional<int> cycle;
+        std::optional<int> repeat;
+    };
     bool RowPassesFilter(size_t row, const ChartFilter& filter) const;
+    bool RowPassesFilter(size_t row, const RowSelection& selection) const;
     // Largest finite value of that channel over all rows; none without the
     // channel or without such a value.
     std::optional<double> GetChannelMaximum(int axis, int kind) const;

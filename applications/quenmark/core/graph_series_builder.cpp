@@ -103,9 +103,10 @@ void PlotFilterRows(const DataTable& table, const Columns& columns, const ChartF
     }
     bool open = false;
     // Each row is asked once: a long test's rows are many.
+    const DataTable::RowSelection selection(filter);
     bool previousPasses = false;
     for (size_t j = 0; j < rows; ++j) {
-        const bool passes = table.RowPassesFilter(j, filter);
+        const bool passes = table.RowPassesFilter(j, selection);
         const bool included = passes || (previousRowRule && previousPasses);
         previousPasses = passes;
         const std::span<const double> row = table.GetRow(j);
