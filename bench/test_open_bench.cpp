@@ -4,7 +4,10 @@
 // image lists and the logs) and its first data graph plotted and drawn (the
 // Data tab's graph on the offscreen platform), beside the
 // yardstick of reading the bytes of those files once, listing the image
-// folder and converting every number once with from_chars on the same threads.
+// folder, reading the first bytes of every image as far as a header may reach
+// and converting every number once with from_chars on the same threads. The
+// images' first bytes are in the yardstick because an open must read them: it
+// tells of every image that holds no picture, which only its header shows.
 // "first_graph_ms" is the median time from the start of an open to its first
 // graph drawn, which bounds the time from the data table read to it.
 // "vs_read_and_convert" is the median ratio of an open to the yardstick run
@@ -33,11 +36,14 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -188,9 +194,23 @@ size_t OpenAndDraw(OpenTest& open)
     return drawn.isNull() ? 0 : document.Test().GetImages().size() + open.graph->Plot().plottedX.size();
 }
 
-// The yardstick: every byte of the files read once, the image folder listed
-// and every field that is a number converted once, on as many of the pool's
-// threads as an open reads its data table on (a piece of whole lines each).
+// The first bytes of a file, as far as an image's header may reach (an open
+// reads no further into a sound picture); how many there were.
+size_t ReadHeaderBytes(const fs::path& file)
+{
+    std::array<char, 64 * 1024> header;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    const ssize_t got = ::read(fd, header.data(), header.size());
+    ::close(fd);
+    return got > 0 ? static_cast<size_t>(got) : 0;
+}
+
+// The yardstick: every byte of the files read once, the image folder listed,
+// each image's first bytes read and every field that is a number converted
+// once, on as many of the pool's threads as an open reads its data table on
+// (a piece of whole lines each, an image each).
 double ReadAndConvert()
 {
     orbisk::WorkerPool& pool = orbisk::WorkerPool::Shared();
@@ -213,8 +233,13 @@ double ReadAndConvert()
         for (double part : sums)
             sum += part;
     }
+    std::vector<fs::path> images;
     for (const auto& entry : fs::directory_iterator(Test().Folder() / "Images"))
-        sum += static_cast<double>(entry.path().filename().native().size());
+        images.push_back(entry.path());
+    std::vector<size_t> headerBytes(images.size());
+    pool.ParallelFor(images.size(), threads, [&](size_t i) { headerBytes[i] = ReadHeaderBytes(images[i]); });
+    for (size_t bytes : headerBytes)
+        sum += static_cast<double>(bytes);
     return sum;
 }
 
