@@ -9,7 +9,7 @@
 
 namespace orbisk {
 class Collection;
-struct CollectionParameters;
+class CollectionParameters;
 } // namespace orbisk
 
 namespace brascot {

@@ -4,7 +4,7 @@
 
 namespace orbisk {
 class vtController;
-struct CollectionParameters;
+class CollectionParameters;
 } // namespace orbisk
 
 namespace brascot {

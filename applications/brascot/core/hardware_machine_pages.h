@@ -7,7 +7,7 @@
 
 namespace orbisk {
 class vtController;
-struct CollectionParameters;
+class CollectionParameters;
 } // namespace orbisk
 
 namespace brascot {

@@ -10,7 +10,7 @@ class Camera;
 class Collection;
 class Display;
 class vtController;
-struct CollectionParameters;
+class CollectionParameters;
 } // namespace orbisk
 
 namespace brascot {

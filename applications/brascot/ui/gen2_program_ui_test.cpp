@@ -171,7 +171,7 @@ TEST_F(Gen2ProgramTest, ALoadCellChangedSinceTheLastTestOpensTheMachinesCalibrat
     int32_t serial = 7001;
     for (const auto& [system, dialog] : cases) {
         SCOPED_TRACE(dialog);
-        Machine([&](emulators::Gen2State& s) {
+        Machine([&, system = system](emulators::Gen2State& s) {
             s.config[4] = system;
             s.loadCells[0].serialNumber = serial++;
             s.loadCells[0].storedSerial = 0;

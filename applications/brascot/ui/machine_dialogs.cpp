@@ -118,8 +118,8 @@ QtMachineDialogs::QtMachineDialogs(CBrascotApp& app, QWidget* frame)
     const std::pair<MachineDialog, int> rangeLimits[] = {{MachineDialog::RangeLimits1Axis, 1},
                                                          {MachineDialog::RangeLimits2Axis, 2},
                                                          {MachineDialog::RangeLimits3Axis, 3}};
-    for (const auto& [dialog, axes] : rangeLimits)
-        Add(dialog, [this, axes](MachineDialogRequest& r) {
+    for (const auto& [dialog, count] : rangeLimits)
+        Add(dialog, [this, axes = count](MachineDialogRequest& r) {
             if (r.controller == nullptr || r.collection == nullptr)
                 return orbisk::IDCANCEL;
             RangeLimitsModel model(r.collection->m_Parameters, *r.controller, axes, m_App.Ui());
