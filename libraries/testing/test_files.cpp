@@ -2,8 +2,6 @@
 
 #include "platform/csv_fields.h"
 
-#include "platform/csv_fields.h"
-
 #include <fstream>
 #include <sstream>
 
@@ -17,6 +15,25 @@ std::string ReadFileBytes(const std::filesystem::path& path)
     std::stringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
+}
+
+std::vector<std::string> FileLines(const std::filesystem::path& path)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(ReadFileBytes(path));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::map<std::string, std::string> FolderContents(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            contents[std::filesystem::relative(entry.path(), folder).generic_string()] =
+                ReadFileBytes(entry.path());
+    return contents;
 }
 
 std::vector<std::string> CommaFields(const std::string& line)

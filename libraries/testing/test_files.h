@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,12 @@ namespace orbisk::test {
 
 // The whole file as bytes; empty when it cannot be read.
 std::string ReadFileBytes(const std::filesystem::path& path);
+
+// The file's lines without their ends; none when it cannot be read.
+std::vector<std::string> FileLines(const std::filesystem::path& path);
+
+// Every file under a folder with its bytes, by its path in the folder.
+std::map<std::string, std::string> FolderContents(const std::filesystem::path& folder);
 
 // The fields of a comma-separated line, in order, unquoted.
 std::vector<std::string> CommaFields(const std::string& line);

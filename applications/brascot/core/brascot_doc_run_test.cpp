@@ -9,6 +9,7 @@
 #include "devices/vt_controller.h"
 #include "platform/program_folder.h"
 #include "platform/serial_port_list.h"
+#include "testing/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -184,20 +185,6 @@ TEST_F(BrascotDocRunTest, StopEndsTheRunAndTheMachineCanBeJoggedAgain)
     EXPECT_TRUE(JogsAreCarriedOut(*document));
 }
 
-// The files under a folder with their bytes.
-std::map<std::string, std::string> FolderContents(const fs::path& folder)
-{
-    std::map<std::string, std::string> contents;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (!entry.is_regular_file())
-            continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        contents[fs::relative(entry.path(), folder).generic_string()] =
-            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    return contents;
-}
-
 // A finished test opened again: Execute asks before it writes a second run.
 class RerunTest : public BrascotDocRunTest
 {
@@ -216,7 +203,7 @@ protected:
         }));
         m_App.CloseAllDocuments();
         m_Timers.Advance(0);
-        m_Finished = FolderContents(m_Folder / "Run1");
+        m_Finished = orbisk::test::FolderContents(m_Folder / "Run1");
         CBrascotDoc* again = nullptr;
         m_App.OpenCommandLineFile(m_Folder / "Run1" / "Run1.tst",
                                   [&](CBrascotDoc* document) { again = document; });
@@ -246,8 +233,8 @@ TEST_F(RerunTest, ByDefaultTheRunGoesToANewFolderAndTheFinishedTestStaysAsItWas)
     ASSERT_TRUE(Serve([&] { return document->m_bStopEnabled; }));
     ASSERT_TRUE(ServeToTheEndOfTestReport(*document, asked + 1));
 
-    EXPECT_EQ(FolderContents(m_Folder / "Run1"), m_Finished);
-    const auto second = FolderContents(m_Folder / "Run2");
+    EXPECT_EQ(orbisk::test::FolderContents(m_Folder / "Run1"), m_Finished);
+    const auto second = orbisk::test::FolderContents(m_Folder / "Run2");
     for (const char* file : {"Run2.tst", "Run2Data.csv", "Logs/Run2.log", "Logs/Run2_PhaseTiming.csv"})
         EXPECT_TRUE(second.count(file)) << file;
     EXPECT_TRUE(std::none_of(second.begin(), second.end(),
@@ -263,7 +250,7 @@ TEST_F(RerunTest, ReplacingLeavesOnlyTheNewRunAndCancellingLeavesEverything)
     document->OnExecute();
     EXPECT_TRUE(RunStateIs(*document, true, true, false, true)) << "not started";
     EXPECT_FALSE(fs::exists(m_Folder / "Run2"));
-    EXPECT_EQ(FolderContents(m_Folder / "Run1"), m_Finished);
+    EXPECT_EQ(orbisk::test::FolderContents(m_Folder / "Run1"), m_Finished);
 
     // An image no new run writes stands for what would mix.
     std::ofstream(m_Folder / "Run1" / "Images" / "Run1.999999.000.tif") << "earlier";

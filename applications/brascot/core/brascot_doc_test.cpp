@@ -19,7 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <deque>
 #include <fstream>
@@ -31,18 +30,6 @@ namespace brascot {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A port list that counts how often it was asked.
-class CountingPortList final : public orbisk::SerialPortList
-{
-public:
-    std::vector<orbisk::SerialPortInfo> Enumerate() const override
-    {
-        ++m_Calls;
-        return {};
-    }
-    mutable std::atomic<int> m_Calls{0};
-};
 
 class BrascotDocTest : public DocumentTest
 {

@@ -20,18 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Counts every look at the serial ports: a review must not make one.
-class CountingPortList final : public orbisk::SerialPortList
-{
-public:
-    std::vector<orbisk::SerialPortInfo> Enumerate() const override
-    {
-        ++m_Calls;
-        return {};
-    }
-    mutable int m_Calls = 0;
-};
-
 // The frame's zoom box, picture dialog and tools as a test answers them.
 class ScriptedFrameTools final : public ReviewFrameTools
 {

@@ -22,20 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using orbisk::test::ReadFileBytes;
 
-// A port list that counts how often it was asked.
-class CountingPorts final : public orbisk::SerialPortList
-{
-public:
-    explicit CountingPorts(std::vector<orbisk::SerialPortInfo> ports = {}) : m_Ports(std::move(ports)) {}
-    std::vector<orbisk::SerialPortInfo> Enumerate() const override
-    {
-        ++m_Calls;
-        return m_Ports;
-    }
-    std::vector<orbisk::SerialPortInfo> m_Ports;
-    mutable int m_Calls = 0;
-};
-
 class CollectNewTest : public DocumentTest
 {
 protected:
@@ -163,7 +149,7 @@ TEST_F(CollectNewTest, ABlankTestStartsFromAnEmptyFileOrKeepsTheOneThere)
 TEST_F(CollectNewTest, NoControllerAfterTwoProbesTwoSecondsApart)
 {
     SecondGenerationHardware();
-    auto ports = std::make_shared<CountingPorts>();
+    auto ports = std::make_shared<CountingPortList>();
     orbisk::SetSerialPortList(ports);
     bool ended = false;
     m_App.OnCollectNew([&](CBrascotDoc* document) {
@@ -190,7 +176,7 @@ TEST_F(CollectNewTest, OnTheSecondGenerationEmulator)
     SecondGenerationHardware();
     emulators::Emulator emulator{std::make_unique<emulators::Gen2Model>()};
     ASSERT_TRUE(emulator.Start());
-    orbisk::SetSerialPortList(std::make_shared<CountingPorts>(std::vector<orbisk::SerialPortInfo>{
+    orbisk::SetSerialPortList(std::make_shared<CountingPortList>(std::vector<orbisk::SerialPortInfo>{
         {"", "", "", "USB\\VID_03EB&PID_2404", false, "", emulator.PortPath()}}));
 
     // Found but silent: nothing more is said or asked.

@@ -16,11 +16,28 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace brascot {
+
+// A port list that counts how often it was asked, from any thread.
+class CountingPortList final : public orbisk::SerialPortList
+{
+public:
+    explicit CountingPortList(std::vector<orbisk::SerialPortInfo> ports = {}) : m_Ports(std::move(ports)) {}
+    std::vector<orbisk::SerialPortInfo> Enumerate() const override
+    {
+        ++m_Calls;
+        return m_Ports;
+    }
+    std::vector<orbisk::SerialPortInfo> m_Ports;
+    mutable std::atomic<int> m_Calls{0};
+};
 
 // Tests of opening a test document: the application started on recording
 // windows in a scratch folder, scripted answers, a manual clock. The port list

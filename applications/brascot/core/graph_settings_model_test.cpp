@@ -1,6 +1,7 @@
 #include "brascot/core/graph_settings_model.h"
 
 #include "brascot/core/float_almost_equal.h"
+#include "brascot/core/set_edit_test_fixture.h"
 #include "collections/chart_settings.h"
 #include "devices/axis_unit_code.h"
 #include "devices/controller_system.h"
@@ -11,6 +12,8 @@ namespace brascot {
 namespace {
 
 using namespace orbisk;
+using testing::MakeAxis;
+using testing::UnitBits;
 using Texts = std::vector<std::string>;
 
 TEST(FloatAlmostEqual, RelativeToTheLargerMagnitude)
@@ -24,25 +27,11 @@ TEST(FloatAlmostEqual, RelativeToTheLargerMagnitude)
     }
 }
 
-ControllerAxis MakeAxis(const char* name, uint8_t channels, std::initializer_list<int> positionUnits,
-                        std::initializer_list<int> loadUnits, int32_t kind = 0)
-{
-    ControllerAxis axis;
-    axis.SetName(name);
-    axis.channelMask = channels;
-    axis.sourceKind = kind;
-    for (int unit : positionUnits)
-        axis.positionUnitMask |= AxisUnitBit(unit);
-    for (int unit : loadUnits)
-        axis.loadUnitMask |= AxisUnitBit(unit);
-    return axis;
-}
-
 // A planar axis: position in um and %, load in mN.
 ControllerAxis Stretch()
 {
-    return MakeAxis("X", kAxisPositionChannel | kAxisLoadChannel, {kUnitMicrometre, kUnitPercent},
-                    {kUnitMillinewton, kUnitNewton});
+    return MakeAxis("X", kAxisPositionChannel | kAxisLoadChannel, UnitBits({kUnitMicrometre, kUnitPercent}),
+                    UnitBits({kUnitMillinewton, kUnitNewton}));
 }
 
 TEST(GraphSettingsChannels, ListFollowsTheAxisAndTheHeater)
@@ -55,19 +44,20 @@ TEST(GraphSettingsChannels, ListFollowsTheAxisAndTheHeater)
     // Position units in their order of preference; strain from images adds the
     // measured strain, or on an inflation axis its deformation.
     const ControllerAxis rotation =
-        MakeAxis("Twist", kAxisPositionChannel, {kUnitDegree, kUnitMillilitre}, {});
+        MakeAxis("Twist", kAxisPositionChannel, UnitBits({kUnitDegree, kUnitMillilitre}), UnitBits({}));
     EXPECT_EQ(GraphSettingsModel::ChannelList(rotation, 0), (Texts{"Time (S)", "Displacement (mL)"}));
-    const ControllerAxis image =
-        MakeAxis("Z", kAxisStrainFromImage | kAxisForceFromImage, {kUnitMillimetre}, {kUnitPsi, kUnitMmHg});
+    const ControllerAxis image = MakeAxis("Z", kAxisStrainFromImage | kAxisForceFromImage,
+                                          UnitBits({kUnitMillimetre}), UnitBits({kUnitPsi, kUnitMmHg}));
     EXPECT_EQ(GraphSettingsModel::ChannelList(image, 0),
               (Texts{"Time (S)", "Displacement (mm)", "Pressure (mmHg)", "Measured Strain (%)"}));
-    EXPECT_EQ(GraphSettingsModel::ChannelList(MakeAxis("Inflate", kAxisStrainFromImage | kAxisLoadChannel,
-                                                       {kUnitMicrometre}, {kUnitKiloPascal}),
-                                              0),
-              (Texts{"Time (S)", "Displacement (um)", "Pressure (kPa)", "Deformation (um)"}));
     EXPECT_EQ(
-        GraphSettingsModel::ChannelList(MakeAxis("Inflate", kAxisStrainFromImage, {kUnitDegree}, {}), 0),
-        (Texts{"Time (S)", "Rotation (°)"}));
+        GraphSettingsModel::ChannelList(MakeAxis("Inflate", kAxisStrainFromImage | kAxisLoadChannel,
+                                                 UnitBits({kUnitMicrometre}), UnitBits({kUnitKiloPascal})),
+                                        0),
+        (Texts{"Time (S)", "Displacement (um)", "Pressure (kPa)", "Deformation (um)"}));
+    EXPECT_EQ(GraphSettingsModel::ChannelList(
+                  MakeAxis("Inflate", kAxisStrainFromImage, UnitBits({kUnitDegree}), UnitBits({})), 0),
+              (Texts{"Time (S)", "Rotation (°)"}));
 }
 
 TEST(GraphSettingsChannels, TextsAndUnitsBothWays)
@@ -185,8 +175,8 @@ TEST_F(GraphSettingsModelTest, ApplyWritesUnitsFlagsAndTheChannelCode)
     EXPECT_FALSE(model.Apply());
 
     // Three axes: chart n takes the kind of axis n.
-    GraphSettingsModel three =
-        Model({Stretch(), Stretch(), MakeAxis("P", kAxisLoadChannel, {}, {kUnitMmHg}, 5)});
+    GraphSettingsModel three = Model(
+        {Stretch(), Stretch(), MakeAxis("P", kAxisLoadChannel, UnitBits({}), UnitBits({kUnitMmHg}), 5)});
     three.Apply();
     EXPECT_EQ(m_Charts[2].m_SensorCode, 5);
     EXPECT_EQ(m_Charts[1].m_SensorCode, 0);

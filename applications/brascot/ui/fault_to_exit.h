@@ -1,9 +1,12 @@
 #pragma once
 
 #include "brascot/core/command_ids.h"
+#include "brascot/core/panel_readouts.h"
+#include "brascot/ui/control_panel.h"
 #include "brascot/ui/main_frame.h"
 #include "brascot/ui/started_app_fixture.h"
 
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -13,8 +16,27 @@
 #include <functional>
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace brascot {
+
+// The panel's fields that show the machine's values, those a failed link
+// turns to "No link".
+inline std::vector<QLineEdit*> MachineFields(const CControlPanel& panel)
+{
+    std::vector<QLineEdit*> fields;
+    for (const PanelReadoutRow& row : panel.Layout().readouts)
+        if (QLineEdit* shown = panel.ReadoutField(row.field);
+            shown != nullptr && shown->isVisible() && PanelReadouts::IsMachineField(row.field))
+            fields.push_back(shown);
+    return fields;
+}
+
+inline bool AllShow(const std::vector<QLineEdit*>& fields, const QString& text)
+{
+    return std::all_of(fields.begin(), fields.end(),
+                       [&](const QLineEdit* field) { return field->text() == text; });
+}
 
 // The end-of-test reports the program has shown so far.
 inline size_t EndOfTestReports(const orbisk::HeadlessUiService& ui)

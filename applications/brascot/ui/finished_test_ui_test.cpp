@@ -82,7 +82,7 @@ TEST_F(FinishedTestUiTest, ReopenedFromTheCommandLineItIsJoggedZeroedAndRunInANe
                                 (m_Folder / "Short.tmt").string() + "' --folder '" + data.string() +
                                 "' --name Tissue01 > /dev/null";
     ASSERT_EQ(std::system(runtest.c_str()), 0);
-    const auto finished = FolderContents(data / "Tissue01");
+    const auto finished = orbisk::test::FolderContents(data / "Tissue01");
     ASSERT_TRUE(finished.count("Tissue01Data.csv"));
 
     std::optional<bool> started;
@@ -159,8 +159,8 @@ TEST_F(FinishedTestUiTest, ReopenedFromTheCommandLineItIsJoggedZeroedAndRunInANe
     }
 
     ASSERT_TRUE(m_Brascot.CloseAll());
-    EXPECT_EQ(FolderContents(data / "Tissue01"), finished);
-    const auto second = FolderContents(data / "Tissue02");
+    EXPECT_EQ(orbisk::test::FolderContents(data / "Tissue01"), finished);
+    const auto second = orbisk::test::FolderContents(data / "Tissue02");
     for (const char* file :
          {"Tissue02.tst", "Tissue02Data.csv", "Logs/Tissue02.log", "Logs/Tissue02_PhaseTiming.csv"})
         EXPECT_TRUE(second.count(file)) << file;

@@ -2,15 +2,14 @@
 // real windows on each simulated rig: the report names the device, its port
 // and the fault, the panel shows the lost link, a new test follows, and the
 // program can end at once.
-#include "brascot/core/panel_readouts.h"
 #include "brascot/core/simulated_micro_rig.h"
 #include "brascot/ui/fault_to_exit.h"
 #include "brascot/ui/micro_rig_program_fixture.h"
 #include "emulators/core/emulator.h"
 #include "emulators/micro/micro_rig_bench.h"
+#include "testing/test_files.h"
 
 #include <algorithm>
-#include <fstream>
 #include <vector>
 
 namespace brascot {
@@ -18,27 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kWaitMs = 60000;
-
-size_t DataRows(const fs::path& table)
-{
-    std::ifstream in(table);
-    size_t rows = 0;
-    for (std::string row; std::getline(in, row);)
-        ++rows;
-    return rows;
-}
-
-// The panel's fields that show the machine's values.
-std::vector<QLineEdit*> MachineFields(const CControlPanel& panel)
-{
-    std::vector<QLineEdit*> fields;
-    for (const PanelReadoutRow& row : panel.Layout().readouts)
-        if (QLineEdit* shown = panel.ReadoutField(row.field);
-            shown != nullptr && shown->isVisible() && PanelReadouts::IsMachineField(row.field))
-            fields.push_back(shown);
-    return fields;
-}
+constexpr int kRigWaitMs = 60000;
 
 std::string FieldTexts(const std::vector<QLineEdit*>& fields)
 {
@@ -46,12 +25,6 @@ std::string FieldTexts(const std::vector<QLineEdit*>& fields)
     for (const QLineEdit* field : fields)
         texts += "[" + field->text().toStdString() + "] ";
     return texts;
-}
-
-bool AllShow(const std::vector<QLineEdit*>& fields, const QString& text)
-{
-    return std::all_of(fields.begin(), fields.end(),
-                       [&](const QLineEdit* field) { return field->text() == text; });
 }
 
 // Which device of which rig fails, how, and what the report calls them.
@@ -90,8 +63,8 @@ protected:
             return nullptr;
         m_Frame->RunCommand(ID_EXECUTE);
         const fs::path data = m_Folder / "Data" / name.toStdString() / (name.toStdString() + "Data.csv");
-        const bool running =
-            QTest::qWaitFor([&] { return document->m_bStopEnabled && DataRows(data) > 3; }, kWaitMs);
+        const bool running = QTest::qWaitFor(
+            [&] { return document->m_bStopEnabled && orbisk::test::FileLines(data).size() > 3; }, kRigWaitMs);
         return running ? document : nullptr;
     }
     // Makes the device's link fail; the port it was on.
@@ -124,9 +97,9 @@ TEST_P(MicroLinkFaultUiTest, ALinkThatFailsMidRunEndsTheTestWithItsReasonAndANew
     EXPECT_FALSE(AllShow(fields, "No link"));
 
     const std::string port = FailLink(*faulted);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Report().has_value(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Report().has_value(); }, kRigWaitMs));
     EXPECT_EQ(Report()->text.rfind(ExpectedReport(port), 0), 0u) << Report()->text;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return AllShow(fields, "No link"); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return AllShow(fields, "No link"); }, kRigWaitMs));
     // The failed test drives the rig no more: no manual control, no Execute,
     // and its fields keep showing the fault while events come and go.
     QTest::qWait(1000);
@@ -137,13 +110,14 @@ TEST_P(MicroLinkFaultUiTest, ALinkThatFailsMidRunEndsTheTestWithItsReasonAndANew
 
     for (QMdiSubWindow* window : m_Frame->MdiArea()->subWindowList())
         window->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_Brascot.app.Documents().empty(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_Brascot.app.Documents().empty(); }, kRigWaitMs));
     // A new test runs on the rig, its fields showing the rig's values.
     CBrascotDoc* next = CollectNew(*m_Frame, QStringLiteral("Next"));
     ASSERT_NE(next, nullptr);
     m_Frame->RunCommand(ID_EXECUTE);
     const fs::path data = m_Folder / "Data" / "Next" / "NextData.csv";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return next->m_bStopEnabled && DataRows(data) > 3; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return next->m_bStopEnabled && orbisk::test::FileLines(data).size() > 3; }, kRigWaitMs));
     CControlPanel* nextPanel = Panel(*m_Frame);
     ASSERT_NE(nextPanel, nullptr);
     const auto showsValues = [&] {
@@ -152,7 +126,7 @@ TEST_P(MicroLinkFaultUiTest, ALinkThatFailsMidRunEndsTheTestWithItsReasonAndANew
             return field->text().isEmpty() || field->text() == "No link";
         });
     };
-    ASSERT_TRUE(QTest::qWaitFor(showsValues, kWaitMs)) << FieldTexts(MachineFields(*nextPanel));
+    ASSERT_TRUE(QTest::qWaitFor(showsValues, kRigWaitMs)) << FieldTexts(MachineFields(*nextPanel));
 }
 
 // From the fault to the program's end, its report and the tear-down of the

@@ -50,15 +50,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> Lines(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 class MicroTestUiTest : public MicroRigProgramTest, public ::testing::WithParamInterface<std::string>
 {
 protected:
@@ -202,7 +193,7 @@ TEST_P(MicroTestUiTest, ATestRunsFromCollectNewThroughManualControlToItsReport)
     const fs::path test = m_Folder / "Data" / "M1";
     EXPECT_TRUE(fs::is_regular_file(test / "M1.tst"));
     EXPECT_TRUE(fs::is_regular_file(test / "Logs" / "M1.log"));
-    const std::vector<std::string> rows = Lines(test / "M1Data.csv");
+    const std::vector<std::string> rows = orbisk::test::FileLines(test / "M1Data.csv");
     ASSERT_GT(rows.size(), 10u);
     const std::vector<std::string> header = orbisk::test::CommaFields(rows[0]);
     const size_t columns = header.size();
@@ -230,8 +221,8 @@ TEST_P(MicroTestUiTest, ATestRunsFromCollectNewThroughManualControlToItsReport)
     ASSERT_GE(holdForces.size(), 5u);
     for (size_t i = holdForces.size() - 5; i < holdForces.size(); ++i)
         EXPECT_NEAR(holdForces[i], 2000.0, 200.0) << i;
-    EXPECT_EQ(Lines(test / "Logs" / "M1_PhaseTiming.csv").size(), 5u);
-    const std::vector<std::string> points = Lines(test / "Logs" / "M1_TrackingPoint.csv");
+    EXPECT_EQ(orbisk::test::FileLines(test / "Logs" / "M1_PhaseTiming.csv").size(), 5u);
+    const std::vector<std::string> points = orbisk::test::FileLines(test / "Logs" / "M1_TrackingPoint.csv");
     ASSERT_GT(points.size(), 1u);
     size_t images = 0;
     for (const auto& entry : fs::directory_iterator(test / "Images")) {
@@ -259,7 +250,7 @@ TEST_P(MicroTestUiTest, ATestRunsFromCollectNewThroughManualControlToItsReport)
 // Every data row of the test is whole, and the rig has stopped moving.
 void ExpectStoppedWithWholeRows(const emulators::MicroRigModel& rig, const fs::path& data)
 {
-    const std::vector<std::string> rows = Lines(data);
+    const std::vector<std::string> rows = orbisk::test::FileLines(data);
     ASSERT_GT(rows.size(), 1u);
     for (const std::string& row : rows)
         EXPECT_EQ(orbisk::test::CommaFields(row).size(), orbisk::test::CommaFields(rows[0]).size()) << row;
@@ -277,7 +268,7 @@ TEST_P(MicroTestUiTest, AStopEndsTheRunWithTheRigStillAndTheReportSaysSo)
     ASSERT_NE(document, nullptr);
     const fs::path data = m_Folder / "Data" / "S1" / "S1Data.csv";
     frame->RunCommand(ID_EXECUTE);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Lines(data).size() > 3; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return orbisk::test::FileLines(data).size() > 3; }, 60000));
     frame->RefreshCommands();
     ASSERT_TRUE(frame->Action(ID_STOP)->isEnabled());
     frame->RunCommand(ID_STOP);
@@ -300,7 +291,7 @@ TEST_P(MicroTestUiTest, AFullDiskEndsTheRunAndTheReportSaysWhy)
     document->GetMicroCollection()->SetFileWriteFunction(disk.Writer());
     const fs::path data = m_Folder / "Data" / "F1" / "F1Data.csv";
     frame->RunCommand(ID_EXECUTE);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Lines(data).size() > 3; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return orbisk::test::FileLines(data).size() > 3; }, 60000));
     disk.SetRoom(5); // the next write is cut short, later ones fail
     ASSERT_TRUE(QTest::qWaitFor([&] { return Report().has_value(); }, 60000));
     EXPECT_EQ(Report()->text.rfind("Test has been Stopped.\nTest data could not be written to ", 0), 0u)
@@ -325,7 +316,7 @@ TEST_P(MicroRerunUiTest, ExecuteOnAReopenedFinishedTestRunsInANewFolderAndLeaves
     ASSERT_TRUE(QTest::qWaitFor([&] { return Report().has_value(); }, 120000));
     ASSERT_TRUE(m_Brascot.CloseAll());
     const fs::path data = m_Folder / "Data";
-    const auto finished = FolderContents(data / "M1");
+    const auto finished = orbisk::test::FolderContents(data / "M1");
     ASSERT_TRUE(finished.count("M1Data.csv"));
     ASSERT_TRUE(finished.count("Logs/M1_PhaseTiming.csv"));
 
@@ -366,8 +357,8 @@ TEST_P(MicroRerunUiTest, ExecuteOnAReopenedFinishedTestRunsInANewFolderAndLeaves
     EXPECT_NE(question.text.find(second.string()), std::string::npos) << question.text;
     EXPECT_NE(report.find("Test Folder:\n" + second.string() + "\n"), std::string::npos) << report;
 
-    EXPECT_EQ(FolderContents(data / "M1"), finished);
-    const auto rerun = FolderContents(second);
+    EXPECT_EQ(orbisk::test::FolderContents(data / "M1"), finished);
+    const auto rerun = orbisk::test::FolderContents(second);
     for (const std::string& file : {name + ".tst", name + "Data.csv", "Logs/" + name + "_PhaseTiming.csv"})
         EXPECT_TRUE(rerun.count(file)) << file;
     for (const auto& [file, bytes] : rerun)
@@ -406,7 +397,7 @@ TEST_P(MicroRerunUiTest, ATestCopiedWithoutItsLogsAndImagesFoldersRunsAndWritesT
     const std::string report = Report()->text;
     ASSERT_TRUE(m_Brascot.CloseAll());
     EXPECT_EQ(report.find("Test has been Stopped"), std::string::npos) << report;
-    const auto contents = FolderContents(test);
+    const auto contents = orbisk::test::FolderContents(test);
     EXPECT_TRUE(contents.count("Logs/M1_PhaseTiming.csv"));
     EXPECT_TRUE(std::any_of(contents.begin(), contents.end(),
                             [](const auto& entry) { return entry.first.rfind("Images/", 0) == 0; }));

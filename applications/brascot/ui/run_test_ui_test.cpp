@@ -18,7 +18,6 @@
 
 #include "testing/test_paths.h"
 #include <cstdlib>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -28,15 +27,6 @@ namespace brascot {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> Lines(const fs::path& path)
-{
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 std::vector<std::string> FileNames(const fs::path& folder)
 {
@@ -53,7 +43,7 @@ std::vector<std::string> ImagesTakenOrMissed(const fs::path& test, const std::st
 {
     static const std::regex missed(R"(^Image at (\d+) ms missed:)");
     std::vector<std::string> names = FileNames(test / "Images");
-    for (const std::string& line : Lines(test / "Logs" / (name + ".log"))) {
+    for (const std::string& line : orbisk::test::FileLines(test / "Logs" / (name + ".log"))) {
         std::smatch match;
         if (std::regex_search(line, match, missed)) {
             const long long ms = std::stoll(match[1]);
@@ -150,8 +140,8 @@ TEST_F(RunTestUiTest, ATestRunsFromCollectNewToItsReportAndWritesWhatTheHeadless
     const fs::path driven = headless / "E2E";
     for (const char* log : {"Logs/E2E_MoveTable.log", "Logs/E2E_PhaseTiming.csv"})
         EXPECT_EQ(orbisk::test::ReadFileBytes(test / log), orbisk::test::ReadFileBytes(driven / log)) << log;
-    const std::vector<std::string> rows = Lines(test / "E2EData.csv");
-    const std::vector<std::string> drivenRows = Lines(driven / "E2EData.csv");
+    const std::vector<std::string> rows = orbisk::test::FileLines(test / "E2EData.csv");
+    const std::vector<std::string> drivenRows = orbisk::test::FileLines(driven / "E2EData.csv");
     ASSERT_EQ(rows.size(), drivenRows.size());
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows[0], drivenRows[0]);

@@ -87,19 +87,6 @@ public:
     }
 };
 
-// Every file under a folder with its bytes, by its path in the folder.
-inline std::map<std::string, std::string> FolderContents(const std::filesystem::path& folder)
-{
-    namespace fs = std::filesystem;
-    std::map<std::string, std::string> contents;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file())
-            contents[fs::relative(entry.path(), folder).generic_string()] =
-                orbisk::test::ReadFileBytes(entry.path());
-    }
-    return contents;
-}
-
 // Moves the program folder to `root`/bin with a copy of the shipped hardware
 // file of the simulated machine (the settings dialogs write beside it); false
 // when it cannot be copied.

@@ -34,7 +34,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <fstream>
 #include <optional>
 #include <spawn.h>
 #include <sstream>
@@ -56,12 +55,7 @@ constexpr int kWaitMs = 60000;
 // The rows of a test's data table, the header first.
 std::vector<std::string> DataRows(const fs::path& testFolder)
 {
-    const fs::path table = testFolder / (testFolder.filename().string() + "Data.csv");
-    std::ifstream in(table);
-    std::vector<std::string> rows;
-    for (std::string row; std::getline(in, row);)
-        rows.push_back(row);
-    return rows;
+    return orbisk::test::FileLines(testFolder / (testFolder.filename().string() + "Data.csv"));
 }
 
 // Every row of the test's data table and phase timing has its header's
@@ -414,17 +408,6 @@ protected:
     }
 };
 
-// The panel's fields that show the machine's values.
-std::vector<QLineEdit*> MachineFields(const CControlPanel& panel)
-{
-    std::vector<QLineEdit*> fields;
-    for (PanelField field :
-         {PanelField::Load1, PanelField::Load2, PanelField::Position1, PanelField::Position2})
-        if (QLineEdit* shown = panel.ReadoutField(field); shown != nullptr && shown->isVisible())
-            fields.push_back(shown);
-    return fields;
-}
-
 // What a test's log tells of its machine, from the controller's identity
 // (whose second line an emulator gives as "Emulated") to "System Ready!":
 // model, load sensors, calibration; empty until then.
@@ -437,12 +420,6 @@ std::string MachineIntroduction(const fs::path& log)
         return {};
     const size_t from = text.rfind('\n', emulated - 1) + 1; // npos + 1: the text's start
     return text.substr(from, ready - from);
-}
-
-bool AllShow(const std::vector<QLineEdit*>& fields, const QString& text)
-{
-    return std::all_of(fields.begin(), fields.end(),
-                       [&](const QLineEdit* field) { return field->text() == text; });
 }
 
 // A test on an emulated controller whose link fails in the middle of its

@@ -21,14 +21,7 @@
 
 namespace orbisk {
 
-inline std::vector<std::string> FileLines(const std::filesystem::path& path)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(test::ReadFileBytes(path));
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
+using test::FileLines;
 
 // The default set, shortened: 1 s stretch and 1 s recovery, data at 10 Hz.
 inline ProtocolSet ShortSet()
