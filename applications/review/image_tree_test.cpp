@@ -32,7 +32,7 @@ TreeImages Images(const std::vector<double>& times)
 }
 
 // Each item as "<indent><text> first..last", leaves by index only.
-std::vector<std::string> Lines(const std::vector<ImageTreeItem>& items)
+std::vector<std::string> TreeLines(const std::vector<ImageTreeItem>& items)
 {
     std::vector<std::string> lines;
     for (const ImageTreeItem& item : items)
@@ -54,23 +54,23 @@ std::vector<ImageTreeItem> Build(const orbisk::MultiSetProtocol& protocol, const
 TEST(ImageTree, SpansIncludeBothEndsAndPhasesWithoutDurationAreLeftOut)
 {
     const auto items = Build(Protocol(), Images({0, 10, 20, 30, 40}));
-    EXPECT_EQ(Lines(items), (std::vector<std::string>{
-                                "Set A (5) 0..4",
-                                " Cycle 1 (3) 0..2",
-                                "  Deform (2) 0..1",
-                                "   #0..0",
-                                "   #1..1",
-                                "  Recover (2) 1..2",
-                                "   #1..1",
-                                "   #2..2",
-                                " Cycle 2 (3) 2..4",
-                                "  Deform (2) 2..3",
-                                "   #2..2",
-                                "   #3..3",
-                                "  Recover (2) 3..4",
-                                "   #3..3",
-                                "   #4..4",
-                            }));
+    EXPECT_EQ(TreeLines(items), (std::vector<std::string>{
+                                    "Set A (5) 0..4",
+                                    " Cycle 1 (3) 0..2",
+                                    "  Deform (2) 0..1",
+                                    "   #0..0",
+                                    "   #1..1",
+                                    "  Recover (2) 1..2",
+                                    "   #1..1",
+                                    "   #2..2",
+                                    " Cycle 2 (3) 2..4",
+                                    "  Deform (2) 2..3",
+                                    "   #2..2",
+                                    "   #3..3",
+                                    "  Recover (2) 3..4",
+                                    "   #3..3",
+                                    "   #4..4",
+                                }));
     EXPECT_EQ(items[3].text, "Run1.0.jpg");
     EXPECT_EQ(items[5], (ImageTreeItem{"Recover (2)", 1, 2, 0, 0, 3, 0, 2}));
     EXPECT_EQ(items[8], (ImageTreeItem{"Cycle 2 (3)", 2, 4, 0, 1, -1, 0, 1}));
@@ -79,7 +79,7 @@ TEST(ImageTree, SpansIncludeBothEndsAndPhasesWithoutDurationAreLeftOut)
 TEST(ImageTree, AnEmptySpanShowsZeroWithoutLeaves)
 {
     const auto items = Build(Protocol(2), Images({0, 5}));
-    const std::vector<std::string> lines = Lines(items);
+    const std::vector<std::string> lines = TreeLines(items);
     EXPECT_EQ(lines[0], "Set A (2) 0..1");
     EXPECT_EQ(lines[5], "  Hold (0) -1..-1");
     EXPECT_EQ(lines[7], " Cycle 2 (0) -1..-1");
@@ -129,7 +129,7 @@ TEST(ImageTree, ARepeatedProtocolListsItsSetsPerRepeatOverTheTimingTable)
 
 TEST(ImageTree, FlatListAndPlaybackPeriod)
 {
-    EXPECT_EQ(Lines(BuildFlatImageTree({"a.jpg", "b.jpg"})),
+    EXPECT_EQ(TreeLines(BuildFlatImageTree({"a.jpg", "b.jpg"})),
               (std::vector<std::string>{"a.jpg 0..0", "b.jpg 1..1"}));
     EXPECT_EQ(PlaybackPeriodMs(10), 100);
     EXPECT_EQ(PlaybackPeriodMs(3), 333);
