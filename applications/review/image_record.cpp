@@ -36,9 +36,14 @@ std::string ImageDisplayName(std::string_view name)
 
 ImageRecord ImageRecord::FromPath(const std::filesystem::path& path, std::string_view testName)
 {
+    return Named(path.string(), path.filename().string(), testName);
+}
+
+ImageRecord ImageRecord::Named(std::string path, std::string fileName, std::string_view testName)
+{
     ImageRecord record;
-    record.path = path.string();
-    record.fileName = path.filename().string();
+    record.path = std::move(path);
+    record.fileName = std::move(fileName);
     const std::string_view name = record.fileName;
 
     record.displayName = ImageDisplayName(name);
@@ -96,23 +101,25 @@ std::vector<ImageRecord> BuildImageList(const std::filesystem::path& folder, std
 {
     // "Run1" must not take "Run10…": the name is followed by a dot.
     const std::string prefix = std::string(testName) + ".";
+    // Paths as text: a path object takes itself apart into its components,
+    // which for a long test's thousands of images cost more than their listing.
     struct Entry
     {
         std::string name;
-        std::filesystem::path path;
+        std::string path;
     };
     std::vector<Entry> jpg;
     std::vector<Entry> tif;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        std::string name = entry.path().filename().string();
-        if (name.size() < prefix.size() ||
-            !EqualsNoCase(std::string_view(name).substr(0, prefix.size()), prefix))
+        const std::string& path = entry.path().native();
+        const std::string_view name = std::string_view(path).substr(path.rfind('/') + 1);
+        if (name.size() < prefix.size() || !EqualsNoCase(name.substr(0, prefix.size()), prefix))
             continue;
         if (EndsWithNoCase(name, "jpg"))
-            jpg.push_back({std::move(name), entry.path()});
+            jpg.push_back({std::string(name), path});
         else if (EndsWithNoCase(name, "tif"))
-            tif.push_back({std::move(name), entry.path()});
+            tif.push_back({std::string(name), path});
     }
     std::vector<Entry>& chosen = jpg.empty() ? tif : jpg;
     // One folder's paths differ in their names alone, so they sort as their
@@ -122,8 +129,8 @@ std::vector<ImageRecord> BuildImageList(const std::filesystem::path& folder, std
     std::sort(chosen.begin(), chosen.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
     std::vector<ImageRecord> images;
     images.reserve(chosen.size());
-    for (const Entry& entry : chosen)
-        images.push_back(ImageRecord::FromPath(entry.path, testName));
+    for (Entry& entry : chosen)
+        images.push_back(ImageRecord::Named(std::move(entry.path), std::move(entry.name), testName));
     return images;
 }
 

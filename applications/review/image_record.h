@@ -20,6 +20,8 @@ struct ImageRecord
     std::string displayName; // after the third dot from the end; the whole name with fewer dots
 
     static ImageRecord FromPath(const std::filesystem::path& path, std::string_view testName);
+    // The same for a path given as text, with its file name.
+    static ImageRecord Named(std::string path, std::string fileName, std::string_view testName);
     // A file name without its test's name (an imported image): the time is the
     // number between the third dot from the end and the last ("x.000012.500.jpg"
     // gives 12.5); with two dots the name's leading number, with fewer 0. The
