@@ -12,13 +12,13 @@
 namespace quenmark {
 namespace {
 
-constexpr const char* kRows = "Repeat,Set Name,Cycle,Time_S,X_Force_mN\n"
-                              "1,A,1-Stretch,0,0\n"
-                              "1,A,1-Stretch,1,2\n"
-                              "1,A,1-Stretch,2,4\n"
-                              "1,A,1-Stretch,3,6\n"
-                              "1,A,1-Stretch,4,8\n"
-                              "1,A,1-Stretch,5,10\n";
+constexpr const char* kLinearStretchRows = "Repeat,Set Name,Cycle,Time_S,X_Force_mN\n"
+                                           "1,A,1-Stretch,0,0\n"
+                                           "1,A,1-Stretch,1,2\n"
+                                           "1,A,1-Stretch,2,4\n"
+                                           "1,A,1-Stretch,3,6\n"
+                                           "1,A,1-Stretch,4,8\n"
+                                           "1,A,1-Stretch,5,10\n";
 
 TEST(AddCurveFitFormTest, ClicksMoveThePointBeingPicked)
 {
@@ -77,7 +77,7 @@ TEST(AddCurveFitFormTest, OkChecksInOrder)
 TEST(AddCurveFitFormTest, CreationRefusesWhatCannotBeFitted)
 {
     DataTable table;
-    table.ReadText(kRows, ',', {});
+    table.ReadText(kLinearStretchRows, ',', {});
     SeriesColorPool pool;
     CurveFitRows rows(pool);
     ChartFilter all;

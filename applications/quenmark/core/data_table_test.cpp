@@ -28,7 +28,7 @@ std::vector<std::vector<double>> AllRows(const DataTable& table)
     return rows;
 }
 
-ChartFilter Filter(int set, const char* cycle, const char* phase, const char* repeat)
+ChartFilter NumberedSetFilter(int set, const char* cycle, const char* phase, const char* repeat)
 {
     ChartFilter f;
     f.setNumber = set;
@@ -127,34 +127,36 @@ TEST_F(DataTableTest, RowQueries)
     EXPECT_EQ(m_Table.GetChannelMaximum(0, ChannelForce), 2.0);
     EXPECT_EQ(m_Table.GetChannelMaximum(1, ChannelForce), std::nullopt);
 
-    EXPECT_TRUE(m_Table.RowPassesFilter(3, Filter(1, "2", "Stretch", "1")));
-    EXPECT_FALSE(m_Table.RowPassesFilter(3, Filter(2, "All", "All", "All")));
-    EXPECT_FALSE(m_Table.RowPassesFilter(3, Filter(0, "1", "All", "All")));
-    EXPECT_FALSE(m_Table.RowPassesFilter(3, Filter(0, "All", "Recover", "All")));
-    EXPECT_TRUE(m_Table.RowPassesFilter(10, Filter(0, "All", "All", "2")));
-    ChartFilter hidden = Filter(0, "All", "All", "All");
+    EXPECT_TRUE(m_Table.RowPassesFilter(3, NumberedSetFilter(1, "2", "Stretch", "1")));
+    EXPECT_FALSE(m_Table.RowPassesFilter(3, NumberedSetFilter(2, "All", "All", "All")));
+    EXPECT_FALSE(m_Table.RowPassesFilter(3, NumberedSetFilter(0, "1", "All", "All")));
+    EXPECT_FALSE(m_Table.RowPassesFilter(3, NumberedSetFilter(0, "All", "Recover", "All")));
+    EXPECT_TRUE(m_Table.RowPassesFilter(10, NumberedSetFilter(0, "All", "All", "2")));
+    ChartFilter hidden = NumberedSetFilter(0, "All", "All", "All");
     hidden.visible = false;
     EXPECT_FALSE(m_Table.RowPassesFilter(0, hidden));
 
-    EXPECT_TRUE(m_Table.FilterFitsProtocol(Filter(1, "2", "Recover", "All")));
-    EXPECT_FALSE(m_Table.FilterFitsProtocol(Filter(1, "3", "All", "All")));
-    EXPECT_FALSE(m_Table.FilterFitsProtocol(Filter(2, "All", "Preload", "All")));
-    EXPECT_TRUE(m_Table.FilterFitsProtocol(Filter(0, "All", "All", "2")));
-    EXPECT_FALSE(m_Table.FilterFitsProtocol(Filter(0, "All", "All", "3")));
-    EXPECT_FALSE(m_Table.FilterFitsProtocol(Filter(4, "All", "All", "All")));
+    EXPECT_TRUE(m_Table.FilterFitsProtocol(NumberedSetFilter(1, "2", "Recover", "All")));
+    EXPECT_FALSE(m_Table.FilterFitsProtocol(NumberedSetFilter(1, "3", "All", "All")));
+    EXPECT_FALSE(m_Table.FilterFitsProtocol(NumberedSetFilter(2, "All", "Preload", "All")));
+    EXPECT_TRUE(m_Table.FilterFitsProtocol(NumberedSetFilter(0, "All", "All", "2")));
+    EXPECT_FALSE(m_Table.FilterFitsProtocol(NumberedSetFilter(0, "All", "All", "3")));
+    EXPECT_FALSE(m_Table.FilterFitsProtocol(NumberedSetFilter(4, "All", "All", "All")));
 }
 
 TEST_F(DataTableTest, CollectFitDataTakesRowsInRangeThatPassAFilter)
 {
     const FitData data = m_Table.CollectFitData(
-        "Time (S)", "X Force (mN)", 1, 6, {Filter(2, "All", "All", "All"), Filter(1, "1", "All", "All")});
+        "Time (S)", "X Force (mN)", 1, 6,
+        {NumberedSetFilter(2, "All", "All", "All"), NumberedSetFilter(1, "1", "All", "All")});
     EXPECT_EQ(data.x, (std::vector<double>{1, 2, 5, 6}));
     EXPECT_EQ(data.y, (std::vector<double>{1.0, 0.5, 2.0, 2.0}));
     EXPECT_TRUE(data.error.empty());
     EXPECT_EQ(m_Table.CollectFitData("Nope", "X Force (mN)", 0, 9, {}).error, "Error X Axis can't be found");
     EXPECT_EQ(m_Table.CollectFitData("Time (S)", "Nope", 0, 9, {}).error, "Error Y Axis can't be found");
     EXPECT_TRUE(
-        m_Table.CollectFitData("Time (S)", "X Force (mN)", 1, 1, {Filter(0, "All", "All", "All")}).x.empty());
+        m_Table.CollectFitData("Time (S)", "X Force (mN)", 1, 1, {NumberedSetFilter(0, "All", "All", "All")})
+            .x.empty());
 }
 
 TEST_F(DataTableTest, DerivedChannels)
@@ -468,7 +470,7 @@ TEST(DataTableBreakTest, TheRowBeforeTheFallIsTheBreak)
 
 TEST_F(DataTableTest, NearestPointWidensItsBandUntilARowFallsInIt)
 {
-    const std::vector<ChartFilter> all = {Filter(0, "All", "All", "All")};
+    const std::vector<ChartFilter> all = {NumberedSetFilter(0, "All", "All", "All")};
     // Times 0..11; the click at time 4.5 finds rows 4 and 5 in the first band.
     NearestPoint p = m_Table.FindNearestPoint("Time (S)", "X Force (mN)", 4.5, 2.0, all);
     EXPECT_EQ(p.row, 5);
@@ -479,11 +481,17 @@ TEST_F(DataTableTest, NearestPointWidensItsBandUntilARowFallsInIt)
     EXPECT_EQ(p.row, 11);
     // Only the rows of set 3 take part.
     EXPECT_EQ(
-        m_Table.FindNearestPoint("Time (S)", "X Force (mN)", 0, 0, {Filter(3, "All", "All", "All")}).row, 8);
+        m_Table
+            .FindNearestPoint("Time (S)", "X Force (mN)", 0, 0, {NumberedSetFilter(3, "All", "All", "All")})
+            .row,
+        8);
     // No row passes a filter, or no filter: no point, and the search ends.
     EXPECT_EQ(m_Table.FindNearestPoint("Time (S)", "X Force (mN)", 1, 1, {}).row, -1);
     EXPECT_EQ(
-        m_Table.FindNearestPoint("Time (S)", "X Force (mN)", 1, 1, {Filter(9, "All", "All", "All")}).row, -1);
+        m_Table
+            .FindNearestPoint("Time (S)", "X Force (mN)", 1, 1, {NumberedSetFilter(9, "All", "All", "All")})
+            .row,
+        -1);
     EXPECT_EQ(m_Table.FindNearestPoint("Nope", "X Force (mN)", 1, 1, all).row, 0);
 }
 

@@ -9,7 +9,7 @@
 namespace quenmark {
 namespace {
 
-std::shared_ptr<const CurveFit> Fit(const std::string& name, const std::string& x, const std::string& y)
+std::shared_ptr<const CurveFit> NamedFit(const std::string& name, const std::string& x, const std::string& y)
 {
     std::shared_ptr<CurveFit> fit = CreateCurveFit(CurveFitLinear, {0, 1, 2}, {0, 2, 4});
     fit->SetRange({0, 2, name, CurveFitLinear});
@@ -44,7 +44,7 @@ TEST(DataViewRulesTest, LinesOfTheTab)
     EXPECT_EQ(FormatDataLayoutLine(2), "DATALAYOUT,2\n");
     EXPECT_EQ(ClampGraphCount(0), 1);
     EXPECT_EQ(ClampGraphCount(9), 4);
-    const std::vector<CurveFitRow> fits{{Fit("a", "Time (S)", "F"), 0}};
+    const std::vector<CurveFitRow> fits{{NamedFit("a", "Time (S)", "F"), 0}};
     EXPECT_EQ(FormatDataAnalysisLines("FILTER,x\n", fits, {"AXIS,Time (S),F\n"}),
               "FILTER,x\nCURVEFIT,0,a,Time (S),F,0.000000,2.000000\nAXIS,Time (S),F\n");
 }
@@ -57,11 +57,11 @@ TEST(DataViewRulesTest, ModulusFitsOfAnAxis)
     channels["X MeasuredStrain "] = DataColumnInfo{0, -1, ChannelMeasuredStrain, 7, "X MeasuredStrain "};
     channels["X MeasuredStrain (%)"] = DataColumnInfo{0, UnitPercent, ChannelMeasuredStrain, 8, ""};
     channels["Y Strain "] = DataColumnInfo{1, -1, ChannelStrain, 9, "Y Strain "};
-    const std::vector<CurveFitRow> fits{{Fit("modulus", "X Strain ", "X Stress (MPa)"), 0},
-                                        {Fit("measured", "X MeasuredStrain ", "X Stress (MPa)"), 0},
-                                        {Fit("percent", "X MeasuredStrain (%)", "X Stress (MPa)"), 0},
-                                        {Fit("other axis", "Y Strain ", "X Stress (MPa)"), 0},
-                                        {Fit("missing", "Nope", "X Stress (MPa)"), 0}};
+    const std::vector<CurveFitRow> fits{{NamedFit("modulus", "X Strain ", "X Stress (MPa)"), 0},
+                                        {NamedFit("measured", "X MeasuredStrain ", "X Stress (MPa)"), 0},
+                                        {NamedFit("percent", "X MeasuredStrain (%)", "X Stress (MPa)"), 0},
+                                        {NamedFit("other axis", "Y Strain ", "X Stress (MPa)"), 0},
+                                        {NamedFit("missing", "Nope", "X Stress (MPa)"), 0}};
     const ModulusFits x = CollectModulusFits(channels, fits, 0);
     EXPECT_EQ(x.onStrain, (std::vector<std::string>{"modulus"}));
     EXPECT_EQ(x.onMeasuredStrain, (std::vector<std::string>{"measured"}));
@@ -74,8 +74,8 @@ TEST(CurveFitRowsTest, ColoursNamesAndRSquared)
     SeriesColorPool pool;
     pool.AddColors({Rgb(255, 102, 102), Rgb(173, 216, 230)});
     CurveFitRows rows(pool);
-    rows.Add(Fit("a", "x", "y"));
-    rows.Add(Fit("b", "x", "y"));
+    rows.Add(NamedFit("a", "x", "y"));
+    rows.Add(NamedFit("b", "x", "y"));
     EXPECT_EQ(rows.Rows()[0].colour, Rgb(255, 102, 102));
     EXPECT_EQ(rows.GetFit(2)->GetName(), "b");
     EXPECT_EQ(rows.GetFit(0), nullptr);
@@ -85,7 +85,7 @@ TEST(CurveFitRowsTest, ColoursNamesAndRSquared)
     EXPECT_EQ(CurveFitRows::RSquaredText(*rows.GetFit(1)), "1.000000");
     rows.Delete({1});
     EXPECT_EQ(rows.GetRowCount(), 2);
-    rows.Add(Fit("c", "x", "y"));
+    rows.Add(NamedFit("c", "x", "y"));
     EXPECT_EQ(rows.Rows()[1].colour, Rgb(255, 102, 102));             // given back, taken first again
     auto flat = CreateCurveFit(CurveFitLinear, {0, 1, 2}, {3, 3, 3}); // R² undefined
     EXPECT_EQ(CurveFitRows::RSquaredText(*flat), "N/A");

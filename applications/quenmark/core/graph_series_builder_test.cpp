@@ -14,17 +14,17 @@ namespace {
 using Values = std::vector<double>;
 
 // Set A: two rows of Stretch, two of Recover; set B: one row of Stretch.
-constexpr const char* kRows = "Repeat,Set Name,Cycle,Time_S,X_Force_mN,X_Displacement_um\n"
-                              "1,A,1-Stretch,0,0,0\n"
-                              "1,A,1-Stretch,1,10,5\n"
-                              "1,A,1-Recover,2,20,10\n"
-                              "1,A,1-Recover,3,10,5\n"
-                              "1,B,1-Stretch,4,5,2\n";
+constexpr const char* kTwoSetRows = "Repeat,Set Name,Cycle,Time_S,X_Force_mN,X_Displacement_um\n"
+                                    "1,A,1-Stretch,0,0,0\n"
+                                    "1,A,1-Stretch,1,10,5\n"
+                                    "1,A,1-Recover,2,20,10\n"
+                                    "1,A,1-Recover,3,10,5\n"
+                                    "1,B,1-Stretch,4,5,2\n";
 const std::string kTime = "Time (S)";
 const std::string kForce = "X Force (mN)";
 const std::string kDisplacement = "X Displacement (µm)";
 
-ChartFilter Filter(const std::string& phase, bool visible = true, int setNumber = 0)
+ChartFilter PhaseFilter(const std::string& phase, bool visible = true, int setNumber = 0)
 {
     ChartFilter filter;
     filter.phase = phase;
@@ -34,8 +34,8 @@ ChartFilter Filter(const std::string& phase, bool visible = true, int setNumber 
     return filter;
 }
 
-std::shared_ptr<const CurveFit> Fit(const std::string& x, const std::string& y,
-                                    std::vector<ChartFilter> filters)
+std::shared_ptr<const CurveFit> FitOfAxes(const std::string& x, const std::string& y,
+                                          std::vector<ChartFilter> filters)
 {
     std::shared_ptr<CurveFit> fit = CreateCurveFit(CurveFitLinear, {0, 1, 2}, {1, 3, 5});
     fit->SetAxisNames(x, y);
@@ -47,13 +47,13 @@ std::shared_ptr<const CurveFit> Fit(const std::string& x, const std::string& y,
 class GraphSeriesBuilderTest : public ::testing::Test
 {
 protected:
-    GraphSeriesBuilderTest() { m_Table.ReadText(kRows, ',', {}); }
+    GraphSeriesBuilderTest() { m_Table.ReadText(kTwoSetRows, ',', {}); }
     DataTable m_Table;
 };
 
 TEST_F(GraphSeriesBuilderTest, OverTimeThePiecesMeetAtAPhaseChangeAndReachOneRowPast)
 {
-    const GraphPlot plot = BuildDataGraphPlot(m_Table, kTime, kForce, {Filter("Stretch")}, {});
+    const GraphPlot plot = BuildDataGraphPlot(m_Table, kTime, kForce, {PhaseFilter("Stretch")}, {});
     ASSERT_TRUE(plot.error.empty());
     ASSERT_GE(plot.series.size(), 2u);
     EXPECT_EQ(plot.series[0].name, "1");
@@ -73,7 +73,7 @@ TEST_F(GraphSeriesBuilderTest, OverTimeThePiecesMeetAtAPhaseChangeAndReachOneRow
 
 TEST_F(GraphSeriesBuilderTest, OverDisplacementThePiecesDoNotMeet)
 {
-    const GraphPlot plot = BuildDataGraphPlot(m_Table, kDisplacement, kForce, {Filter("Stretch")}, {});
+    const GraphPlot plot = BuildDataGraphPlot(m_Table, kDisplacement, kForce, {PhaseFilter("Stretch")}, {});
     ASSERT_GE(plot.series.size(), 2u);
     EXPECT_EQ(plot.series[0].x, (Values{0, 5}));
     EXPECT_EQ(plot.series[1].x, (Values{10}));
@@ -82,7 +82,7 @@ TEST_F(GraphSeriesBuilderTest, OverDisplacementThePiecesDoNotMeet)
 TEST_F(GraphSeriesBuilderTest, HiddenRowsPlotNothingAndLeaveNoRange)
 {
     const GraphPlot plot =
-        BuildDataGraphPlot(m_Table, kTime, kForce, {Filter("All", false), Filter("Hold")}, {});
+        BuildDataGraphPlot(m_Table, kTime, kForce, {PhaseFilter("All", false), PhaseFilter("Hold")}, {});
     ASSERT_EQ(plot.series.size(), 2u);
     EXPECT_TRUE(plot.series[0].x.empty());
     EXPECT_TRUE(plot.series[1].x.empty());
@@ -95,9 +95,9 @@ TEST_F(GraphSeriesBuilderTest, HiddenRowsPlotNothingAndLeaveNoRange)
 
 TEST_F(GraphSeriesBuilderTest, MissingChannelsAreReported)
 {
-    EXPECT_EQ(BuildDataGraphPlot(m_Table, "Nope", kForce, {Filter("All")}, {}).error,
+    EXPECT_EQ(BuildDataGraphPlot(m_Table, "Nope", kForce, {PhaseFilter("All")}, {}).error,
               "XAxisName could not be found.");
-    EXPECT_EQ(BuildDataGraphPlot(m_Table, kTime, "Nope", {Filter("All")}, {}).error,
+    EXPECT_EQ(BuildDataGraphPlot(m_Table, kTime, "Nope", {PhaseFilter("All")}, {}).error,
               "YAxisName could not be found.");
 }
 
@@ -107,7 +107,7 @@ TEST_F(GraphSeriesBuilderTest, NumbersTheRowsLackAreNeitherPlottedNorExported)
     table.ReadText("Repeat,Set Name,Cycle,Time_S,X_Force_mN\n1,A,1-Stretch,0,1\n1,A,1-Stretch,1\n"
                    "1,A,1-Stretch,2,3\n",
                    ',', {});
-    const GraphPlot plot = BuildDataGraphPlot(table, kTime, kForce, {Filter("All")}, {});
+    const GraphPlot plot = BuildDataGraphPlot(table, kTime, kForce, {PhaseFilter("All")}, {});
     EXPECT_EQ(plot.plottedX, (Values{0, 2}));
     for (const GraphSeries& series : plot.series)
         EXPECT_LE(series.x.size(), 1u);
@@ -115,12 +115,13 @@ TEST_F(GraphSeriesBuilderTest, NumbersTheRowsLackAreNeitherPlottedNorExported)
 
 TEST_F(GraphSeriesBuilderTest, MatchingFitsAreDrawnDottedInTheirRowColour)
 {
-    const ChartFilter visibleAll = Filter("All");
+    const ChartFilter visibleAll = PhaseFilter("All");
     const std::vector<CurveFitRow> fits{
-        {Fit(kTime, kForce, {Filter("Stretch", true, 2)}), Rgb(255, 102, 102)}, // set 0 rows match any set
-        {Fit(kDisplacement, kForce, {}), Rgb(9, 9, 9)},                         // other axes
-        {Fit(kTime, kForce, {Filter("Stretch", true), Filter("Hold", false)}), Rgb(8, 8, 8)},
-        {Fit(kTime, kForce, {}), Rgb(7, 7, 7)}}; // no filters: the axes decide
+        {FitOfAxes(kTime, kForce, {PhaseFilter("Stretch", true, 2)}),
+         Rgb(255, 102, 102)},                                 // set 0 rows match any set
+        {FitOfAxes(kDisplacement, kForce, {}), Rgb(9, 9, 9)}, // other axes
+        {FitOfAxes(kTime, kForce, {PhaseFilter("Stretch", true), PhaseFilter("Hold", false)}), Rgb(8, 8, 8)},
+        {FitOfAxes(kTime, kForce, {}), Rgb(7, 7, 7)}}; // no filters: the axes decide
     const GraphPlot plot = BuildDataGraphPlot(m_Table, kTime, kForce, {visibleAll}, fits);
     std::vector<ColorRef> fitColours;
     for (const GraphSeries& series : plot.series) {
@@ -136,8 +137,8 @@ TEST_F(GraphSeriesBuilderTest, MatchingFitsAreDrawnDottedInTheirRowColour)
     EXPECT_EQ(fitColours, (std::vector<ColorRef>{Rgb(255, 102, 102), Rgb(7, 7, 7)}));
 
     // A visible fit filter never matches a cleared row.
-    EXPECT_FALSE(FitMatchesGraph(*fits[0].fit, kTime, kForce, {Filter("All", false)}));
-    EXPECT_TRUE(FitMatchesGraph(*fits[2].fit, kTime, kForce, {visibleAll, Filter("Hold", false)}));
+    EXPECT_FALSE(FitMatchesGraph(*fits[0].fit, kTime, kForce, {PhaseFilter("All", false)}));
+    EXPECT_TRUE(FitMatchesGraph(*fits[2].fit, kTime, kForce, {visibleAll, PhaseFilter("Hold", false)}));
 }
 
 TEST_F(GraphSeriesBuilderTest, AFitWithoutAModelDrawsNothing)
@@ -154,7 +155,7 @@ TEST_F(GraphSeriesBuilderTest, AFitWithoutAModelDrawsNothing)
 
 TEST_F(GraphSeriesBuilderTest, ResultsPanelPlotsOnlyPassingRowsInBlack)
 {
-    const auto fit = Fit(kTime, kForce, {Filter("Stretch")});
+    const auto fit = FitOfAxes(kTime, kForce, {PhaseFilter("Stretch")});
     const GraphPlot plot = BuildCurveFitPlot(m_Table, *fit);
     ASSERT_GE(plot.series.size(), 3u);
     EXPECT_EQ(plot.series[0].name, "0");

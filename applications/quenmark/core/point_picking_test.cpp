@@ -7,18 +7,18 @@
 namespace quenmark {
 namespace {
 
-constexpr const char* kRows = "Repeat,Set Name,Cycle,Time_S,X_Force_mN,X_Displacement_um\n"
-                              "1,A,1-Stretch,1,100,10\n"
-                              "1,A,1-Stretch,3,300,30\n"
-                              "1,A,1-Recover,3,500,50\n"
-                              "1,A,1-Recover,8,0,0\n";
+constexpr const char* kStretchAndRecoverRows = "Repeat,Set Name,Cycle,Time_S,X_Force_mN,X_Displacement_um\n"
+                                               "1,A,1-Stretch,1,100,10\n"
+                                               "1,A,1-Stretch,3,300,30\n"
+                                               "1,A,1-Recover,3,500,50\n"
+                                               "1,A,1-Recover,8,0,0\n";
 
 class PointPickingTest : public ::testing::Test
 {
 protected:
     PointPickingTest()
     {
-        m_Table.ReadText(kRows, ',', {});
+        m_Table.ReadText(kStretchAndRecoverRows, ',', {});
         m_All.visible = true;
     }
     DataTable m_Table;

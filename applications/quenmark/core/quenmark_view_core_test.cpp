@@ -24,7 +24,7 @@ DataSelection MakeFilter(bool visible, const std::string& setName, const std::st
 }
 
 // Tabs that record what the tab view asks of them.
-struct StubDataTab final : IDataTab
+struct WatchedDataTab final : IDataTab
 {
     std::string channel = "Time (S)";
     double time = 4.0;
@@ -48,7 +48,7 @@ struct StubDataTab final : IDataTab
     void ApplyLayout(const DataViewLayout&) override {}
 };
 
-struct StubImageTab final : IImageTab
+struct WatchedImageTab final : IImageTab
 {
     std::string channel = "X Force (mN)";
     double time = 2.0;
@@ -79,7 +79,7 @@ struct StubImageTab final : IImageTab
     void RequestFullRedraw() override {}
 };
 
-struct StubResultsTab final : IResultsTab
+struct WatchedResultsTab final : IResultsTab
 {
     ResultsModel model;
     void AddAxisResults(int materialModel, const MaterialResults& results, int axis,
@@ -93,10 +93,10 @@ struct StubResultsTab final : IResultsTab
 };
 
 // The tab view with Data at 0 and Image at 1, as the window makes it.
-class StubView final : public CQuenmarkViewCore
+class WatchedTabView final : public CQuenmarkViewCore
 {
 public:
-    StubView()
+    WatchedTabView()
     {
         m_DataTab = 0;
         m_ImageTab = 1;
@@ -105,9 +105,9 @@ public:
     IImageTab* GetImageView() const override { return image.get(); }
     IResultsTab* GetResultsView() const override { return results.get(); }
 
-    std::unique_ptr<StubDataTab> data = std::make_unique<StubDataTab>();
-    std::unique_ptr<StubImageTab> image = std::make_unique<StubImageTab>();
-    std::unique_ptr<StubResultsTab> results;
+    std::unique_ptr<WatchedDataTab> data = std::make_unique<WatchedDataTab>();
+    std::unique_ptr<WatchedImageTab> image = std::make_unique<WatchedImageTab>();
+    std::unique_ptr<WatchedResultsTab> results;
     int tabsCreated = 0;
     int active = 0;
 
@@ -115,7 +115,7 @@ protected:
     int CreateResultsTab() override
     {
         ++tabsCreated;
-        results = std::make_unique<StubResultsTab>();
+        results = std::make_unique<WatchedResultsTab>();
         return 2;
     }
     void ActivateTab(int index) override
@@ -127,7 +127,7 @@ protected:
 
 TEST(QuenmarkViewCoreTest, ImageToDataCarriesChannelRowAndTime)
 {
-    StubView view;
+    WatchedTabView view;
     view.image->row1 = MakeFilter(true, "1", "All", "Stretch", 1);
     view.OnActivateView(0);
     EXPECT_EQ(view.data->calls,
@@ -141,7 +141,7 @@ TEST(QuenmarkViewCoreTest, ImageToDataCarriesChannelRowAndTime)
 
 TEST(QuenmarkViewCoreTest, DataToImageCarriesEvenWithoutAnImageTime)
 {
-    StubView view;
+    WatchedTabView view;
     view.image->time = -1;
     view.data->row1 = MakeFilter(false, "2", "1", "Hold", 2);
     view.OnActivateView(1);
@@ -157,7 +157,7 @@ TEST(QuenmarkViewCoreTest, DataToImageCarriesEvenWithoutAnImageTime)
 
 TEST(QuenmarkViewCoreTest, ComingFromResultsCarriesNothingOnce)
 {
-    StubView view;
+    WatchedTabView view;
     view.ShowAxisResults(kLinearElastic, {}, 0, {}, false);
     // Results -> Data: nothing; the next Data -> Image carries again.
     view.OnActivateView(2);
@@ -181,7 +181,7 @@ TEST(QuenmarkViewCoreTest, ComingFromResultsCarriesNothingOnce)
 
 TEST(QuenmarkViewCoreTest, OneResultsTabThatGathersTheAxes)
 {
-    StubView view;
+    WatchedTabView view;
     view.ShowAxisResults(kLinearElastic, {}, 0, {}, true);
     EXPECT_EQ(view.m_ResultsTab, 2);
     EXPECT_EQ(view.active, 2);
@@ -195,7 +195,7 @@ TEST(QuenmarkViewCoreTest, OneResultsTabThatGathersTheAxes)
 
 TEST(QuenmarkViewCoreTest, MissingTabsMakeTheHookDoNothing)
 {
-    StubView view;
+    WatchedTabView view;
     view.image.reset();
     view.OnActivateView(0);
     EXPECT_TRUE(view.data->calls.empty());

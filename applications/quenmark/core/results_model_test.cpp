@@ -12,8 +12,8 @@
 namespace quenmark {
 namespace {
 
-ChartFilter Filter(const std::string& setName, const std::string& cycle, const std::string& phase,
-                   const std::string& repeat)
+ChartFilter NamedSetFilter(const std::string& setName, const std::string& cycle, const std::string& phase,
+                           const std::string& repeat)
 {
     ChartFilter filter;
     filter.setName = setName;
@@ -25,10 +25,10 @@ ChartFilter Filter(const std::string& setName, const std::string& cycle, const s
 }
 
 // A line of slope 4.87 whose R² is 0.99.
-std::shared_ptr<const CurveFit> Fit(const std::string& name, int kind = CurveFitLinear,
-                                    std::vector<ChartFilter> filters = {
-                                        Filter("Set 1", "1", "Stretch", "All"),
-                                        Filter("Set 1", "2", "Stretch", "All")})
+std::shared_ptr<const CurveFit> StressStrainFit(const std::string& name, int kind = CurveFitLinear,
+                                                std::vector<ChartFilter> filters = {
+                                                    NamedSetFilter("Set 1", "1", "Stretch", "All"),
+                                                    NamedSetFilter("Set 1", "2", "Stretch", "All")})
 {
     std::shared_ptr<CurveFit> fit =
         CreateCurveFit(kind, {0, 1, 2, 3}, {0.5, 4.87 - 0.5, 2 * 4.87 - 0.5, 3 * 4.87 + 0.5});
@@ -60,24 +60,25 @@ TEST(ResultsTextsTest, NumbersAndJoins)
 
 TEST(ResultsTextsTest, CurveFitRows)
 {
-    std::vector<ResultRow> rows = CurveFitResultRows(*Fit("Fit1"));
+    std::vector<ResultRow> rows = CurveFitResultRows(*StressStrainFit("Fit1"));
     ASSERT_EQ(rows.size(), 5u); // repeats "All": no Repeat row
     EXPECT_EQ(rows[0].name, "Modulus Of Elasticity (MPa)");
     EXPECT_EQ(rows[0].value, "4.870");
-    EXPECT_EQ(rows[1].value, Fit("Fit1")->GetRSquaredText(6));
+    EXPECT_EQ(rows[1].value, StressStrainFit("Fit1")->GetRSquaredText(6));
     EXPECT_EQ(rows[2].value, "Set 1");
     EXPECT_EQ(rows[3].value, "1,2");
     EXPECT_EQ(rows[4].value, "Stretch");
 
     rows = CurveFitResultRows(
-        *Fit("F", CurveFitLinear, {Filter("B", "All", "All", "2"), Filter("A", "All", "All", "1")}));
+        *StressStrainFit("F", CurveFitLinear,
+                         {NamedSetFilter("B", "All", "All", "2"), NamedSetFilter("A", "All", "All", "1")}));
     ASSERT_EQ(rows.size(), 6u);
     EXPECT_EQ(rows[2].value, "A,B");
     EXPECT_EQ(rows[5].name, "Repeat");
     EXPECT_EQ(rows[5].value, "1,2");
 
     // A polynomial's first coefficient is no modulus.
-    EXPECT_EQ(CurveFitResultRows(*Fit("P", CurveFitPolynomial2))[0].value, "N/A");
+    EXPECT_EQ(CurveFitResultRows(*StressStrainFit("P", CurveFitPolynomial2))[0].value, "N/A");
 }
 
 TEST(ResultsModelTest, ResultsLines)
@@ -86,18 +87,18 @@ TEST(ResultsModelTest, ResultsLines)
     EXPECT_EQ(model.GetResultsLines(), "");
     model.AddAxisResults(kLinearElastic, {}, 1, "Y", {});
     EXPECT_EQ(model.GetResultsLines(), "RESULTS,0,1\n");
-    model.AddAxisResults(kLinearElastic, {}, 1, "Y", {Fit("Fit2"), Fit("Fit1")});
+    model.AddAxisResults(kLinearElastic, {}, 1, "Y", {StressStrainFit("Fit2"), StressStrainFit("Fit1")});
     EXPECT_EQ(model.GetResultsLines(), "RESULTS,0,1,Fit1,Fit2\n");
 }
 
 TEST(ResultsModelTest, AnAxisKeepsOnePanelWhoseFitsAreReplacedByName)
 {
     ResultsModel model;
-    const auto first = Fit("Fit1");
+    const auto first = StressStrainFit("Fit1");
     EXPECT_EQ(model.AddAxisResults(kLinearElastic, NoBreak(), 0, "X", {first}), 0u);
     EXPECT_EQ(model.AddAxisResults(kLinearElastic, {}, 1, "Y", {}), 1u);
-    const auto again = Fit("Fit1");
-    EXPECT_EQ(model.AddAxisResults(kLinearElastic, {}, 0, "X", {again, Fit("Fit3")}), 0u);
+    const auto again = StressStrainFit("Fit1");
+    EXPECT_EQ(model.AddAxisResults(kLinearElastic, {}, 0, "X", {again, StressStrainFit("Fit3")}), 0u);
     ASSERT_EQ(model.Panels().size(), 2u);
     const AxisPanelData& x = model.Panels()[0];
     EXPECT_EQ(x.GetCurveFitNames(), (std::vector<std::string>{"Fit1", "Fit3"}));
@@ -116,7 +117,7 @@ TEST(ResultsModelTest, AnAxisKeepsOnePanelWhoseFitsAreReplacedByName)
 TEST(ResultsModelTest, CsvOfOneAxisWithOneFit)
 {
     ResultsModel model;
-    model.AddAxisResults(kLinearElastic, NoBreak(), 0, "X", {Fit("Fit1")});
+    model.AddAxisResults(kLinearElastic, NoBreak(), 0, "X", {StressStrainFit("Fit1")});
     EXPECT_EQ(model.FormatCsv(), "Axis,X,\r\n"
                                  "Maximum Load (N),1.250,\r\n"
                                  "Maximum Stress (MPa),0.003800,\r\n"
@@ -142,7 +143,7 @@ TEST(ResultsModelTest, AnUndefinedRSquaredIsNotAvailable)
 {
     std::shared_ptr<CurveFit> flat = CreateCurveFit(CurveFitLinear, {0, 1, 2, 3}, {5, 5, 5, 5});
     flat->SetRange({0, 3, "Flat", CurveFitLinear});
-    flat->SetChartFilters({Filter("Set 1", "1", "Stretch", "All")});
+    flat->SetChartFilters({NamedSetFilter("Set 1", "1", "Stretch", "All")});
     const std::vector<ResultRow> rows = CurveFitResultRows(*flat);
     EXPECT_EQ(rows[0].value, "0.00");
     EXPECT_EQ(rows[0].name, "Modulus Of Elasticity");
@@ -155,10 +156,11 @@ TEST(ResultsModelTest, AnUndefinedRSquaredIsNotAvailable)
 TEST(ResultsModelTest, CsvOfTwoAxes)
 {
     ResultsModel model;
-    model.AddAxisResults(kLinearElastic, NoBreak(), 0, "X", {Fit("FitX")});
-    model.AddAxisResults(
-        kLinearElastic, {}, 1, "Y",
-        {Fit("FitY", CurveFitLinear, {Filter("All", "All", "All", "1"), Filter("All", "All", "All", "2")})});
+    model.AddAxisResults(kLinearElastic, NoBreak(), 0, "X", {StressStrainFit("FitX")});
+    model.AddAxisResults(kLinearElastic, {}, 1, "Y",
+                         {StressStrainFit("FitY", CurveFitLinear,
+                                          {NamedSetFilter("All", "All", "All", "1"),
+                                           NamedSetFilter("All", "All", "All", "2")})});
     const std::vector<std::string> lines = SplitString(model.FormatCsv(), '\n');
     ASSERT_EQ(lines.size(), 18u);
     EXPECT_EQ(lines[0], "Axis,X,Y,\r");
@@ -187,7 +189,7 @@ TEST(ResultsModelTest, CsvQuotesANameHoldingACommaOrAQuote)
 {
     const std::string name = "Fit, \"early\"";
     ResultsModel model;
-    model.AddAxisResults(kLinearElastic, NoBreak(), 0, "X", {Fit(name)});
+    model.AddAxisResults(kLinearElastic, NoBreak(), 0, "X", {StressStrainFit(name)});
     const std::string csv = model.FormatCsv();
     EXPECT_NE(csv.find("\r\nCurve Fit Name,\"Fit, \"\"early\"\"\",\r\n"), std::string::npos) << csv;
     size_t lines = 0;
