@@ -33,7 +33,7 @@ struct LinkFaultCase
     int afterReplies = 0; // while connecting: the replies sent before the fault begins
 };
 
-std::string CaseName(const ::testing::TestParamInfo<LinkFaultCase>& info)
+std::string LinkFaultCaseName(const ::testing::TestParamInfo<LinkFaultCase>& info)
 {
     const char* kind = info.param.kind == ControllerKind::FirstGeneration ? "Gen1" : "Gen2";
     const char* fault = info.param.fault == EmulatorFault::DropLink  ? "Drop"
@@ -178,7 +178,7 @@ TEST_P(BiaxialLinkFaultTest, EndsTheRunPromptlyWithItsReason)
     const SteadyTime::time_point ended = SteadyTime::now();
     injector.join();
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(ended - faulted).count();
-    std::cout << CaseName({c, 0}) << ": the run ended " << ms << " ms after the fault\n";
+    std::cout << LinkFaultCaseName({c, 0}) << ": the run ended " << ms << " ms after the fault\n";
     // Within two seconds of the fault, as the operator is promised; far below
     // one 20 s reply time-out.
     EXPECT_LE(ms, 2000) << "the run ended " << ms << " ms after the fault";
@@ -236,7 +236,7 @@ TEST_P(BiaxialLinkFaultTest, AStopInTheSetUpIsHeardWhateverTheLinkDoes)
     setup.join();
     const auto ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(SteadyTime::now() - stopped).count();
-    std::cout << CaseName({c, 0}) << ": the set-up ended " << ms << " ms after the stop\n";
+    std::cout << LinkFaultCaseName({c, 0}) << ": the set-up ended " << ms << " ms after the stop\n";
     EXPECT_LE(ms, 2000) << "the set-up ended " << ms << " ms after the stop";
     EXPECT_EQ(setUp, -1);
     if (c.fault != EmulatorFault::DropLink) {
@@ -248,7 +248,8 @@ TEST_P(BiaxialLinkFaultTest, AStopInTheSetUpIsHeardWhateverTheLinkDoes)
         watcher.join();
         // The stop is not held back by the wait it interrupts.
         const auto heardMs = std::chrono::duration_cast<std::chrono::milliseconds>(heard - stopped).count();
-        std::cout << CaseName({c, 0}) << ": the controller heard the stop " << heardMs << " ms after it\n";
+        std::cout << LinkFaultCaseName({c, 0}) << ": the controller heard the stop " << heardMs
+                  << " ms after it\n";
         EXPECT_LE(heardMs, 500) << "the controller heard the stop " << heardMs << " ms after it";
     } else {
         watching = false;
@@ -304,7 +305,7 @@ std::vector<LinkFaultCase> ConnectFaultCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(Controllers, BiaxialConnectFaultTest, ::testing::ValuesIn(ConnectFaultCases()),
-                         CaseName);
+                         LinkFaultCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Controllers, BiaxialLinkFaultTest,
@@ -317,7 +318,7 @@ INSTANTIATE_TEST_SUITE_P(
         LinkFaultCase{ControllerKind::SecondGeneration, EmulatorFault::Silence,
                       "no answer (the link fell silent)"},
         LinkFaultCase{ControllerKind::SecondGeneration, EmulatorFault::Garbled, "unreadable replies"}),
-    CaseName);
+    LinkFaultCaseName);
 
 } // namespace
 } // namespace orbisk

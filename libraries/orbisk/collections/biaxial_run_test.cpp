@@ -34,7 +34,7 @@ namespace fs = std::filesystem;
 
 using test::ReadFileBytes;
 
-size_t Lines(const std::string& text)
+size_t LineCount(const std::string& text)
 {
     return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
 }
@@ -95,7 +95,7 @@ TEST_F(BiaxialRunTest, DefaultSetRunsToItsEnd)
     EXPECT_EQ(ReadFileBytes(folder / "Logs" / "Run1_MoveTable.log"),
               "15\t5500\t5000\t10000\n79\t5000\t5000\t10000\n");
     const std::string data = ReadFileBytes(folder / "Run1Data.csv");
-    EXPECT_EQ(Lines(data), 22u);
+    EXPECT_EQ(LineCount(data), 22u);
     EXPECT_EQ(data.substr(0, data.find('\n', data.find('\n') + 1) + 1),
               "Repeat,Cycle,Time_S\n1,1-Stretch,0.000\n");
     EXPECT_NE(data.find("1,1-Stretch,9.000\n1,1-Recover,10.000\n"), std::string::npos);
@@ -320,7 +320,7 @@ TEST_F(BiaxialRunTest, PreloadStepThenTheMainPass)
     EXPECT_EQ(collection.m_EndCode, 0);
     const std::string table = ReadFileBytes(folder / "Logs" / "Run1_MoveTable.log");
     EXPECT_EQ(table.substr(0, table.find('\n') + 1), "Preload\t100\t0\n");
-    EXPECT_EQ(Lines(table), 3u);
+    EXPECT_EQ(LineCount(table), 3u);
     const std::string data = ReadFileBytes(folder / "Run1Data.xls");
     EXPECT_EQ(data.substr(0, data.find('\n') + 1), "Repeat\tCycle\tTime_S\n");
     EXPECT_NE(data.find("\t1-Preload\t"), std::string::npos);

@@ -6,37 +6,17 @@
 #include "devices/device_type.h"
 #include "devices/gen2/nubrenta.h"
 #include "devices/radds/radds_controller.h"
-#include "platform/message_log.h"
 #include "platform/number_text.h"
+
+#include "testing/log_capture.h"
+#include "testing/test_files.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <fstream>
-#include <sstream>
 
 namespace orbisk {
 namespace {
-
-std::string ReadAll(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Collects what the message log is told while it lives.
-struct LogCapture
-{
-    std::string text;
-    LogCapture()
-    {
-        MessageLog::GetInstance()->SetCallback(
-            [](std::string m, void* self) { static_cast<LogCapture*>(self)->text += m; }, this);
-    }
-    ~LogCapture() { MessageLog::GetInstance()->SetCallback(nullptr, nullptr); }
-};
 
 void AddDevice(Collection& collection, int32_t type, int32_t id)
 {
@@ -189,12 +169,12 @@ TEST_F(MicroOutput, DataRowsAndPhaseTimingRowsAsWritten)
     collection.WriteDataRow(0, 1, 2, 1234567);
     collection.Finish();
     EXPECT_EQ(
-        ReadAll(folder / "Spec1Data.csv"),
+        test::ReadFileBytes(folder / "Spec1Data.csv"),
         "Set Name,Cycle,Time(ms),Force(uN),Tip Displacement(um),Base Displacement(um),Current Size (um)\n"
         "Data1,2-Compress,1533,12.5,3.2,10.7,496.8\n"
         "Data1,2-Compress,1600,12.5,3.2,10.7,496.8\n"
         "Data1,2-Hold,1.23457e+06,0,3.2,10.7,496.8\n");
-    EXPECT_EQ(ReadAll(folder / "Logs" / "Spec1_PhaseTiming.csv"),
+    EXPECT_EQ(test::ReadFileBytes(folder / "Logs" / "Spec1_PhaseTiming.csv"),
               "Set,SetName,Cycle,Phase,StartTime(s)\n1,Data1,2,Compress,1533\n1,Data1,2,Hold,1.23457e+06\n");
     EXPECT_EQ(reports.front(), "47 12.50");
     EXPECT_FALSE(collection.HadWriteErrors());
@@ -235,7 +215,7 @@ TEST_F(MicroOutput, TheCurrentSizeIsEmptyWhileTheSpecimenSizeIsUnknown)
     collection.WriteDataRow(0, 0, 2, 200);
     collection.Finish();
     EXPECT_EQ(
-        ReadAll(folder / "Spec1Data.csv"),
+        test::ReadFileBytes(folder / "Spec1Data.csv"),
         "Set Name,Cycle,Time(ms),Force(uN),Tip Displacement(um),Base Displacement(um),Current Size (um)\n"
         "Data1,1-Hold,200,12.5,3.2,10.7,\n");
 }
@@ -250,9 +230,9 @@ TEST_F(MicroOutput, RatioAndTrackingPointFilesOpenAtTheirFirstRow)
     point.y = 241.5;
     collection.WriteTrackingPointRow(point, 66);
     collection.Finish();
-    EXPECT_EQ(ReadAll(folder / "Logs" / "Spec1_TissueDeformationRatio.csv"),
+    EXPECT_EQ(test::ReadFileBytes(folder / "Logs" / "Spec1_TissueDeformationRatio.csv"),
               "Time (mS),TissueDeformationRatio\n200,0.85\n400,0.5\n");
-    EXPECT_EQ(ReadAll(folder / "Logs" / "Spec1_TrackingPoint.csv"),
+    EXPECT_EQ(test::ReadFileBytes(folder / "Logs" / "Spec1_TrackingPoint.csv"),
               "Time (mS),XPixel,YPixel\n66,320.25,241.5\n");
 }
 
@@ -270,14 +250,14 @@ TEST_F(MicroOutput, AFullDiskIsReportedOnceAndNoRowIsTorn)
                                         [](const std::string& r) { return r.rfind("90 ", 0) == 0; });
     EXPECT_EQ(failures, 1);
     collection.Finish();
-    EXPECT_EQ(ReadAll(folder / "Logs" / "Spec1_TissueDeformationRatio.csv"), "");
+    EXPECT_EQ(test::ReadFileBytes(folder / "Logs" / "Spec1_TissueDeformationRatio.csv"), "");
 }
 
 TEST_F(MicroOutput, ADataFileThatCannotBeCreatedIsTold)
 {
-    LogCapture log;
+    test::LogCapture log;
     EXPECT_FALSE(collection.OpenDataFile(folder / "missing" / "Spec1.tst"));
-    EXPECT_NE(log.text.find("Cannot Create or Open Data file.\n"), std::string::npos);
+    EXPECT_NE(log.Text().find("Cannot Create or Open Data file.\n"), std::string::npos);
 }
 
 TEST_F(MicroOutput, ImageNamesCarryTheTimeInMillisecondsWithEightDigitsAtLeast)
@@ -302,14 +282,14 @@ TEST(MicroCollection, BeamAdviceWithoutRatioUpdatesHasNoAverage)
     CollectVeltraneTamplor collection;
     AddDevice(collection, kDevicePiezoXYZ, 1);
     collection.DetectHardwareKind();
-    LogCapture log;
+    test::LogCapture log;
     collection.AdviseOnBeam();
-    EXPECT_EQ(log.text, "");
+    EXPECT_EQ(log.Text(), "");
     collection.m_TdrSum = 0.2;
     collection.m_TdrCount = 2;
     collection.AdviseOnBeam();
-    EXPECT_NE(log.text.find("Avg. Tissue Def Ratio = 0.100000"), std::string::npos);
-    EXPECT_NE(log.text.find("A Stiffer Beam is Recommended"), std::string::npos);
+    EXPECT_NE(log.Text().find("Avg. Tissue Def Ratio = 0.100000"), std::string::npos);
+    EXPECT_NE(log.Text().find("A Stiffer Beam is Recommended"), std::string::npos);
     EXPECT_EQ(collection.m_TdrCount, 0);
 }
 

@@ -43,7 +43,7 @@ const char* FaultWord(EmulatorFault fault)
     return "None";
 }
 
-std::string CaseName(const ::testing::TestParamInfo<ConnectFaultCase>& info)
+std::string ConnectFaultCaseName(const ::testing::TestParamInfo<ConnectFaultCase>& info)
 {
     static const char* const kRigs[] = {"Tester", "Stage", "StagePiezo", "Piezo"};
     return std::string(kRigs[static_cast<int>(info.param.rig)]) + info.param.device +
@@ -117,7 +117,7 @@ TEST_P(MicroConnectFaultTest, EndsTheConnectWithTheDeviceAndItsFault)
     EXPECT_EQ(m_Console.str().find("System Ready!"), std::string::npos);
 }
 
-std::vector<ConnectFaultCase> Cases()
+std::vector<ConnectFaultCase> MicroConnectFaultCases()
 {
     const std::vector<std::pair<MicroRigKind, const char*>> devices{
         {MicroRigKind::Tester, "tester"},     {MicroRigKind::Stage, "stage"},
@@ -136,7 +136,8 @@ std::vector<ConnectFaultCase> Cases()
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rigs, MicroConnectFaultTest, ::testing::ValuesIn(Cases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Rigs, MicroConnectFaultTest, ::testing::ValuesIn(MicroConnectFaultCases()),
+                         ConnectFaultCaseName);
 
 } // namespace
 } // namespace orbisk

@@ -98,8 +98,7 @@ protected:
     }
 };
 
-using Rigs = ::testing::Types<MicroTesterRigTest, StageRigTest, StagePiezoRigTest, PiezoSensorRigTest>;
-TYPED_TEST_SUITE(MicroForceTest, Rigs);
+TYPED_TEST_SUITE(MicroForceTest, MicroRigs);
 
 TYPED_TEST(MicroForceTest, ForceModeRampsToItsTargetAndHoldsItWithinTheTolerance)
 {
@@ -213,7 +212,7 @@ protected:
         EXPECT_GE(held, 2u);
     }
 };
-TYPED_TEST_SUITE(MicroForceHoldTest, Rigs);
+TYPED_TEST_SUITE(MicroForceHoldTest, MicroRigs);
 
 // Ramps of 1 to 30 s at data rates of 1 to 15 Hz, one case a line.
 TYPED_TEST(MicroForceHoldTest, Ramp1sAt15Hz)

@@ -29,7 +29,7 @@ std::string FaultText(EmulatorFault fault)
                                              : "unreadable replies";
 }
 
-std::string CaseName(const ::testing::TestParamInfo<RigFaultCase>& info)
+std::string RigFaultCaseName(const ::testing::TestParamInfo<RigFaultCase>& info)
 {
     const char* fault = info.param.fault == EmulatorFault::DropLink  ? "Drop"
                         : info.param.fault == EmulatorFault::Silence ? "Silence"
@@ -74,7 +74,7 @@ protected:
         const SteadyTime::time_point ended = SteadyTime::now();
         injector.join();
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(ended - faulted).count();
-        std::cout << CaseName({c, 0}) << ": the run ended " << ms << " ms after the fault\n";
+        std::cout << RigFaultCaseName({c, 0}) << ": the run ended " << ms << " ms after the fault\n";
         // Within two seconds of the fault, as the operator is promised; far from the hold's 30 s.
         EXPECT_LE(ms, 2000) << "the run ended " << ms << " ms after the fault";
 
@@ -122,7 +122,7 @@ protected:
     }
 };
 
-template <class... Devices> auto Cases(Devices... devices)
+template <class... Devices> auto RigFaultCases(Devices... devices)
 {
     std::vector<RigFaultCase> cases;
     for (const char* device : {devices...})
@@ -142,7 +142,7 @@ TEST_P(TesterLinkFaultTest, BeforeTheRunEndsIt)
     if (GetParam().fault == EmulatorFault::DropLink)
         DropBeforeTheRun();
 }
-INSTANTIATE_TEST_SUITE_P(Tester, TesterLinkFaultTest, Cases("tester"), CaseName);
+INSTANTIATE_TEST_SUITE_P(Tester, TesterLinkFaultTest, RigFaultCases("tester"), RigFaultCaseName);
 
 using StageLinkFaultTest = MicroLinkFaultTest<StageRigTest>;
 TEST_P(StageLinkFaultTest, EndsTheRun)
@@ -154,7 +154,7 @@ TEST_P(StageLinkFaultTest, BeforeTheRunEndsIt)
     if (GetParam().fault == EmulatorFault::DropLink)
         DropBeforeTheRun();
 }
-INSTANTIATE_TEST_SUITE_P(Stage, StageLinkFaultTest, Cases("stage"), CaseName);
+INSTANTIATE_TEST_SUITE_P(Stage, StageLinkFaultTest, RigFaultCases("stage"), RigFaultCaseName);
 
 using StagePiezoLinkFaultTest = MicroLinkFaultTest<StagePiezoRigTest>;
 TEST_P(StagePiezoLinkFaultTest, EndsTheRun)
@@ -166,7 +166,8 @@ TEST_P(StagePiezoLinkFaultTest, BeforeTheRunEndsIt)
     if (GetParam().fault == EmulatorFault::DropLink)
         DropBeforeTheRun();
 }
-INSTANTIATE_TEST_SUITE_P(StagePiezo, StagePiezoLinkFaultTest, Cases("stage", "piezo", "sensor"), CaseName);
+INSTANTIATE_TEST_SUITE_P(StagePiezo, StagePiezoLinkFaultTest, RigFaultCases("stage", "piezo", "sensor"),
+                         RigFaultCaseName);
 
 using PiezoLinkFaultTest = MicroLinkFaultTest<PiezoSensorRigTest>;
 TEST_P(PiezoLinkFaultTest, EndsTheRun)
@@ -178,7 +179,7 @@ TEST_P(PiezoLinkFaultTest, BeforeTheRunEndsIt)
     if (GetParam().fault == EmulatorFault::DropLink)
         DropBeforeTheRun();
 }
-INSTANTIATE_TEST_SUITE_P(Piezo, PiezoLinkFaultTest, Cases("piezo", "sensor"), CaseName);
+INSTANTIATE_TEST_SUITE_P(Piezo, PiezoLinkFaultTest, RigFaultCases("piezo", "sensor"), RigFaultCaseName);
 
 } // namespace
 } // namespace orbisk

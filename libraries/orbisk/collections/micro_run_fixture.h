@@ -241,4 +241,7 @@ protected:
     std::vector<std::string> phases;
 };
 
+// Every simulated micro rig, for the tests that each of them must pass.
+using MicroRigs = ::testing::Types<MicroTesterRigTest, StageRigTest, StagePiezoRigTest, PiezoSensorRigTest>;
+
 } // namespace orbisk

@@ -62,8 +62,7 @@ protected:
     }
 };
 
-using Rigs = ::testing::Types<MicroTesterRigTest, StageRigTest, StagePiezoRigTest, PiezoSensorRigTest>;
-TYPED_TEST_SUITE(MicroStopTest, Rigs);
+TYPED_TEST_SUITE(MicroStopTest, MicroRigs);
 
 TYPED_TEST(MicroStopTest, AStopInARampLeavesTheRigStill)
 {
