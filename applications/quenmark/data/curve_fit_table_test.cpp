@@ -14,7 +14,7 @@
 namespace quenmark {
 namespace {
 
-using Rows = CurveFitRows;
+using FitRows = CurveFitRows;
 
 std::shared_ptr<const CurveFit> NamedFit(const std::string& name)
 {
@@ -39,11 +39,11 @@ protected:
     }
     const CGridCellAnything* Carrier(int row) const
     {
-        return dynamic_cast<const CGridCellAnything*>(m_Grid.GetCell(row, Rows::kFitColumn));
+        return dynamic_cast<const CGridCellAnything*>(m_Grid.GetCell(row, FitRows::kFitColumn));
     }
 
     SeriesColorPool m_Pool;
-    Rows m_Rows{m_Pool};
+    FitRows m_Rows{m_Pool};
     CGridCtrl m_Grid;
     CurveFitTable m_Table{m_Grid, m_Rows};
 };
@@ -52,25 +52,25 @@ TEST_F(CurveFitTableTest, ButtonCellsAskForTheirRow)
 {
     QSignalSpy details(&m_Table, &CurveFitTable::detailsRequested);
     QSignalSpy show(&m_Table, &CurveFitTable::showRequested);
-    test::ClickCell(m_Grid, 2, Rows::kDetailsColumn);
-    test::ClickCell(m_Grid, 1, Rows::kShowColumn);
+    test::ClickCell(m_Grid, 2, FitRows::kDetailsColumn);
+    test::ClickCell(m_Grid, 1, FitRows::kShowColumn);
     ASSERT_EQ(details.count(), 1);
     EXPECT_EQ(details.at(0).at(0).toInt(), 2);
     ASSERT_EQ(show.count(), 1);
     EXPECT_EQ(show.at(0).at(0).toInt(), 1);
     // A click on a text cell asks for nothing.
-    test::ClickCell(m_Grid, 2, Rows::kEquationColumn);
+    test::ClickCell(m_Grid, 2, FitRows::kEquationColumn);
     EXPECT_EQ(details.count() + show.count(), 2);
-    EXPECT_EQ(m_Grid.GetItemText(1, Rows::kShowColumn), "Show");
-    EXPECT_TRUE(m_Grid.GetItemFormat(0, Rows::kEquationColumn) & DT_CENTER);
-    EXPECT_FALSE(m_Grid.GetItemFormat(1, Rows::kEquationColumn) & DT_CENTER);
+    EXPECT_EQ(m_Grid.GetItemText(1, FitRows::kShowColumn), "Show");
+    EXPECT_TRUE(m_Grid.GetItemFormat(0, FitRows::kEquationColumn) & DT_CENTER);
+    EXPECT_FALSE(m_Grid.GetItemFormat(1, FitRows::kEquationColumn) & DT_CENTER);
 }
 
 // The buttons' texts show whole: the columns were as wide as their headings
 // only, which cut the Details button's text.
 TEST_F(CurveFitTableTest, ButtonColumnsHoldTheirButtonsTexts)
 {
-    for (int col : {Rows::kDetailsColumn, Rows::kShowColumn})
+    for (int col : {FitRows::kDetailsColumn, FitRows::kShowColumn})
         for (int row = 1; row < m_Grid.GetRowCount(); ++row) {
             const CGridCellBase& cell = *m_Grid.GetCell(row, col);
             EXPECT_LE(cell.GetTextExtent(cell.GetText()).width, m_Grid.GetColumnWidth(col))
@@ -83,9 +83,9 @@ TEST_F(CurveFitTableTest, ButtonColumnsHoldTheirButtonsTexts)
 TEST_F(CurveFitTableTest, TheRSquaredColumnHoldsItsValues)
 {
     for (int row = 1; row < m_Grid.GetRowCount(); ++row)
-        EXPECT_LE(m_Grid.GetCellExtent(row, Rows::kRSquaredColumn).width,
-                  m_Grid.GetColumnWidth(Rows::kRSquaredColumn))
-            << m_Grid.GetItemText(row, Rows::kRSquaredColumn);
+        EXPECT_LE(m_Grid.GetCellExtent(row, FitRows::kRSquaredColumn).width,
+                  m_Grid.GetColumnWidth(FitRows::kRSquaredColumn))
+            << m_Grid.GetItemText(row, FitRows::kRSquaredColumn);
 }
 
 TEST_F(CurveFitTableTest, EachRowCarriesItsFitUntilTheRowGoes)
@@ -96,8 +96,8 @@ TEST_F(CurveFitTableTest, EachRowCarriesItsFitUntilTheRowGoes)
 
     const std::weak_ptr<const CurveFit> rise = m_Rows.GetFit(1);
     const std::shared_ptr<const CurveFit> fall = m_Rows.GetFit(2); // another holder, as a saved layout is
-    test::ClickCell(m_Grid, 1, Rows::kNameColumn);
-    test::ClickCell(m_Grid, 2, Rows::kNameColumn, Qt::ControlModifier);
+    test::ClickCell(m_Grid, 1, FitRows::kNameColumn);
+    test::ClickCell(m_Grid, 2, FitRows::kNameColumn, Qt::ControlModifier);
     EXPECT_EQ(m_Table.SelectedRows(), (std::set<int>{1, 2}));
     m_Rows.Delete(m_Table.SelectedRows());
     m_Table.Show();

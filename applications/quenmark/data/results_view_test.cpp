@@ -27,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::shared_ptr<const CurveFit> Line(const std::string& name)
+std::shared_ptr<const CurveFit> LineOverAllSets(const std::string& name)
 {
     std::shared_ptr<CurveFit> fit = CreateCurveFit(CurveFitLinear, {0, 0.01, 0.02}, {1, 3, 5});
     fit->SetRange({0, 0.02, name, CurveFitLinear});
@@ -57,9 +57,9 @@ protected:
 
 TEST_F(ResultsViewTest, AnAxisHasOnePanelThatGrowsByAFit)
 {
-    const auto fit1 = Line("Fit1");
+    const auto fit1 = LineOverAllSets("Fit1");
     m_View.AddAxisResults(kLinearElastic, Results(), 0, {fit1});
-    m_View.AddAxisResults(kLinearElastic, Results(), 0, {Line("Fit1")});
+    m_View.AddAxisResults(kLinearElastic, Results(), 0, {LineOverAllSets("Fit1")});
     ASSERT_EQ(m_View.GetAxisPanels().size(), 1u);
     AxisOverview* panel = m_View.GetAxisPanels()[0];
     ASSERT_EQ(panel->GetCurveFitPanels().size(), 1u);
@@ -71,7 +71,7 @@ TEST_F(ResultsViewTest, AnAxisHasOnePanelThatGrowsByAFit)
     EXPECT_EQ(panel->GetGrid()->GetItemText(0, 1), "110000.00");
     EXPECT_EQ(panel->GetGrid()->GetItemText(3, 1), "False");
 
-    m_View.AddAxisResults(kLinearElastic, Results(), 0, {Line("Fit0")});
+    m_View.AddAxisResults(kLinearElastic, Results(), 0, {LineOverAllSets("Fit0")});
     ASSERT_EQ(m_View.GetAxisPanels().size(), 1u);
     panel = m_View.GetAxisPanels()[0];
     ASSERT_EQ(panel->GetCurveFitPanels().size(), 2u);
@@ -91,7 +91,7 @@ TEST_F(ResultsViewTest, AnAxisHasOnePanelThatGrowsByAFit)
 TEST_F(ResultsViewTest, PanelsTooWideToStandSideBySideGoBelowEachOther)
 {
     m_View.resize(450, 500);
-    m_View.AddAxisResults(kLinearElastic, Results(), 0, {Line("Fit1")});
+    m_View.AddAxisResults(kLinearElastic, Results(), 0, {LineOverAllSets("Fit1")});
     m_View.AddAxisResults(kLinearElastic, {}, 1, {});
     QApplication::processEvents();
     ASSERT_EQ(m_View.GetAxisPanels().size(), 2u);
@@ -109,7 +109,7 @@ TEST_F(ResultsViewTest, PanelsTooWideToStandSideBySideGoBelowEachOther)
 
 TEST_F(ResultsViewTest, ClosingPanels)
 {
-    m_View.AddAxisResults(kLinearElastic, Results(), 0, {Line("Fit1"), Line("Fit2")});
+    m_View.AddAxisResults(kLinearElastic, Results(), 0, {LineOverAllSets("Fit1"), LineOverAllSets("Fit2")});
     m_View.AddAxisResults(kLinearElastic, {}, 1, {});
     ASSERT_EQ(m_View.GetAxisPanels().size(), 2u);
     EXPECT_EQ(m_View.GetAxisPanels()[1]->x(), ResultsView::kPanelsLeft + m_View.GetAxisPanels()[0]->width());
@@ -128,7 +128,7 @@ TEST_F(ResultsViewTest, Export)
     ASSERT_EQ(m_Test.m_Ui.Questions().size(), 1u);
     EXPECT_EQ(m_Test.m_Ui.Questions()[0].text, "Error: No results to export.");
 
-    m_View.AddAxisResults(kLinearElastic, Results(), 0, {Line("Fit1")});
+    m_View.AddAxisResults(kLinearElastic, Results(), 0, {LineOverAllSets("Fit1")});
     const fs::path path = m_Test.m_Folder / "Results1.csv";
     ASSERT_TRUE(m_View.ExportResultsCsv(path));
     std::ifstream file(path, std::ios::binary);
@@ -148,7 +148,7 @@ TEST_F(ResultsViewTest, Export)
 // letters of a printout's size (the panels' tables are sized from their text).
 TEST_F(ResultsViewTest, APrintedPanelShowsEveryResult)
 {
-    m_View.AddAxisResults(kLinearElastic, Results(), 0, {Line("Fit1")});
+    m_View.AddAxisResults(kLinearElastic, Results(), 0, {LineOverAllSets("Fit1")});
     CGridCtrl& grid = *m_View.GetAxisPanels()[0]->GetGrid();
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("results.pdf"));

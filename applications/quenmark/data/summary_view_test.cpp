@@ -30,7 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::shared_ptr<const CurveFit> Line(const std::string& name, double slope)
+std::shared_ptr<const CurveFit> LineOfSlope(const std::string& name, double slope)
 {
     std::shared_ptr<CurveFit> fit = CreateCurveFit(CurveFitLinear, {0, 1, 2}, {1, 1 + slope, 1 + 2 * slope});
     fit->SetRange({0, 2, name, CurveFitLinear});
@@ -52,7 +52,7 @@ ComparableTestMap ThreeAxes()
                               {}});
         tests[name] = panels;
     }
-    tests["T1"][0].fits["Fit1"] = Line("Fit1", 2);
+    tests["T1"][0].fits["Fit1"] = LineOfSlope("Fit1", 2);
     return tests;
 }
 
