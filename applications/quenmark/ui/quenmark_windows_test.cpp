@@ -55,6 +55,7 @@
 #include "review/ui/displacement_settings_dlg.h"
 #include "review/ui/export_points_dlg.h"
 #include "review/ui/tracking_dlg.h"
+#include "window_checks/window_tour.h"
 
 #include "testing/pdf_pages.h"
 #include "testing/test_files.h"
@@ -102,8 +103,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kWaitMs = 30000;
-
 // The program's real windows offscreen, installed in a root of their own with
 // the simulated machine's hardware file beside the program; messages go to a
 // recorder and the file dialog follows a script.
@@ -138,7 +137,7 @@ protected:
         const size_t before = frame.Children().size();
         app.InitInstance({"quenmark", "--test", path.string()});
         if (!QTest::qWaitFor([&] { return frame.Children().size() > before || !ui.Questions().empty(); },
-                             kWaitMs))
+                             window_checks::kLongestWaitMs))
             return nullptr;
         QApplication::processEvents();
         return frame.Children().size() > before ? frame.Children().back() : nullptr;
@@ -192,7 +191,8 @@ protected:
         if (sheet->currentPage() == sheet->CurveFitPage(0))
             sheet->CurveFitPage(0)->List()->item(0)->setCheckState(Qt::Checked);
         sheet->button(QWizard::FinishButton)->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return frame.MaterialModellingDialog() == nullptr; }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return frame.MaterialModellingDialog() == nullptr; },
+                                    window_checks::kLongestWaitMs));
         ASSERT_NE(child->View()->Results(), nullptr);
         // The pages showed each axis's stress and strain; the graph is the user's again.
         EXPECT_EQ(graph.GetXAxisName(), "Time (S)");
@@ -358,7 +358,7 @@ TEST_F(QuenmarkWindowsTest, RecordedTestsShowOnlyTheActiveTabsCloseButton)
     EXPECT_EQ(shown(), (std::vector<bool>{false, true}));
     // Closing the active test leaves the other one's button.
     second->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tabs->count() == 1; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tabs->count() == 1; }, window_checks::kLongestWaitMs));
     EXPECT_EQ(shown(), (std::vector<bool>{true}));
 }
 
@@ -373,7 +373,7 @@ TEST_F(QuenmarkWindowsTest, MenusRecentFilesAndAbout)
     ASSERT_NE(OpenTest(orbisk::test::OtherPlatformTest()), nullptr);
     ASSERT_NE(OpenTest(orbisk::test::OtherPlatformTest()), nullptr);
     ASSERT_EQ(frame.Children().size(), 2u);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return frame.ShownMenuId() == 130; }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame.ShownMenuId() == 130; }, window_checks::kLongestWaitMs));
     for (int enabled : {ID_SAVE_ANALYSIS_TEMPLATE, ID_LOAD_ANALYSIS_TEMPLATE, ID_TEST_RENAMER}) {
         ASSERT_NE(frame.Action(enabled), nullptr) << enabled;
         EXPECT_TRUE(frame.Action(enabled)->isEnabled()) << enabled;
@@ -394,7 +394,7 @@ TEST_F(QuenmarkWindowsTest, MenusRecentFilesAndAbout)
     about->accept();
 
     frame.CloseAllWindows();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return frame.ShownMenuId() == 128; }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame.ShownMenuId() == 128; }, window_checks::kLongestWaitMs));
     EXPECT_TRUE(app.Documents().empty());
 }
 
@@ -407,7 +407,7 @@ TEST_F(QuenmarkWindowsTest, TheAnalysisMenusRunTheTabsButtons)
     const fs::path test = root / "Run1";
     fs::copy(orbisk::test::OtherPlatformTest(), test, fs::copy_options::recursive);
     ASSERT_NE(OpenTest(test), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.ShownMenuId() == 130; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.ShownMenuId() == 130; }, window_checks::kLongestWaitMs));
     CQuenmarkView& tabs = *frame.ActiveChild()->View();
     ASSERT_NE(tabs.Image(), nullptr);
     const struct
@@ -487,7 +487,7 @@ TEST_F(QuenmarkWindowsTest, AnalysisTemplatesFromTheFileMenu)
     fs::copy(orbisk::test::OtherPlatformTest(), test, fs::copy_options::recursive);
     CChildFrame* child = OpenTest(test);
     ASSERT_NE(child, nullptr) << (ui.Questions().empty() ? "" : ui.Questions()[0].text);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.ShownMenuId() == 130; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.ShownMenuId() == 130; }, window_checks::kLongestWaitMs));
     CDataView& data = *child->View()->Data();
     EXPECT_FALSE(fs::exists(test / "Analysis")); // opening writes nothing
     data.OnAddRow();
@@ -617,7 +617,8 @@ TEST_F(QuenmarkWindowsTest, FromAStoredTestToItsResultsFile)
     ASSERT_EQ(page->Names(), std::vector<std::string>{"Fit1"});
     page->List()->item(0)->setCheckState(Qt::Checked);
     sheet->button(QWizard::FinishButton)->click();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return frame.MaterialModellingDialog() == nullptr; }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame.MaterialModellingDialog() == nullptr; },
+                                window_checks::kLongestWaitMs));
     ResultsView* results = view->Results();
     ASSERT_NE(results, nullptr);
     EXPECT_EQ(view->currentWidget(), results);
@@ -653,7 +654,7 @@ TEST_F(QuenmarkWindowsTest, FromAStoredTestToItsResultsFile)
 
     // Opened again, the test shows the same Results tab, made from its template.
     child->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.Children().empty(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.Children().empty(); }, window_checks::kLongestWaitMs));
     child = OpenTest(folder);
     ASSERT_NE(child, nullptr);
     view = child->View();
@@ -711,7 +712,7 @@ TEST_F(QuenmarkWindowsTest, RecordedTestReopensWithItsResultsTabWhole)
     const std::string csv = child->View()->Results()->Model().FormatCsv();
 
     child->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.Children().empty(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.Children().empty(); }, window_checks::kLongestWaitMs));
     frame.resize(screens.front());
     child = OpenTest(test);
     ASSERT_NE(child, nullptr);
@@ -803,7 +804,7 @@ TEST_F(QuenmarkWindowsTest, TestRenamerRenamesAndReopensTheTest)
         [&] {
             return frame.Children().size() == 1 && frame.Children()[0]->Document().GetPathName() == renamed;
         },
-        kWaitMs));
+        window_checks::kLongestWaitMs));
     ASSERT_FALSE(ui.Questions().empty());
     EXPECT_EQ(ui.Questions()[0].text, "Success.  13 files renamed.");
     EXPECT_EQ(ui.Questions()[0].caption, "Test Renamer"); // a success is never titled "Error"
@@ -968,7 +969,8 @@ TEST_F(QuenmarkWindowsTest, ToolSlotsKeepOneOfEachTool)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
     addFit->click();
     EXPECT_EQ(made[ToolSlot::AddCurveFit], 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == dialog; }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == dialog; },
+                                window_checks::kLongestWaitMs));
 
     // "Create" while the tracking editor is open does nothing; once it has
     // closed, the next request makes a new one.
@@ -985,7 +987,7 @@ TEST_F(QuenmarkWindowsTest, ToolSlotsKeepOneOfEachTool)
     EXPECT_EQ(frame.GetTrackingDlg(), editor);
     EXPECT_EQ(QApplication::activeWindow(), &frame);
     editor->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.isNull(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.isNull(); }, window_checks::kLongestWaitMs));
     EXPECT_EQ(frame.GetTrackingDlg(), nullptr);
     create->click();
     EXPECT_NE(frame.GetTrackingDlg(), nullptr);
@@ -1015,7 +1017,7 @@ TEST_F(QuenmarkWindowsTest, ToolSlotsKeepOneOfEachTool)
             return std::none_of(six.begin(), six.end(),
                                 [&](ToolSlot slot) { return frame.Tools().IsOpen(slot); });
         },
-        kWaitMs));
+        window_checks::kLongestWaitMs));
     EXPECT_TRUE(frame.Tools().IsOpen(ToolSlot::AddCurveFit));
     frame.show();
 }
@@ -1113,7 +1115,7 @@ TEST_F(QuenmarkWindowsTest, CurveFitsReachAnOpenMaterialModellingSheet)
     clickPlot();
     EXPECT_EQ(data.Slider()->value(), 30000);
     frame.CloseMaterialModellingSheet();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.isNull(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.isNull(); }, window_checks::kLongestWaitMs));
     clickPlot();
     EXPECT_NE(data.Slider()->value(), 30000);
     frame.NotifyCurveFitAdded("Fit2");
@@ -1282,7 +1284,7 @@ TEST_F(QuenmarkWindowsTest, StartStoresItsLookAndOnlyAResizeRefreshesTheViews)
     QApplication::processEvents();
     EXPECT_EQ(counter.redraws, 0);
     frame.resize(frame.size() - QSize(40, 30));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.redraws > 0; }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.redraws > 0; }, window_checks::kLongestWaitMs));
     document.SetView(view);
 }
 
@@ -1387,7 +1389,7 @@ TEST_F(QuenmarkWindowsTest, PrintCommandsPrintTheShownTableOfTheActiveTest)
 
     CChildFrame* child = OpenTest(orbisk::test::OtherPlatformTest());
     ASSERT_NE(child, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.ShownMenuId() == 130; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.ShownMenuId() == 130; }, window_checks::kLongestWaitMs));
     CQuenmarkView& tabs = *child->View();
     CDataView& data = *tabs.Data();
     for (int id : {ID_FILE_PRINT, ID_FILE_PRINT_PDF})
@@ -1439,7 +1441,7 @@ TEST_F(QuenmarkWindowsTest, PrintCommandsPrintTheShownTableOfTheActiveTest)
     EXPECT_TRUE(asked);
 
     child->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.ShownMenuId() == 128; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.ShownMenuId() == 128; }, window_checks::kLongestWaitMs));
     EXPECT_FALSE(frame.Action(ID_FILE_PRINT)->isEnabled());
     EXPECT_FALSE(frame.Action(ID_FILE_PRINT_PDF)->isEnabled());
 }

@@ -26,6 +26,7 @@
 #include "review/tracking_editor_model.h"
 #include "review/ui/create_grid_dlg.h"
 #include "review/ui/tracking_dlg.h"
+#include "window_checks/window_tour.h"
 
 #include "testing/test_paths.h"
 
@@ -51,8 +52,6 @@ namespace quenmark {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kWaitMs = 30000;
 
 // The messages a person would see, with whether a progress window was still
 // up when each came (one asked from a worker counts as drawn over it).
@@ -125,7 +124,7 @@ protected:
     {
         m_Program->App().InitInstance({"quenmark", "--test", m_Test.string()});
         if (!QTest::qWaitFor([&] { return !Frame().Children().empty() || !m_Ui.Messages().empty(); },
-                             kWaitMs))
+                             window_checks::kLongestWaitMs))
             return nullptr;
         QApplication::processEvents();
         return Frame().Children().empty() ? nullptr : Frame().Children().front();

@@ -21,6 +21,7 @@
 #include "quenmark/ui/quenmark_program.h"
 #include "quenmark/ui/quenmark_view.h"
 #include "review/ui/tracking_dlg.h"
+#include "window_checks/window_tour.h"
 
 #include "testing/test_paths.h"
 
@@ -39,8 +40,6 @@ namespace quenmark {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kWaitMs = 30000;
 
 class QuenmarkLifeCycleTest : public orbisk::ScratchFolder
 {
@@ -73,7 +72,7 @@ protected:
     // The test window once its test has opened; null when none came.
     CChildFrame* WaitForTestWindow()
     {
-        if (!QTest::qWaitFor([&] { return Frame().Children().size() == 1; }, kWaitMs))
+        if (!QTest::qWaitFor([&] { return Frame().Children().size() == 1; }, window_checks::kLongestWaitMs))
             return nullptr;
         return Frame().Children().front();
     }
@@ -146,7 +145,7 @@ TEST_F(QuenmarkLifeCycleTest, RecordedTestClosesWhileItTracksExportsAndPlaysThen
 
     // The test closes with all three going; its tools close with it.
     child->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Frame().Children().empty(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Frame().Children().empty(); }, window_checks::kLongestWaitMs));
     for (ToolSlot slot : kToolSlots)
         EXPECT_EQ(Frame().Tools().IsOpen(slot), slot == ToolSlot::AddCurveFit) << static_cast<int>(slot);
     // The movie that did not end left no file.
