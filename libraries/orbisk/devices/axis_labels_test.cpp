@@ -3,6 +3,7 @@
 #include "devices/axis_unit_code.h"
 #include "devices/controller_model_name.h"
 #include "devices/controller_system.h"
+#include "devices/device_test_support.h"
 
 #include "testing/test_files.h"
 
@@ -14,13 +15,11 @@
 namespace orbisk {
 namespace {
 
-ControllerAxis Axis(const char* name, uint16_t positionUnits, uint16_t loadUnits)
+ControllerAxis NamedAxis(const char* name, uint16_t positionUnits, uint16_t loadUnits)
 {
-    ControllerAxis axis;
+    ControllerAxis axis =
+        test::AxisWithUnits(kAxisPositionChannel | kAxisLoadChannel, positionUnits, loadUnits);
     axis.SetName(name);
-    axis.channelMask = kAxisPositionChannel | kAxisLoadChannel;
-    axis.positionUnitMask = positionUnits;
-    axis.loadUnitMask = loadUnits;
     return axis;
 }
 
@@ -83,7 +82,7 @@ TEST(AxisLabelsTest, LabelsByAxisName)
         {"Shearing", 0, AxisUnitBit(kUnitMicronewton), "Force (uN)", "Current Size "},
     };
     for (const Case& c : cases) {
-        const ControllerAxis axis = Axis(c.name, c.positionUnits, c.loadUnits);
+        const ControllerAxis axis = NamedAxis(c.name, c.positionUnits, c.loadUnits);
         EXPECT_EQ(AxisLoadLabel(axis), c.load) << c.name;
         EXPECT_EQ(AxisPositionLabel(axis), c.position) << c.name;
     }
@@ -92,9 +91,9 @@ TEST(AxisLabelsTest, LabelsByAxisName)
 TEST_F(SystemCodes, SignConventionTextsAndHeadings)
 {
     Set(kSystemTorvanelPlus, 0);
-    const std::vector<ControllerAxis> axes = {Axis("Magnitude", 0, 0), Axis("Rotate", 0, 0),
-                                              Axis("Shear", 0, 0), Axis("Inflate", 0, 0),
-                                              Axis("Other", 0, 0)};
+    const std::vector<ControllerAxis> axes = {NamedAxis("Magnitude", 0, 0), NamedAxis("Rotate", 0, 0),
+                                              NamedAxis("Shear", 0, 0), NamedAxis("Inflate", 0, 0),
+                                              NamedAxis("Other", 0, 0)};
     const char* positive[] = {"Pull +", "CCW +", "Right +", "High +", "Pull +"};
     const char* negative[] = {"Push +", "CW +", "Left +", "Low +", "Push +"};
     const char* headings[] = {"Primary", "Rotate", "Shear", "Inflate", "Primary"};
@@ -106,7 +105,7 @@ TEST_F(SystemCodes, SignConventionTextsAndHeadings)
     EXPECT_EQ(SignConventionText(axes, 5, 1.0, true), "");
     EXPECT_EQ(SignConventionText(axes, -1, 1.0, true), "");
     EXPECT_EQ(SignConventionHeading(axes, 5), "");
-    EXPECT_EQ(SignConventionHeading({Axis("Magnitude", 0, 0)}, 0), "Sign Convention");
+    EXPECT_EQ(SignConventionHeading({NamedAxis("Magnitude", 0, 0)}, 0), "Sign Convention");
 
     Set(kSystemSylvaran, 0);
     EXPECT_EQ(SignConventionText(axes, 1, -1.0, true), "Load Cell");
@@ -157,8 +156,8 @@ TEST_F(AxisInfoLogTest, RoundTripOfTheBiaxialTable)
 {
     Set(kSystemPryllox, 2);
     const uint16_t units = AxisUnitBit(kUnitPercent) | AxisUnitBit(kUnitMicrometre);
-    std::vector<ControllerAxis> axes = {Axis("X", units, AxisUnitBit(kUnitMillinewton)),
-                                        Axis("Y", units, AxisUnitBit(kUnitMillinewton))};
+    std::vector<ControllerAxis> axes = {NamedAxis("X", units, AxisUnitBit(kUnitMillinewton)),
+                                        NamedAxis("Y", units, AxisUnitBit(kUnitMillinewton))};
     axes[1].axisIndex = axes[1].motorIndex = axes[1].axisFlag = 1;
     axes[1].sourceKind = -3;
     const auto path = Path("Run1_AxisInfo.log");
@@ -169,7 +168,7 @@ TEST_F(AxisInfoLogTest, RoundTripOfTheBiaxialTable)
     EXPECT_EQ(text, "0\t2\n2\n0 0 0 3 0 3 4 X\n1 -3 1 3 1 3 4 Y\n");
 
     Set(kSystemTorvanel, 9);
-    std::vector<ControllerAxis> read = {Axis("Old", 0, 0)};
+    std::vector<ControllerAxis> read = {NamedAxis("Old", 0, 0)};
     ASSERT_TRUE(ReadAxisInfoLog(path, read));
     EXPECT_EQ(read, axes);
     EXPECT_EQ(ControllerSystemType.load(), kSystemPryllox);
@@ -199,7 +198,7 @@ TEST_F(AxisInfoLogTest, NamesAreTakenOnlyWhereTheyReadBackAsWritten)
         if (*c.fault != 0)
             continue;
         // A second axis after it proves the name did not swallow the next line.
-        const std::vector<ControllerAxis> axes = {Axis(c.name, 1, 2), Axis("Y", 3, 4)};
+        const std::vector<ControllerAxis> axes = {NamedAxis(c.name, 1, 2), NamedAxis("Y", 3, 4)};
         const auto path = Path("names_AxisInfo.log");
         ASSERT_TRUE(WriteAxisInfoLog(path, axes));
         std::vector<ControllerAxis> read;
@@ -211,7 +210,7 @@ TEST_F(AxisInfoLogTest, NamesAreTakenOnlyWhereTheyReadBackAsWritten)
 TEST_F(AxisInfoLogTest, MissingOrMalformedLogs)
 {
     Set(kSystemTorvanel, 1);
-    std::vector<ControllerAxis> axes = {Axis("Keep", 0, 0)};
+    std::vector<ControllerAxis> axes = {NamedAxis("Keep", 0, 0)};
     EXPECT_FALSE(ReadAxisInfoLog(Path("absent.log"), axes));
     ASSERT_EQ(axes.size(), 1u);
     EXPECT_EQ(ControllerSystemType.load(), kSystemTorvanel);

@@ -1,5 +1,6 @@
 #include "devices/axis_unit_code.h"
 #include "devices/controller_axis.h"
+#include "devices/device_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -21,38 +22,34 @@ TEST(AxisUnitCodeTest, TextsRoundTripAndUnknownsAreRejected)
     EXPECT_EQ(AxisUnitBit(14), 0);
 }
 
-ControllerAxis Axis(uint8_t channels, uint16_t positionUnits, uint16_t loadUnits)
-{
-    ControllerAxis axis;
-    axis.channelMask = channels;
-    axis.positionUnitMask = positionUnits;
-    axis.loadUnitMask = loadUnits;
-    return axis;
-}
-
 TEST(ControllerAxisTest, UnitsFollowTheirPreferenceOrder)
 {
     const uint16_t umAndMm = AxisUnitBit(kUnitMicrometre) | AxisUnitBit(kUnitMillimetre);
     const uint16_t mNAndN = AxisUnitBit(kUnitMillinewton) | AxisUnitBit(kUnitNewton);
-    ControllerAxis both = Axis(kAxisPositionChannel | kAxisLoadChannel, umAndMm, mNAndN);
+    ControllerAxis both = test::AxisWithUnits(kAxisPositionChannel | kAxisLoadChannel, umAndMm, mNAndN);
     EXPECT_EQ(ControllerAxisPositionUnit(both), kUnitMillimetre);
     EXPECT_EQ(ControllerAxisLoadUnit(both), kUnitNewton);
 
     // A mask without a channel bit does not count.
-    ControllerAxis loadOnly = Axis(kAxisLoadChannel, umAndMm, AxisUnitBit(kUnitMmHg));
+    ControllerAxis loadOnly = test::AxisWithUnits(kAxisLoadChannel, umAndMm, AxisUnitBit(kUnitMmHg));
     EXPECT_EQ(ControllerAxisPositionUnit(loadOnly), -1);
     EXPECT_EQ(ControllerAxisLoadUnit(loadOnly), kUnitMmHg);
 
     // Micronewtons are not a display unit of a load.
-    EXPECT_EQ(ControllerAxisLoadUnit(Axis(kAxisLoadChannel, 0, AxisUnitBit(kUnitMicronewton))), -1);
-    EXPECT_EQ(ControllerAxisPositionUnit(Axis(kAxisPositionChannel, AxisUnitBit(kUnitPercent), 0)), -1);
-    EXPECT_EQ(ControllerAxisPositionUnit(Axis(kAxisPositionChannel, AxisUnitBit(kUnitMillilitre), 0)),
+    EXPECT_EQ(ControllerAxisLoadUnit(test::AxisWithUnits(kAxisLoadChannel, 0, AxisUnitBit(kUnitMicronewton))),
+              -1);
+    EXPECT_EQ(
+        ControllerAxisPositionUnit(test::AxisWithUnits(kAxisPositionChannel, AxisUnitBit(kUnitPercent), 0)),
+        -1);
+    EXPECT_EQ(ControllerAxisPositionUnit(
+                  test::AxisWithUnits(kAxisPositionChannel, AxisUnitBit(kUnitMillilitre), 0)),
               kUnitMillilitre);
 
     // The default form reads the mask alone, mN first, and never fails.
     EXPECT_EQ(ControllerAxisLoadUnitOrDefault(both), kUnitMillinewton);
-    EXPECT_EQ(ControllerAxisLoadUnitOrDefault(Axis(0, 0, AxisUnitBit(kUnitMicronewton))), kUnitMicronewton);
-    EXPECT_EQ(ControllerAxisLoadUnitOrDefault(Axis(kAxisLoadChannel, 0, 0)), kUnitMillinewton);
+    EXPECT_EQ(ControllerAxisLoadUnitOrDefault(test::AxisWithUnits(0, 0, AxisUnitBit(kUnitMicronewton))),
+              kUnitMicronewton);
+    EXPECT_EQ(ControllerAxisLoadUnitOrDefault(test::AxisWithUnits(kAxisLoadChannel, 0, 0)), kUnitMillinewton);
 }
 
 TEST(ControllerAxisTest, NameIsCutToFifteenCharacters)

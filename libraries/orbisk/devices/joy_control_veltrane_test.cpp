@@ -1,3 +1,4 @@
+#include "devices/device_test_support.h"
 #include "devices/joy_control_veltrane.h"
 
 #include "devices/vt_controller.h"
@@ -128,22 +129,10 @@ public:
     void PerformSystemCalibration() override { Record("PerformSystemCalibration"); }
 };
 
-std::vector<std::pair<int, std::string>>* g_Reports = nullptr;
-
-void Collect(std::string text, int code, void*)
-{
-    if (g_Reports != nullptr) {
-        g_Reports->emplace_back(code, std::move(text));
-    }
-}
-
 class ManualControlTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { g_Reports = &reports; }
-    void TearDown() override { g_Reports = nullptr; }
-
-    std::vector<std::pair<int, std::string>> reports;
+    test::Reports reports;
     ManualClock clock{1000};
     RecordingController controller;
     double positionA = 12000.0;
@@ -152,7 +141,8 @@ protected:
 
 TEST_F(ManualControlTest, ConstructionReportsTheModeAndToggleFlipsIt)
 {
-    CJoyControlVeltrane executor(&controller, nullptr, &positionA, &positionB, Collect, nullptr, clock);
+    CJoyControlVeltrane executor(&controller, nullptr, &positionA, &positionB, test::CollectReport, &reports,
+                                 clock);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0], (std::pair<int, std::string>{55, "1"}));
     executor.ToggleMode();
@@ -164,7 +154,8 @@ TEST_F(ManualControlTest, ConstructionReportsTheModeAndToggleFlipsIt)
 
 TEST_F(ManualControlTest, OneShotRequestsRunOnceAndReturnToZero)
 {
-    CJoyControlVeltrane executor(&controller, nullptr, &positionA, &positionB, Collect, nullptr, clock);
+    CJoyControlVeltrane executor(&controller, nullptr, &positionA, &positionB, test::CollectReport, &reports,
+                                 clock);
     struct Case
     {
         int32_t code;
@@ -200,7 +191,8 @@ TEST_F(ManualControlTest, OneShotRequestsRunOnceAndReturnToZero)
 // bar) that they ran, or that they failed.
 TEST_F(ManualControlTest, MachineCommandsConfirmTheirEnd)
 {
-    CJoyControlVeltrane executor(&controller, nullptr, &positionA, &positionB, Collect, nullptr, clock);
+    CJoyControlVeltrane executor(&controller, nullptr, &positionA, &positionB, test::CollectReport, &reports,
+                                 clock);
     const struct Case
     {
         int32_t code;
@@ -240,7 +232,8 @@ TEST_F(ManualControlTest, MachineCommandsConfirmTheirEnd)
 
 TEST_F(ManualControlTest, RequestPostedDuringExecutionIsKept)
 {
-    CJoyControlVeltrane executor(&controller, nullptr, &positionA, &positionB, Collect, nullptr, clock);
+    CJoyControlVeltrane executor(&controller, nullptr, &positionA, &positionB, test::CollectReport, &reports,
+                                 clock);
     controller.duringZeroLoadCells = [this] { controller.PostRequest(kCommandMoveToLoad); };
     controller.PostRequest(kCommandZeroLoadCells);
     executor.Poll();
@@ -253,7 +246,8 @@ TEST_F(ManualControlTest, RequestPostedDuringExecutionIsKept)
 
 TEST_F(ManualControlTest, JogsRepeatUntilReplacedOrClearedByTheController)
 {
-    CJoyControlVeltrane executor(&controller, nullptr, &positionA, &positionB, Collect, nullptr, clock);
+    CJoyControlVeltrane executor(&controller, nullptr, &positionA, &positionB, test::CollectReport, &reports,
+                                 clock);
     controller.PostJogRequest(kCommandJog6, 250, 1, 0);
     executor.Poll();
     executor.Poll();
@@ -288,7 +282,8 @@ TEST_F(ManualControlTest, JogsRepeatUntilReplacedOrClearedByTheController)
 // still runs on the next pass.
 TEST_F(ManualControlTest, AJogRunsWithItsOwnRequestWhateverIsPostedMeanwhile)
 {
-    CJoyControlVeltrane executor(&controller, nullptr, &positionA, &positionB, Collect, nullptr, clock);
+    CJoyControlVeltrane executor(&controller, nullptr, &positionA, &positionB, test::CollectReport, &reports,
+                                 clock);
     controller.clearsOwnJog = true;
     ASSERT_TRUE(controller.PostJogRequest(kCommandJog4, 300, 1, 0));
     controller.duringJog = [this] {
@@ -318,7 +313,8 @@ TEST_F(ManualControlTest, AJogRunsWithItsOwnRequestWhateverIsPostedMeanwhile)
 
 TEST_F(ManualControlTest, HoldSetsTheFlagAndNeverPollsLoads)
 {
-    CJoyControlVeltrane executor(&controller, nullptr, &positionA, &positionB, Collect, nullptr, clock);
+    CJoyControlVeltrane executor(&controller, nullptr, &positionA, &positionB, test::CollectReport, &reports,
+                                 clock);
     controller.PostRequest(kCommandHold);
     for (int pass = 0; pass < 5; ++pass) {
         clock.Advance(600);
@@ -336,7 +332,8 @@ TEST_F(ManualControlTest, HoldSetsTheFlagAndNeverPollsLoads)
 
 TEST_F(ManualControlTest, CountedHoldsRefuseAllButJogStops)
 {
-    CJoyControlVeltrane executor(&controller, nullptr, &positionA, &positionB, Collect, nullptr, clock);
+    CJoyControlVeltrane executor(&controller, nullptr, &positionA, &positionB, test::CollectReport, &reports,
+                                 clock);
     controller.AcquireHold();
     controller.AcquireHold();
     executor.Poll();
@@ -377,7 +374,8 @@ TEST_F(ManualControlTest, CountedHoldsRefuseAllButJogStops)
 
 TEST_F(ManualControlTest, LoadsArePolledEveryHalfSecond)
 {
-    CJoyControlVeltrane executor(&controller, nullptr, &positionA, &positionB, Collect, nullptr, clock);
+    CJoyControlVeltrane executor(&controller, nullptr, &positionA, &positionB, test::CollectReport, &reports,
+                                 clock);
     executor.Poll();
     clock.Advance(500);
     executor.Poll();
@@ -390,7 +388,8 @@ TEST_F(ManualControlTest, LoadsArePolledEveryHalfSecond)
 
 TEST_F(ManualControlTest, PressureZeroingStaysPendingWhereTheControllerCannot)
 {
-    CJoyControlVeltrane executor(&controller, nullptr, &positionA, &positionB, Collect, nullptr, clock);
+    CJoyControlVeltrane executor(&controller, nullptr, &positionA, &positionB, test::CollectReport, &reports,
+                                 clock);
     controller.PostRequest(kCommandZeroPressureSensor);
     executor.Poll();
     EXPECT_EQ(controller.GetCommandWord(), kCommandZeroPressureSensor);
@@ -399,7 +398,8 @@ TEST_F(ManualControlTest, PressureZeroingStaysPendingWhereTheControllerCannot)
 TEST_F(ManualControlTest, PositionsThatAreNotNumbersAreNeverSent)
 {
     positionA = std::numeric_limits<double>::quiet_NaN();
-    CJoyControlVeltrane executor(&controller, nullptr, &positionA, &positionB, Collect, nullptr, clock);
+    CJoyControlVeltrane executor(&controller, nullptr, &positionA, &positionB, test::CollectReport, &reports,
+                                 clock);
     for (int32_t code : {3, 5, 7, 8}) {
         controller.PostRequest(code);
         executor.Poll();
@@ -410,7 +410,8 @@ TEST_F(ManualControlTest, PositionsThatAreNotNumbersAreNeverSent)
 
 TEST_F(ManualControlTest, StartRequestEndsRunAfterThePassWithoutALoadPoll)
 {
-    CJoyControlVeltrane executor(&controller, nullptr, &positionA, &positionB, Collect, nullptr, clock);
+    CJoyControlVeltrane executor(&controller, nullptr, &positionA, &positionB, test::CollectReport, &reports,
+                                 clock);
     clock.Advance(1000);
     controller.PostRequest(kCommandStartTest);
     executor.Run(); // returns after the pass that executes request 12
@@ -422,7 +423,8 @@ TEST_F(ManualControlTest, StartRequestEndsRunAfterThePassWithoutALoadPoll)
 
 TEST_F(ManualControlTest, StopEndsALoopOnAnotherThread)
 {
-    CJoyControlVeltrane executor(&controller, nullptr, &positionA, &positionB, Collect, nullptr, clock);
+    CJoyControlVeltrane executor(&controller, nullptr, &positionA, &positionB, test::CollectReport, &reports,
+                                 clock);
     std::thread loop([&] { executor.Run(); });
     while (!executor.IsRunning()) {
         std::this_thread::yield();
@@ -477,7 +479,8 @@ TEST_F(ManualControlTest, SnapshotsAreNumberedAndPaced)
     FileCamera camera;
     AcceptingEditor editor;
     editor.folder = folder.string();
-    CJoyControlVeltrane executor(&controller, &camera, &positionA, &positionB, Collect, nullptr, clock);
+    CJoyControlVeltrane executor(&controller, &camera, &positionA, &positionB, test::CollectReport, &reports,
+                                 clock);
     EXPECT_EQ(camera.refreshes, 1);
     executor.SetSnapshotEditor(&editor);
     executor.SetSleep([&](int64_t ms) { clock.Advance(ms); });
@@ -506,7 +509,8 @@ TEST_F(ManualControlTest, SnapshotIntoAMissingFolderWarnsAndKeepsTheNumber)
     AcceptingEditor editor;
     editor.folder = (std::filesystem::temp_directory_path() / "no_such_folder_for_snapshots" / "x").string();
     CountingUi ui;
-    CJoyControlVeltrane executor(&controller, &camera, &positionA, &positionB, Collect, nullptr, clock);
+    CJoyControlVeltrane executor(&controller, &camera, &positionA, &positionB, test::CollectReport, &reports,
+                                 clock);
     executor.SetSnapshotEditor(&editor);
     executor.SetUiService(&ui);
     executor.SetSleep([&](int64_t ms) { clock.Advance(ms); });

@@ -1,4 +1,5 @@
 #include "devices/controller_system.h"
+#include "devices/device_test_support.h"
 #include "devices/vt_virtual.h"
 
 #include <gtest/gtest.h>
@@ -166,19 +167,14 @@ TEST(ControllerBaseTest, SmallHelpers)
     EXPECT_EQ(Gen1JogCodeForAxis(0), 4);
 }
 
-void Collect(std::string text, int code, void* userData)
-{
-    static_cast<std::vector<std::pair<int, std::string>>*>(userData)->emplace_back(code, std::move(text));
-}
-
 TEST(ControllerBaseTest, ReportPositionsOnlyStoresWhatItReports)
 {
     vtVirtual controller;
     controller.SetSimulatedPositions(1234.9, -56.2);
     EXPECT_EQ(controller.m_LastReportedPositions, (std::array<int32_t, 2>{0, 0}));
 
-    std::vector<std::pair<int, std::string>> reports;
-    controller.SetUiCallback(Collect, &reports);
+    test::Reports reports;
+    controller.SetUiCallback(test::CollectReport, &reports);
     EXPECT_EQ(controller.ReportPositions(), 0);
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports[0], (std::pair<int, std::string>{50, "1234"}));
