@@ -9,7 +9,7 @@
 namespace orbisk {
 namespace {
 
-constexpr int kSize = 96;
+constexpr int kScorerImageSize = 96;
 
 // The score as defined: every sample blended on its own, rounded, and left
 // out when its cell is not usable.
@@ -53,15 +53,17 @@ double ReferenceScore(const TrackingImage& target, const std::vector<CfPixel>& p
 // their last bits) and candidates in runs of every length.
 TEST(CorrelationScorer, EveryRouteGivesTheReferenceScore)
 {
-    const testing::SpeckleField field(kSize, kSize, 900, 3);
-    const auto narrow = field.Render(kSize, kSize, 0.4, -0.3);
+    const testing::SpeckleField field(kScorerImageSize, kScorerImageSize, 900, 3);
+    const auto narrow = field.Render(kScorerImageSize, kScorerImageSize, 0.4, -0.3);
     std::vector<uint16_t> deep(narrow.size());
     std::mt19937 random(5);
     for (size_t k = 0; k < deep.size(); ++k)
         deep[k] = static_cast<uint16_t>(narrow[k] * 256 + random() % 256);
-    const TrackingImage eight = testing::View(narrow, kSize, kSize);
-    const TrackingImage sixteen = TrackingImage::Wrap16(deep.data(), kSize, kSize, 16, LinearMapping{});
-    const TrackingImage wide = TrackingImage::Wrap16(deep.data(), kSize, kSize, 10, LinearMapping{});
+    const TrackingImage eight = testing::View(narrow, kScorerImageSize, kScorerImageSize);
+    const TrackingImage sixteen =
+        TrackingImage::Wrap16(deep.data(), kScorerImageSize, kScorerImageSize, 16, LinearMapping{});
+    const TrackingImage wide =
+        TrackingImage::Wrap16(deep.data(), kScorerImageSize, kScorerImageSize, 10, LinearMapping{});
     struct Case
     {
         double a, b, c, d; // template transform
@@ -84,7 +86,8 @@ TEST(CorrelationScorer, EveryRouteGivesTheReferenceScore)
             int64_t total = 0;
             for (int dy = -c.half; dy <= c.half; ++dy) {
                 for (int dx = -c.half; dx <= c.half; ++dx) {
-                    const uint16_t value = narrow[static_cast<size_t>((50 + dy) * kSize + 45 + dx)];
+                    const uint16_t value =
+                        narrow[static_cast<size_t>((50 + dy) * kScorerImageSize + 45 + dx)];
                     pixels.push_back({static_cast<float>(dx), static_cast<float>(dy), value});
                     offsets.emplace_back(c.a * dx + c.b * dy, c.c * dx + c.d * dy);
                     total += value;

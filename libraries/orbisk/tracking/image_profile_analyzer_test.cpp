@@ -11,8 +11,8 @@
 namespace orbisk {
 namespace {
 
-constexpr int kWidth = 700;
-constexpr int kHeight = 900;
+constexpr int kFrameWidth = 700;
+constexpr int kFrameHeight = 900;
 
 // A light frame; shapes are drawn dark or bright on it.
 struct Frame
@@ -20,13 +20,13 @@ struct Frame
     ImageMono8 image;
     Frame()
     {
-        image.Allocate(kWidth, kHeight);
-        Fill(0, 0, kWidth, kHeight, 150);
+        image.Allocate(kFrameWidth, kFrameHeight);
+        Fill(0, 0, kFrameWidth, kFrameHeight, 150);
     }
     void Fill(int x0, int y0, int x1, int y1, int value)
     {
-        for (int y = std::max(y0, 0); y < std::min(y1, kHeight); ++y)
-            for (int x = std::max(x0, 0); x < std::min(x1, kWidth); ++x)
+        for (int y = std::max(y0, 0); y < std::min(y1, kFrameHeight); ++y)
+            for (int x = std::max(x0, 0); x < std::min(x1, kFrameWidth); ++x)
                 image.SetValue(x, y, value);
     }
 };
@@ -105,8 +105,8 @@ TEST(ImageProfileAnalyzer, BandPairPosition)
 {
     for (int left : {120, 127, 150}) {
         Frame frame;
-        frame.Fill(left, 0, left + 60, kHeight, 30);
-        frame.Fill(left + 210, 0, left + 270, kHeight, 30);
+        frame.Fill(left, 0, left + 60, kFrameHeight, 30);
+        frame.Fill(left + 210, 0, left + 270, kFrameHeight, 30);
         ImageProfileAnalyzer analyzer = Analyzer(frame.image);
         EXPECT_NEAR(analyzer.PeakPosition(), left + 29.5, 1.0) << left;
     }
@@ -118,7 +118,7 @@ TEST(ImageProfileAnalyzer, DarkBandCentre)
 {
     for (int top : {120, 131, 162}) {
         Frame frame;
-        frame.Fill(0, top, kWidth, top + 530, 20);
+        frame.Fill(0, top, kFrameWidth, top + 530, 20);
         const ImageProfileAnalyzer analyzer = Analyzer(frame.image);
         EXPECT_NEAR(analyzer.MeanEdgePosition(), top + 264.5, 1.0) << top;
     }
@@ -131,10 +131,10 @@ TEST(ImageProfileAnalyzer, BrightLineTilt)
 {
     for (double degrees : {0.0, 10.0, -6.0}) {
         Frame frame;
-        frame.Fill(0, 0, kWidth, kHeight, 5);
+        frame.Fill(0, 0, kFrameWidth, kFrameHeight, 5);
         const int row = static_cast<int>(std::lround(395 + 295.3 * std::sin(degrees * M_PI / 180)));
-        frame.Fill(0, row - 3, kWidth, row + 4, 220);
-        frame.Fill(0, 600, kWidth, 607, 220); // a second line below: the last band is never taken
+        frame.Fill(0, row - 3, kFrameWidth, row + 4, 220);
+        frame.Fill(0, 600, kFrameWidth, 607, 220); // a second line below: the last band is never taken
         const ImageProfileAnalyzer analyzer = Analyzer(frame.image);
         EXPECT_NEAR(analyzer.EdgeAngle(), -degrees, 0.5) << degrees;
     }

@@ -16,8 +16,8 @@ namespace {
 using testing::MonoImage;
 using testing::SpeckleField;
 
-constexpr int kWidth = 400;
-constexpr int kHeight = 300;
+constexpr int kImageWidth = 400;
+constexpr int kImageHeight = 300;
 constexpr double kCentreX = 200;
 constexpr double kCentreY = 150;
 
@@ -37,15 +37,17 @@ protected:
     {
         MessageLog::SetConsole(&m_Console);
         m_Tracker.Configure(2, 0);
-        m_Tracker.ReferenceImage() = MonoImage(m_Field.Render(kWidth, kHeight), kWidth, kHeight);
+        m_Tracker.ReferenceImage() =
+            MonoImage(m_Field.Render(kImageWidth, kImageHeight), kImageWidth, kImageHeight);
     }
     void TearDown() override { MessageLog::SetConsole(nullptr); }
 
     // The field stretched by sx, sy about the centre and moved by (dx, dy).
     void ShowFrame(double sx, double sy, double dx = 0, double dy = 0)
     {
-        m_Tracker.CurrentImage() = MonoImage(
-            m_Field.Render(kWidth, kHeight, dx, dy, sx, 0, 0, sy, kCentreX, kCentreY), kWidth, kHeight);
+        m_Tracker.CurrentImage() =
+            MonoImage(m_Field.Render(kImageWidth, kImageHeight, dx, dy, sx, 0, 0, sy, kCentreX, kCentreY),
+                      kImageWidth, kImageHeight);
     }
 
     // An x set and a y set placed over a rectangle around the centre.
@@ -56,7 +58,7 @@ protected:
     }
 
     std::ostringstream m_Console;
-    const SpeckleField m_Field{kWidth, kHeight, 7000, 41, 1.8};
+    const SpeckleField m_Field{kImageWidth, kImageHeight, 7000, 41, 1.8};
     LiveMarkerTracker m_Tracker;
 };
 
@@ -237,8 +239,10 @@ TEST_F(LiveMarkerTrackerTest, AMarkerOffTheImageSetsTheBorderFlag)
     for (float x : {30.0f, 5.0f, -40.0f}) {
         LiveMarkerTracker tracker;
         tracker.Configure(1, 1);
-        tracker.ReferenceImage() = MonoImage(m_Field.Render(kWidth, kHeight), kWidth, kHeight);
-        tracker.CurrentImage() = MonoImage(m_Field.Render(kWidth, kHeight), kWidth, kHeight);
+        tracker.ReferenceImage() =
+            MonoImage(m_Field.Render(kImageWidth, kImageHeight), kImageWidth, kImageHeight);
+        tracker.CurrentImage() =
+            MonoImage(m_Field.Render(kImageWidth, kImageHeight), kImageWidth, kImageHeight);
         MarkerPairSet set = MakeSet(0, 0);
         for (MarkerPair& pair : set.pairs) {
             pair.lowReference = pair.lowCurrent = {x, 150, 0};

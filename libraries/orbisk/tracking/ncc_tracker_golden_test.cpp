@@ -3,6 +3,7 @@
 // plain per-sample computation gives, for every kind of template and image.
 
 #include "tracking/ncc_tracker.h"
+#include "tracking/search_fixture.h"
 #include "tracking/speckle_fixture.h"
 
 #include "platform/message_log.h"
@@ -19,9 +20,11 @@
 namespace orbisk {
 namespace {
 
+using testing::PointAt;
 using testing::SpeckleField;
+using testing::SquareSearch;
 
-constexpr int kSize = 200;
+constexpr int kGoldenImageSize = 200;
 
 struct Sequence
 {
@@ -30,13 +33,14 @@ struct Sequence
 
     Sequence()
     {
-        const SpeckleField field(kSize, kSize, 2500, 31);
-        source = field.Render(kSize, kSize);
-        shifted = field.Render(kSize, kSize, 2.6, -1.3);
-        deformed = field.Render(kSize, kSize, 0.4, 0.7, 1.02, 0.01, -0.015, 0.99, 100, 100);
+        const SpeckleField field(kGoldenImageSize, kGoldenImageSize, 2500, 31);
+        source = field.Render(kGoldenImageSize, kGoldenImageSize);
+        shifted = field.Render(kGoldenImageSize, kGoldenImageSize, 2.6, -1.3);
+        deformed =
+            field.Render(kGoldenImageSize, kGoldenImageSize, 0.4, 0.7, 1.02, 0.01, -0.015, 0.99, 100, 100);
         const double r = 4.0 * 3.141592653589793 / 180.0;
-        rotated =
-            field.Render(kSize, kSize, 0, 0, std::cos(r), -std::sin(r), std::sin(r), std::cos(r), 100, 100);
+        rotated = field.Render(kGoldenImageSize, kGoldenImageSize, 0, 0, std::cos(r), -std::sin(r),
+                               std::sin(r), std::cos(r), 100, 100);
         // 12 significant bits with low bits that the tracker drops.
         for (uint8_t v : source)
             source16.push_back(static_cast<uint16_t>(v * 16 + (v % 16)));
@@ -44,28 +48,6 @@ struct Sequence
             shifted16.push_back(static_cast<uint16_t>(v * 16 + 15 - (v % 16)));
     }
 };
-
-CSearchParam Param(double x, double y, double templateHalf, double searchHalf, double minStep)
-{
-    CSearchParam param;
-    param.templ.centre = {x, y};
-    param.templ.axis1 = {templateHalf, 0};
-    param.templ.axis2 = {0, templateHalf};
-    param.searchRegion.centre = {x, y};
-    param.searchRegion.axis1 = {searchHalf, 0};
-    param.searchRegion.axis2 = {0, searchHalf};
-    param.transform.setIdentity();
-    param.minStep = minStep;
-    return param;
-}
-
-Point At(double x, double y)
-{
-    Point p;
-    p.x = x;
-    p.y = y;
-    return p;
-}
 
 // Exact values, without the locale.
 std::string Line(const std::string& name, int code, const Point& r)
@@ -79,11 +61,13 @@ class GoldenSearches
 public:
     GoldenSearches()
         : a(View(m_Sequence.source)), b(View(m_Sequence.shifted)), c(View(m_Sequence.deformed)),
-          d(View(m_Sequence.rotated)),
-          a16(TrackingImage::Wrap16(m_Sequence.source16.data(), kSize, kSize, 12, LinearMapping{})),
-          b16(TrackingImage::Wrap16(m_Sequence.shifted16.data(), kSize, kSize, 12, LinearMapping{})),
-          au(TrackingImage::Wrap8(m_Sequence.source.data(), kSize, kSize, kUnits)),
-          bu(TrackingImage::Wrap8(m_Sequence.shifted.data(), kSize, kSize, kUnits)), f(View(m_Flat))
+          d(View(m_Sequence.rotated)), a16(TrackingImage::Wrap16(m_Sequence.source16.data(), kGoldenImageSize,
+                                                                 kGoldenImageSize, 12, LinearMapping{})),
+          b16(TrackingImage::Wrap16(m_Sequence.shifted16.data(), kGoldenImageSize, kGoldenImageSize, 12,
+                                    LinearMapping{})),
+          au(TrackingImage::Wrap8(m_Sequence.source.data(), kGoldenImageSize, kGoldenImageSize, kUnits)),
+          bu(TrackingImage::Wrap8(m_Sequence.shifted.data(), kGoldenImageSize, kGoldenImageSize, kUnits)),
+          f(View(m_Flat))
     {
     }
 
@@ -94,19 +78,20 @@ public:
                  {100, 100}, {97.37, 103.81}, {127.6, 63.7}, {64.5, 90.25}, {31.0625, 128.3}}) {
             for (double minStep : {1.0, 0.125}) {
                 const std::string name = FormatC("rect(%g,%g)/%g", x, y, minStep);
-                Serial(name, a, b, Param(x, y, 10, 6, minStep), At(x, y));
-                Serial(name + "/16bit", a16, b16, Param(x, y, 10, 6, minStep), At(x, y));
-                Serial(name + "/offset-point", a, b, Param(x, y, 7.5, 4, minStep), At(x + 3.25, y - 1));
+                Serial(name, a, b, SquareSearch(x, y, 10, 6, minStep), PointAt(x, y));
+                Serial(name + "/16bit", a16, b16, SquareSearch(x, y, 10, 6, minStep), PointAt(x, y));
+                Serial(name + "/offset-point", a, b, SquareSearch(x, y, 7.5, 4, minStep),
+                       PointAt(x + 3.25, y - 1));
             }
         }
         // Sampling and candidate steps.
         for (const auto& [templateStep, searchStep] :
              std::vector<std::pair<int, int>>{{2, 1}, {1, 2}, {3, 2}, {4, 4}, {2, 3}}) {
             for (const auto& [x, y] : std::vector<std::pair<double, double>>{{100, 100}, {97.37, 103.81}}) {
-                CSearchParam param = Param(x, y, 14, 9, 0.125);
+                CSearchParam param = SquareSearch(x, y, 14, 9, 0.125);
                 param.templateStep = templateStep;
                 param.searchStep = searchStep;
-                Serial(FormatC("steps%d%d(%g)", templateStep, searchStep, x), a, b, param, At(x, y));
+                Serial(FormatC("steps%d%d(%g)", templateStep, searchStep, x), a, b, param, PointAt(x, y));
             }
         }
     }
@@ -115,36 +100,36 @@ public:
     {
         // Deformed, rotated and sheared templates.
         {
-            CSearchParam param = Param(96.3, 104.2, 12, 5, 0.125);
+            CSearchParam param = SquareSearch(96.3, 104.2, 12, 5, 0.125);
             param.transform(0, 0) = 1.02;
             param.transform(1, 1) = 0.99;
-            Serial("deformable", a, c, param, At(96.3, 104.2));
+            Serial("deformable", a, c, param, PointAt(96.3, 104.2));
             param.transform(0, 1) = 0.01;
             param.transform(1, 0) = -0.015;
-            Serial("sheared", a, c, param, At(96.3, 104.2));
-            param = Param(120, 80, 12, 5, 0.125);
+            Serial("sheared", a, c, param, PointAt(96.3, 104.2));
+            param = SquareSearch(120, 80, 12, 5, 0.125);
             param.SetRotation(4);
-            Serial("rotated", a, d, param, At(120, 80));
+            Serial("rotated", a, d, param, PointAt(120, 80));
         }
         // A turned polygon template.
         {
-            CSearchParam param = Param(100, 100, 10, 4, 0.125);
+            CSearchParam param = SquareSearch(100, 100, 10, 4, 0.125);
             param.polygon.Build({{90, 92}, {112, 95}, {108, 111}, {95, 113}, {86, 101}}, 2);
             param.usePolygon = true;
             param.templ.centre = param.polygon.centroid;
             param.searchRegion.centre = param.polygon.centroid;
             param.SetRotation(4);
-            Serial("polygon", a, d, param, At(100, 100));
+            Serial("polygon", a, d, param, PointAt(100, 100));
             param.minStep = 1.0;
-            Serial("polygon/1", a, d, param, At(100, 100));
+            Serial("polygon/1", a, d, param, PointAt(100, 100));
         }
         // Templates and windows that leave the image, a flat image, image units.
-        Serial("border-left", a, b, Param(12, 15, 10, 6, 0.125), At(12, 15));
-        Serial("border-right", a, b, Param(190.5, 100, 10, 6, 0.125), At(190.5, 100));
-        Serial("border-bottom", a, b, Param(80, 197, 10, 6, 0.125), At(80, 197));
-        Serial("flat", f, f, Param(100, 100, 10, 6, 0.125), At(100, 100));
-        Serial("units", au, bu, Param(30.1, 40.3, 4.1, 2.3, 0.125), At(30.1, 40.3));
-        Serial("units/1", au, bu, Param(30.1, 40.3, 4.1, 2.3, 1.0), At(30.1, 40.3));
+        Serial("border-left", a, b, SquareSearch(12, 15, 10, 6, 0.125), PointAt(12, 15));
+        Serial("border-right", a, b, SquareSearch(190.5, 100, 10, 6, 0.125), PointAt(190.5, 100));
+        Serial("border-bottom", a, b, SquareSearch(80, 197, 10, 6, 0.125), PointAt(80, 197));
+        Serial("flat", f, f, SquareSearch(100, 100, 10, 6, 0.125), PointAt(100, 100));
+        Serial("units", au, bu, SquareSearch(30.1, 40.3, 4.1, 2.3, 0.125), PointAt(30.1, 40.3));
+        Serial("units/1", au, bu, SquareSearch(30.1, 40.3, 4.1, 2.3, 1.0), PointAt(30.1, 40.3));
     }
 
     void SearchKinds()
@@ -152,17 +137,17 @@ public:
         // Early acceptance, local and nearest-first searches, parallel search.
         {
             Point r;
-            CSearchParam param = Param(103, 98, 9, 8, 0.125);
-            int code = m_Tracker.SearchSerial(a, b, param, At(103, 98), r, true, 0.9, false);
+            CSearchParam param = SquareSearch(103, 98, 9, 8, 0.125);
+            int code = m_Tracker.SearchSerial(a, b, param, PointAt(103, 98), r, true, 0.9, false);
             m_Lines.push_back(Line("accept", code, r));
-            code = m_Tracker.SearchNearestFirst(a, b, param, At(103, 98), r, 0.9, 3);
+            code = m_Tracker.SearchNearestFirst(a, b, param, PointAt(103, 98), r, 0.9, 3);
             m_Lines.push_back(Line("nearest-first", code, r));
-            param = Param(101.4, 99.2, 9, 2, 0.125);
-            code = m_Tracker.SearchLocal(a, b, param, At(101.4, 99.2), r, 2);
+            param = SquareSearch(101.4, 99.2, 9, 2, 0.125);
+            code = m_Tracker.SearchLocal(a, b, param, PointAt(101.4, 99.2), r, 2);
             m_Lines.push_back(Line("local", code, r));
             for (int threads : {2, 5}) {
-                code = m_Tracker.SearchParallel(a, b, Param(97.37, 103.81, 10, 6, 0.125), At(97.37, 103.81),
-                                                r, threads, false);
+                code = m_Tracker.SearchParallel(a, b, SquareSearch(97.37, 103.81, 10, 6, 0.125),
+                                                PointAt(97.37, 103.81), r, threads, false);
                 m_Lines.push_back(Line(FormatC("parallel%d", threads), code, r));
             }
         }
@@ -170,14 +155,14 @@ public:
         // the runner does (the template's axes carry the rounding of each pass).
         for (bool nearestFirst : {false, true}) {
             for (int threads : {1, 3}) {
-                CSearchParam param = Param(100, 100, 15, 12, 0.125);
+                CSearchParam param = SquareSearch(100, 100, 15, 12, 0.125);
                 for (const auto& [x, y] : std::vector<std::pair<double, double>>{
                          {100, 100}, {97.37, 103.81}, {60.5, 140.25}, {130.2, 70.9}}) {
                     param.templ.centre = {x, y};
                     param.searchRegion.centre = {x, y};
                     Point r;
                     const int code =
-                        m_Tracker.TrackPoint(a, b, param, At(x, y), r, nearestFirst, 0.8, 5, threads);
+                        m_Tracker.TrackPoint(a, b, param, PointAt(x, y), r, nearestFirst, 0.8, 5, threads);
                     m_Lines.push_back(Line(FormatC("pyramid%d%d", nearestFirst, threads), code, r));
                 }
                 m_Lines.push_back(
@@ -190,7 +175,7 @@ public:
     {
         // Scores at fractional positions.
         {
-            CSearchParam param = Param(97.37, 103.81, 10, 6, 0.125);
+            CSearchParam param = SquareSearch(97.37, 103.81, 10, 6, 0.125);
             std::vector<CfPixel> pixels;
             const int mean = param.templ.ExtractPixels(a, pixels, 1);
             for (const auto& [x, y] :
@@ -208,7 +193,10 @@ public:
 
 private:
     static constexpr LinearMapping kUnits{0.37, 0.41, -3.7, 5.2};
-    static TrackingImage View(const std::vector<uint8_t>& p) { return testing::View(p, kSize, kSize); }
+    static TrackingImage View(const std::vector<uint8_t>& p)
+    {
+        return testing::View(p, kGoldenImageSize, kGoldenImageSize);
+    }
 
     void Serial(const std::string& name, const TrackingImage& from, const TrackingImage& to,
                 const CSearchParam& param, Point point)
@@ -219,7 +207,7 @@ private:
     }
 
     const Sequence m_Sequence;
-    const std::vector<uint8_t> m_Flat = std::vector<uint8_t>(kSize * kSize, 77);
+    const std::vector<uint8_t> m_Flat = std::vector<uint8_t>(kGoldenImageSize * kGoldenImageSize, 77);
     const TrackingImage a, b, c, d, a16, b16, au, bu, f;
     CNCCTracker m_Tracker;
     std::vector<std::string> m_Lines;

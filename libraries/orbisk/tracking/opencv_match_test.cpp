@@ -13,15 +13,15 @@ namespace {
 using testing::MonoImage;
 using testing::SpeckleField;
 
-constexpr int kSize = 240;
+constexpr int kMatchImageSize = 240;
 const MarkerWindowSizes kSizes{20, 20, 12, 12};
 
 cv::Mat Matrix(const std::vector<uint8_t>& pixels)
 {
-    return cv::Mat(kSize, kSize, CV_8UC1, const_cast<uint8_t*>(pixels.data()));
+    return cv::Mat(kMatchImageSize, kMatchImageSize, CV_8UC1, const_cast<uint8_t*>(pixels.data()));
 }
 
-CfPixelF At(double x, double y)
+CfPixelF PixelAt(double x, double y)
 {
     return {static_cast<float>(x), static_cast<float>(y), 0};
 }
@@ -29,15 +29,15 @@ CfPixelF At(double x, double y)
 class OpenCvMatchTest : public ::testing::Test
 {
 protected:
-    const SpeckleField field{kSize, kSize, 3600, 17, 1.8};
-    const std::vector<uint8_t> reference = field.Render(kSize, kSize);
+    const SpeckleField field{kMatchImageSize, kMatchImageSize, 3600, 17, 1.8};
+    const std::vector<uint8_t> reference = field.Render(kMatchImageSize, kMatchImageSize);
 };
 
 // Up to the parabola's fit through unequal neighbours of the peak.
 TEST_F(OpenCvMatchTest, IdenticalImagesGiveThePointBackWithScoreOne)
 {
-    const auto image = MonoImage(reference, kSize, kSize);
-    for (const CfPixelF& p : {At(120, 120), At(60.7, 170.2), At(180, 45)}) {
+    const auto image = MonoImage(reference, kMatchImageSize, kMatchImageSize);
+    for (const CfPixelF& p : {PixelAt(120, 120), PixelAt(60.7, 170.2), PixelAt(180, 45)}) {
         CfPixelF result;
         EXPECT_EQ(OpenCVTrackPoint(*image, *image, kSizes, p, p, result), 0);
         EXPECT_NEAR(result.x, std::trunc(p.x), 0.02);
@@ -52,20 +52,20 @@ TEST_F(OpenCvMatchTest, ShiftsAndStretchesAreFoundWithinATenthOfAPixel)
 {
     for (const auto& [dx, dy] :
          std::vector<std::pair<double, double>>{{2.3, -1.7}, {-4.55, 0.35}, {0.5, 6.25}}) {
-        const auto moved = field.Render(kSize, kSize, dx, dy);
+        const auto moved = field.Render(kMatchImageSize, kMatchImageSize, dx, dy);
         CfPixelF result;
-        EXPECT_EQ(
-            OpenCVMatchTemplate(Matrix(reference), Matrix(moved), kSizes, At(110, 130), At(110, 130), result),
-            0);
+        EXPECT_EQ(OpenCVMatchTemplate(Matrix(reference), Matrix(moved), kSizes, PixelAt(110, 130),
+                                      PixelAt(110, 130), result),
+                  0);
         EXPECT_NEAR(result.x, 110 + dx, 0.1) << dx;
         EXPECT_NEAR(result.y, 130 + dy, 0.1) << dy;
     }
     // Stretched by 10 % in x about the centre: a marker 60 pixels right of it moves 6 pixels.
-    const auto stretched = field.Render(kSize, kSize, 0, 0, 1.1, 0, 0, 1.0, 120, 120);
+    const auto stretched = field.Render(kMatchImageSize, kMatchImageSize, 0, 0, 1.1, 0, 0, 1.0, 120, 120);
     for (double x : {60.0, 180.0}) {
         CfPixelF scaled;
-        EXPECT_EQ(OpenCVMatchTemplateScaled(Matrix(reference), Matrix(stretched), kSizes, At(x, 120),
-                                            At(x, 120), 1.1, 1.0, scaled),
+        EXPECT_EQ(OpenCVMatchTemplateScaled(Matrix(reference), Matrix(stretched), kSizes, PixelAt(x, 120),
+                                            PixelAt(x, 120), 1.1, 1.0, scaled),
                   0);
         EXPECT_NEAR(scaled.x, 120 + (x - 120) * 1.1, 0.1) << x;
         EXPECT_NEAR(scaled.y, 120, 0.1) << x;
@@ -78,14 +78,15 @@ TEST_F(OpenCvMatchTest, WindowsAtTheBorderAreClippedAndNeverThrow)
     const cv::Mat m = Matrix(reference);
     CfPixelF result;
     // The search window runs past the left and top edges: two bounds clipped.
-    EXPECT_EQ(OpenCVMatchTemplate(m, m, kSizes, At(25, 26), At(25, 26), result), 2);
+    EXPECT_EQ(OpenCVMatchTemplate(m, m, kSizes, PixelAt(25, 26), PixelAt(25, 26), result), 2);
     EXPECT_NEAR(result.x, 25, 0.02);
     EXPECT_NEAR(result.score, 1.0, 1e-6);
     // A template or a window that cannot be cut: the point is kept with score 0.
-    for (const auto& [from, to] : std::vector<std::pair<CfPixelF, CfPixelF>>{{At(10, 120), At(120, 120)},
-                                                                             {At(120, 120), At(-80, 120)},
-                                                                             {At(120, 120), At(120, 500)},
-                                                                             {At(235, 230), At(120, 120)}}) {
+    for (const auto& [from, to] :
+         std::vector<std::pair<CfPixelF, CfPixelF>>{{PixelAt(10, 120), PixelAt(120, 120)},
+                                                    {PixelAt(120, 120), PixelAt(-80, 120)},
+                                                    {PixelAt(120, 120), PixelAt(120, 500)},
+                                                    {PixelAt(235, 230), PixelAt(120, 120)}}) {
         EXPECT_EQ(OpenCVMatchTemplate(m, m, kSizes, from, to, result), kMarkerWindowLeftImage);
         EXPECT_EQ(result.x, to.x);
         EXPECT_EQ(result.y, to.y);
@@ -94,9 +95,10 @@ TEST_F(OpenCvMatchTest, WindowsAtTheBorderAreClippedAndNeverThrow)
                   kMarkerWindowLeftImage);
     }
     // A template without half sizes has no scale; a stretch that is no number none either.
-    EXPECT_EQ(OpenCVMatchTemplateScaled(m, m, {0, 5, 3, 3}, At(120, 120), At(120, 120), 1.1, 1, result),
-              kMarkerWindowLeftImage);
-    EXPECT_EQ(OpenCVMatchTemplateScaled(m, m, kSizes, At(120, 120), At(120, 120), NAN, 1, result),
+    EXPECT_EQ(
+        OpenCVMatchTemplateScaled(m, m, {0, 5, 3, 3}, PixelAt(120, 120), PixelAt(120, 120), 1.1, 1, result),
+        kMarkerWindowLeftImage);
+    EXPECT_EQ(OpenCVMatchTemplateScaled(m, m, kSizes, PixelAt(120, 120), PixelAt(120, 120), NAN, 1, result),
               kMarkerWindowLeftImage);
 }
 
