@@ -841,11 +841,12 @@ TEST_F(QuenmarkWindowsTest, CommentsOpenEditAndSaveFromEveryTab)
         // The text the control program's dialog shows for the log right now.
         const QString before = controls::CCommentsDlg(log).Edit()->toPlainText();
         QString shown;
-        QTimer::singleShot(0, [&] {
+        // Clang 14 captures no structured binding, hence the copy.
+        QTimer::singleShot(0, [&, tabName = name] {
             if (auto* dialog = qobject_cast<controls::CCommentsDlg*>(QApplication::activeModalWidget())) {
                 shown = dialog->Edit()->toPlainText();
                 dialog->Edit()->moveCursor(QTextCursor::End);
-                dialog->Edit()->insertPlainText(QStringLiteral("seen on the %1 tab\n").arg(name));
+                dialog->Edit()->insertPlainText(QStringLiteral("seen on the %1 tab\n").arg(tabName));
                 dialog->SaveButton()->click();
             }
         });
