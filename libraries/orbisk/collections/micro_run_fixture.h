@@ -15,21 +15,11 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <fstream>
 #include <functional>
 #include <mutex>
 #include <set>
 
 namespace orbisk {
-
-inline std::vector<std::string> Lines(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 inline double Number(const std::string& text)
 {
@@ -47,7 +37,7 @@ inline void ExpectWholeRows(const std::filesystem::path& file)
     const std::string bytes = test::ReadFileBytes(file);
     ASSERT_FALSE(bytes.empty());
     EXPECT_EQ(bytes.back(), '\n');
-    const std::vector<std::string> lines = Lines(file);
+    const std::vector<std::string> lines = test::FileLines(file);
     for (const std::string& line : lines)
         EXPECT_EQ(test::CommaFields(line).size(), test::CommaFields(lines[0]).size()) << line;
 }
@@ -155,7 +145,7 @@ protected:
     std::vector<std::vector<std::string>> Rows()
     {
         std::vector<std::vector<std::string>> rows;
-        const std::vector<std::string> lines = Lines(testFolder / "Spec1Data.csv");
+        const std::vector<std::string> lines = test::FileLines(testFolder / "Spec1Data.csv");
         for (size_t i = 1; i < lines.size(); ++i)
             rows.push_back(test::CommaFields(lines[i]));
         return rows;
@@ -191,7 +181,8 @@ protected:
             EXPECT_EQ(groups[i].cycle, expected[i].second) << i;
         }
         EXPECT_EQ(groups[3].rows, 1u);
-        const std::vector<std::string> timing = Lines(testFolder / "Logs" / "Spec1_PhaseTiming.csv");
+        const std::vector<std::string> timing =
+            test::FileLines(testFolder / "Logs" / "Spec1_PhaseTiming.csv");
         ASSERT_EQ(timing.size(), 5u);
         EXPECT_EQ(timing[0], "Set,SetName,Cycle,Phase,StartTime(s)");
         EXPECT_EQ(timing[1], "1," + CsvField(press) + ",1,Compress," + groups[0].firstTime);
@@ -199,7 +190,8 @@ protected:
         EXPECT_EQ(timing[3], "2," + CsvField(release) + ",1,Compress," + groups[2].firstTime);
         EXPECT_EQ(timing[4], "2," + CsvField(release) + ",1,End," + groups[3].firstTime);
         // One tracking row and one image a saved sample, named by its time.
-        const std::vector<std::string> points = Lines(testFolder / "Logs" / "Spec1_TrackingPoint.csv");
+        const std::vector<std::string> points =
+            test::FileLines(testFolder / "Logs" / "Spec1_TrackingPoint.csv");
         ASSERT_GE(points.size(), 8u);
         EXPECT_EQ(points[0], "Time (mS),XPixel,YPixel");
         std::set<std::string> expectedImages;
@@ -225,7 +217,7 @@ protected:
     void ExpectDeformationRatioRows()
     {
         const std::vector<std::string> ratios =
-            Lines(testFolder / "Logs" / "Spec1_TissueDeformationRatio.csv");
+            test::FileLines(testFolder / "Logs" / "Spec1_TissueDeformationRatio.csv");
         ASSERT_GE(ratios.size(), 2u);
         EXPECT_EQ(ratios[0], "Time (mS),TissueDeformationRatio");
         for (size_t i = 1; i < ratios.size(); ++i) {

@@ -231,9 +231,9 @@ TEST_F(StageRunTest, TheLongestNameTheCheckAdmitsNamesEveryFileOfTheRun)
     TwoSets(FunctionRamp, kData5Hz);
     ASSERT_EQ(RunTest(), 1);
     EXPECT_EQ(collection.m_EndCode, 0);
-    EXPECT_GE(Lines(testFolder / (name + "Data.csv")).size(), 5u);
+    EXPECT_GE(test::FileLines(testFolder / (name + "Data.csv")).size(), 5u);
     for (const char* log : {"_PhaseTiming.csv", "_TrackingPoint.csv", "_TissueDeformationRatio.csv"})
-        EXPECT_GE(Lines(testFolder / "Logs" / (name + log)).size(), 3u) << log;
+        EXPECT_GE(test::FileLines(testFolder / "Logs" / (name + log)).size(), 3u) << log;
     size_t images = 0;
     for (const auto& entry : std::filesystem::directory_iterator(testFolder / "Images"))
         images += entry.path().filename().string().rfind(name + ".", 0) == 0;

@@ -56,7 +56,8 @@ protected:
         EXPECT_EQ(rows.back()[1], phase);
         EXPECT_EQ(rows.size(), this->ReportedRows());
         // The phase timing ends as a finished run's does, at the last row.
-        const std::vector<std::string> timing = Lines(this->testFolder / "Logs" / "Spec1_PhaseTiming.csv");
+        const std::vector<std::string> timing =
+            test::FileLines(this->testFolder / "Logs" / "Spec1_PhaseTiming.csv");
         ASSERT_GE(timing.size(), 3u);
         EXPECT_EQ(timing.back(), "1,Press,1,End," + rows.back()[2]);
     }
