@@ -181,6 +181,14 @@ function(orbisk_test_batches)
   endif()
 endfunction()
 
+# How every test program's tests become CTest tests: each test on its own,
+# found as the suite starts. A parameter that GoogleTest prints as bytes (a
+# struct's, holding addresses) put into the test's name bytes that differ at
+# every run: CTest kept no test time for it, and the name of one that failed
+# could not be given to run it again. Named cases keep their names, the others
+# are numbered.
+set(ORBISK_TEST_DISCOVERY DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES)
+
 # orbisk_tests(<target> DEPENDS <libs...> [QT_TEST_MAIN] [FIXTURE_TESTS <filter> FIXTURES <names...>]
 #              [SERIAL_TESTS <filter>])
 #   Every test of the calling folder in one test program; small fixtures
@@ -211,16 +219,14 @@ function(orbisk_tests target)
   if(apart)
     set(rest TEST_FILTER "-${apart}")
   endif()
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST ${rest} PROPERTIES ${environment})
+  gtest_discover_tests(${target} ${ORBISK_TEST_DISCOVERY} ${rest} PROPERTIES ${environment})
   if(T_FIXTURE_TESTS)
-    gtest_discover_tests(${target}
-      DISCOVERY_MODE PRE_TEST
+    gtest_discover_tests(${target} ${ORBISK_TEST_DISCOVERY}
       TEST_FILTER "${T_FIXTURE_TESTS}"
       PROPERTIES ${environment} FIXTURES_REQUIRED "${T_FIXTURES}")
   endif()
   if(T_SERIAL_TESTS)
-    gtest_discover_tests(${target}
-      DISCOVERY_MODE PRE_TEST
+    gtest_discover_tests(${target} ${ORBISK_TEST_DISCOVERY}
       TEST_FILTER "${T_SERIAL_TESTS}"
       PROPERTIES ${environment} RUN_SERIAL TRUE)
   endif()
