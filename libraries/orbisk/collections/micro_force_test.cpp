@@ -54,8 +54,10 @@ protected:
     }
     // Every reported force is the rig's own, from the first row on. The rig
     // is read when a row is reported, and a row's sample is taken after the
-    // row before it was reported: while the base moves, the force sampled
-    // lies between the rig's at those two reports.
+    // row before it was reported, the first one before the run moved the
+    // base: while the base moves, the force sampled lies between the rig's
+    // at those two moments. A row is reported while its step's jog already
+    // runs, so on a busy computer the rig may have gone on before it is read.
     void ExpectForcesOfTheRig()
     {
         std::lock_guard<std::mutex> lock(this->reportLock);
@@ -63,7 +65,7 @@ protected:
         EXPECT_NEAR(this->forces.front().first, 0.0, kForceQuantumUn);
         for (size_t i = 0; i < this->forces.size(); ++i) {
             const auto [reported, real] = this->forces[i];
-            const double before = i == 0 ? real : this->forces[i - 1].second;
+            const double before = i == 0 ? this->forceAtStart : this->forces[i - 1].second;
             const double low = std::min(before, real);
             const double high = std::max(before, real);
             const double tolerance =
@@ -123,7 +125,9 @@ TEST_F(TesterUnitsTest, AForceInMillinewtonsIsRunAsThatForce)
 TYPED_TEST(MicroForceTest, DisplacementModeHoldsTheTipWithTheForceOfTheRig)
 {
     this->OffsetSensor(-3.0);
-    this->OneSet(ModeDisp, FunctionRamp, 20.0, 1.0, 2.0);
+    // The ramp falls short of the level, which the hold's first second or
+    // so makes up: no time is promised for that, but its last second is held.
+    this->OneSet(ModeDisp, FunctionRamp, 20.0, 1.0, 3.0);
     ASSERT_EQ(this->RunTest(), 1);
     this->ExpectForcesOfTheRig();
     for (const auto& row : this->LastSecondOfHold())

@@ -176,14 +176,16 @@ int32_t CollectVeltraneTamplor::RunPhase(const PhaseArguments& a)
         if (CheckRigLinks())
             return stopped();
         UpdateTipDisplacements();
-        // A hold starts where the measurement stands when that is within the
-        // set's tolerance of its level, so it does not jerk on arrival; a
-        // ramp that fell short is brought to the level.
+        ShowTrackedPoint();
+        UpdateForces();
+        // A hold starts where this sample's measurement stands when that is
+        // within the set's tolerance of its level, so it does not jerk on
+        // arrival; a ramp that fell short is brought to the level. The force
+        // of the sample before would lag behind one on its way in, and the
+        // hold would turn back to it.
         if (const double measured = MeasuredValue(a.zMode, a.axisCode);
             holding && !a.tolCorOver && i < 3 && std::fabs(measured - a.target) <= a.tolerance)
             start = target = measured;
-        ShowTrackedPoint();
-        UpdateForces();
         if (holding)
             CheckForceHeld(a, holdStartMs);
         ReadTemperatureEverySecond();

@@ -97,6 +97,7 @@ protected:
     {
         CollectVeltraneTamplor& c = this->collection;
         c.ManualRequest().word = MicroManualRequest::kEndManualControl;
+        forceAtStart = this->rig.Force() * 1000.0;
         if (c.Setup() != 1)
             return -100;
         c.Start();
@@ -230,6 +231,8 @@ protected:
     std::mutex reportLock;
     std::condition_variable reported;
     std::vector<std::pair<double, double>> forces;
+    // The rig's force as the run began, in uN.
+    double forceAtStart = 0;
     std::vector<std::string> phases;
 };
 
