@@ -19,9 +19,6 @@ namespace orbisk {
 
 namespace {
 
-// Below this set-point speed the ratio of command to speed says nothing.
-constexpr double kStillSetPoint = 1e-9;
-
 // The share of the way to its set point one correction takes the force.
 constexpr double kForceCorrectionShare = 0.6;
 // How many samples back the force's answer to the base is measured.
