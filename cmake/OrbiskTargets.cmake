@@ -169,15 +169,16 @@ function(orbisk_test_program target)
 endfunction()
 
 # orbisk_test_batches(<test program>...)
-#   Compiles each test program's sources in batches of a few files: a test
-#   source spent most of its compile time loading the precompiled headers and
-#   instantiating the GoogleTest and Qt templates its neighbours instantiate
-#   too. The files of one batch share a translation unit, so a name local to one
+#   Compiles each test program's sources in batches of up to sixteen files: a
+#   test source spent most of its compile time loading the precompiled headers
+#   and instantiating the GoogleTest and Qt templates its neighbours instantiate
+#   too. Sixteen took a fifth less than eight and stays near 1 GB of memory
+#   under the sanitizers; one batch per program would take more. The files of one batch share a translation unit, so a name local to one
 #   test file (in an unnamed namespace, or static) must not be declared in
 #   another file of the same program.
 function(orbisk_test_batches)
   if(BUILD_TESTING)
-    set_target_properties(${ARGN} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    set_target_properties(${ARGN} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
   endif()
 endfunction()
 
