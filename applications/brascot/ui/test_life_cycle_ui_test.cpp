@@ -139,6 +139,14 @@ protected:
             collection.GetDisplay(collection.FindDisplay(orbisk::DisplayVideo, 1)));
         return window != nullptr && window->Widget() != nullptr && window->Widget()->isVisible();
     }
+    // The live window is opened from the worker as the machine connects,
+    // before the machine is ready; the ready state can still reach the GUI
+    // thread a turn ahead of the opening, as the worker's updates are
+    // delivered in batches.
+    static bool OpensLiveVideo(const CBrascotDoc& document)
+    {
+        return QTest::qWaitFor([&] { return ShowsLiveVideo(document); }, kWaitMs);
+    }
 
     // Execute, and the run under way with data rows written.
     void ExecuteUntilRowsAreWritten(CBrascotDoc& document, const fs::path& folder)
@@ -173,7 +181,7 @@ TEST_F(TestLifeCycleUiTest, StopNewTestRunToTheEndCollectNewCloseAndExitWithTheL
     m_Frame->RunCommand(ID_COLLECT_NEW);
     CBrascotDoc* stopped = ReadyTest("Stopped.tst");
     ASSERT_NE(stopped, nullptr);
-    EXPECT_TRUE(ShowsLiveVideo(*stopped));
+    EXPECT_TRUE(OpensLiveVideo(*stopped));
     ExecuteUntilRowsAreWritten(*stopped, Data() / "Stopped");
     m_Brascot.ui.QueueAnswer(orbisk::IDYES);
     m_Frame->RunCommand(ID_STOP);
@@ -189,7 +197,7 @@ TEST_F(TestLifeCycleUiTest, StopNewTestRunToTheEndCollectNewCloseAndExitWithTheL
     CBrascotDoc* completed = ReadyTest("Completed.tst");
     ASSERT_NE(completed, nullptr);
     EXPECT_EQ(answers.Answered(), 2u);
-    EXPECT_TRUE(ShowsLiveVideo(*completed));
+    EXPECT_TRUE(OpensLiveVideo(*completed));
     ExpectWholeRows(Data() / "Stopped");
     m_Frame->RunCommand(ID_EXECUTE);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Reports() == 2; }, kWaitMs));
@@ -207,7 +215,7 @@ TEST_F(TestLifeCycleUiTest, StopNewTestRunToTheEndCollectNewCloseAndExitWithTheL
     m_Frame->RunCommand(ID_COLLECT_NEW);
     CBrascotDoc* idle = ReadyTest("Idle.tst");
     ASSERT_NE(idle, nullptr);
-    EXPECT_TRUE(ShowsLiveVideo(*idle));
+    EXPECT_TRUE(OpensLiveVideo(*idle));
     ExpectWholeRows(Data() / "Completed");
 
     // Its windows closed, the test goes; then Exit.
