@@ -32,7 +32,7 @@ ImageInfo ReadInfo(const orbisk::CImageLoader& loader, const std::string& path)
 // The JPEG `bytes` with the longest comment segment a JPEG holds right after
 // its start-of-image marker: everything after that marker then lies beyond the
 // file's first 64 KiB.
-std::string BehindLongComment(std::string_view bytes)
+[[maybe_unused]] std::string BehindLongComment(std::string_view bytes)
 {
     constexpr size_t kCommentBytes = 0xFFFF - 2; // the segment length counts its own two bytes
     std::string file(bytes.substr(0, 2));
