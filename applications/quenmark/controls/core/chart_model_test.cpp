@@ -6,7 +6,7 @@
 namespace quenmark {
 namespace {
 
-TEST(ChartModelTest, SeriesTakeThePaletteInTurn)
+TEST(ChartModelV2Test, SeriesTakeThePaletteInTurn)
 {
     ChartModelV2 chart;
     chart.CreateStandardAxis(kBottomAxis);
@@ -28,7 +28,7 @@ TEST(ChartModelTest, SeriesTakeThePaletteInTurn)
     EXPECT_EQ(a->GetHorizontalAxis(), chart.GetBottomAxis());
 }
 
-TEST(ChartModelTest, ASeriesNeedsItsAxes)
+TEST(ChartModelV2Test, ASeriesNeedsItsAxes)
 {
     ChartModelV2 chart;
     chart.CreateStandardAxis(kBottomAxis);
@@ -36,7 +36,7 @@ TEST(ChartModelTest, ASeriesNeedsItsAxes)
     EXPECT_EQ(chart.CreateStandardAxis(7), nullptr);
 }
 
-TEST(ChartModelTest, RefreshLockCountsAndRedrawsOnce)
+TEST(ChartModelV2Test, RefreshLockCountsAndRedrawsOnce)
 {
     test::CountingChart chart;
     chart.RefreshCtrl();
@@ -64,7 +64,7 @@ TEST(ChartModelTest, RefreshLockCountsAndRedrawsOnce)
     EXPECT_EQ(windowless.GetRefreshCounter(), 1);
 }
 
-TEST(ChartModelTest, FillingASeriesRedrawsOnce)
+TEST(ChartModelV2Test, FillingASeriesRedrawsOnce)
 {
     test::CountingChart chart;
     chart.CreateStandardAxis(kBottomAxis)->SetAutomaticMode(1);
@@ -75,7 +75,7 @@ TEST(ChartModelTest, FillingASeriesRedrawsOnce)
     EXPECT_EQ(chart.redraws, 1);
 }
 
-TEST(ChartModelTest, LayoutLeavesThePlottingRectangleToTheSeries)
+TEST(ChartModelV2Test, LayoutLeavesThePlottingRectangleToTheSeries)
 {
     ChartModelV2 chart;
     CChartAxisV2* bottom = chart.CreateStandardAxis(kBottomAxis);
