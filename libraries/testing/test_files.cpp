@@ -26,13 +26,20 @@ std::vector<std::string> FileLines(const std::filesystem::path& path)
     return lines;
 }
 
+std::set<std::string> FolderFiles(const std::filesystem::path& folder)
+{
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files.insert(std::filesystem::relative(entry.path(), folder).generic_string());
+    return files;
+}
+
 std::map<std::string, std::string> FolderContents(const std::filesystem::path& folder)
 {
     std::map<std::string, std::string> contents;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
-            contents[std::filesystem::relative(entry.path(), folder).generic_string()] =
-                ReadFileBytes(entry.path());
+    for (const std::string& file : FolderFiles(folder))
+        contents[file] = ReadFileBytes(folder / file);
     return contents;
 }
 

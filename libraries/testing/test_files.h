@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,9 @@ std::string ReadFileBytes(const std::filesystem::path& path);
 
 // The file's lines without their ends; none when it cannot be read.
 std::vector<std::string> FileLines(const std::filesystem::path& path);
+
+// The path in the folder of every file under it.
+std::set<std::string> FolderFiles(const std::filesystem::path& folder);
 
 // Every file under a folder with its bytes, by its path in the folder.
 std::map<std::string, std::string> FolderContents(const std::filesystem::path& folder);

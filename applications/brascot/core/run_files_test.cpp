@@ -3,6 +3,8 @@
 #include "images/test_scratch_folder.h"
 #include "platform/program_folder.h"
 
+#include "testing/test_files.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,14 +38,7 @@ protected:
         fs::create_directories(file.parent_path());
         std::ofstream(file) << text;
     }
-    std::set<std::string> Left() const
-    {
-        std::set<std::string> left;
-        for (const auto& entry : fs::recursive_directory_iterator(m_Test))
-            if (entry.is_regular_file())
-                left.insert(fs::relative(entry.path(), m_Test).generic_string());
-        return left;
-    }
+    std::set<std::string> Left() const { return orbisk::test::FolderFiles(m_Test); }
 
     fs::path m_Test;
 };

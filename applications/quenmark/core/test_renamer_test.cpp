@@ -1,5 +1,7 @@
 #include "quenmark/core/test_renamer.h"
 
+#include "testing/test_files.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -38,14 +40,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(m_Root); }
 
-    std::set<std::string> Tree() const
-    {
-        std::set<std::string> files;
-        for (const auto& entry : fs::recursive_directory_iterator(m_Root))
-            if (entry.is_regular_file())
-                files.insert(fs::relative(entry.path(), m_Root).generic_string());
-        return files;
-    }
+    std::set<std::string> Tree() const { return orbisk::test::FolderFiles(m_Root); }
 
     fs::path m_Root;
 };
