@@ -89,7 +89,7 @@ set(ORBISK_WIDGET_HEADERS
 # orbisk_test_headers(<target> [WIDGETS])
 #   Precompiles the GoogleTest and standard headers that nearly every test
 #   includes (WIDGETS: and the Qt headers of nearly every widget test): parsing
-#   them took a third to a half of each test's compile time. libraries/testing
+#   them took a third to a half of each test's compile time. testing/
 #   builds each header once; every test program reuses one of them, its flags
 #   and definitions matching the one it reuses.
 function(orbisk_test_headers target)

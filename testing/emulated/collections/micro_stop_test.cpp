@@ -2,7 +2,7 @@
 // phase (a ramp, a step, a hold), and one whose disk fills up: the rig stands
 // still, the rows written so far are whole, the phase timing has its End row,
 // and the run says why it ended.
-#include "collections/micro_run_fixture.h"
+#include "testing/emulated/micro_run_fixture.h"
 
 #include "testing/full_disk.h"
 

@@ -2,7 +2,7 @@
 // fall silent or carry garbage in the middle of a long hold: the run ends
 // promptly with the device and the fault as its reason, a failure end code
 // and whole rows, and the rig stands still.
-#include "collections/micro_run_fixture.h"
+#include "testing/emulated/micro_run_fixture.h"
 
 #include <gtest/gtest.h>
 

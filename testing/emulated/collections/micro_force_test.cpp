@@ -2,7 +2,7 @@
 // the first row whatever the contact sensor read at its zero, brought to its
 // target and held there in force mode, and a move that would take the base
 // beyond the rig's travel stops the run instead.
-#include "collections/micro_run_fixture.h"
+#include "testing/emulated/micro_run_fixture.h"
 
 #include "devices/radds/radds_controller.h"
 

@@ -1,8 +1,8 @@
 // Whole micro-compression tests on the simulated rigs: a template of two
 // sets (compress and hold, then release) run from Setup to its closing
 // sample, and the files, images and motor commands it leaves.
-#include "collections/micro_run_fixture.h"
 #include "collections/test_folder.h"
+#include "testing/emulated/micro_run_fixture.h"
 
 #include "devices/axis_unit_code.h"
 #include "devices/controller_system.h"
