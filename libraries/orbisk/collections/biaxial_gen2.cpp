@@ -63,11 +63,6 @@ bool CollectVeltraneBiaxial::ApplyProgramLimits()
     return m_Controller->ApplyProgramLimits(limits, sylvaran);
 }
 
-bool CollectVeltraneBiaxial::IsGen2TestSample(const ControllerSample& sample)
-{
-    return sample.entry >= 0 && (sample.status & kStatusRunning) != 0;
-}
-
 void CollectVeltraneBiaxial::CheckGen2Status(const ControllerSample& n)
 {
     MessageLog* log = MessageLog::GetInstance();

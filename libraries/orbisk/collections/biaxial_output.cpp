@@ -4,7 +4,6 @@
 #include "collections/accessory_readings.h"
 #include "collections/collect_veltrane_biaxial.h"
 #include "collections/keyword_section.h"
-#include "devices/controller_system.h"
 #include "devices/vt_controller.h"
 #include "platform/csv_fields.h"
 #include "platform/message_log.h"
@@ -172,7 +171,7 @@ CollectVeltraneBiaxial::ComputeCompensation(const std::array<double, 3>& loads) 
     if (IsPlanarBiaxialProduct()) {
         const double c0 = controller.m_LoadCells[0].capacity * 10;
         const double c1 = controller.m_LoadCells[1].capacity * 10;
-        const double k = HasGen2Controller() && ControllerSubType.load() == 4 ? 0.00275 : 0.0;
+        const double k = controller.GetFrameCompliance();
         const bool automatic = m_Parameters.m_SystemCompensation == 2;
         if (automatic && !(c0 > 24000)) {
             // The automatic mode leaves the small load cells uncorrected.

@@ -5,7 +5,6 @@
 #include "collections/keyword_section.h"
 #include "collections/section_line.h"
 #include "devices/axis_unit_code.h"
-#include "devices/device_type.h"
 #include "devices/vt_controller.h"
 #include "platform/checked_integer.h"
 #include "platform/number_text.h"
@@ -129,7 +128,7 @@ std::string CollectVeltraneBiaxial::CheckRunValues(double sizeX, double sizeY) c
             GetStepCount(set.function[0], set.function[1], ms(set.restTime), PhaseRest) + 1;
         moves += perCycle * set.repetitions;
     }
-    const bool ownProgram = controller && controller->GetDeviceType() == kDeviceVtGen2;
+    const bool ownProgram = controller && controller->RunsDownloadedProgram();
     if (!ownProgram && moves > kMaxMoveTableSteps)
         return "The protocol needs " + FormatInt(moves) + " moves; this controller holds at most " +
                FormatInt(kMaxMoveTableSteps) + " per test.";

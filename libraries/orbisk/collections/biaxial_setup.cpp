@@ -2,6 +2,7 @@
 #include "cameras/virtual_camera.h"
 #include "collections/accessory_readings.h"
 #include "collections/collect_veltrane_biaxial.h"
+#include "collections/sample_reader.h"
 #include "devices/accessories/keyence_gt.h"
 #include "devices/accessories/labview_device.h"
 #include "devices/accessories/thor_temp_control_tc200.h"
@@ -92,7 +93,7 @@ int32_t CollectVeltraneBiaxial::Initialize()
             Report(73, "NC");
             Report(70, "0");
         }
-        if (HasGen2Controller())
+        if (m_Controller->KeepsAxisInfoLog())
             m_Controller->WriteAxisInfoLog(LogPath("_AxisInfo.log"));
     }
     // The first two cameras by id take the test's images.
@@ -297,6 +298,7 @@ int32_t CollectVeltraneBiaxial::Setup()
 
     m_RunContext = std::make_unique<BiaxialRunContext>();
     BiaxialRunContext& context = *m_RunContext;
+    m_SampleReader = MakeSampleReader(*m_Controller, m_Protocol, context.moveTable, context.programStart);
     context.collection = this;
     context.controller = m_Controller;
     context.imageNameUnit = m_Parameters.m_ImageNameUnit;

@@ -3,9 +3,9 @@
 #include "collections/accessory_readings.h"
 #include "collections/biaxial_timer_callback.h"
 #include "collections/collect_veltrane_biaxial.h"
+#include "collections/sample_reader.h"
 #include "collections/tick_workers.h"
 #include "devices/accessories/labview_device.h"
-#include "devices/gen1/gen1_link.h"
 #include "devices/vt_controller.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
@@ -38,8 +38,7 @@ void CollectVeltraneBiaxial::SendReadouts(const ControllerSample& n)
     Report(50, FormatC("%d", n.positions[0]));
     Report(51, FormatC("%d", n.positions[1]));
     Report(44, std::isfinite(n.temperature) ? FormatC("%.1f", static_cast<double>(n.temperature)) : "NC");
-    if (HasGen2Controller() ||
-        (n.entry >= 0 && static_cast<size_t>(n.entry) < m_RunContext->moveTable.size()))
+    if (Reader().TellsStep(n))
         ReportSampleStep(n);
     if (IsSylvaranSystem()) {
         if (m_Controller->IsSylvaranSpring()) {
@@ -140,7 +139,7 @@ CollectVeltraneBiaxial::TickSamples CollectVeltraneBiaxial::TakeSamples()
         // Test time counts from the first sample of the program.
         for (int32_t p = before; p != context.ringIndex && !context.programSeen;
              p = context.WrapRingIndex(p + 1)) {
-            if (IsGen2TestSample(context.samples[static_cast<size_t>(p)])) {
+            if (ProgramSampleReader::InProgram(context.samples[static_cast<size_t>(p)])) {
                 context.programSeen = true;
                 m_SampleIndexBase = context.samples[static_cast<size_t>(p)].sampleIndex;
             }
@@ -454,7 +453,7 @@ void CollectVeltraneBiaxial::StopOnLinkFailure(int32_t linkStatus)
     const vtController& controller = *m_Controller;
     if (controller.GetLinkFault() != SerialFault::None)
         StopTest(6, "\nERROR - Serial Communication\nExiting Test...\n\n", controller.LinkFaultText());
-    else if (linkStatus == Gen1Link::kErrorReplyStatus)
+    else if (linkStatus == vtController::kErrorReplyStatus)
         StopTest(6, "\nERROR - Torvanel Device\nExiting Test...\n\n",
                  controller.GetTypeName() + " on " + controller.GetPortName() +
                      ": the controller reported an error");

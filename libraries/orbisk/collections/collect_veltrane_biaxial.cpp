@@ -3,9 +3,9 @@
 #include "collections/accessory_readings.h"
 #include "collections/biaxial_timer_callback.h"
 #include "collections/camera_snapshots.h"
+#include "collections/sample_reader.h"
 #include "collections/tick_workers.h"
 #include "devices/controller_system.h"
-#include "devices/device_type.h"
 #include "devices/joy_control_veltrane.h"
 #include "devices/vt_controller.h"
 #include "platform/checked_integer.h"
@@ -65,6 +65,7 @@ CollectVeltraneBiaxial::~CollectVeltraneBiaxial()
     m_Timer.reset();
     m_TimerCallback.reset();
     m_JoyControl.reset();
+    m_SampleReader.reset();
     m_RunContext.reset();
     // While this object is whole: the cameras' grab threads ask it for the
     // specimen size.
@@ -191,83 +192,54 @@ bool CollectVeltraneBiaxial::RequestJogAxis(int32_t axis, int32_t speed, uint8_t
 
 // ---------------------------------------------------------------- samples
 
-namespace {
-
-const MoveTableStep* StepOf(const BiaxialRunContext* context, const ControllerSample& sample)
+const SampleReader& CollectVeltraneBiaxial::Reader() const
 {
-    if (!context || sample.entry < 0 || static_cast<size_t>(sample.entry) >= context->moveTable.size())
-        return nullptr;
-    return &context->moveTable[static_cast<size_t>(sample.entry)];
+    // Before a set-up no sample belongs to a step.
+    static const std::vector<MoveTableStep> kNoSteps;
+    static const MoveTableSampleReader kNoRun(kNoSteps);
+    if (!m_SampleReader)
+        return kNoRun;
+    return *m_SampleReader;
 }
 
-} // namespace
-
-// A second-generation controller reports phase, set, cycle and repeat in each
-// sample; the others name the move-table entry they run.
 int32_t CollectVeltraneBiaxial::GetSamplePhase(const ControllerSample& sample) const
 {
-    if (HasGen2Controller())
-        return IsGen2TestSample(sample) ? static_cast<int32_t>(sample.stepCode) : int32_t{PhaseEnd};
-    const MoveTableStep* step = StepOf(m_RunContext.get(), sample);
-    return step ? step->phase : PhaseEnd;
+    return Reader().Phase(sample);
 }
 
 uint16_t CollectVeltraneBiaxial::GetSampleSet(const ControllerSample& sample) const
 {
-    if (HasGen2Controller())
-        return IsGen2TestSample(sample) ? sample.setByte : 0xFFFF;
-    const MoveTableStep* step = StepOf(m_RunContext.get(), sample);
-    return step ? step->setIndex : 0xFFFF;
+    return Reader().Set(sample);
 }
 
 int64_t CollectVeltraneBiaxial::GetSampleCycle(const ControllerSample& sample) const
 {
-    if (HasGen2Controller())
-        return IsGen2TestSample(sample)
-                   ? static_cast<int64_t>(static_cast<uint32_t>(sample.extendedStepCounter))
-                   : (int64_t{1} << 32);
-    const MoveTableStep* step = StepOf(m_RunContext.get(), sample);
-    return step ? step->cycle : (int64_t{1} << 32);
+    return Reader().Cycle(sample);
 }
 
 uint16_t CollectVeltraneBiaxial::GetSampleRepeat(const ControllerSample& sample) const
 {
-    if (HasGen2Controller())
-        return sample.programFlags;
-    // Controllers fed a move table run one pass.
-    return 1;
+    return Reader().Repeat(sample);
 }
 
 bool CollectVeltraneBiaxial::GetSampleSendCom(const ControllerSample& sample) const
 {
-    if (HasGen2Controller())
-        return IsGen2TestSample(sample) && m_Protocol.GetSendCom(sample.setByte);
-    const MoveTableStep* step = StepOf(m_RunContext.get(), sample);
-    return step && step->sendCom;
+    return Reader().SendCom(sample);
 }
 
 std::string CollectVeltraneBiaxial::GetSampleSendComText(const ControllerSample& sample) const
 {
-    if (HasGen2Controller())
-        return IsGen2TestSample(sample) ? m_Protocol.GetSendComCommand(sample.setByte) : std::string();
-    const MoveTableStep* step = StepOf(m_RunContext.get(), sample);
-    return step ? step->sendComText : std::string();
+    return Reader().SendComText(sample);
 }
 
 int32_t CollectVeltraneBiaxial::GetSampleStartX(const ControllerSample& sample) const
 {
-    if (HasGen2Controller())
-        return m_RunContext ? m_RunContext->programStart[0] : 0;
-    const MoveTableStep* step = StepOf(m_RunContext.get(), sample);
-    return step ? step->xStart : 0;
+    return Reader().StartPositions(sample)[0];
 }
 
 int32_t CollectVeltraneBiaxial::GetSampleStartY(const ControllerSample& sample) const
 {
-    if (HasGen2Controller())
-        return m_RunContext ? m_RunContext->programStart[1] : 0;
-    const MoveTableStep* step = StepOf(m_RunContext.get(), sample);
-    return step ? step->yStart : 0;
+    return Reader().StartPositions(sample)[1];
 }
 
 std::string CollectVeltraneBiaxial::GetPhaseName(int32_t phase) const
@@ -355,11 +327,6 @@ double CollectVeltraneBiaxial::GetSetFrequency(int set, bool image) const
 }
 
 // ---------------------------------------------------------------- product
-
-bool CollectVeltraneBiaxial::HasGen2Controller() const
-{
-    return m_Controller && m_Controller->GetDeviceType() == kDeviceVtGen2;
-}
 
 bool CollectVeltraneBiaxial::IsPlanarBiaxialProduct() const
 {

@@ -30,6 +30,7 @@ class CJoyControlVeltrane;
 class ManualControlCamera;
 class CLabviewDevice;
 class KeyenceGT;
+class SampleReader;
 struct Gen2Program;
 
 // The spring variant's geometry terms and loads of axes 0 and 1.
@@ -103,7 +104,7 @@ public:
     void RequestSystemCalibration();
     [[nodiscard]] bool RequestJogAxis(int32_t axis, int32_t speed, uint8_t direction, uint8_t flag);
 
-    // --- a sample read through the move table
+    // --- where a sample stands in the protocol, as the run's sample reader tells it
     int32_t GetSamplePhase(const ControllerSample& sample) const;
     uint16_t GetSampleSet(const ControllerSample& sample) const;
     int64_t GetSampleCycle(const ControllerSample& sample) const;
@@ -267,7 +268,6 @@ public:
     // A test's run is under way (from its preparation to its end).
     bool IsRunActive() const { return m_RunActive.load(); }
     bool HasController() const { return m_Controller != nullptr; }
-    bool HasGen2Controller() const;
     bool IsPlanarBiaxialProduct() const;
     // The direction arrows of a live window's selection rectangle (its mode):
     // none (0) on the planar biaxial product, else along the primary axis as
@@ -352,8 +352,6 @@ private:
     void CheckGen2Status(const ControllerSample& sample);
     // The ended program's motions missed their times or forces: the operator is told.
     void ReportProtocolNotAchieved();
-    // A second-generation sample belongs to the test while its program runs.
-    static bool IsGen2TestSample(const ControllerSample& sample);
     // Stops the timer and the motors; `fromTick` when the tick itself stops.
     void StopMotion(bool fromTick);
     void SetEvent();
@@ -425,6 +423,10 @@ private:
     std::unique_ptr<CMMVeTimerCallback> m_TimerCallback;
     std::unique_ptr<CMultimediaTimer> m_Timer;
     std::unique_ptr<BiaxialRunContext> m_RunContext;
+    // How the run context's samples tell their step: chosen with the context
+    // at the set-up, by how the controller runs a test.
+    std::unique_ptr<SampleReader> m_SampleReader;
+    const SampleReader& Reader() const;
     std::unique_ptr<TickWorkers> m_TickWorkers;
     // The first camera as the manual-control loop snaps it; outlives the loop.
     std::unique_ptr<ManualControlCamera> m_Snapshots;

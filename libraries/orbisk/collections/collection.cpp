@@ -172,12 +172,11 @@ int32_t Collection::FindDevice(int32_t typeCode, bool log) const
 
 int32_t Collection::FindControllerId(bool log) const
 {
-    int32_t id = FindDevice(kDeviceVtGen2, false);
-    if (id == kNotPresentId)
-        id = FindDevice(kDeviceVtGen1, false);
-    if (id == kNotPresentId)
-        id = FindDevice(kDeviceVtVirtual, log);
-    return id;
+    // Only the last search logs: a collection without controller logs one line.
+    for (size_t i = 0; i + 1 < kControllerTypes.size(); ++i)
+        if (const int32_t id = FindDevice(kControllerTypes[i], false); id != kNotPresentId)
+            return id;
+    return FindDevice(kControllerTypes.back(), log);
 }
 
 int32_t Collection::FindDisplay(int32_t kind, int32_t key) const

@@ -302,13 +302,9 @@ int32_t CollectionFile::Load(std::unique_ptr<Collection>& collection, const fs::
     if (auto* micro = dynamic_cast<CollectVeltraneTamplor*>(collection.get()))
         micro->DetectHardwareKind();
     if (type == kBiaxialCollectionType && collection->FindControllerId(true) != kNotPresentId) {
-        const Device* controller = collection->GetDevice(collection->FindControllerId(false));
-        int32_t compensation = 0;
-        if (controller->GetDeviceType() == kDeviceVtGen2)
-            compensation = ControllerSystemType.load() != 0 ? 0 : 2;
-        else if (controller->GetDeviceType() == kDeviceVtGen1)
-            compensation = collection->GetAxisCount() == 2 ? 2 : 0;
-        collection->m_Parameters.m_SystemCompensation = compensation;
+        const vtController* controller = collection->GetController();
+        collection->m_Parameters.m_SystemCompensation =
+            controller ? controller->GetDefaultSystemCompensation() : 0;
         collection->m_SavedParameters = collection->m_Parameters;
     }
     Close();

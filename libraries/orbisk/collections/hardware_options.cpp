@@ -4,7 +4,6 @@
 #include "collections/collection_file.h"
 #include "collections/keyword_section.h"
 #include "collections/section_line.h"
-#include "devices/device_type.h"
 #include "devices/vt_controller.h"
 #include "platform/checked_integer.h"
 #include "platform/message_log.h"
@@ -297,12 +296,11 @@ void CollectionFile::WriteHardwareOptions(std::ostream& out, Collection& collect
     if (collection.FindControllerId(true) != kNotPresentId)
         controller = collection.GetController();
     if (controller) {
-        const int type = controller->GetDeviceType();
         const MotionSettings& s = controller->m_MotionSettings;
         const int axes = std::min(controller->GetAxisCount(), static_cast<int>(kAxes));
         out << "TemplateHardwareVersion\t" << controller->m_TemplateHardwareVersion << '\n';
         out << "TemperatureSetPoint\t" << NumberText(controller->m_TemperatureSetPoint) << '\n';
-        if (type == kDeviceVtGen1) {
+        if (controller->UsesForceControlGains()) {
             out << "PreloadSettingsEx2 " << s.firstValue << ' ' << s.kx << ' ' << s.ky << ' ' << s.tolerance
                 << ' ' << s.settlingFrames << ' ' << s.velocity[0] << ' ' << s.acceleration[0] << ' '
                 << s.gainScale << '\n';
@@ -325,7 +323,7 @@ void CollectionFile::WriteHardwareOptions(std::ostream& out, Collection& collect
             }
             out << '\n';
         }
-        if (type == kDeviceVtGen1)
+        if (controller->UsesIdleCurrent())
             out << "IdleCurrent " << controller->m_IdleCurrent << '\n';
         out << "SyncPulseDivisor " << controller->m_SyncPulseDivisor << '\n';
         out << "AxisDirections " << axes;

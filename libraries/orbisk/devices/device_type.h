@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -16,6 +17,10 @@ constexpr int32_t kDeviceVtGen2 = 66;               // 'B'
 constexpr int32_t kDeviceVtGen1 = 67;               // 'C'
 constexpr int32_t kDeviceVtVirtual = 68;            // 'D'
 constexpr int32_t kDeviceNubrenta = 69;             // 'E'
+
+// The test machines' controllers, in the order a collection looks for its
+// own: the first one present is the test's controller.
+constexpr std::array<int32_t, 3> kControllerTypes = {kDeviceVtGen2, kDeviceVtGen1, kDeviceVtVirtual};
 
 // The type name a device of the code writes into its settings block ("vtGen2",
 // "vtVirtual", ...); empty for codes without a device class.

@@ -106,6 +106,12 @@ public:
     // stiffness-compensation table of its own.
     virtual bool HasStiffnessCompensationTable() const { return false; }
     virtual int ApplyFactoryStiffnessCompensation() = 0;
+    // The planar tester's frame gives under load beside the load cells: um
+    // per load unit that its data rows add to the correction; 0 elsewhere.
+    virtual double GetFrameCompliance() const { return 0.0; }
+    // The stiffness compensation mode (SystemCompensation) a test file starts
+    // with on this controller, before its own section sets one.
+    virtual int32_t GetDefaultSystemCompensation() const { return 0; }
 
     // --- Move table: the run feeds the controllers without a program of their
     // own entry by entry (the second generation runs a downloaded program and
@@ -190,6 +196,15 @@ public:
     // the hardware options tune (the second generation); none elsewhere.
     virtual std::span<AxisLoops> GetControlLoops() { return {}; }
     virtual std::span<const AxisLoops> GetControlLoops() const { return {}; }
+    // Whether the hardware options keep the force-control gains of the
+    // controller's preload (PreloadSettingsEx2) and its motors' idle current
+    // (IdleCurrent): the first generation uses them; the others keep neither.
+    virtual bool UsesForceControlGains() const { return false; }
+    virtual bool UsesIdleCurrent() const { return false; }
+    // Whether a test keeps the axis table the controller reported in its
+    // Logs folder (_AxisInfo.log): the second generation's axes come from the
+    // controller itself.
+    virtual bool KeepsAxisInfoLog() const { return false; }
     // A simulated controller starts with its actuators at these positions (um);
     // a real one stands where it stands. -1 for positions it refuses.
     virtual int SetSimulatedPositions(double /*x*/, double /*y*/) { return 0; }
@@ -340,7 +355,10 @@ public:
     std::array<int32_t, kMotorCount> m_MotorJogSpeed{};
     std::array<uint8_t, kMotorCount> m_MotorJogging{};
     std::array<uint8_t, kMotorCount> m_MotorJogDirection{};
-    int32_t m_LinkStatus = 0; // 0 good, a Serial result after a failed exchange, 1024 after an error reply
+    // The link status: 0 good, a Serial result after a failed exchange, or
+    // kErrorReplyStatus after the controller answered with an error.
+    static constexpr int32_t kErrorReplyStatus = 1024;
+    int32_t m_LinkStatus = 0;
     bool m_PositionsValid = false;
     MotionSettings m_MotionSettings;
     MotionSettings m_ActiveMotionSettings;

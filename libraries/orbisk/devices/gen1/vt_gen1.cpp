@@ -16,6 +16,9 @@
 
 namespace orbisk {
 
+// The run tells a controller's error reply by the status every controller may leave.
+static_assert(Gen1Link::kErrorReplyStatus == vtController::kErrorReplyStatus);
+
 namespace {
 
 MessageLog& Log()

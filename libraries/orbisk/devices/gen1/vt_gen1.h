@@ -167,6 +167,10 @@ public:
     bool HasStiffnessCompensation() override;
     double GetStiffnessCompensation(int axis, double load) override;
     int ApplyFactoryStiffnessCompensation() override { return 0; }
+    // The stiffness compensation of a two-axis (planar) machine is on by default.
+    int32_t GetDefaultSystemCompensation() const override { return GetAxisCount() == 2 ? 2 : 0; }
+    bool UsesForceControlGains() const override { return true; }
+    bool UsesIdleCurrent() const override { return true; }
 
     // State the calibrations and connect keep.
     bool m_CalibrationValid = false;

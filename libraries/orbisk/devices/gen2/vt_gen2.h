@@ -116,6 +116,7 @@ public:
     std::array<AxisLoops, 3> m_Loops{};
     std::span<AxisLoops> GetControlLoops() override { return m_Loops; }
     std::span<const AxisLoops> GetControlLoops() const override { return m_Loops; }
+    bool KeepsAxisInfoLog() const override { return true; }
 
     // --- Load cells.
     double ForceToRaw(int axis, double load) override;
@@ -266,6 +267,10 @@ public:
     bool HasStiffnessCompensation() override;
     double GetStiffnessCompensation(int axis, double load) override;
     bool HasStiffnessCompensationTable() const override;
+    // The frame of sub-type 4 gives 0.00275 um per load unit.
+    double GetFrameCompliance() const override;
+    // On by default on the planar tester (system type 0), off on the others.
+    int32_t GetDefaultSystemCompensation() const override;
     double GetFactoryStiffnessCompensation();
     int ApplyFactoryStiffnessCompensation() override;
     bool ReadFactoryCompensationTable();

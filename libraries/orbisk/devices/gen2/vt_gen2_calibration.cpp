@@ -1,5 +1,6 @@
 #include "devices/gen2/vt_gen2.h"
 
+#include "devices/controller_system.h"
 #include "devices/counter_value.h"
 #include "devices/height_fit.h"
 #include "platform/checked_integer.h"
@@ -282,6 +283,16 @@ double vtGen2::GetStiffnessCompensation(int axis, double load)
 bool vtGen2::HasStiffnessCompensationTable() const
 {
     return m_FactoryCompensation && m_CompensationTable.IsValid();
+}
+
+double vtGen2::GetFrameCompliance() const
+{
+    return ControllerSubType.load() == 4 ? 0.00275 : 0.0;
+}
+
+int32_t vtGen2::GetDefaultSystemCompensation() const
+{
+    return ControllerSystemType.load() != 0 ? 0 : 2;
 }
 
 double vtGen2::GetFactoryStiffnessCompensation()
