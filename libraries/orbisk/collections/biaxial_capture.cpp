@@ -1,7 +1,8 @@
 // Image capture of the biaxial run: requests at the samples where an image is
-// due, frames taken from the camera's ring by time, saved on helper threads.
+// due, frames taken from the camera's ring by time, saved on the run's savers.
 #include "collections/collect_veltrane_biaxial.h"
 
+#include "collections/tick_workers.h"
 #include "platform/checked_integer.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
@@ -9,7 +10,6 @@
 
 #include <array>
 #include <cmath>
-#include <thread>
 
 namespace orbisk {
 
@@ -17,7 +17,6 @@ namespace {
 
 // The fixed delay between a sample and the frame that shows it.
 constexpr int64_t kFrameDelayMs = 67;
-constexpr size_t kSaveThreads = 9;
 // How long a frame still to come is waited for: a loaded camera thread grabs late.
 constexpr int64_t kFrameWaitMs = 1000;
 // Images saved and logged together in one pass of the capture worker.
@@ -136,11 +135,12 @@ void CollectVeltraneBiaxial::CaptureImages()
     // the capture log lists an image only once its file is whole.
     std::vector<CaptureRecord> taken;
     std::array<bool, kImagesPerPass> saved{};
-    std::vector<std::thread> savers;
+    std::array<TickWorker, TickWorkers::kImageSavers>& savers = m_TickWorkers->savers;
+    size_t busySavers = 0; // the savers handed an image in this pass
     const auto joinSavers = [&] {
-        for (std::thread& saver : savers)
-            saver.join();
-        savers.clear();
+        for (size_t i = 0; i < busySavers; ++i)
+            savers[i].Join();
+        busySavers = 0;
         std::vector<CaptureRecord> logged;
         for (size_t i = 0; i < taken.size(); ++i)
             if (saved[i])
@@ -195,16 +195,11 @@ void CollectVeltraneBiaxial::CaptureImages()
             bool* result = &saved[taken.size()];
             *result = false;
             taken.push_back({static_cast<int32_t>(t), imageMs});
-            bool threaded = false;
-            if (remaining > 1 && savers.size() < kSaveThreads) {
-                try {
-                    savers.emplace_back([this, frame, name, result] { *result = SaveImage(frame, name); });
-                    threaded = true;
-                } catch (const std::system_error&) {
-                    threaded = false;
-                }
-            }
-            if (!threaded)
+            // The last request of the queue is saved here; so is one no saver can take.
+            if (remaining > 1 && busySavers < savers.size() &&
+                savers[busySavers].Start([this, frame, name, result] { *result = SaveImage(frame, name); }))
+                ++busySavers;
+            else
                 *result = SaveImage(frame, name);
         } else if (rc == Camera::kNotYetCaptured) {
             if (++context.missedFrames < 5) {

@@ -1,15 +1,14 @@
 // Strain from image tracking: marker pairs placed over the first live
-// window's selection rectangle, tracked in frames of the first camera on a
-// thread of their own while the test runs, and the tracking-points file.
+// window's selection rectangle, tracked in frames of the first camera on the
+// run's strain-control worker while the test runs, and the tracking-points file.
 #include "collections/collect_veltrane_biaxial.h"
 
 #include "cameras/camera.h"
+#include "collections/tick_workers.h"
 #include "devices/controller_system.h"
 #include "devices/vt_controller.h"
 #include "platform/message_log.h"
 #include "platform/ui_service.h"
-
-#include <system_error>
 
 namespace orbisk {
 
@@ -104,13 +103,11 @@ void CollectVeltraneBiaxial::StartStrainControlStep(const ControllerSample& samp
         ++m_SkippedStrainSteps;
         return;
     }
-    JoinStrainControl();
     m_StrainControlBusy = true;
-    try {
-        m_StrainControlThread =
-            std::thread([this, t, captureTimeMs, sample] { StrainControlStep(t, captureTimeMs, sample); });
-        m_StrainControlStarted = true;
-    } catch (const std::system_error&) {
+    // The step before has cleared its busy flag as its last action: the
+    // worker takes the new one without the tick waiting.
+    if (!m_TickWorkers->strainControl.Start(
+            [this, t, captureTimeMs, sample] { StrainControlStep(t, captureTimeMs, sample); })) {
         m_StrainControlBusy = false;
         StopTest(6, "\nERROR - A worker thread could not be started\nExiting Test...\n\n");
     }
@@ -175,8 +172,7 @@ void CollectVeltraneBiaxial::ResetImageStrain()
 
 void CollectVeltraneBiaxial::JoinStrainControl()
 {
-    if (m_StrainControlStarted.exchange(false))
-        m_StrainControlThread.join();
+    m_TickWorkers->strainControl.Join();
 }
 
 void CollectVeltraneBiaxial::ShowMarkerBox()

@@ -269,7 +269,7 @@ void CollectVeltraneBiaxial::MeasureFromImages(const TickSamples& in)
     // The spring variant measures its spring in the second camera's frames.
     if (m_Controller->RunsDownloadedProgram() && m_Controller->IsSylvaranSpring())
         MeasureSpring(n, static_cast<int>(sampleMs));
-    // Strain from image tracking, on a thread of its own that no tick waits for.
+    // Strain from image tracking, on the run's worker, which no tick waits for.
     if (m_MarkerTracker.IsActive())
         StartStrainControlStep(n, sampleMs, in.captureTimeMs);
     // The width of a dark line along the first live window's profile columns.

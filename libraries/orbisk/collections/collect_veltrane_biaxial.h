@@ -20,7 +20,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace orbisk {
@@ -175,8 +174,8 @@ public:
     // Re-centres every marker on its image feature and takes the reference. 1;
     // -1 without markers.
     int32_t OptimizeTrackingPoints();
-    // Starts a step of the marker tracking on its own thread, unless the
-    // previous one still runs (then the request is dropped and counted).
+    // Hands a step of the marker tracking to the run's strain-control worker,
+    // unless the previous one still runs (then the request is dropped and counted).
     // `t` is the sample's time in ms, `captureTimeMs` the time of the image
     // queued in this tick or -1.
     void StartStrainControlStep(const ControllerSample& sample, uint32_t t, int64_t captureTimeMs);
@@ -482,15 +481,14 @@ private:
     std::condition_variable m_StopMotionDone;
     int m_StopsInMotion = 0;
     std::atomic<bool> m_TestEnded{false};
-    // Written by the strain-control thread, read by the tick.
+    // Written by the strain-control step, read by the tick.
     std::array<std::atomic<double>, 6> m_ImageStrain{};
     // Loads computed from positions on spring axes, sent with their strain.
     std::array<std::atomic<double>, 6> m_ComputedLoad{};
     LiveMarkerTracker m_MarkerTracker;
     RunOutputFile m_TrackingPointsFile;
-    std::thread m_StrainControlThread;
+    // Set while a strain-control step runs, from its start to its last action.
     std::atomic<bool> m_StrainControlBusy{false};
-    std::atomic<bool> m_StrainControlStarted{false};
     std::atomic<int64_t> m_SkippedStrainSteps{0};
     // The line widths of the last profile (tick thread), their mean and the
     // first mean of the test (read by the chart worker too).

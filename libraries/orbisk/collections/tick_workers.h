@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -7,9 +8,9 @@
 
 namespace orbisk {
 
-// A thread kept for the jobs of a run's ticks: at 20 ticks a second a thread
-// started per job costs more than the job. It starts with its first job and
-// ends with Stop (the run's end) or with the object.
+// A thread kept for the jobs of a run's ticks or steps: at 20 ticks a second
+// a thread started per job costs more than the job. It starts with its first
+// job and ends with Stop (the run's end) or with the object.
 class TickWorker
 {
 public:
@@ -37,18 +38,27 @@ private:
 };
 
 // What the biaxial tick hands off while it writes its rows: the images due,
-// the chart points and the data link's line.
+// the chart points and the data link's line; the capture hands each image of
+// a pass to a saver of its own. Beside them runs the strain-control step,
+// which no tick waits for.
 struct TickWorkers
 {
+    static constexpr size_t kImageSavers = 9;
+
     TickWorker capture;
     TickWorker chart;
     TickWorker link;
+    std::array<TickWorker, kImageSavers> savers;
+    TickWorker strainControl;
 
     void Stop()
     {
         capture.Stop();
         chart.Stop();
         link.Stop();
+        for (TickWorker& saver : savers)
+            saver.Stop();
+        strainControl.Stop();
     }
 };
 
