@@ -422,6 +422,7 @@ void CollectVeltraneTamplor::EndTest()
     // step workers are joined and the timer's stop waits for a tick under
     // way, so no pause is needed on top (the program's end follows).
     JoinStepWorkers();
+    m_XSensorWorker.Stop();
     m_Timer->Stop();
     MessageLog::GetInstance()->Write("FINISHED TEST\n");
     for (RunOutputFile* output :

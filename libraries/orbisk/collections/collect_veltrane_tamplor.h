@@ -4,6 +4,7 @@
 #include "collections/micro_step_worker.h"
 #include "collections/multimedia_timer.h"
 #include "collections/run_output_file.h"
+#include "collections/tick_workers.h"
 #include "images/image_loader.h"
 #include "platform/clock.h"
 #include "tracking/ncc_tracker.h"
@@ -435,6 +436,8 @@ private:
     ThreadStarter m_StartThread = [](std::function<void()> work) { return std::thread(std::move(work)); };
     MicroStepWorker m_TrackWorker, m_RowWorker, m_ChartWorker, m_PointRowWorker, m_SaveWorker,
         m_Capture2Worker, m_Save2Worker;
+    // Reads the X sensor while the step reads the Z sensor: kept for the run.
+    TickWorker m_XSensorWorker;
     std::string m_StopReason;
     mutable std::mutex m_AccessoryFaultLock;
     std::vector<std::string> m_AccessoryFaults;

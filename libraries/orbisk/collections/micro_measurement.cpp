@@ -71,13 +71,14 @@ void CollectVeltraneTamplor::ReadBaseDisplacements()
             return;
         }
     }
-    // The two sensors are read at the same time.
-    std::thread xWorker;
-    if (m_XSensor)
-        xWorker = std::thread([this] { m_XBase = Reading(*m_XSensor) - m_XSensorZero; });
+    // The two sensors are read at the same time, X on its worker (on this
+    // thread when the worker cannot start).
+    const auto readX = [this] { m_XBase = Reading(*m_XSensor) - m_XSensorZero; };
+    const bool xApart = m_XSensor && m_XSensorWorker.Start(readX);
+    if (m_XSensor && !xApart)
+        readX();
     m_ZBase = m_ZSensor ? m_ZSensorZero - Reading(*m_ZSensor) : -1.0;
-    if (xWorker.joinable())
-        xWorker.join();
+    m_XSensorWorker.Join();
 }
 
 void CollectVeltraneTamplor::UpdateForces()
