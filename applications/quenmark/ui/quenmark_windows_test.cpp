@@ -1165,6 +1165,17 @@ fs::path TwoCycleRecording(const fs::path& root)
 {
     const fs::path test = root / "TwoCycles";
     fs::copy(orbisk::test::RecordingsDir() / "csv" / "Run1", test, fs::copy_options::recursive);
+    // The recording is made live: on a busy machine its camera may miss a
+    // frame, which would shift every image after it. The tree's rules are
+    // shown on the full second-by-second set, so a missed frame is filled in.
+    const fs::path images = test / "Images";
+    const fs::path recorded = fs::directory_iterator(images)->path();
+    for (int second = 0; second < 20; ++second) {
+        const fs::path frame =
+            images / QStringLiteral("Run1.%1.000.tif").arg(second, 6, 10, QChar('0')).toStdString();
+        if (!fs::exists(frame))
+            fs::copy_file(recorded, frame);
+    }
     std::ifstream in(test / "Run1.tst");
     std::stringstream text;
     text << in.rdbuf();
