@@ -419,10 +419,9 @@ void CollectVeltraneTamplor::EndTest()
     if (m_TestEnded.exchange(true))
         return;
     // No row or image is still being written when the files close: the
-    // step workers are joined and the timer's stop waits for a tick under
+    // step workers have ended and the timer's stop waits for a tick under
     // way, so no pause is needed on top (the program's end follows).
-    JoinStepWorkers();
-    m_XSensorWorker.Stop();
+    StopStepWorkers();
     m_Timer->Stop();
     MessageLog::GetInstance()->Write("FINISHED TEST\n");
     for (RunOutputFile* output :

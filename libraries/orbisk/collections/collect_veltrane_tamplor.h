@@ -1,7 +1,6 @@
 #pragma once
 
 #include "collections/collection.h"
-#include "collections/micro_step_worker.h"
 #include "collections/multimedia_timer.h"
 #include "collections/run_output_file.h"
 #include "collections/tick_workers.h"
@@ -235,7 +234,12 @@ public:
         int next = 0;
         bool Due(int step, double loopRate, double hz, double previousHz);
     };
+    // How the step workers' threads are started; a test makes it fail.
     void SetThreadStarter(ThreadStarter starter) { m_StartThread = std::move(starter); }
+    // What a step worker runs for a job handed to it: the job itself unless a
+    // test puts it in a wrapper (that times it).
+    using StepJobWrapper = std::function<std::function<void()>(std::function<void()>)>;
+    void SetStepJobWrapper(StepJobWrapper wrap) { m_WrapStepJob = std::move(wrap); }
     const std::string& GetStopReason() const { return m_StopReason; }
     // The accessories whose link failed during the run, each as "<device> on
     // <port>: <fault>"; the test went on without them.
@@ -383,8 +387,11 @@ private:
     // when a worker could not be started.
     bool SaveStepImages();
     bool StartChartWorker();
-    bool StartWorker(MicroStepWorker& worker, std::function<void()> work);
+    bool StartWorker(TickWorker& worker, std::function<void()> work);
     void JoinStepWorkers();
+    // Ends the workers' threads after their jobs (the test's end).
+    void StopStepWorkers();
+    std::array<TickWorker*, 7> StepWorkers();
     void SaveImageWorker(const Image& image, const std::string& name);
     int32_t CalibrateMicroTesterAxis(CNubrenta& tester, int axisCode, KeyenceGT& sensor, const char* upWord,
                                      const char* downWord);
@@ -431,12 +438,15 @@ private:
     std::unique_ptr<CVuroTimerCallback> m_TimerCallback;
     std::unique_ptr<CMultimediaTimer> m_Timer;
 
-    // Workers of a phase step, each joined before its slot is used again and
-    // before the files close.
-    ThreadStarter m_StartThread = [](std::function<void()> work) { return std::thread(std::move(work)); };
-    MicroStepWorker m_TrackWorker, m_RowWorker, m_ChartWorker, m_PointRowWorker, m_SaveWorker,
-        m_Capture2Worker, m_Save2Worker;
-    // Reads the X sensor while the step reads the Z sensor: kept for the run.
+    // Workers of a phase step, threads kept for the run (at 15 steps a second a
+    // thread started per job costs more than the job): one job at a time each,
+    // so two workers of one kind never write the same file or image together,
+    // joined before the next job and before the files close.
+    ThreadStarter m_StartThread;
+    StepJobWrapper m_WrapStepJob;
+    TickWorker m_TrackWorker, m_RowWorker, m_ChartWorker, m_PointRowWorker, m_SaveWorker, m_Capture2Worker,
+        m_Save2Worker;
+    // Reads the X sensor while the step reads the Z sensor.
     TickWorker m_XSensorWorker;
     std::string m_StopReason;
     mutable std::mutex m_AccessoryFaultLock;

@@ -74,7 +74,7 @@ void CollectVeltraneTamplor::ReadBaseDisplacements()
     // The two sensors are read at the same time, X on its worker (on this
     // thread when the worker cannot start).
     const auto readX = [this] { m_XBase = Reading(*m_XSensor) - m_XSensorZero; };
-    const bool xApart = m_XSensor && m_XSensorWorker.Start(readX);
+    const bool xApart = m_XSensor && m_XSensorWorker.Start(readX, m_StartThread);
     if (m_XSensor && !xApart)
         readX();
     m_ZBase = m_ZSensor ? m_ZSensorZero - Reading(*m_ZSensor) : -1.0;

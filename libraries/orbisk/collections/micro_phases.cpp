@@ -41,9 +41,9 @@ int CollectVeltraneTamplor::StepCount(double duration) const
     return std::isfinite(steps) ? static_cast<int>(std::clamp(steps, 0.0, 1e9)) : 0;
 }
 
-bool CollectVeltraneTamplor::StartWorker(MicroStepWorker& worker, std::function<void()> work)
+bool CollectVeltraneTamplor::StartWorker(TickWorker& worker, std::function<void()> work)
 {
-    if (worker.Start(m_StartThread, std::move(work)))
+    if (worker.Start(m_WrapStepJob ? m_WrapStepJob(std::move(work)) : std::move(work), m_StartThread))
         return true;
     // Without its workers the step cannot go on: the run stops and the motors are released.
     StopRun(kEndWorkerNotStarted, "A worker thread could not be started.");
@@ -72,9 +72,21 @@ bool CollectVeltraneTamplor::BaseStaysInTravel(int32_t axisCode, double advanceU
 
 void CollectVeltraneTamplor::JoinStepWorkers()
 {
-    for (MicroStepWorker* worker : {&m_TrackWorker, &m_Capture2Worker, &m_RowWorker, &m_ChartWorker,
-                                    &m_PointRowWorker, &m_SaveWorker, &m_Save2Worker})
+    for (TickWorker* worker : StepWorkers())
         worker->Join();
+}
+
+void CollectVeltraneTamplor::StopStepWorkers()
+{
+    for (TickWorker* worker : StepWorkers())
+        worker->Stop();
+    m_XSensorWorker.Stop();
+}
+
+std::array<TickWorker*, 7> CollectVeltraneTamplor::StepWorkers()
+{
+    return {&m_TrackWorker,    &m_Capture2Worker, &m_RowWorker,  &m_ChartWorker,
+            &m_PointRowWorker, &m_SaveWorker,     &m_Save2Worker};
 }
 
 void CollectVeltraneTamplor::SaveImageWorker(const Image& image, const std::string& name)

@@ -5,15 +5,17 @@
 
 namespace orbisk {
 
-bool TickWorker::Start(std::function<void()> job)
+bool TickWorker::Start(std::function<void()> job, const ThreadStarter& startThread)
 {
     Join();
     if (!m_Thread.joinable()) {
         try {
-            m_Thread = std::thread([this] { Serve(); });
+            m_Thread = startThread ? startThread([this] { Serve(); }) : std::thread([this] { Serve(); });
         } catch (const std::system_error&) {
             return false;
         }
+        if (!m_Thread.joinable())
+            return false;
     }
     {
         std::lock_guard<std::mutex> lock(m_Lock);

@@ -8,6 +8,9 @@
 
 namespace orbisk {
 
+// Starts a thread running `work`; std::system_error when none can be had.
+using ThreadStarter = std::function<std::thread(std::function<void()>)>;
+
 // A thread kept for the jobs of a run's ticks or steps: at 20 ticks a second
 // a thread started per job costs more than the job. It starts with its first
 // job and ends with Stop (the run's end) or with the object.
@@ -20,8 +23,9 @@ public:
     TickWorker& operator=(const TickWorker&) = delete;
 
     // Hands the worker one job; the job handed before has ended (Join). False,
-    // with the job not run, when the thread could not be started.
-    bool Start(std::function<void()> job);
+    // with the job not run, when the thread could not be started. The thread,
+    // when there is none yet, is started with `startThread` if given.
+    bool Start(std::function<void()> job, const ThreadStarter& startThread = {});
     // Returns once the job handed last has ended.
     void Join();
     // Ends the thread after its job; the next Start starts it again.

@@ -36,8 +36,8 @@ protected:
     }
 
 public:
-    // Set when a step has reported its sample: the next worker is the next
-    // step's tracking.
+    // Set when a step has reported its sample: the next job handed to a
+    // worker is the next step's tracking.
     std::atomic<bool> stepReported{false};
 };
 
@@ -99,13 +99,29 @@ TEST_F(TesterRunTest, AStepSetCommandsOnlyNumbersAndAStopKeepsTheRows)
     EXPECT_EQ(groups.back().cycle, "1-Hold");
 }
 
+TEST_F(TesterRunTest, TheStepsHandTheirJobsToWorkersKeptForTheRun)
+{
+    TwoSets(FunctionRamp, kData15Hz);
+    std::atomic<int> started{0};
+    collection.SetThreadStarter([&started](std::function<void()> work) {
+        ++started;
+        return std::thread(std::move(work));
+    });
+    ASSERT_EQ(RunTest(), 1);
+    // Forty-five steps, each with its row and chart point, images at 5 Hz:
+    // a thread for each kind of job, not one for each job.
+    EXPECT_GE(Rows().size(), 45u);
+    EXPECT_GE(started.load(), 2);
+    EXPECT_LE(started.load(), 7);
+}
+
 TEST_F(TesterRunTest, AWorkerThatCannotStartStopsTheRunWithTheMotorsReleased)
 {
     TwoSets(FunctionRamp, kData15Hz);
     int started = 0;
     collection.SetThreadStarter([&started](std::function<void()> work) {
-        // The first steps run; then the system has no thread left.
-        if (++started > 20)
+        // The first workers start; then the system has no thread left.
+        if (++started > 2)
             throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
         return std::thread(std::move(work));
     });
@@ -161,13 +177,13 @@ TEST_F(TesterRunTest, AJogIsStoppedWhenItsStepRunsLateInsteadOfRunningUntilTheNe
             static_cast<TesterRunTest*>(self)->stepReported = true;
         Record(std::move(text), code, self);
     };
-    c.SetThreadStarter([this](std::function<void()> work) {
+    c.SetStepJobWrapper([this](std::function<void()> work) -> std::function<void()> {
         const bool tracking = stepReported.exchange(false);
-        return std::thread([this, tracking, work = std::move(work)] {
+        return [this, tracking, work = std::move(work)] {
             work();
             if (tracking)
                 clock.offset += 200;
-        });
+        };
     });
     c.Start();
     bool go = true;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace orbisk {
 namespace {
@@ -41,8 +42,13 @@ protected:
     emulators::Emulator xSensorEmulator{std::make_unique<KeyenceModel>()};
 };
 
-TEST_F(ShearSensorRigTest, EachSampleReadsBothSensorsFromTheirZeros)
+TEST_F(ShearSensorRigTest, EachSampleReadsBothSensorsFromTheirZerosXOnAWorkerKeptForTheRun)
 {
+    int started = 0;
+    collection.SetThreadStarter([&started](std::function<void()> work) {
+        ++started;
+        return std::thread(std::move(work));
+    });
     ShearSensorReads(1.0);
     collection.CaptureSensorZeros();
     for (const double mm : {1.25, 0.5, 1.0, 2.0}) {
@@ -52,6 +58,7 @@ TEST_F(ShearSensorRigTest, EachSampleReadsBothSensorsFromTheirZeros)
         // The base stands where it stood at the zero.
         EXPECT_NEAR(collection.m_ZBase, 0.0, 0.01) << mm;
     }
+    EXPECT_EQ(started, 1);
 }
 
 } // namespace
