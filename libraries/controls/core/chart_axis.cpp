@@ -188,11 +188,19 @@ int CChartAxis::DrawTicks(ChartCanvas& canvas, const ChartPen& pen)
     // More ticks than pixels cannot be told apart; a step kept from a much
     // smaller range would otherwise draw without end.
     const int limit = std::abs(m_EndPixel - m_StartPixel) + 1;
+    // Each tick counted from the first, not added up: the sum of many
+    // rounded steps lands past the maximum and loses its tick (1.0 of 0 to 1
+    // in steps of 0.05).
+    const double last = m_Max + std::abs(m_TickStep) * 1e-9;
     int count = 0;
-    for (double v = m_FirstTick; v <= m_Max && count < limit; v += m_TickStep, ++count) {
-        DrawTick(canvas, pen, ValueToScreen(v), TickLabel(v), false);
-        if (v + m_TickStep <= v)
+    double previous = 0;
+    while (count < limit) {
+        const double v = m_FirstTick + count * m_TickStep;
+        if (v > last || (count > 0 && v <= previous))
             break;
+        DrawTick(canvas, pen, ValueToScreen(v), TickLabel(v), false);
+        previous = v;
+        ++count;
     }
     return count;
 }

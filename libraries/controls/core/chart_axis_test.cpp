@@ -160,6 +160,21 @@ TEST(ChartAxisTest, DrawsTicksLabelsAndADottedGrid)
     EXPECT_EQ(dashes.back(), std::make_pair(46, 43));
 }
 
+// The maximum's tick is drawn though twenty steps of 0.05 add up to a hair more than 1.
+TEST(ChartAxisTest, TheTickAtTheMaximumIsDrawnWhateverTheStepsRounding)
+{
+    CChartAxis axis = MakeAxis(true, 0.0, 1.0, 100, 600);
+    axis.m_Rect = {8, 250, 620, 292};
+    axis.RefreshTickIncrement(1.0);
+    ASSERT_DOUBLE_EQ(axis.m_TickStep, 0.05);
+    RecordingChartCanvas canvas;
+    axis.Draw(canvas, {100, 40, 600, 250});
+    const std::vector<std::string> labels = canvas.TextsOf(80);
+    ASSERT_EQ(labels.size(), 21u);
+    EXPECT_EQ(labels.back(), "1.00");
+    EXPECT_EQ(axis.m_Grid.m_TickCount, 21);
+}
+
 TEST(ChartAxisTest, TheVerticalLabelStaysWithinItsAxisAsFarAsItFits)
 {
     // "Force (mN)" is 4 + 70 long, drawn upwards from the top of its rectangle.
