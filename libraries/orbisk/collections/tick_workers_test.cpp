@@ -5,27 +5,32 @@
 #include <atomic>
 #include <chrono>
 #include <set>
+#include <sys/types.h>
 #include <thread>
+#include <unistd.h>
 
 namespace orbisk {
 namespace {
 
+// Threads are told apart by the kernel's id: the library hands a joined
+// thread's std::thread::id to the next thread it starts, so a worker that
+// made and joined a thread per job would show one id throughout.
 TEST(TickWorkerTest, EveryJobOfARunTakesTheSameThreadAndJoinWaitsForIt)
 {
     TickWorker worker;
-    std::set<std::thread::id> threads;
+    std::set<pid_t> threads;
     for (int tick = 0; tick < 20; ++tick) {
         std::atomic<bool> ended{false};
         ASSERT_TRUE(worker.Start([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(tick % 3));
-            threads.insert(std::this_thread::get_id());
+            threads.insert(::gettid());
             ended = true;
         }));
         worker.Join();
         EXPECT_TRUE(ended.load()) << "tick " << tick;
     }
     EXPECT_EQ(threads.size(), 1u);
-    EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u);
+    EXPECT_EQ(threads.count(::gettid()), 0u);
 }
 
 TEST(TickWorkerTest, StopEndsAfterTheJobAndTheNextRunStartsAgain)
