@@ -11,7 +11,9 @@
 // specimen's size in um (500 unless given). --fault makes the link of one of
 // the rig's devices (tester, stage, piezo or sensor) fail that many seconds
 // into the run, or from its first reply as the rig connects, to try what the
-// run does then.
+// run does then; a fault in the run is told with its moment and the time
+// to the test's end, one as the rig connects with the time the connect took,
+// on the device's own clock, on which the drivers wait for its replies.
 //
 // Exit codes: 0 the test ran to its end and every file was written; 1 it
 // ended early (an error, a link that failed as the rig connected, a stop)
@@ -29,6 +31,7 @@
 #include "platform/headless_ui_service.h"
 #include "platform/number_text.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -249,6 +252,7 @@ int main(int argc, char** argv)
     StopOnSignals(stopper, micro);
 
     std::cout << "Connecting the machine." << std::endl;
+    const int64_t connecting = faulty ? faulty->RunTimeMs() : 0;
     if (faulty && fault.atConnect)
         faulty->PlanFault({fault.kind, 0, -1});
     bench.AddDevices(micro);
@@ -256,6 +260,11 @@ int main(int argc, char** argv)
     micro.DetectHardwareKind();
     MicroRunSteps steps(micro, specimen, faulty, fault);
     const TestRunEnd end = RunTest(micro, steps);
+    // A connect the faulty device failed is timed on the device's own clock,
+    // on which the drivers wait for its replies.
+    if (faulty && fault.atConnect && end == TestRunEnd::NotInitialized)
+        std::cout << "The " << fault.device << "'s link failed as the rig connected, after "
+                  << faulty->RunTimeMs() - connecting << " ms of its own time." << std::endl;
     micro.Finish();
     // A stop under way ends before its reason is read.
     stopper.SetStop({});
@@ -268,6 +277,16 @@ int main(int argc, char** argv)
         return folder.Abandon(kExitLoad);
     }
     const bool started = end == TestRunEnd::Ran;
-    return ReportRunEnd(micro, collection, started, MicroStopReason(micro, started),
-                        micro.GetLostSampleSlots(), signal, folder);
+    const int code = ReportRunEnd(micro, collection, started, MicroStopReason(micro, started),
+                                  micro.GetLostSampleSlots(), signal, folder);
+    // A fault in the run with its moment on the steady clock every process of
+    // the computer shares, and how long the device's own clock, on which the
+    // drivers wait for its replies, ran from it to the end of the test.
+    if (const auto began = faulty && !fault.atConnect ? faulty->PlannedFaultBegan() : std::nullopt)
+        std::cout
+            << "The " << fault.device << "'s link failed at "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(began->steady.time_since_epoch()).count()
+            << " ms of the steady clock; the test ended " << faulty->RunTimeMs() - began->runTimeMs
+            << " ms of its own time later." << std::endl;
+    return code;
 }

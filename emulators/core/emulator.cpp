@@ -126,6 +126,18 @@ void Emulator::PlanFault(const EmulatorFaultPlan& plan)
     m_Plan = plan;
     m_PlanStartMs = orbisk::ProcessMs();
     m_PlanReplyBase = m_Replies.load();
+    m_PlanBegan.reset();
+}
+
+int64_t Emulator::RunTimeMs() const
+{
+    return m_RunTime ? m_RunTime->load() / 1000 : 0;
+}
+
+std::optional<Emulator::FaultMoment> Emulator::PlannedFaultBegan() const
+{
+    std::lock_guard lock(m_FaultMutex);
+    return m_PlanBegan;
 }
 
 void Emulator::StartPlannedFault(bool byReply)
@@ -142,6 +154,7 @@ void Emulator::StartPlannedFault(bool byReply)
             return;
         fault = m_Plan.fault;
         m_Plan = {};
+        m_PlanBegan = FaultMoment{std::chrono::steady_clock::now(), RunTimeMs()};
     }
     if (fault == EmulatorFault::DropLink)
         DropLink();

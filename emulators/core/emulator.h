@@ -5,10 +5,12 @@
 #include "platform/serial_peer.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -74,8 +76,21 @@ public:
     // The fault begins by itself as the plan says (replies counted from now);
     // a plan of no fault cancels one not yet begun.
     void PlanFault(const EmulatorFaultPlan& plan);
+    // When the planned fault began: on the steady clock (which every process
+    // of the computer shares), and on the emulator's own (RunTimeMs).
+    struct FaultMoment
+    {
+        std::chrono::steady_clock::time_point steady;
+        int64_t runTimeMs = 0;
+    };
+    // Unset until the planned fault has begun.
+    std::optional<FaultMoment> PlannedFaultBegan() const;
     // The replies the device has sent (or had swallowed by a fault).
     int RepliesSent() const { return m_Replies.load(); }
+    // How long its thread could run since it started, in milliseconds: the
+    // clock on which a driver of this process waits for its replies (see
+    // SerialPeerTime), so that a computer's delay of it is not counted.
+    int64_t RunTimeMs() const;
     bool LinkDropped() const { return m_Dropped.load(); }
 
     // Holds the model still while a test looks at it or changes it.
@@ -100,12 +115,13 @@ private:
     std::atomic<bool> m_Dropped{false};
     std::atomic<bool> m_DropRequested{false};
     std::mutex m_ModelMutex;
-    std::mutex m_FaultMutex;
+    mutable std::mutex m_FaultMutex;
     EmulatorFault m_Fault = EmulatorFault::None;
     int m_FaultReplies = 0;
-    EmulatorFaultPlan m_Plan;  // under m_FaultMutex
-    int64_t m_PlanStartMs = 0; // under m_FaultMutex
-    int m_PlanReplyBase = 0;   // under m_FaultMutex
+    EmulatorFaultPlan m_Plan;               // under m_FaultMutex
+    int64_t m_PlanStartMs = 0;              // under m_FaultMutex
+    int m_PlanReplyBase = 0;                // under m_FaultMutex
+    std::optional<FaultMoment> m_PlanBegan; // under m_FaultMutex
     std::atomic<int> m_Replies{0};
     std::atomic<int> m_ReplyDelayMs{0};
     std::atomic<bool> m_Stalled{false};

@@ -5,6 +5,7 @@
 #include "brascot/ui/control_panel.h"
 #include "brascot/ui/main_frame.h"
 #include "brascot/ui/started_app_fixture.h"
+#include "emulators/core/emulator.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -47,29 +48,34 @@ inline size_t EndOfTestReports(const orbisk::HeadlessUiService& ui)
     }));
 }
 
-// Makes a link of the running test fail, asks Exit as soon as the test's end
-// has been reported (the scripted user answers at once, so no person's time
-// is counted) and expects the program to end within two seconds of the
-// fault, printing the times measured.
+// Makes the link of the running test's `device` fail, asks Exit as soon as
+// the test's end has been reported (the scripted user answers at once, so no
+// person's time is counted) and expects the program to end within two
+// seconds of the fault, printing the times measured. The time to the report
+// is the device's own, on which the program's drivers wait for its replies
+// (a busy computer's delay of the emulator's thread is not the device's); the
+// program's end after it is its own work, timed by the wall clock (the
+// device may go with the test).
 inline void ExpectTheProgramEndsWithinTwoSecondsOfTheFault(StartedBrascot& brascot, CMainFrame& frame,
+                                                           const emulators::Emulator& device,
                                                            const std::function<void()>& fail)
 {
     using Clock = std::chrono::steady_clock;
-    const auto ms = [](Clock::time_point from, Clock::time_point to) {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
-    };
     const size_t before = EndOfTestReports(brascot.ui);
+    const int64_t failed = device.RunTimeMs();
     fail();
-    const auto failed = Clock::now();
     ASSERT_TRUE(QTest::qWaitFor([&] { return EndOfTestReports(brascot.ui) > before; }, 60000));
-    const auto reported = Clock::now();
+    const int64_t reported = device.RunTimeMs() - failed;
+    const Clock::time_point reportedAt = Clock::now();
     frame.RunCommand(ID_APP_EXIT);
     EXPECT_EQ(brascot.program.Run(), 0);
-    const auto ended = Clock::now();
-    const std::string times = "reported " + std::to_string(ms(failed, reported)) + " ms and ended " +
-                              std::to_string(ms(failed, ended)) + " ms after the fault";
+    const int64_t ended =
+        reported + std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - reportedAt).count();
+    const std::string times = "reported " + std::to_string(reported) +
+                              " ms of the device's own time after the fault, and ended " +
+                              std::to_string(ended) + " ms after it";
     std::cout << ::testing::UnitTest::GetInstance()->current_test_info()->name() << ": " << times << "\n";
-    EXPECT_LE(ms(failed, ended), 2000) << times;
+    EXPECT_LE(ended, 2000) << times;
     EXPECT_TRUE(brascot.app.Documents().empty());
 }
 

@@ -137,8 +137,9 @@ TEST_P(MicroLinkFaultUiTest, TheProgramEndsWithinTwoSecondsOfTheFault)
     CBrascotDoc* faulted = RunningTest(QStringLiteral("Faulted"));
     ASSERT_NE(faulted, nullptr);
     std::string port;
+    ASSERT_NE(Faulty(*faulted), nullptr);
     ASSERT_NO_FATAL_FAILURE(ExpectTheProgramEndsWithinTwoSecondsOfTheFault(
-        m_Brascot, *m_Frame, [&] { port = FailLink(*faulted); }));
+        m_Brascot, *m_Frame, *Faulty(*faulted), [&] { port = FailLink(*faulted); }));
     m_Frame = nullptr;
     ASSERT_TRUE(Report().has_value());
     EXPECT_EQ(Report()->text.rfind(ExpectedReport(port), 0), 0u) << Report()->text;

@@ -508,8 +508,8 @@ TEST_P(LinkFaultProgramUiTest, TheProgramEndsWithinTwoSecondsOfTheFault)
     const fs::path folder = m_Folder / "Data" / "Faulted";
     ASSERT_TRUE(RunUntilRowsAreWritten(*faulted, folder));
 
-    ASSERT_NO_FATAL_FAILURE(
-        ExpectTheProgramEndsWithinTwoSecondsOfTheFault(m_Brascot, *m_Frame, [&] { FailLink(); }));
+    ASSERT_NO_FATAL_FAILURE(ExpectTheProgramEndsWithinTwoSecondsOfTheFault(
+        m_Brascot, *m_Frame, m_Machine.Emulator(), [&] { FailLink(); }));
     m_Frame = nullptr;
     ExpectWholeRows(folder);
 }

@@ -155,7 +155,8 @@ TEST_F(PiezoTest, MoveAndWaitYieldsToAStop)
     EXPECT_FALSE(m_Device.MoveAndWait(3, 10.0, -1));
     const int64_t endedMs = ProcessMs();
     stopper.join();
-    EXPECT_LT(endedMs - stoppedMs, Device::kStopReplyTimeoutMs);
+    EXPECT_LT(endedMs - stoppedMs, Device::kStopReplyTimeoutMs)
+        << "the wait ended " << endedMs - stoppedMs << " ms after the stop";
     const Lines commands = Moves();
     ASSERT_FALSE(commands.empty());
     EXPECT_EQ(commands.back(), "01ST");

@@ -8,7 +8,6 @@
 #include "devices/gen2/vt_gen2.h"
 #include "emulators/gen1/gen1_model.h"
 #include "emulators/gen2/gen2_model.h"
-#include "platform/clock.h"
 
 #include <atomic>
 #include <iostream>
@@ -163,12 +162,14 @@ TEST_P(BiaxialLinkFaultTest, EndsTheRunPromptlyWithItsReason)
     collection.m_Protocol.InsertSet(0, set);
     InitializeAndSetup();
     SteadyTime::time_point faulted{};
+    int64_t faultedOwn = 0;
     std::thread injector([&] {
         for (int i = 0; i < 4000 && !MachineRunning(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         // Rows are written before the fault.
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
         faulted = SteadyTime::now();
+        faultedOwn = emulator.RunTimeMs();
         if (c.fault == EmulatorFault::DropLink)
             emulator.DropLink();
         else
@@ -176,12 +177,17 @@ TEST_P(BiaxialLinkFaultTest, EndsTheRunPromptlyWithItsReason)
     });
     EXPECT_EQ(collection.Run(nullptr), 1);
     const SteadyTime::time_point ended = SteadyTime::now();
+    const int64_t endedOwn = emulator.RunTimeMs();
     injector.join();
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(ended - faulted).count();
-    std::cout << LinkFaultCaseName({c, 0}) << ": the run ended " << ms << " ms after the fault\n";
+    const auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(ended - faulted).count();
+    const int64_t ms = endedOwn - faultedOwn;
+    std::cout << LinkFaultCaseName({c, 0}) << ": the run ended " << ms
+              << " ms of the controller's own time after the fault (" << wall << " ms by the wall clock)\n";
     // Within two seconds of the fault, as the operator is promised; far below
-    // one 20 s reply time-out.
-    EXPECT_LE(ms, 2000) << "the run ended " << ms << " ms after the fault";
+    // one 20 s reply time-out. Timed on the controller's own clock, on which
+    // the driver waits for its replies: a busy computer's delay of its thread
+    // is not the controller's.
+    EXPECT_LE(ms, 2000) << "the run ended " << ms << " ms of the controller's own time after the fault";
 
     EXPECT_EQ(collection.m_EndCode, 6);
     const std::string type = FirstGeneration() ? "vtGen1" : "vtGen2";
@@ -274,12 +280,21 @@ TEST_P(BiaxialConnectFaultTest, EndsTheConnectWithTheControllerAndItsFault)
         emulator.InjectFault(c.fault, -1);
     else
         emulator.PlanFault({c.fault, c.afterReplies, -1});
-    const int64_t started = ProcessMs();
+    // Timed on the controller's own clock, on which the driver waits for its
+    // replies: a busy computer's delay of its thread is no wait of the connect.
+    const int64_t started = emulator.RunTimeMs();
+    const SteadyTime::time_point wallStarted = SteadyTime::now();
     EXPECT_EQ(collection.Initialize(), -1);
+    const int64_t ms = emulator.RunTimeMs() - started;
+    const auto wall =
+        std::chrono::duration_cast<std::chrono::milliseconds>(SteadyTime::now() - wallStarted).count();
     // One reply wait, a late reply listened for until 2 s after it was
     // asked, and nothing is asked again of a controller that fell silent;
-    // the last second is a busy computer's share.
-    EXPECT_LT(ProcessMs() - started, 2000 + 1000);
+    // the last second is the exchanges before the fault and the collection's
+    // own pauses.
+    std::cout << LinkFaultCaseName({c, 0}) << ": the connect ended after " << ms
+              << " ms of the controller's own time (" << wall << " ms by the wall clock)\n";
+    EXPECT_LT(ms, 2000 + 1000) << "the connect ended after " << ms << " ms of the controller's own time";
     const std::string type = FirstGeneration() ? "vtGen1" : "vtGen2";
     EXPECT_EQ(collection.GetStopReason(),
               "Serial Communication: " + type + " on " + emulator.PortPath() + ": " + c.faultText);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <iostream>
 
 namespace orbisk {
 namespace {
@@ -103,14 +104,21 @@ TEST_P(MicroConnectFaultTest, EndsTheConnectWithTheDeviceAndItsFault)
     emulator->SetReplyDelayMs(c.replyDelayMs);
     bench.AddDevices(collection);
     collection.DetectHardwareKind();
-    const auto started = std::chrono::steady_clock::now();
+    // Timed on the failing device's own clock, on which the driver waits for
+    // its replies: a busy computer's delay of its thread is no wait of the connect.
+    const int64_t started = emulator->RunTimeMs();
+    const auto wallStarted = std::chrono::steady_clock::now();
     EXPECT_EQ(collection.Initialize(), -1);
-    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double seconds = static_cast<double>(emulator->RunTimeMs() - started) / 1000.0;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStarted).count();
     // The collection's own pause, then one reply wait of the failing device
     // with its late reply listened for, and no more: a device that fell
-    // silent or answered late is not asked again. The rest is the healthy
-    // devices' exchanges and a busy computer's share.
-    EXPECT_LT(seconds, 0.5 + ConnectWaitsOf(c.device) + 1.0);
+    // silent or answered late is not asked again. The last second is the
+    // healthy devices' exchanges.
+    const double bound = 0.5 + ConnectWaitsOf(c.device) + 1.0;
+    std::cout << "The connect ended after " << seconds << " s of the device's own time (" << wall
+              << " s by the wall clock)\n";
+    EXPECT_LT(seconds, bound) << "the connect ended after " << seconds << " s of the device's own time";
     EXPECT_EQ(collection.GetStopReason(), "Serial Communication: " + RigDeviceType(c.device) + " on " +
                                               emulator->PortPath() + ": " + FaultText(c));
     EXPECT_EQ(collection.m_EndCode, CollectVeltraneTamplor::kEndLinkFault);

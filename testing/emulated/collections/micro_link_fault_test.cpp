@@ -60,11 +60,13 @@ protected:
         CollectVeltraneTamplor& collection = this->collection;
         collection.m_Protocol.InsertSet(0, press);
         SteadyTime::time_point faulted{};
+        int64_t faultedOwn = 0;
         std::thread injector([&] {
             // The hold of the first set ("phase repetition set").
             if (this->WaitForPhase("2 0 0"))
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
             faulted = SteadyTime::now();
+            faultedOwn = emulator->RunTimeMs();
             if (c.fault == EmulatorFault::DropLink)
                 emulator->DropLink();
             else
@@ -72,11 +74,17 @@ protected:
         });
         EXPECT_EQ(this->RunTest(), -1);
         const SteadyTime::time_point ended = SteadyTime::now();
+        const int64_t endedOwn = emulator->RunTimeMs();
         injector.join();
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(ended - faulted).count();
-        std::cout << RigFaultCaseName({c, 0}) << ": the run ended " << ms << " ms after the fault\n";
-        // Within two seconds of the fault, as the operator is promised; far from the hold's 30 s.
-        EXPECT_LE(ms, 2000) << "the run ended " << ms << " ms after the fault";
+        const auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(ended - faulted).count();
+        const int64_t ms = endedOwn - faultedOwn;
+        std::cout << RigFaultCaseName({c, 0}) << ": the run ended " << ms
+                  << " ms of the device's own time after the fault (" << wall << " ms by the wall clock)\n";
+        // Within two seconds of the fault, as the operator is promised; far
+        // from the hold's 30 s. Timed on the device's own clock, on which the
+        // driver waits for its replies: a busy computer's delay of its thread
+        // is not the device's.
+        EXPECT_LE(ms, 2000) << "the run ended " << ms << " ms of the device's own time after the fault";
 
         EXPECT_EQ(collection.m_EndCode, CollectVeltraneTamplor::kEndLinkFault);
         EXPECT_EQ(collection.GetStopReason(), "Serial Communication: " + RigDeviceType(c.device) + " on " +

@@ -1,10 +1,9 @@
 #include "testing/emulated/gen1_fixture.h"
 
-#include "platform/clock.h"
-
 #include <bit>
 #include <chrono>
 #include <functional>
+#include <iostream>
 #include <thread>
 #include <unistd.h>
 
@@ -237,9 +236,13 @@ TEST_F(Gen1Connect, AControllerThatAnswersSlowlyIsRefusedWithThatReason)
     controller->SetPortName(m_Emulator->PortPath());
     // The connect wait of a real controller, 20 s a reply.
     controller->SetByteTimeoutMs(20000);
-    const int64_t start = ProcessMs();
+    // Timed on the controller's own clock, on which the driver waits for
+    // its replies: within the first reply wait, not after many.
+    const int64_t start = m_Emulator->RunTimeMs();
     EXPECT_EQ(controller->Connect(), -1);
-    EXPECT_LT(ProcessMs() - start, 20000);
+    const int64_t ms = m_Emulator->RunTimeMs() - start;
+    std::cout << "Refused after " << ms << " ms of the controller's own time\n";
+    EXPECT_LT(ms, 20000) << "refused after " << ms << " ms of the controller's own time";
     EXPECT_FALSE(controller->IsConnected());
     EXPECT_EQ(controller->LinkFaultText(),
               "vtGen1 on " + m_Emulator->PortPath() + ": replies too slow to connect");

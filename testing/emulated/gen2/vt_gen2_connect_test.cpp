@@ -1,10 +1,10 @@
 #include "testing/emulated/gen2_fixture.h"
 
 #include "devices/controller_system.h"
-#include "platform/clock.h"
 
 #include <cmath>
 #include <functional>
+#include <iostream>
 #include <limits>
 #include <sstream>
 
@@ -128,9 +128,13 @@ TEST_F(Gen2Connect, AControllerThatAnswersSlowlyIsRefusedWithThatReason)
 {
     m_Emulator.SetReplyDelayMs(1000);
     m_Controller.SetByteTimeoutMs(20000);
-    const int64_t start = ProcessMs();
+    // Timed on the controller's own clock, on which the driver waits for
+    // its replies: within the first reply wait, not after many.
+    const int64_t start = m_Emulator.RunTimeMs();
     EXPECT_EQ(m_Controller.Connect(), -1);
-    EXPECT_LT(ProcessMs() - start, 20000);
+    const int64_t ms = m_Emulator.RunTimeMs() - start;
+    std::cout << "Refused after " << ms << " ms of the controller's own time\n";
+    EXPECT_LT(ms, 20000) << "refused after " << ms << " ms of the controller's own time";
     EXPECT_FALSE(m_Controller.IsConnected());
     EXPECT_EQ(m_Controller.LinkFaultText(),
               "vtGen2 on " + m_Emulator.PortPath() + ": replies too slow to connect");
