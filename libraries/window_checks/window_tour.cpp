@@ -28,12 +28,27 @@ void Settle()
     }
 }
 
+namespace {
+
+// Waits are made on the GUI thread alone.
+int g_WaitsRunOut = 0;
+
+} // namespace
+
 bool WaitUntil(const std::function<bool()>& done)
 {
     const QDeadlineTimer deadline(kLongestWaitMs);
     while (!done() && !deadline.hasExpired())
         QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    return done();
+    if (done())
+        return true;
+    ++g_WaitsRunOut;
+    return false;
+}
+
+int WaitsRunOut()
+{
+    return g_WaitsRunOut;
 }
 
 std::string DynamicClassName(const QWidget& window)

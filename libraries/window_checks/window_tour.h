@@ -76,6 +76,9 @@ constexpr int kLongestWaitMs = 30000;
 // Runs the events until `done` holds or kLongestWaitMs have passed; whether
 // `done` holds.
 bool WaitUntil(const std::function<bool()>& done);
+// How many waits of WaitUntil have run out so far: a tour that met one
+// waited for a window or a worker that never came.
+int WaitsRunOut();
 
 // Runs the pending events until the windows stop asking for layout and paint.
 void Settle();

@@ -8,7 +8,6 @@
 #include "quenmark/tour/prepared_test.h"
 #include "testing/test_paths.h"
 
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QMdiSubWindow>
 #include <QScrollArea>
@@ -19,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -75,13 +73,12 @@ struct TourResult
 };
 
 // Audits each window of the tour. A stop that waits out the longest wait
-// for its window makes the tour at least that long, whatever it then shows.
+// for its window waited for one that never came, whatever it then shows.
 TourResult AuditTour(const std::vector<window_checks::TourStop>& stops)
 {
     const window_checks::LayoutAudit audit = BrascotLayoutAudit();
     TourResult result;
-    QElapsedTimer clock;
-    clock.start();
+    const int runOut = window_checks::WaitsRunOut();
     window_checks::Tour(
         stops,
         [&](const QString& name, QWidget& window) {
@@ -95,13 +92,18 @@ TourResult AuditTour(const std::vector<window_checks::TourStop>& stops)
                               << finding.problem.toStdString();
         },
         [&](const QString& name) { result.missing.insert(name); });
-    EXPECT_LT(clock.elapsed(), window_checks::kLongestWaitMs) << "the tour took " << clock.elapsed() << " ms";
+    EXPECT_EQ(window_checks::WaitsRunOut() - runOut, 0) << "a stop of the tour waited out its wait";
     return result;
 }
 
-// The dialog the tour does not reach: the message box the program's message
-// service shows (answered at once here).
-const std::set<std::string> kNotToured = {"ExtendedMessageBox"};
+// The windows the tour does not reach, each with why.
+const window_checks::WindowsNotToured kNotToured = {
+    {"ExtendedMessageBox", "the message box the program's message service shows: answered at once here"},
+    {"CSplashWnd", "the start-up picture, gone before the main window the tour starts from is up; "
+                   "BrascotStartUp.OffscreenStartShowsTheMaximisedFrameAfterTheSplash looks at it"},
+    {"CProgressWnd", "a busy window, up only while long work runs and closed as it ends, so no stop can "
+                     "hold it open to look at; ProgressWndTest and QtBusyRunner's tests look at it"},
+};
 
 // The machine dialogs the simulated machine does not offer; the emulated
 // controllers' kinds reach them.
@@ -140,15 +142,15 @@ TEST(BrascotLayout, SimulatedMachineWindowsShowWhole)
     ASSERT_NE(session.Start(), nullptr);
     const std::vector<window_checks::TourStop> stops =
         BrascotTour(*session.Frame(), root / "Recorded" / "Run1");
-    // Each dialog of the program and of the review and controls it shares is
-    // a stop (the tour checks that it shows its dialog).
+    // Each dialog and tool window of the program and of the review and
+    // controls it shares is a stop (the tour checks that it shows its window).
     const fs::path sources = orbisk::test::SourceDir();
     EXPECT_EQ(window_checks::DialogsNoStopShows(
                   stops, window_checks::DialogClassesIn(
                              {sources / "applications" / "brascot", sources / "applications" / "review",
                               sources / "libraries" / "controls", sources / "libraries" / "orbisk-qt"},
                              {sources / "applications", sources / "libraries"})),
-              kNotToured);
+              window_checks::ClassesOf(kNotToured));
     const TourResult tour = AuditTour(stops);
     for (const QString& name : tour.missing)
         EXPECT_TRUE(kOnlyOnEmulatedMachines.count(name)) << name.toStdString() << " did not open";

@@ -452,6 +452,8 @@ void AddReviewStops(CMainFrame& frame, const fs::path& recorded, std::vector<Tou
         },
         [&frame] { return OneDocumentOpenAs(frame, kProtocolReview); }));
     stops.push_back(CollectNewStop(app));
+    stops.push_back(
+        ModalStop(QStringLiteral("import-images"), {"CSelectDialog"}, Command(frame, ID_IMPORT_IMAGES)));
     stops.push_back(ToolStop(frame, QStringLiteral("process-queue"), "CProcessQueueDlg",
                              Command(frame, ID_PROCESS_QUEUED_TRACKING_JOBS), Tool::ProcessQueue));
 }

@@ -37,8 +37,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The program's dialogs the tour does not reach yet.
-const std::set<std::string> kNotToured = {};
+// The program's dialogs and tool windows the tour does not reach, each with why.
+const window_checks::WindowsNotToured kNotToured = {};
 
 // Every window of the analysis program on a recorded test, on the screen and at
 // the scale this run was started with (the test is registered once per screen):
@@ -59,11 +59,12 @@ TEST(QuenmarkLayout, RecordedTestWindowsShowWhole)
     std::vector<window_checks::TourStop> stops = QuenmarkTour(session.Frame());
     stops.push_back(QuenmarkSummaryStop(session.Frame()));
     const fs::path sources = orbisk::test::SourceDir();
-    // Each dialog of the program is a stop (the tour checks that it shows its dialog).
+    // Each dialog and tool window of the program is a stop (the tour checks
+    // that it shows its window).
     EXPECT_EQ(window_checks::DialogsNoStopShows(
                   stops, window_checks::DialogClassesIn({sources / "applications" / "quenmark"},
                                                         {sources / "applications", sources / "libraries"})),
-              kNotToured);
+              window_checks::ClassesOf(kNotToured));
     window_checks::Tour(
         stops,
         [&](const QString& name, QWidget& window) {
