@@ -17,6 +17,7 @@ std::filesystem::path RuntestTestFile();   // the test file of a test recorded b
 std::filesystem::path RuntestPath();       // the orbisk-runtest program
 std::filesystem::path MicrotestPath();     // the orbisk-microtest program
 std::filesystem::path BrascotPath();       // the control program
+std::filesystem::path QuenmarkPath();      // the analysis program
 std::filesystem::path SimulatedHardware(); // the default hardware file beside the programs
 std::filesystem::path SourceDir();         // the checkout's sources
 

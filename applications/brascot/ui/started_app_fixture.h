@@ -182,8 +182,9 @@ protected:
     }
 
     // Writes "Run1/Run1.tst" for the simulated machine, without its camera
-    // when asked; empty when it failed.
-    std::filesystem::path WriteSimulatedMachineTest(bool withCamera = true)
+    // when asked, with `only` for its sets when given; empty when it failed.
+    std::filesystem::path WriteSimulatedMachineTest(bool withCamera = true,
+                                                    const std::optional<orbisk::ProtocolSet>& only = {})
     {
         namespace fs = std::filesystem;
         if (!InstallSimulatedMachine(m_Folder))
@@ -200,6 +201,11 @@ protected:
         orbisk::CollectionFile file;
         if (file.Load(collection, orbisk::ProgramFolder() / "Hardware.ini", "", token, true) != 1)
             return {};
+        if (only) {
+            while (collection->m_Protocol.GetSetCount() > 0)
+                collection->m_Protocol.DeleteSet(0);
+            collection->m_Protocol.InsertSet(0, *only);
+        }
         const fs::path test = m_Folder / "Run1" / "Run1.tst";
         fs::create_directories(test.parent_path());
         return file.Save(test, *collection) == 1 ? test : fs::path{};
