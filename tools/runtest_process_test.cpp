@@ -871,13 +871,21 @@ TEST_F(RuntestProcessTest, ALinkFaultWhileTheRigConnectsIsToldWithTheDeviceAndIt
     Microtest run({"--rig", "stage", "--template", (folder / "Press.tmt").string(), "--folder",
                    folder.string(), "--name", "Silent", "--fault", "stage:silence:connect"},
                   {});
-    EXPECT_EQ(run.Wait(std::chrono::seconds(60)), 1) << run.Output();
+    ASSERT_TRUE(run.WaitForLine("Connecting the machine.")) << run.Output();
+    const Clock::time_point connecting = Clock::now();
     const std::string connected = "The stage's link failed as the rig connected, after ";
     ASSERT_TRUE(run.WaitForLine(connected)) << run.Output();
+    const auto wall =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - connecting).count();
+    EXPECT_EQ(run.Wait(std::chrono::seconds(60)), 1) << run.Output();
     const std::string told = run.Output().substr(run.Output().find(connected) + connected.size());
     const long long ms = std::stoll(told);
-    std::cout << "The silent stage was told after " << ms << " ms of its own time\n";
-    EXPECT_LE(ms, 500 + 2000 + 1000) << run.Output();
+    std::cout << "The silent stage was told after " << ms << " ms of its own time (" << wall
+              << " ms by the wall clock)\n";
+    // A first reply that does not come is listened for 2 s while connecting
+    // (the simulated board skips its restart pauses); 1.5 s is the margin for
+    // the rest of the rig's setting up around it.
+    EXPECT_LE(ms, 2000 + 1500) << run.Output();
     EXPECT_TRUE(run.WaitForLine("End code: -3")) << run.Output();
     const std::string output = run.Output();
     const size_t reason = output.find("Stop reason: Serial Communication: RaddsController on /dev/");
