@@ -1,6 +1,6 @@
 // The files a biaxial test writes: data file, phase timing, image capture log.
-// Their texts are Windows-1252 where the code page has the characters, as the
-// other platform writes them.
+// Their texts are UTF-8, as every file the programs write; the readers still
+// take the other platform's Windows-1252.
 #include "collections/accessory_readings.h"
 #include "collections/collect_veltrane_biaxial.h"
 #include "collections/keyword_section.h"
@@ -8,7 +8,6 @@
 #include "platform/csv_fields.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
-#include "platform/text_encoding.h"
 
 #include <cmath>
 
@@ -215,7 +214,7 @@ bool CollectVeltraneBiaxial::WriteRowColumnValue(std::string& row, const Control
         row += t < m_SampleIndexBase ? "0.00" : FormatC("%.3f", (t - m_SampleIndexBase) / rate);
         return true;
     case ColumnSetName:
-        row += CsvField(ToWindows1252(m_Protocol.GetSetName(GetSampleSet(s))), Separator(m_DataFileFormat));
+        row += CsvField(m_Protocol.GetSetName(GetSampleSet(s)), Separator(m_DataFileFormat));
         return true;
     case ColumnDilation_um:
         for (size_t i = 0; i < m_ProfileWidths.size(); ++i)
@@ -363,10 +362,9 @@ void CollectVeltraneBiaxial::WriteColumnValue(std::string& row, const Controller
 void CollectVeltraneBiaxial::WritePhaseTimingRow(int set, int64_t cycle, int32_t phase, double startTime,
                                                  double dataTime, uint32_t repeat)
 {
-    const std::string row = FormatInt(set + 1) + "," + CsvField(ToWindows1252(m_Protocol.GetSetName(set))) +
-                            "," + FormatInt(cycle + 1) + "," + GetPhaseName(phase) + "," +
-                            NumberText(startTime) + "," + NumberText(dataTime) + "," + FormatInt(repeat) +
-                            "\n";
+    const std::string row = FormatInt(set + 1) + "," + CsvField(m_Protocol.GetSetName(set)) + "," +
+                            FormatInt(cycle + 1) + "," + GetPhaseName(phase) + "," + NumberText(startTime) +
+                            "," + NumberText(dataTime) + "," + FormatInt(repeat) + "\n";
     if (!m_PhaseTimingFile.Write(row))
         ReportOutputFailure(LogPath("_PhaseTiming.csv").filename().string(), m_PhaseTimingFile.file.Error());
     if (phase == PhaseEnd)

@@ -106,17 +106,26 @@ TEST_F(BiaxialRunTest, DefaultSetRunsToItsEnd)
     EXPECT_EQ(ReadFileBytes(folder / "Logs" / "Run1_ImageCapture.log"), "TestTime(mS)\tImageTime\t\n");
 }
 
-// Set names go to the files as the other platform writes them (Windows-1252).
-TEST_F(BiaxialRunTest, SetNamesAreWrittenInTheFilesCodePage)
+// Set names go to the files in UTF-8 whatever their letters: those the
+// other platform's code page holds and those it does not.
+TEST_F(BiaxialRunTest, SetNamesAreWrittenInUtf8WhateverTheirLetters)
 {
-    ProtocolSet set;
-    set.name = "Dehnung 37°C";
-    collection.m_Protocol.InsertSet(0, set);
+    const std::string names[] = {"Main, 37\xC2\xB0"
+                                 "C \"\xC3\xA4\"",
+                                 "Set \"\xCE\xB1\", 2\xC3\xA4"};
+    for (int s = 0; s < 2; ++s) {
+        ProtocolSet set;
+        set.name = names[s];
+        collection.m_Protocol.InsertSet(s, set);
+    }
     ASSERT_TRUE(collection.OpenOutputFiles());
     collection.WritePhaseTimingRow(0, 0, 1, 0, 0, 1);
+    collection.WritePhaseTimingRow(1, 0, 1, 5, 5, 1);
     EXPECT_EQ(ReadFileBytes(folder / "Logs" / "Run1_PhaseTiming.csv"),
-              "Set,SetName,Cycle,Phase,StartTime(s),DataTime(s),Repeat\n1,Dehnung 37\xB0"
-              "C,1,Stretch,0,0,1\n");
+              "Set,SetName,Cycle,Phase,StartTime(s),DataTime(s),Repeat\n"
+              "1,\"Main, 37\xC2\xB0"
+              "C \"\"\xC3\xA4\"\"\",1,Stretch,0,0,1\n"
+              "2,\"Set \"\"\xCE\xB1\"\", 2\xC3\xA4\",1,Stretch,5,5,1\n");
 }
 
 // A set name holding the separator or a quote is quoted: the rows keep their

@@ -208,8 +208,8 @@ void ChartSettings::Write(std::ostream& out)
     if (m_Series.size() == 1)
         m_Series[0].number = m_AxisIndex + 1;
     for (const ChartSeries& series : m_Series) {
-        out << "\tSeries\t" << series.number << '\t' << ToWindows1252(series.name) << "\t(" << series.red
-            << ',' << series.green << ',' << series.blue << ")\t" << series.lineWidth << '\n';
+        out << "\tSeries\t" << series.number << '\t' << series.name << "\t(" << series.red << ','
+            << series.green << ',' << series.blue << ")\t" << series.lineWidth << '\n';
     }
 }
 

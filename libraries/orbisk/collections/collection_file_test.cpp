@@ -77,32 +77,56 @@ TEST_F(CollectionFileTest, TemplateRoundTripsByteForByte)
 }
 
 // A template from the other platform carries its names as Windows-1252 bytes:
-// they read as UTF-8 and are written back as the same bytes.
-TEST_F(CollectionFileTest, Windows1252NamesReadAsUtf8AndWriteBackUnchanged)
+// they read as UTF-8 and are written back in UTF-8, as every name is,
+// whether the code page holds its letters or not.
+TEST_F(CollectionFileTest, Windows1252NamesReadAsUtf8AndEveryNameIsWrittenInUtf8)
 {
-    std::string text = ReadFileBytes(orbisk::test::TestDataDir() / "template.tmt");
-    const auto replace = [&text](const std::string& from, const std::string& to) {
-        const size_t at = text.find(from);
-        ASSERT_NE(at, std::string::npos) << from;
-        text.replace(at, from.size(), to);
+    const std::string original = ReadFileBytes(orbisk::test::TestDataDir() / "template.tmt");
+    // The degree sign of a column name, and the set and series names given.
+    const auto replaced = [&original](const std::string& degree, const std::string& set,
+                                      const std::string& series) {
+        std::string text = original;
+        for (const auto& [from, to] :
+             {std::pair{std::string("Temperature_\xC2\xB0"), "Temperature_" + degree},
+              std::pair{std::string("Step[_]one\t"), set + "\t"},
+              std::pair{std::string("Series\t2\tY\t"), "Series\t2\t" + series + "\t"}}) {
+            const size_t at = text.find(from);
+            EXPECT_NE(at, std::string::npos) << from;
+            if (at != std::string::npos)
+                text.replace(at, from.size(), to);
+        }
+        return text;
     };
-    replace("Step[_]one\t", "Dehnung[_]37\xB0"
-                            "C\t");
-    replace("Series\t2\tY\t", "Series\t2\tK\xE4"
-                              "fig\t");
     const fs::path source = folder / "windows.tmt";
-    WriteFile(source, text);
+    WriteFile(source, replaced("\xB0",
+                               "Dehnung[_]37\xB0"
+                               "C",
+                               "K\xE4"
+                               "fig"));
     ASSERT_EQ(Load(hardware, source), 1);
-    EXPECT_EQ(collection->m_Protocol.GetSetName(0), "Dehnung 37°C");
-    EXPECT_EQ(collection->m_Charts.at(2)->m_Series.at(1).name, "Käfig");
+    EXPECT_EQ(collection->m_Protocol.GetSetName(0), "Dehnung 37\xC2\xB0"
+                                                    "C");
+    EXPECT_EQ(collection->m_Charts.at(2)->m_Series.at(1).name, "K\xC3\xA4"
+                                                               "fig");
     ASSERT_EQ(file.SaveTemplate(folder / "copy.tmt", *collection), 1);
-    EXPECT_EQ(ReadFileBytes(folder / "copy.tmt"), text);
+    EXPECT_EQ(ReadFileBytes(folder / "copy.tmt"), replaced("\xC2\xB0",
+                                                           "Dehnung[_]37\xC2\xB0"
+                                                           "C",
+                                                           "K\xC3\xA4"
+                                                           "fig"));
 
-    // A name the code page cannot hold stays UTF-8 and reads back the same.
-    collection->m_Protocol.GetSet(0)->name = "σ 37°C";
+    // A name the code page cannot hold is written and read back the same way.
+    collection->m_Protocol.GetSet(0)->name = "\xCF\x83 37\xC2\xB0"
+                                             "C";
     ASSERT_EQ(file.SaveTemplate(folder / "greek.tmt", *collection), 1);
+    EXPECT_EQ(ReadFileBytes(folder / "greek.tmt"), replaced("\xC2\xB0",
+                                                            "\xCF\x83[_]37\xC2\xB0"
+                                                            "C",
+                                                            "K\xC3\xA4"
+                                                            "fig"));
     ASSERT_EQ(Load(hardware, folder / "greek.tmt"), 1);
-    EXPECT_EQ(collection->m_Protocol.GetSetName(0), "σ 37°C");
+    EXPECT_EQ(collection->m_Protocol.GetSetName(0), "\xCF\x83 37\xC2\xB0"
+                                                    "C");
 }
 
 TEST_F(CollectionFileTest, TestFileTakesItsHardwareFromTheHardwareFileOnly)

@@ -128,7 +128,7 @@ TEST(CollectionParametersTest, KeysWithAndWithoutValues)
     EXPECT_EQ(parameters.m_SpringCount, 7);
     const std::string text = WriteControls(parameters);
     EXPECT_NE(text.find("Spring 1 2 3 4 5 6 7\n"), std::string::npos);
-    EXPECT_NE(text.find("OutputColumns\t0XForce_mN\tTemperature_\xB0"
+    EXPECT_NE(text.find("OutputColumns\t0XForce_mN\tTemperature_\xC2\xB0"
                         "C\n"),
               std::string::npos);
 }

@@ -446,7 +446,7 @@ bool MultiSetProtocol::Write(std::ostream& out, int32_t collectionType, int axis
             } else {
                 switch (column) {
                 case ColName:
-                    out << EscapeName(ToWindows1252(set.name));
+                    out << EscapeName(set.name);
                     break;
                 case ColAxis:
                     out << AxisToString(set.axis);

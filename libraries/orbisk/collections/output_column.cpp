@@ -39,7 +39,7 @@ constexpr std::array<const char*, 35> kNames{"Cycle",
                                              "AvgDilation_um",
                                              "MoveTableIndex",
                                              "Status",
-                                             "Temperature_\xB0"
+                                             "Temperature_\xC2\xB0"
                                              "C",
                                              "TipDisplacement",
                                              "BaseDisplacement",
@@ -105,8 +105,8 @@ bool OutputColumn::IsAxisColumn(int32_t code)
 
 OutputColumn OutputColumn::FromToken(const std::string& token)
 {
-    // The names carry the degree sign as the files do.
-    const std::string text = ToWindows1252(token);
+    // The other platform's files carry the degree sign as one Windows-1252 byte.
+    const std::string text = ToUtf8(token);
     OutputColumn column;
     std::string rest = text;
     if (!text.empty() && std::isdigit(static_cast<unsigned char>(text[0]))) {

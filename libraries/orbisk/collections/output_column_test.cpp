@@ -21,17 +21,17 @@ TEST(OutputColumnTest, TokensReadAndWriteBack)
         {"1YSize_um", 3, 1, 'Y', "1YSize_um"},
         {"Force_psi", 13, 0, '_', "0_Pressure_psi"},
         {"Temperature", 26, 0, '_',
-         "Temperature_\xB0"
+         "Temperature_\xC2\xB0"
          "C"},
         {"Temperature_\xB0"
          "C",
          26, 0, '_',
-         "Temperature_\xB0"
+         "Temperature_\xC2\xB0"
          "C"},
         {"Temperature_\xC2\xB0"
          "C",
          26, 0, '_',
-         "Temperature_\xB0"
+         "Temperature_\xC2\xB0"
          "C"},
         {"System_Time", 31, 0, '_', "System-Time"},
         {"Repeat", 30, 0, '_', "Repeat"},

@@ -8,7 +8,7 @@ namespace {
 
 // Code points of Windows-1252 bytes 0x80..0x9F. The five bytes the code page
 // leaves empty stand for the control code of the same number, as the other
-// platform converts them, so every byte comes back unchanged.
+// platform converts them, so every byte reads as a character of its own.
 constexpr char32_t kHighControls[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
@@ -66,22 +66,6 @@ void AppendUtf8(std::string& out, char32_t code)
     }
 }
 
-// The Windows-1252 byte of a code point; false when the code page has none.
-bool Windows1252Byte(char32_t code, char& byte)
-{
-    if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) {
-        byte = static_cast<char>(code);
-        return true;
-    }
-    for (size_t i = 0; i < 32; ++i) {
-        if (kHighControls[i] == code) {
-            byte = static_cast<char>(0x80 + i);
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 bool IsValidUtf8(std::string_view text)
@@ -105,22 +89,6 @@ std::string ToUtf8(std::string_view text)
     for (char c : text) {
         const auto byte = static_cast<uint8_t>(c);
         AppendUtf8(out, byte >= 0x80 && byte < 0xA0 ? kHighControls[byte - 0x80] : byte);
-    }
-    return out;
-}
-
-std::string ToWindows1252(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    char32_t code = 0;
-    for (size_t i = 0; i < text.size();) {
-        const size_t length = DecodeUtf8(text, i, code);
-        char byte = 0;
-        if (length == 0 || !Windows1252Byte(code, byte))
-            return std::string(text);
-        out += byte;
-        i += length;
     }
     return out;
 }

@@ -2,31 +2,34 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace orbisk {
 namespace {
 
-TEST(TextEncoding, Windows1252BecomesUtf8AndBack)
+TEST(TextEncoding, Windows1252BecomesUtf8AndUtf8StaysAsItIs)
 {
     const std::string windows = "Dehnung 37\xB0"
                                 "C \xB5m \x80 \xE4";
-    const std::string utf8 = "Dehnung 37°C µm € ä";
+    const std::string utf8 = "Dehnung 37\xC2\xB0"
+                             "C \xC2\xB5m \xE2\x82\xAC \xC3\xA4";
     EXPECT_EQ(ToUtf8(windows), utf8);
-    EXPECT_EQ(ToUtf8(utf8), utf8); // already UTF-8
-    EXPECT_EQ(ToWindows1252(utf8), windows);
-    EXPECT_EQ(ToWindows1252("plain"), "plain");
-    // A character without a Windows-1252 byte keeps the whole text in UTF-8.
-    EXPECT_EQ(ToWindows1252("σ 37°C"), "σ 37°C");
-    // Text that is no UTF-8 is left as it is.
-    EXPECT_EQ(ToWindows1252(windows), windows);
+    EXPECT_EQ(ToUtf8(utf8), utf8);
+    EXPECT_EQ(ToUtf8("Set \xCE\xB1"), "Set \xCE\xB1");
 }
 
-TEST(TextEncoding, EveryByteComesBackUnchanged)
+TEST(TextEncoding, EveryWindows1252ByteReadsAsACharacterOfItsOwn)
 {
+    std::set<std::string> read;
     for (int byte = 0x80; byte <= 0xFF; ++byte) {
         const std::string text = std::string("a") + static_cast<char>(byte);
         ASSERT_FALSE(IsValidUtf8(text)) << byte;
-        EXPECT_EQ(ToWindows1252(ToUtf8(text)), text) << byte;
+        const std::string utf8 = ToUtf8(text);
+        EXPECT_TRUE(IsValidUtf8(utf8)) << byte;
+        EXPECT_EQ(utf8.rfind('a', 0), 0u) << byte;
+        read.insert(utf8);
     }
+    EXPECT_EQ(read.size(), 128u);
 }
 
 TEST(TextEncoding, OnlyWellFormedUtf8IsValid)

@@ -187,7 +187,7 @@ TEST_F(BiaxialAccessoriesTest, DeviceValuesInTheDataAndSetLinesOnTheLink)
     Run();
 
     const std::string data = test::ReadFileBytes(folder / "Run1Data.csv");
-    EXPECT_EQ(data.substr(0, data.find('\n')), "Cycle,Time_S,Temperature_\xB0"
+    EXPECT_EQ(data.substr(0, data.find('\n')), "Cycle,Time_S,Temperature_\xC2\xB0"
                                                "C,X_Keyence_um,X_Force_mN,X_Compensation_um,X_Size_um");
     const std::vector<std::string> temperatures = Column(data, 2);
     ASSERT_GE(temperatures.size(), 6u);
