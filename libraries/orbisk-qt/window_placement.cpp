@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -81,6 +82,11 @@ void RestoreWindowPlacement(QWidget& window, const SettingsStore& profile)
 
 void StoreWindowPlacement(const QWidget& window, SettingsStore& profile)
 {
+    // Only a window on screen has a place worth keeping: one not shown yet,
+    // or still being shown, has the size it was made with.
+    const QWindow* handle = window.windowHandle();
+    if (!window.isVisible() || handle == nullptr || !handle->isExposed())
+        return;
     profile.SetString(kSection, kKey, window.saveGeometry().toBase64().toStdString());
 }
 

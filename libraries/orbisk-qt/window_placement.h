@@ -16,6 +16,8 @@ class SettingsStore;
 // then shows it there, its frame moved inside the screen's work area and no
 // larger than it (a place stored on a larger screen or with another frame).
 void RestoreWindowPlacement(QWidget& window, const SettingsStore& profile);
+// Stores the place of a window that is on screen; one not shown yet, or
+// still being shown, leaves the stored place as it was.
 void StoreWindowPlacement(const QWidget& window, SettingsStore& profile);
 
 // A tool window as large as its content asks (Qt opens one at two thirds of

@@ -98,6 +98,27 @@ TEST(WindowPlacement, AStoredPlaceBeyondTheWorkAreaComesBackInside)
     }
 }
 
+// A window ended before it was shown whole keeps the place stored before.
+TEST(WindowPlacement, AWindowNotYetOnScreenStoresNothing)
+{
+    InMemorySettingsStore profile;
+    QWidget never;
+    StoreWindowPlacement(never, profile);
+    EXPECT_EQ(profile.GetString("Settings", "WindowPlacement", "none"), "none");
+    {
+        QWidget window;
+        window.showMaximized();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        StoreWindowPlacement(window, profile);
+    }
+    const std::string stored = profile.GetString("Settings", "WindowPlacement", "");
+    ASSERT_FALSE(stored.empty());
+    QWidget hidden;
+    RestoreWindowPlacement(hidden, profile);
+    StoreWindowPlacement(hidden, profile);
+    EXPECT_EQ(profile.GetString("Settings", "WindowPlacement", ""), stored);
+}
+
 TEST(WindowPlacement, AnUnreadablePlacementOpensMaximised)
 {
     InMemorySettingsStore profile;
