@@ -1,5 +1,7 @@
 #include "orbisk-qt/extended_message_box.h"
 
+#include "platform/program_folder.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -120,8 +122,8 @@ ExtendedMessageBox::ExtendedMessageBox(const MessageBoxRequest& request, QWidget
 {
     m_Request.autoCloseSeconds = LimitCount(m_Request.autoCloseSeconds);
     m_Request.disabledSeconds = LimitCount(m_Request.disabledSeconds);
-    m_Caption =
-        m_Request.caption.empty() ? QStringLiteral("Error") : QString::fromStdString(m_Request.caption);
+    // A box given no title carries the program's, never a word of its own.
+    m_Caption = QString::fromStdString(m_Request.caption.empty() ? ProgramName() : m_Request.caption);
     m_AutoCloseCount = m_Request.autoCloseSeconds;
     m_DisabledCount = m_Request.disabledSeconds;
     BuildLayout();

@@ -1,5 +1,7 @@
 #include "orbisk-qt/extended_message_box.h"
 
+#include "platform/program_folder.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -103,8 +105,10 @@ TEST(ExtendedMessageBox, ButtonSetsTextsAndDefaultButton)
 
     MessageBoxRequest noCaption = Request(MB_OK | MB_HELP);
     noCaption.caption.clear();
+    SetProgramName("Bench");
     ExtendedMessageBox errorBox(noCaption);
-    EXPECT_EQ(errorBox.windowTitle(), "Error");
+    SetProgramName({});
+    EXPECT_EQ(errorBox.windowTitle(), "Bench");
     // No help files exist here: the Help button stays away.
     EXPECT_EQ(errorBox.findChildren<QPushButton*>().size(), 1);
 }

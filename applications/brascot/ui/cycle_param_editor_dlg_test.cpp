@@ -71,7 +71,8 @@ TEST_F(CycleParamEditorDlgTest, ErrorsKeepItOpenAndOkWritesTheCallersSet)
     EXPECT_EQ(dialog.Axis(1).mode->currentText(), "Force");
     dialog.Axis(1).magnitude->setText("12x");
     dialog.accept();
-    EXPECT_EQ(m_Ui.Questions().back().text, "Please enter a number.");
+    EXPECT_EQ(m_Ui.Questions().back().text,
+              "Y Axis Load Magnitude: \"12x\" is not a number.\nPlease enter a number.");
     dialog.Axis(1).magnitude->setText("12");
     dialog.Name()->setText("Cycle1");
     dialog.accept();

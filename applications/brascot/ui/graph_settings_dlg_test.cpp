@@ -114,7 +114,7 @@ TEST_F(GraphSettingsDlgTest, ATextThatIsNoNumberKeepsTheDialogOpen)
     PressOk(dialog);
     EXPECT_TRUE(dialog.isVisible());
     ASSERT_EQ(m_Ui.Questions().size(), 1u);
-    EXPECT_EQ(m_Ui.Questions()[0].text, "Please enter a number.");
+    EXPECT_EQ(m_Ui.Questions()[0].text, "YAxis Min: \"1,5\" is not a number.\nPlease enter a number.");
     EXPECT_TRUE(m_Charts[0].m_HorizontalAuto); // nothing written
 
     // A value equal in single precision is no change.

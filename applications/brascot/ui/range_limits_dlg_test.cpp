@@ -92,7 +92,8 @@ TEST_F(RangeLimitsDlgTest, AFieldThatIsNoNumberWritesNothing)
     dialog.Axis(0).forceMax->setText("12x");
     QTest::mouseClick(dialog.ApplyButton(), Qt::LeftButton);
     ASSERT_EQ(m_Ui.Questions().size(), 1u);
-    EXPECT_EQ(m_Ui.Questions()[0].text, "Please enter a number.");
+    EXPECT_EQ(m_Ui.Questions()[0].text,
+              "Force Soft Limit (mN) Max: \"12x\" is not a number.\nPlease enter a number.");
     EXPECT_FALSE(m_Parameters.m_RangeLimits[0].forceOn);
 }
 

@@ -114,7 +114,7 @@ TEST_F(SetParamEditDlgTest, OneAxisDoNotStretchAndTheChecksOfOk)
     // A field that is no number keeps the dialog open too.
     dialog.Axis(0).magnitude->setText("ten");
     ClickOk(dialog);
-    EXPECT_EQ(QuestionTexts().back(), "Please enter a number.");
+    EXPECT_EQ(QuestionTexts().back(), "X Axis Magnitude: \"ten\" is not a number.\nPlease enter a number.");
     EXPECT_TRUE(dialog.isVisible());
 
     // "NoErrors" writes what was entered.

@@ -98,7 +98,8 @@ TEST_F(SpecimenDimensionDlgTest, ShapesChangeTheFieldsAndRefusalsKeepTheDialogOp
     dialog.accept();
     EXPECT_TRUE(dialog.isVisible());
     ASSERT_FALSE(m_Ui.Questions().empty());
-    EXPECT_EQ(m_Ui.Questions().back().text, "Please enter a number.");
+    EXPECT_EQ(m_Ui.Questions().back().text,
+              "Cross Section Width: \"abc\" is not a number.\nPlease enter a number.");
     dialog.First()->setText("2");
     dialog.Thickness()->setText("0");
     dialog.GaugeLength()->setText("10");

@@ -2,6 +2,7 @@
 
 #include "orbisk-qt/modal_windows.h"
 #include "orbisk-qt/qt_ui_service.h"
+#include "platform/program_folder.h"
 #include "quenmark/ui/qt_file_dialog.h"
 
 #include <QApplication>
@@ -34,6 +35,8 @@ QuenmarkProgram::QuenmarkProgram(orbisk::SettingsStore& profile, orbisk::UiServi
           QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
       })
 {
+    // The title of the program's questions that name none of their own.
+    orbisk::SetProgramName("Quenmark");
     m_Frame.SetApp(&m_App);
 }
 
