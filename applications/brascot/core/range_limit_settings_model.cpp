@@ -1,5 +1,6 @@
 #include "brascot/core/range_limit_settings_model.h"
 
+#include "brascot/core/range_limits_model.h"
 #include "brascot/core/whole_units.h"
 #include "collections/collection_parameters.h"
 #include "devices/vt_controller.h"
@@ -48,6 +49,21 @@ bool RangeLimitSettingsModel::Accept()
 {
     const RangeLimitSettingsAxis& x = m_Axes[0];
     const RangeLimitSettingsAxis& y = m_Axes[1];
+    std::string faults;
+    for (size_t n = 0; n < (m_TwoAxes ? 2u : 1u); ++n) {
+        const RangeLimitSettingsAxis& a = m_Axes[n];
+        const std::string unit = a.positionScale != 1.0 ? "mm" : "um";
+        if (const std::string fault =
+                RangeLimitFault(a.displacementCaption.substr(0, a.displacementCaption.rfind(" (")),
+                                a.displacementMin, a.displacementMax, unit);
+            !fault.empty())
+            faults += fault + "\n";
+    }
+    if (!faults.empty()) {
+        m_Ui.MessageBox(faults + "\nMin must lie below Max. Nothing was applied.", "Range Limit Settings",
+                        orbisk::MB_OK | orbisk::MB_ICONEXCLAMATION);
+        return false;
+    }
     std::string warnings;
     const char* const kAsk = "\n\nAre you Sure you want to Continue?";
     if (x.loadScale != 1.0) {

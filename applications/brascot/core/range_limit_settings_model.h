@@ -45,7 +45,9 @@ public:
 
     // "Default to Load Cell" ticked: the force limit is the sensor's capacity.
     void ApplyDefaultRule(int axis);
-    // OK: asks once about limits above capacity; No writes nothing. True when written.
+    // OK: a displacement range reversed or empty is refused (told, nothing
+    // written); then it asks once about limits above capacity, and No writes
+    // nothing. True when written.
     bool Accept();
 
 private:

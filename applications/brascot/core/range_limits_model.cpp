@@ -6,6 +6,7 @@
 #include "collections/multi_set_protocol.h"
 #include "devices/axis_unit_names.h"
 #include "devices/vt_controller.h"
+#include "platform/number_text.h"
 #include "platform/ui_service.h"
 
 #include <algorithm>
@@ -30,7 +31,10 @@ RangeLimitsModel::RangeLimitsModel(orbisk::CollectionParameters& parameters,
         const bool pressure = orbisk::IsPressureSensorKind(cell.sensorKind);
 
         RangeLimitsAxis a;
-        a.caption = (axis.name.empty() ? std::string(kDefaultNames[n]) : axis.name) + " Axis";
+        a.name = axis.name.empty() ? std::string(kDefaultNames[n]) : axis.name;
+        a.caption = a.name + " Axis";
+        a.displacementUnit = position;
+        a.forceUnit = load;
         a.displacementCaption = "Displacement Soft Limit (" + position + ")";
         a.forceCaption = "Force Soft Limit (" + load + ")";
         a.defaultText = pressure ? "Default to Pressure Sensor" : "Default to Load Cell";
@@ -65,8 +69,47 @@ void RangeLimitsModel::ApplyDefaultRule(int axis)
     a.forceMin = a.pressureMinimumZero ? 0.0 : -a.forceMax;
 }
 
+std::string RangeLimitFault(const std::string& field, double min, double max, const std::string& unit)
+{
+    if (min < max)
+        return {};
+    const auto value = [&unit](double v) { return orbisk::FormatGeneral(v, 10) + " " + unit; };
+    if (min == max)
+        return field + ": Min and Max are both " + value(min) + ", so the range is empty.";
+    return field + ": Min " + value(min) + " is above Max " + value(max) + ", so the range is reversed.";
+}
+
+std::vector<std::string> RangeLimitsModel::Faults() const
+{
+    std::vector<std::string> faults;
+    for (const RangeLimitsAxis& a : m_Axes) {
+        if (a.displacementCheckEnabled) {
+            if (std::string fault = RangeLimitFault(a.name + " Axis Displacement Soft Limit",
+                                                    a.displacementMin, a.displacementMax, a.displacementUnit);
+                !fault.empty())
+                faults.push_back(std::move(fault));
+        }
+        if (a.forceControlsEnabled && !a.defaultToLoadCell) {
+            if (std::string fault =
+                    RangeLimitFault(a.name + " Axis Force Soft Limit", a.forceMin, a.forceMax, a.forceUnit);
+                !fault.empty())
+                faults.push_back(std::move(fault));
+        }
+    }
+    return faults;
+}
+
 bool RangeLimitsModel::Apply()
 {
+    if (const std::vector<std::string> faults = Faults(); !faults.empty()) {
+        std::string text;
+        for (const std::string& fault : faults)
+            text += fault + "\n";
+        m_Ui.MessageBox(text + "\nMin must lie below Max. Nothing was applied.", "Range Limit Settings",
+                        orbisk::MB_OK | orbisk::MB_ICONEXCLAMATION);
+        m_Status = "Not Applied.";
+        return false;
+    }
     std::string warnings;
     for (size_t n = 0; n < m_Axes.size(); ++n) {
         const RangeLimitsAxis& a = m_Axes[n];

@@ -15,6 +15,9 @@ namespace brascot {
 // in the axis's own units (stored values divided by the unit factors).
 struct RangeLimitsAxis
 {
+    std::string name;                // the axis's name, "X" when it has none
+    std::string displacementUnit;    // "um", "mm", ...
+    std::string forceUnit;           // "mN", "N", ...
     std::string caption;             // "<axis name> Axis"
     std::string displacementCaption; // "Displacement Soft Limit (<unit>)"
     std::string forceCaption;        // "Force Soft Limit (<unit>)"
@@ -34,6 +37,11 @@ struct RangeLimitsAxis
     bool defaultToLoadCell = false;
 };
 
+// Why a soft limit's range holds no value: `field` (as the dialog names it),
+// then its Min above its Max (reversed) or equal to it (empty), in `unit`;
+// empty for a range whose Min lies below its Max.
+std::string RangeLimitFault(const std::string& field, double min, double max, const std::string& unit);
+
 // The soft range limits of the first one, two or three axes, edited in the
 // collection parameter block. Apply writes and keeps the dialog open; the
 // block changes only there.
@@ -48,9 +56,14 @@ public:
     // "Default to Load Cell" ticked: the force limits follow the sensor's
     // capacity (one decimal in the axis's unit); nothing while clear.
     void ApplyDefaultRule(int axis);
-    // Asks once about every force maximum above its sensor's capacity; No
-    // writes nothing. True when written.
+    // A range reversed or empty is refused (told, naming each, nothing
+    // written); then it asks once about every force maximum above its
+    // sensor's capacity, and No writes nothing. True when written.
     bool Apply();
+    // The ranges as shown that hold no value (RangeLimitFault): the
+    // displacement of each axis that takes displacement limits, and its force
+    // unless that follows the load cell.
+    std::vector<std::string> Faults() const;
     const std::string& Status() const { return m_Status; }
 
 private:

@@ -107,6 +107,37 @@ TEST_F(RangeLimitsModelTest, LimitsAboveCapacityAreAskedOnceAndYesStoresThem)
     EXPECT_EQ(m_Parameters.m_RangeLimits[2].forceMax, 2600);
 }
 
+TEST_F(RangeLimitsModelTest, AReversedOrEmptyRangeIsRefusedNamingItsLimitAndNothingIsWritten)
+{
+    for (const char* name : {"X", "Y"})
+        AddAxis(m_Controller, name, orbisk::kUnitMicrometre, orbisk::kUnitMillinewton);
+    m_Parameters.m_RangeLimits = {};
+    const auto before = m_Parameters.m_RangeLimits;
+    RangeLimitsModel model(m_Parameters, m_Controller, 2, m_Ui);
+    model.Axes()[0].displacementMin = 8000;
+    model.Axes()[0].displacementMax = 2000;
+    model.Axes()[1].defaultToLoadCell = false;
+    model.Axes()[1].forceMin = 50;
+    model.Axes()[1].forceMax = 50;
+    EXPECT_FALSE(model.Apply());
+    ASSERT_EQ(m_Ui.Questions().size(), 1u);
+    EXPECT_EQ(m_Ui.Questions()[0].text,
+              "X Axis Displacement Soft Limit: Min 8000 um is above Max 2000 um, so the range is reversed.\n"
+              "Y Axis Force Soft Limit: Min and Max are both 50 mN, so the range is empty.\n\n"
+              "Min must lie below Max. Nothing was applied.");
+    EXPECT_EQ(m_Ui.Questions()[0].caption, "Range Limit Settings");
+    EXPECT_EQ(model.Status(), "Not Applied.");
+    EXPECT_EQ(m_Parameters.m_RangeLimits[0].positionMin, before[0].positionMin);
+    EXPECT_EQ(m_Parameters.m_RangeLimits[1].forceFromLoadCell, before[1].forceFromLoadCell);
+
+    model.Axes()[0].displacementMax = 9000;
+    model.Axes()[1].forceMin = -50;
+    EXPECT_TRUE(model.Faults().empty());
+    EXPECT_TRUE(model.Apply());
+    EXPECT_EQ(m_Parameters.m_RangeLimits[0].positionMax, 9000);
+    EXPECT_EQ(model.Status(), "Successfully Applied.");
+}
+
 TEST_F(RangeLimitsModelTest, SensorFlagAndStepperOnPressureSensorLockTheirControls)
 {
     StepperGen2 stepper;
@@ -187,6 +218,22 @@ TEST_F(RangeLimitSettingsModelTest, CapacityWarningsByTheFirstAxisUnit)
                   ask);
     EXPECT_EQ(m_Parameters.m_RangeLimits[1].forceMax, 3000);
     EXPECT_EQ(m_Parameters.m_RangeLimits[1].forceMin, -3000);
+}
+
+TEST_F(RangeLimitSettingsModelTest, AReversedDisplacementRangeIsRefused)
+{
+    m_Controller.m_FirmwareRevision = 1400;
+    AddAxis(m_Controller, "X", orbisk::kUnitMicrometre, orbisk::kUnitMillinewton);
+    AddAxis(m_Controller, "Y", orbisk::kUnitMillimetre, orbisk::kUnitNewton);
+    m_Parameters.m_RangeLimits[0] = {true, 1000, 40000, true, -2000, 2000, false};
+    m_Parameters.m_RangeLimits[1] = {true, 1500, 35000, false, -1500, 1500, false};
+    RangeLimitSettingsModel model(m_Parameters, m_Controller, m_Ui);
+    model.Axes()[1].displacementMin = 40;
+    EXPECT_FALSE(model.Accept());
+    EXPECT_EQ(m_Ui.Questions().back().text,
+              "Displacement Size Y: Min 40 mm is above Max 35 mm, so the range is reversed.\n\nMin must lie "
+              "below Max. Nothing was applied.");
+    EXPECT_EQ(m_Parameters.m_RangeLimits[1].positionMin, 1500);
 }
 
 TEST_F(RangeLimitSettingsModelTest, OldFirmwareLeavesTheForceLimitsAlone)
