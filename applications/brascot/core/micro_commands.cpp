@@ -25,6 +25,10 @@ void MicroCommands::Update(CommandState& state) const
     state.Enable(ID_CALIBRATE_PIEZO, manual && micro->CanCalibratePiezo());
     for (int id : {ID_READ_STAGE_POSITIONS, ID_EXERCISE_STAGE_AXES})
         state.Enable(id, manual && micro->StageDrivesAllAxes());
+    // The specimen is described before its run (a set in % runs from its
+    // gauge length) and after it; the rig's loop leaves the dialogs alone.
+    for (int id : {ID_COMMENTS, ID_DIMENSIONS})
+        state.Enable(id, manual && m_App.m_SpecimenPrompts != nullptr);
 }
 
 bool MicroCommands::Run(int id)

@@ -9,7 +9,8 @@ class CommandState;
 // The micro-compression tester's manual requests from the Tools menu: Snap
 // Image, the piezo calibration and the stage's positions and exercise. Each
 // posts its request word for the manual-control loop, so it is offered only
-// while that loop runs (before Execute, and after the test). GUI thread.
+// while that loop runs (before Execute, and after the test), as are the
+// Specimen menu's Comments and Dimensions. GUI thread.
 class MicroCommands
 {
 public:

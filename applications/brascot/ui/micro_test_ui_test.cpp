@@ -10,6 +10,7 @@
 #include "brascot/ui/main_frame.h"
 #include "brascot/ui/micro_rig_program_fixture.h"
 #include "brascot/ui/new_test_dlg.h"
+#include "brascot/ui/specimen_dialogs.h"
 #include "brascot/ui/started_app_fixture.h"
 #include "collections/collect_veltrane_tamplor.h"
 #include "controls/chart_view.h"
@@ -56,7 +57,7 @@ protected:
     MicroTestUiTest() : MicroRigProgramTest(GetParam()) {}
 };
 
-TEST_P(MicroTestUiTest, TheRigNamesItselfAndAStartItRefusesLeavesTheTestAsBeforeExecute)
+TEST_P(MicroTestUiTest, TheRigNamesItselfAndAPercentSetRefusedForWantOfASizeRunsOnceItsDimensionsAreGiven)
 {
     // A set in % of the specimen's size, which no one has given.
     std::string text = orbisk::test::ReadFileBytes(m_Folder / "Templates" / "MicroDemo.tmt");
@@ -108,6 +109,31 @@ TEST_P(MicroTestUiTest, TheRigNamesItselfAndAStartItRefusesLeavesTheTestAsBefore
     EXPECT_EQ(m_Brascot.ui.Questions().size(), asked + 1);
     EXPECT_FALSE(Report().has_value());
     EXPECT_FALSE(fs::exists(m_Folder / "Data" / "Squeeze1" / "Squeeze1Data.csv"));
+
+    // Specimen > Dimensions gives the size the % set runs from; Comments is there too.
+    frame->RefreshCommands();
+    EXPECT_TRUE(frame->Action(ID_COMMENTS)->isEnabled());
+    ASSERT_TRUE(frame->Action(ID_DIMENSIONS)->isEnabled());
+    QTimer fill;
+    fill.setInterval(10);
+    QObject::connect(&fill, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<SpecimenDimensionDlg*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        fill.stop();
+        dialog->Shape()->setCurrentText(QStringLiteral("Circular"));
+        dialog->First()->setText(QStringLiteral("0.4"));
+        dialog->GaugeLength()->setText(QStringLiteral("0.5"));
+        dialog->accept();
+    });
+    fill.start();
+    frame->RunCommand(ID_DIMENSIONS);
+    EXPECT_EQ(SpecimenGaugeLengthUm(document->m_SpecimenDimensions), 500.0);
+    EXPECT_TRUE(fs::exists(m_Folder / "Data" / "Squeeze1" / "Logs" / "Squeeze1_Dimensions.log"));
+    frame->RunCommand(ID_EXECUTE);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Report().has_value(); }, 60000));
+    EXPECT_EQ(Report()->text.rfind("Test has been Successfully Completed.\n", 0), 0u) << Report()->text;
+    EXPECT_GT(orbisk::test::FileLines(m_Folder / "Data" / "Squeeze1" / "Squeeze1Data.csv").size(), 1u);
 }
 
 // Each live chart, once drawn, shows its highest point below the plot's top
