@@ -54,6 +54,8 @@ CHardwareSyncPulsePage::CHardwareSyncPulsePage(HardwareSheetContext& context, or
     divisorRow->addWidget(new QLabel("Pulse Frequency Divisor", this));
     divisorRow->addWidget(new QLabel("100/", this));
     m_Divisor = new QLineEdit(QString::number(m_Model.divisor), this);
+    // The "100/" before it is part of the frequency, not the field's name.
+    m_Divisor->setAccessibleName("Pulse Frequency Divisor");
     connect(m_Divisor, &QLineEdit::textEdited, this, &HardwareSheetPage::Modified);
     divisorRow->addWidget(m_Divisor);
     divisorRow->addWidget(new QLabel("Hz    (Min = 1, Max = 32767)", this));

@@ -109,7 +109,9 @@ TEST_F(HardwareSheetTest, SyncDivisorIsClampedAndShown)
 
     Type(page.Divisor(), "abc");
     EXPECT_FALSE(page.ReadFields());
-    EXPECT_EQ(m_Ui.Questions().back().text, "Please enter an integer.");
+    EXPECT_EQ(m_Ui.Questions().back().text,
+              "Pulse Frequency Divisor: \"abc\" is not a whole number within the field's range.\n"
+              "Please enter an integer.");
 }
 
 TEST_F(HardwareSheetTest, SyncPulseNeedsFirmware17)
