@@ -155,7 +155,9 @@ TEST_F(BrascotDocGen2Test, AReviewTakesTheMachineFromTheRecordedAxisInformation)
     const std::vector<orbisk::ControllerAxis> recorded = live->GetController()->m_Axes;
     ASSERT_FALSE(recorded.empty());
     EXPECT_EQ(recorded[0].name, "Axial");
-    // As the set-up of the run records it.
+    // As the set-up of the run records it: the test file with the machine's
+    // hardware, and its axis information.
+    ASSERT_TRUE(live->OnSaveDocument(test));
     const fs::path log = test.parent_path() / "Logs" / "Run7_AxisInfo.log";
     ASSERT_TRUE(live->GetController()->WriteAxisInfoLog(log));
     m_App.CloseAllDocuments();

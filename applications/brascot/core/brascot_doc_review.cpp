@@ -35,7 +35,7 @@ int CBrascotDoc::LoadCollectionForReview(const fs::path& path, bool protocolRevi
 {
     orbisk::CollectionFile file;
     std::string token;
-    const int loaded = file.Load(m_pCollection, m_App.GetHardwareFilePath(), path, token, false);
+    const int loaded = file.LoadRecorded(m_pCollection, m_App.GetHardwareFilePath(), path, token);
     if (const std::string findings = file.GetFindingsMessage(); !findings.empty())
         m_App.Ui().MessageBox(findings, "Test File",
                               loaded == 1 ? orbisk::MB_ICONWARNING : orbisk::MB_ICONERROR);

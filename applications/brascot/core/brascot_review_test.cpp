@@ -200,8 +200,10 @@ TEST_F(ReviewOpeningTest, UnreadableTestsOpenNothing)
     EXPECT_EQ(m_App.NewDocument("p")->OpenForProtocolReview(m_Folder / "missing.tst"), 0);
     EXPECT_EQ(OpenImageReview(m_Folder / "missing.tst"), nullptr);
 
-    // Without the hardware file beside the program.
+    // A test file that holds no hardware of its own (its template's copy),
+    // without the hardware file beside the program.
     const fs::path test = RecordedTest();
+    std::ofstream(test) << "BEGIN_CONTROLS\nSampleSizeX_um\t1000\n";
     fs::create_directories(m_Folder / "Software");
     orbisk::SetProgramFolder(m_Folder / "Software");
     EXPECT_EQ(m_App.NewDocument("p")->OpenForProtocolReview(test), 0);
@@ -210,6 +212,40 @@ TEST_F(ReviewOpeningTest, UnreadableTestsOpenNothing)
     ASSERT_FALSE(told.empty());
     EXPECT_EQ(told.back().text, "ERROR\nCannot load or find file: Hardware.ini\n\nHardware.ini must be "
                                 "located in the same\nDirectory as this Brascot executable\n");
+}
+
+// A stored test is reviewed as the machine that recorded it, whatever machine
+// this program's hardware file describes: a test file written at its run
+// carries its hardware; a micro-compression test that is its template's copy
+// is known by its sets. Nothing is detected or connected.
+TEST_F(ReviewOpeningTest, ATestOfAnotherMachineKindIsReviewedAsItsOwn)
+{
+    const fs::path saved = RecordedTest();
+    // This program's machine is a micro-compression tester with no hardware file of the test's kind.
+    fs::create_directories(m_Folder / "Software");
+    std::ofstream(m_Folder / "Software" / "Hardware.ini")
+        << "BEGIN_FILE\n\tVersion 1.0\n\tCollection VeltraneTamplor\n\nBEGIN_BLOCK\n";
+    orbisk::SetProgramFolder(m_Folder / "Software");
+    CBrascotDoc* biaxial = OpenImageReview(saved);
+    ASSERT_NE(biaxial, nullptr);
+    EXPECT_EQ(biaxial->GetCollection()->m_Type, orbisk::kBiaxialCollectionType);
+    EXPECT_EQ(biaxial->GetReview()->Images().GetCount(), 3);
+    m_App.CloseAllDocuments();
+    m_Timers.Advance(0);
+
+    // A micro-compression test's template copy, on the biaxial machine's hardware file.
+    orbisk::SetProgramFolder({});
+    std::ofstream(saved) << "BEGIN_MULTISET\nName\tZMode\tZUnits\tZMagnitude\tNumReps\tDataFreqHz\n"
+                            "Press\tDisp\tum\t20\t1\t5\n";
+    CBrascotDoc* micro = OpenImageReview(saved);
+    ASSERT_NE(micro, nullptr);
+    EXPECT_EQ(micro->GetCollection()->m_Type, orbisk::kMicroCompressionCollectionType);
+    EXPECT_EQ(micro->GetCollection()->m_Protocol.GetSetName(0), "Press");
+    EXPECT_EQ(micro->GetReview()->Images().GetCount(), 3);
+    EXPECT_EQ(m_Ports->m_Calls, 0);
+    EXPECT_EQ(orbisk::ControllerSystemType.load(), -1);
+    CBrascotDoc* protocol = m_App.NewDocument("protocol");
+    EXPECT_EQ(protocol->OpenForProtocolReview(saved), 1);
 }
 
 TEST_F(ReviewOpeningTest, ImportedImagesAreKnownByTheirFileNames)

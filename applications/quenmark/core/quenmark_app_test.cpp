@@ -10,6 +10,9 @@
 #include "testing/test_paths.h"
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 namespace quenmark {
 namespace {
 
@@ -189,7 +192,14 @@ TEST_F(QuenmarkAppTest, ARecentEntryThatFailsLeavesTheList)
     app.OpenTestFile(TestFile("B"));
     app.OpenTestFile(TestFile("A"));
     app.CloseDocument(app.Documents()[0]);
+    // A test file that holds no hardware of its own, without the hardware file beside the program.
     app.CloseDocument(app.Documents()[0]);
+    {
+        std::ifstream in(TestFile("A"), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        std::ofstream(TestFile("A"), std::ios::binary) << text.substr(text.find("BEGIN_CHARTS"));
+    }
     fs::remove(root / "Data" / "B" / "Run1" / "Run1Data.csv");
     ASSERT_EQ(app.RecentFiles().Files().size(), 2u);
     app.OpenRecentFile(1);

@@ -5,6 +5,7 @@
 #include "quenmark/core/quenmark_view_core.h"
 
 #include "collections/multi_set_protocol.h"
+#include "devices/axis_info_log.h"
 #include "devices/controller_system.h"
 #include "devices/device_type.h"
 #include "platform/headless_ui_service.h"
@@ -218,6 +219,11 @@ TEST_F(QuenmarkDocAnalysisTest, SpecimenLogsRoundTripAndAnUnwritableFolderIsTold
 
 TEST_F(QuenmarkDocAnalysisTest, MillimetresByTheMachineOrTheProfile)
 {
+    // The test's second-generation controller with its axis information.
+    std::vector<orbisk::ControllerAxis> axes(2);
+    axes[0].SetName("X");
+    axes[1].SetName("Y");
+    ASSERT_TRUE(orbisk::WriteAxisInfoLog(m_Folder / "Logs" / "Run1_AxisInfo.log", axes));
     Open();
     ASSERT_TRUE(m_Doc.Test().HasAxisTable());
     const int32_t before = orbisk::ControllerSystemType;
@@ -228,6 +234,7 @@ TEST_F(QuenmarkDocAnalysisTest, MillimetresByTheMachineOrTheProfile)
     orbisk::ControllerSystemType = before;
 
     // A second-generation biaxial test without its axis information.
+    fs::remove(m_Folder / "Logs" / "Run1_AxisInfo.log");
     StoredTestLocation location = m_Doc.Test().GetLocation();
     location.collectionType = orbisk::kBiaxialCollectionType;
     location.controllerType = orbisk::kDeviceVtGen2;

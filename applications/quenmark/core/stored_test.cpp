@@ -88,7 +88,7 @@ int StoredTest::Open(const std::filesystem::path& testFile, orbisk::UiService& u
         hardwareFile.empty() ? orbisk::ProgramFolder() / "Hardware.ini" : hardwareFile;
     orbisk::CollectionFile loader;
     std::string token;
-    const int32_t loaded = loader.Load(m_Collection, hardware, testFile, token, false);
+    const int32_t loaded = loader.LoadRecorded(m_Collection, hardware, testFile, token);
     if (loaded == -2) {
         ui.MessageBox("ERROR\nCannot load or find file: Hardware.ini\n\nHardware.ini must be located in the "
                       "same\nDirectory as this Brascot executable\n",
@@ -186,6 +186,10 @@ std::filesystem::path StoredTest::FindDataFile() const
 
 void StoredTest::ReadAxisInfo()
 {
+    // A test read without a controller (a micro-compression test that is its
+    // template's copy, a simulated rig) knows its axes by its data channels.
+    if (m_Location.axes.empty())
+        m_HasAxisTable = false;
     // Only second-generation biaxial tests keep their axis table in the test folder.
     if (m_Location.collectionType != orbisk::kBiaxialCollectionType ||
         m_Location.controllerType != orbisk::kDeviceVtGen2)

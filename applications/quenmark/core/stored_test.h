@@ -62,8 +62,9 @@ public:
     StoredTest(const StoredTest&) = delete;
     StoredTest& operator=(const StoredTest&) = delete;
 
-    // Opens a test file: loads its collection from the hardware file (beside
-    // the program unless given) and the test file, then reads the test folder.
+    // Opens a test file: loads its collection as the machine that recorded it
+    // (the hardware file, beside the program unless given, serves a test file
+    // that holds no hardware), then reads the test folder.
     // kOpenNoHardwareFile and kOpenCollectionFailed show their message first.
     int Open(const std::filesystem::path& testFile, orbisk::UiService& ui,
              const std::filesystem::path& hardwareFile = {});

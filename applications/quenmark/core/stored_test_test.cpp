@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
@@ -275,13 +276,22 @@ TEST(StoredTestTest, SecondGenerationBiaxialReadsItsAxisTable)
     EXPECT_EQ(test.GetAxisNames(), (std::vector<std::string>{"Primary", "Secondary"}));
     EXPECT_TRUE(test.GetDataTable().GetChannels().count("Primary Stress (MPa)"));
 
-    // Any other test keeps its axis table flag, log or not.
+    // Any other test keeps its controller's axis table, log or not; one read
+    // without a controller (a micro-compression test that is its template's
+    // copy) counts its axes by its data channels.
     StoredTestLocation micro = Location(folder);
     micro.collectionType = orbisk::kMicroCompressionCollectionType;
+    micro.axes = axes;
     StoredTest other;
     ASSERT_EQ(other.ReadTestFolder(micro, ui), kOpenOk);
     EXPECT_TRUE(other.HasAxisTable());
-    EXPECT_EQ(other.GetAxisCount(), 0);
+    EXPECT_EQ(other.GetAxisCount(), 2);
+    micro.axes.clear();
+    StoredTest bare;
+    ASSERT_EQ(bare.ReadTestFolder(micro, ui), kOpenOk);
+    EXPECT_FALSE(bare.HasAxisTable());
+    EXPECT_GT(bare.GetAxisCount(), 0);
+    EXPECT_EQ(bare.GetAxisCount(), bare.GetDataTable().GetChannelAxisCount());
 }
 
 } // namespace
@@ -508,10 +518,26 @@ TEST(StoredTestOpenTest, AFolderNamedInTheOtherPlatformsCodePageIsNamedReadably)
     fs::remove_all(root);
 }
 
+// The test file as its template's copy: its definition without the hardware
+// the run writes into it.
+void KeepOnlyTheDefinition(const fs::path& testFile)
+{
+    std::ifstream in(testFile, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    std::ofstream(testFile, std::ios::binary) << text.substr(text.find("BEGIN_CHARTS"));
+}
+
+// The hardware file is needed by a test file that holds no hardware of its
+// own; one written at its run opens without it.
 TEST(StoredTestOpenTest, MissingHardwareFile)
 {
     const fs::path folder = CopyOfRuntestFolder();
     orbisk::HeadlessUiService ui;
+    StoredTest own;
+    EXPECT_EQ(own.Open(folder / "Run1.tst", ui, folder / "NoHardware.ini"), kOpenOk);
+    EXPECT_TRUE(ui.Questions().empty());
+    KeepOnlyTheDefinition(folder / "Run1.tst");
     StoredTest test;
     EXPECT_EQ(test.Open(folder / "Run1.tst", ui, folder / "NoHardware.ini"), kOpenNoHardwareFile);
     ASSERT_EQ(ui.Questions().size(), 1u);
@@ -523,6 +549,7 @@ TEST(StoredTestOpenTest, MissingHardwareFile)
 TEST(StoredTestOpenTest, CollectionThatCannotBeLoaded)
 {
     const fs::path folder = CopyOfRuntestFolder();
+    KeepOnlyTheDefinition(folder / "Run1.tst");
     std::ofstream(folder / "Broken.ini") << "not a hardware file\n";
     // The message says why, so that the user knows what to mend.
     const struct

@@ -301,10 +301,16 @@ TEST_F(QuenmarkWindowsTest, OtherPlatformTestShowsItsTexts)
     EXPECT_EQ(child->windowTitle(), "Run1");
 }
 
+// A test file that holds no hardware of its own (its template's copy) needs
+// the hardware file beside the program.
 TEST_F(QuenmarkWindowsTest, WithoutTheHardwareFileNoWindow)
 {
     fs::remove(root / "bin" / "Hardware.ini");
-    EXPECT_EQ(OpenTest(orbisk::test::OtherPlatformTest()), nullptr);
+    const fs::path test = root / "Run1";
+    fs::copy(orbisk::test::OtherPlatformTest(), test, fs::copy_options::recursive);
+    const std::string text = orbisk::test::ReadFileBytes(test / "Run1.tst");
+    std::ofstream(test / "Run1.tst", std::ios::binary) << text.substr(text.find("BEGIN_CHARTS"));
+    EXPECT_EQ(OpenTest(test), nullptr);
     ASSERT_EQ(ui.Questions().size(), 1u);
     EXPECT_EQ(ui.Questions()[0].text, "ERROR\nCannot load or find file: Hardware.ini\n\nHardware.ini must be "
                                       "located in the same\nDirectory as this Brascot executable\n");

@@ -1,6 +1,7 @@
 // The roads a person takes on a recorded test of their own, through the
 // program's real windows offscreen: each command that makes points or opens a
 // test either does its work or says why not, and what it tells is read back.
+#include "collections/collection.h"
 #include "controls/progress_wnd.h"
 #include "controls/veltrane_check_box.h"
 #include "images/test_scratch_folder.h"
@@ -151,6 +152,63 @@ protected:
     test::ScriptedFileDialog m_Files;
     std::optional<QuenmarkProgram> m_Program;
 };
+
+// The value the current-point table shows for a channel.
+std::string PointValue(CDataView& data, const std::string& channel)
+{
+    const CGridCtrl& points = *data.CurrentPointGrid();
+    for (int row = 0; row < points.GetRowCount(); ++row)
+        if (points.GetItemText(row, 0) == channel)
+            return points.GetItemText(row, 1);
+    return {};
+}
+
+// Every test the project's drivers record opens with the program's hardware
+// file as shipped (a biaxial machine's), micro-compression tests of every rig
+// too: each is read as its own machine's, with its rows on the Data tab's
+// graph and in the current-point table, and nothing refused.
+TEST_F(RecordedTestRoadsTest, RecordedTestsOfEveryMachineKindOpen)
+{
+    struct Case
+    {
+        std::string folder;
+        int type;
+    };
+    const Case cases[] = {
+        {"csv/Run1", orbisk::kBiaxialCollectionType},
+        {"micro/M_tester", orbisk::kMicroCompressionCollectionType},
+        {"micro/M_stage", orbisk::kMicroCompressionCollectionType},
+        {"micro/M_stage-piezo", orbisk::kMicroCompressionCollectionType},
+        {"micro/M_piezo", orbisk::kMicroCompressionCollectionType},
+    };
+    for (const Case& c : cases) {
+        m_Test = m_Folder / "kinds" / c.folder;
+        fs::create_directories(m_Test.parent_path());
+        fs::copy(orbisk::test::RecordingsDir() / c.folder, m_Test, fs::copy_options::recursive);
+        CChildFrame* child = Open();
+        ASSERT_NE(child, nullptr) << c.folder << ": "
+                                  << (m_Ui.Messages().empty() ? "" : m_Ui.Messages().back().request.text);
+        EXPECT_TRUE(m_Ui.Messages().empty()) << c.folder << ": " << m_Ui.Messages().front().request.text;
+        const StoredTest& test = child->Document().Test();
+        ASSERT_NE(test.GetCollection(), nullptr) << c.folder;
+        EXPECT_EQ(test.GetCollection()->m_Type, c.type) << c.folder;
+        EXPECT_GT(test.GetDataTable().GetRowCount(), 5u) << c.folder;
+        EXPECT_FALSE(test.GetImages().empty()) << c.folder;
+        CDataView& data = *child->View()->Data();
+        ASSERT_FALSE(data.Graph(0)->Series().empty()) << c.folder;
+        EXPECT_GT(data.Graph(0)->Series().front()->GetPoints().size(), 5u) << c.folder;
+        // The current point shows the first row, its time whatever the unit of the time channel.
+        const CGridCtrl& points = *data.CurrentPointGrid();
+        int time = -1;
+        for (int row = 0; row < points.GetRowCount(); ++row)
+            if (points.GetItemText(row, 0).rfind("Time", 0) == 0)
+                time = row;
+        ASSERT_GE(time, 0) << c.folder;
+        EXPECT_EQ(points.GetItemText(time, 1), "0.00") << c.folder;
+        Frame().CloseAllWindows();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Frame().Children().empty(); }));
+    }
+}
 
 // "Grid" in the tracking editor before a rectangle is drawn: OK says to draw
 // one and makes no point; once one is dragged over the image the grid fills it.
@@ -314,16 +372,6 @@ struct ShownTime
     int markerX = 0;
     std::string table;
 };
-
-// The value the current-point table shows for a channel.
-std::string PointValue(CDataView& data, const std::string& channel)
-{
-    const CGridCtrl& points = *data.CurrentPointGrid();
-    for (int row = 0; row < points.GetRowCount(); ++row)
-        if (points.GetItemText(row, 0) == channel)
-            return points.GetItemText(row, 1);
-    return {};
-}
 
 ShownTime TimeShownBy(CDataView& data)
 {

@@ -43,6 +43,13 @@ constexpr std::array<const char*, 18> kCollectionTypes{
 
 constexpr std::array<const char*, 4> kOptics{"Zoom70XL", "Zoom45", "Microspin", "Zoom4XDetent"};
 
+// Only a regular file of a sane size is read: a device or a pipe would be read without end.
+bool IsFileToRead(const fs::path& path, std::error_code& error)
+{
+    return fs::is_regular_file(path, error) && fs::file_size(path, error) <= CollectionFile::kMaxFileBytes &&
+           !error;
+}
+
 void LogLine(const char* text)
 {
     MessageLog::GetInstance()->Write(text);
@@ -231,11 +238,9 @@ int32_t CollectionFile::OpenInput(const fs::path& path)
 {
     m_Stream.close();
     m_Stream.clear();
-    // Only a regular file of a sane size: a device or a pipe would be read without end.
     std::error_code error;
-    const bool regular = fs::is_regular_file(path, error);
-    const std::uintmax_t size = regular ? fs::file_size(path, error) : 0;
-    if (!regular || error || size > kMaxFileBytes) {
+    if (!IsFileToRead(path, error)) {
+        const bool regular = fs::is_regular_file(path, error);
         MessageLog::GetInstance()->Write("Cannot open input file.\n");
         Warn(!fs::exists(path, error) ? "The file " + path.string() + " does not exist."
              : !regular               ? path.string() + " is not a regular file."
@@ -271,6 +276,94 @@ int32_t CollectionFile::Load(std::unique_ptr<Collection>& collection, const fs::
 {
     m_Warnings.clear();
     m_Report.Clear();
+    if (const int32_t read = ReadHardware(collection, hardwarePath, testPath, token); read != 1)
+        return read;
+    if (newTest) {
+        std::vector<ChartAxisUnits> units = axes;
+        if (units.empty()) {
+            if (const vtController* controller = collection->GetController())
+                for (const ControllerAxis& axis : controller->m_Axes)
+                    units.push_back({ControllerAxisPositionUnit(axis), ControllerAxisLoadUnit(axis)});
+        }
+        for (int32_t id : {1, 2, 3}) {
+            CreateChart(id, *collection);
+            collection->m_Charts[id]->InitDefaults(units, singleSeries);
+        }
+        return 1;
+    }
+    return ReadDefinition(*collection, testPath, token);
+}
+
+int32_t CollectionFile::LoadRecorded(std::unique_ptr<Collection>& collection, const fs::path& hardwarePath,
+                                     const fs::path& testPath, std::string& token)
+{
+    m_Warnings.clear();
+    m_Report.Clear();
+    int32_t read = 0;
+    if (IsRunnableCollectionType(ReadCollectionType(testPath))) {
+        // A test file written as its run started carries that machine's hardware.
+        read = ReadHardware(collection, testPath, testPath, token);
+        // Nothing is ever written over this machine's hardware file from it.
+        if (collection)
+            collection->m_HardwareFilePath.clear();
+    } else {
+        // A test file that is its template's copy names its machine kind only by its sets.
+        std::error_code error;
+        const int32_t setsType =
+            IsFileToRead(testPath, error) ? ReadTemplateHeader(testPath).collectionType : -1;
+        const int32_t hardwareType = ReadCollectionType(hardwarePath);
+        if (setsType >= 0 && IsRunnableCollectionType(hardwareType) && hardwareType != setsType) {
+            StartCollection(collection, setsType, 1.0, {}, testPath);
+            read = 1;
+        } else {
+            read = ReadHardware(collection, hardwarePath, testPath, token);
+        }
+    }
+    return read == 1 ? ReadDefinition(*collection, testPath, token) : read;
+}
+
+int32_t CollectionFile::ReadCollectionType(const fs::path& path)
+{
+    std::error_code error;
+    if (!IsFileToRead(path, error))
+        return -1;
+    std::ifstream in(path, std::ios::in | std::ios::binary);
+    CollectionFile names;
+    std::string word;
+    while (NextToken(in, word) && word != "BEGIN_FILE") {
+    }
+    while (NextToken(in, word) && !IsSectionStart(word)) {
+        if (word == "Collection") {
+            const auto it = names.m_CollectionTypes.find(ReadWord(in));
+            return it != names.m_CollectionTypes.end() ? it->second : -1;
+        }
+    }
+    return -1;
+}
+
+bool CollectionFile::IsRunnableCollectionType(int32_t type)
+{
+    return type == kBiaxialCollectionType || type == kMicroCompressionCollectionType;
+}
+
+void CollectionFile::StartCollection(std::unique_ptr<Collection>& collection, int32_t type, double version,
+                                     const fs::path& hardwarePath, const fs::path& testPath)
+{
+    collection.reset();
+    CreateCollection(collection, type);
+    if (!collection)
+        return;
+    collection->m_Version = version;
+    collection->m_TestFilePath = testPath;
+    collection->m_HardwareFilePath = hardwarePath;
+    collection->m_TestFolder = testPath.has_parent_path() ? testPath.parent_path() : testPath;
+    collection->m_TestName = testPath.stem().string();
+    collection->m_DefinitionModified = false;
+}
+
+int32_t CollectionFile::ReadHardware(std::unique_ptr<Collection>& collection, const fs::path& hardwarePath,
+                                     const fs::path& testPath, std::string& token)
+{
     if (!OpenInput(hardwarePath))
         return -2;
     double version = 1.0;
@@ -280,20 +373,12 @@ int32_t CollectionFile::Load(std::unique_ptr<Collection>& collection, const fs::
         Close();
         return 0;
     }
-    collection.reset();
-    CreateCollection(collection, type);
+    StartCollection(collection, type, version, hardwarePath, testPath);
     if (!collection) {
         Warn("Collection type " + GetCollectionTypeName(type) + " cannot run in this program.");
         Close();
         return 0;
     }
-    collection->m_Version = version;
-    collection->m_TestFilePath = testPath;
-    collection->m_HardwareFilePath = hardwarePath;
-    collection->m_TestFolder = testPath.has_parent_path() ? testPath.parent_path() : testPath;
-    collection->m_TestName = testPath.stem().string();
-    collection->m_DefinitionModified = false;
-
     if (!ReadHardwareSections(token, *collection)) {
         Warn("The hardware file " + hardwarePath.string() + " holds a section this program does not know.");
         Close();
@@ -308,24 +393,15 @@ int32_t CollectionFile::Load(std::unique_ptr<Collection>& collection, const fs::
         collection->m_SavedParameters = collection->m_Parameters;
     }
     Close();
+    return 1;
+}
 
-    if (newTest) {
-        std::vector<ChartAxisUnits> units = axes;
-        if (units.empty()) {
-            if (const vtController* controller = collection->GetController())
-                for (const ControllerAxis& axis : controller->m_Axes)
-                    units.push_back({ControllerAxisPositionUnit(axis), ControllerAxisLoadUnit(axis)});
-        }
-        for (int32_t id : {1, 2, 3}) {
-            CreateChart(id, *collection);
-            collection->m_Charts[id]->InitDefaults(units, singleSeries);
-        }
-        return 1;
-    }
+int32_t CollectionFile::ReadDefinition(Collection& collection, const fs::path& testPath, std::string& token)
+{
     if (!OpenInput(testPath))
         return 0;
     m_Report.SetSource(m_ShownTestFileName.empty() ? testPath.filename().string() : m_ShownTestFileName);
-    const int32_t read = ReadTestSections(token, *collection);
+    const int32_t read = ReadTestSections(token, collection);
     Close();
     if (!read)
         Warn("The test file " + testPath.string() + " holds a section this program does not know.");

@@ -30,6 +30,12 @@ public:
     int32_t Load(std::unique_ptr<Collection>& collection, const std::filesystem::path& hardwarePath,
                  const std::filesystem::path& testPath, std::string& token, bool newTest,
                  const std::vector<ChartAxisUnits>& axes = {}, bool singleSeries = false);
+    // Reads a recorded test to look at, never to run, as the machine it was
+    // recorded on: with the hardware its test file holds, else with the
+    // hardware file when that is of the machine kind the test's sets were made
+    // for, else without hardware. Answers as Load.
+    int32_t LoadRecorded(std::unique_ptr<Collection>& collection, const std::filesystem::path& hardwarePath,
+                         const std::filesystem::path& testPath, std::string& token);
     // 1 written; -1 when the file could not be written (an earlier file is kept).
     int32_t Save(const std::filesystem::path& path, Collection& collection);
     int32_t SaveHardware(const std::filesystem::path& path, Collection& collection);
@@ -89,6 +95,17 @@ private:
     };
 
     int32_t OpenInput(const std::filesystem::path& path);
+    // The collection type a file's header names; -1 when it names none or cannot be read.
+    static int32_t ReadCollectionType(const std::filesystem::path& path);
+    static bool IsRunnableCollectionType(int32_t type);
+    // A new collection of `type` (none for a type without a class) for the test file.
+    void StartCollection(std::unique_ptr<Collection>& collection, int32_t type, double version,
+                         const std::filesystem::path& hardwarePath, const std::filesystem::path& testPath);
+    // The collection with the hardware sections of `hardwarePath`; answers as Load.
+    int32_t ReadHardware(std::unique_ptr<Collection>& collection, const std::filesystem::path& hardwarePath,
+                         const std::filesystem::path& testPath, std::string& token);
+    // The test file's definition sections into the collection: 1 read, 0 refused.
+    int32_t ReadDefinition(Collection& collection, const std::filesystem::path& testPath, std::string& token);
     int32_t Close();
     int32_t ReadHeader(std::string& token, double& version, int32_t& type);
     // Sections until the file ends: `readKnown` reads the one in the token and

@@ -567,6 +567,83 @@ TEST_F(CollectionFileTest, SetsOfAnotherMachineKindAreRefusedWithTheReason)
     }
 }
 
+// A recorded test is read as the machine that recorded it, whatever machine
+// the hardware file describes: with the hardware its test file holds, else
+// (a template's copy) as the machine kind its sets were made for, with the
+// hardware file's devices only when that is of the same kind.
+TEST_F(CollectionFileTest, ARecordedTestIsReadAsTheMachineThatRecordedIt)
+{
+    const fs::path micro = folder / "Micro.ini";
+    WriteFile(micro, "BEGIN_FILE\n\tVersion 1.0\n\tCollection VeltraneTamplor\n\nBEGIN_BLOCK\n");
+    const std::string microSets = "BEGIN_MULTISET\nName\tZMode\tZUnits\tZMagnitude\tNumReps\tDataFreqHz\n"
+                                  "Press\tForce\tuN\t2000\t1\t5\n";
+    const std::string biaxialSets = "BEGIN_MULTISET\nName\tXMode\tXUnits\tXMagnitude\tNumReps\tDataFreqHz\n"
+                                    "Pull\tDisp\t%\t10\t1\t10\n";
+    const std::string microHardware = "BEGIN_FILE\n\tVersion 1.0\n\tCollection VeltraneTamplor\n"
+                                      "BEGIN_SIMULATEDRIG\n\tstage\n";
+    const std::string biaxialHardware = "BEGIN_FILE\n\tVersion 1.0\n\tCollection VeltraneBiaxial\n"
+                                        "BEGIN_DEVICES\n7\tvtVirtual\n";
+    struct Case
+    {
+        const char* name;
+        const fs::path& hardware;
+        std::string test;
+        int32_t type;
+        std::vector<int32_t> devices; // the ids of the collection's devices
+        std::string rig;
+        bool hardwareFileRead;
+    };
+    const Case cases[] = {
+        {"micro, with its hardware",
+         hardware,
+         microHardware + microSets,
+         kMicroCompressionCollectionType,
+         {},
+         "stage",
+         false},
+        {"biaxial, with its hardware",
+         micro,
+         biaxialHardware + biaxialSets,
+         kBiaxialCollectionType,
+         {7},
+         "",
+         false},
+        {"micro copy", hardware, microSets, kMicroCompressionCollectionType, {}, "", false},
+        {"biaxial copy", micro, biaxialSets, kBiaxialCollectionType, {}, "", false},
+        {"biaxial copy on its kind", hardware, biaxialSets, kBiaxialCollectionType, {1}, "", true},
+        {"sets of no axis",
+         micro,
+         "BEGIN_MULTISET\nName\tNumReps\nA\t1\n",
+         kMicroCompressionCollectionType,
+         {},
+         "",
+         true},
+    };
+    for (const Case& c : cases) {
+        WriteFile(folder / "Run1.tst", c.test);
+        std::string token;
+        ASSERT_EQ(file.LoadRecorded(collection, c.hardware, folder / "Run1.tst", token), 1) << c.name;
+        EXPECT_EQ(file.GetErrors(), std::vector<std::string>{}) << c.name;
+        EXPECT_EQ(collection->m_Type, c.type) << c.name;
+        std::vector<int32_t> devices;
+        for (const auto& [id, device] : collection->m_Devices)
+            devices.push_back(id);
+        EXPECT_EQ(devices, c.devices) << c.name;
+        EXPECT_EQ(collection->m_SimulatedRig, c.rig) << c.name;
+        EXPECT_EQ(collection->m_Protocol.GetSetCount(), 1) << c.name;
+        EXPECT_EQ(collection->m_TestName, "Run1") << c.name;
+        // Nothing of another machine is ever written over this machine's hardware file.
+        EXPECT_EQ(collection->m_HardwareFilePath, c.hardwareFileRead ? c.hardware : fs::path()) << c.name;
+    }
+
+    // The hardware file is needed only by a test file that holds no hardware.
+    WriteFile(folder / "Run1.tst", microHardware + microSets);
+    std::string token;
+    EXPECT_EQ(file.LoadRecorded(collection, folder / "none.ini", folder / "Run1.tst", token), 1);
+    WriteFile(folder / "Run1.tst", microSets);
+    EXPECT_EQ(file.LoadRecorded(collection, folder / "none.ini", folder / "Run1.tst", token), -2);
+}
+
 TEST_F(CollectionFileTest, ProtocolRowsAreLinesAndTheirValuesAreQuotedAsWritten)
 {
     const std::string header = "BEGIN_MULTISET\nName\tXMagnitude\tNumReps\tDataFreqHz\tImageFreqHz\n";
