@@ -1,9 +1,9 @@
 #include "quenmark/core/add_curve_fit_form.h"
 
-#include "platform/number_text.h"
 #include "quenmark/core/curve_fit_factory.h"
 #include "quenmark/core/curve_fit_rows.h"
 #include "quenmark/core/data_table.h"
+#include "quenmark/core/text_helpers.h"
 
 #include <algorithm>
 #include <charconv>
@@ -49,12 +49,12 @@ std::string AddCurveFitForm::SetPointFromGraph(double x, int graph)
         if (endGraph != -1 && endGraph != graph)
             return "Error: start point must be set on the same graph as the end point.";
         startGraph = graph;
-        startText = orbisk::FormatC("%f", x);
+        startText = NumberText(x);
     } else if (pickEnd) {
         if (startGraph != -1 && startGraph != graph)
             return "Error: end point must be set on the same graph as the start point.";
         endGraph = graph;
-        endText = orbisk::FormatC("%f", x);
+        endText = NumberText(x);
     }
     return {};
 }

@@ -28,14 +28,14 @@ TEST(AddCurveFitFormTest, ClicksMoveThePointBeingPicked)
     form.OnPickStartPoint();
     for (double x : {1.0, 2.0, 3.5})
         EXPECT_EQ(form.SetPointFromGraph(x, 0), "");
-    EXPECT_EQ(form.startText, "3.500000");
+    EXPECT_EQ(form.startText, "3.500");
     EXPECT_TRUE(form.endText.empty());
     form.OnPickEndPoint();
     EXPECT_EQ(form.SetPointFromGraph(4, 1),
               "Error: end point must be set on the same graph as the start point.");
     EXPECT_TRUE(form.endText.empty());
     EXPECT_EQ(form.SetPointFromGraph(4, 0), "");
-    EXPECT_EQ(form.endText, "4.000000");
+    EXPECT_EQ(form.endText, "4.000");
     form.OnPickStartPoint();
     EXPECT_EQ(form.SetPointFromGraph(1, 2),
               "Error: start point must be set on the same graph as the end point.");
@@ -206,12 +206,12 @@ TEST(AddCurveFitFormTest, ConstantDataGiveAPlainEquationAndNoRSquared)
         std::vector<std::pair<double, double>> points;
         const char* equation;
     } cases[] = {
-        {CurveFitLinear, {{0.1, 5}, {0.7, 5}, {1.3, 5}, {2.9, 5}, {3.3, 5}}, "y = 5.00"},
-        {CurveFitLinear, {{1000.1, -0.3}, {1000.7, -0.3}, {1001.3, -0.3}}, "y = -0.30"},
-        {CurveFitPolynomial2, {{0.1, 5}, {0.7, 5}, {1.3, 5}, {2.9, 5}}, "y = 5.00"},
-        {CurveFitPolynomial3, {{0.1, 5}, {0.7, 5}, {1.3, 5}, {2.9, 5}, {3.3, 5}}, "y = 5.00"},
-        {CurveFitExponential, {{0.1, 5}, {0.7, 5}, {1.3, 5}}, "y = 5.00"},
-        {CurveFitLogarithmic, {{0.1, 5}, {0.7, 5}, {1.3, 5}}, "y = 5.00"},
+        {CurveFitLinear, {{0.1, 5}, {0.7, 5}, {1.3, 5}, {2.9, 5}, {3.3, 5}}, "y = 5.000"},
+        {CurveFitLinear, {{1000.1, -0.3}, {1000.7, -0.3}, {1001.3, -0.3}}, "y = -0.3000"},
+        {CurveFitPolynomial2, {{0.1, 5}, {0.7, 5}, {1.3, 5}, {2.9, 5}}, "y = 5.000"},
+        {CurveFitPolynomial3, {{0.1, 5}, {0.7, 5}, {1.3, 5}, {2.9, 5}, {3.3, 5}}, "y = 5.000"},
+        {CurveFitExponential, {{0.1, 5}, {0.7, 5}, {1.3, 5}}, "y = 5.000"},
+        {CurveFitLogarithmic, {{0.1, 5}, {0.7, 5}, {1.3, 5}}, "y = 5.000"},
         {CurveFitLinear, {{0, 0}, {1, 0}, {2, 0}}, "y = 0.00"},
     };
     for (const auto& c : cases) {

@@ -36,7 +36,7 @@ void CurrentPointRows::ShowRow(const std::map<std::string, DataColumnInfo>& chan
             continue;
         const double value = values[static_cast<size_t>(column)];
         // A value the row lacks shows empty rather than "nan".
-        m_Values[i] = std::isnan(value) ? std::string() : StringFromDoubleFixed(value, 2);
+        m_Values[i] = std::isnan(value) ? std::string() : NumberText(value);
     }
 }
 

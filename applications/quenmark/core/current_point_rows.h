@@ -18,7 +18,7 @@ class CurrentPointRows
 public:
     // Appends a row for every channel that has none yet, in label order.
     void BuildRows(const std::map<std::string, DataColumnInfo>& channels);
-    // The values of a data row, 2 decimals; an empty row changes nothing.
+    // The values of a data row by the number rule (NumberText); an empty row changes nothing.
     void ShowRow(const std::map<std::string, DataColumnInfo>& channels, std::span<const double> values);
 
     const std::vector<std::string>& GetNames() const { return m_Names; }

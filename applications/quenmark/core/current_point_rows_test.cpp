@@ -26,11 +26,11 @@ TEST(CurrentPointRowsTest, OneRowPerMeasuredChannelThatOnlyGrows)
     EXPECT_EQ(rows.GetNames(), (std::vector<std::string>{"Time (S)", "X Force (mN)"}));
 
     rows.ShowRow(channels, std::vector<double>{3.14159, 12.3456});
-    EXPECT_EQ(rows.GetValues(), (std::vector<std::string>{"3.14", "12.35"}));
+    EXPECT_EQ(rows.GetValues(), (std::vector<std::string>{"3.142", "12.35"}));
     rows.ShowRow(channels, {}); // nothing to show: the values stay
-    EXPECT_EQ(rows.GetValues()[0], "3.14");
+    EXPECT_EQ(rows.GetValues()[0], "3.142");
     rows.ShowRow(channels, std::vector<double>{1.0, std::nan("")});
-    EXPECT_EQ(rows.GetValues(), (std::vector<std::string>{"1.00", ""}));
+    EXPECT_EQ(rows.GetValues(), (std::vector<std::string>{"1.000", ""}));
 
     channels["A Stress (MPa)"] = Channel(ChannelStress, 3);
     channels.erase("Time (S)");

@@ -228,7 +228,7 @@ std::string CurveFit::ToTemplateLine() const
 
 std::string CurveFit::FormatCoefficient(double value)
 {
-    return StringFormatExpOrFixed(value, "%3.2e", 2);
+    return NumberText(value);
 }
 
 } // namespace quenmark

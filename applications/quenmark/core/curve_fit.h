@@ -83,7 +83,7 @@ public:
     // The "CURVEFIT," line of the analysis template, ending in a line feed.
     std::string ToTemplateLine() const;
 
-    // The number text of equation texts: "%3.2e", fixed with 2 decimals for exponents -2..2.
+    // The number text of equation texts: the program's number rule.
     static std::string FormatCoefficient(double value);
 
 protected:

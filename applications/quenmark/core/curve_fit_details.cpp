@@ -8,16 +8,16 @@ CurveFitDetails MakeCurveFitDetails(const CurveFit& fit)
 {
     CurveFitDetails details;
     const CurveFitRange range = fit.GetRange();
-    details.coefficients[0] = FormatDouble("%f", fit.GetInitialGuess1());
-    details.coefficients[1] = FormatDouble("%f", fit.GetInitialGuess2());
+    details.coefficients[0] = NumberText(fit.GetInitialGuess1());
+    details.coefficients[1] = NumberText(fit.GetInitialGuess2());
     details.equation = fit.GetEquation();
     details.type = CurveFitKindName(range.kind);
     details.xAxisName = fit.GetXAxisName();
     details.yAxisName = fit.GetYAxisName();
-    details.startX = StringFromDoubleFixed(range.startX, 3);
-    details.endX = StringFromDoubleFixed(range.endX, 3);
-    details.startY = StringFromDoubleFixed(fit.Evaluate(range.startX), 3);
-    details.endY = StringFromDoubleFixed(fit.Evaluate(range.endX), 3);
+    details.startX = NumberText(range.startX);
+    details.endX = NumberText(range.endX);
+    details.startY = NumberText(fit.Evaluate(range.startX));
+    details.endY = NumberText(fit.Evaluate(range.endX));
     switch (range.kind) {
     case CurveFitLinear:
         details.labels[0] = "Slope";

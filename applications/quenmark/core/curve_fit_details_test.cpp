@@ -25,10 +25,10 @@ TEST(CurveFitDetailsTest, LinearFit)
     EXPECT_EQ(details.labels[1], "Y-Intercept");
     EXPECT_EQ(details.coefficients[0], "2.00000000");
     EXPECT_EQ(details.coefficients[1], "1.00000000");
-    EXPECT_EQ(details.startX, "0.000");
-    EXPECT_EQ(details.endX, "10.000");
+    EXPECT_EQ(details.startX, "0.00");
+    EXPECT_EQ(details.endX, "10.00");
     EXPECT_EQ(details.startY, "1.000");
-    EXPECT_EQ(details.endY, "21.000");
+    EXPECT_EQ(details.endY, "21.00");
     EXPECT_EQ(details.rowShown, (std::array<bool, 4>{true, true, false, false}));
     EXPECT_EQ(details.xAxisName, "Time (S)");
     ASSERT_EQ(details.filters.size(), 1u);
@@ -64,8 +64,8 @@ TEST(CurveFitDetailsTest, ExponentialWithoutCoefficients)
     fit->SetRange({0, 2, "exp", CurveFitExponential});
     ASSERT_FALSE(fit->HasCoefficients());
     const CurveFitDetails details = MakeCurveFitDetails(*fit);
-    EXPECT_EQ(details.coefficients[0], "-1.000000");
-    EXPECT_EQ(details.coefficients[1], "-1.000000");
+    EXPECT_EQ(details.coefficients[0], "-1.000");
+    EXPECT_EQ(details.coefficients[1], "-1.000");
     EXPECT_EQ(details.startY, "-1.000");
     EXPECT_EQ(details.endY, "-1.000");
     EXPECT_EQ(details.rowShown, (std::array<bool, 4>{true, true, false, false}));

@@ -15,16 +15,17 @@
 namespace quenmark {
 namespace {
 
-TEST(CurveFitTest, CoefficientTextSwitchesToExponentOutsideMinus2To2)
+// A coefficient keeps four significant digits, as every value the program shows.
+TEST(CurveFitTest, CoefficientTextsKeepTheirDigits)
 {
     const struct
     {
         double value;
         const char* text;
     } cases[] = {
-        {2, "2.00"},           {-0.25, "-0.25"},   {0.01, "0.01"},    {0.001, "1.00e-03"},
-        {1234.5, "1.23e+03"},  {99.999, "100.00"}, {-150, "-150.00"}, {1000, "1.00e+03"},
-        {-0.001, "-1.00e-03"}, {0, "0.00"},
+        {2, "2.000"},           {-0.25, "-0.2500"},  {0.01, "0.01000"},   {0.001, "0.001000"},
+        {1234.5, "1234.50"},    {99.999, "100.00"},  {-150, "-150.00"},   {1000, "1000.00"},
+        {-0.001, "-0.001000"},  {0, "0.00"},         {3.8e-7, "3.800e-07"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CurveFit::FormatCoefficient(c.value), c.text) << c.value;
@@ -45,16 +46,16 @@ TEST(CurveFitTest, EquationTexts)
         std::unique_ptr<CurveFit> fit;
         const char* equation;
     } cases[] = {
-        {std::make_unique<LinearCurveFit>(x, ys([](double v) { return 2 * v + 1; })), "y = 2.00x + 1.00"},
+        {std::make_unique<LinearCurveFit>(x, ys([](double v) { return 2 * v + 1; })), "y = 2.000x + 1.000"},
         {std::make_unique<ExponentialCurveFit>(x, ys([](double v) { return 2 * std::exp(v); })),
-         "y = 2.00(exp^1.00x)"},
+         "y = 2.000(exp^1.000x)"},
         {std::make_unique<LogarithmicCurveFit>(x, ys([](double v) { return 1.5 + 0.25 * std::log(v); })),
-         "y = 1.50 + 0.25* lnx"},
+         "y = 1.500 + 0.2500* lnx"},
         {std::make_unique<PolynomialCurveFit>(x, ys([](double v) { return v * v - 2 * v + 3; }), 2),
-         "y = 1.00x²+-2.00x+3.00"},
+         "y = 1.000x²+-2.000x+3.000"},
         {std::make_unique<PolynomialCurveFit>(
              x, ys([](double v) { return v * v * v + 2 * v * v + 3 * v + 4; }), 3),
-         "y = 1.00x³+2.00x²+3.00x+4.00"},
+         "y = 1.000x³+2.000x²+3.000x+4.000"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.fit->GetEquation(), c.equation);
@@ -219,7 +220,7 @@ TEST(CurveFitTest, ExponentialOverALongMillisecondAxis)
     const ExponentialCurveFit near(x, y);
     ASSERT_TRUE(near.HasCoefficients());
     EXPECT_NEAR(std::log(near.GetCoefficients()[0]), -690.0, 1e-6);
-    EXPECT_NE(near.GetEquation().find("e-300(exp^1.00e-03x)"), std::string::npos) << near.GetEquation();
+    EXPECT_NE(near.GetEquation().find("e-300(exp^0.001000x)"), std::string::npos) << near.GetEquation();
 }
 
 // The other kinds deep into a long axis: their values come from the centred
@@ -307,14 +308,14 @@ TEST(CurveFitTest, EquationsShowNoRoundingNoise)
         const char* equation;
     } cases[] = {
         {std::make_unique<LinearCurveFit>(x, ys([](double v) { return 1e-6 * v + 5; })),
-         "y = 1.00e-06x + 5.00"},
-        {std::make_unique<LinearCurveFit>(x, ys([](double v) { return 0.3 * v; })), "y = 0.30x + 0.00"},
+         "y = 0.000001000x + 5.000"},
+        {std::make_unique<LinearCurveFit>(x, ys([](double v) { return 0.3 * v; })), "y = 0.3000x + 0.00"},
         {std::make_unique<PolynomialCurveFit>(x, ys([](double v) { return 2 * v + 1; }), 2),
-         "y = 2.00x+1.00"},
+         "y = 2.000x+1.000"},
         {std::make_unique<PolynomialCurveFit>(x, ys([](double v) { return v * v * v + 1; }), 3),
-         "y = 1.00x³+1.00"},
+         "y = 1.000x³+1.000"},
         {std::make_unique<LogarithmicCurveFit>(x, ys([](double v) { return 0.001 * std::log(v) + 2; })),
-         "y = 2.00 + 1.00e-03* lnx"},
+         "y = 2.000 + 0.001000* lnx"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.fit->GetEquation(), c.equation);
@@ -326,7 +327,7 @@ TEST(CurveFitTest, RefitReplacesEverything)
 {
     LinearCurveFit fit({0, 1, 2}, {1, 3, 5});
     fit.Refit({0, 1}, {2, 1});
-    EXPECT_EQ(fit.GetEquation(), "y = -1.00x + 2.00");
+    EXPECT_EQ(fit.GetEquation(), "y = -1.000x + 2.000");
     EXPECT_EQ(fit.GetFittedValues().size(), 2u);
     fit.Refit({}, {});
     EXPECT_FALSE(fit.HasCoefficients());

@@ -103,12 +103,15 @@ int FindAxisEntry(const std::vector<std::string>& names, const std::string& text
     return -1;
 }
 
+// A graph's points keep more digits than a shown value: they are for another program to read.
+constexpr int kExportedDigits = 6;
+
 std::string FormatChartCsv(const std::string& xName, const std::string& yName, const std::vector<double>& x,
                            const std::vector<double>& y)
 {
     std::string text = TemplateField(xName) + "," + TemplateField(yName) + "\r\n";
     for (size_t i = 0; i < x.size() && i < y.size(); ++i)
-        text += orbisk::FormatC("%f,%f\r\n", x[i], y[i]);
+        text += NumberText(x[i], kExportedDigits) + "," + NumberText(y[i], kExportedDigits) + "\r\n";
     return text;
 }
 

@@ -63,8 +63,8 @@ GraphAxisChoices MakeGraphAxisChoices(const std::map<std::string, DataColumnInfo
 // beginning with it (ignoring case); -1 when none.
 int FindAxisEntry(const std::vector<std::string>& names, const std::string& text);
 
-// The chart as CSV: the two names, then one "%f,%f" line per point, lines
-// ending in CR LF.
+// The chart as CSV: the two names, then one line per point with its x and y
+// by the number rule, kept to six significant digits; lines end in CR LF.
 std::string FormatChartCsv(const std::string& xName, const std::string& yName, const std::vector<double>& x,
                            const std::vector<double>& y);
 // The "AXIS," line of a graph.

@@ -71,7 +71,7 @@ TEST(GraphScalingTest, AxisChoicesAndStoredNames)
 TEST(GraphScalingTest, ExportTexts)
 {
     EXPECT_EQ(FormatChartCsv("Time (S)", "X Force (mN)", {1, 2}, {2.5, -1}),
-              "Time (S),X Force (mN)\r\n1.000000,2.500000\r\n2.000000,-1.000000\r\n");
+              "Time (S),X Force (mN)\r\n1.00000,2.50000\r\n2.00000,-1.00000\r\n");
     EXPECT_EQ(FormatChartCsv("a", "b", {}, {}), "a,b\r\n");
     EXPECT_EQ(FormatAxisLine("Time (S)", "X Force (mN)"), "AXIS,Time (S),X Force (mN)\n");
     EXPECT_EQ(ChartExportBaseName("Time (S)", "X Force (mN)", false), "Time (S) Vs. X Force (mN) Data");

@@ -76,7 +76,7 @@ FormResult<LineSettings> ValidateLineSettings(const LineSettings& current, Color
 
 std::string ScalingAutoText(double value)
 {
-    return StringFromDoubleFixed(value, 2);
+    return NumberText(value);
 }
 
 ScalingForm MakeScalingForm(const GraphScalingSettings& s)
@@ -88,12 +88,12 @@ ScalingForm MakeScalingForm(const GraphScalingSettings& s)
     form.autoTicksY = s.autoTicksY;
     const auto [xMin, xMax] = s.XRange();
     const auto [yMin, yMax] = s.YRange();
-    form.xMin = StringFromDoubleFixed(xMin, 2);
-    form.xMax = StringFromDoubleFixed(xMax, 2);
-    form.yMin = StringFromDoubleFixed(yMin, 2);
-    form.yMax = StringFromDoubleFixed(yMax, 2);
-    form.xTick = StringFromDoubleFixed(s.XTickStep(), 3);
-    form.yTick = StringFromDoubleFixed(s.YTickStep(), 3);
+    form.xMin = NumberText(xMin);
+    form.xMax = NumberText(xMax);
+    form.yMin = NumberText(yMin);
+    form.yMax = NumberText(yMax);
+    form.xTick = NumberText(s.XTickStep());
+    form.yTick = NumberText(s.YTickStep());
     return form;
 }
 

@@ -33,10 +33,10 @@ struct ScalingForm
     bool autoTicksX = true;
     bool autoTicksY = true;
 };
-// What the dialog shows of a record: ranges with 2 decimals, ticks with 3, the
-// automatic values where the check is ticked.
+// What the dialog shows of a record, each number by the program's number
+// rule: the automatic values where the check is ticked.
 ScalingForm MakeScalingForm(const GraphScalingSettings& settings);
-// Texts a ticked box writes into its boxes (2 decimals).
+// Texts a ticked box writes into its boxes.
 std::string ScalingAutoText(double value);
 // The checks are stored; the boxes of cleared checks must be finite numbers,
 // a manual range's minimum below its maximum.

@@ -32,13 +32,13 @@ TEST(ScalingFormTest, ShowsAutomaticOrManualValues)
     s.manualYTick = 0.25;
     s.autoTicksY = false;
     const ScalingForm form = MakeScalingForm(s);
-    EXPECT_EQ(form.xMin, "1.23");
-    EXPECT_EQ(form.xMax, "9.00");
-    EXPECT_EQ(form.yMin, "-1.00");
-    EXPECT_EQ(form.xTick, "0.500");
-    EXPECT_EQ(form.yTick, "0.250");
+    EXPECT_EQ(form.xMin, "1.234");
+    EXPECT_EQ(form.xMax, "9.000");
+    EXPECT_EQ(form.yMin, "-1.000");
+    EXPECT_EQ(form.xTick, "0.5000");
+    EXPECT_EQ(form.yTick, "0.2500");
     EXPECT_FALSE(form.autoscaleY);
-    EXPECT_EQ(ScalingAutoText(0.5), "0.50");
+    EXPECT_EQ(ScalingAutoText(0.5), "0.5000");
 }
 
 TEST(ScalingFormTest, ValidatesInOrderAndRefusesReversedRanges)

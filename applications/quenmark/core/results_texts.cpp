@@ -30,7 +30,7 @@ std::vector<ResultRow> MaterialResultRows(const MaterialResults& results)
         else if (kind == BreakDetected)
             rows.push_back({it->second.displayName, BoolToText(it->second.value != 0.0)});
         else
-            rows.push_back({it->second.displayName, ResultNumberText(it->second.value)});
+            rows.push_back({it->second.displayName, NumberText(it->second.value)});
     }
     return rows;
 }
@@ -42,7 +42,7 @@ std::string ModulusText(const CurveFit& fit)
     // Only a line has a slope; the first coefficient of the other models is no modulus.
     if (!dynamic_cast<const LinearCurveFit*>(&fit) || !fit.HasCoefficients())
         return "N/A";
-    return ResultNumberText(fit.GetCoefficients().front());
+    return NumberText(fit.GetCoefficients().front());
 }
 
 std::string WithUnit(const std::string& name, const std::string& unit)

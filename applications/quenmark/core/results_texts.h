@@ -21,7 +21,7 @@ std::string JoinWithCommas(const std::vector<std::string>& texts);
 
 // The axis panel's table: one row per kind 0 to 5. A present kind shows its
 // display name and its value ("True"/"False" for the break, else
-// ResultNumberText); an absent one its plain name and "N/A".
+// NumberText); an absent one its plain name and "N/A".
 std::vector<ResultRow> MaterialResultRows(const MaterialResults& results);
 
 // The modulus's unit: the fit's y unit over its x unit ("MPa" over a strain

@@ -99,12 +99,8 @@ std::vector<std::string> SummaryRowCells(const SummaryRow& row)
     const std::string size = std::to_string(row.sampleSize);
     if (row.resultIndex == BreakDetected)
         return {row.name, row.note, "N/A", size, "N/A", "N/A"};
-    return {row.name,
-            ResultNumberText(row.mean),
-            row.sampleSize > 1 ? ResultNumberText(row.standardDeviation) : "N/A",
-            size,
-            ResultNumberText(row.minimum),
-            ResultNumberText(row.maximum)};
+    return {row.name, NumberText(row.mean),    row.sampleSize > 1 ? NumberText(row.standardDeviation) : "N/A",
+            size,     NumberText(row.minimum), NumberText(row.maximum)};
 }
 
 std::string SummaryPanelData::GetExportText() const

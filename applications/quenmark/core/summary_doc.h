@@ -35,7 +35,7 @@ struct SummaryRow
 
 // The header cells of a panel's table: its title, then the five statistics.
 std::vector<std::string> SummaryHeaderCells(const std::string& title);
-// A row's six cells as the table shows them (ResultNumberText, "N/A" where a
+// A row's six cells as the table shows them (NumberText, "N/A" where a
 // value means nothing).
 std::vector<std::string> SummaryRowCells(const SummaryRow& row);
 

@@ -66,15 +66,18 @@ std::string StringFromDoubleFixed(double value, int decimals)
     return orbisk::FormatFixed(value, decimals);
 }
 
-std::string ResultNumberText(double value)
+std::string NumberText(double value, int significant)
 {
     const double magnitude = std::abs(value);
+    significant = std::clamp(significant, 1, 17);
     if (magnitude == 0.0 || !std::isfinite(value))
         return StringFromDoubleFixed(value, 2);
-    if (magnitude < 1e-6)
-        return FormatDouble("%.3e", value);
-    const int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
-    return StringFromDoubleFixed(value, std::max(2, 3 - exponent));
+    // The exponent of the value as rounded to its digits: 0.99999 counts as 1.
+    const std::string scientific = orbisk::FormatC("%.*e", significant - 1, value);
+    const int exponent = orbisk::LeadingInt(std::string_view(scientific).substr(scientific.find('e') + 1));
+    if (exponent < -6)
+        return scientific;
+    return StringFromDoubleFixed(value, std::max(2, significant - 1 - exponent));
 }
 
 std::string UnitOfLabel(std::string_view label)

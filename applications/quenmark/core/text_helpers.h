@@ -16,11 +16,13 @@ std::string ToLower(std::string_view text);
 // printf in the C locale; at most 99 characters. `format` is one of the program's own formats.
 std::string FormatDouble(const char* format, double value);
 std::string StringFromDoubleFixed(double value, int decimals);
-// A result's value wherever results are shown, exported, summarised or
-// printed: at least four significant digits and never fewer than two
-// decimals, so that a soft specimen's stress does not read as 0.00; the
-// exponent form below a millionth, where a fixed text would run long.
-std::string ResultNumberText(double value);
+// A value wherever the program shows, prints or exports one (results, the
+// current point, graph scaling, fit equations, graph points): at least
+// `significant` significant digits and never fewer than two decimals, so that
+// no value but zero reads as 0 or 0.00 (a soft specimen's stress of 0.0013
+// MPa, a strain of 0.003); the exponent form below a millionth, where a fixed
+// text would run long.
+std::string NumberText(double value, int significant = 4);
 // The unit a label ends with in brackets ("X Stress (MPa)" -> "MPa"); empty without one.
 std::string UnitOfLabel(std::string_view label);
 // The exponent form of `format`, unless its decimal exponent lies within -2..2:

@@ -20,13 +20,13 @@ TEST(CurrentPointTableTest, ShowsNamesAndValuesOnTheGrid)
     EXPECT_EQ(grid.GetItemText(0, 0), "Time (S)");
     EXPECT_EQ(grid.GetRowHeight(0), 25);
     table.ShowRow(std::vector<double>{3.14159});
-    EXPECT_EQ(grid.GetItemText(0, 1), "3.14");
+    EXPECT_EQ(grid.GetItemText(0, 1), "3.142");
 
     channels["X Force (mN)"] = DataColumnInfo{0, 7, ChannelForce, 1, "X Force (mN)"};
     table.BuildRows();
     ASSERT_EQ(grid.GetRowCount(), 2);
     EXPECT_EQ(grid.GetItemText(1, 0), "X Force (mN)");
-    EXPECT_EQ(grid.GetItemText(0, 1), "3.14");
+    EXPECT_EQ(grid.GetItemText(0, 1), "3.142");
     table.ShowRow(std::vector<double>{1, 12.3456});
     EXPECT_EQ(grid.GetItemText(1, 1), "12.35");
 }

@@ -74,17 +74,17 @@ TEST(ManualScalingDlgTest, ShowsValidatesAndRefusesAReversedRange)
     settings.autoYTick = 0.125;
     ManualScalingDlg dialog(settings, ui);
     dialog.show();
-    EXPECT_EQ(dialog.m_XMin->text(), "1.50");
-    EXPECT_EQ(dialog.m_XMax->text(), "9.25");
-    EXPECT_EQ(dialog.m_YTick->text(), "0.125");
+    EXPECT_EQ(dialog.m_XMin->text(), "1.500");
+    EXPECT_EQ(dialog.m_XMax->text(), "9.250");
+    EXPECT_EQ(dialog.m_YTick->text(), "0.1250");
 
     QTest::keyClicks(dialog.m_XTick, "x"); // typing clears the box's check
     EXPECT_FALSE(dialog.m_AutoTicksX->isChecked());
     dialog.m_XTick->clear();
     dialog.accept();
     EXPECT_EQ(ui.Questions().back().text, "Error: X tick interval is not a valid number");
-    QTest::mouseClick(dialog.m_AutoTicksX, Qt::LeftButton); // ticking refills with 2 decimals
-    EXPECT_EQ(dialog.m_XTick->text(), "0.50");
+    QTest::mouseClick(dialog.m_AutoTicksX, Qt::LeftButton); // ticking refills the automatic step
+    EXPECT_EQ(dialog.m_XTick->text(), "0.5000");
 
     QTest::keyClicks(dialog.m_XMin, "0");
     EXPECT_FALSE(dialog.m_AutoscaleX->isChecked());
@@ -118,10 +118,10 @@ TEST(CurveFitDetailsDlgTest, LinearFit)
     EXPECT_EQ(dialog.m_CoefficientLabels[1]->text(), "Y-Intercept");
     EXPECT_EQ(dialog.m_Coefficients[0]->text(), "2.00000000");
     EXPECT_EQ(dialog.m_Coefficients[1]->text(), "1.00000000");
-    EXPECT_EQ(dialog.m_StartX->text(), "0.000");
-    EXPECT_EQ(dialog.m_EndX->text(), "10.000");
+    EXPECT_EQ(dialog.m_StartX->text(), "0.00");
+    EXPECT_EQ(dialog.m_EndX->text(), "10.00");
     EXPECT_EQ(dialog.m_StartY->text(), "1.000");
-    EXPECT_EQ(dialog.m_EndY->text(), "21.000");
+    EXPECT_EQ(dialog.m_EndY->text(), "21.00");
     EXPECT_FALSE(dialog.m_Coefficients[2]->isVisible());
     EXPECT_FALSE(dialog.m_CoefficientLabels[3]->isVisible());
     EXPECT_EQ(dialog.m_XAxisLabel->text(), "Time (S)");

@@ -113,8 +113,8 @@ TEST_F(TestDataGraphTest, PlotsAndExportsExactlyThePlottedPoints)
     EXPECT_EQ(m_Chooser.asked[0].defaultPath, m_Folder / "Time (S) Vs. XDisplacement (µm) Data1.csv");
     EXPECT_EQ(
         ReadFile(m_Folder / "points.csv"),
-        "Time (S),XDisplacement (µm)\r\n0.000000,0.000000\r\n1.000000,200.000000\r\n2.000000,400.000000\r\n"
-        "3.000000,200.000000\r\n4.000000,0.000000\r\n");
+        "Time (S),XDisplacement (µm)\r\n0.00,0.00\r\n1.00000,200.000\r\n2.00000,400.000\r\n"
+        "3.00000,200.000\r\n4.00000,0.00\r\n");
 
     // A cancelled export leaves no file.
     m_Runner.m_Cancel = true;

@@ -610,7 +610,7 @@ TEST_F(QuenmarkWindowsTest, FromAStoredTestToItsResultsFile)
     const CGridCtrl& fits = *data->CurveFitGrid();
     ASSERT_EQ(fits.GetRowCount(), 2) << (ui.Questions().empty() ? "" : ui.Questions().back().text);
     EXPECT_EQ(fits.GetItemText(1, 0), "Fit1");
-    EXPECT_EQ(fits.GetItemText(1, 2), "y = 200.00x + 1.00");
+    EXPECT_EQ(fits.GetItemText(1, 2), "y = 200.00x + 1.000");
     EXPECT_EQ(fits.GetItemText(1, 3), "1.000000");
 
     data->Button(QStringLiteral("Material\n Modelling "))->click();
