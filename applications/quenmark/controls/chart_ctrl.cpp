@@ -84,12 +84,12 @@ void CChartCtrlV2::paintEvent(QPaintEvent*)
                                   {m_ZoomStart.x, m_ZoomStart.y}};
         painter.drawPolyline(corners, 5);
     }
-    if (m_ShowMarker && m_MarkerX != -1 && m_MarkerY != -1) {
+    if (const std::optional<ChartPoint> marker = MarkerPixel()) {
         painter.setPen(QPen(orbisk::ToQColor(m_MarkerColour), 2));
         painter.setBrush(Qt::NoBrush);
         const int r = m_MarkerRadius;
         painter.drawEllipse(
-            QRect(QPoint(m_MarkerX - r, m_MarkerY - r), QPoint(m_MarkerX + r, m_MarkerY + r)));
+            QRect(QPoint(marker->x - r, marker->y - r), QPoint(marker->x + r, marker->y + r)));
     }
 }
 

@@ -86,17 +86,50 @@ TEST(ChartCtrlTest, PrintsOnTheDialogsPrinterAndNotWithoutOne)
 TEST(ChartCtrlTest, MarkerIsPaintedOnlyWhenShown)
 {
     CChartCtrlV2 chart;
-    chart.resize(200, 200);
+    chart.resize(300, 300);
+    FillLine(chart);
     chart.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
-    chart.m_MarkerX = 100;
-    chart.m_MarkerY = 100;
-    const auto edge = [&] { return QColor(chart.grab().toImage().pixel(100 - 7, 100)); };
+    chart.m_Marker = SChartXYPointV2{5, 5};
+    const auto edge = [&] {
+        return QColor(chart.grab().toImage().pixel(chart.GetBottomAxis()->ValueToScreen(5) - 7,
+                                                   chart.GetLeftAxis()->ValueToScreen(5)));
+    };
     EXPECT_NE(edge(), QColor(Qt::red));
     chart.m_ShowMarker = true;
     EXPECT_EQ(edge(), QColor(Qt::red)); // outlined in the marker's colour, red unless set
-    chart.m_MarkerX = -1;
+    chart.m_Marker.reset();
     EXPECT_NE(edge(), QColor(Qt::red));
+}
+
+// The marker is kept as a point of the data: whatever the chart's size or
+// ranges, it is drawn where the point is, and not at all off the plot.
+TEST(ChartCtrlTest, MarkerStaysOnItsPointThroughResizeAndRescale)
+{
+    CChartCtrlV2 chart;
+    chart.resize(300, 250);
+    FillLine(chart);
+    chart.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
+    chart.m_Marker = SChartXYPointV2{4, 6};
+    chart.m_ShowMarker = true;
+    const auto onPoint = [&] {
+        const std::optional<ChartPoint> pixel = chart.MarkerPixel();
+        return pixel && pixel->x == chart.GetBottomAxis()->ValueToScreen(4) &&
+               pixel->y == chart.GetLeftAxis()->ValueToScreen(6);
+    };
+    ASSERT_TRUE(onPoint());
+    const ChartPoint before = *chart.MarkerPixel();
+    chart.resize(520, 400);
+    QApplication::processEvents();
+    EXPECT_TRUE(onPoint());
+    EXPECT_NE(*chart.MarkerPixel(), before);
+    chart.GetLeftAxis()->SetMinMax(0, 20);
+    chart.RefreshCtrl();
+    EXPECT_TRUE(onPoint());
+    chart.GetBottomAxis()->SetMinMax(5, 10);
+    chart.RefreshCtrl();
+    EXPECT_EQ(chart.MarkerPixel(), std::nullopt);
 }
 
 TEST(ChartCtrlTest, ALegendIsDrawnOnlyWithEntries)

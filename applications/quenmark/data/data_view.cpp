@@ -359,9 +359,8 @@ void CDataView::SetCurrentTime(double time)
         const auto y = table.GetChannels().find(graph.GetYAxisName());
         if (x == table.GetChannels().end() || y == table.GetChannels().end())
             continue;
-        const ChartPoint point = graph.ValueToScreen(values[static_cast<size_t>(x->second.column)],
-                                                     values[static_cast<size_t>(y->second.column)]);
-        graph.SetMarkerPosition(point.x, point.y);
+        graph.SetMarkerPoint(values[static_cast<size_t>(x->second.column)],
+                             values[static_cast<size_t>(y->second.column)]);
         graph.ShowCurrentPointMarker(passes);
         graph.RedrawNow();
     }
@@ -476,7 +475,7 @@ void CDataView::OnPlotClicked(int graph, int x, int y)
     if (m_CurveFitDialog || wizardOpen) {
         if (m_CurveFitDialog)
             m_CurveFitDialog->SetPointFromGraph(valueX, graph);
-        clicked.SetMarkerPosition(x, y);
+        clicked.SetMarkerPoint(valueX, valueY);
         clicked.ShowCurrentPointMarker(true);
         return;
     }
@@ -488,7 +487,7 @@ void CDataView::OnPlotClicked(int graph, int x, int y)
         return;
     const std::span<const double> row = table.GetRow(static_cast<size_t>(nearest.row));
     m_Points->ShowRow(row);
-    ShowPickedRow(row, clicked, clicked.ValueToScreen(nearest.x, nearest.y));
+    ShowPickedRow(row, clicked, {nearest.x, nearest.y});
 }
 
 void CDataView::OnSeriesClicked(int graph, int x, int y, int filterRow, std::optional<SChartXYPointV2> point)
@@ -500,13 +499,14 @@ void CDataView::OnSeriesClicked(int graph, int x, int y, int filterRow, std::opt
     const auto [valueX, valueY] = clicked.ScreenToValue(x, y);
     if (m_CurveFitDialog) {
         m_CurveFitDialog->SetPointFromGraph(point ? point->x : valueX, graph);
-        clicked.SetMarkerPosition(x, y);
+        clicked.SetMarkerPoint(valueX, valueY);
         clicked.ShowCurrentPointMarker(true);
         return;
     }
     const std::vector<double> row =
         point ? PickDataPoint(*point, filterRow) : PickInterpolatedPoint(valueX, valueY, filterRow);
-    ShowPickedRow(row, clicked, {x, y});
+    ShowPickedRow(row, clicked,
+                  point ? SChartXYPointV2{point->x, point->y} : SChartXYPointV2{valueX, valueY});
 }
 
 std::vector<double> CDataView::PickDataPoint(const SChartXYPointV2& point, int filterRow)
@@ -533,13 +533,13 @@ std::vector<double> CDataView::PickInterpolatedPoint(double x, double y, int fil
     return row;
 }
 
-void CDataView::ShowPickedRow(std::span<const double> row, TestDataGraph& clicked, ChartPoint pixel)
+void CDataView::ShowPickedRow(std::span<const double> row, TestDataGraph& clicked, SChartXYPointV2 at)
 {
     if (!row.empty()) {
         ShowLinkedPoints(row);
         OnChartPointPicked(row);
     }
-    clicked.SetMarkerPosition(pixel.x, pixel.y);
+    clicked.SetMarkerPoint(at.x, at.y);
     clicked.ShowCurrentPointMarker(true);
 }
 
@@ -558,8 +558,7 @@ void CDataView::ShowLinkedPoints(std::span<const double> row)
         const auto yColumn = static_cast<size_t>(y->second.column);
         if (xColumn >= row.size() || yColumn >= row.size())
             return;
-        const ChartPoint point = graph.ValueToScreen(row[xColumn], row[yColumn]);
-        graph.SetMarkerPosition(point.x, point.y);
+        graph.SetMarkerPoint(row[xColumn], row[yColumn]);
         graph.ShowCurrentPointMarker(true);
     }
 }
@@ -616,8 +615,11 @@ std::vector<ModulusFits> CDataView::CollectModulusFits() const
 void CDataView::RebuildChannelLists()
 {
     m_Points->BuildRows();
-    for (int i = 0; i < m_GraphCount; ++i)
-        Graph(i)->FillAxisSelectors();
+    for (TestDataGraph* graph : m_Graphs)
+        graph->FillAxisSelectors();
+    // The derived channels' values changed with the dimensions: the graphs
+    // show them anew, and the current point again.
+    OnAxisSelChange();
 }
 
 std::string CDataView::GetLayoutLine() const

@@ -163,8 +163,8 @@ private:
     void PlotGraph(TestDataGraph& graph);
     void UpdateTimeRange();
     // A picked row: marked on the other graphs, the slider and image at its time,
-    // and the clicked graph's marker at the pixel.
-    void ShowPickedRow(std::span<const double> row, TestDataGraph& clicked, ChartPoint pixel);
+    // and the clicked graph's marker at the point.
+    void ShowPickedRow(std::span<const double> row, TestDataGraph& clicked, SChartXYPointV2 at);
     // The image taken at or after the time becomes the thumbnail's; none found keeps it.
     void SyncImageToTime(double time);
     // After a replot or new axes, the time shown before is shown again.

@@ -14,6 +14,7 @@
 #include "quenmark/data/chart_filter_table.h"
 #include "quenmark/data/curve_fit_table.h"
 #include "quenmark/data/data_services.h"
+#include "quenmark/data/graph_marker_test_support.h"
 #include "quenmark/data/grid_clicks_test_support.h"
 #include "quenmark/data/test_data_graph.h"
 
@@ -159,9 +160,7 @@ TEST_F(DataViewTest, TheSliderMovesTheCurrentPoint)
     EXPECT_EQ(points.GetItemText(force, 1), "20.00");
     const CChartCtrlV2& chart = *m_View->Graph(0)->Chart();
     EXPECT_TRUE(chart.m_ShowMarker);
-    const ChartPoint expected = m_View->Graph(0)->ValueToScreen(2, 20);
-    EXPECT_EQ(chart.m_MarkerX, expected.x);
-    EXPECT_EQ(chart.m_MarkerY, expected.y);
+    EXPECT_TRUE(test::MarkerStandsOn(*m_View->Graph(0), 2, 20));
 
     // 1.5 s shows the first row at or after it; past the last row nothing changes.
     m_View->SetCurrentTime(1.5);
@@ -446,9 +445,7 @@ TEST_F(DataViewTest, APlotClickPicksTheNearestRowAndMovesTheSlider)
     EXPECT_EQ(m_View->GetCurrentTime(), 0); // picking leaves the current time
     const CChartCtrlV2& other = *m_View->Graph(1)->Chart();
     EXPECT_TRUE(other.m_ShowMarker);
-    const ChartPoint linked = m_View->Graph(1)->ValueToScreen(400, 20);
-    EXPECT_EQ(other.m_MarkerX, linked.x);
-    EXPECT_EQ(other.m_MarkerY, linked.y);
+    EXPECT_TRUE(test::MarkerStandsOn(*m_View->Graph(1), 400, 20));
 
     // With no row passing a visible filter nothing is picked.
     test::ClickCell(*m_View->FilterGrid(), 1, ChartFilterRows::kVisibleColumn);
@@ -473,7 +470,8 @@ TEST_F(DataViewTest, APlotClickPicksNothingWhileTheModellingWizardIsOpen)
     QTest::mouseClick(m_View->Graph(0)->Chart(), Qt::LeftButton, {}, QPoint(near.x, near.y));
     EXPECT_EQ(m_View->Slider()->value(), 30000);
     EXPECT_TRUE(chart.m_ShowMarker);
-    EXPECT_EQ(std::make_pair(chart.m_MarkerX, chart.m_MarkerY), std::make_pair(near.x, near.y));
+    const auto [clickedX, clickedY] = m_View->Graph(0)->ScreenToValue(near.x, near.y);
+    EXPECT_TRUE(test::MarkerStandsOn(*m_View->Graph(0), clickedX, clickedY));
 
     wizardOpen = false;
     QTest::mouseClick(m_View->Graph(0)->Chart(), Qt::LeftButton, {}, QPoint(near.x, near.y));
@@ -518,19 +516,17 @@ TEST_F(DataViewTest, ASeriesClickPicksItsPointOrInterpolatesBetweenPoints)
     click(3, 10);
     EXPECT_EQ(CurrentValue(*m_View, "XDisplacement (µm)"), "200.00");
     EXPECT_EQ(m_View->Slider()->value(), 30000);
-    const ChartPoint linked = m_View->Graph(1)->ValueToScreen(200, 10);
-    EXPECT_EQ(m_View->Graph(1)->Chart()->m_MarkerX, linked.x);
-    EXPECT_EQ(m_View->Graph(1)->Chart()->m_MarkerY, linked.y);
+    EXPECT_TRUE(test::MarkerStandsOn(*m_View->Graph(1), 200, 10));
 
     // On the line between 2 s and 3 s: the clicked values, the others interpolated on x.
     // The values of the pixel clicked, read before the tables change the layout.
     const ChartPoint pixel = graph.ValueToScreen(2.5, 15);
     const auto [x, y] = graph.ScreenToValue(pixel.x, pixel.y);
-    const ChartPoint between = click(2.5, 15);
+    click(2.5, 15);
     EXPECT_NEAR(CurrentNumber(*m_View, "XDisplacement (µm)"), 400 - 200 * (x - 2), 0.006);
     EXPECT_NEAR(CurrentNumber(*m_View, "XForce (mN)"), y, 0.006);
     EXPECT_EQ(m_View->Slider()->value(), static_cast<int>(x * 10000));
-    EXPECT_EQ(graph.Chart()->m_MarkerX, between.x);
+    EXPECT_TRUE(test::MarkerStandsOn(graph, x, y));
 
     // The Stretch row's line reaches the first Recover row, which its filter refuses.
     ChartFilter stretch;

@@ -188,6 +188,8 @@ void TestDataGraph::ArrangeSelectors()
 
 void TestDataGraph::FillAxisSelectors()
 {
+    const std::string x = GetXAxisName();
+    const std::string y = GetYAxisName();
     m_XSelector->clear();
     m_YSelector->clear();
     if (!m_Table)
@@ -197,8 +199,17 @@ void TestDataGraph::FillAxisSelectors()
         m_XSelector->addItem(QString::fromStdString(name));
         m_YSelector->addItem(QString::fromStdString(name));
     }
-    m_XSelector->setCurrentIndex(choices.names.empty() ? -1 : choices.xDefault);
-    m_YSelector->setCurrentIndex(choices.names.empty() ? -1 : choices.yDefault);
+    // The channels chosen stay chosen while the table has them: the
+    // selectors go on naming what the plot shows.
+    const auto choose = [&choices](QComboBox* selector, const std::string& shown, int fallback) {
+        const auto kept = std::find(choices.names.begin(), choices.names.end(), shown);
+        selector->setCurrentIndex(choices.names.empty() ? -1
+                                  : kept != choices.names.end()
+                                      ? static_cast<int>(kept - choices.names.begin())
+                                      : fallback);
+    };
+    choose(m_XSelector, x, choices.xDefault);
+    choose(m_YSelector, y, choices.yDefault);
 }
 
 void TestDataGraph::ShowAxisSelectors(bool show)
@@ -408,10 +419,9 @@ std::pair<double, double> TestDataGraph::ScreenToValue(int x, int y) const
                                    {left->GetMin(), left->GetMax()}, x, y);
 }
 
-void TestDataGraph::SetMarkerPosition(int x, int y)
+void TestDataGraph::SetMarkerPoint(double x, double y)
 {
-    m_Chart->m_MarkerX = x;
-    m_Chart->m_MarkerY = y;
+    m_Chart->m_Marker = SChartXYPointV2{x, y};
     m_Chart->update();
 }
 

@@ -35,6 +35,8 @@ public:
     TestDataGraph(const DataTable* table, DataServices& services, QWidget* parent = nullptr);
     ~TestDataGraph() override;
 
+    // The table's channels into both selectors; the channels chosen before stay
+    // chosen while the table has them, else the defaults are.
     void FillAxisSelectors();
     // The Data tab's graphs pick points: from now on a left click on the plot
     // or on a chart-filter row's line reaches plotClicked or seriesClicked.
@@ -71,7 +73,9 @@ public:
 
     ChartPoint ValueToScreen(double x, double y) const;
     std::pair<double, double> ScreenToValue(int x, int y) const;
-    void SetMarkerPosition(int x, int y);
+    // The current-point marker stands on this point of the plotted channels,
+    // wherever the graph's size and ranges put it.
+    void SetMarkerPoint(double x, double y);
     void ShowCurrentPointMarker(bool show);
     void SetMarkerColor(ColorRef colour);
     double GetXAxisMin() const;

@@ -250,7 +250,7 @@ TEST_F(TestDataGraphTest, MarkerAndCoordinates)
     const ChartPoint point = m_Graph.ValueToScreen(2, 0);
     const auto [x, y] = m_Graph.ScreenToValue(point.x, point.y);
     EXPECT_NEAR(x, 2, 0.05);
-    m_Graph.SetMarkerPosition(point.x, point.y);
+    m_Graph.SetMarkerPoint(2, 0);
     m_Graph.ShowCurrentPointMarker(true);
     const QImage picture = m_Graph.Chart()->grab().toImage();
     EXPECT_EQ(QColor(picture.pixel(point.x - 7, point.y)), QColor(Qt::red));

@@ -653,9 +653,8 @@ void CImageView::ShowTimeMarker(double time)
         return;
     const std::span<const double> values = table.GetRow(static_cast<size_t>(row));
     m_Points->ShowRow(values);
-    const ChartPoint point = m_Graph->ValueToScreen(values[static_cast<size_t>(timeChannel.column)],
-                                                    values[static_cast<size_t>(y->second.column)]);
-    m_Graph->SetMarkerPosition(point.x, point.y);
+    m_Graph->SetMarkerPoint(values[static_cast<size_t>(timeChannel.column)],
+                            values[static_cast<size_t>(y->second.column)]);
     m_Graph->ShowCurrentPointMarker(true);
     m_Graph->RedrawNow();
 }

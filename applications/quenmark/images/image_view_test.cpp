@@ -273,7 +273,8 @@ TEST_F(ImageViewTest, TheImagesTimeMovesTheGraphMarker)
     // The marker stands at the row's time on the graph.
     const CChartCtrlV2& chart = *view.Graph()->Chart();
     EXPECT_TRUE(chart.m_ShowMarker);
-    EXPECT_EQ(chart.m_MarkerX, view.Graph()->ValueToScreen(1.0, 0).x);
+    ASSERT_TRUE(chart.m_Marker);
+    EXPECT_EQ(chart.m_Marker->x, 1.0);
     // After the last data row: nothing moves.
     view.ShowTimeMarker(10);
     EXPECT_EQ(view.GetLastMarkerTime(), 1.0);
@@ -284,11 +285,11 @@ TEST_F(ImageViewTest, TheImagesTimeMovesTheGraphMarker)
     // The graph only shows the image's moment: a click on it picks nothing.
     QSignalSpy onPlot(view.Graph(), &TestDataGraph::plotClicked);
     QSignalSpy onSeries(view.Graph(), &TestDataGraph::seriesClicked);
-    const ChartPoint marker{chart.m_MarkerX, chart.m_MarkerY};
+    const std::optional<ChartPoint> marker = chart.MarkerPixel();
     const ChartPoint pixel = view.Graph()->ValueToScreen(1.0, 10.0);
     QTest::mouseClick(view.Graph()->Chart(), Qt::LeftButton, {}, QPoint(pixel.x, pixel.y));
     EXPECT_EQ(onPlot.count() + onSeries.count(), 0);
-    EXPECT_EQ(std::make_pair(chart.m_MarkerX, chart.m_MarkerY), std::make_pair(marker.x, marker.y));
+    EXPECT_EQ(chart.MarkerPixel(), marker);
 }
 
 TEST_F(ImageViewTest, AFilterCellChoiceReplotsTheGraph)

@@ -12,8 +12,12 @@
 #include "quenmark/controls/grid_ctrl.h"
 #include "quenmark/core/quenmark_doc.h"
 #include "quenmark/core/scripted_file_dialog.h"
+#include "quenmark/data/data_layout_dlg.h"
 #include "quenmark/data/data_view.h"
+#include "quenmark/data/graph_marker_test_support.h"
 #include "quenmark/data/manual_scaling_dlg.h"
+#include "quenmark/data/specimen_dimension_dlg.h"
+#include "quenmark/data/specimen_dimensions_fields.h"
 #include "quenmark/data/test_data_graph.h"
 #include "quenmark/images/edge_tracking_tab.h"
 #include "quenmark/images/image_container.h"
@@ -369,7 +373,6 @@ struct ShownTime
 {
     int slider = 0;
     bool marker = false;
-    int markerX = 0;
     std::string table;
 };
 
@@ -379,7 +382,6 @@ ShownTime TimeShownBy(CDataView& data)
     shown.slider = data.Slider()->value();
     const CChartCtrlV2& chart = *data.Graph(0)->Chart();
     shown.marker = chart.m_ShowMarker;
-    shown.markerX = chart.m_MarkerX;
     shown.table = PointValue(data, "Time (S)");
     return shown;
 }
@@ -395,10 +397,10 @@ TEST_F(RecordedTestRoadsTest, RecordedTestsDataTabOpensShowingTheSlidersTime)
     const ShownTime shown = TimeShownBy(data);
     EXPECT_EQ(shown.slider, data.Slider()->minimum());
     EXPECT_EQ(shown.table, "0.00");
-    EXPECT_EQ(PointValue(data, "X Force (mN)"), "8.10");
+    EXPECT_EQ(PointValue(data, "X Force (mN)"), "8.100");
     EXPECT_EQ(PointValue(data, "Y Size (µm)"), "5000.00");
     EXPECT_TRUE(shown.marker);
-    EXPECT_EQ(shown.markerX, data.Graph(0)->ValueToScreen(0, 0).x);
+    EXPECT_TRUE(test::MarkersStandOnTheRowAt(data, child->Document().Test().GetDataTable(), 0));
 }
 
 TEST_F(RecordedTestRoadsTest, RecordedTestsSliderMarkerAndTableKeepOneTimeThroughAReplot)
@@ -408,23 +410,96 @@ TEST_F(RecordedTestRoadsTest, RecordedTestsSliderMarkerAndTableKeepOneTimeThroug
     CDataView& data = *child->View()->Data();
     data.Slider()->setValue(30000);
     const ShownTime before = TimeShownBy(data);
-    ASSERT_EQ(before.table, "3.00");
+    ASSERT_EQ(before.table, "3.000");
     ASSERT_TRUE(before.marker);
-    EXPECT_EQ(before.markerX, data.Graph(0)->ValueToScreen(3, 0).x);
+    const DataTable& table = child->Document().Test().GetDataTable();
+    EXPECT_TRUE(test::MarkersStandOnTheRowAt(data, table, 3));
 
     // Chart Filters > Add Row, and a change of the graph's channel.
     data.Button(QStringLiteral("Add Row"))->click();
     ShownTime after = TimeShownBy(data);
     EXPECT_EQ(after.slider, 30000);
     EXPECT_TRUE(after.marker);
-    EXPECT_EQ(after.markerX, before.markerX);
-    EXPECT_EQ(after.table, "3.00");
+    EXPECT_TRUE(test::MarkersStandOnTheRowAt(data, table, 3));
+    EXPECT_EQ(after.table, "3.000");
     data.Graph(0)->SelectYAxisName(data.Graph(0)->GetXAxisName());
     data.OnAxisSelChange();
     after = TimeShownBy(data);
     EXPECT_EQ(after.slider, 30000);
     EXPECT_TRUE(after.marker);
-    EXPECT_EQ(after.table, "3.00");
+    EXPECT_TRUE(test::MarkersStandOnTheRowAt(data, table, 3));
+    EXPECT_EQ(after.table, "3.000");
+}
+
+// Every graph's marker stands on the slider's row, in X and in Y, through
+// what changes the Data tab around it: the test's opening, Graph Arrangement
+// > four graphs, another channel, Specimen Dimensions > OK (the graph then
+// shows the derived channels anew and its selectors still name them) and a
+// resize of the window.
+TEST_F(RecordedTestRoadsTest, RecordedTestsMarkersStandOnTheSlidersRowThroughEveryChange)
+{
+    Frame().resize(1920, 1080);
+    CChildFrame* child = Open();
+    ASSERT_NE(child, nullptr);
+    CDataView& data = *child->View()->Data();
+    const DataTable& table = child->Document().Test().GetDataTable();
+    EXPECT_TRUE(test::MarkersStandOnTheRowAt(data, table, 0)) << "at open";
+    data.Slider()->setValue(30000);
+    EXPECT_TRUE(test::MarkersStandOnTheRowAt(data, table, 3)) << "slider";
+
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<DataLayoutDlg*>(QApplication::activeModalWidget()))
+            dialog->Button(4)->click();
+    });
+    data.Button(QStringLiteral("Graph\n Arrangement"))->click();
+    QApplication::processEvents();
+    ASSERT_EQ(data.GetGraphCount(), 4);
+    EXPECT_TRUE(test::MarkersStandOnTheRowAt(data, table, 3)) << "four graphs";
+
+    TestDataGraph& second = *data.Graph(1);
+    second.YSelector()->setCurrentIndex((second.YSelector()->currentIndex() + 1) %
+                                        second.YSelector()->count());
+    emit second.YSelector()->activated(second.YSelector()->currentIndex());
+    QApplication::processEvents();
+    EXPECT_TRUE(test::MarkersStandOnTheRowAt(data, table, 3)) << "another channel";
+
+    // Stress against strain, then the specimen's dimensions changed: the
+    // derived channels' values change with them.
+    const auto dimension = [&](const QString& width) {
+        QTimer::singleShot(0, [width] {
+            auto* dialog = qobject_cast<SpecimenDimensionDlg*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            SpecimenDimensionsFields& fields = *dialog->Fields();
+            fields.ShapeList()->setCurrentText(QStringLiteral("Rectangular"));
+            emit fields.ShapeList()->activated(fields.ShapeList()->currentIndex());
+            fields.FirstSizeEdit()->setText(width);
+            fields.ThicknessEdit()->setText(QStringLiteral("500"));
+            fields.GaugeLengthEdit()->setText(QStringLiteral("5000"));
+            dialog->accept();
+        });
+        data.Button(QStringLiteral("Specimen \nDimensions"))->click();
+        QApplication::processEvents();
+    };
+    dimension(QStringLiteral("5000"));
+    TestDataGraph& first = *data.Graph(0);
+    first.SelectXAxisName("X Strain ");
+    first.SelectYAxisName("X Stress (MPa)");
+    emit first.XSelector()->activated(first.XSelector()->currentIndex());
+    QApplication::processEvents();
+    ASSERT_EQ(first.GetYAxisName(), "X Stress (MPa)");
+    EXPECT_TRUE(test::MarkersStandOnTheRowAt(data, table, 3)) << "stress and strain";
+    dimension(QStringLiteral("2500"));
+    EXPECT_EQ(first.GetXAxisName(), "X Strain ");
+    EXPECT_EQ(first.GetYAxisName(), "X Stress (MPa)");
+    EXPECT_EQ(first.GetTitle(), "X Stress (MPa) vs. X Strain ");
+    EXPECT_TRUE(test::MarkersStandOnTheRowAt(data, table, 3)) << "dimensions";
+
+    for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
+        Frame().resize(size);
+        QApplication::processEvents();
+        EXPECT_TRUE(test::MarkersStandOnTheRowAt(data, table, 3)) << "resized to " << size.width();
+    }
 }
 
 // Graph Scaling refuses a minimum above its maximum with the reason and
@@ -460,9 +535,9 @@ TEST_F(RecordedTestRoadsTest, RecordedTestsGraphScalingRefusesAReversedRangeAndT
     EXPECT_EQ(graph.Chart()->GetBottomAxis()->GetMax(), 10);
     const ShownTime shown = TimeShownBy(data);
     EXPECT_EQ(shown.slider, 30000);
-    EXPECT_EQ(shown.table, "3.00");
+    EXPECT_EQ(shown.table, "3.000");
     EXPECT_TRUE(shown.marker);
-    EXPECT_EQ(shown.markerX, graph.ValueToScreen(3, 0).x);
+    EXPECT_TRUE(test::MarkersStandOnTheRowAt(data, child->Document().Test().GetDataTable(), 3));
 }
 
 } // namespace

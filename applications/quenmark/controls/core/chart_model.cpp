@@ -1,6 +1,7 @@
 #include "quenmark/controls/core/chart_model.h"
 
 #include <array>
+#include <cmath>
 
 namespace quenmark {
 
@@ -108,6 +109,20 @@ void ChartModelV2::RefreshScreenAutoAxes()
         if (axis->GetAutomaticMode() == 2)
             axis->RefreshAutoAxis();
     }
+}
+
+std::optional<ChartPoint> ChartModelV2::MarkerPixel() const
+{
+    const CChartAxisV2* bottom = GetBottomAxis();
+    const CChartAxisV2* left = GetLeftAxis();
+    if (!m_ShowMarker || !m_Marker || !bottom || !left || !std::isfinite(m_Marker->x) ||
+        !std::isfinite(m_Marker->y))
+        return std::nullopt;
+    // A point off the ranges shown is not marked on an axis's texts as if it were on the plot.
+    ChartPoint pixel;
+    if (!bottom->IsValueOnAxis(m_Marker->x, &pixel.x) || !left->IsValueOnAxis(m_Marker->y, &pixel.y))
+        return std::nullopt;
+    return pixel;
 }
 
 void ChartModelV2::LayoutChart(const ChartRect& rect, const ChartTextMeasure& measure)

@@ -11,6 +11,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace quenmark {
 
@@ -100,9 +101,13 @@ public:
     ColorRef m_BorderColour = Rgb(0, 0, 0);
     bool m_RaisedEdge = true; // the edge drawn around the whole chart
 
-    // The current-point marker: drawn only when shown and neither coordinate is -1.
-    int m_MarkerX = 0;
-    int m_MarkerY = 0;
+    // The current-point marker, at a point in the bottom and left axes'
+    // values: placed on the plot each time it is drawn, so it stays on its
+    // point whatever the chart's size or ranges. None: no marker.
+    std::optional<SChartXYPointV2> m_Marker;
+    // Where the marker is drawn with the axes as they stand: none while it is
+    // hidden, has no point, or its point lies outside the plot.
+    std::optional<ChartPoint> MarkerPixel() const;
     int m_MarkerRadius = 7;
     bool m_ShowMarker = false;
     ColorRef m_MarkerColour = Rgb(255, 0, 0); // the circle's outline
