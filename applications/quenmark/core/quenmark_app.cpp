@@ -51,9 +51,29 @@ void CQuenmarkApp::OnFileOpen()
         OpenTestFile(*file);
 }
 
-void CQuenmarkApp::OpenTestFile(const std::filesystem::path& testFile,
-                                std::function<void(CQuenmarkDoc*)> done)
+namespace {
+
+// One test file by one name, whatever road named it (a relative path, "..",
+// a link): two documents of one test would write one Analysis folder.
+std::filesystem::path CanonicalTestFile(const std::filesystem::path& file)
 {
+    std::error_code error;
+    std::filesystem::path canonical =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(file), error);
+    return error ? file.lexically_normal() : canonical;
+}
+
+} // namespace
+
+void CQuenmarkApp::OpenTestFile(const std::filesystem::path& named, std::function<void(CQuenmarkDoc*)> done)
+{
+    const std::filesystem::path testFile = CanonicalTestFile(named);
+    if (CQuenmarkDoc* open = FindDocument(testFile)) {
+        m_Windows.ActivateTestWindow(*open);
+        if (done)
+            done(open);
+        return;
+    }
     auto document = std::make_shared<CQuenmarkDoc>();
     const std::filesystem::path hardware = GetHardwareFilePath();
     // What the open finds is told once its progress window has gone.
@@ -91,10 +111,6 @@ void CQuenmarkApp::OpenRecentFile(size_t index)
     if (index >= m_RecentFiles.Files().size())
         return;
     const std::filesystem::path file = m_RecentFiles.Files()[index];
-    if (CQuenmarkDoc* open = FindDocument(file)) {
-        m_Windows.ActivateTestWindow(*open);
-        return;
-    }
     OpenTestFile(file, [this, file](CQuenmarkDoc* document) {
         if (document)
             return;
@@ -109,9 +125,13 @@ void CQuenmarkApp::OpenRecentFile(size_t index)
 
 CQuenmarkDoc* CQuenmarkApp::FindDocument(const std::filesystem::path& path) const
 {
-    for (const auto& document : m_Documents)
-        if (document->GetPathName().lexically_normal() == path.lexically_normal())
+    const std::filesystem::path canonical = CanonicalTestFile(path);
+    for (const auto& document : m_Documents) {
+        std::error_code error;
+        if (document->GetPathName() == canonical ||
+            std::filesystem::equivalent(document->GetPathName(), canonical, error))
             return document.get();
+    }
     return nullptr;
 }
 

@@ -93,11 +93,12 @@ public:
 
     // ---- documents ------------------------------------------------------
     void OnFileOpen();
-    // Opens a test file without asking, always as a new document; `done` gets
-    // it, or null when the open failed or was cancelled (no window, no recent entry).
+    // Opens a test file without asking, as a new document named by its
+    // canonical path; a test already open (the same file, whatever road names
+    // it) only comes to the front. `done` gets the document, or null when the
+    // open failed or was cancelled (no window, no recent entry).
     void OpenTestFile(const std::filesystem::path& testFile, std::function<void(CQuenmarkDoc*)> done = {});
-    // A recent entry: a test already open only comes to the front; one that
-    // fails to open leaves the list.
+    // A recent entry, opened as OpenTestFile does; one that fails to open leaves the list.
     void OpenRecentFile(size_t index);
     void CloseDocument(CQuenmarkDoc* document);
     std::vector<CQuenmarkDoc*> Documents() const;

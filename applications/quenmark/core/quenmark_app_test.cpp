@@ -62,7 +62,7 @@ protected:
 
 // The program in a folder of its own under a root of its own, with the
 // simulated machine's hardware file beside it; two copies of the other
-// platform's test under <root>/Data.
+// platform's test under <root>/Data (three, A to C).
 class QuenmarkAppTest : public ::testing::Test
 {
 protected:
@@ -74,7 +74,7 @@ protected:
         fs::remove_all(root);
         fs::create_directories(root / "bin");
         fs::copy_file(previousFolder / "Hardware.ini", root / "bin" / "Hardware.ini");
-        for (const char* copy : {"A", "B"}) {
+        for (const char* copy : {"A", "B", "C"}) {
             fs::create_directories(root / "Data" / copy);
             fs::copy((orbisk::test::TestDataDir() / "OtherPlatformTest"), root / "Data" / copy / "Run1",
                      fs::copy_options::recursive);
@@ -148,20 +148,34 @@ TEST_F(QuenmarkAppTest, ATestNamedInTheOtherPlatformsCodePageOpensFromTheCommand
     EXPECT_EQ(test.GetImages().size(), 3u);
 }
 
-TEST_F(QuenmarkAppTest, ATestOpenedTwiceIsTwoDocumentsAndItsRecentEntryActivatesOne)
+// A test already open is shown, not opened again, whatever road names it:
+// its file, its folder, a path through "..", a link to its folder, File Open,
+// the recent list. Two documents of one test would write one Analysis folder.
+TEST_F(QuenmarkAppTest, ATestAlreadyOpenIsShownWhateverRoadNamesIt)
 {
     app.OpenTestFile(TestFile("A"));
-    app.OpenTestFile(TestFile("A"));
-    ASSERT_EQ(app.Documents().size(), 2u);
-    EXPECT_EQ(windows.created.size(), 2u);
-    EXPECT_EQ(app.Documents()[0]->GetTitle(), "Run1");
-    ASSERT_EQ(app.RecentFiles().Files().size(), 1u);
+    ASSERT_EQ(app.Documents().size(), 1u);
+    CQuenmarkDoc* open = app.Documents()[0];
+    EXPECT_EQ(open->GetTitle(), "Run1");
+    fs::create_directory_symlink(root / "Data" / "A" / "Run1", root / "Link");
+    CQuenmarkDoc* answered = nullptr;
+    app.OpenTestFile(TestFile("A"), [&](CQuenmarkDoc* document) { answered = document; });
+    EXPECT_EQ(answered, open);
+    app.InitInstance({"quenmark", "--test", (root / "Data" / "A" / "Run1").string()});
+    app.OpenTestFile(root / "Data" / "B" / ".." / "A" / "Run1" / "Run1.tst");
+    app.OpenTestFile(root / "Link" / "Run1.tst");
+    files.answers.push_back(root / "Link" / "Run1.tst");
+    app.OnFileOpen();
+    app.OpenRecentFile(0);
+    EXPECT_EQ(app.Documents().size(), 1u);
+    EXPECT_EQ(windows.created.size(), 1u);
+    EXPECT_EQ(windows.activated, std::vector<CQuenmarkDoc*>(6, open));
+    EXPECT_EQ(app.RecentFiles().Files(), std::vector<fs::path>{TestFile("A")});
     EXPECT_EQ(profile.GetString("Recent File List", "File1", ""), TestFile("A").string());
 
-    app.OpenRecentFile(0);
-    EXPECT_EQ(app.Documents().size(), 2u);
-    ASSERT_EQ(windows.activated.size(), 1u);
-    EXPECT_EQ(windows.activated[0], app.Documents()[0]);
+    // Another test of the same name is another document.
+    app.OpenTestFile(TestFile("B"));
+    ASSERT_EQ(app.Documents().size(), 2u);
 
     // The other platform's test has two axes from its data channels.
     EXPECT_EQ(app.m_MaxAxisCount, 2);
@@ -170,11 +184,22 @@ TEST_F(QuenmarkAppTest, ATestOpenedTwiceIsTwoDocumentsAndItsRecentEntryActivates
     app.CloseDocument(app.Documents()[0]);
     app.UpdateMaxAxisCount();
     EXPECT_EQ(app.m_MaxAxisCount, INT_MIN);
+    // Closed, it opens again.
+    app.OpenTestFile(root / "Link" / "Run1.tst");
+    EXPECT_EQ(app.Documents().size(), 1u);
+    EXPECT_EQ(windows.created.size(), 3u);
 }
 
 TEST_F(QuenmarkAppTest, ATestThatFailsToOpenLeavesNothing)
 {
+    // A test file that holds no hardware of its own, without the hardware file beside the program.
     fs::remove(root / "bin" / "Hardware.ini");
+    {
+        std::ifstream in(TestFile("A"), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        std::ofstream(TestFile("A"), std::ios::binary) << text.substr(text.find("BEGIN_CHARTS"));
+    }
     CQuenmarkDoc* opened = reinterpret_cast<CQuenmarkDoc*>(1);
     app.OpenTestFile(TestFile("A"), [&](CQuenmarkDoc* document) { opened = document; });
     EXPECT_EQ(opened, nullptr);
@@ -192,14 +217,7 @@ TEST_F(QuenmarkAppTest, ARecentEntryThatFailsLeavesTheList)
     app.OpenTestFile(TestFile("B"));
     app.OpenTestFile(TestFile("A"));
     app.CloseDocument(app.Documents()[0]);
-    // A test file that holds no hardware of its own, without the hardware file beside the program.
     app.CloseDocument(app.Documents()[0]);
-    {
-        std::ifstream in(TestFile("A"), std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        in.close();
-        std::ofstream(TestFile("A"), std::ios::binary) << text.substr(text.find("BEGIN_CHARTS"));
-    }
     fs::remove(root / "Data" / "B" / "Run1" / "Run1Data.csv");
     ASSERT_EQ(app.RecentFiles().Files().size(), 2u);
     app.OpenRecentFile(1);
@@ -231,7 +249,7 @@ TEST_F(QuenmarkAppTest, CompareTestsWantsResults)
     // Two tests of the same name with results, one with an empty Results tab.
     app.OpenTestFile(TestFile("A"));
     app.OpenTestFile(TestFile("B"));
-    app.OpenTestFile(TestFile("A"));
+    app.OpenTestFile(TestFile("C"));
     ResultsOnlyView views[3];
     views[0].tab.results = {AxisPanelData{0, "X", kLinearElastic, {}, {}}};
     views[1].tab.results = {AxisPanelData{1, "Y", kLinearElastic, {}, {}}};

@@ -377,17 +377,25 @@ TEST_F(QuenmarkWindowsTest, MenusRecentFilesAndAbout)
     EXPECT_EQ(files.asked[0].folder, root / "Data");
 
     ASSERT_NE(OpenTest(orbisk::test::OtherPlatformTest()), nullptr);
-    ASSERT_NE(OpenTest(orbisk::test::OtherPlatformTest()), nullptr);
+    // A test already open comes to the front rather than opening again.
+    const fs::path second = root / "Data" / "Run2";
+    fs::create_directories(second);
+    fs::copy(orbisk::test::OtherPlatformTest(), second, fs::copy_options::recursive);
+    ASSERT_NE(OpenTest(second), nullptr);
+    app.InitInstance({"quenmark", "--test", orbisk::test::OtherPlatformTest().string()});
+    QApplication::processEvents();
     ASSERT_EQ(frame.Children().size(), 2u);
+    EXPECT_EQ(frame.ActiveChild(), frame.Children().front());
     EXPECT_TRUE(QTest::qWaitFor([&] { return frame.ShownMenuId() == 130; }, window_checks::kLongestWaitMs));
     for (int enabled : {ID_SAVE_ANALYSIS_TEMPLATE, ID_LOAD_ANALYSIS_TEMPLATE, ID_TEST_RENAMER}) {
         ASSERT_NE(frame.Action(enabled), nullptr) << enabled;
         EXPECT_TRUE(frame.Action(enabled)->isEnabled()) << enabled;
     }
-    // The recent entry brings the first window of the test to the front.
-    QAction* recent = frame.Action(ID_FILE_MRU_FIRST);
+    // The recent entry of an open test brings its window to the front.
+    frame.MdiArea()->setActiveSubWindow(frame.Children().back());
+    QAction* recent = frame.Action(ID_FILE_MRU_FIRST + 1);
     ASSERT_NE(recent, nullptr);
-    EXPECT_TRUE(recent->text().endsWith("Run1.tst"));
+    EXPECT_TRUE(recent->text().endsWith("OtherPlatformTest/Run1.tst")) << recent->text().toStdString();
     recent->trigger();
     QApplication::processEvents();
     EXPECT_EQ(frame.Children().size(), 2u);
@@ -1420,7 +1428,8 @@ TEST_F(QuenmarkWindowsTest, PrintCommandsPrintTheShownTableOfTheActiveTest)
     chooser.answers.push_back(root / "fits.pdf");
     frame.Action(ID_FILE_PRINT_PDF)->trigger();
     ASSERT_EQ(chooser.asked.size(), 1u);
-    EXPECT_EQ(chooser.asked[0].defaultPath, orbisk::test::OtherPlatformTest() / "Table1.pdf");
+    EXPECT_EQ(chooser.asked[0].defaultPath,
+              fs::weakly_canonical(orbisk::test::OtherPlatformTest()) / "Table1.pdf");
     const int pages = LaidOutPages(*data.CurveFitGrid(), root / "scratch.pdf");
     EXPECT_GE(pages, 1);
     // The table's pages, then a page for the tab's one graph.
