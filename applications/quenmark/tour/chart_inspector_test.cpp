@@ -104,13 +104,15 @@ TEST_F(InspectedChart, ASmallPlotCannotBeRead)
     EXPECT_TRUE(Mentions(Problems(), "too small to read"));
 }
 
-// A fixed step far below the span puts a label on every few pixels.
-TEST_F(InspectedChart, CrowdedTickLabelsOverlap)
+// A fixed step far below the span would put a label on every few pixels:
+// the axis shows only the labels that have room, and none overlap.
+TEST_F(InspectedChart, CrowdedTickLabelsDoNotOverlap)
 {
     Show(500, 350);
     static_cast<CChartStandardAxisV2*>(m_Chart.GetLeftAxis())->SetTickIncrement(false, 1);
     m_Chart.RefreshCtrl();
-    EXPECT_TRUE(Mentions(Problems(), "overlap"));
+    EXPECT_FALSE(Mentions(Problems(), "overlap"));
+    EXPECT_FALSE(Mentions(Problems(), "no values to read by"));
 }
 
 // A step as wide as the whole span leaves a single label (a test opened again

@@ -35,6 +35,14 @@ bool Between(int value, int a, int b)
     return value >= std::min(a, b) && value <= std::max(a, b);
 }
 
+// Two labels' rectangles share a pixel, or come within two of each other.
+bool Overlap(const ChartRect& a, const ChartRect& b)
+{
+    constexpr int kGap = 2;
+    return a.left < b.right + kGap && b.left < a.right + kGap && a.top < b.bottom + kGap &&
+           b.top < a.bottom + kGap;
+}
+
 } // namespace
 
 std::pair<double, double> AutomaticRange(double minimum, double maximum)
@@ -449,6 +457,7 @@ AxisDrawing CChartAxisV2::Plan(const ChartTextMeasure& measure) const
     drawing.labelVertical = !m_Horizontal;
 
     const ChartFontV2 font = TickFont();
+    std::optional<ChartRect> lastLabel;
     for (double value : TickValues()) {
         AxisTickDrawing tick;
         tick.value = value;
@@ -478,6 +487,12 @@ AxisDrawing CChartAxisV2::Plan(const ChartTextMeasure& measure) const
             at = {middle - text.cx / 2, r.bottom - text.cy - 5};
         }
         tick.labelRect = {at.x, at.y, at.x + text.cx, at.y + text.cy};
+        // A step chosen by hand may put labels closer than they are long: a
+        // label that would run into the last one shown is left out.
+        if (tick.labelVisible && lastLabel && Overlap(*lastLabel, tick.labelRect))
+            tick.labelVisible = false;
+        if (tick.labelVisible)
+            lastLabel = tick.labelRect;
         drawing.gridPositions.push_back(p);
         drawing.ticks.push_back(tick);
     }
@@ -592,10 +607,37 @@ bool CChartStandardAxisV2::SetTickIncrement(bool automatic, double step)
     m_AutoTicks = automatic;
     if (automatic)
         return true;
-    m_TickIncrement = step;
-    const int power = static_cast<int>(std::floor(std::log10(step)));
-    m_DecCount = power < 0 ? -power : 0;
+    SetStep(step);
     return true;
+}
+
+void CChartStandardAxisV2::SetStep(double step)
+{
+    m_TickIncrement = step;
+    // A step of 1, 2 or 5 times a power of ten, a hair off by rounding, keeps that power.
+    const int power = static_cast<int>(std::floor(std::log10(step) + 1e-9));
+    m_DecCount = power < 0 ? -power : 0;
+}
+
+void CChartStandardAxisV2::SpaceTicksForLabels(const ChartTextMeasure& measure)
+{
+    const int length = std::abs(m_EndPos - m_StartPos);
+    if (!m_AutoTicks || !m_Visible || m_Max == m_Min || m_TickIncrement <= 0 || length == 0)
+        return;
+    const double span = std::abs(m_Max - m_Min);
+    // Two blanks' room between labels side by side; a line's own leading between labels one above the other.
+    const int gap = m_Horizontal ? std::max(4, measure.TextExtent("  ", TickFont()).cx) : 2;
+    for (int tries = 0; tries < 64 && m_TickIncrement < span; ++tries) {
+        const ChartSize largest = GetLargestTickLabelSize(measure);
+        const int needed = (m_Horizontal ? largest.cx : largest.cy) + gap;
+        if (m_TickIncrement / span * length >= needed)
+            return;
+        // The next of 1, 2 and 5 times a power of ten.
+        const double power = std::pow(10.0, std::floor(std::log10(m_TickIncrement) + 1e-9));
+        const double mantissa = m_TickIncrement / power;
+        SetStep(mantissa < 1.5 ? 2 * power : mantissa < 3.5 ? 5 * power : 10 * power);
+        RefreshFirstTick();
+    }
 }
 
 } // namespace quenmark

@@ -144,6 +144,9 @@ public:
     virtual std::string GetTickLabel(double value) const = 0;
     virtual void RefreshTickIncrement() = 0;
     virtual void RefreshFirstTick() = 0;
+    // Automatic ticks far enough apart for their labels, as `measure` sizes
+    // them, never to run into each other: a longer step where they would.
+    virtual void SpaceTicksForLabels(const ChartTextMeasure& /*measure*/) {}
     bool HasAutomaticTicks() const { return m_AutoTicks; }
     // Every tick value from the first to the maximum (bounded in number).
     std::vector<double> TickValues() const;
@@ -225,6 +228,7 @@ public:
     std::string GetTickLabel(double value) const override;
     void RefreshTickIncrement() override;
     void RefreshFirstTick() override;
+    void SpaceTicksForLabels(const ChartTextMeasure& measure) override;
 
     // Automatic ticks, or a fixed step (which must be positive: any other step
     // is refused and the previous one kept). False when refused.
@@ -234,6 +238,9 @@ public:
     double GetFirstTick() const { return m_FirstTickVal; }
 
 private:
+    // The step and the decimals its labels need.
+    void SetStep(double step);
+
     double m_FirstTickVal = 0;
     double m_TickIncrement = 1.0;
     int m_DecCount = 0;

@@ -85,6 +85,78 @@ TEST(ChartAxisTest, FixedTickSteps)
     }
 }
 
+// Whether any two labels the plan shows share a pixel.
+bool LabelsOverlap(const AxisDrawing& plan)
+{
+    const ChartRect* last = nullptr;
+    for (const AxisTickDrawing& tick : plan.ticks) {
+        if (!tick.labelVisible)
+            continue;
+        if (last && tick.labelRect.left < last->right && last->left < tick.labelRect.right &&
+            tick.labelRect.top < last->bottom && last->top < tick.labelRect.bottom)
+            return true;
+        last = &tick.labelRect;
+    }
+    return false;
+}
+
+// Labels never run into each other ("0.0000.0020.004"): automatic ticks go
+// as far apart as their labels need, wider labels (a larger screen scale)
+// further; a step chosen by hand shows only the labels that have room. A
+// label that fits keeps its tick.
+TEST(ChartAxisTest, TickLabelsNeverOverlap)
+{
+    struct Case
+    {
+        const char* what;
+        int position;
+        int length;
+        double min, max;
+        int charWidth, height; // of the measure's letters
+        double fixedStep;      // 0: automatic
+    };
+    const Case cases[] = {
+        {"strains across", kBottomAxis, 600, 0, 0.02, 6, 12, 0},
+        {"strains across, scale 1.5", kBottomAxis, 600, 0, 0.02, 9, 18, 0},
+        {"stresses up, scale 1.5", kLeftAxis, 300, 0, 0.0047, 9, 24, 0},
+        {"long times across", kBottomAxis, 500, 0, 12345, 6, 12, 0},
+        {"a step by hand", kBottomAxis, 600, 0, 0.02, 6, 12, 0.0005},
+    };
+    for (const Case& c : cases) {
+        struct Measure final : ChartTextMeasure
+        {
+            int width, height;
+            ChartSize TextExtent(const std::string& text, const ChartFontV2&) const override
+            {
+                return {static_cast<int>(text.size()) * width, height};
+            }
+        } measure;
+        measure.width = c.charWidth;
+        measure.height = c.height;
+        ChartModelV2 chart;
+        CChartStandardAxisV2* axis = MakeAxis(chart, c.position, c.length, c.min, c.max);
+        if (c.fixedStep > 0)
+            axis->SetTickIncrement(false, c.fixedStep);
+        const double before = axis->GetTickIncrement();
+        axis->SpaceTicksForLabels(measure);
+        const AxisDrawing plan = axis->Plan(measure);
+        EXPECT_FALSE(LabelsOverlap(plan)) << c.what;
+        int shown = 0;
+        for (const AxisTickDrawing& tick : plan.ticks)
+            shown += tick.labelVisible;
+        EXPECT_GE(shown, 3) << c.what;
+        if (c.fixedStep > 0)
+            EXPECT_DOUBLE_EQ(axis->GetTickIncrement(), c.fixedStep) << c.what;
+        else
+            EXPECT_GE(axis->GetTickIncrement(), before) << c.what;
+    }
+    // Labels with room keep the automatic step.
+    ChartModelV2 chart;
+    CChartStandardAxisV2* axis = MakeAxis(chart, kBottomAxis, 600, 0, 17);
+    axis->SpaceTicksForLabels(test::FixedMeasure());
+    EXPECT_DOUBLE_EQ(axis->GetTickIncrement(), 1.0);
+}
+
 TEST(ChartAxisTest, FirstTick)
 {
     ChartModelV2 chart;

@@ -162,6 +162,7 @@ void ChartModelV2::LayoutChart(const ChartRect& rect, const ChartTextMeasure& me
             axis->Place(drawing, plotting, position);
             axis->RefreshTickIncrement();
             axis->RefreshFirstTick();
+            axis->SpaceTicksForLabels(measure);
             if (pass == 0)
                 axis->ReserveSpace(drawing, plotting, measure);
         }
