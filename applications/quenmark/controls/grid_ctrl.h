@@ -192,9 +192,10 @@ public:
     virtual void PrintRowHeadings(QPainter& painter, const CPrintInfo& info);
     // Prints the cells [first, end) of a row from x (which moves on) at y, with their grid lines.
     virtual void PrintColumnRange(int first, int end, int row, int& x, int y, QPainter& painter);
-    // Prints every page, then `morePages`, with progress and Cancel; a cancelled
-    // print removes its PDF file.
-    GridPrintOutcome Print(QPrinter& printer, const std::vector<ExtraPrintPage>& morePages = {});
+    // Prints every page (none without `withTable`), then `morePages`, with
+    // progress and Cancel; a cancelled print removes its PDF file.
+    GridPrintOutcome Print(QPrinter& printer, const std::vector<ExtraPrintPage>& morePages = {},
+                           bool withTable = true);
     GridPrintMargins& PrintMargins() { return m_PrintMargins; }
 
     // The cell (row, column) an index of the view shows, and a header section.

@@ -202,7 +202,8 @@ void CGridCtrl::PrintColumnRange(int first, int end, int row, int& x, int y, QPa
     }
 }
 
-GridPrintOutcome CGridCtrl::Print(QPrinter& printer, const std::vector<ExtraPrintPage>& morePages)
+GridPrintOutcome CGridCtrl::Print(QPrinter& printer, const std::vector<ExtraPrintPage>& morePages,
+                                  bool withTable)
 {
     QPainter painter;
     if (!painter.begin(&printer))
@@ -214,7 +215,7 @@ GridPrintOutcome CGridCtrl::Print(QPrinter& printer, const std::vector<ExtraPrin
         return GridPrintOutcome::Failed;
     }
     // A long grid shows its progress and can be stopped between pages.
-    const int tablePages = info.maxPage;
+    const int tablePages = withTable ? info.maxPage : 0;
     const int pages = tablePages + static_cast<int>(morePages.size());
     // The footers count every page of the print, the ones that follow the table too.
     info.maxPage = pages;

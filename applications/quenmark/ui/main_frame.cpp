@@ -424,11 +424,10 @@ void CMainFrame::OnFilePrintPdf()
 
 void CMainFrame::PrintTable(CGridCtrl& table, QPrinter& printer, const std::filesystem::path& pdf)
 {
-    // The table, then the graphs the same page shows.
+    // The table, then the graphs the same page shows; or the page's own print.
     QMdiSubWindow* active = m_MdiArea->activeSubWindow();
-    const std::vector<ExtraPrintPage> graphs =
-        active && active->widget() ? PagesAfterTableOf(*active->widget()) : std::vector<ExtraPrintPage>();
-    if (table.Print(printer, graphs) == GridPrintOutcome::Failed && m_App)
+    const PagePrint print = active && active->widget() ? PrintOfPage(*active->widget()) : PagePrint();
+    if (table.Print(printer, print.pages, print.table) == GridPrintOutcome::Failed && m_App)
         m_App->Ui().MessageBox(PrintFailedText(pdf), "", orbisk::MB_ICONERROR);
 }
 

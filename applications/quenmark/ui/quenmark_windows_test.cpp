@@ -1473,10 +1473,11 @@ TEST_F(QuenmarkWindowsTest, PrintCommandsPrintTheShownTableOfTheActiveTest)
     EXPECT_FALSE(frame.Action(ID_FILE_PRINT_PDF)->isEnabled());
 }
 
-// File > Print to PDF with the Results tab shown, page by page: the table
-// clicked in, headed by its axis, then each axis panel's heading and results,
-// each followed by a page per fit with its table and graph.
-TEST_F(QuenmarkWindowsTest, RecordedResultsTabPrintsEveryPanel)
+// File > Print to PDF with the Results tab shown, page by page: each axis
+// panel's heading and results, each followed by a page per fit with its table
+// and graph; no table twice. Then the comparison's Summary: a page per axis
+// with its heading, its whole table and the legend beside the graph.
+TEST_F(QuenmarkWindowsTest, RecordedResultsTabAndSummaryPrintEveryPanelOnce)
 {
     test::ScriptedSavePathChooser chooser;
     frame.SetSavePathChooser(chooser);
@@ -1494,37 +1495,74 @@ TEST_F(QuenmarkWindowsTest, RecordedResultsTabPrintsEveryPanel)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
     const fs::path pdf = root / "results.pdf";
     ASSERT_NO_FATAL_FAILURE(PrintTableToPdf(*panel.GetGrid(), chooser, pdf));
-    const int tablePages = LaidOutPages(*panel.GetGrid(), root / "scratch.pdf");
     const orbisk::test::PdfPages pages(QString::fromStdString(pdf.string()));
-    // The table, the X panel, its fit, the Y panel.
-    ASSERT_EQ(pages.Count(), tablePages + 3);
+    // The X panel, its fit, the Y panel.
+    ASSERT_EQ(pages.Count(), 3);
     for (int page = 0; page < pages.Count(); ++page)
         pages.Render(page, 72).save(QString::fromStdString(
             (fs::path(::testing::TempDir()) / ("quenmark_printed_results" + std::to_string(page) + ".png"))
                 .string()));
-    const auto reads = [&](int page, const std::string& text) {
-        return orbisk::test::FindWord(pages.Words(page), QString::fromStdString(text)) != nullptr;
+    const auto reads = [](const orbisk::test::PdfPages& printed, int page, const std::string& text) {
+        return orbisk::test::FindWord(printed.Words(page), QString::fromStdString(text)) != nullptr;
     };
-    EXPECT_TRUE(reads(0, "Axis"));
-    EXPECT_TRUE(reads(0, "Stress"));
-    const int x = tablePages;
     for (const char* text : {"X", "Axis", "Maximum", "Stress", "(MPa)", "Break"})
-        EXPECT_TRUE(reads(x, text)) << text;
-    EXPECT_TRUE(reads(x, panel.GetGrid()->GetItemText(1, 1))) << panel.GetGrid()->GetItemText(1, 1);
-    const int fit = x + 1;
+        EXPECT_TRUE(reads(pages, 0, text)) << text;
+    EXPECT_TRUE(reads(pages, 0, panel.GetGrid()->GetItemText(1, 1))) << panel.GetGrid()->GetItemText(1, 1);
     for (const char* text : {"X", "Stretch", "Modulus", "(MPa)", "R\u00b2", "Phase"})
-        EXPECT_TRUE(reads(fit, text)) << text;
-    EXPECT_TRUE(reads(fit, fitTable.GetItemText(0, 1))) << fitTable.GetItemText(0, 1);
-    EXPECT_TRUE(reads(fit, fitTable.GetItemText(1, 1))) << fitTable.GetItemText(1, 1);
+        EXPECT_TRUE(reads(pages, 1, text)) << text;
+    EXPECT_TRUE(reads(pages, 1, fitTable.GetItemText(0, 1))) << fitTable.GetItemText(0, 1);
+    EXPECT_TRUE(reads(pages, 1, fitTable.GetItemText(1, 1))) << fitTable.GetItemText(1, 1);
     // The fit's graph under its table, reaching past the page's middle.
-    const QImage picture = pages.Render(fit, 72);
+    const QImage picture = pages.Render(1, 72);
     EXPECT_GT(orbisk::test::InkBounds(picture).bottom(), picture.height() / 2);
-    EXPECT_TRUE(reads(x + 2, "Y"));
-    EXPECT_FALSE(reads(x + 2, "Stretch"));
+    EXPECT_TRUE(reads(pages, 2, "Y"));
+    EXPECT_FALSE(reads(pages, 2, "Stretch"));
+
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<CompareTestsSelectionDlg*>(QApplication::activeModalWidget())) {
+            dialog->Tree()->topLevelItem(0)->setCheckState(0, Qt::Checked);
+            dialog->accept();
+        }
+    });
+    results.Button(QStringLiteral("Compare\nTests"))->click();
+    SummaryView* summary = frame.Summary();
+    ASSERT_NE(summary, nullptr);
+    ASSERT_EQ(summary->Panels().size(), 2u);
+    QApplication::processEvents();
+    const fs::path summaryPdf = root / "summary.pdf";
+    ASSERT_NO_FATAL_FAILURE(PrintTableToPdf(*summary->Panels()[1]->GetGrid(), chooser, summaryPdf));
+    const orbisk::test::PdfPages summaryPages(QString::fromStdString(summaryPdf.string()));
+    ASSERT_EQ(summaryPages.Count(), 2);
+    for (int page = 0; page < summaryPages.Count(); ++page) {
+        summaryPages.Render(page, 72).save(QString::fromStdString(
+            (fs::path(::testing::TempDir()) / ("quenmark_printed_summary" + std::to_string(page) + ".png"))
+                .string()));
+        const SummaryContainer& shown = *summary->Panels()[static_cast<size_t>(page)];
+        EXPECT_TRUE(reads(summaryPages, page, shown.Title()->text().section(' ', 0, 0).toStdString()))
+            << page;
+        const CGridCtrl& table = *shown.GetGrid();
+        for (int row = 0; row < table.GetRowCount(); ++row)
+            for (int col = 0; col < table.GetColumnCount(); ++col) {
+                const std::string first =
+                    QString::fromStdString(table.GetItemText(row, col)).section(' ', 0, 0).toStdString();
+                if (!first.empty()) {
+                    EXPECT_TRUE(reads(summaryPages, page, first))
+                        << page << ": " << row << "," << col << " " << first;
+                }
+            }
+        for (int entry = 0; entry < shown.Legend()->count(); ++entry) {
+            const std::string first = shown.Legend()->item(entry)->text().section(' ', 0, 0).toStdString();
+            EXPECT_TRUE(reads(summaryPages, page, first)) << page << ": legend " << first;
+        }
+    }
+    // The X axis's fit is drawn beside its legend, below its table.
+    const QImage summaryPicture = summaryPages.Render(0, 72);
+    EXPECT_GT(orbisk::test::InkBounds(summaryPicture).bottom(), summaryPicture.height() / 2);
 }
 
 // A print from the Data tab ends with a page for each graph the tab shows,
-// in the tab's order: the graph as wide as the page, of its shape on screen,
+// in the tab's order: the graph as wide as the page, of its shape on screen
+// (never flatter than 2:3),
 // its texts no larger for the paper than on the screen (little ink). The
 // window's graphs keep their own layout.
 TEST_F(QuenmarkWindowsTest, APrintFromTheDataTabEndsWithItsGraphs)
@@ -1556,7 +1594,8 @@ TEST_F(QuenmarkWindowsTest, APrintFromTheDataTabEndsWithItsGraphs)
         const QRect ink = orbisk::test::InkBounds(picture);
         ASSERT_FALSE(ink.isEmpty()) << page;
         EXPECT_GT(ink.width(), picture.width() * 3 / 4) << page;
-        const double shape = static_cast<double>(chart.height()) / chart.width();
+        // Of its shape on screen, but never a flat strip.
+        const double shape = std::max(static_cast<double>(chart.height()) / chart.width(), 2.0 / 3.0);
         EXPECT_NEAR(static_cast<double>(ink.height()) / ink.width(), shape, 0.15) << page;
         int dark = 0;
         for (int y = ink.top(); y <= ink.bottom(); ++y)

@@ -3,11 +3,14 @@
 #include "quenmark/data/axis_overview.h"
 #include "quenmark/data/curve_fit_results.h"
 #include "quenmark/data/results_view.h"
+#include "quenmark/data/summary_container.h"
+#include "quenmark/data/summary_view.h"
 #include "quenmark/data/test_data_graph.h"
 #include "quenmark/ui/table_printing.h"
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QListWidget>
 #include <QPainter>
 #include <QPointer>
 #include <QPrinter>
@@ -37,42 +40,84 @@ QRect PrintHeading(QPainter& painter, const QString& text, int pointSize, QRect 
     return room;
 }
 
-// The table's two columns as on screen, names left and values right, in
-// ruled rows; the room below it.
+// The table's columns as on screen, in ruled rows: names left, values right,
+// headings centred in bold; the letters smaller where the columns would be
+// wider than the room. The room below it.
 QRect PrintTable(QPainter& painter, const CGridCtrl& table, QRect room)
 {
     QFont font(QStringLiteral("Segoe UI"));
-    font.setPointSize(10);
+    std::vector<int> widths(static_cast<size_t>(table.GetColumnCount()));
+    int pad = 0;
+    for (int points = 10;; --points) {
+        font.setPointSize(points);
+        const QFontMetrics metrics(font, painter.device());
+        pad = metrics.horizontalAdvance(QLatin1Char('M'));
+        int total = 0;
+        for (int c = 0; c < table.GetColumnCount(); ++c) {
+            int widest = 0;
+            for (int r = 0; r < table.GetRowCount(); ++r)
+                widest = std::max(widest,
+                                  metrics.horizontalAdvance(QString::fromStdString(table.GetItemText(r, c))));
+            widths[static_cast<size_t>(c)] = widest + 2 * pad;
+            total += widest + 2 * pad;
+        }
+        if (total <= room.width() || points <= 6)
+            break;
+    }
     painter.setFont(font);
     const QFontMetrics metrics(font, painter.device());
     const int row = metrics.height() * 8 / 5;
-    const int pad = metrics.horizontalAdvance(QLatin1Char('M'));
-    int nameWidth = 0;
-    int valueWidth = 0;
-    for (int r = 0; r < table.GetRowCount(); ++r) {
-        nameWidth =
-            std::max(nameWidth, metrics.horizontalAdvance(QString::fromStdString(table.GetItemText(r, 0))));
-        valueWidth =
-            std::max(valueWidth, metrics.horizontalAdvance(QString::fromStdString(table.GetItemText(r, 1))));
-    }
-    nameWidth += 2 * pad;
-    valueWidth += 2 * pad;
-    const int left = room.left() + std::max(0, (room.width() - nameWidth - valueWidth) / 2);
+    int total = 0;
+    for (int width : widths)
+        total += width;
+    const int left = room.left() + std::max(0, (room.width() - total) / 2);
     painter.setPen(QPen(Qt::black, std::max(1, metrics.lineWidth())));
     int y = room.top();
     for (int r = 0; r < table.GetRowCount(); ++r) {
-        const QRect name(left, y, nameWidth, row);
-        const QRect value(left + nameWidth, y, valueWidth, row);
-        painter.drawRect(name);
-        painter.drawRect(value);
-        painter.drawText(name.adjusted(pad, 0, -pad, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                         QString::fromStdString(table.GetItemText(r, 0)));
-        painter.drawText(value.adjusted(pad, 0, -pad, 0), Qt::AlignRight | Qt::AlignVCenter,
-                         QString::fromStdString(table.GetItemText(r, 1)));
+        const bool heading = r < table.GetFixedRowCount();
+        QFont cellFont = font;
+        cellFont.setBold(heading);
+        painter.setFont(cellFont);
+        int x = left;
+        for (int c = 0; c < table.GetColumnCount(); ++c) {
+            const QRect cell(x, y, widths[static_cast<size_t>(c)], row);
+            painter.drawRect(cell);
+            const Qt::Alignment along = heading ? Qt::AlignHCenter : c == 0 ? Qt::AlignLeft : Qt::AlignRight;
+            painter.drawText(cell.adjusted(pad, 0, -pad, 0), along | Qt::AlignVCenter,
+                             QString::fromStdString(table.GetItemText(r, c)));
+            x += widths[static_cast<size_t>(c)];
+        }
         y += row;
     }
+    painter.setFont(font);
     room.setTop(y + row);
     return room;
+}
+
+// The legend's entries one under the other at the room's left, each in its
+// colour after a short line of it; the width they take.
+int PrintLegend(QPainter& painter, const QListWidget& legend, const QRect& room)
+{
+    QFont font(QStringLiteral("Segoe UI"));
+    font.setPointSize(9);
+    painter.setFont(font);
+    const QFontMetrics metrics(font, painter.device());
+    const int line = metrics.height() * 5 / 4;
+    const int sample = metrics.horizontalAdvance(QStringLiteral("MM"));
+    int widest = 0;
+    for (int i = 0; i < legend.count(); ++i) {
+        const QListWidgetItem& item = *legend.item(i);
+        const int y = room.top() + i * line;
+        const QColor colour = item.foreground().color();
+        painter.setPen(QPen(colour, std::max(2, metrics.lineWidth() * 2)));
+        painter.drawLine(room.left(), y + line / 2, room.left() + sample, y + line / 2);
+        painter.setPen(colour);
+        painter.drawText(QRect(room.left() + sample * 3 / 2, y, room.width(), line),
+                         Qt::AlignLeft | Qt::AlignVCenter, item.text());
+        widest = std::max(widest, sample * 3 / 2 + metrics.horizontalAdvance(item.text()));
+    }
+    painter.setPen(Qt::black);
+    return legend.count() > 0 ? widest + sample : 0;
 }
 
 ExtraPrintPage AxisPage(AxisOverview* panel)
@@ -98,7 +143,33 @@ ExtraPrintPage FitPage(AxisOverview* axis, CurveFitResults* fit)
     };
 }
 
+// One axis of a comparison: its heading, its table, then the legend of its
+// tests and fits beside their graph.
+ExtraPrintPage SummaryPage(SummaryContainer* panel)
+{
+    return [panel = QPointer<SummaryContainer>(panel)](QPainter& painter, QPrinter& printer) {
+        if (!panel)
+            return;
+        QRect room = PrintHeading(painter, panel->Title()->text(), 14, PageRoom(printer));
+        room = PrintTable(painter, *panel->GetGrid(), room);
+        if (!panel->Graph()->isVisibleTo(panel))
+            return;
+        const int legend = PrintLegend(painter, *panel->Legend(), room);
+        PrintChartAcross(painter, *panel->Graph()->Chart(), room.adjusted(legend, 0, 0, 0),
+                         printer.resolution());
+    };
+}
+
 } // namespace
+
+std::vector<ExtraPrintPage> SummaryPrintPages(const SummaryView& summary)
+{
+    std::vector<ExtraPrintPage> pages;
+    for (SummaryContainer* panel : summary.Panels())
+        if (!panel->IsClosed())
+            pages.push_back(SummaryPage(panel));
+    return pages;
+}
 
 std::vector<ExtraPrintPage> ResultsPrintPages(const ResultsView& results)
 {

@@ -3,6 +3,7 @@
 #include "quenmark/controls/chart_ctrl.h"
 #include "quenmark/core/print_table_choice.h"
 #include "quenmark/data/results_view.h"
+#include "quenmark/data/summary_view.h"
 #include "quenmark/ui/results_printing.h"
 
 #include <QPainter>
@@ -35,21 +36,28 @@ void PrintChartAcross(QPainter& painter, CChartCtrlV2& chart, const QRect& room,
 {
     if (chart.width() <= 0 || room.isEmpty())
         return;
-    const int height = std::min(
-        room.height(), static_cast<int>(static_cast<qint64>(room.width()) * chart.height() / chart.width()));
+    // A graph spread wide across a large screen would print as a strip with
+    // room for one tick label: it is never flatter than two high for three wide.
+    const qint64 shaped = static_cast<qint64>(room.width()) * chart.height() / chart.width();
+    const int height =
+        static_cast<int>(std::min<qint64>(room.height(), std::max<qint64>(shaped, room.width() * 2 / 3)));
     painter.save();
     painter.translate(room.topLeft());
     chart.PrintPage(painter, QRect(0, 0, room.width(), height), dpi);
     painter.restore();
 }
 
-std::vector<ExtraPrintPage> PagesAfterTableOf(QWidget& page)
+PagePrint PrintOfPage(QWidget& page)
 {
-    // A Results tab prints its panels, each fit's graph with its table.
+    // A Results tab prints its panels, each fit's graph with its table; a
+    // comparison its axes' panels: their pages hold every table they show.
     for (const ResultsView* results : page.findChildren<ResultsView*>())
         if (results->isVisibleTo(&page))
-            return ResultsPrintPages(*results);
-    std::vector<ExtraPrintPage> pages;
+            return {false, ResultsPrintPages(*results)};
+    if (const auto* summary = qobject_cast<const SummaryView*>(&page))
+        return {false, SummaryPrintPages(*summary)};
+    PagePrint print;
+    std::vector<ExtraPrintPage>& pages = print.pages;
     for (CChartCtrlV2* chart : page.findChildren<CChartCtrlV2*>()) {
         if (chart->window() != page.window() || !chart->isVisibleTo(&page) || chart->width() <= 0)
             continue;
@@ -62,7 +70,7 @@ std::vector<ExtraPrintPage> PagesAfterTableOf(QWidget& page)
                 printer.resolution());
         });
     }
-    return pages;
+    return print;
 }
 
 } // namespace quenmark

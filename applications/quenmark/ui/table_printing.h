@@ -17,14 +17,21 @@ class CChartCtrlV2;
 // their own (dialogs) are not the page's.
 CGridCtrl* PrintedTableOf(QWidget& page);
 
-// The pages printed after the table: a shown Results tab's panels
-// (ResultsPrintPages); elsewhere the graphs the page shows, in the page's
-// order, each on a page of its own as wide as the page and of its shape on
-// screen. A graph gone by the time its page prints leaves the page blank.
-std::vector<ExtraPrintPage> PagesAfterTableOf(QWidget& page);
+// What a print of a window's shown page holds. A shown Results tab and a
+// comparison's Summary print their own pages alone (ResultsPrintPages,
+// SummaryPrintPages), which hold every table they show; elsewhere the table
+// printed comes first, then the graphs the page shows, in the page's order,
+// each on a page of its own as wide as the page and of its shape on screen. A
+// graph gone by the time its page prints leaves the page blank.
+struct PagePrint
+{
+    bool table = true;
+    std::vector<ExtraPrintPage> pages;
+};
+PagePrint PrintOfPage(QWidget& page);
 
 // The chart at the room's top left, as wide as the room and of its shape on
-// screen, as far as the room's height goes.
+// screen (never flatter than 2:3), as far as the room's height goes.
 void PrintChartAcross(QPainter& painter, CChartCtrlV2& chart, const QRect& room, int dpi);
 
 } // namespace quenmark
