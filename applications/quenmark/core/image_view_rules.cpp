@@ -150,6 +150,15 @@ double ImageTimeInDataUnits(const review::ImageRecord& image, int timeUnit)
     return -1;
 }
 
+std::string NoPointsToExportMessage(const std::string& setName, const std::string& imageName)
+{
+    if (setName.empty() || setName == "_None_")
+        return "Error: No points to export. Please create or select a tracking set.";
+    return "Error: No points to export: the tracking set \"" + setName +
+           "\" has no tracked points on the image " +
+           (imageName.empty() ? std::string("shown") : "\"" + imageName + "\"") + ".";
+}
+
 bool TakenByWebCamera(const orbisk::Collection* collection)
 {
     if (!collection || collection->m_Cameras.empty())

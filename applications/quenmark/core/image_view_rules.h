@@ -116,4 +116,8 @@ double ImageTimeInDataUnits(const review::ImageRecord& image, int timeUnit);
 // A test taken with a web camera (its first camera's type is "WebCam") has no tracking.
 bool TakenByWebCamera(const orbisk::Collection* collection);
 
+// Why Export has no tracked points to list: no tracking set chosen (`setName`
+// empty or "_None_"), or the chosen set holds none on the image shown.
+std::string NoPointsToExportMessage(const std::string& setName, const std::string& imageName);
+
 } // namespace quenmark

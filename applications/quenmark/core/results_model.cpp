@@ -5,6 +5,7 @@
 #include "quenmark/core/results_texts.h"
 #include "quenmark/core/text_helpers.h"
 
+#include <algorithm>
 #include <set>
 
 namespace quenmark {
@@ -107,13 +108,19 @@ std::string ResultsModel::FormatCsv() const
             lines[9].Add(panel.axisName);
             const std::vector<ResultRow> rows = CurveFitResultRows(*fit);
             lines[10].AddNamed(rows[0]);
+            // The panel leaves out the Repeat row of a fit over every repeat; the export says so.
             for (size_t f = 1; f < 6; ++f)
-                lines[10 + f].Add(f < rows.size() ? ReplaceAll(rows[f].value, ",", "; ") : "");
+                lines[10 + f].Add(f < rows.size() ? ReplaceAll(rows[f].value, ",", "; ") : "All");
         }
     }
     for (int kind = 0; kind < kMaterialResultKinds; ++kind)
         lines[static_cast<size_t>(1 + kind)].Name(MaterialResultName(kind));
     lines[10].Name(CurveFitResultName(0));
+    // Without a fit the fits' headings would head empty rows.
+    const bool anyFit = std::any_of(m_Panels.begin(), m_Panels.end(),
+                                    [](const AxisPanelData& panel) { return !panel.fits.empty(); });
+    if (!anyFit)
+        lines.resize(8);
     std::string csv;
     for (const CsvLine& line : lines)
         csv += line.text + "\r\n";

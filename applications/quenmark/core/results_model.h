@@ -25,8 +25,8 @@ public:
     const std::vector<AxisPanelData>& Panels() const { return m_Panels; }
     // The panels' "RESULTS," lines in panel order; empty without a panel.
     std::string GetResultsLines() const;
-    // The export: the results of every panel, then the fits of every panel,
-    // every field followed by "," and every line by CR LF.
+    // The export: the results of every panel, then (when there are any) the
+    // fits of every panel, every field followed by "," and every line by CR LF.
     std::string FormatCsv() const;
 
 private:

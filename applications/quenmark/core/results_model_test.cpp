@@ -133,7 +133,7 @@ TEST(ResultsModelTest, CsvOfOneAxisWithOneFit)
                                  "Set,Set 1,\r\n"
                                  "Cycle,1; 2,\r\n"
                                  "Phase,Stretch,\r\n"
-                                 "Repeat,,\r\n"
+                                 "Repeat,All,\r\n"
                                  "\r\n");
 }
 
@@ -167,7 +167,7 @@ TEST(ResultsModelTest, CsvOfTwoAxes)
     EXPECT_EQ(lines[1], "Maximum Load (N),1.250,N/A,\r");
     EXPECT_EQ(lines[8], "Curve Fit Name,FitX,FitY,\r");
     EXPECT_EQ(lines[9], "Axis,X,Y,\r");
-    EXPECT_EQ(lines[15], "Repeat,,1; 2,\r");
+    EXPECT_EQ(lines[15], "Repeat,All,1; 2,\r");
 }
 
 // Axes whose results are of different units: the heading cannot name one, so
@@ -181,6 +181,9 @@ TEST(ResultsModelTest, CsvValuesOfDifferentUnitsNameTheirs)
     const std::vector<std::string> lines = SplitString(model.FormatCsv(), '\n');
     EXPECT_EQ(lines[1], "Maximum Load,1.250 N,506.30 mN,\r");
     EXPECT_EQ(lines[2], "Maximum Stress (MPa),0.003800,N/A,\r");
+    // Without a fit there is no fit's row: every row of the export has a value.
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[7], "\r");
 }
 
 // A fit name holding a comma or a quote (an analysis template may carry one)

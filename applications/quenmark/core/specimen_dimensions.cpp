@@ -37,24 +37,43 @@ double ForceToNewtons(double value, int unitCode)
 
 bool SpecimenDimensions::IsValid() const
 {
+    return InvalidReason().empty();
+}
+
+std::string SpecimenDimensions::InvalidReason() const
+{
+    const auto positive = [](double value, const char* name) {
+        return value > 0 ? std::string() : std::string("Error: ") + name + " must be > 0";
+    };
+    std::string reason;
     switch (m_Shape) {
     case Rectangular:
+        reason = positive(m_Size, "Width");
+        if (reason.empty())
+            reason = positive(m_Thickness, "Thickness");
+        break;
     case PlanarBiaxial:
-        if (!(m_Size > 0 && m_Thickness > 0))
-            return false;
+        reason = positive(m_Thickness, "Thickness");
+        if (reason.empty())
+            reason = positive(m_Size, "Y Length");
         break;
     case Circular:
+        reason = positive(m_Size, "Diameter");
+        break;
     case Irregular:
-        if (!(m_Size > 0))
-            return false;
+        reason = positive(m_Size, "Area");
         break;
     case Sphere:
         break;
     default:
-        return false;
+        return "Error: Choose the specimen's shape";
     }
-    auto unitOk = [](int unit) { return unit == kUnitMicrometre || unit == kUnitMillimetre; };
-    return m_GaugeLength > 0 && unitOk(m_CrossSectionUnit) && unitOk(m_LengthUnit);
+    if (reason.empty())
+        reason = positive(m_GaugeLength, m_Shape == PlanarBiaxial ? "X Length" : "Gauge Length");
+    const auto unitOk = [](int unit) { return unit == kUnitMicrometre || unit == kUnitMillimetre; };
+    if (reason.empty() && !(unitOk(m_CrossSectionUnit) && unitOk(m_LengthUnit)))
+        reason = "Error: Choose the units of the lengths";
+    return reason;
 }
 
 double SpecimenDimensions::GetCrossSectionArea(int axis) const

@@ -35,6 +35,9 @@ struct SpecimenDimensions
     double m_Thickness = -1;
 
     bool IsValid() const;
+    // Why the record is not valid, as the dimensions dialogs say it ("Error:
+    // Thickness must be > 0"); empty when it is.
+    std::string InvalidReason() const;
     // mm², or -1 when a needed value is unset or the shape has no area. An
     // irregular cross-section entered in µm is µm².
     double GetCrossSectionArea(int axis) const;

@@ -66,6 +66,34 @@ TEST(SpecimenDimensionsTest, AreaAndGaugeLengthPerShape)
     }
 }
 
+// A record that is not valid says why, as the dialogs show it: the first
+// value of its shape that is missing or not above zero.
+TEST(SpecimenDimensionsTest, EachInvalidRecordSaysWhy)
+{
+    using S = SpecimenDimensions;
+    const struct
+    {
+        SpecimenDimensions d;
+        const char* reason;
+    } cases[] = {
+        {Make(S::Rectangular, 2000, 500, 4, 10, 5), ""},
+        {Make(S::Rectangular, -3, 500, 4, 10, 5), "Error: Width must be > 0"},
+        {Make(S::Rectangular, 2000, -3, 4, 10, 5), "Error: Thickness must be > 0"},
+        {Make(S::PlanarBiaxial, 6000, 0, 5, 4000, 4), "Error: Thickness must be > 0"},
+        {Make(S::PlanarBiaxial, 0, 0.5, 5, 4000, 4), "Error: Y Length must be > 0"},
+        {Make(S::PlanarBiaxial, 6000, 0.5, 5, 0, 4), "Error: X Length must be > 0"},
+        {Make(S::Circular, 0, -1, 5, 8, 5), "Error: Diameter must be > 0"},
+        {Make(S::Irregular, -2.5, -1, 5, 8, 4), "Error: Area must be > 0"},
+        {Make(S::Circular, 2, -1, 5, -8, 5), "Error: Gauge Length must be > 0"},
+        {Make(S::Rectangular, 1, 1, 3, 1, 5), "Error: Choose the units of the lengths"},
+        {Make(5, 1, 1, 5, 1, 5), "Error: Choose the specimen's shape"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.d.InvalidReason(), c.reason) << c.reason;
+        EXPECT_EQ(c.d.IsValid(), *c.reason == '\0') << c.reason;
+    }
+}
+
 TEST(SpecimenDimensionsTest, Conversions)
 {
     EXPECT_EQ(ForceToNewtons(5, 6), 5e-6);

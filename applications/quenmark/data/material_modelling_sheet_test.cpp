@@ -62,7 +62,7 @@ TEST_F(MaterialModellingSheetTest, OneAxisIsThreePagesAndANeverSetRecordIsInvali
     Next();
     EXPECT_EQ(m_Sheet->currentPage(), dimensions);
     ASSERT_EQ(m_Test->m_Ui.Questions().size(), 1u);
-    EXPECT_EQ(m_Test->m_Ui.Questions()[0].text, "Error: Invalid input");
+    EXPECT_EQ(m_Test->m_Ui.Questions()[0].text, "Error: Thickness must be > 0");
 
     dimensions->ShapeList()->setCurrentText(QStringLiteral("Rectangular"));
     dimensions->FirstSizeEdit()->setText(QStringLiteral("10000"));

@@ -29,7 +29,7 @@ void SpecimenDimensionDlg::accept()
 {
     m_Fields->ReadControls();
     if (!m_Form.Store()) {
-        m_Ui.MessageBox("Error: Invalid Input", "", orbisk::MB_OK);
+        m_Ui.MessageBox(m_Record.InvalidReason(), "", orbisk::MB_OK);
         return;
     }
     m_Document.Test().SetDimensions(m_Record);

@@ -15,8 +15,8 @@ class SpecimenDimensionsFields;
 
 // "Specimen Dimensions" of a test: edits a copy of its specimen record. A
 // valid OK gives the test the record (its derived channels are computed
-// again) and writes the dimensions log; an invalid one says
-// "Error: Invalid Input" and stays open. Cancel leaves the test as it was.
+// again) and writes the dimensions log; an invalid one says what is wrong
+// ("Error: Thickness must be > 0") and stays open. Cancel leaves the test as it was.
 // The caller rebuilds the channel lists after OK.
 class SpecimenDimensionDlg final : public QDialog
 {

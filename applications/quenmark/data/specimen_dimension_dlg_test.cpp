@@ -53,10 +53,15 @@ TEST_F(SpecimenDimensionDlgTest, AFreshTestInMillimetresAndAnInvalidOkThenCancel
     EXPECT_EQ(fields->CrossSectionUnits()->currentText(), "mm");
     EXPECT_EQ(fields->GaugeUnits()->currentText(), "mm");
 
+    // Each refusal says what is wrong.
     fields->FirstSizeEdit()->setText(QStringLiteral("-3"));
     dialog.accept();
-    ASSERT_EQ(m_Test.m_Ui.Questions().size(), 1u);
-    EXPECT_EQ(m_Test.m_Ui.Questions()[0].text, "Error: Invalid Input");
+    fields->FirstSizeEdit()->setText(QStringLiteral("2"));
+    fields->ThicknessEdit()->setText(QStringLiteral("-3"));
+    dialog.accept();
+    ASSERT_EQ(m_Test.m_Ui.Questions().size(), 2u);
+    EXPECT_EQ(m_Test.m_Ui.Questions()[0].text, "Error: Width must be > 0");
+    EXPECT_EQ(m_Test.m_Ui.Questions()[1].text, "Error: Thickness must be > 0");
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     dialog.reject();
     EXPECT_EQ(m_Test.m_Document.Test().GetDimensions().m_Shape, -1);

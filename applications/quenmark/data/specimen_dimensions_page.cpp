@@ -36,7 +36,7 @@ bool SpecimenDimensionsPage::validatePage()
     // The record keeps what was entered; only a valid one changes the channels.
     m_Document.Test().SetDimensions(m_Record);
     if (!valid) {
-        m_Ui.MessageBox("Error: Invalid input", "", orbisk::MB_OK);
+        m_Ui.MessageBox(m_Record.InvalidReason(), "", orbisk::MB_OK);
         return false;
     }
     if (CDataView* view = m_ActiveView ? m_ActiveView() : nullptr)

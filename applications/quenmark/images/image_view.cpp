@@ -583,10 +583,15 @@ void CImageView::OfferCommands()
     if (dialogs.showExportPoints)
         m_TreeDocument.m_Commands[BrowserCommand::ExportPoints] = [this] {
             // The tracked points of the image shown are what the export lists.
-            if (m_Document.GetStructure().m_Points.empty())
-                m_Services.ui.MessageBox(
-                    "Error: No points to export. Please create or select a tracking set.", "", orbisk::MB_OK);
-            else
+            if (m_Document.GetStructure().m_Points.empty()) {
+                const std::vector<review::ImageRecord>& images = m_Document.Test().GetImages();
+                const int shown = m_Document.GetCurrentImage();
+                const std::string image = shown >= 0 && static_cast<size_t>(shown) < images.size()
+                                              ? images[static_cast<size_t>(shown)].displayName
+                                              : std::string();
+                m_Services.ui.MessageBox(NoPointsToExportMessage(FeaturePage().GetSelectedSetName(), image),
+                                         "", orbisk::MB_OK);
+            } else
                 m_Document.Dialogs().showExportPoints();
         };
 }

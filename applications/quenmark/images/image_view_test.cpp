@@ -462,8 +462,11 @@ TEST_F(ImageViewTest, FeaturePageCommandsStopPlaybackAndAskTheDocumentsTools)
     m_Doc.GetStructure().m_Points.clear();
     page.Button(QStringLiteral("Export"))->click();
     ASSERT_EQ(m_Ui.Questions().size(), 2u);
-    EXPECT_EQ(m_Ui.Questions()[1].text,
-              "Error: No points to export. Please create or select a tracking set.");
+    EXPECT_EQ(
+        m_Ui.Questions()[1].text.rfind(
+            "Error: No points to export: the tracking set \"SetA\" has no tracked points on the image \"", 0),
+        0u)
+        << m_Ui.Questions()[1].text;
     m_Doc.GetStructure().m_Points[1].m_Id = 1;
     page.Button(QStringLiteral("Export"))->click();
     EXPECT_EQ(asked, (std::vector<std::string>{"new ", "edit SetA", "export"}));

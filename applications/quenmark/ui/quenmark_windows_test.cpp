@@ -660,7 +660,7 @@ TEST_F(QuenmarkWindowsTest, FromAStoredTestToItsResultsFile)
                                                                     "Set,All,\r\n"
                                                                     "Cycle,All,\r\n"
                                                                     "Phase,All,\r\n"
-                                                                    "Repeat,,\r\n"
+                                                                    "Repeat,All,\r\n"
                                                                     "\r\n");
     const std::string analysis = orbisk::test::ReadFileBytes(folder / "Analysis" / "template.cfrs");
     for (const char* line : {"\nFILTER,", "\nCURVEFIT,0,Fit1,", "\nAXIS,", "\nRESULTS,0,0,Fit1\n"})
