@@ -89,6 +89,26 @@ void HeadlessTestFolder::End(bool started)
         Abandon(0);
 }
 
+int32_t SignalEndCode(int signal)
+{
+    return signal == SIGINT || signal == SIGQUIT ? Collection::kEndStoppedByOperator
+                                                 : Collection::kEndTerminated;
+}
+
+std::string SignalStopReason(int signal)
+{
+    switch (signal) {
+    case SIGINT:
+        return "Test stopped by the operator (interrupt).";
+    case SIGQUIT:
+        return "Test stopped by the operator (quit).";
+    case SIGHUP:
+        return "Test ended: the program's terminal hung up.";
+    default:
+        return "Test ended: the program was asked to terminate.";
+    }
+}
+
 void PrintRunStartWarnings(const Collection& collection)
 {
     for (const std::string& warning : collection.DataRateWarnings())

@@ -80,22 +80,19 @@ int32_t LoadTellingWarnings(const orbisk::CollectionFile& file, const std::funct
 // cannot serve), as warnings before the run.
 void PrintRunStartWarnings(const orbisk::Collection& collection);
 
-// A signal stops the run: the operator's interrupt or a termination request,
-// each with its reason. One that came while loading stops the test before
-// it connects.
+// How a signal ends a run: the operator's keys (Ctrl-C, Ctrl-\) stop it, a
+// termination request or a hang-up ends it; each with its reason.
+int32_t SignalEndCode(int signal);
+std::string SignalStopReason(int signal);
+
+// A signal stops the run with its end code and reason. One that came while
+// loading stops the test before it connects.
 template <class RunCollection> void StopOnSignals(SignalStopper& stopper, RunCollection& collection)
 {
-    const auto stop = [&collection](int signal, const std::string& reason) {
-        collection.Stop(signal == SIGINT ? orbisk::Collection::kEndStoppedByOperator
-                                         : orbisk::Collection::kEndTerminated,
-                        reason);
-    };
-    stopper.SetStop([stop](int signal) {
-        stop(signal, signal == SIGINT ? "Test stopped by the operator (interrupt)."
-                                      : "Test ended: the program was asked to terminate.");
-    });
+    stopper.SetStop(
+        [&collection](int signal) { collection.Stop(SignalEndCode(signal), SignalStopReason(signal)); });
     if (const int signal = stopper.Received())
-        stop(signal, "Test stopped before it began.");
+        collection.Stop(SignalEndCode(signal), "Test stopped before it began.");
 }
 
 // The end of a run as its lines ("End code", "Stop reason" when there is one,

@@ -20,7 +20,7 @@
 // or data could not be written; 3 the test
 // folder cannot be made or is taken; 4 the template cannot be loaded or the
 // rig cannot be started; 64 a usage error; 128 + the signal when stopped by
-// SIGINT or SIGTERM.
+// SIGINT, SIGQUIT, SIGTERM or SIGHUP.
 #include "collections/collect_veltrane_tamplor.h"
 #include "collections/collection_file.h"
 #include "collections/test_folder.h"
@@ -216,7 +216,7 @@ int main(int argc, char** argv)
         return Usage(problem);
     const std::string rigName = options.Get("--rig");
 
-    // Before any thread starts: they all leave SIGINT and SIGTERM to it.
+    // Before any thread starts: they all leave the stopping signals to it.
     SignalStopper stopper(kStopGrace);
 
     HeadlessTestFolder folder(options.Get("--folder"), options.Get("--name"));

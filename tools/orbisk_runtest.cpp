@@ -13,8 +13,8 @@
 // ended early (a limit, an error, a stop) or data could not be written;
 // 3 the test folder cannot be made or is taken; 4 the hardware file or the
 // template cannot be loaded; 5 a value of the template is out of range
-// (nothing moved); 64 a usage error; 128 + the signal when stopped by SIGINT
-// or SIGTERM.
+// (nothing moved); 64 a usage error; 128 + the signal when stopped by SIGINT,
+// SIGQUIT, SIGTERM or SIGHUP.
 #include "collections/axis_output_columns.h"
 #include "collections/collect_veltrane_biaxial.h"
 #include "collections/collection_file.h"

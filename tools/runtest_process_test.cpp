@@ -348,7 +348,8 @@ class RuntestStopTest : public RuntestProcessTest, public ::testing::WithParamIn
 };
 
 // A stop at every stage: connecting, setting up, each phase of the run, and
-// its end. The program ends within two seconds whatever a driver waits for,
+// its end, by Ctrl-C, Ctrl-\, a termination request or a hang-up (a terminal
+// closed, a lost remote session). The program ends within two seconds whatever a driver waits for,
 // with its reason, an end row for a test that ran and whole rows; the stop
 // reaches the controller (it no longer runs the test), a second generation
 // shows no communication error for it, and a test stopped before it ran
@@ -423,10 +424,11 @@ std::vector<RuntestStop> RuntestStops()
 {
     const std::pair<const char*, int> stages[] = {{"Connecting the machine.", SIGTERM},
                                                   {"Setting up.", SIGINT},
+                                                  {"Setting up.", SIGHUP},
                                                   {"Stretch", SIGINT},
                                                   {"Hold", SIGTERM},
-                                                  {"Recover", SIGINT},
-                                                  {"Rest", SIGINT},
+                                                  {"Recover", SIGHUP},
+                                                  {"Rest", SIGQUIT},
                                                   {"End", SIGINT}};
     std::vector<RuntestStop> stops;
     for (const MachineKind kind :
@@ -436,12 +438,12 @@ std::vector<RuntestStop> RuntestStops()
     return stops;
 }
 
-// "gen1_SettingUp": the machine and the stage's first word.
+// "gen1_SettingUp_HUP": the machine, the stage's first word and the signal.
 std::string RuntestStopName(const ::testing::TestParamInfo<RuntestStop>& info)
 {
     const std::string stage = info.param.stage;
     const std::string word = stage == "Setting up." ? "SettingUp" : stage.substr(0, stage.find(' '));
-    return std::string(NameOf(info.param.kind)) + "_" + word;
+    return std::string(NameOf(info.param.kind)) + "_" + word + "_" + sigabbrev_np(info.param.signal);
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, RuntestStopTest, ::testing::ValuesIn(RuntestStops()), RuntestStopName);
@@ -963,12 +965,13 @@ class MicrotestStageStopTest : public MicrotestRunTest<MicroStop>
 {
 };
 
-// A stop at every stage: setting up, each phase, and near the end. The
-// program ends within two seconds of the signal with its end code and reason,
-// a test that ran keeps whole rows and ends its phase timing with an End row,
-// one stopped before it ran leaves no folder, and nothing is left in the
-// temporary folder. Each stop is a test of its own, timed while no other runs;
-// the phases before its stage are short.
+// A stop at every stage: setting up, each phase, and near the end, by
+// Ctrl-C, Ctrl-\, a termination request or a hang-up. The program ends
+// within two seconds of the signal with its end code and reason, a test that
+// ran keeps whole rows and ends its phase timing with an End row, one stopped
+// before it ran leaves no folder, and nothing is left in the temporary
+// folder. Each stop is a test of its own, timed while no other runs; the
+// phases before its stage are short.
 TEST_P(MicrotestStageStopTest, AtEveryStage)
 {
     const auto [rig, stage, signal] = GetParam();
@@ -1030,9 +1033,10 @@ TEST_P(MicrotestStageStopTest, AtEveryStage)
 
 std::vector<MicroStop> MicroStops()
 {
-    const std::pair<const char*, int> stages[] = {{"Setting up.", SIGINT}, {"Running the test.", SIGTERM},
-                                                  {"Compress", SIGTERM},   {"Hold", SIGINT},
-                                                  {"Recover", SIGTERM},    {"Rest", SIGINT}};
+    const std::pair<const char*, int> stages[] = {
+        {"Setting up.", SIGINT}, {"Setting up.", SIGHUP}, {"Running the test.", SIGTERM},
+        {"Compress", SIGTERM},   {"Hold", SIGINT},        {"Recover", SIGHUP},
+        {"Rest", SIGQUIT}};
     std::vector<MicroStop> stops;
     for (const char* rig : {"tester", "stage", "stage-piezo", "piezo"})
         for (const auto& [stage, signal] : stages)
@@ -1040,14 +1044,15 @@ std::vector<MicroStop> MicroStops()
     return stops;
 }
 
-// "stage_piezo_SettingUp": the rig and the stage's words.
+// "stage_piezo_SettingUp_HUP": the rig, the stage's words and the signal.
 std::string MicroStopName(const ::testing::TestParamInfo<MicroStop>& info)
 {
     const std::string stage = info.param.stage;
     std::string name = std::string(info.param.rig) + "_" +
                        (stage == "Setting up."         ? "SettingUp"
                         : stage == "Running the test." ? "Running"
-                                                       : stage);
+                                                       : stage) +
+                       "_" + sigabbrev_np(info.param.signal);
     std::replace(name.begin(), name.end(), '-', '_');
     return name;
 }

@@ -5,11 +5,28 @@
 
 #include <pthread.h>
 
+const char* SignalName(int signal)
+{
+    switch (signal) {
+    case SIGINT:
+        return "Interrupted";
+    case SIGQUIT:
+        return "Quit";
+    case SIGHUP:
+        return "Hung up";
+    default:
+        return "Terminated";
+    }
+}
+
 SignalStopper::SignalStopper(std::chrono::milliseconds grace) : m_Grace(grace)
 {
     sigemptyset(&m_Signals);
     sigaddset(&m_Signals, SIGINT);
     sigaddset(&m_Signals, SIGTERM);
+    sigaddset(&m_Signals, SIGHUP);
+    sigaddset(&m_Signals, SIGQUIT);
+    std::signal(SIGPIPE, SIG_IGN);
     pthread_sigmask(SIG_BLOCK, &m_Signals, nullptr);
     m_Watcher = std::thread([this] { Watch(); });
 }
@@ -53,9 +70,7 @@ void SignalStopper::Watch()
             int none = 0;
             if (!m_Received.compare_exchange_strong(none, signal))
                 EndAtOnce("Second signal: ending at once.", signal);
-            std::cout << (signal == SIGINT ? "Interrupted: stopping the machine."
-                                           : "Terminated: stopping the machine.")
-                      << std::endl;
+            std::cout << SignalName(signal) << ": stopping the machine." << std::endl;
             deadline = std::chrono::steady_clock::now() + m_Grace;
             m_Stopping = std::thread([this, signal] {
                 std::lock_guard<std::mutex> lock(m_Lock);

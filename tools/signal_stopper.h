@@ -7,11 +7,14 @@
 #include <mutex>
 #include <thread>
 
-// Ctrl-C and termination requests of a headless driver, taken on a thread of
-// their own (SIGINT and SIGTERM are blocked in every thread made after it).
-// The first one calls the stop on a thread of its own, so that a second
-// signal still ends the program at once, as does a program that has not
-// ended within the grace after the first.
+// Ctrl-C, Ctrl-\, termination requests and hang-ups (a terminal closed, a
+// logout, a lost remote session) of a headless driver, taken on a thread of
+// their own (SIGINT, SIGQUIT, SIGTERM and SIGHUP are blocked in every thread
+// made after it). The first one calls the stop on a thread of its own, so
+// that a second signal still ends the program at once, as does a program
+// that has not ended within the grace after the first. A write to a pipe
+// whose reader went with the hang-up fails instead of ending the program
+// before the machine is stopped.
 class SignalStopper
 {
 public:
@@ -44,3 +47,6 @@ private:
     std::thread m_Stopping;
     std::thread m_Watcher;
 };
+
+// How a signal is told: "Interrupted", "Quit", "Hung up", "Terminated".
+const char* SignalName(int signal);
