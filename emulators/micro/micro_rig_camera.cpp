@@ -82,6 +82,12 @@ double MicroRigCamera::Intensity(double x, double y, double tipX, double tipY)
     return kBackground + (texture - kBackground) * weight;
 }
 
+void MicroRigCamera::ShiftView(double dx, double dy)
+{
+    m_ShiftX = dx;
+    m_ShiftY = dy;
+}
+
 int32_t MicroRigCamera::Capture(orbisk::Image& target)
 {
     if (target.m_PixelType != orbisk::IMAGE_MONO8 || target.m_Width != kWidth || target.m_Height != kHeight ||
@@ -89,8 +95,10 @@ int32_t MicroRigCamera::Capture(orbisk::Image& target)
         return -1;
     uint8_t* pixels = target.GetBuffer();
     std::memset(pixels, kBackground, target.ByteSize());
-    const double tipX = m_Rig.TipPixelX();
-    const double tipY = m_Rig.TipPixelY();
+    if (m_TipHidden)
+        return 1;
+    const double tipX = m_Rig.TipPixelX() + m_ShiftX;
+    const double tipY = m_Rig.TipPixelY() + m_ShiftY;
     const int left = std::max(0, static_cast<int>(std::floor(tipX - kHalfWidth)));
     const int right = std::min(kWidth - 1, static_cast<int>(std::ceil(tipX + kHalfWidth)));
     const int top = std::max(0, static_cast<int>(std::floor(tipY - kHalfHeight)));

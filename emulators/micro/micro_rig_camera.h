@@ -2,6 +2,7 @@
 
 #include "cameras/camera.h"
 
+#include <atomic>
 #include <memory>
 
 namespace emulators {
@@ -10,7 +11,10 @@ class MicroRigModel;
 
 // The camera of the simulated rig: a plain background with the beam's tip, a
 // smoothly textured blob drawn at the rig's tip position to a fraction of a
-// pixel, so that tracking it can be checked against the model.
+// pixel, so that tracking it can be checked against the model. What a real
+// camera may show besides can be asked for from any thread: the tip hidden
+// (a bubble over it, the light gone) and the view shifted (the camera or the
+// rig knocked).
 class MicroRigCamera final : public orbisk::Camera
 {
 public:
@@ -50,12 +54,18 @@ public:
     // The grey value of the picture at a point of the frame with the tip at (tipX, tipY).
     static double Intensity(double x, double y, double tipX, double tipY);
 
+    void HideTip(bool hidden) { m_TipHidden = hidden; }
+    // The picture moves by (dx, dy) pixels from where the rig puts it.
+    void ShiftView(double dx, double dy);
+
 protected:
     int32_t GrabPeriodMs() const override { return 67; }
     int32_t RingSize() const override { return 8; }
 
 private:
     const MicroRigModel& m_Rig;
+    std::atomic<bool> m_TipHidden{false};
+    std::atomic<double> m_ShiftX{0.0}, m_ShiftY{0.0};
 };
 
 } // namespace emulators

@@ -25,7 +25,11 @@ void RaddsModel::Tick(int64_t nowMs, ReplySink&)
         const int32_t before = axis.steps;
         const auto step = static_cast<int32_t>(std::ceil(axis.stepsPerMs * elapsed));
         if (axis.jogging) {
-            axis.steps += axis.direction * step;
+            // Whole microsteps as they come due.
+            axis.jogSteps += axis.jogStepsPerMs * elapsed;
+            const double whole = std::floor(axis.jogSteps);
+            axis.jogSteps -= whole;
+            axis.steps += axis.direction * static_cast<int32_t>(whole);
             axis.target = axis.steps;
         } else if (axis.steps != axis.target) {
             const int32_t left = axis.target - axis.steps;
@@ -89,6 +93,9 @@ std::string RaddsModel::Command(char letter, const std::vector<int64_t>& args, R
     case 'J':
         if (Axis* a = axis(0); a && a->enabled) {
             a->jogging = arg(1) != 0;
+            a->jogStepsPerMs =
+                std::min(a->stepsPerMs, std::fabs(static_cast<double>(arg(1))) * kJogStepsPerMsPerUnit);
+            a->jogSteps = 0.0;
             a->direction = arg(2) != 0 ? -1 : 1;
         }
         break;

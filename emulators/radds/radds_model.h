@@ -14,10 +14,16 @@ namespace emulators {
 // The stage board of the micro tester behind a pseudo-terminal: every
 // "0<letter>[ args]" line is acknowledged by one line, queries ("0?...")
 // answer their value. Six axes count their microsteps; a step command takes
-// a while to run, and "0?S" says so until it is done or "0X" stops it.
+// a while to run, and "0?S" says so until it is done or "0X" stops it. A jog
+// ("0J axis value direction") runs at its value's speed until it is stopped.
 class RaddsModel : public DeviceModel
 {
 public:
+    // A jog's microsteps a millisecond for each unit of its value (30 um/s a
+    // unit on the micro tester's stage): the manual control's speeds 1 to 4
+    // bring the beam to a specimen without running past it.
+    static constexpr double kJogStepsPerMsPerUnit = 0.16;
+
     struct Axis
     {
         bool enabled = false;
@@ -26,6 +32,8 @@ public:
         double stepsPerMs = 50.0;
         bool jogging = false;
         int direction = 1;
+        double jogStepsPerMs = 0.0;
+        double jogSteps = 0.0; // a microstep begun
         bool Moving() const { return jogging || steps != target; }
     };
     struct State

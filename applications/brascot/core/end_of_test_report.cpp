@@ -61,11 +61,14 @@ orbisk::MessageBoxRequest EndOfTestReport(int32_t stopReason, bool unsavedChange
     const bool pastTable = stopReason > 8;
     const bool controllerError = stopReason == 6 || stopReason == 7;
     const bool told = !why.empty() && (pastTable || controllerError);
-    // A micro run whose force left its tolerance in a hold went to its end
-    // all the same: it was not stopped, nor a success.
+    // A micro run whose force left its tolerance in a hold, or did not come
+    // back down in a release, went to its end all the same: it was not
+    // stopped, nor a success.
     const Ending ownEnding =
         stopReason == orbisk::CollectVeltraneTamplor::kEndNotHeld
             ? Ending{"Test has been Completed Out of Tolerance.\n", orbisk::MB_ICONWARNING}
+        : stopReason == orbisk::CollectVeltraneTamplor::kEndNotReleased
+            ? Ending{"Test has been Completed without Releasing the Specimen.\n", orbisk::MB_ICONWARNING}
             : Ending{"Test has been Stopped.\n", orbisk::MB_ICONERROR};
     const Ending ending = told && pastTable ? ownEnding : EndingOf(stopReason);
     orbisk::MessageBoxRequest request;

@@ -81,6 +81,17 @@ TEST(EndOfTestReport, AnEndPastTheTableIsTheRunsOwnAccountAndNeverASuccess)
     const MessageBoxRequest notHeld = EndOfTestReport(11, false, run, held);
     EXPECT_EQ(notHeld.text, "Test has been Completed Out of Tolerance.\n" + held + "\n" + written);
     EXPECT_EQ(notHeld.flags & 0xF0u, orbisk::MB_ICONWARNING);
+    // So did a release that left the specimen loaded; a lost tip stopped the run.
+    const std::string loaded =
+        "The force did not come back under 625 uN after the release of set 2 (Release): "
+        "1937.5 uN at 7.0 s; the specimen may still be loaded.";
+    const MessageBoxRequest notReleased = EndOfTestReport(13, false, run, loaded);
+    EXPECT_EQ(notReleased.text,
+              "Test has been Completed without Releasing the Specimen.\n" + loaded + "\n" + written);
+    EXPECT_EQ(notReleased.flags & 0xF0u, orbisk::MB_ICONWARNING);
+    const std::string lost = "The beam's tip was lost at 2.1 s: it left the image. The base was moved back "
+                             "40.2 um, to where the test began.";
+    EXPECT_EQ(EndOfTestReport(12, false, run, lost).text, "Test has been Stopped.\n" + lost + "\n" + written);
 }
 
 // A controller's error says which device failed and how: a link that failed

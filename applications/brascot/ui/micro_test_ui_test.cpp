@@ -326,6 +326,97 @@ TEST_P(MicroTestUiTest, AFullDiskEndsTheRunAndTheReportSaysWhy)
     ExpectStoppedWithWholeRows(document->GetSimulatedRig()->Model(), data);
 }
 
+// A base jogged against the specimen before Execute, as an operator brings
+// the beam to it: Force Z shows the contact force live while the arrow is
+// held and after; the run finds the tip where the jog left it, out of the
+// box placed at rest, records it moving and brings the force back under the
+// release level (625 uN: the beam bent by the Release set's 1 um); in manual
+// control afterwards Force Z is live again, counted from Execute as the
+// run's rows are.
+class MicroJoggedStartUiTest : public MicroTestUiTest
+{
+};
+
+TEST_P(MicroJoggedStartUiTest, TheTipIsFoundWhereTheJogLeftItAndTheSpecimenIsReleased)
+{
+    CMainFrame* frame = m_Brascot.Start();
+    ASSERT_NE(frame, nullptr);
+    CBrascotDoc* document = CollectNew(*frame, QStringLiteral("J1"));
+    ASSERT_NE(document, nullptr);
+    const emulators::MicroRigModel& rig = document->GetSimulatedRig()->Model();
+    CControlPanel* panel = Panel(*frame);
+    ASSERT_NE(panel, nullptr);
+    QLineEdit* forceZ = panel->ReadoutField(PanelField::Load1);
+    ASSERT_NE(forceZ, nullptr);
+    const auto shown = [&] {
+        double force = NAN;
+        orbisk::ParseDouble(forceZ->text().toStdString(), force);
+        return force;
+    };
+    // The force shown is the rig's (uN) from `zero`, within the tracking's
+    // resolution (an eighth of a pixel: 156 uN) and 2 %.
+    const auto showsRig = [&](double zero) {
+        const double real = rig.Force() * 1000.0 - zero;
+        return std::fabs(shown() - real) <= 160.0 + 0.02 * std::fabs(real);
+    };
+    const auto still = [&] {
+        const double base = rig.BaseUm();
+        QTest::qWait(300);
+        return rig.BaseUm() == base;
+    };
+
+    // Held for 2 s, the upper down arrow presses the beam on the specimen.
+    controls::CVeltraneButton* down = panel->JogButtonWidget(1510);
+    ASSERT_NE(down, nullptr);
+    QTest::mousePress(down, Qt::LeftButton, Qt::NoModifier, down->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.Force() * 1000.0 > 3000.0 && shown() > 1000.0; }, 20000))
+        << forceZ->text().toStdString() << " " << rig.Force();
+    QTest::qWait(1500);
+    QTest::mouseRelease(down, Qt::LeftButton, Qt::NoModifier, down->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor(still, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return showsRig(0.0); }, 5000))
+        << forceZ->text().toStdString() << " " << rig.Force() * 1000.0;
+    // Out of the box placed on the tip at rest (21 pixels high each way).
+    ASSERT_GT(rig.TipPixelY() - rig.GetSettings().tipStartY, 21.0);
+    const double forceAtExecute = rig.Force() * 1000.0;
+
+    frame->RunCommand(ID_EXECUTE);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Report().has_value(); }, 120000));
+    const std::string report = Report()->text;
+    for (const char* ending : {"Stopped", "without Releasing"})
+        EXPECT_EQ(report.find(ending), std::string::npos) << report;
+    const std::vector<std::string> rows = orbisk::test::FileLines(m_Folder / "Data" / "J1" / "J1Data.csv");
+    ASSERT_GT(rows.size(), 10u);
+    double deepest = 0;
+    for (size_t i = 1; i < rows.size(); ++i) {
+        double tip = 0;
+        orbisk::ParseDouble(orbisk::test::CommaFields(rows[i])[4], tip);
+        deepest = std::max(deepest, tip);
+    }
+    EXPECT_GT(deepest, 1.0) << "no tip displacement recorded";
+    const std::vector<std::string> end = orbisk::test::CommaFields(rows.back());
+    EXPECT_EQ(end[1], "1-End");
+    double endForce = NAN;
+    orbisk::ParseDouble(end[3], endForce);
+    EXPECT_LT(endForce, 625.0) << rows.back();
+    EXPECT_LT(rig.Force() * 1000.0 - forceAtExecute, 625.0);
+
+    // Manual control again: the force follows an upward jog, from Execute's zero.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return document->m_bResetEnabled; }, 30000));
+    controls::CVeltraneButton* up = panel->JogButtonWidget(1517);
+    ASSERT_NE(up, nullptr);
+    const QString before = forceZ->text();
+    QTest::mousePress(up, Qt::LeftButton, Qt::NoModifier, up->rect().center());
+    QTest::qWait(500);
+    QTest::mouseRelease(up, Qt::LeftButton, Qt::NoModifier, up->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor(still, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return forceZ->text() != before && showsRig(forceAtExecute); }, 5000))
+        << before.toStdString() << " " << forceZ->text().toStdString() << " "
+        << rig.Force() * 1000.0 - forceAtExecute;
+}
+
+INSTANTIATE_TEST_SUITE_P(TesterAndStage, MicroJoggedStartUiTest, ::testing::Values("tester", "stage"));
+
 // A finished test run again: reopened from the command line, Execute asks
 // before it writes, a new test folder is the default answer, and the run it
 // starts there leaves the finished test as it was, byte for byte.

@@ -344,6 +344,8 @@ int32_t CollectVeltraneTamplor::Setup()
     ApplyDeviceSettings();
     ClearDeviceBuffers();
     Wait(100);
+    // The forces at idle count from where the base and the tip stand as the test opens.
+    ZeroAtTip();
     RunManualControl();
     if (m_AbortRequested)
         return -1;

@@ -81,6 +81,8 @@ public:
     // Tip-search shifts and the base moves of one step are held to these.
     static constexpr double kMaxSearchShiftPx = 300.0;
     static constexpr double kMaxStepMoveUm = 100.0;
+    // A tracked tip whose picture matches worse than this is no tip.
+    static constexpr double kTipAcceptance = 0.8;
     // A piezo calibration jog that has not moved the sensor this far by the
     // time-out is stopped.
     static constexpr double kCalibrationTravelUm = 500.0;
@@ -141,8 +143,27 @@ public:
     void SetUpTracking();
     // One tracking step of the beam tip from `start` (reference image) near
     // the present point shifted by `shift` pixels along the axis' direction.
+    // 1; -1 when the tip is lost (TipLostReason says why) and the tracked
+    // point stays where it was.
     int32_t TrackPoint(int32_t axisCode, const orbisk::Point& start, double shift, const Image& reference,
                        const Image& current);
+    // Why the last tracking lost the tip (it left the image or its search
+    // box, or its picture matched poorly); empty when it found it.
+    const std::string& TipLostReason() const { return m_TipLost; }
+    // Finds the tip in `image` by its picture (the reference image at the
+    // start point): the better of its match near where it was and its best
+    // match anywhere in the image. False, with TipLostReason, when it is not
+    // there.
+    bool FindTip(const Image& image);
+    // The zero of the forces at idle: the tip's picture taken under the
+    // live window's tracking box, and the base read where it stands.
+    void ZeroAtTip();
+    // One measurement at idle, from the manual-control loop: the tip
+    // followed in a new frame with the box on it, the base read, and the
+    // force reported as a run's rows report it (blank while the tip is not
+    // in view or the base cannot be read). A box the operator moved is a new
+    // zero, there.
+    void MeasureAtIdle();
     // Clamps a tip-search shift (px) and a base step (um) to their bounds; a
     // value that is not a number becomes 0.
     static double LimitSearchShift(double shift);
@@ -205,6 +226,13 @@ public:
     // Why a run that went to its end is no success: the force of a hold left
     // the set's tolerance after its first second.
     static constexpr int32_t kEndNotHeld = 11;
+    // Why a run ended early: the beam's tip was not found as it started, or
+    // lost; its force is then unknown, and the base goes back to where the
+    // run began.
+    static constexpr int32_t kEndTipLost = 12;
+    // Why a run that went to its end is no success: the force of a release
+    // did not come back under its release level.
+    static constexpr int32_t kEndNotReleased = 13;
     // How far the beam's base may move either way from where it stood as the
     // run began (um), unless the rig's travel is set.
     static constexpr double kDefaultBaseTravelUm = 5000.0;
@@ -251,6 +279,8 @@ public:
     // the run is then stopped with the device and the fault as its reason.
     // An accessory's failed link (a heater of its own) is reported once.
     bool CheckRigLinks();
+    // The first device the run moves or measures with whose link failed; null when none.
+    Device* FailedRigDevice() const;
 
     // Velocity control (the micro tester): one phase at the loop rate. 1
     // done, -2 stopped.
@@ -294,6 +324,21 @@ public:
     // on, whose force is out of the set's tolerance; the run then ends with
     // kEndNotHeld and says where.
     void CheckForceHeld(const PhaseArguments& a, double holdStartMs);
+    // The force (uN) a move phase that unloads must come back under: its
+    // target force and tolerance in a force mode; in displacement mode, for a
+    // release to where the run began or beyond, the beam bent by no more than
+    // the set's tolerance. None for a phase that loads, or a partial release
+    // in displacement mode (no force is known for it).
+    std::optional<double> ReleaseLevel(const PhaseArguments& a);
+    // A phase that unloads is judged by the force the rig measures: from its
+    // start until the next move phase or the run's end, a sample must find
+    // the force under its release level. The first release whose force never
+    // came back under it ends the run with kEndNotReleased and says where.
+    // ExpectRelease at the start of every move phase (it finishes the release
+    // before), JudgeRelease at every sample, FinishRelease at the run's end.
+    void ExpectRelease(const PhaseArguments& a);
+    void JudgeRelease();
+    void FinishRelease();
     void MoveBase(int32_t axisCode, double micrometres);
     void UpdateDeformationRatio(int32_t axisCode);
 
@@ -332,6 +377,7 @@ public:
     double m_ForceResponse = 0;
     std::deque<std::pair<double, double>> m_ResponseSamples;
     std::string m_HoldFault;
+    std::string m_ReleaseFault;
     std::vector<double> m_MoveHistory;
     orbisk::Point m_TrackedPoint, m_PreviousTrackedPoint, m_StartPoint;
     std::vector<orbisk::Point> m_PointHistory;
@@ -342,6 +388,35 @@ private:
 
     void AssignDeviceRoles();
     void AttachLiveWindows();
+    // The run's scale of the camera: its zoom's times the camera's.
+    void UpdatePixelsPerMicron();
+    // Whether the base of the Z axis is measured (sensor, stage or tester
+    // positions), not only counted from the moves sent.
+    bool HasMeasuredBase() const { return m_HardwareSubKind == 1 || m_ZSensor; }
+    // The stage's own positions, where its jogs took it.
+    void RefreshStagePositions();
+    // The zeros of the base: the stage's positions and the sensors' readings.
+    void ReadBaseZeros();
+    // Where the tip's picture matched near (x, y) within the half-axes
+    // (image units), in pixels; or why that is no tip.
+    struct TipMatch
+    {
+        orbisk::Point point;
+        std::string lost;
+    };
+    TipMatch MatchTipNear(const Image& reference, const Image& current, const orbisk::Point& start, double x,
+                          double y, double halfX, double halfY);
+    // The tip is where it matched (TipLostReason empty), or lost (the tracked
+    // point stays); true when found.
+    bool TakeTipMatch(const TipMatch& match);
+    // The tip's picture under the live window's tracking box, where the
+    // operator placed it.
+    void TakeTipPicture();
+    // The run ends at once: the tip was lost (or not found as it started).
+    void EndRunTipLost(const std::string& when);
+    // After a lost tip: the base back to where the run began, away from the
+    // specimen, bounded by the rig's travel and time; told in the reason.
+    void MoveBaseBack();
     void SendTemperatureSetPoint();
     // The temperature of the rig's heater; NaN when it gave none.
     double ReadTemperature(bool notify);
@@ -431,6 +506,17 @@ private:
     double m_BeamStiffness = 0;
     bool m_BeamStiffnessComputed = false;
     CNCCTracker m_Tracker;
+    std::string m_TipLost;
+    // The tip's picture was taken: it can be found.
+    bool m_TipPictureTaken = false;
+    // The release under way, until a sample finds its force under the level.
+    struct PendingRelease
+    {
+        PhaseArguments phase;
+        double level = 0;
+        double lastForce = 0;
+    };
+    std::optional<PendingRelease> m_PendingRelease;
 
     MicroManualRequest m_ManualRequest;
     std::mutex m_JoyControlLock;

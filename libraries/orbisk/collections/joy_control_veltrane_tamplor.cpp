@@ -37,7 +37,8 @@ CJoyControlVeltraneTamplor::CJoyControlVeltraneTamplor(CollectVeltraneTamplor& c
       m_PiezoLayout(collection.GetHardwareKind() == 2                                           ? 0
                     : collection.GetHardwareKind() == 1 && collection.GetHardwareSubKind() == 2 ? 2
                                                                                                 : 1),
-      m_LastTemperaturePoll(clock.NowMs()), m_LastIdleCheck(clock.NowMs()), m_Sleep(SleepFor)
+      m_LastTemperaturePoll(clock.NowMs()), m_LastIdleCheck(clock.NowMs()), m_LastMeasure(clock.NowMs()),
+      m_Sleep(SleepFor)
 {
     Report(kUiManualMode, "1");
     if (m_Camera)
@@ -72,6 +73,11 @@ void CJoyControlVeltraneTamplor::Poll()
     if (now - m_LastIdleCheck > kIdleCheckMs) {
         m_LastIdleCheck = now;
         SwitchOffIdleAxes();
+    }
+    // The operator watches the contact force while jogging the beam to the specimen.
+    if (now - m_LastMeasure >= kMeasurePeriodMs && !IsStopRequested()) {
+        m_LastMeasure = now;
+        m_Collection.MeasureAtIdle();
     }
 }
 

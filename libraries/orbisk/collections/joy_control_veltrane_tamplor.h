@@ -17,14 +17,16 @@ class Device;
 // The manual-control loop of the micro-compression tester. Each pass carries
 // out the collection's manual request word: jogs are routed per axis to the
 // device that drives it (the micro-tester controller, the stage controller or
-// the piezo controller); the heater is read every 500 ms and idle axes are
-// switched off every second.
+// the piezo controller); the heater is read every 500 ms, idle axes are
+// switched off every second, and the beam's tip is followed with its force
+// reported five times a second.
 class CJoyControlVeltraneTamplor final : public CJoyControl
 {
 public:
     static constexpr int32_t kKind = 9;
     static constexpr int kTemperaturePollMs = 500;
     static constexpr int kIdleCheckMs = 1000;
+    static constexpr int kMeasurePeriodMs = 200;
     // A stage axis that still moves after this many stop attempts is reported.
     static constexpr int kMaxStopAttempts = 10;
     static constexpr int kMaxStopPauseMs = 1000;
@@ -73,6 +75,7 @@ private:
     std::array<uint8_t, 10> m_LastDirection{};
     int64_t m_LastTemperaturePoll;
     int64_t m_LastIdleCheck;
+    int64_t m_LastMeasure;
     std::function<void(int64_t ms)> m_Sleep;
 };
 

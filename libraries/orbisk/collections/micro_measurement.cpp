@@ -8,7 +8,6 @@
 #include "devices/gen2/nubrenta.h"
 #include "devices/radds/radds_controller.h"
 #include "platform/message_log.h"
-#include "tracking/tracking_image.h"
 
 #include <algorithm>
 #include <chrono>
@@ -101,12 +100,22 @@ double CollectVeltraneTamplor::BaseDisplacement(int32_t axisCode) const
     return measured ? m_ZBase : m_ZCommandedBase;
 }
 
-void CollectVeltraneTamplor::CaptureSensorZeros()
+void CollectVeltraneTamplor::RefreshStagePositions()
+{
+    if (auto* stage = dynamic_cast<CRaddsController*>(m_MotionDevice); stage && StageDrivesAllAxes()) {
+        double micrometres = 0.0;
+        for (int axis : {1, 3})
+            stage->ReadAxisPosition(axis, micrometres);
+    }
+}
+
+void CollectVeltraneTamplor::ReadBaseZeros()
 {
     // The stage counts its positions from wherever it was switched on: the
-    // base is measured from where it stands as data collection starts.
-    if (auto* stage = dynamic_cast<CRaddsController*>(m_MotionDevice);
-        stage && m_HardwareKind == 1 && m_HardwareSubKind == 1) {
+    // base is measured from where it stands as the zero is taken, which its
+    // jogs since may have changed.
+    if (auto* stage = dynamic_cast<CRaddsController*>(m_MotionDevice); stage && StageDrivesAllAxes()) {
+        RefreshStagePositions();
         m_ZSensorZero = stage->GetAxisPosition(3);
         m_XSensorZero = stage->GetAxisPosition(1);
     }
@@ -117,6 +126,11 @@ void CollectVeltraneTamplor::CaptureSensorZeros()
         Wait(20);
         *zero = Reading(*sensor);
     }
+}
+
+void CollectVeltraneTamplor::CaptureSensorZeros()
+{
+    ReadBaseZeros();
     MessageLog::GetInstance()->Write("Starting Data Collection\n");
 }
 
@@ -167,30 +181,14 @@ int32_t CollectVeltraneTamplor::TrackPoint(int32_t axisCode, const orbisk::Point
                                            const Image& reference, const Image& current)
 {
     const double s = LimitSearchShift(shift);
-    const TrackingImage referenceView = TrackingImage::FromImage(reference);
-    const TrackingImage currentView = TrackingImage::FromImage(current);
     const bool alongX = IsXAxis(axisCode);
     const CollectionParameters& p = m_Parameters;
-    CSearchParam& param = m_SearchParams;
-    param.templ.centre = {referenceView.PixelToPhysicalX(start.x), referenceView.PixelToPhysicalY(start.y)};
-    const double searchX = m_TrackedPoint.x + (alongX ? s : 0.0);
-    const double searchY = m_TrackedPoint.y + (alongX ? 0.0 : s);
-    param.searchRegion.centre = {currentView.PixelToPhysicalX(searchX),
-                                 currentView.PixelToPhysicalY(searchY)};
     const double along = std::max<double>(p.m_TrackingSearch[1], static_cast<int>(1.2 * std::fabs(s)));
     const double across = p.m_TrackingSearch[0];
-    param.searchRegion.axis1 = {alongX ? along : across, 0.0};
-    param.searchRegion.axis2 = {0.0, alongX ? across : along};
-    orbisk::Point input;
-    input.x = param.templ.centre.x();
-    input.y = param.templ.centre.y();
-    input.id = 1;
-    orbisk::Point result;
-    m_Tracker.TrackPoint(referenceView, currentView, param, input, result, false, 0.8, 5, GetWorkerCount());
-    m_PreviousTrackedPoint = m_TrackedPoint;
-    m_TrackedPoint.x = currentView.PhysicalToPixelX(result.x);
-    m_TrackedPoint.y = currentView.PhysicalToPixelY(result.y);
-    m_TrackedPoint.value = result.value;
+    if (!TakeTipMatch(MatchTipNear(reference, current, start, m_TrackedPoint.x + (alongX ? s : 0.0),
+                                   m_TrackedPoint.y + (alongX ? 0.0 : s), alongX ? along : across,
+                                   alongX ? across : along)))
+        return -1;
     m_PointHistory.push_back(m_TrackedPoint);
     return 1;
 }

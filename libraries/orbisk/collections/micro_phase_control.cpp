@@ -196,6 +196,53 @@ void CollectVeltraneTamplor::CheckForceHeld(const PhaseArguments& a, double hold
                           m_SampleTimeMs / 1000.0);
 }
 
+std::optional<double> CollectVeltraneTamplor::ReleaseLevel(const PhaseArguments& a)
+{
+    if (!(a.target < a.start))
+        return std::nullopt;
+    // No finer than the force of the tracker's finest step of the tip.
+    const double resolution = BeamStiffness() * 1000.0 * m_SearchParams.minStep / m_PixelsPerMicron;
+    if (a.zMode != ModeDisp)
+        return a.target + std::max(a.tolerance, resolution);
+    // Back where the run began, the beam is bent no more than the set's tolerance.
+    if (a.target > 0)
+        return std::nullopt;
+    return std::max(BeamStiffness() * 1000.0 * a.tolerance, resolution);
+}
+
+void CollectVeltraneTamplor::ExpectRelease(const PhaseArguments& a)
+{
+    FinishRelease();
+    if (const std::optional<double> level = ReleaseLevel(a); level && std::isfinite(*level))
+        m_PendingRelease = PendingRelease{a, *level, 0.0};
+}
+
+void CollectVeltraneTamplor::JudgeRelease()
+{
+    if (!m_PendingRelease)
+        return;
+    const double force = MeasuredValue(ModeForce, m_PendingRelease->phase.axisCode);
+    if (force <= m_PendingRelease->level)
+        m_PendingRelease.reset();
+    else
+        m_PendingRelease->lastForce = force;
+}
+
+void CollectVeltraneTamplor::FinishRelease()
+{
+    if (!m_PendingRelease)
+        return;
+    const PendingRelease release = *m_PendingRelease;
+    m_PendingRelease.reset();
+    if (!m_ReleaseFault.empty())
+        return;
+    m_ReleaseFault =
+        FormatC("The force did not come back under %g uN after the release of set %d (%s): %g uN "
+                "at %.1f s; the specimen may still be loaded.",
+                release.level, release.phase.set + 1, m_Protocol.GetSetName(release.phase.set).c_str(),
+                release.lastForce, m_SampleTimeMs / 1000.0);
+}
+
 void CollectVeltraneTamplor::MoveBase(int32_t axisCode, double micrometres)
 {
     // A move that is no number is not sent; one step never moves further than the bound.

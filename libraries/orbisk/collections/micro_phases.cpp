@@ -187,9 +187,15 @@ int32_t CollectVeltraneTamplor::RunPhase(const PhaseArguments& a)
         // A base that could not be read, or a motor that no longer hears, ends the run.
         if (CheckRigLinks())
             return stopped();
+        // Without its tip the step's force is unknown: nothing is recorded or commanded from it.
+        if (!m_TipLost.empty()) {
+            EndRunTipLost(FormatC("lost at %.1f s", m_SampleTimeMs / 1000.0));
+            return stopped();
+        }
         UpdateTipDisplacements();
         ShowTrackedPoint();
         UpdateForces();
+        JudgeRelease();
         // A hold starts where this sample's measurement stands when that is
         // within the set's tolerance of its level, so it does not jerk on
         // arrival; a ramp that fell short is brought to the level. The force
@@ -263,7 +269,11 @@ int32_t CollectVeltraneTamplor::TakeMoveSample(const PhaseArguments& a, double s
     m_Camera->Capture(*m_Image);
     if (m_VideoWindow)
         m_VideoWindow->ShowImage(*m_Image);
-    TrackPoint(a.axisCode, m_StartPoint, shift, *m_ReferenceImage, *m_Image);
+    // Without its tip the sample's force is unknown: nothing is recorded or moved from it.
+    if (TrackPoint(a.axisCode, m_StartPoint, shift, *m_ReferenceImage, *m_Image) < 0) {
+        EndRunTipLost(FormatC("lost at %.1f s", (sampleTimeMs ? *sampleTimeMs : m_SampleTimeMs) / 1000.0));
+        return -2;
+    }
     if (updateRatio)
         UpdateDeformationRatio(a.axisCode);
     UpdateTipDisplacements();
@@ -273,6 +283,7 @@ int32_t CollectVeltraneTamplor::TakeMoveSample(const PhaseArguments& a, double s
         return -2;
     ShowTrackedPoint();
     UpdateForces();
+    JudgeRelease();
     if (sampleTimeMs)
         m_SampleTimeMs = *sampleTimeMs;
     ReadTemperatureEverySecond();

@@ -73,6 +73,7 @@ int32_t CollectVeltraneTamplor::RunSet(int n, std::array<double, 4>& starts)
         a.duration = duration;
         a.start = level;
         a.target = target;
+        ExpectRelease(a);
         const int32_t result = DispatchMove(a);
         level = target;
         return result;
@@ -151,12 +152,18 @@ void CollectVeltraneTamplor::SetRunLinks(bool running)
     }
 }
 
-bool CollectVeltraneTamplor::CheckRigLinks()
+Device* CollectVeltraneTamplor::FailedRigDevice() const
 {
     for (Device* device :
-         {m_MotionDevice, m_StageDevice, static_cast<Device*>(m_ZSensor), static_cast<Device*>(m_XSensor)}) {
-        if (!device || device->GetLinkFault() == SerialFault::None)
-            continue;
+         {m_MotionDevice, m_StageDevice, static_cast<Device*>(m_ZSensor), static_cast<Device*>(m_XSensor)})
+        if (device && device->GetLinkFault() != SerialFault::None)
+            return device;
+    return nullptr;
+}
+
+bool CollectVeltraneTamplor::CheckRigLinks()
+{
+    if (Device* device = FailedRigDevice()) {
         if (!m_AbortRequested)
             Report(kUiDeviceFault, device->LinkFaultText());
         StopRun(kEndLinkFault, "Serial Communication: " + device->LinkFaultText());
@@ -201,6 +208,9 @@ int32_t CollectVeltraneTamplor::AbortRun()
         WriteDataRow(0, 0, PhaseEnd, m_SampleTimeMs);
     TellLostSampleSlots();
     WriteStoppedEndRow();
+    // Without its tip the force is unknown: the specimen is not left under it.
+    if (m_EndCode == kEndTipLost)
+        MoveBaseBack();
     ReleaseMotors();
     SetRunLinks(false);
     AdviseOnBeam();
@@ -210,12 +220,7 @@ int32_t CollectVeltraneTamplor::AbortRun()
 
 int32_t CollectVeltraneTamplor::Run(bool* restart)
 {
-    if (m_Camera) {
-        const double pixelsPerMicron = m_Parameters.GetZoom() * m_Camera->GetPixPerUmPerZoom();
-        // An unknown zoom keeps the scale there was.
-        if (std::isfinite(pixelsPerMicron) && pixelsPerMicron > 0)
-            m_PixelsPerMicron = pixelsPerMicron;
-    }
+    UpdatePixelsPerMicron();
     m_Parameters.m_ImageNameUnit = UnitMilliSeconds;
     m_LoopRate = RowRateLimitHz();
     m_SampleCount = 0;
@@ -244,17 +249,27 @@ int32_t CollectVeltraneTamplor::Run(bool* restart)
                 window->ShowLastCaptured();
     }
     m_ZCommandedBase = m_XCommandedBase = 0;
+    m_ZBase = m_XBase = 0;
     m_ZTip = m_XTip = 0;
     m_ZForce = m_XForce = 0;
-    m_StartPoint = m_TrackedPoint;
     m_MoveResidual = 0;
     m_GainFresh = true;
     m_MaxBeamDeflection = 0;
     m_ForceResponse = 0;
     m_ResponseSamples.clear();
     m_HoldFault.clear();
+    m_ReleaseFault.clear();
+    m_PendingRelease.reset();
     std::array<double, 4> starts{};
-    m_Camera->Capture(*m_ReferenceImage);
+    // The tip is found where the beam stands now, whatever jogs moved it:
+    // the start frame is the run's reference, with the box on the tip.
+    if (!m_TipPictureTaken)
+        TakeTipPicture();
+    m_Camera->Capture(*m_Image);
+    const bool tipFound = FindTip(*m_Image);
+    std::swap(m_ReferenceImage, m_Image);
+    m_StartPoint = m_TrackedPoint;
+    ShowTrackedPoint();
     m_SampleTimeMs = 0;
     if (m_MotionDevice && (m_HardwareKind == 0 || m_HardwareKind == 1)) {
         m_Temperature = ReadTemperature(true);
@@ -268,6 +283,10 @@ int32_t CollectVeltraneTamplor::Run(bool* restart)
     }
     m_TestStartClock = m_Clock.NowMs();
     SetRunLinks(true);
+    if (!tipFound) {
+        EndRunTipLost("not found as the test started");
+        return AbortRun();
+    }
     const int sets = m_Protocol.GetSetCount();
     for (int n = 0; n < sets; ++n)
         if (RunSet(n, starts) < 0)
@@ -281,6 +300,7 @@ int32_t CollectVeltraneTamplor::Run(bool* restart)
     if (CheckRigLinks())
         return AbortRun();
     JoinStepWorkers();
+    FinishRelease();
     TellLostSampleSlots();
     ReleaseMotors();
     SetRunLinks(false);
@@ -288,10 +308,11 @@ int32_t CollectVeltraneTamplor::Run(bool* restart)
     *restart = false;
     ResumeLiveDisplays();
     m_EndCode = 0;
-    if (!m_HoldFault.empty()) {
-        m_EndCode = kEndNotHeld;
-        m_StopReason = m_HoldFault;
-        MessageLog::GetInstance()->Write("\nERROR - " + m_HoldFault + "\n\n");
+    // A specimen left loaded tells more than a hold out of its tolerance.
+    if (!m_ReleaseFault.empty() || !m_HoldFault.empty()) {
+        m_EndCode = !m_ReleaseFault.empty() ? kEndNotReleased : kEndNotHeld;
+        m_StopReason = !m_ReleaseFault.empty() ? m_ReleaseFault : m_HoldFault;
+        MessageLog::GetInstance()->Write("\nERROR - " + m_StopReason + "\n\n");
     }
     return 1;
 }

@@ -14,7 +14,7 @@ namespace orbisk {
 namespace {
 
 // The first pass enlarges the template by this single-precision factor.
-constexpr double kEnlarge = 1.6f;
+constexpr double kEnlarge = CNCCTracker::kFirstPassEnlargement;
 // Lattice samples one thread should have to score before another is worth
 // waking (some tens of microseconds).
 constexpr double kWorkPerThread = 200000;

@@ -46,6 +46,9 @@ public:
     int Track(const TrackingImage& source, const TrackingImage& target, CSearchParam& param, Point point,
               Point& result) override;
 
+    // How much larger the template of TrackPoint's first pass is.
+    static constexpr double kFirstPassEnlargement = 1.6f;
+
     // Three passes at steps 4, 2, 1; the first with a template enlarged by 1.6,
     // each later one around the previous result in a window halved per pass.
     int TrackPoint(const TrackingImage& source, const TrackingImage& target, CSearchParam& param, Point point,

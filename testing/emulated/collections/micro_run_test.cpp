@@ -214,6 +214,7 @@ TEST_F(PiezoRunTest, AStepThatDoesNotReachItsTargetEndsAfterTwentyCorrections)
 {
     collection.m_ImageFolder = testFolder / "Images" / "Spec1";
     collection.m_LoopRate = 5.0;
+    collection.ZeroAtTip();
     collection.m_TestStartClock = SteadyClock::Instance().NowMs();
     CollectVeltraneTamplor::PhaseArguments a;
     a.zFunction = FunctionStep;
