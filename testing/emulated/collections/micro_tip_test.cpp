@@ -1,7 +1,7 @@
 // The beam's tip on the simulated rigs: found as a run starts wherever the
 // base stands, a tip lost in a run ending it with the base moved back, and
 // the force followed at idle.
-#include "collections/micro_run_fixture.h"
+#include "testing/emulated/micro_run_fixture.h"
 
 #include "devices/axis_unit_code.h"
 
