@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A two-set micro-compression template (compress 20 um and hold, then
-# release) run headless on each simulated rig, and the test folder it leaves.
+# release and rest) run headless on each simulated rig, and the test folder it leaves.
 #   microtest_end_to_end.sh <orbisk-microtest>
 set -euo pipefail
 export LC_ALL=C
@@ -24,9 +24,9 @@ for rig in tester stage stage-piezo piezo; do
     test_dir=$work/M_$rig
     data=$test_dir/M_${rig}Data.csv
     # Every phase of both sets has its rows, and the closing sample ends them.
-    [[ "$(tail -n +2 "$data" | cut -d, -f1,2 | uniq | tr '\n' ' ')" == "Press,1-Compress Press,1-Hold Release,1-Compress Release,1-End " ]] ||
+    [[ "$(tail -n +2 "$data" | cut -d, -f1,2 | uniq | tr '\n' ' ')" == "Press,1-Compress Press,1-Hold Release,1-Compress Release,1-Rest Release,1-End " ]] ||
         fail "$rig: data rows: $(cat "$data")"
-    [[ "$(cut -d, -f1-4 "$test_dir/Logs/M_${rig}_PhaseTiming.csv" | tr '\n' ' ')" == "Set,SetName,Cycle,Phase 1,Press,1,Compress 1,Press,1,Hold 2,Release,1,Compress 2,Release,1,End " ]] ||
+    [[ "$(cut -d, -f1-4 "$test_dir/Logs/M_${rig}_PhaseTiming.csv" | tr '\n' ' ')" == "Set,SetName,Cycle,Phase 1,Press,1,Compress 1,Press,1,Hold 2,Release,1,Compress 2,Release,1,Rest 2,Release,1,End " ]] ||
         fail "$rig: phase timing: $(cat "$test_dir/Logs/M_${rig}_PhaseTiming.csv")"
     # The current size is the specimen's 500 um less the tip's displacement, on every row.
     awk -F, 'NR == 1 { for (i = 1; i <= NF; ++i) column[$i] = i; next }
