@@ -1,5 +1,6 @@
 #include "review/folder_files.h"
 
+#include <algorithm>
 #include <system_error>
 
 namespace review {
@@ -35,6 +36,22 @@ std::filesystem::path FindFileNoCase(const std::filesystem::path& folder, std::s
             return entry.path();
     }
     return exact;
+}
+
+std::vector<std::string> ListTrackingTemplates(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        std::error_code kind;
+        if (entry.is_regular_file(kind) && EqualsNoCase(entry.path().extension().string(), ".trk"))
+            names.push_back(entry.path().stem().string());
+    }
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                            [](char x, char y) { return Lower(x) < Lower(y); });
+    });
+    return names;
 }
 
 } // namespace review

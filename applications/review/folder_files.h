@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace review {
 
@@ -13,5 +14,10 @@ std::filesystem::path FindFileNoCase(const std::filesystem::path& folder, std::s
 
 // Whether two names are equal without regard to ASCII case.
 bool EqualsNoCase(std::string_view a, std::string_view b);
+
+// The names without extension of the tracking set files (".trk" in any
+// case) directly in `folder`, sorted without regard to case; none when the
+// folder is missing.
+std::vector<std::string> ListTrackingTemplates(const std::filesystem::path& folder);
 
 } // namespace review

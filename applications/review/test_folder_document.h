@@ -32,11 +32,13 @@ public:
     std::vector<std::string> m_SelectedImages;
     int m_PointMode = 4;
     int m_SelectionRect[4] = {0, 0, 0, 0};
+    std::filesystem::path m_TemplateFolder;
 
     std::string TestFolder() const override { return m_Folder.string(); }
     std::string TestName() const override { return m_TestName; }
     std::string ImageFolder() const override { return m_ImageFolder.string(); }
     std::string TrackingFolderName() const override { return "Tracking"; }
+    std::filesystem::path TemplateFolder() const override { return m_TemplateFolder; }
     int WorkerCount() const override;
     int SystemType() const override { return -1; }
     bool ImportedImages() const override { return m_TestName.empty(); }

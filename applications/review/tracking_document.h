@@ -2,6 +2,7 @@
 
 #include "review/tracking_runner.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ public:
     virtual std::string TestName() const = 0;
     virtual std::string ImageFolder() const = 0;
     virtual std::string TrackingFolderName() const = 0;
+    // The program's template folder, where stored tracking sets wait under
+    // the tracking folder name to lend their settings.
+    virtual std::filesystem::path TemplateFolder() const = 0;
     // The tracker's worker threads of a run.
     virtual int WorkerCount() const = 0;
     // The controller's system type; -1 while none has reported one.

@@ -73,7 +73,6 @@ TrackingEditorModel::TrackingEditorModel(TrackingDocument& document, orbisk::UiS
 
 void TrackingEditorModel::Open()
 {
-    const orbisk::TrackingSettings& settings = m_Document.Settings();
     if (m_Editing) {
         LoadTrackingSet(TrackingSetPath(m_OpenedSetName));
     } else {
@@ -82,7 +81,12 @@ void TrackingEditorModel::Open()
             m_Fields.deformableTemplates = false;
         ApplyPreferences();
     }
-    // Controls that the preferences hide keep no value the user cannot see.
+    DropHiddenChoices();
+}
+
+void TrackingEditorModel::DropHiddenChoices()
+{
+    const orbisk::TrackingSettings& settings = m_Document.Settings();
     if (!settings.m_EnableRotation)
         m_Fields.includeRotation = false;
     if (!settings.m_EnableHybridSource && m_Fields.templateFrom == 2)
@@ -457,24 +461,8 @@ void TrackingEditorModel::LoadTrackingSet(const std::string& path)
     if (!set.message.empty())
         m_Ui.MessageBox(set.message, m_Caption, orbisk::MB_OK);
     TrackingEditorFields& f = m_Fields;
-    f.searchX = set.searchX;
-    f.searchY = set.searchY;
-    f.templateX = set.templateX;
-    f.templateY = set.templateY;
-    f.templateFrom = set.templateFrom;
-    f.searchCenterAt = set.searchCenterAt;
+    CopyParameters(set);
     f.name = set.name;
-    f.hybridEvery = set.hybridEvery;
-    f.deformableTemplates = set.useDeformableTemplates;
-    f.includeRotation = set.includeRotation;
-    f.groupSize = set.rigidGroupSize;
-    f.degreeRange = set.degreeRange;
-    f.angleIncrement = set.angleIncrement;
-    f.subPixel = set.subPixel;
-    f.binningTemplate = set.binningTemplate;
-    f.binningSearch = set.binningSearch;
-    f.trackGroupPointsIndependently = set.trackGroupPointsIndependently;
-    f.expandPixels = set.expandPixels;
     f.sources.clear();
     f.targets.clear();
     std::string file;
@@ -487,6 +475,58 @@ void TrackingEditorModel::LoadTrackingSet(const std::string& path)
     ShowImagesInView();
     m_Document.RefreshImageView();
     f.name = MakeUniqueTrackingName(f.name);
+}
+
+void TrackingEditorModel::CopyParameters(const TrackingSet& set)
+{
+    TrackingEditorFields& f = m_Fields;
+    f.searchX = set.searchX;
+    f.searchY = set.searchY;
+    f.templateX = set.templateX;
+    f.templateY = set.templateY;
+    f.templateFrom = set.templateFrom;
+    f.searchCenterAt = set.searchCenterAt;
+    f.hybridEvery = set.hybridEvery;
+    f.deformableTemplates = set.useDeformableTemplates;
+    f.includeRotation = set.includeRotation;
+    f.groupSize = set.rigidGroupSize;
+    f.degreeRange = set.degreeRange;
+    f.angleIncrement = set.angleIncrement;
+    f.subPixel = set.subPixel;
+    f.binningTemplate = set.binningTemplate;
+    f.binningSearch = set.binningSearch;
+    f.trackGroupPointsIndependently = set.trackGroupPointsIndependently;
+    f.expandPixels = set.expandPixels;
+}
+
+std::filesystem::path TrackingEditorModel::TemplateFolder() const
+{
+    return m_Document.TemplateFolder();
+}
+
+std::string TrackingEditorModel::TrackingFolderName() const
+{
+    return m_Document.TrackingFolderName();
+}
+
+bool TrackingEditorModel::LoadTemplateSettings(const std::filesystem::path& file)
+{
+    // The set's own points belong to the images it was made on: they are
+    // read aside and dropped.
+    objectdata points;
+    TrackingSet set;
+    set.structure = &points;
+    if (!TrackingSetFileRead(file.string(), set)) {
+        m_Ui.MessageBox(set.message, m_Caption, orbisk::MB_OK | orbisk::MB_ICONWARNING);
+        return false;
+    }
+    CopyParameters(set);
+    // As for a new set: without the test's sample sizes no template can
+    // follow the specimen's stretch.
+    if (!m_Document.HasSampleData())
+        m_Fields.deformableTemplates = false;
+    DropHiddenChoices();
+    return true;
 }
 
 std::string TrackingEditorModel::MakeUniqueTrackingName(const std::string& name) const

@@ -6,6 +6,7 @@
 #include "tracking/polygon_template.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -106,6 +107,14 @@ public:
     // ---- parameters ------------------------------------------------------------
     void ResetDefaults();
     void SetAsDefault();
+    // "Load Settings" offers the sets kept under this folder of the program's
+    // template folder: the document's tracking folder name.
+    std::filesystem::path TemplateFolder() const;
+    std::string TrackingFolderName() const;
+    // Takes the run parameters of a stored set (sizes, template source, search
+    // centres, deformable templates, rotation); the name, the images and the
+    // points stay. A file that cannot be read is told and changes nothing.
+    bool LoadTemplateSettings(const std::filesystem::path& file);
 
     // ---- runs ------------------------------------------------------------------
     // Takes "Select", writes the source image's points as the set's first
@@ -133,6 +142,9 @@ public:
 
 private:
     void CopyFromSettings(bool includeHybridEvery);
+    void CopyParameters(const TrackingSet& set);
+    // Controls that the preferences hide keep no value the user cannot see.
+    void DropHiddenChoices();
     void ApplyPreferences();
     std::string FileOf(const std::string& displayName) const;
     void Warn(const std::string& text) const;

@@ -279,5 +279,70 @@ TEST_F(TrackingEditorModelTest, EditingASetLoadsItUnderANewNameWithTheImagesTheT
     EXPECT_TRUE(Document().TrackingSetExists("Grid11"));
 }
 
+// "Load Settings": a set kept in the template folder lends its run
+// parameters; the name, the images and the points the user has stay, and a
+// file that cannot be read is told and changes nothing.
+TEST_F(TrackingEditorModelTest, TemplateSettingsBringTheParametersAndLeaveNameImagesAndPoints)
+{
+    const fs::path templates = m_Dir.parent_path() / "Templates";
+    Document().m_TemplateFolder = templates;
+    fs::create_directories(templates / "Tracking");
+    {
+        TrackingEditorModel writer = Editor();
+        writer.Open();
+        writer.m_Fields.name = "Wide";
+        writer.m_Fields.searchX = 61;
+        writer.m_Fields.searchY = 45;
+        writer.m_Fields.templateX = 21;
+        writer.m_Fields.templateY = 17;
+        writer.m_Fields.templateFrom = 1;
+        writer.m_Fields.searchCenterAt = 1;
+        writer.m_Fields.sources = {"000003.000.jpg"};
+        writer.m_Fields.targets = {"000004.000.jpg"};
+        Document().m_SelectionRect[2] = 60;
+        Document().m_SelectionRect[3] = 40;
+        ASSERT_TRUE(writer.CreateGrid(3, 3));
+        TrackingSet set;
+        objectdata structure;
+        writer.PrepareRun(set, structure);
+        ASSERT_TRUE(TrackingSetFileWrite((templates / "Tracking" / "Wide.trk").string(), set));
+    }
+    m_Document.reset();
+    Document().m_TemplateFolder = templates;
+    TrackingEditorModel editor = Editor();
+    editor.Open();
+    EXPECT_EQ(editor.TemplateFolder(), templates);
+    EXPECT_EQ(editor.TrackingFolderName(), "Tracking");
+    editor.m_Fields.name = "Mine";
+    editor.m_Fields.sources = {"000001.000.jpg"};
+    editor.m_Fields.targets = {"000002.000.jpg"};
+    Document().m_SelectionRect[2] = 30;
+    Document().m_SelectionRect[3] = 30;
+    ASSERT_TRUE(editor.CreateGrid(2, 2));
+    const TrackingEditorFields before = editor.m_Fields;
+
+    EXPECT_TRUE(editor.LoadTemplateSettings(templates / "Tracking" / "Wide.trk"));
+    const TrackingEditorFields& f = editor.m_Fields;
+    EXPECT_EQ(f.searchX, 61);
+    EXPECT_EQ(f.searchY, 45);
+    EXPECT_EQ(f.templateX, 21);
+    EXPECT_EQ(f.templateY, 17);
+    EXPECT_EQ(f.templateFrom, 1);
+    EXPECT_EQ(f.searchCenterAt, 1);
+    EXPECT_EQ(f.name, "Mine");
+    EXPECT_EQ(f.sources, before.sources);
+    EXPECT_EQ(f.targets, before.targets);
+    EXPECT_EQ(Document().Structure().m_Points.size(), 4u);
+    EXPECT_TRUE(m_Ui.Questions().empty());
+
+    const TrackingEditorFields loaded = editor.m_Fields;
+    EXPECT_FALSE(editor.LoadTemplateSettings(templates / "Tracking" / "Gone.trk"));
+    ASSERT_EQ(m_Ui.Questions().size(), 1u);
+    EXPECT_NE(m_Ui.Questions()[0].text.find("Gone.trk"), std::string::npos);
+    EXPECT_EQ(editor.m_Fields.searchX, loaded.searchX);
+    EXPECT_EQ(editor.m_Fields.templateFrom, loaded.templateFrom);
+    EXPECT_EQ(editor.m_Fields.name, "Mine");
+}
+
 } // namespace
 } // namespace review

@@ -81,6 +81,8 @@ void CBrascotDoc::StartImageReview()
     m_nOpenMode = 2;
     m_Review =
         std::make_unique<CBrascotReview>(m_App.Profile(), m_App.m_ReviewFrameTools, m_dZoom, m_dPrevZoom);
+    // The folder cannot change while a test is open: Collect New closes it first.
+    m_Review->SetTemplateFolder(m_App.GetTemplateDir());
     OpenViewFromTemplate(kTreeImageView);
     OpenViewFromTemplate(kImageView);
 }

@@ -162,6 +162,9 @@ public:
     std::vector<std::string> GetTrackingSetNames() const override { return m_TrackingSetNames; }
     std::string GetTestFolder() const override { return m_TestFolder.string(); }
     std::string GetTrackingFolderName() const override { return m_TrackingFolderName; }
+    // The program's template folder: the tracking editor's stored settings lie below it.
+    const std::filesystem::path& GetTemplateFolder() const { return m_TemplateFolder; }
+    void SetTemplateFolder(std::filesystem::path folder) { m_TemplateFolder = std::move(folder); }
     review::TrackingSet& GetTrackingSetRecord() override { return m_TrackingSetRecord; }
     void ClearTrackingLoaded() override { m_Tracked.Unload(); }
     void LoadCurrentImageTracking() override;
@@ -227,6 +230,7 @@ private:
     std::filesystem::path m_TestFolder;
     std::string m_TestName;
     std::string m_TrackingFolderName = "Tracking";
+    std::filesystem::path m_TemplateFolder;
     bool m_bImportedImages = false;
 
     review::ReviewImageList m_Images;

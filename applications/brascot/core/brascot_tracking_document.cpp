@@ -28,6 +28,11 @@ std::string BrascotTrackingDocument::TrackingFolderName() const
     return m_Review.GetTrackingFolderName();
 }
 
+std::filesystem::path BrascotTrackingDocument::TemplateFolder() const
+{
+    return m_Review.GetTemplateFolder();
+}
+
 int BrascotTrackingDocument::WorkerCount() const
 {
     return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 32u));

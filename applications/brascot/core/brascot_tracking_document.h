@@ -2,6 +2,7 @@
 
 #include "review/tracking_document.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ public:
     std::string TestName() const override;
     std::string ImageFolder() const override;
     std::string TrackingFolderName() const override;
+    std::filesystem::path TemplateFolder() const override;
     int WorkerCount() const override;
     int SystemType() const override;
     bool ImportedImages() const override;

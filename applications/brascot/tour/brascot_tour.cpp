@@ -443,6 +443,18 @@ void AddReviewStops(CMainFrame& frame, const fs::path& recorded, std::vector<Tou
         },
         Tool::TrackingEditor));
     stops.push_back(TrackingGridStop(frame));
+    // The editor's Load Settings, on a new set; the protocol review next closes the editor.
+    stops.push_back(ModalStop(
+        QStringLiteral("review-tracking-load-settings"), {"CLoadTrackingFromTemplate"}, [&app, &frame] {
+            const std::vector<CBrascotDoc*> documents = app.Documents();
+            CBrascotReview* review = documents.empty() ? nullptr : documents[0]->GetReview();
+            if (review && review->CanOpenTrackingEditor())
+                review->OpenTrackingEditor(false, {});
+            QWidget* editor = frame.Tools().Window(Tool::TrackingEditor);
+            if (auto* load =
+                    editor ? editor->findChild<QPushButton*>(QStringLiteral("loadSettings")) : nullptr)
+                load->click();
+        }));
     stops.push_back(FrameStop(
         frame, QStringLiteral("review-protocol"),
         [&app, testFile] {

@@ -15,9 +15,12 @@
 #include "images/image.h"
 #include "images/test_scratch_folder.h"
 #include "platform/program_folder.h"
+#include "review/tracking_set_file.h"
 #include "review/ui/create_avi_dlg.h"
 #include "review/ui/export_dialog_parts.h"
 #include "review/ui/export_points_dlg.h"
+#include "review/ui/load_settings_script.h"
+#include "review/ui/tracking_dlg.h"
 #include "review/ui/tree_image_view.h"
 
 #include <QApplication>
@@ -27,6 +30,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 
@@ -180,6 +184,67 @@ TEST_F(RecordedReviewUiTest, ARecordedTestOpensForImageAndProtocolReview)
     EXPECT_FALSE(frame->Tools().IsOpen(Tool::ExportPoints));
     ASSERT_TRUE(brascot.CloseAll());
     app.m_Dialogs = nullptr;
+}
+
+// The tracking editor's "Load Settings" offers the sets kept under the
+// template folder's tracking folder and takes the chosen one's parameters;
+// Cancel changes nothing, and the name and images the user gave stay.
+TEST_F(RecordedReviewUiTest, TheTrackingEditorLoadsSettingsFromATemplate)
+{
+    const fs::path recorded = orbisk::test::RecordingsDir() / "csv" / "Run1";
+    fs::copy(recorded, m_Folder / "Run1", fs::copy_options::recursive);
+    const fs::path test = m_Folder / "Run1" / "Run1.tst";
+    const fs::path kept = m_Folder / "Templates" / "Tracking";
+    fs::create_directories(kept);
+    // A set tracked on another test, kept for its settings.
+    review::TrackingSet wide;
+    wide.name = "Wide";
+    wide.testFolder = "/lab/Run9";
+    wide.imageDir = "/lab/Run9/Images";
+    wide.sourceImage = "Run9.000001.000.jpg";
+    wide.targetImages = {"Run9.000002.000.jpg"};
+    wide.searchX = 61;
+    wide.searchY = 45;
+    wide.templateX = 21;
+    wide.templateY = 17;
+    wide.templateFrom = 1;
+    ASSERT_TRUE(review::TrackingSetFileWrite((kept / "Wide.trk").string(), wide));
+    std::ofstream(kept / "Other.TRK") << "";
+
+    StartedBrascot brascot;
+    brascot.profile.SetString("Settings", "TemplateDir", (m_Folder / "Templates").string());
+    CMainFrame* frame = brascot.Start();
+    ASSERT_NE(frame, nullptr);
+    brascot.app.m_ReviewOpenings->OpenForImageReview(test);
+    ASSERT_EQ(brascot.app.Documents().size(), 1u);
+    CBrascotReview* review = brascot.app.Documents()[0]->GetReview();
+    ASSERT_NE(review, nullptr);
+    review->OpenTrackingEditor(false, {});
+    auto* editor = qobject_cast<review::CTrackingDlg*>(frame->Tools().Window(Tool::TrackingEditor));
+    ASSERT_NE(editor, nullptr);
+    auto* loadSettings = editor->findChild<QPushButton*>("loadSettings");
+    ASSERT_NE(loadSettings, nullptr);
+    EXPECT_TRUE(loadSettings->isEnabled());
+    editor->findChild<QLineEdit*>("name")->setText("Mine");
+    const auto field = [editor](const char* name) { return editor->findChild<QSpinBox*>(name)->value(); };
+    const int searchX = field("searchX");
+
+    const review::LoadSettingsSeen cancelled = review::LoadSettingsAs(*editor, {});
+    ASSERT_TRUE(cancelled.opened);
+    EXPECT_EQ(cancelled.folder, QString::fromStdString(kept.string()));
+    EXPECT_EQ(cancelled.templates, (QStringList{"Other", "Wide"}));
+    EXPECT_EQ(field("searchX"), searchX);
+    EXPECT_TRUE(brascot.ui.Questions().empty());
+
+    ASSERT_TRUE(review::LoadSettingsAs(*editor, "Wide").opened);
+    ASSERT_EQ(brascot.ui.Questions().size(), 1u) << brascot.ui.Questions().back().text;
+    EXPECT_EQ(brascot.ui.Questions()[0].text, "Please Select A Template");
+    EXPECT_EQ(field("searchX"), 61);
+    EXPECT_EQ(field("searchY"), 45);
+    EXPECT_EQ(field("templateX"), 21);
+    EXPECT_EQ(field("templateY"), 17);
+    EXPECT_EQ(editor->findChild<QLineEdit*>("name")->text(), "Mine");
+    EXPECT_TRUE(brascot.CloseAll());
 }
 
 } // namespace

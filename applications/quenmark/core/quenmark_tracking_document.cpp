@@ -8,8 +8,9 @@
 
 namespace quenmark {
 
-QuenmarkTrackingDocument::QuenmarkTrackingDocument(CQuenmarkDoc& document)
-    : m_Document(document), m_Settings(document.GetProfile())
+QuenmarkTrackingDocument::QuenmarkTrackingDocument(CQuenmarkDoc& document,
+                                                   std::filesystem::path templateFolder)
+    : m_Document(document), m_Settings(document.GetProfile()), m_TemplateFolder(std::move(templateFolder))
 {
 }
 

@@ -3,6 +3,7 @@
 #include "review/tracking_document.h"
 #include "tracking/tracking_settings.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,12 +19,14 @@ class CQuenmarkDoc;
 class QuenmarkTrackingDocument final : public review::TrackingDocument
 {
 public:
-    explicit QuenmarkTrackingDocument(CQuenmarkDoc& document);
+    // `templateFolder`: the program's, where "Load Settings" looks for sets.
+    explicit QuenmarkTrackingDocument(CQuenmarkDoc& document, std::filesystem::path templateFolder = {});
 
     std::string TestFolder() const override;
     std::string TestName() const override;
     std::string ImageFolder() const override;
     std::string TrackingFolderName() const override;
+    std::filesystem::path TemplateFolder() const override { return m_TemplateFolder; }
     int WorkerCount() const override;
     int SystemType() const override { return -1; }
     bool ImportedImages() const override { return false; }
@@ -52,6 +55,7 @@ public:
 private:
     CQuenmarkDoc& m_Document;
     orbisk::TrackingSettings m_Settings;
+    std::filesystem::path m_TemplateFolder;
 };
 
 } // namespace quenmark

@@ -26,6 +26,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -323,6 +324,24 @@ void AddImageStops(CMainFrame& frame, std::vector<TourStop>& stops)
                              [&frame] { return frame.Tools().Window(ToolSlot::VideoExport); }));
     stops.push_back(ToolStop(QStringLiteral("tracking-editor"), {"CTrackingDlg"}, featureButton("Create"),
                              [&frame] { return frame.Tools().Window(ToolSlot::TrackingEditor); }));
+    // The editor's Load Settings; the editor closes with the dialog.
+    const auto trackingEditor = [&frame] { return frame.Tools().Window(ToolSlot::TrackingEditor); };
+    TourStop loadSettings =
+        ModalStop(QStringLiteral("tracking-load-settings"), {"CLoadTrackingFromTemplate"},
+                  [featureButton, trackingEditor] {
+                      featureButton("Create")();
+                      if (QWidget* editor = trackingEditor())
+                          Click(editor->findChild<QPushButton*>(QStringLiteral("loadSettings")));
+                  });
+    loadSettings.close = [trackingEditor](QWidget& dialog) {
+        static_cast<QDialog&>(dialog).reject();
+        // Once the dialog's own loop has ended.
+        QTimer::singleShot(0, qApp, [trackingEditor] {
+            if (QWidget* editor = trackingEditor())
+                editor->close();
+        });
+    };
+    stops.push_back(std::move(loadSettings));
     stops.push_back(ToolStop(QStringLiteral("export-points"), {"CExportPointsDlg"}, featureButton("Export"),
                              [&frame] { return frame.Tools().Window(ToolSlot::ExportPoints); }));
     stops.push_back(ToolStop(QStringLiteral("strain-settings"), {"CStrainSettingsDlg"},

@@ -170,7 +170,8 @@ void CMainFrame::RegisterTools()
             if (!m_App || !request.document)
                 return nullptr;
             // The editor's view of the test lives as long as the editor.
-            auto tracking = std::make_shared<QuenmarkTrackingDocument>(*request.document);
+            auto tracking =
+                std::make_shared<QuenmarkTrackingDocument>(*request.document, m_App->GetTemplateDir());
             auto* editor = new review::CTrackingDlg(&frame, *tracking, m_App->Ui(), m_App->Runner(),
                                                     "Quenmark", request.editing, request.trackingSetName);
             for (CChildFrame* child : Children())

@@ -29,7 +29,9 @@
 #include "quenmark/ui/quenmark_view.h"
 #include "review/object_data.h"
 #include "review/tracking_editor_model.h"
+#include "review/tracking_set_file.h"
 #include "review/ui/create_grid_dlg.h"
+#include "review/ui/load_settings_script.h"
 #include "review/ui/tracking_dlg.h"
 #include "window_checks/window_tour.h"
 
@@ -42,6 +44,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -310,6 +313,58 @@ QRadioButton* RadioOf(QWidget& window, const QString& text)
         if (radio->text() == text)
             return radio;
     return nullptr;
+}
+
+// The tracking editor's "Load Settings" offers the sets kept under the
+// template folder's tracking folder and takes the chosen one's parameters;
+// Cancel changes nothing, and the name and images the user gave stay.
+TEST_F(RecordedTestRoadsTest, RecordedTestsTrackingEditorLoadsSettingsFromATemplate)
+{
+    const fs::path kept = m_Folder / "Kept" / "Tracking";
+    fs::create_directories(kept);
+    // A set tracked on another test, kept for its settings.
+    review::TrackingSet wide;
+    wide.name = "Wide";
+    wide.testFolder = "/lab/Run9";
+    wide.imageDir = "/lab/Run9/Images";
+    wide.sourceImage = "Run9.000001.000.jpg";
+    wide.targetImages = {"Run9.000002.000.jpg"};
+    wide.searchX = 61;
+    wide.searchY = 45;
+    wide.templateX = 21;
+    wide.templateY = 17;
+    ASSERT_TRUE(review::TrackingSetFileWrite((kept / "Wide.trk").string(), wide));
+    m_Profile.SetString("Settings", "TemplateDir", (m_Folder / "Kept").string());
+    CChildFrame* child = nullptr;
+    review::CTrackingDlg* editor = OpenTrackingEditor(child);
+    ASSERT_NE(editor, nullptr);
+    const std::vector<review::ImageRecord>& images = child->Document().Test().GetImages();
+    ASSERT_GE(images.size(), 2u);
+    auto* sources = editor->findChild<QListWidget*>("sources");
+    sources->clear();
+    sources->addItem(QString::fromStdString(images[0].displayName));
+    editor->findChild<QLineEdit*>("name")->setText("Mine");
+    const auto field = [editor](const char* name) { return editor->findChild<QSpinBox*>(name)->value(); };
+    const int searchX = field("searchX");
+    const size_t before = m_Ui.Messages().size();
+
+    const review::LoadSettingsSeen cancelled = review::LoadSettingsAs(*editor, {});
+    ASSERT_TRUE(cancelled.opened);
+    EXPECT_EQ(cancelled.folder, QString::fromStdString(kept.string()));
+    EXPECT_EQ(cancelled.templates, QStringList{"Wide"});
+    EXPECT_EQ(field("searchX"), searchX);
+    EXPECT_EQ(m_Ui.Messages().size(), before);
+
+    ASSERT_TRUE(review::LoadSettingsAs(*editor, "Wide").opened);
+    ASSERT_EQ(m_Ui.Messages().size(), before + 1);
+    EXPECT_EQ(m_Ui.Messages().back().request.text, "Please Select A Template");
+    EXPECT_EQ(field("searchX"), 61);
+    EXPECT_EQ(field("searchY"), 45);
+    EXPECT_EQ(field("templateX"), 21);
+    EXPECT_EQ(field("templateY"), 17);
+    EXPECT_EQ(editor->findChild<QLineEdit*>("name")->text(), "Mine");
+    ASSERT_EQ(sources->count(), 1);
+    EXPECT_EQ(sources->item(0)->text().toStdString(), images[0].displayName);
 }
 
 // Display > Strains over points placed one by one: strains need a grid's

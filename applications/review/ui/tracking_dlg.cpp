@@ -3,6 +3,7 @@
 #include "review/object_data.h"
 #include "review/tracking_runner.h"
 #include "review/ui/create_grid_dlg.h"
+#include "review/ui/tracking_template_dialogs.h"
 
 #include "controls/flow_layout.h"
 #include "controls/scrolled_page.h"
@@ -193,9 +194,10 @@ QWidget* CTrackingDlg::BuildPoints()
     auto* deselectAll = new QPushButton("DeSelect All", box);
     deselectAll->setObjectName("deselectAll");
     connect(deselectAll, &QPushButton::clicked, this, [this] { m_Model.DeselectAllPoints(); });
-    // Stored parameter sets are not offered yet.
     auto* loadSettings = new QPushButton("Load Settings", box);
-    loadSettings->setEnabled(false);
+    loadSettings->setObjectName("loadSettings");
+    connect(loadSettings, &QPushButton::clicked, this, &CTrackingDlg::OnLoadSettings);
+    // Settings are kept by copying a tracked set's file into the template folder.
     auto* saveSettings = new QPushButton("Save Settings", box);
     saveSettings->setEnabled(false);
     for (QWidget* widget : {grid, deleteAll, deselectAll, loadSettings, saveSettings})
@@ -445,6 +447,17 @@ void CTrackingDlg::OnGrid()
     m_GridDlg = new CCreateGridDlg(this, m_Ui, m_Caption,
                                    [this](unsigned x, unsigned y) { return m_Model.CreateGrid(x, y); });
     m_GridDlg->show();
+}
+
+void CTrackingDlg::OnLoadSettings()
+{
+    CLoadTrackingFromTemplate dialog(m_Model.TemplateFolder(), m_Model.TrackingFolderName(), m_Ui, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // What the user typed meanwhile stays, but for the settings the set brings.
+    ReadFields();
+    if (m_Model.LoadTemplateSettings(dialog.ChosenFile()))
+        ShowFields();
 }
 
 void CTrackingDlg::ShowImagesInView()

@@ -76,6 +76,8 @@ private:
     void ApplyControls();
     void OnPointsOperation(int operation);
     void OnGrid();
+    // "Load Settings": a stored set's settings from the template folder.
+    void OnLoadSettings();
     void DeleteSelectedTargets();
     void Track(bool selectedOnly);
     // The width the page's scroll bar and frame take beside its content.

@@ -1,17 +1,71 @@
 #include "review/ui/tracking_template_dialogs.h"
 
 #include "platform/settings_store.h"
+#include "platform/ui_service.h"
+#include "review/folder_files.h"
 #include "tracking/tracking_settings.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace review {
+
+CLoadTrackingFromTemplate::CLoadTrackingFromTemplate(const std::filesystem::path& templateDir,
+                                                     const std::string& subFolder, orbisk::UiService& ui,
+                                                     QWidget* parent)
+    : QDialog(parent), m_Ui(ui), m_Folder(templateDir / subFolder), m_List(new QListWidget(this))
+{
+    setWindowTitle("Load Tracking Settings From Template");
+    auto* folder = new QLineEdit(QString::fromStdString(m_Folder.string()), this);
+    folder->setObjectName("templateDirectory");
+    folder->setReadOnly(true);
+    // The folder shows whole unless it lies very deep.
+    const QFontMetrics metrics = folder->fontMetrics();
+    folder->setMinimumWidth(
+        std::min(metrics.horizontalAdvance(folder->text()) + 16, metrics.averageCharWidth() * 80));
+    m_List->setObjectName("templates");
+    for (const std::string& name : ListTrackingTemplates(m_Folder))
+        m_List->addItem(QString::fromStdString(name));
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton("Load", QDialogButtonBox::AcceptRole)->setObjectName("load");
+    buttons->addButton(QDialogButtonBox::Cancel);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CLoadTrackingFromTemplate::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CLoadTrackingFromTemplate::reject);
+    // A double click loads the set it names.
+    connect(m_List, &QListWidget::itemDoubleClicked, this, &CLoadTrackingFromTemplate::accept);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel("Template Directory", this));
+    layout->addWidget(folder);
+    layout->addWidget(new QLabel("Select Template", this));
+    layout->addWidget(m_List);
+    layout->addWidget(buttons);
+}
+
+std::filesystem::path CLoadTrackingFromTemplate::ChosenFile() const
+{
+    // The file may end in ".TRK": the list takes any case.
+    return m_Chosen.empty() ? std::filesystem::path() : FindFileNoCase(m_Folder, m_Chosen + ".trk");
+}
+
+void CLoadTrackingFromTemplate::accept()
+{
+    const QListWidgetItem* selected = m_List->currentItem();
+    if (!selected || !selected->isSelected()) {
+        m_Ui.MessageBox(kSelectATemplate, "", orbisk::MB_OK | orbisk::MB_ICONEXCLAMATION);
+        return;
+    }
+    m_Chosen = selected->text().toStdString();
+    QDialog::accept();
+}
 
 namespace {
 

@@ -2,15 +2,48 @@
 
 #include <QDialog>
 
+#include <filesystem>
+#include <string>
+
 class QCheckBox;
+class QListWidget;
 class QRadioButton;
 
 namespace orbisk {
 class SettingsStore;
 class TrackingSettings;
+class UiService;
 } // namespace orbisk
 
 namespace review {
+
+// "Load Tracking Settings From Template": the tracking set files of the
+// template folder's tracking sub-folder, by name; Load takes the selected one.
+class CLoadTrackingFromTemplate : public QDialog
+{
+    Q_OBJECT
+public:
+    static constexpr const char* kSelectATemplate = "Please Select A Template";
+
+    CLoadTrackingFromTemplate(const std::filesystem::path& templateDir, const std::string& subFolder,
+                              orbisk::UiService& ui, QWidget* parent = nullptr);
+
+    const std::filesystem::path& TemplateFolder() const { return m_Folder; }
+    // Empty until Load.
+    const std::string& ChosenName() const { return m_Chosen; }
+    // The chosen set's file; empty until Load.
+    std::filesystem::path ChosenFile() const;
+    QListWidget* Templates() const { return m_List; }
+
+    // Load: asks for a selection when there is none.
+    void accept() override;
+
+private:
+    orbisk::UiService& m_Ui;
+    std::filesystem::path m_Folder;
+    std::string m_Chosen;
+    QListWidget* m_List;
+};
 
 // "Advanced Tracking Settings": the tracking preferences. "Set As Default"
 // stores them in the record and the profile; "Reset Defaults" puts the

@@ -1,0 +1,59 @@
+#pragma once
+
+// For the window tests of both programs: the tracking editor's "Load
+// Settings" as a user answers it.
+#include "review/ui/tracking_dlg.h"
+#include "review/ui/tracking_template_dialogs.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+namespace review {
+
+// What the dialog showed: its folder and its list.
+struct LoadSettingsSeen
+{
+    bool opened = false;
+    QString folder;
+    QStringList templates;
+};
+
+// Clicks "Load Settings" and, in the dialog it opens, presses Load once with
+// nothing selected (which asks for a choice), then selects `choice` and
+// presses Load; with an empty `choice` it presses Cancel instead.
+inline LoadSettingsSeen LoadSettingsAs(CTrackingDlg& editor, const QString& choice)
+{
+    LoadSettingsSeen seen;
+    QTimer::singleShot(0, &editor, [&seen, choice] {
+        auto* dialog = qobject_cast<CLoadTrackingFromTemplate*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        seen.opened = true;
+        seen.folder = dialog->findChild<QLineEdit*>("templateDirectory")->text();
+        QListWidget* list = dialog->Templates();
+        for (int row = 0; row < list->count(); ++row)
+            seen.templates << list->item(row)->text();
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        if (choice.isEmpty()) {
+            buttons->button(QDialogButtonBox::Cancel)->click();
+            return;
+        }
+        QPushButton* load = dialog->findChild<QPushButton*>("load");
+        load->click();
+        const QList<QListWidgetItem*> found = list->findItems(choice, Qt::MatchExactly);
+        if (!found.isEmpty())
+            list->setCurrentItem(found.front());
+        load->click();
+        // A choice the list lacks leaves the dialog open: it is cancelled.
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    editor.findChild<QPushButton*>("loadSettings")->click();
+    return seen;
+}
+
+} // namespace review
