@@ -4,23 +4,25 @@
 //
 //   orbisk-microtest --rig tester|stage|stage-piezo|piezo --template FILE.tmt
 //                    --folder DIR --name NAME [--specimen UM]
-//                    [--fault DEVICE:drop|silence|garbage:SECONDS|connect]
+//                    [--fault DEVICE:drop|silence|garbage:SECONDS|connect[:BYTES]]
 //
 // The rigs: the micro tester; the stage; the stage with a piezo and a
 // contact sensor; the piezo alone with a contact sensor. --specimen is the
 // specimen's size in um (500 unless given). --fault makes the link of one of
 // the rig's devices (tester, stage, piezo or sensor) fail that many seconds
-// into the run, or from its first reply as the rig connects, to try what the
-// run does then; a fault in the run is told with its moment and the time
+// into the run, or as the rig connects: from its first reply, or once it has
+// sent that many bytes of its replies (cutting into a reply), to try what
+// the run does then; a fault in the run is told with its moment and the time
 // to the test's end, one as the rig connects with the time the connect took,
 // on the device's own clock, on which the drivers wait for its replies.
 //
 // Exit codes: 0 the test ran to its end and every file was written; 1 it
-// ended early (an error, a link that failed as the rig connected, a stop)
-// or data could not be written; 3 the test
-// folder cannot be made or is taken; 4 the template cannot be loaded or the
-// rig cannot be started; 64 a usage error; 128 + the signal when stopped by
-// SIGINT, SIGQUIT, SIGTERM or SIGHUP.
+// ended early (an error, a rig that could not be connected, a stop) or data
+// could not be written; 3 the test folder cannot be made or is taken; 4 the
+// template cannot be loaded or the simulated rig cannot be started; 64 a
+// usage error; 128 + the signal when stopped by SIGINT, SIGQUIT, SIGTERM or
+// SIGHUP. Every run that was loaded ends with its report ("End code", "Stop
+// reason").
 #include "collections/collect_veltrane_tamplor.h"
 #include "collections/collection_file.h"
 #include "collections/test_folder.h"
@@ -57,7 +59,7 @@ int Usage(const std::string& problem)
               << "usage: orbisk-microtest --rig tester|stage|stage-piezo|piezo --template FILE.tmt\n"
               << "                        --folder DIR --name NAME [--specimen UM]\n"
               << "                        [--fault "
-                 "tester|stage|piezo|sensor:drop|silence|garbage:SECONDS|connect]\n";
+                 "tester|stage|piezo|sensor:drop|silence|garbage:SECONDS|connect[:BYTES]]\n";
     return kExitUsage;
 }
 
@@ -67,10 +69,11 @@ struct RigFault
     std::string device;
     emulators::EmulatorFault kind = emulators::EmulatorFault::None;
     int afterMs = 0;
-    bool atConnect = false; // from the device's first reply instead
+    bool atConnect = false; // as the rig connects instead
+    int afterBytes = 0;     // at connect: the bytes of replies sent before
 };
 
-// "DEVICE:FAULT:SECONDS", or "DEVICE:FAULT:connect".
+// "DEVICE:FAULT:SECONDS", "DEVICE:FAULT:connect" or "DEVICE:FAULT:connect:BYTES".
 bool ParseRigFault(const std::string& text, RigFault& fault)
 {
     const size_t first = text.find(':');
@@ -86,9 +89,10 @@ bool ParseRigFault(const std::string& text, RigFault& fault)
     if ((kind != "drop" && kind != "silence" && kind != "garbage") ||
         !emulators::ParseEmulatorFault(kind, fault.kind))
         return false;
-    fault.atConnect = text.substr(second + 1) == "connect";
+    const std::string when = text.substr(second + 1);
+    fault.atConnect = when == "connect" || when.rfind("connect:", 0) == 0;
     if (fault.atConnect)
-        return true;
+        return when == "connect" || (ParseInt(when.substr(8), fault.afterBytes) && fault.afterBytes >= 0);
     if (!ParseDouble(text.substr(second + 1), seconds) || !(seconds >= 0.0 && seconds < 1e6))
         return false;
     fault.afterMs = static_cast<int>(seconds * 1000.0);
@@ -120,7 +124,7 @@ std::string MicroOptionsProblem(const DriverOptions& options, double& specimen, 
         return "--specimen takes the specimen's size in um, above 0";
     if (options.Has("--fault") && !ParseRigFault(options.Get("--fault"), fault))
         return "--fault takes tester, stage, piezo or sensor, drop, silence or garbage, and the seconds into "
-               "the run or connect, each after a colon";
+               "the run or connect (with the bytes of replies before the fault), each after a colon";
     return TestNameProblem(options.Get("--folder"), options.Get("--name"), TestKind::MicroCompression);
 }
 
@@ -192,13 +196,18 @@ private:
 };
 
 // Every end but a whole run says why.
-std::string MicroStopReason(const CollectVeltraneTamplor& micro, bool started)
+std::string MicroStopReason(const CollectVeltraneTamplor& micro, TestRunEnd end)
 {
     if (!micro.GetStopReason().empty())
         return micro.GetStopReason();
-    if (started && micro.m_EndCode == 0)
-        return {};
-    return started ? "The test ended early (see the log)." : "The test did not start (see the log).";
+    switch (end) {
+    case TestRunEnd::Ran:
+        return micro.m_EndCode == 0 ? std::string() : "The test ended early (see the log).";
+    case TestRunEnd::NotInitialized:
+        return "The simulated rig could not be initialized (see the log).";
+    default:
+        return "The test did not start (see the log).";
+    }
 }
 
 } // namespace
@@ -254,7 +263,9 @@ int main(int argc, char** argv)
     std::cout << "Connecting the machine." << std::endl;
     const int64_t connecting = faulty ? faulty->RunTimeMs() : 0;
     if (faulty && fault.atConnect)
-        faulty->PlanFault({fault.kind, 0, -1});
+        faulty->PlanFault(fault.afterBytes > 0
+                              ? emulators::EmulatorFaultPlan{fault.kind, -1, -1, fault.afterBytes}
+                              : emulators::EmulatorFaultPlan{fault.kind, 0, -1});
     bench.AddDevices(micro);
     emulators::AddRigCamera(micro, rig);
     micro.DetectHardwareKind();
@@ -269,15 +280,8 @@ int main(int argc, char** argv)
     // A stop under way ends before its reason is read.
     stopper.SetStop({});
     const int signal = stopper.Received();
-    // A device whose link failed as the rig connected is named with its
-    // port and fault, as in a run.
-    if (end == TestRunEnd::NotInitialized && signal == 0 && micro.GetStopReason().empty()) {
-        std::cerr << "The simulated rig could not be initialized (see the log).\n";
-        collection.reset();
-        return folder.Abandon(kExitLoad);
-    }
     const bool started = end == TestRunEnd::Ran;
-    const int code = ReportRunEnd(micro, collection, started, MicroStopReason(micro, started),
+    const int code = ReportRunEnd(micro, collection, started, MicroStopReason(micro, end),
                                   micro.GetLostSampleSlots(), signal, folder);
     // A fault in the run with its moment on the steady clock every process of
     // the computer shares, and how long the device's own clock, on which the

@@ -542,6 +542,93 @@ TEST_F(RuntestProcessTest, ALinkFaultWhileConnectingIsToldWithTheControllerAndIt
     EXPECT_FALSE(fs::exists(folder / "Run1")) << run.Output();
 }
 
+// The end of a test refused as the machine connected: exit code 1, end
+// code -3, the device, its port and the fault as the reason, no folder.
+void ExpectRefusedAtConnect(Runtest& run, const fs::path& folder, const std::string& name,
+                            const std::string& reason)
+{
+    EXPECT_EQ(run.Wait(std::chrono::seconds(60)), 1) << run.Output();
+    EXPECT_TRUE(run.WaitForLine("End code: -3")) << run.Output();
+    EXPECT_TRUE(run.WaitForLine("Stop reason: " + reason)) << run.Output();
+    EXPECT_FALSE(fs::exists(folder / name)) << run.Output();
+}
+
+// A port that cannot be opened is named with why: one that a test running
+// on it holds (a second Brascot's, a driver's or a terminal's lock), one
+// that is not there, and a name that is no serial device, for the
+// controller and for an accessory.
+TEST_F(RuntestProcessTest, APortThatCannotBeOpenedIsToldWithItsDeviceAndWhy)
+{
+    for (const MachineKind kind : {MachineKind::FirstGeneration, MachineKind::SecondGeneration}) {
+        SCOPED_TRACE(NameOf(kind));
+        EmulatedController controller(kind, folder);
+        std::unique_ptr<Runtest> holder;
+        ASSERT_TRUE(StartLongTest(controller, folder, holder));
+        Runtest second(Args(controller.hardware, "Second"), controller.Environment());
+        ExpectRefusedAtConnect(second, folder, "Second",
+                               std::string("Serial Communication: ") +
+                                   (kind == MachineKind::FirstGeneration ? "vtGen1" : "vtGen2") + " on " +
+                                   controller.emulator->PortPath() +
+                                   ": the port is in use by another program");
+        // The test that holds the port goes on undisturbed.
+        EXPECT_TRUE(controller.Running());
+        holder->Signal(SIGINT);
+        EXPECT_EQ(holder->Wait(std::chrono::seconds(60)), 128 + SIGINT) << holder->Output();
+        fs::remove_all(folder / "Run1");
+    }
+    const struct
+    {
+        std::string devices;
+        std::string reason;
+    } cases[] = {
+        {"1\tvtGen2\t/dev/ttyNoSuchPort\n",
+         "vtGen2 on /dev/ttyNoSuchPort: the port is not there (unplugged, or no such port)"},
+        {"1\tvtGen2\t/dev/null\n", "vtGen2 on /dev/null: not a serial device"},
+        {"1\tvtVirtual\tCOM1\n2\tThorTempControlTC200\t/dev/ttyNoSuchHeater\n",
+         "ThorTempControlTC200 on /dev/ttyNoSuchHeater: the port is not there (unplugged, or no such port)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.devices);
+        const fs::path hardware = folder / "Ports.ini";
+        std::ofstream(hardware)
+            << "BEGIN_FILE\n\tVersion 1.0\n\tCollection VeltraneBiaxial\n\nBEGIN_BLOCK\n\n"
+               "BEGIN_DEVICES\n"
+            << c.devices;
+        Runtest run(Args(hardware, "Ports"), {"ORBISK_SERIAL_PORTS="});
+        ExpectRefusedAtConnect(run, folder, "Ports", "Serial Communication: " + c.reason);
+    }
+}
+
+// Garbage that begins after the identification, in the middle of a reply
+// (every reply byte after the first N changed): the test does not start;
+// the controller, its port and the fault are told, and nothing is asked or
+// reported ready on the garbled link.
+TEST_F(RuntestProcessTest, GarbageAfterTheIdentificationIsToldWithTheControllerAndItsPort)
+{
+    const std::pair<MachineKind, int> cases[] = {{MachineKind::FirstGeneration, 300},
+                                                 {MachineKind::FirstGeneration, 1000},
+                                                 {MachineKind::SecondGeneration, 400}};
+    for (const auto& [kind, bytes] : cases) {
+        SCOPED_TRACE(std::string(NameOf(kind)) + " from byte " + std::to_string(bytes));
+        EmulatedController controller(kind, folder);
+        ASSERT_TRUE(controller.started);
+        controller.emulator->PlanFault({emulators::EmulatorFault::Garbled, -1, -1, bytes});
+        Runtest run({"--hardware", controller.hardware.string(), "--folder", folder.string(), "--name",
+                     "Run1", "--template", controller.phases.string()},
+                    controller.Environment());
+        ExpectRefusedAtConnect(run, folder, "Run1",
+                               std::string("Serial Communication: ") +
+                                   (kind == MachineKind::FirstGeneration ? "vtGen1" : "vtGen2") + " on " +
+                                   controller.emulator->PortPath() + ": unreadable replies");
+        // Nothing the garbage made is told as the machine's: no chip, motor,
+        // firmware or calibration blamed, no question, no ready machine.
+        const std::string output = run.Output();
+        for (const char* misleading :
+             {"System Ready!", "Calibration?", "ID Chip", "reports a scale", "firmware"})
+            EXPECT_EQ(output.find(misleading), std::string::npos) << misleading << "\n" << output;
+    }
+}
+
 // A signal just after the link fell silent, before the run has seen it, is
 // honoured at once: the program does not wait out the link's time-out.
 TEST_F(RuntestProcessTest, ASignalAfterTheLinkFellSilentEndsTheProgram)
@@ -895,6 +982,44 @@ TEST_F(RuntestProcessTest, ALinkFaultWhileTheRigConnectsIsToldWithTheDeviceAndIt
     const std::string line = output.substr(reason, output.find('\n', reason) - reason);
     EXPECT_TRUE(line.ends_with(": no answer (the link fell silent)")) << line;
     EXPECT_FALSE(fs::exists(folder / "Silent")) << output;
+}
+
+// Garbage that begins in the middle of a rig device's replies as the rig
+// connects (every reply byte after the first N changed): the test does not
+// start, and the program ends with its report, the device, its port and the
+// fault as the reason, exit code 1 and no folder.
+TEST_F(RuntestProcessTest, GarbageWhileTheRigConnectsIsToldWithTheDeviceAndItsPort)
+{
+    std::ofstream(folder / "Press.tmt")
+        << "BEGIN_CONTROLS\nBeam\tRectangular 1000 100 50 200\nBEGIN_MULTISET\n"
+           "Name\tZMode\tZFunction\tZUnits\tZMagnitude\tZPreloadType\tZPreloadMag\tStretchDurationSec\t"
+           "RecoveryDurationSec\tHoldTimeSec\tRestTimeSec\tNumReps\tDataFreqHz\tImageFreqHz\tTolerance\n"
+           "Press\tDisp\tRamp\tum\t5\tNone\t0\t1\t0\t0\t0\t1\t5\t1\t1\n";
+    const struct
+    {
+        const char* rig;
+        const char* fault;
+        const char* type;
+    } cases[] = {{"tester", "tester:garbage:connect:120", "Nubrenta"},
+                 {"tester", "tester:garbage:connect:300", "Nubrenta"},
+                 {"stage", "stage:garbage:connect:60", "RaddsController"},
+                 {"stage-piezo", "sensor:garbage:connect:5", "KeyenceGT"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        Microtest run({"--rig", c.rig, "--template", (folder / "Press.tmt").string(), "--folder",
+                       folder.string(), "--name", "Garbled", "--fault", c.fault},
+                      {});
+        EXPECT_EQ(run.Wait(std::chrono::seconds(60)), 1) << run.Output();
+        EXPECT_TRUE(run.WaitForLine("End code: -3")) << run.Output();
+        const std::string output = run.Output();
+        const size_t reason =
+            output.find(std::string("Stop reason: Serial Communication: ") + c.type + " on /dev/");
+        ASSERT_NE(reason, std::string::npos) << output;
+        const std::string line = output.substr(reason, output.find('\n', reason) - reason);
+        EXPECT_TRUE(line.ends_with(": unreadable replies")) << line;
+        EXPECT_EQ(output.find("System Ready!"), std::string::npos) << output;
+        EXPECT_FALSE(fs::exists(folder / "Garbled")) << output;
+    }
 }
 
 // A stop at one stage of a test on one rig.

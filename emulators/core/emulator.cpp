@@ -126,6 +126,7 @@ void Emulator::PlanFault(const EmulatorFaultPlan& plan)
     m_Plan = plan;
     m_PlanStartMs = orbisk::ProcessMs();
     m_PlanReplyBase = m_Replies.load();
+    m_PlanByteBase = m_ReplyBytes.load();
     m_PlanBegan.reset();
 }
 
@@ -156,10 +157,37 @@ void Emulator::StartPlannedFault(bool byReply)
         m_Plan = {};
         m_PlanBegan = FaultMoment{std::chrono::steady_clock::now(), RunTimeMs()};
     }
+    BeginFault(fault);
+}
+
+void Emulator::BeginFault(EmulatorFault fault)
+{
     if (fault == EmulatorFault::DropLink)
         DropLink();
     else
         ApplyFault(fault, -1);
+}
+
+std::string Emulator::StartFaultInside(std::string& reply)
+{
+    EmulatorFault fault = EmulatorFault::None;
+    std::string head;
+    {
+        std::lock_guard lock(m_FaultMutex);
+        if (m_Plan.fault == EmulatorFault::None || m_Plan.afterBytes < 0)
+            return head;
+        const int64_t whole = m_PlanByteBase + m_Plan.afterBytes - m_ReplyBytes.load();
+        if (whole >= static_cast<int64_t>(reply.size()))
+            return head;
+        const auto kept = static_cast<size_t>(std::max<int64_t>(whole, 0));
+        head = reply.substr(0, kept);
+        reply.erase(0, kept);
+        fault = m_Plan.fault;
+        m_Plan = {};
+        m_PlanBegan = FaultMoment{std::chrono::steady_clock::now(), RunTimeMs()};
+    }
+    BeginFault(fault);
+    return head;
 }
 
 void Emulator::DropLink()
@@ -171,8 +199,14 @@ void Emulator::Emit(std::string bytes)
 {
     ++m_Replies;
     StartPlannedFault(true);
-    if (m_DropRequested)
+    const auto given = static_cast<int64_t>(bytes.size());
+    std::string head = StartFaultInside(bytes);
+    m_ReplyBytes += given;
+    if (m_DropRequested) {
+        // The bytes before the drop still went out.
+        m_Output += head;
         return;
+    }
     EmulatorFault fault = EmulatorFault::None;
     {
         std::lock_guard lock(m_FaultMutex);
@@ -187,7 +221,8 @@ void Emulator::Emit(std::string bytes)
         break;
     case EmulatorFault::Silence:
     case EmulatorFault::Stall:
-        return;
+        bytes.clear();
+        break;
     case EmulatorFault::Garbled:
         std::replace_if(
             bytes.begin(), bytes.end(), [](char c) { return c != '\r'; }, '?');
@@ -197,8 +232,12 @@ void Emulator::Emit(std::string bytes)
         break;
     case EmulatorFault::DropLink:
         m_DropRequested = true;
+        m_Output += head;
         return;
     }
+    bytes.insert(0, head);
+    if (bytes.empty())
+        return;
     if (const int delayMs = m_ReplyDelayMs.load(); delayMs > 0)
         m_Delayed.emplace_back(orbisk::ProcessMs() + delayMs, std::move(bytes));
     else

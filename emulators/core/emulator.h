@@ -28,13 +28,16 @@ enum class EmulatorFault
     Stall,    // the device takes no more bytes and sends none (a hung device)
 };
 
-// A fault that begins by itself, once the device has sent so many replies or
-// so long after the emulator started (whichever comes first), and then lasts.
+// A fault that begins by itself, once the device has sent so many replies,
+// so many bytes of its replies (cutting into the reply it begins in: the
+// bytes before go out whole) or so long after the emulator started
+// (whichever comes first), and then lasts.
 struct EmulatorFaultPlan
 {
     EmulatorFault fault = EmulatorFault::None;
     int afterReplies = -1; // -1: not by replies
     int afterMs = -1;      // -1: not by time
+    int afterBytes = -1;   // -1: not by bytes
 };
 
 // "drop", "silence", "stall", "garbage" or "short"; false for another word.
@@ -91,6 +94,8 @@ public:
     // clock on which a driver of this process waits for its replies (see
     // SerialPeerTime), so that a computer's delay of it is not counted.
     int64_t RunTimeMs() const;
+    // The bytes of those replies, as the device gave them.
+    int64_t ReplyBytes() const { return m_ReplyBytes.load(); }
     bool LinkDropped() const { return m_Dropped.load(); }
 
     // Holds the model still while a test looks at it or changes it.
@@ -103,6 +108,11 @@ private:
     void Emit(std::string bytes);
     // Begins a planned fault whose time or reply count has come.
     void StartPlannedFault(bool byReply);
+    // Begins a fault planned at a byte of `reply` when that byte is in it:
+    // the bytes before it are cut off into the returned head.
+    std::string StartFaultInside(std::string& reply);
+    // A fault's start: a dropped link, or a lasting fault of the replies.
+    void BeginFault(EmulatorFault fault);
     // InjectFault on the emulator's own thread (under the model lock).
     void ApplyFault(EmulatorFault fault, int replies);
     bool Flush();
@@ -122,7 +132,9 @@ private:
     int64_t m_PlanStartMs = 0;              // under m_FaultMutex
     int m_PlanReplyBase = 0;                // under m_FaultMutex
     std::optional<FaultMoment> m_PlanBegan; // under m_FaultMutex
+    int64_t m_PlanByteBase = 0;             // under m_FaultMutex
     std::atomic<int> m_Replies{0};
+    std::atomic<int64_t> m_ReplyBytes{0};
     std::atomic<int> m_ReplyDelayMs{0};
     std::atomic<bool> m_Stalled{false};
     std::string m_Output; // replies not yet taken by the pty

@@ -43,6 +43,9 @@ int RunEmulatorProgram(int argc, char** argv, std::unique_ptr<DeviceModel> model
         } else if (std::strcmp(argv[i], "--fault-after-replies") == 0 && value &&
                    ParseCount(argv[i + 1], plan.afterReplies)) {
             ++i;
+        } else if (std::strcmp(argv[i], "--fault-after-bytes") == 0 && value &&
+                   ParseCount(argv[i + 1], plan.afterBytes)) {
+            ++i;
         } else if (std::strcmp(argv[i], "--fault-after-ms") == 0 && value &&
                    ParseCount(argv[i + 1], plan.afterMs)) {
             ++i;
@@ -52,13 +55,14 @@ int RunEmulatorProgram(int argc, char** argv, std::unique_ptr<DeviceModel> model
         } else {
             std::fprintf(stderr,
                          "usage: %s [--link <path>] [--fault drop|silence|stall|garbage|short\n"
-                         "       [--fault-after-replies N] [--fault-after-ms MS]] [--reply-delay-ms MS]\n",
+                         "       [--fault-after-replies N] [--fault-after-bytes N] [--fault-after-ms MS]]\n"
+                         "       [--reply-delay-ms MS]\n",
                          name);
             return 2;
         }
     }
     // A fault without its moment begins with the first reply.
-    if (plan.fault != EmulatorFault::None && plan.afterReplies < 0 && plan.afterMs < 0)
+    if (plan.fault != EmulatorFault::None && plan.afterReplies < 0 && plan.afterMs < 0 && plan.afterBytes < 0)
         plan.afterReplies = 0;
     Emulator emulator(std::move(model), options);
     if (!emulator.Start()) {

@@ -82,6 +82,27 @@ TEST_F(PlannedFaultTest, BeginsAfterTheChosenReplyAndLasts)
     }
 }
 
+// A fault planned at a byte cuts into the reply it falls in: the bytes
+// before it go out as they were, those after it are garbled, or never come.
+TEST_F(PlannedFaultTest, BeginsAtTheChosenByteInsideAReply)
+{
+    Open({EmulatorFault::Garbled, -1, -1, 6});
+    std::string reply;
+    ASSERT_EQ(Exchange("abcd", reply), orbisk::SERIAL_OK);
+    EXPECT_EQ(reply, "abcd");
+    EXPECT_EQ(m_Emulator->ReplyBytes(), 5);
+    ASSERT_EQ(Exchange("efgh", reply), orbisk::SERIAL_OK);
+    EXPECT_EQ(reply, "e???");
+    ASSERT_EQ(Exchange("ijkl", reply), orbisk::SERIAL_OK);
+    EXPECT_EQ(reply, "????");
+    m_Serial.CloseSerialPort();
+
+    Open({EmulatorFault::Silence, -1, -1, 7});
+    ASSERT_EQ(Exchange("abcd", reply), orbisk::SERIAL_OK);
+    EXPECT_EQ(Exchange("efgh", reply), orbisk::SERIAL_READ_TIMEOUT);
+    EXPECT_EQ(reply, "ef");
+}
+
 TEST_F(PlannedFaultTest, BeginsAtTheChosenTime)
 {
     Open({EmulatorFault::DropLink, -1, 100});

@@ -63,7 +63,9 @@ int32_t Collection::InitializeDevices()
 {
     for (auto& [id, device] : m_Devices) {
         device->SetConnecting(true);
-        const bool initialized = device->Initialize() != -1;
+        // What the device answered is taken only while it still answers as
+        // it did: a link that began to garble on the way is found here.
+        const bool initialized = device->Initialize() != -1 && device->ConfirmLink();
         device->SetConnecting(false);
         if (!LinkHeld(*device) || !initialized)
             return -1;

@@ -61,12 +61,13 @@ public:
     // --- over all objects of a kind, in id order
     // -1 when a device failed, or its link failed while it connected or
     // initialised (a reply that was lost, late or unreadable is never taken
-    // for the device's answer).
+    // for the device's answer; each device is asked again what it told
+    // first once it is initialised), or its port would not open.
     int32_t ConnectDevices();
     int32_t InitializeDevices();
     // "Serial Communication: <type> on <port>: <fault>" for the first device
-    // whose link failed in the last ConnectDevices or InitializeDevices;
-    // empty when none did.
+    // whose link failed (or whose port would not open) in the last
+    // ConnectDevices or InitializeDevices; empty when none did.
     const std::string& GetConnectFault() const { return m_ConnectFault; }
     int32_t ApplyDeviceSettings();
     int32_t ClearDeviceBuffers();

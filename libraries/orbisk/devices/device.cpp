@@ -64,8 +64,26 @@ std::string Device::LinkFaultText() const
     const SerialFault fault = GetLinkFault();
     if (fault == SerialFault::None)
         return {};
-    return GetTypeName() + " on " + (m_PortName.empty() ? std::string("no port") : m_PortName) + ": " +
+    return GetTypeName() + (m_PortName.empty() ? std::string() : " on " + m_PortName) + ": " +
            SerialFaultText(fault);
+}
+
+std::string Device::WithLinkFault(const std::string& deviceText) const
+{
+    const std::string port = GetTypeName() + (m_PortName.empty() ? " has no port" : "'s port " + m_PortName);
+    switch (GetLinkFault()) {
+    case SerialFault::None:
+        return deviceText;
+    case SerialFault::PortBusy:
+        return port + " is in use by another program.\nClose the program that holds it and try again.\n";
+    case SerialFault::NoPermission:
+        return port + " may not be opened by this user.\nAsk for access to the serial ports (the dialout "
+                      "group)\nand try again.\n";
+    case SerialFault::NotSerial:
+        return port + " is not a serial device.\nChoose the device's serial port in the hardware settings.\n";
+    default:
+        return deviceText + "\n" + LinkFaultText() + "\n";
+    }
 }
 
 void Device::SetUiCallback(UiCallback callback, void* userData)

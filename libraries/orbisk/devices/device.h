@@ -85,6 +85,18 @@ public:
     void ClearLinkFault() { m_Serial.ClearFault(); }
     // "<type name> on <port>: <fault>"; empty while the link has none.
     std::string LinkFaultText() const;
+    // A connect's error box: the device's own words (a device not found or
+    // not answering) with its link's fault on a line after them; for a port
+    // that is there but cannot be used (busy, not allowed, no serial device)
+    // why, and what to do, instead. The text alone while the link has no fault.
+    std::string WithLinkFault(const std::string& deviceText) const;
+    // Before the device is blamed for what it answered while it connects
+    // (or its connect is taken as done): asks it again for something it has
+    // told already and compares. A link that garbles its bytes from some
+    // point on answers otherwise, and its fault is then unreadable replies;
+    // false once the link has a fault. Devices with nothing to ask again
+    // take their link's word.
+    virtual bool ConfirmLink() { return GetLinkFault() == SerialFault::None; }
     // The longest wait for a reply in a stop.
     static constexpr int kStopReplyTimeoutMs = 500;
     // For a stop, from any thread: every wait for the device from now on, the

@@ -378,6 +378,28 @@ bool vtController::IdentificationReadable()
     return readable;
 }
 
+bool vtController::ConfirmLink()
+{
+    if (GetLinkFault() != SerialFault::None)
+        return false;
+    if (m_IdentificationLines.empty())
+        return true;
+    std::string line;
+    const int result = QueryIdentificationLine(0, line);
+    if (result == -1 && !m_Serial.IsOpen())
+        return true; // no link to ask
+    if (result == 0 && line == m_IdentificationLines[0])
+        return true;
+    MessageLog::GetInstance()->Printf("%s: asked again who it is, the controller answered otherwise; its "
+                                      "replies cannot be read.\n",
+                                      GetTypeName().c_str());
+    // The exchange itself may have failed: its own fault comes first.
+    if (result > 0)
+        m_Serial.NoteLastFailure();
+    m_Serial.NoteFault(SerialFault::Garbled);
+    return false;
+}
+
 bool vtController::RepliesTooSlow(int64_t since, int exchanges)
 {
     const bool slow = exchanges > 0 && (m_Serial.ReplyClockMs() - since) / exchanges > kSlowReplyMs;

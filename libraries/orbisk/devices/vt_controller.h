@@ -327,6 +327,9 @@ public:
     // took longer than kSlowReplyMs each, on average; if so the link's fault
     // is that its replies are too slow to connect.
     bool RepliesTooSlow(int64_t since, int exchanges);
+    // Asks for the first identification line again: a link that garbles
+    // from some point on answers another.
+    bool ConfirmLink() override;
     int SetSizeWindowAll(bool enable, int32_t lowerSize, int32_t upperSize);
     void ClearJogState();
 
@@ -401,6 +404,9 @@ protected:
         bool noErrors = false;
     };
     void WriteControllerSettings(std::ostream& out, const SettingsItemsWritten& items) const;
+    // Asks the controller for identification line `line` into `text`: 0, or
+    // the exchange's failure. A controller without a link asks nothing (-1).
+    virtual int QueryIdentificationLine(int /*line*/, std::string& /*text*/) { return -1; }
 
     int m_ByteTimeoutMs;
     int m_MotionTimeoutMs = 120000;

@@ -76,8 +76,57 @@ const char* SerialFaultText(SerialFault fault)
         return "unreadable replies";
     case SerialFault::Slow:
         return "replies too slow to connect";
+    case SerialFault::PortNotNamed:
+        return "no port was named or found";
+    case SerialFault::PortMissing:
+        return "the port is not there (unplugged, or no such port)";
+    case SerialFault::PortBusy:
+        return "the port is in use by another program";
+    case SerialFault::NotSerial:
+        return "not a serial device";
+    case SerialFault::NoPermission:
+        return "no permission to open the port";
+    case SerialFault::SetupFailed:
+        return "the port could not be set up";
     }
     return "no fault";
+}
+
+bool IsPortOpenFault(SerialFault fault)
+{
+    switch (fault) {
+    case SerialFault::PortNotNamed:
+    case SerialFault::PortMissing:
+    case SerialFault::PortBusy:
+    case SerialFault::NotSerial:
+    case SerialFault::NoPermission:
+    case SerialFault::SetupFailed:
+        return true;
+    default:
+        return false;
+    }
+}
+
+SerialFault PortOpenFault(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return SerialFault::NoPermission;
+    case EBUSY:
+    case EWOULDBLOCK:
+        return SerialFault::PortBusy;
+    case ENOENT:
+    case ENXIO:
+    case ENODEV:
+    case EIO:
+        return SerialFault::PortMissing;
+    case ENOTTY:
+        return SerialFault::NotSerial;
+    default:
+        return SerialFault::SetupFailed;
+    }
 }
 
 int SerialSettings::ReadTimeoutMs() const
@@ -89,54 +138,65 @@ int SerialSettings::ReadTimeoutMs() const
     return defaultTimeoutMs;
 }
 
-bool IsOpenablePortName(const std::string& portName)
+SerialFault PortNameFault(const std::string& portName)
 {
+    if (portName.empty())
+        return SerialFault::PortNotNamed;
     std::error_code error;
     const std::filesystem::path resolved = std::filesystem::canonical(portName, error);
     if (error)
-        return false;
+        return error == std::errc::permission_denied ? SerialFault::NoPermission : SerialFault::PortMissing;
     const std::string text = resolved.string();
     const bool terminal =
         (text.rfind("/dev/tty", 0) == 0 && text.size() > 8) || text.rfind("/dev/pts/", 0) == 0;
-    if (!terminal)
-        return false;
     struct stat info
     {
     };
-    return ::stat(text.c_str(), &info) == 0 && S_ISCHR(info.st_mode);
+    if (!terminal || ::stat(text.c_str(), &info) != 0 || !S_ISCHR(info.st_mode))
+        return SerialFault::NotSerial;
+    return SerialFault::None;
+}
+
+bool IsOpenablePortName(const std::string& portName)
+{
+    return PortNameFault(portName) == SerialFault::None;
 }
 
 int Serial::Open(const std::string& portName, const SerialSettings& settings)
 {
     if (m_Open)
         return SERIAL_OK;
+    m_PortName = portName;
     // An auto-detected device whose port was not found has no name to tell.
-    if (portName.empty()) {
-        LogSilent("No serial port was named or detected for the device; not opened.\n");
-        return SERIAL_OPEN_FAILED;
+    if (const SerialFault why = PortNameFault(portName); why == SerialFault::PortNotNamed) {
+        return OpenFailed(SERIAL_OPEN_FAILED, why,
+                          "No serial port was named or detected for the device; not opened.\n");
+    } else if (why != SerialFault::None) {
+        return OpenFailed(
+            SERIAL_OPEN_FAILED, why,
+            FormatC("Serial port %s: %s; not opened.\n", portName.c_str(), SerialFaultText(why)));
     }
-    if (!IsOpenablePortName(portName)) {
-        LogSilent(FormatC("Serial port %s is not a serial device; not opened.\n", portName.c_str()));
-        return SERIAL_OPEN_FAILED;
-    }
+    const auto failed = [&](const std::string& what, int error) {
+        const SerialFault why = PortOpenFault(error);
+        return OpenFailed(SERIAL_OPEN_FAILED, why,
+                          FormatC("Serial port %s: %s (%s failed with error %d); not opened.\n",
+                                  portName.c_str(), SerialFaultText(why), what.c_str(), error));
+    };
     m_Fd = ::open(portName.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (m_Fd < 0) {
-        LogSilent(FormatC("CreateFile failed with error %d.\n", errno));
-        return SERIAL_OPEN_FAILED;
-    }
-    // Nobody else may open the port while we hold it. The terminal's own
-    // exclusive mode does not bind privileged processes; the lock does.
-    if (::flock(m_Fd, LOCK_EX | LOCK_NB) != 0 || ::ioctl(m_Fd, TIOCEXCL) != 0) {
-        LogSilent(FormatC("SetupComm failed with error %d.\n", errno));
-        Release();
-        return SERIAL_OPEN_FAILED;
-    }
+    if (m_Fd < 0)
+        return failed("open", errno);
+    // Nobody else may use the port while another holds it, nor while we do.
+    // Another program's terminal exclusive mode refuses the open above as
+    // busy (but not to a privileged process); its lock, which binds every
+    // process and goes with it, is met here. Then we take both.
+    if (::flock(m_Fd, LOCK_EX | LOCK_NB) != 0)
+        return failed("flock", errno);
+    if (::ioctl(m_Fd, TIOCEXCL) != 0)
+        return failed("TIOCEXCL", errno);
+    m_Exclusive = true;
     termios tio{};
-    if (::tcgetattr(m_Fd, &tio) != 0) {
-        LogSilent(FormatC("GetCommState failed with error %d.\n", errno));
-        Release();
-        return SERIAL_OPEN_FAILED;
-    }
+    if (::tcgetattr(m_Fd, &tio) != 0)
+        return failed("tcgetattr", errno);
     ::cfmakeraw(&tio);
     tio.c_cflag |= CLOCAL | CREAD;
     tio.c_cc[VMIN] = 0;
@@ -144,11 +204,8 @@ int Serial::Open(const std::string& portName, const SerialSettings& settings)
     if (!settings.keepLineSettings) {
         const int baud = settings.baudRate > 0 ? settings.baudRate : (settings.fast ? 115200 : 9600);
         speed_t speed = B9600;
-        if (!BaudToSpeed(baud, speed)) {
-            LogSilent(FormatC("SetCommState failed with error %d.\n", EINVAL));
-            Release();
-            return SERIAL_OPEN_FAILED;
-        }
+        if (!BaudToSpeed(baud, speed))
+            return failed("a baud rate of " + FormatInt(baud), EINVAL);
         ::cfsetispeed(&tio, speed);
         ::cfsetospeed(&tio, speed);
         tio.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS);
@@ -156,11 +213,8 @@ int Serial::Open(const std::string& portName, const SerialSettings& settings)
         if (settings.xonXoff)
             tio.c_iflag |= IXON | IXOFF;
     }
-    if (::tcsetattr(m_Fd, TCSANOW, &tio) != 0) {
-        LogSilent(FormatC("SetCommState failed with error %d.\n", errno));
-        Release();
-        return SERIAL_OPEN_FAILED;
-    }
+    if (::tcsetattr(m_Fd, TCSANOW, &tio) != 0)
+        return failed("tcsetattr", errno);
     // What the device sent to an earlier holder of the port (a terminal that
     // another process keeps open, a USB adapter's buffer) is no reply to this
     // link's commands. Only input: waiting for output to drain could hang.
@@ -173,18 +227,16 @@ int Serial::Open(const std::string& portName, const SerialSettings& settings)
         ::ioctl(m_Fd, TIOCMBIC, &rts);
     }
     m_ReadTimeoutMs = settings.ReadTimeoutMs();
-    if (m_ReadTimeoutMs < 0) {
-        LogSilent(FormatC("SetCommTimeouts failed with error %d.\n", EINVAL));
-        Release();
-        return SERIAL_TIMEOUTS_FAILED;
-    }
+    if (m_ReadTimeoutMs < 0)
+        return OpenFailed(SERIAL_TIMEOUTS_FAILED, SerialFault::SetupFailed,
+                          FormatC("Serial port %s: a reply time-out of %d ms; not opened.\n",
+                                  portName.c_str(), m_ReadTimeoutMs));
     {
         std::lock_guard lock(m_WakeLock);
         m_WakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     }
     m_Pending.clear();
     m_PendingPos = 0;
-    m_PortName = portName;
     m_Peer = FindSerialPeer(portName);
     m_LastFailure = SerialFault::None;
     m_Fault = SerialFault::None;
@@ -197,12 +249,24 @@ int Serial::Open(const std::string& portName, const SerialSettings& settings)
     return SERIAL_OK;
 }
 
+int Serial::OpenFailed(int result, SerialFault why, const std::string& logLine)
+{
+    LogSilent(logLine);
+    Release();
+    m_LastFailure = why;
+    m_Fault = why;
+    return result;
+}
+
 void Serial::Release()
 {
     if (m_Fd >= 0) {
-        ::ioctl(m_Fd, TIOCNXCL);
+        // Another holder's exclusive mode is its own to lift.
+        if (m_Exclusive)
+            ::ioctl(m_Fd, TIOCNXCL);
         ::close(m_Fd);
     }
+    m_Exclusive = false;
     CloseWake();
     m_Fd = -1;
     m_Open = false;
@@ -216,7 +280,9 @@ int Serial::CloseSerialPort()
         return SERIAL_NOT_OPEN;
     // The exclusive mark outlives our descriptor when another holds the
     // terminal (an emulator keeps its side open), so it is lifted first.
-    ::ioctl(m_Fd, TIOCNXCL);
+    if (m_Exclusive)
+        ::ioctl(m_Fd, TIOCNXCL);
+    m_Exclusive = false;
     const int result = ::close(m_Fd);
     const int error = errno;
     CloseWake();
@@ -306,8 +372,12 @@ void Serial::NoteFault(SerialFault fault)
 int Serial::Failed(int result, SerialFault fault)
 {
     m_LastFailure = fault;
-    if (m_FailFast)
+    if (m_Connecting) {
         NoteFault(fault);
+        m_FailFast = true;
+    } else if (m_FailFast) {
+        NoteFault(fault);
+    }
     return result;
 }
 
@@ -318,14 +388,13 @@ int Serial::WriteFailed(int error, bool silent)
     // device's polling): the failure is told once, not at every line.
     if (m_LastFailure.load() != fault)
         MessageLog::GetInstance()->Write(FormatC("WriteFile failed with error %d.\n", error), silent);
-    return fault == SerialFault::Silent ? WaitMissed(SERIAL_IO_FAILED, fault)
-                                        : Failed(SERIAL_IO_FAILED, fault);
+    return Failed(SERIAL_IO_FAILED, fault);
 }
 
 int Serial::ReplyMissed(int result, SerialFault fault)
 {
     m_MissedReply = true;
-    return WaitMissed(result, fault);
+    return Failed(result, fault);
 }
 
 SerialFault Serial::MissedReplyFault(size_t received, int64_t operationStartMs)
@@ -341,15 +410,6 @@ SerialFault Serial::MissedReplyFault(size_t received, int64_t operationStartMs)
     const bool came = left > 0 && PollUntil(POLLIN, static_cast<int>(left), operationStartMs, revents) > 0 &&
                       (revents & POLLIN) != 0 && (revents & (POLLHUP | POLLERR)) == 0;
     return came ? SerialFault::Slow : SerialFault::Silent;
-}
-
-int Serial::WaitMissed(int result, SerialFault fault)
-{
-    if (m_Connecting) {
-        NoteFault(fault);
-        m_FailFast = true;
-    }
-    return Failed(result, fault);
 }
 
 void Serial::DropLateReplies()

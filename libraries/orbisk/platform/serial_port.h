@@ -23,7 +23,7 @@ constexpr int SERIAL_READ_ERROR = 16;
 constexpr int SERIAL_READ_TIMEOUT = 32;
 constexpr int SERIAL_BUFFER_FULL = 64;
 
-// What went wrong on a link, as far as its bytes tell.
+// What went wrong on a link: as far as its bytes tell, or why its port would not open.
 enum class SerialFault
 {
     None,
@@ -31,7 +31,17 @@ enum class SerialFault
     Silent,  // a reply, or the peer's room for our bytes, did not come in time
     Garbled, // replies came that cannot be read, or part of one and then nothing
     Slow,    // replies came, each too late to work with
+    // The port would not open:
+    PortNotNamed, // no port was named, nor found by auto-detection
+    PortMissing,  // no such port (unplugged, or never there)
+    PortBusy,     // another program holds it (a second Brascot, a terminal)
+    NotSerial,    // the name is no serial device
+    NoPermission, // this user may not open it
+    SetupFailed,  // it opened but would not take its settings
 };
+
+// Whether the fault is one of a port that would not open.
+bool IsPortOpenFault(SerialFault fault);
 
 // A few words for a fault, to follow a device's name in a message.
 const char* SerialFaultText(SerialFault fault);
@@ -57,9 +67,13 @@ struct SerialSettings
     int ReadTimeoutMs() const;
 };
 
-// Whether a port name may be opened read-write: only terminal devices
-// (/dev/tty*, /dev/serial/by-id/*, /dev/pts/*, or a link that resolves to one).
+// Why a port name may not be opened read-write (None when it may): only
+// terminal devices (/dev/tty*, /dev/serial/by-id/*, /dev/pts/*, or a link
+// that resolves to one) are opened.
+SerialFault PortNameFault(const std::string& portName);
 bool IsOpenablePortName(const std::string& portName);
+// Why opening a port failed with `error` (an errno of open, flock or termios).
+SerialFault PortOpenFault(int error);
 
 // The byte link every device owns: a terminal device in raw mode, read and
 // written synchronously with per-byte time-outs. No lock: the owning driver
@@ -72,7 +86,10 @@ public:
     Serial(const Serial&) = delete;
     Serial& operator=(const Serial&) = delete;
 
-    // An open link returns 0 and keeps its earlier configuration.
+    // An open link returns 0 and keeps its earlier configuration. A port
+    // that will not open is the link's fault (why, in Fault()), until it
+    // opens. The port is held alone: one that another program holds (its
+    // lock, or the terminal's exclusive mode) is refused as busy.
     int Open(const std::string& portName, const SerialSettings& settings);
     int CloseSerialPort();
     int ClearBuffers();
@@ -113,8 +130,9 @@ public:
     bool IsFailFast() const { return m_FailFast.load(); }
 
     // While a device connects: a reply that does not come in its time (none,
-    // or part of one), or bytes the device will not take, is the link's fault
-    // at once, and the link then fails fast. A silent device so holds its
+    // or part of one), one that cannot be read, bytes the device will not
+    // take, or a link that drops, is the link's fault at once, and the link
+    // then fails fast. A silent device so holds its
     // connect for one wait, not for every exchange and retry after it; where
     // the wait is short (under 2 s) a reply is listened for until 2 s after
     // it was asked, so that a device that answers late is refused as slow.
@@ -167,12 +185,12 @@ private:
     ByteResult ReadByte(uint8_t& byte, int& error, int64_t operationStartMs);
     bool FillPending(int64_t operationStartMs, int& error);
     int Failed(int result, SerialFault fault);
+    // The port would not open: logged, let go and kept as the link's fault.
+    int OpenFailed(int result, SerialFault why, const std::string& logLine);
     // Failed, for a write that did not go out (errno `error`).
     int WriteFailed(int error, bool silent);
     // Failed, for a read whose reply did not come in time: it may come late.
     int ReplyMissed(int result, SerialFault fault);
-    // Failed, for a wait the device let pass.
-    int WaitMissed(int result, SerialFault fault);
     // The fault of a reply that did not come whole in time, `received` bytes
     // of it read: garbled, silent, or, on a connecting link whose waits are
     // short, slow when it comes all the same a little later.
@@ -203,6 +221,7 @@ private:
     bool m_MissedReply = false; // since the link was opened
     int64_t m_LogTimeBase = 0;
     bool m_Open = false;
+    bool m_Exclusive = false; // we set the terminal's exclusive mode
     int m_ReadTimeoutMs = 500;
     std::string m_PortName;
     // Bytes the system has delivered but no read has taken yet; reading in

@@ -147,5 +147,36 @@ std::vector<ConnectFaultCase> MicroConnectFaultCases()
 INSTANTIATE_TEST_SUITE_P(Rigs, MicroConnectFaultTest, ::testing::ValuesIn(MicroConnectFaultCases()),
                          ConnectFaultCaseName);
 
+// A rig device's port that another holds (its lock taken, as a second
+// program's link takes it): the rig is not initialised, and the reason says
+// whose port it is and that it is in use.
+class MicroPortHeldTest : public MicroRigTest, public ::testing::WithParamInterface<const char*>
+{
+protected:
+    MicroRigBench bench{
+        rig, std::string(GetParam()) == "tester" ? MicroRigKind::Tester : MicroRigKind::StagePiezo,
+        std::filesystem::temp_directory_path() / ("micro_port_held_" + std::to_string(::getpid()))};
+};
+
+TEST_P(MicroPortHeldTest, IsToldWithTheDeviceAndItsPort)
+{
+    ASSERT_TRUE(bench.Start());
+    emulators::Emulator* emulator = RigEmulatorOf(bench, GetParam());
+    ASSERT_NE(emulator, nullptr);
+    Serial holder;
+    ASSERT_EQ(holder.Open(emulator->PortPath(), SerialSettings{}), SERIAL_OK);
+    bench.AddDevices(collection);
+    collection.DetectHardwareKind();
+    EXPECT_EQ(collection.Initialize(), -1);
+    const std::string type = RigDeviceType(GetParam());
+    EXPECT_EQ(collection.GetStopReason(), "Serial Communication: " + type + " on " + emulator->PortPath() +
+                                              ": the port is in use by another program");
+    EXPECT_EQ(m_Console.str().find("System Ready!"), std::string::npos);
+    holder.CloseSerialPort();
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, MicroPortHeldTest, ::testing::Values("tester", "stage", "piezo", "sensor"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
 } // namespace
 } // namespace orbisk

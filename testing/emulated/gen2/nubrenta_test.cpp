@@ -123,7 +123,8 @@ TEST_F(NubrentaTest, EveryFailedConnectClosesThePort)
     EXPECT_EQ(ui.Questions()[0].text,
               "Veltrane Device Not Detected\nPlease ensure that the device is powered "
               "on\nand all cables are properly connected\n\nPlease exit and restart "
-              "this software\n");
+              "this software\n\nNubrenta on /nonexistent/port: the port is not there (unplugged, or no such "
+              "port)\n");
 }
 
 TEST_F(NubrentaTest, InitializeReadsTheImageScaleAndClearsSpeedSwitches)

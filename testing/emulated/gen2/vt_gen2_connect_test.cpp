@@ -116,7 +116,8 @@ TEST_F(Gen2Connect, SilentControllerFailsIdentificationWithItsMessage)
     EXPECT_EQ(m_Controller.Connect(), -1);
     EXPECT_FALSE(m_Controller.IsConnected());
     ASSERT_EQ(m_Ui.Questions().size(), 1u);
-    EXPECT_EQ(m_Ui.Questions()[0].text, "Device Communication Error\nCheck USB cables and ports\n");
+    EXPECT_EQ(m_Ui.Questions()[0].text, "Device Communication Error\nCheck USB cables and ports\n\nvtGen2 on " +
+                                            m_Emulator.PortPath() + ": no answer (the link fell silent)\n");
     EXPECT_EQ(m_Controller.m_LinkStatus, SERIAL_READ_TIMEOUT);
 }
 
@@ -139,17 +140,43 @@ TEST_F(Gen2Connect, AControllerThatAnswersSlowlyIsRefusedWithThatReason)
     EXPECT_EQ(m_Controller.LinkFaultText(),
               "vtGen2 on " + m_Emulator.PortPath() + ": replies too slow to connect");
     ASSERT_EQ(m_Ui.Questions().size(), 1u);
-    EXPECT_EQ(m_Ui.Questions()[0].text, "Device Communication Error\nCheck USB cables and ports\n");
+    EXPECT_EQ(m_Ui.Questions()[0].text, "Device Communication Error\nCheck USB cables and ports\n\nvtGen2 on " +
+                                            m_Emulator.PortPath() + ": replies too slow to connect\n");
 }
 
+// A port that will not open is told with the port and why: the device's own
+// words where the port is not there, what to do where it cannot be used.
 TEST_F(Gen2Connect, PortThatDoesNotOpenReportsTheDevice)
 {
+    vtGen2 missing;
+    missing.SetUiService(&m_Ui);
+    missing.SetPortName("/dev/ttyNoSuchPort");
+    EXPECT_EQ(missing.Connect(), -1);
+    ASSERT_EQ(m_Ui.Questions().size(), 1u);
+    EXPECT_EQ(m_Ui.Questions()[0].text,
+              "Veltrane Device Not Detected\nPlease ensure that the device is powered on\nand all cables are "
+              "properly connected\n\nvtGen2 on /dev/ttyNoSuchPort: the port is not there (unplugged, or no such "
+              "port)\n");
+    Serial holder;
+    ASSERT_EQ(holder.Open(m_Emulator.PortPath(), SerialSettings{}), SERIAL_OK);
+    vtGen2 held;
+    held.SetUiService(&m_Ui);
+    held.SetPortName(m_Emulator.PortPath());
+    EXPECT_EQ(held.Connect(), -1);
+    ASSERT_EQ(m_Ui.Questions().size(), 2u);
+    EXPECT_EQ(m_Ui.Questions()[1].text, "vtGen2's port " + m_Emulator.PortPath() +
+                                            " is in use by another program.\nClose the program that holds it and "
+                                            "try again.\n");
+    EXPECT_EQ(held.LinkFaultText(), "vtGen2 on " + m_Emulator.PortPath() + ": the port is in use by another program");
+    holder.CloseSerialPort();
+
     vtGen2 controller;
     controller.SetUiService(&m_Ui);
     controller.SetPortName("/etc/passwd");
     EXPECT_EQ(controller.Connect(), -1);
-    ASSERT_EQ(m_Ui.Questions().size(), 1u);
-    EXPECT_EQ(m_Ui.Questions()[0].text.rfind("Veltrane Device Not Detected", 0), 0u);
+    ASSERT_EQ(m_Ui.Questions().size(), 3u);
+    EXPECT_EQ(m_Ui.Questions()[2].text, "vtGen2's port /etc/passwd is not a serial device.\nChoose the device's "
+                                        "serial port in the hardware settings.\n");
     EXPECT_NE(controller.m_LinkStatus, 0);
     // The failed link refuses every command.
     EXPECT_EQ(controller.GetConfigValue(4), 0);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <fstream>
@@ -215,6 +216,21 @@ TEST_F(SerialTest, SecondLinkOnTheSamePortIsRefused)
     Serial second;
     EXPECT_EQ(second.Open(m_Emulator.PortPath(), m_Settings), SERIAL_OPEN_FAILED);
     EXPECT_FALSE(second.IsOpen());
+    EXPECT_EQ(second.Fault(), SerialFault::PortBusy);
+    // The refusal lifts nothing of the holder's: a third is refused too, and
+    // the first link goes on.
+    Serial third;
+    EXPECT_EQ(third.Open(m_Emulator.PortPath(), m_Settings), SERIAL_OPEN_FAILED);
+    EXPECT_EQ(third.Fault(), SerialFault::PortBusy);
+    Send("abc\r");
+    char buffer[8];
+    size_t received = 0;
+    EXPECT_EQ(m_Serial.ReadLine(buffer, sizeof buffer, received, false, nullptr), SERIAL_OK);
+    // Once the holder closes, the port opens.
+    EXPECT_EQ(m_Serial.CloseSerialPort(), SERIAL_OK);
+    EXPECT_EQ(second.Open(m_Emulator.PortPath(), m_Settings), SERIAL_OK);
+    EXPECT_EQ(second.Fault(), SerialFault::None);
+    second.CloseSerialPort();
 }
 
 // Each way a link fails is told by the kind of its failure; the fault a
@@ -249,6 +265,28 @@ TEST_F(SerialTest, FailuresAreToldByTheirKind)
     ASSERT_EQ(m_Serial.Open(m_Emulator.PortPath(), m_Settings), SERIAL_OK);
     EXPECT_EQ(m_Serial.Fault(), SerialFault::None);
     EXPECT_EQ(m_Serial.LastFailure(), SerialFault::None);
+}
+
+// While a device connects, every failure is the link's fault at once: a
+// reply too long to read, and a link that drops, as well as a silence.
+TEST_F(SerialTest, WhileConnectingEveryFailureIsTheLinksFault)
+{
+    char buffer[4];
+    size_t received = 0;
+    m_Serial.SetConnecting(true);
+    Send("abcdef\r");
+    EXPECT_EQ(m_Serial.ReadLine(buffer, sizeof buffer, received, false, nullptr), SERIAL_BUFFER_FULL);
+    EXPECT_EQ(m_Serial.Fault(), SerialFault::Garbled);
+    EXPECT_TRUE(m_Serial.IsFailFast());
+    m_Serial.CloseSerialPort();
+    ASSERT_EQ(m_Serial.Open(m_Emulator.PortPath(), m_Settings), SERIAL_OK);
+    EXPECT_EQ(m_Serial.Fault(), SerialFault::None);
+    m_Emulator.DropLink();
+    while (!m_Emulator.LinkDropped())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::string reply;
+    EXPECT_NE(m_Serial.ReadUntil('\r', 10, reply), SERIAL_OK);
+    EXPECT_EQ(m_Serial.Fault(), SerialFault::Dropped);
 }
 
 // A driver that goes on writing to a lost link leaves one line in the log,
@@ -454,21 +492,49 @@ TEST(SerialOpen, RefusesPathsThatAreNoSerialDevice)
     }
 }
 
-// The log names the port that could not be opened, or says that there was none.
-TEST(SerialOpen, TheRefusalNamesThePort)
+// The log names the port that could not be opened and why, or says that
+// there was none; the link keeps why as its fault.
+TEST(SerialOpen, TheRefusalNamesThePortAndWhy)
 {
     std::ostringstream console;
     MessageLog::SetConsole(&console);
-    for (const auto& [name, told] :
-         {std::pair<std::string, std::string>{
-              "/dev/ttyNoSuchPort", "Serial port /dev/ttyNoSuchPort is not a serial device; not opened.\n"},
-          {"", "No serial port was named or detected for the device; not opened.\n"}}) {
+    const struct
+    {
+        std::string name;
+        SerialFault fault;
+        std::string told;
+    } cases[] = {
+        {"/dev/ttyNoSuchPort", SerialFault::PortMissing,
+         "Serial port /dev/ttyNoSuchPort: the port is not there (unplugged, or no such port); not opened.\n"},
+        {"/dev/null", SerialFault::NotSerial, "Serial port /dev/null: not a serial device; not opened.\n"},
+        {"", SerialFault::PortNotNamed, "No serial port was named or detected for the device; not opened.\n"},
+    };
+    for (const auto& c : cases) {
         console.str("");
         Serial serial;
-        EXPECT_EQ(serial.Open(name, SerialSettings{}), SERIAL_OPEN_FAILED) << name;
-        EXPECT_EQ(console.str(), told);
+        EXPECT_EQ(serial.Open(c.name, SerialSettings{}), SERIAL_OPEN_FAILED) << c.name;
+        EXPECT_EQ(console.str(), c.told);
+        EXPECT_EQ(serial.Fault(), c.fault) << c.name;
+        EXPECT_TRUE(IsPortOpenFault(serial.Fault()));
     }
     MessageLog::SetConsole(nullptr);
+}
+
+// What the system says when a port will not open, as the reason told.
+TEST(SerialOpen, AnOpenFailureIsToldByItsCause)
+{
+    const std::pair<int, SerialFault> cases[] = {
+        {EACCES, SerialFault::NoPermission}, {EPERM, SerialFault::NoPermission},
+        {EBUSY, SerialFault::PortBusy},      {EWOULDBLOCK, SerialFault::PortBusy},
+        {ENOENT, SerialFault::PortMissing},  {ENXIO, SerialFault::PortMissing},
+        {ENODEV, SerialFault::PortMissing},  {ENOTTY, SerialFault::NotSerial},
+        {EINVAL, SerialFault::SetupFailed},
+    };
+    for (const auto& [error, fault] : cases)
+        EXPECT_EQ(PortOpenFault(error), fault) << error;
+    EXPECT_STREQ(SerialFaultText(SerialFault::PortBusy), "the port is in use by another program");
+    EXPECT_STREQ(SerialFaultText(SerialFault::NoPermission), "no permission to open the port");
+    EXPECT_FALSE(IsPortOpenFault(SerialFault::Garbled));
 }
 
 TEST(SerialOpen, AcceptsALinkToAPseudoTerminal)

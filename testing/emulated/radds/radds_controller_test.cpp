@@ -110,8 +110,8 @@ TEST_F(RaddsTest, ConnectFailuresAreReportedNotFatal)
     absent.SetUiService(&ui);
     EXPECT_EQ(absent.Connect(), -1);
     ASSERT_EQ(ui.Questions().size(), 1u);
-    EXPECT_EQ(ui.Questions()[0].text,
-              "Radds Arduino device not found.\nPlease check connections and try again.");
+    EXPECT_EQ(ui.Questions()[0].text, "Radds Arduino device not found.\nPlease check connections and try "
+                                      "again.\nRaddsController: no port was named or found\n");
 
     // A board that never answers: tried again, told, the port closed.
     m_Emulator.InjectFault(emulators::EmulatorFault::Silence, -1);

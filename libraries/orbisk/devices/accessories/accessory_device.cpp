@@ -48,7 +48,7 @@ int AccessoryDevice::ConnectFailed(const std::string& text)
 {
     MessageLog::GetInstance()->Printf("%s (device %d) on port \"%s\": connection failed\n",
                                       GetTypeName().c_str(), m_Id, m_PortName.c_str());
-    ShowError(text);
+    ShowError(WithLinkFault(text));
     return -1;
 }
 

@@ -29,8 +29,8 @@ protected:
     static std::vector<std::string> RestOfLine(std::istream& in);
     // Opens the port at the baud rate; the serial result (0 success).
     int OpenLink(int baudRate);
-    // Shows `text` in an error box, logs the device and its port, and gives
-    // the connect's failure result (-1).
+    // Shows `text` with the link's fault in an error box, logs the device and
+    // its port, and gives the connect's failure result (-1).
     int ConnectFailed(const std::string& text);
     // One command; CR and LF appended as asked. False when it could not be sent.
     bool Command(const std::string& text, bool cr, bool lf);

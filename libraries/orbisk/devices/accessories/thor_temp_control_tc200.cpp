@@ -113,7 +113,13 @@ int ThorTempControlTC200::SetTemperature(double degrees)
 
 double ParseTc200Temperature(std::string value)
 {
-    value.resize(value.size() > 3 ? value.size() - 3 : 0);
+    // The unit is a blank and a letter: anything else there is a line the
+    // link garbled, whatever the number before it reads.
+    const size_t n = value.size();
+    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    if (n < 4 || value[n - 3] != ' ' || !letter(value[n - 2]))
+        return NAN;
+    value.resize(n - 3);
     double degrees = NAN;
     return ParseDouble(value, degrees) ? degrees : NAN;
 }

@@ -37,8 +37,8 @@ private:
     double m_SetPoint = 37.0;
 };
 
-// The degrees of the value line of "tact?" ("24.5 C": the number before the
-// three-character unit); NaN when it does not parse.
+// The degrees of the value line of "tact?" ("24.5 C" and its CR: the number
+// before the blank and the unit's letter); NaN when it does not parse.
 double ParseTc200Temperature(std::string value);
 
 } // namespace orbisk

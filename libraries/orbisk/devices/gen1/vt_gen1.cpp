@@ -53,6 +53,12 @@ int Gen1MotionStateOfReply(std::string_view reply)
     return kGen1UnknownState;
 }
 
+const char* const vtGen1::kNotDetected = "Torvanel Not Detected\nPlease ensure that the device is powered "
+                                         "on\nand all cables are properly connected\n\nPlease exit and "
+                                         "restart this software\n";
+const char* const vtGen1::kCommunicationError =
+    "Torvanel Communication Error\nCheck USB cables and ports\n\nPlease exit and restart this software\n";
+
 vtGen1::vtGen1(const Clock& clock) : m_Clock(clock)
 {
     m_DeviceType = 67;
@@ -76,7 +82,12 @@ int vtGen1::Query(const std::string& line, std::string& reply, size_t capacity)
 bool vtGen1::LinkLost() const
 {
     const int32_t status = m_Link.Status();
-    return status != 0 && status != Gen1Link::kErrorReplyStatus;
+    return (status != 0 && status != Gen1Link::kErrorReplyStatus) || GetLinkFault() != SerialFault::None;
+}
+
+int vtGen1::QueryIdentificationLine(int line, std::string& text)
+{
+    return Query(FormatC("0?R %d\r", line), text, kRevisionCapacity);
 }
 
 int vtGen1::ReadParameterWord(int block, int word, Gen1Word& bytes, int unit)
@@ -270,7 +281,9 @@ int vtGen1::IdentifyLoadCell(int bus)
         Log().Printf("\t%.1fN, Ser.No. %d\n", capacity / 100.0, serial);
         return 1;
     }
-    if (m_IgnoreLoadCellErrors || LinkLost())
+    // A chip read wrong over a link that garbles is no failed chip: the
+    // caller then ends the connect for the link.
+    if (m_IgnoreLoadCellErrors || !ConfirmLink())
         return 1;
     const char* const name = bus == 0 ? "XLoadCell" : "YLoadCell";
     const char* const what = result == kGen1ChipCorrupt ? "ID Chip Failure" : "ID Chip Not Detected";
@@ -298,15 +311,13 @@ int vtGen1::Connect()
     const int opened = m_Serial.Open(m_PortName, settings);
     m_Link.SetStatus(opened);
     if (opened != SERIAL_OK) {
-        ShowError("Torvanel Not Detected\nPlease ensure that the device is powered on\nand all cables are "
-                  "properly connected\n\nPlease exit and restart this software\n");
+        ShowError(WithLinkFault(kNotDetected));
         CloseDeviceLog();
         return -1;
     }
     m_Connected = true;
     const auto communicationError = [this] {
-        ShowError("Torvanel Communication Error\nCheck USB cables and ports\n\nPlease exit and restart this "
-                  "software\n");
+        ShowError(WithLinkFault(kCommunicationError));
         FailConnection();
         return -1;
     };
@@ -315,6 +326,8 @@ int vtGen1::Connect()
         return communicationError();
     Log().Write("Software Version 12.58\n");
     if (IsUniaxial() && m_FirmwareRevision < 1600) {
+        if (!ConfirmLink())
+            return communicationError();
         ShowError("Torvanel requires firmware Rev 1.6 or higher\nPlease update firmware.\n");
         FailConnection();
         return 255;
@@ -403,8 +416,7 @@ int vtGen1::Initialize()
     ReadMoveTableCapacity();
     HoldPositions(0);
     if (LinkLost()) {
-        ShowError("Torvanel Communication Error\nCheck USB cables and ports\n\nPlease exit and restart this "
-                  "software\n");
+        ShowError(WithLinkFault(kCommunicationError));
         return -1;
     }
     return 1;

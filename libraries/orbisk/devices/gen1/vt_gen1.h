@@ -48,6 +48,9 @@ public:
     static constexpr size_t kBlockCapacity = 4096;
     static constexpr int32_t kUnestablishedSize = 2000000000;
     static constexpr int kNotConnected = -1;
+    // The error boxes of a controller not found and of one not answering.
+    static const char* const kNotDetected;
+    static const char* const kCommunicationError;
 
     explicit vtGen1(const Clock& clock = SteadyClock::Instance());
     ~vtGen1() override = default;
@@ -183,8 +186,12 @@ public:
     int32_t m_GainMode = 0;
     std::array<bool, 2> m_InvalidCalibration{};
 
+protected:
+    int QueryIdentificationLine(int line, std::string& text) override;
+
 private:
-    // The last exchange failed on the link itself (not a controller error).
+    // The last exchange failed on the link itself (not a controller error),
+    // or the link has a fault.
     bool LinkLost() const;
     bool IsUniaxial() const { return GetAxisCount() == 1; }
     static bool IsMotor(int motor) { return motor >= kFirstMotor && motor < kFirstMotor + kMotors; }

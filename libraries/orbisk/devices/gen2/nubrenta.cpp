@@ -66,9 +66,10 @@ int CNubrenta::Connect()
     ControllerThirdCode = static_cast<uint8_t>(GetConfigValue(28));
     Link().SetShowErrors(true);
     // Three configuration values and four identification lines.
+    const std::string communicationError =
+        "Device Communication Error\nCheck USB cables and ports\n\nPlease exit and restart this software\n";
     if (!Identify() || RepliesTooSlow(asked, 7)) {
-        ShowError("Device Communication Error\nCheck USB cables and ports\n\nPlease exit and restart this "
-                  "software\n");
+        ShowError(WithLinkFault(communicationError));
         FailConnection();
         return -1;
     }
@@ -81,10 +82,16 @@ int CNubrenta::Connect()
     }
     m_SampleRateCode = GetConfigValue(8);
     if (!ReadAxisTable() || !ReadMotorInformation()) {
+        if (GetLinkFault() != SerialFault::None)
+            ShowError(WithLinkFault(communicationError));
         FailConnection();
         return -1;
     }
-    ConvertMotorParameters();
+    if (!ConvertMotorParameters()) {
+        ShowError(WithLinkFault(communicationError));
+        FailConnection();
+        return -1;
+    }
     ReadMotorOrigins();
     m_Initialized = true;
     UpdateTemperatureSetPoint();

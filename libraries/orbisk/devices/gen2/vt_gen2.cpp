@@ -23,6 +23,8 @@ MessageLog& Log()
 
 } // namespace
 
+const char* const vtGen2::kCommunicationError = "Device Communication Error\nCheck USB cables and ports\n";
+
 vtGen2::vtGen2()
 {
     m_DeviceType = 66;
@@ -149,7 +151,7 @@ int vtGen2::OpenConnection()
         return -1;
     const int64_t asked = m_Serial.ReplyClockMs();
     if (!Identify() || RepliesTooSlow(asked, 4)) {
-        ShowError("Device Communication Error\nCheck USB cables and ports\n");
+        ShowError(WithLinkFault(kCommunicationError));
         FailConnection();
         return -1;
     }
@@ -170,6 +172,8 @@ int vtGen2::OpenConnection()
         }
     }
     if (!ReadAxisTable() || !ReadMotorInformation()) {
+        if (GetLinkFault() != SerialFault::None)
+            ShowError(WithLinkFault(kCommunicationError));
         FailConnection();
         return -1;
     }
@@ -179,6 +183,13 @@ int vtGen2::OpenConnection()
 
 bool vtGen2::CheckFirmwareRevision()
 {
+    const bool supported =
+        m_FirmwareRevision >= kMinimumFirmware && m_FirmwareRevision < kFirstUnsupportedFirmware;
+    // A revision read wrong over a link that garbles is no firmware to update.
+    if (!supported && !ConfirmLink()) {
+        ShowError(WithLinkFault(kCommunicationError));
+        return false;
+    }
     if (m_FirmwareRevision >= kFirstUnsupportedFirmware) {
         ShowError(
             std::string("The firmware on this device requires newer software\nPlease update software.\n\nFor "
@@ -195,6 +206,16 @@ bool vtGen2::CheckFirmwareRevision()
         return false;
     }
     return true;
+}
+
+int vtGen2::QueryIdentificationLine(int line, std::string& text)
+{
+    char buffer[512];
+    size_t count = 0;
+    const int result = m_Link.QueryText(FormatC("QueryRev(%d)", line), buffer, sizeof buffer, count);
+    if (result == 0)
+        text.assign(buffer, count);
+    return result;
 }
 
 void vtGen2::ReadMotorDriverTypes()
@@ -228,7 +249,7 @@ bool vtGen2::OpenPort(const std::string& failure)
     const int opened = m_Serial.Open(m_PortName, settings);
     m_Link.SetError(opened);
     if (opened != SERIAL_OK) {
-        ShowError(failure);
+        ShowError(WithLinkFault(failure));
         CloseDeviceLog();
         return false;
     }
@@ -273,6 +294,8 @@ bool vtGen2::ReadAxisTable()
             axes.resize(kMaxAxes);
         for (const ControllerAxis& axis : axes) {
             const std::string fault = AxisNameBreakingTheLog(axis.name);
+            if (!fault.empty() && !ConfirmLink())
+                return false;
             if (!fault.empty()) {
                 ShowError(FormatC("The name of axis %d (\"%s\") %s\nA test's axis log keeps each "
                                   "name as one word\nCheck the controller's axis settings\n",
@@ -300,6 +323,10 @@ bool vtGen2::ReadMotorInformation()
             0)
             continue;
         const Gen2MotorInfo info = ParseGen2MotorInfo(reply, sizeof reply);
+        if (!IsPlausibleGen2MotorScale(info.scale) && !ConfirmLink()) {
+            m_MotorInfo.clear();
+            return false;
+        }
         if (!IsPlausibleGen2MotorScale(info.scale)) {
             ShowError(
                 FormatC("Motor %d reports a scale of %g um per 256 counts\nCheck the controller's motor "
@@ -349,27 +376,42 @@ bool vtGen2::IsStepper(int motor) const
     return info != nullptr && !info->excluded;
 }
 
-void vtGen2::ConvertMotorParameters()
+bool vtGen2::ConvertMotorParameters()
 {
     constexpr int32_t kConverted = 2147483647;
+    constexpr int kConvertedMotors = 4;
     if (ReadMotorParameter(0, 4) == kConverted)
-        return;
-    for (int motor = 0; motor < 4; ++motor) {
-        const int32_t divisor = ReadStepDivisor(motor);
-        if (divisor <= 0)
+        return true;
+    std::array<int32_t, kConvertedMotors> divisors{};
+    std::array<std::array<uint32_t, 4>, kConvertedMotors> stored{};
+    for (int motor = 0; motor < kConvertedMotors; ++motor) {
+        const auto m = static_cast<size_t>(motor);
+        divisors[m] = ReadStepDivisor(motor);
+        for (int parameter = 0; divisors[m] > 0 && parameter < 4; ++parameter)
+            stored[m][static_cast<size_t>(parameter)] =
+                static_cast<uint32_t>(ReadStoredParameter(motor, parameter));
+    }
+    // What is written back is what was read: only while the link still
+    // answers as it did is it the controller's own.
+    if (!ConfirmLink())
+        return false;
+    for (int motor = 0; motor < kConvertedMotors; ++motor) {
+        const auto m = static_cast<size_t>(motor);
+        if (divisors[m] <= 0)
             continue;
-        const double factor = 256.0 / divisor;
+        const double factor = 256.0 / divisors[m];
         for (int parameter = 0; parameter < 3; ++parameter) {
-            const auto stored = static_cast<uint32_t>(ReadStoredParameter(motor, parameter));
-            if (const std::optional<int32_t> converted = CheckedInteger<int32_t>(stored * factor))
+            const uint32_t value = stored[m][static_cast<size_t>(parameter)];
+            if (const std::optional<int32_t> converted = CheckedInteger<int32_t>(value * factor))
                 WriteMotorParameter(motor, parameter, *converted);
             else
                 Log().Printf("Motor %d parameter %d (%u) cannot be converted and is kept\n", motor, parameter,
-                             stored);
+                             value);
         }
-        WriteMotorParameter(motor, 3, ReadStoredParameter(motor, 3));
+        WriteMotorParameter(motor, 3, static_cast<int32_t>(stored[m][3]));
     }
     WriteMotorParameter(0, 4, kConverted);
+    return true;
 }
 
 int32_t vtGen2::ReadStoredParameter(int motor, int parameter)
@@ -425,7 +467,10 @@ int vtGen2::InitializeController()
     Log().Write("Software Version 12.58");
     Log().Write("\n");
     Log().Write(ControllerModelName(ControllerSystemType, ControllerSubType, ControllerThirdCode) + "\n\n");
-    ConvertMotorParameters();
+    // The steppers are set up from the motor information read as the port
+    // opened: only while the link still answers as it did.
+    if (!ConvertMotorParameters() || !ConfirmLink())
+        return -1;
     m_SampleRateCode = GetConfigValue(8);
     m_TemperatureWords = GetIndexedConfigValue(60, 0);
     SetUpSteppers();
@@ -477,14 +522,15 @@ int vtGen2::CheckEmergencyStop(int flag)
     const bool torvanel = (IsTorvanel() && ControllerSubType != 0) || IsTorvanelPlus();
     if (!torvanel)
         return 0;
-    if (GetConfigValue(20) != 0) {
+    // A stop read over a link that garbles is none: the connect ends for the link.
+    if (GetConfigValue(20) != 0 && ConfirmLink()) {
         const std::string text = "\nEmergency Stop is Depressed\nPlease Release the Emergency Stop\nActuator "
                                  "must be Reset to Continue\n\n";
         ShowError(text);
         Log().Write(text);
         return 1;
     }
-    if (flag == 0 && GetConfigValue(21) != 0) {
+    if (flag == 0 && GetConfigValue(21) != 0 && ConfirmLink()) {
         const std::string text = "\nEmergency Stop has been Depressed\nCurrent Size is not Valid\nActuator "
                                  "must be Reset to Continue\n\n";
         ShowError(text);

@@ -37,6 +37,9 @@ Gen2ZeroSearch ZeroPositionSearch(double q, double referenceMm);
 class vtGen2 : public vtController
 {
 public:
+    // The error box of a controller that does not answer as it connects.
+    static const char* const kCommunicationError;
+
     static constexpr int kMotors = 6;
     // Motors a command may name: the micro tester's second layout drives
     // motors 6 to 8 besides the six of the axis table.
@@ -294,14 +297,20 @@ protected:
     // with `failure` shown, when it cannot be opened.
     bool OpenPort(const std::string& failure);
     bool Identify();
-    // False, with the message shown, when the firmware is outside the window.
+    int QueryIdentificationLine(int line, std::string& text) override;
+    // False, with the message shown, when the firmware is outside the window
+    // (or the link garbled the revision).
     bool CheckFirmwareRevision();
     void LogRevisionLines();
-    // False, with the message shown, when an axis name would split in the axis log.
+    // False, with the message shown, when an axis name would split in the axis
+    // log; false, with the link's fault, when the link garbled it.
     bool ReadAxisTable();
-    // False, with the message shown, when a motor reports a scale no machine has.
+    // False, with the message shown, when a motor reports a scale no machine
+    // has; false, with the link's fault, when the link garbled it.
     bool ReadMotorInformation();
-    void ConvertMotorParameters();
+    // The motors' stored parameters in the controller's newer counts, once;
+    // false, with nothing written, when the link garbled what was read.
+    bool ConvertMotorParameters();
     void ReadMotorOrigins();
     void ReadMotorDriverTypes();
 

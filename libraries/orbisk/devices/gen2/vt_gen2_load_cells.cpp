@@ -280,6 +280,10 @@ int vtGen2::InitializeLoadCells()
         if (cell.present == 0)
             continue;
         Log().Write(FormatC("Initializing load sensor %d\n", sensor));
+        // A sensor read wrong over a link that garbles is no missing sensor:
+        // the connect then ends for the link.
+        if (!ConfirmLink())
+            return kLoadCellNotDetected;
         if (!detected[k]) {
             Log().Write("     ERROR: load cell not detected.\n");
             cell.detected = 0;

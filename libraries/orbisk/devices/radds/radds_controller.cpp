@@ -189,9 +189,9 @@ int CRaddsController::Connect()
     SerialSettings settings;
     settings.baudRate = 115200;
     settings.defaultTimeoutMs = m_ReplyTimeoutMs;
-    if (m_PortName.empty() || m_Serial.Open(m_PortName, settings) != SERIAL_OK) {
+    if (m_Serial.Open(m_PortName, settings) != SERIAL_OK) {
         // The original ends the program here; the caller decides instead.
-        ShowError("Radds Arduino device not found.\nPlease check connections and try again.");
+        ShowError(WithLinkFault("Radds Arduino device not found.\nPlease check connections and try again."));
         CloseDeviceLog();
         return -1;
     }
@@ -200,13 +200,29 @@ int CRaddsController::Connect()
     m_Serial.ClearBuffers();
     Sleep(600);
     if (ReadRevisions() != 1) {
-        ShowError("Device Communication Error\nPlease power cycle the Nubrenta\nand restart this software.");
+        ShowError(WithLinkFault(
+            "Device Communication Error\nPlease power cycle the Nubrenta\nand restart this software."));
         m_Serial.CloseSerialPort();
         CloseDeviceLog();
         return -1;
     }
     CommandH(1);
     return 1;
+}
+
+bool CRaddsController::ConfirmLink()
+{
+    if (GetLinkFault() != SerialFault::None)
+        return false;
+    if (!m_Serial.IsOpen() || m_Revisions.empty())
+        return true;
+    std::string first;
+    if (ReadRevision(0, first) == 0 && first == m_Revisions[0])
+        return true;
+    Log().Write("RaddsController: asked again who it is, the board answered otherwise; its replies cannot be "
+                "read.\n");
+    Unreadable();
+    return false;
 }
 
 int CRaddsController::Initialize()

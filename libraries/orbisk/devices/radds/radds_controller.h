@@ -44,6 +44,8 @@ public:
     void ClearBuffers() override;
     std::string GetTypeName() const override { return "RaddsController"; }
     bool AutoDetect(const std::vector<SerialPortInfo>& ports) override;
+    // Asks for the first revision line again.
+    bool ConfirmLink() override;
 
     // --- Link. 0 success, 1 no acknowledgement after the retries.
     int SendCommand(const std::string& text);
