@@ -130,8 +130,8 @@ void CBrascotApp::ProbeController(std::function<void(int found, bool cancelled)>
     const fs::path hardware = GetHardwareFilePath();
     m_Windows->Busy().Run(
         "Looking for the controller...",
-        [probed, found, hardware](const std::atomic<bool>&) {
-            *found = brascot::ProbeController(hardware, *probed);
+        [this, probed, found, hardware](const std::atomic<bool>&) {
+            *found = brascot::ProbeController(hardware, *probed, &Ui());
             return true;
         },
         [this, probed, found, done = std::move(done)](bool, bool cancelled) {

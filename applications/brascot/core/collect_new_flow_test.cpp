@@ -7,6 +7,7 @@
 #include "devices/controller_model_name.h"
 #include "devices/controller_system.h"
 #include "devices/device_type.h"
+#include "devices/gen2/vt_gen2.h"
 #include "devices/vt_controller.h"
 #include "emulators/core/emulator.h"
 #include "emulators/gen2/gen2_model.h"
@@ -179,12 +180,15 @@ TEST_F(CollectNewTest, OnTheSecondGenerationEmulator)
     orbisk::SetSerialPortList(std::make_shared<CountingPortList>(std::vector<orbisk::SerialPortInfo>{
         {"", "", "", "USB\\VID_03EB&PID_2404", false, "", emulator.PortPath()}}));
 
-    // Found but silent: nothing more is said or asked.
+    // Found but silent: the controller says so, with its port and the
+    // fault, and nothing more is asked.
     emulator.InjectFault(emulators::EmulatorFault::Silence, -1);
     EXPECT_EQ(CollectNew(), nullptr);
     EXPECT_EQ(m_App.m_ControllerType, orbisk::kDeviceVtGen2);
     EXPECT_FALSE(m_App.m_bControllerConnected);
-    EXPECT_TRUE(m_Ui.Questions().empty());
+    ASSERT_EQ(m_Ui.Questions().size(), 1u);
+    EXPECT_EQ(m_Ui.Questions()[0].text, std::string(orbisk::vtGen2::kCommunicationError) + "\nvtGen2 on " +
+                                            emulator.PortPath() + ": no answer (the link fell silent)\n");
     EXPECT_EQ(m_Dialogs.m_NewTestShown, 0);
 
     emulator.ClearFaults();

@@ -8,6 +8,7 @@
 #include "devices/gen1/vt_gen1.h"
 #include "devices/gen2/vt_gen2.h"
 #include "platform/serial_port_list.h"
+#include "platform/ui_service.h"
 
 #include <memory>
 #include <string>
@@ -61,7 +62,8 @@ bool ProbeSimulated(const std::filesystem::path& hardwareFile, ProbedController&
 
 } // namespace
 
-int ProbeController(const std::filesystem::path& hardwareFile, ProbedController& result)
+int ProbeController(const std::filesystem::path& hardwareFile, ProbedController& result,
+                    orbisk::UiService* ui)
 {
     result = ProbedController{};
     if (ProbeSimulated(hardwareFile, result))
@@ -72,16 +74,26 @@ int ProbeController(const std::filesystem::path& hardwareFile, ProbedController&
     orbisk::vtGen2 second;
     if (second.AutoDetect(ports)) {
         result.identity.controllerType = orbisk::kDeviceVtGen2;
-        if (second.OpenConnection() == 1) {
+        // Its own boxes tell why it did not answer; a link that fails is
+        // told at once, not after every exchange's wait.
+        second.SetUiService(ui);
+        second.SetConnecting(true);
+        const bool answered = second.OpenConnection() == 1 && second.ConfirmLink();
+        second.SetConnecting(false);
+        if (answered) {
             result.connected = true;
             result.identity.systemType = orbisk::ControllerSystemType.load();
             result.identity.subType = orbisk::ControllerSubType.load();
             result.identity.thirdCode = orbisk::ControllerThirdCode.load();
             result.axes = second.m_Axes;
-            // Only the port closes: the controller keeps its state for the
-            // test that connects next.
-            static_cast<orbisk::Device&>(second).Link().CloseSerialPort();
+        } else if (static_cast<orbisk::Device&>(second).Link().IsOpen() && ui != nullptr) {
+            // Connected, then found garbling when asked again: no box has told it yet.
+            ui->MessageBox(second.WithLinkFault(orbisk::vtGen2::kCommunicationError), "Error",
+                           orbisk::MB_OK | orbisk::MB_ICONERROR);
         }
+        // Only the port closes: the controller keeps its state for the test
+        // that connects next.
+        static_cast<orbisk::Device&>(second).Link().CloseSerialPort();
         return 0;
     }
 
@@ -96,6 +108,9 @@ int ProbeController(const std::filesystem::path& hardwareFile, ProbedController&
         if (first.Link().Open(first.GetPortName(), settings) == orbisk::SERIAL_OK) {
             result.connected = true;
             first.Link().CloseSerialPort();
+        } else if (ui != nullptr) {
+            ui->MessageBox(first.WithLinkFault(orbisk::vtGen1::kNotDetected), "Error",
+                           orbisk::MB_OK | orbisk::MB_ICONERROR);
         }
         return 0;
     }

@@ -6,6 +6,10 @@
 #include <filesystem>
 #include <vector>
 
+namespace orbisk {
+class UiService;
+}
+
 namespace brascot {
 
 // What a probe found: the controller's kind, whether it answered, the three
@@ -23,7 +27,10 @@ struct ProbedController
 // hardware file names the simulated controller or a micro-compression tester
 // that is the machine (no port is opened); else a second-generation controller on the port list, else a
 // first-generation one. -1 when none was found, else 0 (also when it did not
-// answer). Talks to serial ports: off the GUI thread.
-int ProbeController(const std::filesystem::path& hardwareFile, ProbedController& result);
+// answer: a controller found that did not answer, or whose port would not
+// open, says so through `ui`, naming its port and what went wrong). Talks to
+// serial ports: off the GUI thread.
+int ProbeController(const std::filesystem::path& hardwareFile, ProbedController& result,
+                    orbisk::UiService* ui = nullptr);
 
 } // namespace brascot

@@ -15,9 +15,11 @@
 #include "brascot/ui/started_app_fixture.h"
 #include "collections/collection.h"
 #include "collections/display.h"
+#include "devices/gen2/vt_gen2.h"
 #include "images/test_scratch_folder.h"
 #include "orbisk-qt/video_window.h"
 #include "platform/program_folder.h"
+#include "platform/serial_port.h"
 #include "platform/ui_service.h"
 #include "testing/test_files.h"
 
@@ -557,6 +559,147 @@ TEST_F(ConnectFaultProgramUiTest, ALinkThatFailsWhileConnectingIsToldAndTheProgr
     for (const orbisk::MessageBoxRequest& box : boxes)
         EXPECT_EQ(box.flags & 0xFu, orbisk::MB_OK) << box.text;
 }
+
+// Another program holding the controller's port: flock(1) takes the port's
+// lock, as a second Brascot or a terminal program does, until it goes (with
+// the command it runs, which holds the lock as well).
+class PortHolder
+{
+public:
+    explicit PortHolder(const std::string& port)
+    {
+        std::string program = "/usr/bin/flock";
+        std::string path = port;
+        std::string sleep = "sleep";
+        std::string seconds = "120";
+        char* argv[] = {program.data(), path.data(), sleep.data(), seconds.data(), nullptr};
+        // A group of its own: the command it runs holds the lock too, and goes with it.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+        if (posix_spawn(&m_Pid, program.c_str(), nullptr, &attributes, argv, environ) != 0)
+            m_Pid = -1;
+        posix_spawnattr_destroy(&attributes);
+    }
+    ~PortHolder() { Release(); }
+    // Whether the port is held: one that opens is closed again at once.
+    bool Holds(const std::string& port)
+    {
+        return m_Pid > 0 && QTest::qWaitFor(
+                                [&port] {
+                                    orbisk::Serial probe;
+                                    if (probe.Open(port, orbisk::SerialSettings{}) == orbisk::SERIAL_OK) {
+                                        probe.CloseSerialPort();
+                                        return false;
+                                    }
+                                    return probe.Fault() == orbisk::SerialFault::PortBusy;
+                                },
+                                10000);
+    }
+    void Release()
+    {
+        if (m_Pid <= 0)
+            return;
+        ::kill(-m_Pid, SIGKILL);
+        int status = 0;
+        ::waitpid(m_Pid, &status, 0);
+        m_Pid = -1;
+    }
+
+private:
+    pid_t m_Pid = -1;
+};
+
+// The controller's port as a person meets it at Collect New, on either
+// generation: held by another program, Collect New says whose port it is and
+// that another program has it, and opens nothing; with the other program
+// gone, Collect New opens the test. A second-generation controller whose
+// replies turn to garbage once it has told who it is is told the same way.
+class PortFaultProgramUiTest : public EmulatedProgramUiTest,
+                               public ::testing::WithParamInterface<EmulatedController>
+{
+protected:
+    PortFaultProgramUiTest() : EmulatedProgramUiTest(GetParam()) {}
+
+    // Collect New to its end; the test it opened, or null.
+    CBrascotDoc* CollectNew()
+    {
+        std::optional<CBrascotDoc*> opened;
+        m_Brascot.app.OnCollectNew([&opened](CBrascotDoc* document) { opened = document; });
+        const bool ended = QTest::qWaitFor([&opened] { return opened.has_value(); }, 60000);
+        // The flow lets go of itself on the next turn of the event loop.
+        QTest::qWait(20);
+        return ended ? *opened : nullptr;
+    }
+};
+
+TEST_P(PortFaultProgramUiTest, APortHeldByAnotherProgramIsToldAndNothingOpens)
+{
+    ASSERT_TRUE(WriteOneSetTemplate(m_Folder, "Long", 60.0, 60.0));
+    m_Brascot.profile.SetString("Settings", "TemplateDir", (m_Folder / "Templates").string());
+    ASSERT_TRUE(Start());
+    const std::string port = m_Machine.Emulator().PortPath();
+    PortHolder holder(port);
+    ASSERT_TRUE(holder.Holds(port));
+    NewTestAnswers answers({{QStringLiteral("Held"), QStringLiteral("Long")}});
+    EXPECT_EQ(CollectNew(), nullptr);
+    EXPECT_EQ(answers.Answered(), 0u);
+    const std::vector<orbisk::MessageBoxRequest> boxes = m_Brascot.ui.Questions();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, m_Machine.TypeName() + "'s port " + port +
+                                 " is in use by another program.\nClose the program that holds it and try "
+                                 "again.\n");
+    EXPECT_EQ(boxes[0].flags & 0xFu, orbisk::MB_OK);
+    EXPECT_FALSE(fs::exists(m_Folder / "Data" / "Held"));
+
+    holder.Release();
+    CBrascotDoc* document = CollectNew();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(answers.Answered(), 1u);
+    EXPECT_TRUE(fs::exists(m_Folder / "Data" / "Held" / "Held.tst"));
+}
+
+TEST_P(PortFaultProgramUiTest, GarbageAfterTheIdentificationIsToldWithThePort)
+{
+    ASSERT_TRUE(WriteOneSetTemplate(m_Folder, "Long", 60.0, 60.0));
+    m_Brascot.profile.SetString("Settings", "TemplateDir", (m_Folder / "Templates").string());
+    ASSERT_TRUE(Start());
+    const bool first = GetParam() == EmulatedController::FirstGeneration;
+    // The first generation is only looked for at Collect New: its garbage
+    // comes as the test connects (in its parameter memory); the second's as
+    // Collect New asks for its motors.
+    m_Machine.Emulator().PlanFault({emulators::EmulatorFault::Garbled, -1, -1, first ? 1000 : 400});
+    NewTestAnswers answers({{QStringLiteral("Garbled"), QStringLiteral("Long")}});
+    const std::string fault =
+        m_Machine.TypeName() + " on " + m_Machine.Emulator().PortPath() + ": unreadable replies";
+    if (first) {
+        m_Frame->RunCommand(ID_COLLECT_NEW);
+        EXPECT_EQ(m_Brascot.program.Run(), kExitHardwareFailed);
+        m_Frame = nullptr;
+        const std::vector<orbisk::MessageBoxRequest> boxes = m_Brascot.ui.Questions();
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes.back().text, "Serial Communication: " + fault + "\n\nExiting...");
+    } else {
+        EXPECT_EQ(CollectNew(), nullptr);
+        EXPECT_EQ(answers.Answered(), 0u);
+        const std::vector<orbisk::MessageBoxRequest> boxes = m_Brascot.ui.Questions();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, std::string(orbisk::vtGen2::kCommunicationError) + "\n" + fault + "\n");
+    }
+    // Nothing was asked on the garbled link, nor blamed on the machine.
+    for (const orbisk::MessageBoxRequest& box : m_Brascot.ui.Questions()) {
+        EXPECT_EQ(box.flags & 0xFu, orbisk::MB_OK) << box.text;
+        EXPECT_TRUE(box.buttonList.empty()) << box.text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Controllers, PortFaultProgramUiTest,
+                         ::testing::Values(EmulatedController::FirstGeneration,
+                                           EmulatedController::SecondGeneration),
+                         [](const ::testing::TestParamInfo<EmulatedController>& info) {
+                             return info.param == EmulatedController::FirstGeneration ? "Gen1" : "Gen2";
+                         });
 
 // The control program itself, as a user starts it on a test file: offscreen,
 // with a profile folder of its own.
