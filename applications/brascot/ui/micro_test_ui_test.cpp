@@ -64,6 +64,12 @@ TEST_P(MicroTestUiTest, TheRigNamesItselfAndAPercentSetRefusedForWantOfASizeRuns
     const std::string press = "Press\tForce\tRamp\tuN\t2000";
     ASSERT_NE(text.find(press), std::string::npos);
     text.replace(text.find(press), press.size(), "Press\tDisp\tRamp\t%\t10");
+    // Pressed by displacement, the tester's beam bends further than under the
+    // demo's force; its velocity control lags the release ramp, so the release
+    // rests 3 s at its level for the force to come back down.
+    const std::string release = "Release\tDisp\tRamp\tum\t0\tNone\t0\t2\t0\t0\t0";
+    ASSERT_NE(text.find(release), std::string::npos);
+    text.replace(text.find(release), release.size(), "Release\tDisp\tRamp\tum\t0\tNone\t0\t2\t0\t0\t3");
     std::ofstream(m_Folder / "Templates" / "MicroPercent.tmt", std::ios::binary) << text;
 
     CMainFrame* frame = m_Brascot.Start();
