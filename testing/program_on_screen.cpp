@@ -1,5 +1,7 @@
 #include "testing/program_on_screen.h"
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -158,12 +160,13 @@ std::optional<std::string> ProgramOnScreen::Xdotool(const std::vector<std::strin
     return output;
 }
 
-std::optional<std::string> ProgramOnScreen::WaitForWindow(const std::string& title, Milliseconds limit)
+std::optional<std::string> ProgramOnScreen::WaitForWindow(const std::string& title, Milliseconds limit,
+                                                          size_t count)
 {
     const Clock::time_point deadline = Clock::now() + limit;
     do {
         if (const auto found = Xdotool({"search", "--onlyvisible", "--name", title});
-            found && !found->empty())
+            found && static_cast<size_t>(std::count(found->begin(), found->end(), '\n')) >= count)
             return found->substr(0, found->find('\n'));
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     } while (Clock::now() < deadline);

@@ -33,7 +33,8 @@ public:
 
     // A shown window whose title `title` (a regular expression) finds, once
     // one is: its id; none when none came within `limit`.
-    std::optional<std::string> WaitForWindow(const std::string& title, Milliseconds limit);
+    // With `count`, once that many such windows are shown.
+    std::optional<std::string> WaitForWindow(const std::string& title, Milliseconds limit, size_t count = 1);
     // Gives `window` the keyboard and types each key in turn (xdotool's
     // names: "alt+f", "Down", "Return"). False when xdotool failed.
     bool Type(const std::string& window, const std::vector<std::string>& keys);

@@ -61,10 +61,12 @@ TEST_F(QuenmarkSignalEndTest, WithATestOpen)
     orbisk::test::ExpectEndWithinTwoSecondsOf(m_Screen, SIGHUP);
 }
 
-// A test that is not there is told in a modal box the program waits on.
+// A test that is not there is told in a modal box the program waits on,
+// titled with the program's name as its main window is.
 TEST_F(QuenmarkSignalEndTest, WithAQuestionAsked)
 {
-    ASSERT_TRUE(Start({"--test", (m_Folder / "None" / "None.tst").string()}, "^Error$"));
+    ASSERT_TRUE(Start({"--test", (m_Folder / "None" / "None.tst").string()}, "^Quenmark$"));
+    ASSERT_TRUE(m_Screen.WaitForWindow("^Quenmark$", kWindowWait, 2)) << "no box told the missing test";
     orbisk::test::ExpectEndWithinTwoSecondsOf(m_Screen, SIGINT);
 }
 
