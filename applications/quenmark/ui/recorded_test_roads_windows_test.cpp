@@ -55,6 +55,7 @@
 #include <algorithm>
 #include <mutex>
 #include <optional>
+#include <set>
 
 namespace quenmark {
 namespace {
@@ -272,11 +273,14 @@ TEST_F(RecordedTestRoadsTest, RecordedTestsGridNeedsItsRectangle)
 // progress window has gone.
 TEST_F(RecordedTestRoadsTest, RecordedTestWithoutItsImagesSaysWhichAreMissing)
 {
-    size_t listed = 0;
+    // A frame the live recording missed on a busy machine is neither listed
+    // nor missing: the first missing one is the first recorded.
+    std::set<std::string> recorded;
     for (const auto& entry : fs::directory_iterator(m_Test / "Images")) {
+        recorded.insert(entry.path().stem().string());
         fs::remove(entry.path());
-        ++listed;
     }
+    const size_t listed = recorded.size();
     ASSERT_GT(listed, 1u);
     CChildFrame* child = Open();
     ASSERT_NE(child, nullptr);
@@ -284,8 +288,8 @@ TEST_F(RecordedTestRoadsTest, RecordedTestWithoutItsImagesSaysWhichAreMissing)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].request.text,
               "The test opened, but some of its files are not as they were written:\n\nImages: " +
-                  std::to_string(listed) +
-                  " images the image capture log lists are missing (the first is Run1.000000.000).");
+                  std::to_string(listed) + " images the image capture log lists are missing (the first is " +
+                  *recorded.begin() + ").");
     EXPECT_FALSE(messages[0].overProgress);
 }
 
