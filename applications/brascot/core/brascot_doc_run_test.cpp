@@ -122,16 +122,17 @@ protected:
         return questions.empty() ? std::string() : questions.back().text;
     }
 
-    // The manual-control loop takes a jog and its stop.
-    static bool JogsAreCarriedOut(CBrascotDoc& document)
+    // Once the machine's commands are back, the manual-control loop takes a
+    // jog and its stop; the GUI thread's part is served meanwhile, as the
+    // program's event loop does, so a worker that waits on it goes on.
+    bool JogsAreCarriedOut(CBrascotDoc& document)
     {
+        if (!Serve([&] { return document.m_bMoveToCentreEnabled && document.m_bSystemCalEnabled; }))
+            return false;
         if (!document.Jog(7, 5, 1, 0) || !document.Jog(7, 0, 1, 0))
             return false;
         const orbisk::vtController* controller = document.GetController();
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (controller->HasPendingStop() && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return !controller->HasPendingStop();
+        return Serve([&] { return !controller->HasPendingStop(); });
     }
 
     RecordingStage m_Stage;
@@ -161,7 +162,6 @@ TEST_F(BrascotDocRunTest, ExecuteRunsTheTestToItsEndThenManualControlRunsAgain)
                                    0),
               0u)
         << LastQuestion();
-    ASSERT_TRUE(Serve([&] { return document->m_bMoveToCentreEnabled && document->m_bSystemCalEnabled; }));
     EXPECT_TRUE(JogsAreCarriedOut(*document));
 
     bool closed = false;

@@ -344,8 +344,13 @@ TEST_F(BiaxialRunTest, OperatorStopEndsAWaitingRun)
     ASSERT_EQ(collection.Initialize(), 1);
     collection.RequestTestStart();
     ASSERT_EQ(collection.Setup(), 1);
+    // The stop comes once the motors run: one during the preparation is
+    // another case (StopWhileTheRunIsPreparedKeepsTheMotorsStill).
     std::thread stopper([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!collection.IsRunActive() && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         collection.Stop();
     });
     // The simulated samples never come (its clock stands still): only the stop ends the run.
