@@ -15,7 +15,6 @@
 #include "images/image.h"
 #include "images/test_scratch_folder.h"
 #include "platform/program_folder.h"
-#include "review/tracking_set_file.h"
 #include "review/ui/create_avi_dlg.h"
 #include "review/ui/export_dialog_parts.h"
 #include "review/ui/export_points_dlg.h"
@@ -196,19 +195,7 @@ TEST_F(RecordedReviewUiTest, TheTrackingEditorLoadsSettingsFromATemplate)
     const fs::path test = m_Folder / "Run1" / "Run1.tst";
     const fs::path kept = m_Folder / "Templates" / "Tracking";
     fs::create_directories(kept);
-    // A set tracked on another test, kept for its settings.
-    review::TrackingSet wide;
-    wide.name = "Wide";
-    wide.testFolder = "/lab/Run9";
-    wide.imageDir = "/lab/Run9/Images";
-    wide.sourceImage = "Run9.000001.000.jpg";
-    wide.targetImages = {"Run9.000002.000.jpg"};
-    wide.searchX = 61;
-    wide.searchY = 45;
-    wide.templateX = 21;
-    wide.templateY = 17;
-    wide.templateFrom = 1;
-    ASSERT_TRUE(review::TrackingSetFileWrite((kept / "Wide.trk").string(), wide));
+    ASSERT_TRUE(review::KeepWideTrackingSet(kept));
     std::ofstream(kept / "Other.TRK") << "";
 
     StartedBrascot brascot;
@@ -239,10 +226,7 @@ TEST_F(RecordedReviewUiTest, TheTrackingEditorLoadsSettingsFromATemplate)
     ASSERT_TRUE(review::LoadSettingsAs(*editor, "Wide").opened);
     ASSERT_EQ(brascot.ui.Questions().size(), 1u) << brascot.ui.Questions().back().text;
     EXPECT_EQ(brascot.ui.Questions()[0].text, "Please Select A Template");
-    EXPECT_EQ(field("searchX"), 61);
-    EXPECT_EQ(field("searchY"), 45);
-    EXPECT_EQ(field("templateX"), 21);
-    EXPECT_EQ(field("templateY"), 17);
+    EXPECT_EQ(review::SearchAndTemplateSizes(*editor), (std::array<int, 4>{61, 45, 21, 17}));
     EXPECT_EQ(editor->findChild<QLineEdit*>("name")->text(), "Mine");
     EXPECT_TRUE(brascot.CloseAll());
 }

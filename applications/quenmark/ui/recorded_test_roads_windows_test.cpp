@@ -29,7 +29,6 @@
 #include "quenmark/ui/quenmark_view.h"
 #include "review/object_data.h"
 #include "review/tracking_editor_model.h"
-#include "review/tracking_set_file.h"
 #include "review/ui/create_grid_dlg.h"
 #include "review/ui/load_settings_script.h"
 #include "review/ui/tracking_dlg.h"
@@ -326,18 +325,7 @@ TEST_F(RecordedTestRoadsTest, RecordedTestsTrackingEditorLoadsSettingsFromATempl
 {
     const fs::path kept = m_Folder / "Kept" / "Tracking";
     fs::create_directories(kept);
-    // A set tracked on another test, kept for its settings.
-    review::TrackingSet wide;
-    wide.name = "Wide";
-    wide.testFolder = "/lab/Run9";
-    wide.imageDir = "/lab/Run9/Images";
-    wide.sourceImage = "Run9.000001.000.jpg";
-    wide.targetImages = {"Run9.000002.000.jpg"};
-    wide.searchX = 61;
-    wide.searchY = 45;
-    wide.templateX = 21;
-    wide.templateY = 17;
-    ASSERT_TRUE(review::TrackingSetFileWrite((kept / "Wide.trk").string(), wide));
+    ASSERT_TRUE(review::KeepWideTrackingSet(kept));
     m_Profile.SetString("Settings", "TemplateDir", (m_Folder / "Kept").string());
     CChildFrame* child = nullptr;
     review::CTrackingDlg* editor = OpenTrackingEditor(child);
@@ -362,10 +350,7 @@ TEST_F(RecordedTestRoadsTest, RecordedTestsTrackingEditorLoadsSettingsFromATempl
     ASSERT_TRUE(review::LoadSettingsAs(*editor, "Wide").opened);
     ASSERT_EQ(m_Ui.Messages().size(), before + 1);
     EXPECT_EQ(m_Ui.Messages().back().request.text, "Please Select A Template");
-    EXPECT_EQ(field("searchX"), 61);
-    EXPECT_EQ(field("searchY"), 45);
-    EXPECT_EQ(field("templateX"), 21);
-    EXPECT_EQ(field("templateY"), 17);
+    EXPECT_EQ(review::SearchAndTemplateSizes(*editor), (std::array<int, 4>{61, 45, 21, 17}));
     EXPECT_EQ(editor->findChild<QLineEdit*>("name")->text(), "Mine");
     ASSERT_EQ(sources->count(), 1);
     EXPECT_EQ(sources->item(0)->text().toStdString(), images[0].displayName);

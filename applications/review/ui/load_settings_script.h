@@ -2,6 +2,7 @@
 
 // For the window tests of both programs: the tracking editor's "Load
 // Settings" as a user answers it.
+#include "review/tracking_set_file.h"
 #include "review/ui/tracking_dlg.h"
 #include "review/ui/tracking_template_dialogs.h"
 
@@ -10,7 +11,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTimer>
+
+#include <array>
+#include <filesystem>
 
 namespace review {
 
@@ -54,6 +59,30 @@ inline LoadSettingsSeen LoadSettingsAs(CTrackingDlg& editor, const QString& choi
     });
     editor.findChild<QPushButton*>("loadSettings")->click();
     return seen;
+}
+
+// Keeps in `folder` as "Wide.trk" a set tracked on another test, for its
+// settings: search 61 x 45, template 21 x 17.
+inline bool KeepWideTrackingSet(const std::filesystem::path& folder)
+{
+    TrackingSet wide;
+    wide.name = "Wide";
+    wide.testFolder = "/lab/Run9";
+    wide.imageDir = "/lab/Run9/Images";
+    wide.sourceImage = "Run9.000001.000.jpg";
+    wide.targetImages = {"Run9.000002.000.jpg"};
+    wide.searchX = 61;
+    wide.searchY = 45;
+    wide.templateX = 21;
+    wide.templateY = 17;
+    return TrackingSetFileWrite((folder / "Wide.trk").string(), wide);
+}
+
+// The search and template sizes the editor shows (x, y, x, y).
+inline std::array<int, 4> SearchAndTemplateSizes(const CTrackingDlg& editor)
+{
+    const auto field = [&editor](const char* name) { return editor.findChild<QSpinBox*>(name)->value(); };
+    return {field("searchX"), field("searchY"), field("templateX"), field("templateY")};
 }
 
 } // namespace review
