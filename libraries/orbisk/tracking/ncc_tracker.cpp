@@ -146,6 +146,11 @@ void CNCCTracker::ScoreAll(Search& search, int threads) const
     const double work = static_cast<double>(total) * search.scorer.CandidateCost();
     const int worth = static_cast<int>(std::min(work / kWorkPerThread, static_cast<double>(kMaxThreads))) + 1;
     const int useful = std::clamp(threads, 1, std::min(worth, kMaxThreads));
+    if (useful == 1) {
+        // Run here: a serial search must not start the shared pool's threads.
+        search.scorer.ScoreCandidates(0, total, search.scores.data());
+        return;
+    }
     const size_t chunks = (total + kChunk - 1) / kChunk;
     WorkerPool& pool = m_Pool ? *m_Pool : WorkerPool::Shared();
     pool.ParallelFor(chunks, useful, [&search, total](size_t chunk) {

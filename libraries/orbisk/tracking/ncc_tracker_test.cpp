@@ -10,7 +10,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <sstream>
 #include <system_error>
 #include <thread>
@@ -141,6 +144,46 @@ TEST_F(NccTrackerTest, SerialAndParallelSearchesAgree)
     tracker.SearchParallel(source, target, line, PointAt(80, 75), parallel, 8, false);
     EXPECT_EQ(serial.x, parallel.x);
     EXPECT_EQ(serial.value, parallel.value);
+}
+
+// The threads this process runs now, as the kernel lists them.
+int ThreadsRunning()
+{
+    const std::filesystem::directory_iterator tasks("/proc/self/task");
+    return static_cast<int>(std::distance(begin(tasks), end(tasks)));
+}
+
+// Runs in a process of its own (a fresh one, whatever ran before in this
+// one): a serial search starts no thread, and a search on threads does.
+TEST(NccTrackerThreads, ASerialSearchStartsNoThreadASearchOnThreadsDoes)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto searches = [] {
+        const SpeckleField field(kTrackerImageSize, kTrackerImageSize, 1600, 5);
+        const auto a = field.Render(kTrackerImageSize, kTrackerImageSize);
+        const auto b = field.Render(kTrackerImageSize, kTrackerImageSize, 1.3, -0.6);
+        const auto source = View(a, kTrackerImageSize, kTrackerImageSize);
+        const auto target = View(b, kTrackerImageSize, kTrackerImageSize);
+        // Work enough for every thread a search may use.
+        const CSearchParam param = SquareSearch(80, 80, 15, 25, 0.125);
+        CNCCTracker tracker;
+        Point result;
+        const int before = ThreadsRunning();
+        tracker.SearchSerial(source, target, param, PointAt(80, 80), result, false, 0.8, false);
+        tracker.SearchSerial(source, target, param, PointAt(80, 80), result, true, 0.99, false);
+        tracker.SearchParallel(source, target, param, PointAt(80, 80), result, 1, false);
+        if (ThreadsRunning() != before) {
+            std::fprintf(stderr, "serial searches started %d threads", ThreadsRunning() - before);
+            std::exit(1);
+        }
+        tracker.SearchParallel(source, target, param, PointAt(80, 80), result, 4, false);
+        if (WorkerPool::Processors() > 1 && ThreadsRunning() <= before) {
+            std::fprintf(stderr, "a search on 4 threads ran on %d", ThreadsRunning());
+            std::exit(2);
+        }
+        std::exit(0);
+    };
+    EXPECT_EXIT(searches(), ::testing::ExitedWithCode(0), "");
 }
 
 // Each thread keeps its searches' memory from one search to the next: a
