@@ -1,6 +1,7 @@
 #include "quenmark/core/data_table.h"
 
 #include "platform/csv_fields.h"
+#include "platform/kept_memory.h"
 #include "platform/number_text.h"
 #include "platform/text_encoding.h"
 #include "platform/worker_pool.h"
@@ -16,7 +17,6 @@
 #include <numeric>
 #include <optional>
 #include <span>
-#include <thread>
 
 namespace quenmark {
 
@@ -107,6 +107,18 @@ struct LineValues
     std::vector<int> phases;  // cycle columns x rows
     std::vector<std::string> setNames;
     LineFaults faults;
+
+    // Empty again, its room kept for the next read.
+    void Clear()
+    {
+        values = {};
+        rows = 0;
+        repeats.clear();
+        cycles.clear();
+        phases.clear();
+        setNames.clear();
+        faults = {};
+    }
 };
 
 // How many fields a row may have: a header field that is empty (the widths
@@ -183,16 +195,15 @@ void ReadLines(std::string_view text, char separator, const std::vector<HeaderCo
 }
 
 // The text cut after line ends into pieces of about `size` bytes.
-std::vector<std::string_view> SplitAtLines(std::string_view text, size_t size)
+void SplitAtLines(std::string_view text, size_t size, std::vector<std::string_view>& pieces)
 {
-    std::vector<std::string_view> pieces;
+    pieces.clear();
     while (!text.empty()) {
         const size_t end = size >= text.size() ? std::string_view::npos : text.find('\n', size);
         const size_t length = end == std::string_view::npos ? text.size() : end + 1;
         pieces.push_back(text.substr(0, length));
         text.remove_prefix(length);
     }
-    return pieces;
 }
 
 // How many lines a text has: one per line end, and a last one without its end.
@@ -354,6 +365,16 @@ private:
 
 } // namespace
 
+// What reading a table works in, kept by each thread from read to read: the
+// file's text, and per piece of it the room its rows' bookkeeping is read into.
+struct ReadMemory
+{
+    std::string text;
+    std::vector<std::string_view> pieces;
+    std::vector<size_t> firstRow;
+    std::vector<LineValues> read;
+};
+
 char DataTable::SeparatorOf(const std::filesystem::path& path)
 {
     return review::EqualsNoCase(path.extension().string(), ".xls") ? '\t' : ',';
@@ -364,16 +385,24 @@ bool DataTable::Read(const std::filesystem::path& path, const std::vector<std::s
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return false;
+    const orbisk::KeptMemory<ReadMemory> memory;
+    std::string& text = memory->text;
     file.seekg(0, std::ios::end);
-    std::string text(static_cast<size_t>(std::max<std::streamoff>(file.tellg(), 0)), '\0');
+    text.resize(static_cast<size_t>(std::max<std::streamoff>(file.tellg(), 0)));
     file.seekg(0);
     file.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<size_t>(file.gcount()));
-    ReadText(text, SeparatorOf(path), axisNames);
+    ReadText(text, SeparatorOf(path), axisNames, *memory);
     return true;
 }
 
 void DataTable::ReadText(std::string_view text, char separator, const std::vector<std::string>& axisNames)
+{
+    ReadText(text, separator, axisNames, *orbisk::KeptMemory<ReadMemory>());
+}
+
+void DataTable::ReadText(std::string_view text, char separator, const std::vector<std::string>& axisNames,
+                         ReadMemory& memory)
 {
     DataTable table;
     LineCursor lines(text);
@@ -418,20 +447,26 @@ void DataTable::ReadText(std::string_view text, char separator, const std::vecto
     // rows then taken in file order: the sets depend on the rows before.
     // Their values go straight to the table's block: each piece has room
     // there for a row per line, and the rows are closed up where lines held none.
-    const std::vector<std::string_view> pieces = SplitAtLines(lines.Rest(), kPieceBytes);
+    std::vector<std::string_view>& pieces = memory.pieces;
+    SplitAtLines(lines.Rest(), kPieceBytes, pieces);
     const size_t rowWidth = static_cast<size_t>(numericCount);
     // Counted side by side too: on one thread, counting a long test's lines
     // took half as long as reading them on all of them.
     orbisk::WorkerPool& pool = orbisk::WorkerPool::Shared();
-    const int threads = static_cast<int>(std::thread::hardware_concurrency());
-    std::vector<size_t> firstRow(pieces.size() + 1, 0);
+    const int threads = orbisk::WorkerPool::Processors();
+    std::vector<size_t>& firstRow = memory.firstRow;
+    firstRow.assign(pieces.size() + 1, 0);
     pool.ParallelFor(pieces.size(), threads, [&](size_t i) { firstRow[i + 1] = LineCount(pieces[i]); });
     std::partial_sum(firstRow.begin(), firstRow.end(), firstRow.begin());
     table.m_Values.assign(firstRow.back() * rowWidth, kNoValue);
-    std::vector<LineValues> read(pieces.size());
-    for (size_t i = 0; i < pieces.size(); ++i)
+    std::vector<LineValues>& read = memory.read;
+    if (read.size() < pieces.size())
+        read.resize(pieces.size());
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        read[i].Clear();
         read[i].values = std::span(table.m_Values)
                              .subspan(firstRow[i] * rowWidth, (firstRow[i + 1] - firstRow[i]) * rowWidth);
+    }
     const size_t repeatColumns = static_cast<size_t>(std::count_if(
         header.begin(), header.end(), [](const HeaderColumn& c) { return c.kind == ChannelRepeat; }));
     const size_t cycleColumns = static_cast<size_t>(std::count_if(
@@ -464,7 +499,7 @@ void DataTable::ReadText(std::string_view text, char separator, const std::vecto
 
     SetNumbering sets(table.m_RowCycle, table.m_RowPhase, table.m_RowRepeat, table.m_SetSummaries);
     LineFaults faults;
-    for (LineValues& values : read) {
+    for (LineValues& values : std::span(read).first(pieces.size())) {
         faults.tooLong.Merge(values.faults.tooLong);
         faults.ragged.Merge(values.faults.ragged);
         faults.notNumber.Merge(values.faults.notNumber);
@@ -480,8 +515,7 @@ void DataTable::ReadText(std::string_view text, char separator, const std::vecto
             }
             table.m_RowSet.push_back(sets.Next(values.setNames[r], hasCycle));
         }
-        // Each piece's rows are freed as it is done with.
-        values = LineValues();
+        values.Clear();
     }
     sets.Finish(table.m_RowCount != 0);
     table.m_ReadFindings = FindingsOf(text, faults, table.m_RowCount);

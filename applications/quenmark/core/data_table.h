@@ -16,6 +16,8 @@
 
 namespace quenmark {
 
+struct ReadMemory;
+
 // One set of the data table's first repeat.
 struct SetSummary
 {
@@ -143,6 +145,8 @@ public:
     int FindBreakRow(int axis) const;
 
 private:
+    void ReadText(std::string_view text, char separator, const std::vector<std::string>& axisNames,
+                  ReadMemory& memory);
     int RowCycle(size_t row) const;
     int RowPhase(size_t row) const;
     int RowRepeat(size_t row) const;

@@ -4,12 +4,14 @@
 
 #include "platform/csv_fields.h"
 #include "testing/test_paths.h"
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <locale>
 #include <span>
 #include <sstream>
+#include <thread>
 
 namespace quenmark {
 namespace {
@@ -432,6 +434,48 @@ TEST(DataTableReadTest, FaultsAcrossThePiecesOfALongFile)
               (std::vector<std::string>{
                   "2 rows do not hold one value per column (the first is line 40000: \"x\").",
                   "2 values are no number and read as no value (the first is \"x\" in line 40000)."}));
+}
+
+// Each thread keeps what reading works in from one read to the next: a
+// table reads as it does on a thread that has read nothing, whatever that
+// thread read before (longer files of other columns, faults, more pieces).
+TEST(DataTableReadTest, ATableReadsAsAloneWhateverWasReadBefore)
+{
+    std::string longer = "Repeat,Set Name,Cycle,Time_S,X_Force_mN,Y_Force_mN\n";
+    for (int i = 0; i < 50000; ++i)
+        longer += "1,Long" + std::to_string(i / 5000) + ",1-Stretch," + std::to_string(i) +
+                  (i % 9000 == 0 ? ",x\n" : ",2,3\n");
+    std::string shorter = "Repeat,Set Name,Cycle,Time_S,X_Force_mN\n";
+    for (int i = 0; i < 3000; ++i)
+        shorter += std::to_string(1 + i / 2000) + ",S" + std::to_string(i / 700) +
+                   (i % 2 ? ",2-Recover," : ",1-Stretch,") + std::to_string(i) + ",4.5\n";
+    const auto read = [](const std::string& text) {
+        DataTable table;
+        table.ReadText(text, ',', {});
+        return table;
+    };
+    DataTable alone;
+    std::thread([&] { alone = read(shorter); }).join();
+    for (const std::string* before : {&longer, &shorter}) {
+        read(*before);
+        const DataTable again = read(shorter);
+        ASSERT_EQ(again.GetRowCount(), alone.GetRowCount());
+        for (size_t row = 0; row < alone.GetRowCount(); ++row) {
+            const std::span<const double> expected = alone.GetRow(row);
+            const std::span<const double> actual = again.GetRow(row);
+            ASSERT_TRUE(std::ranges::equal(actual, expected)) << row;
+        }
+        EXPECT_EQ(again.GetRowSets(), alone.GetRowSets());
+        EXPECT_EQ(again.GetRowCycles(), alone.GetRowCycles());
+        EXPECT_EQ(again.GetRowPhases(), alone.GetRowPhases());
+        EXPECT_EQ(again.GetRowRepeats(), alone.GetRowRepeats());
+        EXPECT_EQ(again.GetReadFindings(), alone.GetReadFindings());
+        ASSERT_EQ(again.GetSetSummaries().size(), alone.GetSetSummaries().size());
+        for (size_t k = 0; k < alone.GetSetSummaries().size(); ++k) {
+            EXPECT_EQ(again.GetSetSummaries()[k].setName, alone.GetSetSummaries()[k].setName);
+            EXPECT_EQ(again.GetSetSummaries()[k].phases, alone.GetSetSummaries()[k].phases);
+        }
+    }
 }
 
 // A table of one set and cycle with the given X forces, displacement = row.

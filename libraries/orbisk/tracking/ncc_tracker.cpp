@@ -1,5 +1,6 @@
 #include "tracking/ncc_tracker.h"
 
+#include "platform/kept_memory.h"
 #include "platform/message_log.h"
 #include "platform/worker_pool.h"
 #include "tracking/correlation_scorer.h"
@@ -34,10 +35,7 @@ void CarryOffsets(const TrackingImage& target, const std::vector<CfPixel>& pixel
     }
 }
 
-// What one search works in. Each thread keeps one from search to search:
-// made afresh for every search, its freeing let the allocator hand the pages
-// back to the system, and the next search faulted them in again, which cost
-// a lone search many times its arithmetic.
+// What one search works in, kept by each thread from search to search.
 struct SearchMemory
 {
     std::vector<CfPixel> pixels;
@@ -46,35 +44,7 @@ struct SearchMemory
     std::vector<CnPixelLoc> candidates;
     std::vector<double> scores; // per candidate, once scored
     std::vector<int64_t> keys;  // per candidate, its pixel's index
-    bool inUse = false;
 };
-
-// The calling thread's search memory for the lifetime of one search; a
-// search begun while another holds it (none does today) gets its own.
-class BorrowedMemory
-{
-public:
-    BorrowedMemory() : m_Memory(&t_Memory)
-    {
-        if (m_Memory->inUse) {
-            m_Own = std::make_unique<SearchMemory>();
-            m_Memory = m_Own.get();
-        }
-        m_Memory->inUse = true;
-    }
-    ~BorrowedMemory() { m_Memory->inUse = false; }
-    BorrowedMemory(const BorrowedMemory&) = delete;
-    BorrowedMemory& operator=(const BorrowedMemory&) = delete;
-
-    SearchMemory& operator*() const { return *m_Memory; }
-
-private:
-    static thread_local SearchMemory t_Memory;
-    SearchMemory* m_Memory;
-    std::unique_ptr<SearchMemory> m_Own;
-};
-
-thread_local SearchMemory BorrowedMemory::t_Memory;
 
 CfPixelF At(double x, double y, double score)
 {
@@ -86,7 +56,7 @@ CfPixelF At(double x, double y, double score)
 struct CNCCTracker::Search
 {
     const TrackingImage& target;
-    BorrowedMemory borrowed;
+    KeptMemory<SearchMemory> borrowed;
     CorrelationScorer& scorer;
     std::vector<CnPixelLoc>& candidates;
     std::vector<double>& scores;
