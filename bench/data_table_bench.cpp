@@ -1,9 +1,10 @@
 // Opening a long test reads its whole data table: the reader should cost little
 // more than converting every number of the file once (the plain scan below).
-// The table is read on the pool's threads, one per processor, and freeing it
-// is left out of the timing.
+// The table is read on the pool's threads, one per processor this process
+// may run on, and so is the scan; freeing the table is left out of the timing.
 #include "convert_fields.h"
 #include "paired_ratio.h"
+#include "platform/worker_pool.h"
 #include "quenmark/core/data_table.h"
 
 #include <benchmark/benchmark.h>
@@ -12,8 +13,10 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
+#include <numeric>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -64,14 +67,26 @@ const fs::path& DataFile()
     return file.Path();
 }
 
-// The yardstick: read the file and convert every field with from_chars.
+// The yardstick, on as many threads as the reader uses: read the file as a
+// plain program does and convert every field with from_chars, a piece of
+// about 256 KiB (cut after a line end) on each thread at a time.
 double ScanWithFromChars(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
-    std::ostringstream whole;
-    whole << in.rdbuf();
-    const std::string text = whole.str();
-    return ConvertFields(text.data(), text.data() + text.size());
+    in.seekg(0, std::ios::end);
+    std::string text(static_cast<size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    constexpr size_t kPiece = 256 * 1024;
+    std::vector<size_t> starts{0};
+    for (size_t end = text.find('\n', kPiece); end != std::string::npos; end = text.find('\n', end + kPiece))
+        starts.push_back(end + 1);
+    starts.push_back(text.size());
+    std::vector<double> sums(starts.size() - 1);
+    orbisk::WorkerPool::Shared().ParallelFor(sums.size(), orbisk::WorkerPool::Processors(), [&](size_t i) {
+        sums[i] = ConvertFields(text.data() + starts[i], text.data() + starts[i + 1]);
+    });
+    return std::accumulate(sums.begin(), sums.end(), 0.0);
 }
 
 // Each read is followed by the yardstick; "vs_from_chars" is the median ratio of the pairs.
