@@ -166,15 +166,22 @@ public:
     // the first runs is ignored, and so is one once the program is ending.
     void OnCollectNew(std::function<void(CBrascotDoc*)> done = {});
     // "Exit", the main window's close and a signal that asks the program to
-    // end: a person's Exit (`ask`) first offers each test's unsaved changes
-    // (SaveModified; Cancel goes on with the program), a signal asks nothing.
-    // Then the modal windows end and long work comes to its end, every test
-    // closes as Collect New closes it (a running test is stopped and its
-    // files closed, its worker joined), and the event loop ends. A request
-    // while one goes on adds nothing.
+    // end. A person's Exit (`ask`) while a test runs asks first whether to
+    // stop it (No, the default, keeps it running); Yes stops it as Stop does
+    // and the program ends once its report is answered. Otherwise it offers
+    // each test's unsaved changes (SaveModified; Cancel goes on with the
+    // program). A signal asks nothing: each test's edits not yet in its file
+    // are written there. Then the modal windows end and long work comes to
+    // its end, every test closes as Collect New closes it (a running test is
+    // stopped and its files closed, its worker joined), and the event loop
+    // ends. A request while one goes on adds nothing.
     void OnAppExit(bool ask = true);
     // Each open test's SaveModified; false when one of them stays open.
     bool SaveAllModified();
+    // A person closes a window of a test: true when it may close now. While
+    // the test runs it asks first (No keeps it running); on Yes the test is
+    // stopped and all its windows close once its report is answered.
+    bool MayCloseDocumentWindow(CBrascotDoc& document);
     void OnReviewProtocol();
     void OnAnalyzeAndReviewImages();
     void OnImportImages();
@@ -245,6 +252,13 @@ public:
 
 private:
     void FinishStartup(std::function<void(bool)> done);
+    // A stored test that cannot be opened for review is told, and whatever
+    // is open stays open: true then.
+    bool RefusedForReview(const std::filesystem::path& test);
+    // Exit from here on asks nothing more.
+    void FinishExit();
+    // The open test whose run is under way; null for none.
+    CBrascotDoc* RunningDocument() const;
     // The next step of Exit, again a little later while a modal window or
     // long work is in the way.
     void ContinueExit();
@@ -264,6 +278,8 @@ private:
     std::vector<std::function<void()>> m_WhenDocumentsClosed;
     std::unique_ptr<CollectNewFlow> m_CollectNew;
     bool m_bExiting = false;
+    // Exit waits for a stopped test's report.
+    bool m_bExitAfterRun = false;
     std::filesystem::path m_HardwareFile; // empty: beside the program
 };
 

@@ -76,13 +76,64 @@ bool CBrascotApp::OnCommand(int id)
 
 void CBrascotApp::OnAppExit(bool ask)
 {
-    if (m_bExiting || m_Windows == nullptr)
+    if (m_bExiting || m_Windows == nullptr || (ask && m_bExitAfterRun))
         return;
+    if (!ask) {
+        // Nobody is there to answer: what was edited is kept in its test.
+        for (CBrascotDoc* document : Documents())
+            document->SaveEditsWithoutAsking();
+        FinishExit();
+        return;
+    }
+    if (CBrascotDoc* running = RunningDocument()) {
+        // The run ends as Stop ends it, and the program once its report is answered.
+        if (!running->ConfirmStopToClose(true) || m_bExiting)
+            return;
+        m_bExitAfterRun = true;
+        running->StopThenClose([this] {
+            m_bExitAfterRun = false;
+            FinishExit();
+        });
+        return;
+    }
     // A signal that came while the question was open ends the program itself.
-    if ((ask && !SaveAllModified()) || m_bExiting)
+    if (!SaveAllModified() || m_bExiting)
+        return;
+    FinishExit();
+}
+
+void CBrascotApp::FinishExit()
+{
+    if (m_bExiting || m_Windows == nullptr)
         return;
     m_bExiting = true;
     ContinueExit();
+}
+
+CBrascotDoc* CBrascotApp::RunningDocument() const
+{
+    for (const auto& document : m_Documents) {
+        if (document->IsRunning())
+            return document.get();
+    }
+    return nullptr;
+}
+
+bool CBrascotApp::MayCloseDocumentWindow(CBrascotDoc& document)
+{
+    // Its windows go together once its report is answered.
+    if (document.IsStoppingToClose())
+        return false;
+    if (!document.IsRunning())
+        return true;
+    if (document.ConfirmStopToClose(false)) {
+        document.StopThenClose([this, &document] {
+            const std::vector<CBrascotDoc*> open = Documents();
+            if (std::find(open.begin(), open.end(), &document) != open.end())
+                DiscardDocument(document);
+        });
+    }
+    return false;
 }
 
 bool CBrascotApp::SaveAllModified()
@@ -163,11 +214,19 @@ void CBrascotApp::OnReviewProtocol()
         return;
     // The open test stays when nothing is chosen instead.
     const fs::path test = m_Dialogs->AskTestFile(m_bReviewOpened ? GetLastUsedDir() : GetTestWorkingDir());
-    if (test.empty() || !SaveAllModified())
+    if (test.empty() || RefusedForReview(test) || !SaveAllModified())
         return;
     CloseAllDocuments();
     m_bReviewOpened = true;
     m_ReviewOpenings->OpenForProtocolReview(test);
+}
+
+bool CBrascotApp::RefusedForReview(const fs::path& test)
+{
+    const std::string refused = m_ReviewOpenings->ReviewRefusal(test);
+    if (!refused.empty())
+        m_Ui.MessageBox(refused, "Review", orbisk::MB_OK | orbisk::MB_ICONERROR);
+    return !refused.empty();
 }
 
 void CBrascotApp::OnAnalyzeAndReviewImages()
@@ -182,7 +241,7 @@ void CBrascotApp::OnAnalyzeAndReviewImages()
     if (m_Dialogs == nullptr || m_ReviewOpenings == nullptr)
         return;
     const fs::path test = m_Dialogs->AskTestFile(GetLastUsedDir());
-    if (test.empty() || !SaveAllModified())
+    if (test.empty() || RefusedForReview(test) || !SaveAllModified())
         return;
     CloseAllDocuments();
     // The folder that holds the test folders.
@@ -199,7 +258,7 @@ void CBrascotApp::OnImportImages()
         return;
     const std::vector<std::string> images = ImportImageList(*selection);
     if (images.empty()) {
-        m_Ui.MessageBox("No Images Selected", "", orbisk::MB_OK);
+        m_Ui.MessageBox(NoImagesText(*selection), "Import Images", orbisk::MB_OK | orbisk::MB_ICONWARNING);
         return;
     }
     if (!SaveAllModified())
@@ -216,30 +275,58 @@ void CBrascotApp::OnAppAbout()
         m_Dialogs->ShowAbout();
 }
 
+namespace {
+
+bool HasImageName(const orbisk::CImageLoader& loader, const fs::path& path)
+{
+    return loader.GetFileFormat(path.filename().string()) != orbisk::FILE_FORMAT_NONE;
+}
+
+// A file chosen by name holds an image, not only an image's name.
+bool HoldsImage(const orbisk::CImageLoader& loader, const fs::path& path)
+{
+    uint32_t width = 0;
+    uint32_t height = 0;
+    int32_t pixelType = -1;
+    return HasImageName(loader, path) && loader.ReadImageInfo(path.string(), width, height, pixelType) == 0 &&
+           pixelType >= 0;
+}
+
+} // namespace
+
 std::vector<std::string> ImportImageList(const std::vector<std::string>& selection)
 {
     // Whatever the review can load: TIFF, JPEG, PNG and BMP.
     const orbisk::CImageLoader loader;
-    const auto isImage = [&loader](const fs::path& path) {
-        return loader.GetFileFormat(path.filename().string()) != orbisk::FILE_FORMAT_NONE;
-    };
     std::vector<std::string> images;
     for (const std::string& entry : selection) {
         std::error_code error;
         if (!fs::is_directory(entry, error)) {
-            if (isImage(entry))
+            if (HoldsImage(loader, entry))
                 images.push_back(entry);
             continue;
         }
         std::vector<std::string> found;
         for (const fs::directory_entry& file : fs::directory_iterator(entry, error)) {
-            if (!file.is_directory(error) && isImage(file.path()))
+            if (!file.is_directory(error) && HasImageName(loader, file.path()))
                 found.push_back(file.path().string());
         }
         std::sort(found.begin(), found.end());
         images.insert(images.end(), found.begin(), found.end());
     }
     return images;
+}
+
+std::string NoImagesText(const std::vector<std::string>& selection)
+{
+    std::string text = "No Images Selected\n";
+    for (const std::string& entry : selection) {
+        std::error_code error;
+        text += "\n" + fs::path(entry).filename().string() +
+                (fs::is_directory(entry, error) ? ": a folder without image files."
+                                                : ": no image the review reads (TIFF, JPEG, PNG or BMP).");
+    }
+    return text;
 }
 
 } // namespace brascot

@@ -3,6 +3,9 @@
 #include "brascot/core/review_openings.h"
 #include "brascot/core/scripted_dialogs.h"
 
+#include "images/image_loader.h"
+#include "images/image_mono.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -110,15 +113,29 @@ TEST_F(AppCommandsTest, ImportTakesTheImagesOfAFolderAndTheImagesChosen)
         Touch(images / name);
     Touch(m_Folder / "Shots" / "Only" / "notes.txt");
 
-    // A folder without images gives nothing, nor does a file that is none.
+    // A folder without images gives nothing, nor does a file that is none,
+    // whatever its name says: each is told.
+    Touch(m_Folder / "Shots" / "table.jpg");
     m_Dialogs.m_Selection = std::vector<std::string>{(m_Folder / "Shots" / "Only").string(),
-                                                     (m_Folder / "Shots" / "Only" / "notes.txt").string()};
+                                                     (m_Folder / "Shots" / "Only" / "notes.txt").string(),
+                                                     (m_Folder / "Shots" / "table.jpg").string()};
     m_App.OnCommand(ID_IMPORT_IMAGES);
     ASSERT_EQ(m_Ui.Questions().size(), 1u);
-    EXPECT_EQ(m_Ui.Questions()[0].text, "No Images Selected");
+    EXPECT_EQ(
+        m_Ui.Questions()[0].text,
+        "No Images Selected\n\nOnly: a folder without image files.\nnotes.txt: no image the review reads "
+        "(TIFF, JPEG, PNG or BMP).\ntable.jpg: no image the review reads (TIFF, JPEG, PNG or BMP).");
+    EXPECT_EQ(m_Ui.Questions()[0].caption, "Import Images");
     EXPECT_TRUE(m_Openings.m_Imported.empty());
 
-    // Brascot's own TIFFs, with the other formats the programs write.
+    // Brascot's own TIFFs, with the other formats the programs write; an
+    // image chosen by name is one.
+    orbisk::ImageMono8 picture;
+    ASSERT_TRUE(picture.Allocate(4, 4));
+    picture.m_FileFormat = orbisk::FILE_FORMAT_PNG;
+    ASSERT_EQ(
+        orbisk::CImageLoader().SaveImage(picture, (m_Folder / "Shots" / "x.png").string(), 90, false, false),
+        0);
     m_Dialogs.m_Selection =
         std::vector<std::string>{images.string(), (m_Folder / "Shots" / "x.png").string()};
     m_App.OnCommand(ID_IMPORT_IMAGES);

@@ -16,6 +16,7 @@
 #include "brascot/core/machine_commands.h"
 #include "brascot/core/micro_commands.h"
 #include "brascot/core/panel_readouts.h"
+#include "brascot/core/range_limits_model.h"
 #include "brascot/core/run_files.h"
 #include "brascot/core/simulated_micro_rig.h"
 #include "brascot/core/template_hardware_fit.h"
@@ -34,6 +35,7 @@
 #include "platform/message_log.h"
 #include "platform/ui_service.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <system_error>
@@ -49,6 +51,8 @@ const char* const kModesNotSupported =
     "ERROR\nTest Modes contained in this template\nAre not supported by your "
     "system\n\nPlease contact Veltrane technical support for more information.\n";
 
+constexpr const char* kRangeLimitsWhere =
+    "\nRange Limits can be changed by selecting\nRange Limits from the Settings menu\n";
 constexpr std::uintmax_t kLowDriveSpaceMb = 300;
 constexpr int kProgressCode = '1';
 
@@ -62,6 +66,14 @@ std::string LowDriveSpaceQuestion(std::uintmax_t availableBytes)
     return "There are Less than " + std::to_string(megabytes) +
            "MB Free Drive Space\nIn the Current Data Directory\n\nAre you sure you want to Execute the "
            "test?\n";
+}
+
+std::string StopRunningTestQuestion(bool exiting)
+{
+    return std::string("A test is running.\n\n") +
+           (exiting ? "Stop the test and exit the program?" : "Stop the test and close it?") +
+           "\n\nYes stops it as Stop does, shows its end report and keeps the data it wrote.\nNo keeps "
+           "it running.";
 }
 
 int ControlPanelTemplate(int systemType, int axisCount)
@@ -427,7 +439,25 @@ void CBrascotDoc::FinishOpen(int loaded, OpenResult& result, bool, std::function
     }
     if (m_pCollection->m_Type == orbisk::kBiaxialCollectionType)
         OpenViewFromTemplate(kStageView);
+    RememberTestFileText();
+    if (const std::string faults = RangeLimitFaultsText(); !faults.empty())
+        m_App.Ui().MessageBox("This test's soft range limits hold no value:\n" + faults + kRangeLimitsWhere,
+                              "Range Limits", orbisk::MB_OK | orbisk::MB_ICONWARNING);
     done(true);
+}
+
+std::string CBrascotDoc::RangeLimitFaultsText()
+{
+    const orbisk::vtController* controller = GetController();
+    if (controller == nullptr || m_pCollection->m_Type != orbisk::kBiaxialCollectionType)
+        return {};
+    // As many axes as the Range Limits dialogs show.
+    const int axes = std::clamp(GetAxisCount(), 1, 3);
+    std::string text;
+    for (const std::string& fault :
+         RangeLimitsModel(m_pCollection->m_Parameters, *controller, axes, m_App.Ui()).Faults())
+        text += fault + "\n";
+    return text;
 }
 
 void CBrascotDoc::StartTestThread()
@@ -521,6 +551,7 @@ void CBrascotDoc::RunWorkerThread()
     } else {
         end = orbisk::RunTest(*micro, steps);
     }
+    m_bRunUnderWay = false;
     if (end == orbisk::TestRunEnd::NotInitialized) {
         // A controller whose link failed as it connected is named with its
         // port and fault before the program ends.
@@ -552,8 +583,22 @@ void CBrascotDoc::RunWorkerThread()
                          : controller != nullptr && controller->GetLinkFault() != orbisk::SerialFault::None;
     if (linkLost)
         m_Events->PostReadout(kReadoutLinkLost, "No link");
+    // The test file now stands for what ran, edits after the run being new.
+    m_Events->PostUpdate([this] { RememberTestFileText(); });
     const std::string why = biaxial != nullptr ? biaxial->GetStopReason() : micro->GetStopReason();
-    if (ShowEndOfTestReport(m_pCollection->m_EndCode, why) || linkLost)
+    const bool newTest = ShowEndOfTestReport(m_pCollection->m_EndCode, why);
+    std::function<void()> afterRun;
+    {
+        std::lock_guard<std::mutex> lock(m_AfterRunLock);
+        m_bRunReported = true;
+        afterRun = std::move(m_AfterRun);
+    }
+    if (afterRun) {
+        // Closed once its report was answered: the machine is let go with it.
+        m_Events->PostUpdate(std::move(afterRun));
+        return;
+    }
+    if (newTest || linkLost)
         return;
     PostMachineCommands();
     // The operator can still jog the machine until the document closes.
@@ -660,7 +705,13 @@ bool CBrascotDoc::ShowEndOfTestReport(int32_t stopReason, const std::string& why
     const std::vector<std::string> accessoryFaults = biaxial != nullptr ? biaxial->GetAccessoryFaults()
                                                      : micro != nullptr ? micro->GetAccessoryFaults()
                                                                         : std::vector<std::string>{};
-    const orbisk::MessageBoxRequest report = EndOfTestReport(stopReason, unsaved, run, why, accessoryFaults);
+    bool closing = false;
+    {
+        std::lock_guard<std::mutex> lock(m_AfterRunLock);
+        closing = static_cast<bool>(m_AfterRun);
+    }
+    const orbisk::MessageBoxRequest report =
+        EndOfTestReport(stopReason, unsaved, run, why, accessoryFaults, !closing);
     int answer = m_Ui.MessageBox(report);
     while (answer == orbisk::IDCANCEL && !m_bClosing) {
         RunOnGuiThread([this] {
@@ -706,6 +757,11 @@ int32_t CBrascotDoc::PrepareTestStartOnGuiThread()
             text += rate + "\n";
         m_App.Ui().MessageBox(text, "Data Rate", orbisk::MB_OK | orbisk::MB_ICONWARNING);
     }
+    {
+        std::lock_guard<std::mutex> lock(m_AfterRunLock);
+        m_bRunReported = false;
+    }
+    m_bRunUnderWay = true;
     m_bExecuteEnabled = false;
     m_bStopEnabled = true;
     m_bCollectNewEnabled = false;
@@ -738,6 +794,7 @@ int32_t CBrascotDoc::PrepareTestStartOnGuiThread()
 
 int32_t CBrascotDoc::RefuseTestStart()
 {
+    m_bRunUnderWay = false;
     m_bExecuteEnabled = true;
     m_bStopEnabled = false;
     m_bCollectNewEnabled = true;
@@ -759,6 +816,12 @@ void CBrascotDoc::OnExecute()
         m_App.Ui().MessageBox("Rotary Encoder Not Specified\n\nRotary Encoder can be specified by Left "
                               "Clicking\nand Dragging Location on live video window\n",
                               "Error", orbisk::MB_ICONERROR);
+        return;
+    }
+    // A reversed range is told as such: every position lies outside it.
+    if (const std::string faults = RangeLimitFaultsText(); !faults.empty()) {
+        m_App.Ui().MessageBox("The soft range limits hold no value:\n" + faults + kRangeLimitsWhere,
+                              "Range Limits", orbisk::MB_OK | orbisk::MB_ICONERROR);
         return;
     }
     if (controller != nullptr && dynamic_cast<const orbisk::vtGen2*>(controller) == nullptr &&
@@ -821,6 +884,31 @@ void CBrascotDoc::OnStop()
     m_pCollection->Stop();
 }
 
+bool CBrascotDoc::ConfirmStopToClose(bool exiting)
+{
+    return m_App.Ui().MessageBox(orbisk::CautiousQuestion(StopRunningTestQuestion(exiting),
+                                                          orbisk::MB_YESNO | orbisk::MB_ICONQUESTION)) ==
+           orbisk::IDYES;
+}
+
+void CBrascotDoc::StopThenClose(std::function<void()> then)
+{
+    m_bStopToClose = true;
+    {
+        std::lock_guard<std::mutex> lock(m_AfterRunLock);
+        if (!m_bRunReported) {
+            m_AfterRun = std::move(then);
+            then = nullptr;
+        }
+    }
+    // The report was answered already: nothing more comes of the run.
+    if (then) {
+        then();
+        return;
+    }
+    OnStop();
+}
+
 bool CBrascotDoc::OpenViewFromTemplate(int index, const orbisk::ChartSettings* chart)
 {
     if (FindDocTemplate(index) == nullptr)
@@ -835,7 +923,11 @@ bool CBrascotDoc::OpenViewFromTemplate(int index, const orbisk::ChartSettings* c
 
 bool CBrascotDoc::OnSaveDocument(const std::filesystem::path& path)
 {
-    if (!m_pCollection || !m_Views.ValidatePropertyPages(*this))
+    if (!m_pCollection || !MaySaveTestFile() || !m_Views.ValidatePropertyPages(*this))
+        return false;
+    // The sets as the stage view shows them, without the run's checks.
+    if (StageSequence* stage = m_Views.FindStageView(*this);
+        stage != nullptr && stage->ApplySequence(false) < 0)
         return false;
     orbisk::CollectionFile file;
     if (file.Save(path, *m_pCollection) != 1) {
@@ -843,7 +935,37 @@ bool CBrascotDoc::OnSaveDocument(const std::filesystem::path& path)
                               orbisk::MB_ICONERROR);
         return false;
     }
+    if (path == m_PathName)
+        RememberTestFileText();
     return true;
+}
+
+bool CBrascotDoc::MaySaveTestFile() const
+{
+    return !m_bOpenedForTest || m_bCollectNewEnabled;
+}
+
+void CBrascotDoc::SaveEditsWithoutAsking()
+{
+    if (!m_pCollection || !m_bOpenedForTest || m_nOpenMode != 0 || !MaySaveTestFile())
+        return;
+    if (StageSequence* stage = m_Views.FindStageView(*this))
+        stage->ApplySequenceQuietly();
+    orbisk::CollectionFile file;
+    const std::string text = file.SaveText(*m_pCollection);
+    if (text.empty() || text == m_TestFileText)
+        return;
+    if (file.Save(m_PathName, *m_pCollection) == 1) {
+        m_TestFileText = text;
+        orbisk::MessageLog::GetInstance()->Printf("Unsaved changes written to %s as the program ended\n",
+                                                  m_PathName.string().c_str());
+    }
+}
+
+void CBrascotDoc::RememberTestFileText()
+{
+    if (m_pCollection)
+        m_TestFileText = orbisk::CollectionFile().SaveText(*m_pCollection);
 }
 
 void CBrascotDoc::OnSaveAsTemplate(TemplateNamePrompt& prompt)
@@ -940,7 +1062,7 @@ void CBrascotDoc::UpdateCommands(CommandState& state)
     }
     if (!m_bReviewProtocolEnabled)
         state.Enable(ID_REVIEW_PROTOCOL, false);
-    state.Enable(ID_FILE_SAVE, m_pCollection != nullptr);
+    state.Enable(ID_FILE_SAVE, m_pCollection != nullptr && MaySaveTestFile());
     state.Enable(ID_SAVE_AS_TEMPLATE, m_bCollectNewEnabled && m_App.m_TemplateNamePrompt != nullptr);
     state.Enable(ID_GRAPHS, m_bExecuteEnabled && m_pCollection != nullptr);
     state.Enable(ID_HARDWARE_SETTINGS, m_bExecuteEnabled && GetController() != nullptr &&

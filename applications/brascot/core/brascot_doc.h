@@ -70,6 +70,10 @@ public:
 // none.
 int ControlPanelTemplate(int systemType, int axisCount);
 
+// The question before a running test is closed by Exit or a window's close:
+// Yes stops it (its report follows) and closes it or ends the program.
+std::string StopRunningTestQuestion(bool exiting);
+
 // The question "Execute" asks when the test folder's drive has less than 300 MB
 // (decimal, rounded down) free; empty with enough room.
 std::string LowDriveSpaceQuestion(std::uintmax_t availableBytes);
@@ -90,10 +94,16 @@ public:
     // the views are made afterwards on the GUI thread. `done` gets whether the
     // document is open; on false its views are gone.
     void OnOpenDocument(const std::filesystem::path& path, std::function<void(bool)> done);
-    // Writes the whole collection to `path` once the property view's pages
-    // accept their fields; false, with a message naming the file, when it
-    // could not be written (the earlier file stays).
+    // Writes the test as shown to `path`: the stage view's sets and sizes (as
+    // Save As Template takes them) and the whole collection, once the
+    // property view's pages accept their fields. False when refused or, with
+    // a message naming the file, when it could not be written (the earlier
+    // file stays). Not while a run starts or runs: the file holds what runs.
     bool OnSaveDocument(const std::filesystem::path& path);
+    // A program ending without asking (a signal): the edits not yet in the
+    // test file are written there as Save writes them, no question asked and
+    // a failure only logged. A test whose run starts or runs keeps its file.
+    void SaveEditsWithoutAsking();
     void OnSaveAsTemplate(TemplateNamePrompt& prompt);
     void OnGraphs(GraphSettingsPrompt* prompt);
     // "Hardware": the "Hardware Settings" sheet, with the manual-control loop
@@ -147,7 +157,8 @@ public:
     // The end-of-test box for the collection's stop reason, on the worker:
     // "Save Template" saves the protocol as a template (on the GUI thread)
     // and shows the box again; true when the operator chose "Start a New
-    // Test", which runs Collect New 100 ms later, once.
+    // Test", which runs Collect New 100 ms later, once. A test being closed
+    // (StopThenClose) is offered no new test.
     bool ShowEndOfTestReport(int32_t stopReason, const std::string& why = {});
     // Whether the protocol or the machine's settings changed since the test
     // was loaded; once found, the collection keeps it until a template saves it.
@@ -166,6 +177,19 @@ public:
     // The protocol or a setting was changed outside a command (the stage
     // view's sets, repeats and sizes): the title takes its mark at once.
     void SetModifiedFlag();
+
+    // Whether the test's run is under way: from its pre-start step until the
+    // run has returned on the worker. Any thread.
+    bool IsRunning() const { return m_bRunUnderWay; }
+    // A person closes the running test (Exit, the main window's or the test's
+    // window's close): the question, as Stop would end it, whose default
+    // keeps the test running; true for Yes. GUI thread.
+    bool ConfirmStopToClose(bool exiting);
+    // The test is stopped as Stop stops it and `then` runs on the GUI thread
+    // once its run has ended and its report has been answered (at once when
+    // that is past); the report then offers no new test. GUI thread.
+    void StopThenClose(std::function<void()> then);
+    bool IsStoppingToClose() const { return m_bStopToClose; }
 
     // Closing, GUI thread: a run is stopped, the worker's loops end, questions
     // get their default answers and nothing more reaches the views. Then
@@ -310,6 +334,14 @@ private:
     int RunOnGuiThread(std::function<int()> work);
     // PrepareTestStart's part on the GUI thread.
     int32_t PrepareTestStartOnGuiThread();
+    // The soft range limits of a biaxial test that hold no value, a line
+    // each naming its axis and limit; empty when all of them hold one.
+    std::string RangeLimitFaultsText();
+    // The test file's text as the collection would write it now.
+    void RememberTestFileText();
+    // Not while a run starts or runs, nor while the machine is being readied
+    // (the worker then fits the protocol to it).
+    bool MaySaveTestFile() const;
     // A start refused before it began: the test is back as before Execute
     // (Execute offered, Stop not, Collect New again); -1.
     int32_t RefuseTestStart();
@@ -359,6 +391,16 @@ private:
     GatedUiService m_Ui;
     std::atomic<bool> m_bClosing{false};
     bool m_bModifiedShown = false;
+    // What the test file holds as far as this document knows: the text of
+    // its last load, save or run. GUI thread.
+    std::string m_TestFileText;
+    // Closing asked while the test ran: what follows the run's report, and
+    // whether the last run's report has been answered.
+    std::mutex m_AfterRunLock;
+    std::function<void()> m_AfterRun;
+    bool m_bRunReported = false;
+    bool m_bStopToClose = false; // GUI thread
+    std::atomic<bool> m_bRunUnderWay{false};
     std::mutex m_WorkerLock;
     std::thread m_Worker;
 };

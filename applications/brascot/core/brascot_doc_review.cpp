@@ -5,6 +5,7 @@
 #include "brascot/core/brascot_doc.h"
 #include "brascot/core/brascot_review.h"
 #include "brascot/core/doc_templates.h"
+#include "brascot/core/document_review_openings.h"
 #include "brascot/core/document_views.h"
 #include "brascot/core/review_panes.h"
 #include "collections/collection.h"
@@ -34,8 +35,7 @@ const char* const kHardwareMissingMessage =
 int CBrascotDoc::LoadCollectionForReview(const fs::path& path, bool protocolReview)
 {
     orbisk::CollectionFile file;
-    std::string token;
-    const int loaded = file.LoadRecorded(m_pCollection, m_App.GetHardwareFilePath(), path, token);
+    const int loaded = LoadStoredTest(file, m_pCollection, m_App.GetHardwareFilePath(), path);
     if (const std::string findings = file.GetFindingsMessage(); !findings.empty())
         m_App.Ui().MessageBox(findings, "Test File",
                               loaded == 1 ? orbisk::MB_ICONWARNING : orbisk::MB_ICONERROR);

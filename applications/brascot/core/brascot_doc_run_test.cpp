@@ -171,6 +171,35 @@ TEST_F(BrascotDocRunTest, ExecuteRunsTheTestToItsEndThenManualControlRunsAgain)
     EXPECT_TRUE(m_App.Documents().empty());
 }
 
+// A range from before whose Min lies above its Max holds no position: the
+// test says so as it opens, and Execute names it rather than the actuators.
+TEST_F(BrascotDocRunTest, AReversedRangeFromBeforeIsToldAtOpenAndAtExecute)
+{
+    std::unique_ptr<orbisk::Collection> collection = NewTest();
+    orbisk::ProtocolSet set;
+    set.stretchDuration = 1;
+    collection->m_Protocol.InsertSet(0, set);
+    collection->m_Parameters.m_RangeLimits[0].positionMin = 8000;
+    collection->m_Parameters.m_RangeLimits[0].positionMax = 2000;
+    CBrascotDoc* document = Open(SaveTest("Run1", *collection));
+    ASSERT_NE(document, nullptr);
+    const std::string fault =
+        "Displacement Soft Limit: Min 8000 um is above Max 2000 um, so the range is reversed.";
+    ASSERT_FALSE(m_Ui.Questions().empty());
+    EXPECT_EQ(m_Ui.Questions().back().text.rfind("This test's soft range limits hold no value:\n", 0), 0u);
+    EXPECT_NE(m_Ui.Questions().back().text.find(fault), std::string::npos) << m_Ui.Questions().back().text;
+
+    document->StartTestThread();
+    ASSERT_TRUE(Serve([&] { return document->m_bExecuteEnabled && document->m_bCollectNewEnabled; }));
+    document->OnExecute();
+    const std::vector<orbisk::MessageBoxRequest> asked = m_Ui.Questions();
+    EXPECT_TRUE(std::any_of(asked.begin(), asked.end(), [&fault](const orbisk::MessageBoxRequest& question) {
+        return question.text.rfind("The soft range limits hold no value:\n", 0) == 0 &&
+               question.text.find(fault) != std::string::npos;
+    }));
+    EXPECT_TRUE(RunStateIs(*document, true, true, false, true));
+}
+
 TEST_F(BrascotDocRunTest, StopEndsTheRunAndTheMachineCanBeJoggedAgain)
 {
     CBrascotDoc* document = StartLiveTest(30.0);

@@ -224,7 +224,7 @@ TEST_F(BrascotDocTest, SaveAsTemplateAppliesTheStageSequenceWithoutTheRunChecks)
     prompt.m_Answers = {{m_Folder, "Refused"}};
     document->OnSaveAsTemplate(prompt);
     ASSERT_FALSE(m_Ui.Questions().empty());
-    EXPECT_EQ(m_Ui.Questions().back().text, "Error:  Specified Size X Contains Non-Numbers");
+    EXPECT_EQ(m_Ui.Questions().back().text, "Specified Size X: \"x\" is not a number.");
     EXPECT_FALSE(fs::exists(m_Folder / "Refused.tmt"));
 }
 
@@ -368,7 +368,8 @@ TEST_F(BrascotDocTest, ALiveTestHoldsBackTheApplicationsCommandsWhileItSaysSo)
         document->UpdateCommands(state);
         for (const int id : closing)
             EXPECT_EQ(state.Get(id).enabled, !held) << id;
-        EXPECT_TRUE(state.Get(ID_FILE_SAVE).enabled);
+        // The test file holds what runs: Save waits for the run's end.
+        EXPECT_EQ(state.Get(ID_FILE_SAVE).enabled, !held);
         // Without the template name dialog "Save As Template" is not offered.
         EXPECT_FALSE(state.Get(ID_SAVE_AS_TEMPLATE).enabled);
     }

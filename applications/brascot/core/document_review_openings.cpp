@@ -3,8 +3,35 @@
 #include "brascot/core/app_windows.h"
 #include "brascot/core/brascot_app.h"
 #include "brascot/core/brascot_doc.h"
+#include "collections/collection.h"
+#include "collections/collection_file.h"
+
+#include <fstream>
 
 namespace brascot {
+
+int LoadStoredTest(orbisk::CollectionFile& file, std::unique_ptr<orbisk::Collection>& collection,
+                   const std::filesystem::path& hardware, const std::filesystem::path& testFile)
+{
+    std::string token;
+    return file.LoadRecorded(collection, hardware, testFile, token);
+}
+
+std::string DocumentReviewOpenings::ReviewRefusal(const std::filesystem::path& testFile)
+{
+    const std::string refused = "The test cannot be opened for review:\n" + testFile.string() + "\n\n";
+    if (!std::ifstream(testFile))
+        return refused + "The file cannot be read.";
+    orbisk::CollectionFile file;
+    std::unique_ptr<orbisk::Collection> collection;
+    const int loaded = LoadStoredTest(file, collection, m_App.GetHardwareFilePath(), testFile);
+    if (loaded == 1 && collection)
+        return {};
+    if (loaded == -2)
+        return refused + "The hardware file cannot be read:\n" + m_App.GetHardwareFilePath().string();
+    const std::string findings = file.GetFindingsMessage();
+    return refused + (findings.empty() ? file.GetFailureReason() : findings);
+}
 
 void DocumentReviewOpenings::Open(const std::string& title, const std::function<bool(CBrascotDoc&)>& open)
 {

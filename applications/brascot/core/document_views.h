@@ -1,5 +1,6 @@
 #pragma once
 
+#include "brascot/core/machine_reach.h"
 #include "brascot/core/view_layout.h"
 
 #include <atomic>
@@ -25,8 +26,14 @@ public:
     // Hands the edited sequence to the collection; with `validate` after the run
     // checks. Negative: refused (the view has shown why).
     virtual int ApplySequence(bool validate) = 0;
-    // Stores the size fields as the collection's specified sizes; -1 (shown)
-    // when a field holds anything but digits and points.
+    // Hands the edited sequence to the collection asking nothing, for a
+    // program that ends without asking: no check, no message, and a size
+    // field that reads as no size keeps the collection's size. Nothing while
+    // a test runs.
+    virtual void ApplySequenceQuietly() = 0;
+    // Stores the size fields as the collection's specified sizes; -1 (shown,
+    // naming the field and why) when a field holds no number, one below 0 or
+    // one beyond kMaxSpecifiedSizeUm.
     virtual int ReadSpecifiedSize() = 0;
     // The edit commands of a live test, on the document's set clipboard.
     virtual void CopySelectedSets(std::vector<orbisk::ProtocolSet>& target) = 0;

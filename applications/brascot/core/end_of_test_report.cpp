@@ -2,8 +2,6 @@
 
 #include "collections/collect_veltrane_tamplor.h"
 
-#include "collections/collect_veltrane_tamplor.h"
-
 #include <string>
 
 namespace brascot {
@@ -53,7 +51,7 @@ constexpr size_t kYesSlot = 17;
 
 orbisk::MessageBoxRequest EndOfTestReport(int32_t stopReason, bool unsavedChanges, const RunSummary& run,
                                           const std::string& why,
-                                          const std::vector<std::string>& accessoryFaults)
+                                          const std::vector<std::string>& accessoryFaults, bool offerNewTest)
 {
     // Past the table's reasons only the run can say what ended it; a
     // controller's error names the device and what failed, which the table's
@@ -86,14 +84,18 @@ orbisk::MessageBoxRequest EndOfTestReport(int32_t stopReason, bool unsavedChange
     request.text += "\nTest Folder:\n" + run.folder.string() + "\n" + Count(run.dataRows, "Data Row") +
                     " and " + Count(run.images, "Image") + " Written.\n";
     request.caption = "End of Test";
-    request.flags =
-        (unsavedChanges ? orbisk::MB_YESNOCANCEL : orbisk::MB_YESNO) | orbisk::MB_DEFBUTTON2 |
-        ((!accessoryFaults.empty() || run.lostSampleSlots > 0) && ending.icon == orbisk::MB_ICONINFORMATION
-             ? orbisk::MB_ICONWARNING
-             : ending.icon);
+    const uint32_t buttons =
+        offerNewTest ? (unsavedChanges ? orbisk::MB_YESNOCANCEL : orbisk::MB_YESNO) | orbisk::MB_DEFBUTTON2
+                     : (unsavedChanges ? orbisk::MB_OKCANCEL : orbisk::MB_OK);
+    request.flags = buttons | ((!accessoryFaults.empty() || run.lostSampleSlots > 0) &&
+                                       ending.icon == orbisk::MB_ICONINFORMATION
+                                   ? orbisk::MB_ICONWARNING
+                                   : ending.icon);
     request.replacementTexts.resize(kYesSlot + 1);
-    request.replacementTexts[kYesSlot] = "Start a New Test";
-    request.replacementTexts[kNoSlot] = "OK";
+    if (offerNewTest) {
+        request.replacementTexts[kYesSlot] = "Start a New Test";
+        request.replacementTexts[kNoSlot] = "OK";
+    }
     if (unsavedChanges)
         request.replacementTexts[kCancelSlot] = "Save Template";
     return request;

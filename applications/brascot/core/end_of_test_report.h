@@ -17,9 +17,11 @@ namespace brascot {
 // account, is the text: such an end reads as a stop, never as a success.
 // Each accessory the run went on without (its device and fault), and the
 // sample slots the run lost, follow as warnings, and turn a report that would
-// only inform into a warning.
+// only inform into a warning. A test being closed is offered no new test:
+// "OK" (the default) and, with unsaved changes, "Save Template" (Cancel).
 orbisk::MessageBoxRequest EndOfTestReport(int32_t stopReason, bool unsavedChanges, const RunSummary& run,
                                           const std::string& why = {},
-                                          const std::vector<std::string>& accessoryFaults = {});
+                                          const std::vector<std::string>& accessoryFaults = {},
+                                          bool offerNewTest = true);
 
 } // namespace brascot

@@ -27,7 +27,6 @@ using orbisk::MB_YESNO;
 
 // The soft bounds of a move to the specified size, um.
 constexpr double kSizeLowerBoundUm = 1000.0;
-constexpr double kSizeUpperBoundUm = 1100000.0;
 
 bool IsAnyTorvanel(int32_t systemType)
 {
@@ -398,9 +397,17 @@ void MachineCommands::OnMoveToSpecifiedSize()
         stage != nullptr && stage->ReadSpecifiedSize() == -1)
         return;
     const orbisk::CollectionParameters& p = collection->m_Parameters;
-    const double upperX = std::min<double>(p.m_RangeLimits[0].positionMax, kSizeUpperBoundUm);
-    const double upperY =
-        torvanel ? kSizeUpperBoundUm : std::min<double>(p.m_RangeLimits[1].positionMax, kSizeUpperBoundUm);
+    if (const orbisk::vtController* controller = m_Document.GetController(); controller != nullptr) {
+        if (const std::string refused = controller->MoveToSizeRefusal(p.m_SampleSizeX_um, p.m_SampleSizeY_um);
+            !refused.empty()) {
+            m_App.Ui().MessageBox("The Move to the Specified Size is refused: " + refused + ".",
+                                  "Move to Specified Size", orbisk::MB_OK | MB_ICONWARNING);
+            return;
+        }
+    }
+    const double upperX = std::min<double>(p.m_RangeLimits[0].positionMax, kMaxSpecifiedSizeUm);
+    const double upperY = torvanel ? kMaxSpecifiedSizeUm
+                                   : std::min<double>(p.m_RangeLimits[1].positionMax, kMaxSpecifiedSizeUm);
     // Written so that a size that is no number counts as outside.
     const bool inside = p.m_SampleSizeX_um >= kSizeLowerBoundUm && p.m_SampleSizeX_um <= upperX &&
                         p.m_SampleSizeY_um >= kSizeLowerBoundUm && p.m_SampleSizeY_um <= upperY;

@@ -354,7 +354,8 @@ TEST_F(MachineCommandsTest, TheFactoryCommandsAreOfferedEverywhereBehindFactoryA
 
 TEST_F(MachineCommandsTest, MoveToSpecifiedSizeAsksOutsideTheSoftLimits)
 {
-    Machine(2, orbisk::kSystemPryllox);
+    // A controller that tries any size it is given.
+    Machine<orbisk::vtGen1>(2, orbisk::kSystemPryllox);
     RecordingStage stage;
     m_Views.m_Stage = &stage;
     orbisk::CollectionParameters& p = m_Collection->m_Parameters;
@@ -388,6 +389,25 @@ TEST_F(MachineCommandsTest, MoveToSpecifiedSizeAsksOutsideTheSoftLimits)
     m_Questions.QueueAnswer(IDYES);
     m_Document.OnCommand(ID_MOVE_TO_SPECIFIED_SIZE);
     EXPECT_EQ(m_Controller->GetCommandWord(), orbisk::kCommandMoveToSize);
+    m_Views.m_Stage = nullptr;
+}
+
+// A size the controller itself cannot reach is refused with its reason
+// before anything is posted or asked.
+TEST_F(MachineCommandsTest, AMoveToASizeTheControllerRefusesIsToldWithItsReason)
+{
+    Machine(2, orbisk::kSystemPryllox);
+    RecordingStage stage;
+    m_Views.m_Stage = &stage;
+    m_Collection->m_Parameters.m_SampleSizeX_um = 500000;
+    m_Collection->m_Parameters.m_SampleSizeY_um = 5000;
+    m_Document.OnCommand(ID_MOVE_TO_SPECIFIED_SIZE);
+    ASSERT_EQ(m_Questions.Questions().size(), 1u);
+    EXPECT_EQ(m_Questions.Questions()[0].text,
+              "The Move to the Specified Size is refused: the X size 500000 um "
+              "lies outside the actuators' stroke of 0 to 200000 um.");
+    EXPECT_EQ(m_Questions.Questions()[0].caption, "Move to Specified Size");
+    EXPECT_EQ(m_Controller->GetCommandWord(), orbisk::kCommandNone);
     m_Views.m_Stage = nullptr;
 }
 

@@ -25,6 +25,7 @@ public:
         m_Validated.push_back(validate);
         return m_Answer;
     }
+    void ApplySequenceQuietly() override { ++m_QuietApplies; }
     int ReadSpecifiedSize() override { return 1; }
     void CopySelectedSets(std::vector<orbisk::ProtocolSet>&) override {}
     void CutSelectedSets(std::vector<orbisk::ProtocolSet>&) override {}
@@ -40,6 +41,7 @@ public:
 
     int m_Answer = 1;
     int m_SignRefreshes = 0;
+    int m_QuietApplies = 0;
     std::vector<bool> m_Validated;
     std::vector<bool> m_RunStates;
 };

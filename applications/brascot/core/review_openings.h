@@ -13,6 +13,10 @@ class ReviewOpenings
 {
 public:
     virtual ~ReviewOpenings() = default;
+    // Why a stored test cannot be opened for review (its file or its
+    // collection cannot be read), found before anything open is closed;
+    // empty when it can.
+    virtual std::string ReviewRefusal(const std::filesystem::path&) { return {}; }
     virtual void OpenForProtocolReview(const std::filesystem::path& testFile) = 0;
     virtual void OpenForImageReview(const std::filesystem::path& testFile) = 0;
     // The images (full paths) and the folder they were taken from.
@@ -20,9 +24,12 @@ public:
                                     const std::filesystem::path& folder) = 0;
 };
 
-// The images an import takes from a selection: the images the review loads
-// (TIFF, JPEG, PNG, BMP by extension, any letter case), a folder giving its
-// own (not its subfolders'), by name; other files are left out.
+// The images an import takes from a selection: the files chosen that hold an
+// image the review loads (TIFF, JPEG, PNG, BMP), and a folder's files named as
+// such images (any letter case; not its subfolders'), by name; other files
+// are left out.
 std::vector<std::string> ImportImageList(const std::vector<std::string>& selection);
+// "No Images Selected", with why for each entry of a selection that gave none.
+std::string NoImagesText(const std::vector<std::string>& selection);
 
 } // namespace brascot

@@ -1,5 +1,6 @@
 #include "brascot/core/set_edit_model.h"
 
+#include "collections/collect_veltrane_biaxial.h"
 #include "collections/collection.h"
 #include "devices/device_type.h"
 #include "devices/vt_controller.h"
@@ -173,6 +174,24 @@ bool SetEditModel::FindMissingChoice(std::string& caption) const
     return FindMissingFrequency(caption);
 }
 
+std::string SetEditModel::BeyondTheRun() const
+{
+    using Run = orbisk::CollectVeltraneBiaxial;
+    if (m_Repetitions < 1 || m_Repetitions > Run::kMaxRepetitions)
+        return "Repetitions: " + orbisk::FormatInt(m_Repetitions) + " is outside 1 to " +
+               orbisk::FormatInt(Run::kMaxRepetitions) + ", the repetitions a set runs.";
+    const std::pair<const char*, float> durations[] = {{"Stretch Duration", m_Stretch},
+                                                       {"Hold Time", m_Hold},
+                                                       {"Recovery Duration", m_Recovery},
+                                                       {"Rest Time", m_Rest}};
+    for (const auto& [field, seconds] : durations) {
+        if (!(seconds >= 0 && seconds <= Run::kMaxPhaseSeconds))
+            return std::string(field) + ": " + orbisk::FormatGeneral(seconds) + " s is outside 0 to " +
+                   orbisk::FormatGeneral(Run::kMaxPhaseSeconds) + " s, the time a phase lasts.";
+    }
+    return {};
+}
+
 bool SetEditModel::Ok()
 {
     const auto refuse = [this](const std::string& message) {
@@ -187,6 +206,9 @@ bool SetEditModel::Ok()
         return refuse("Please enter a name without tabs or line breaks.");
     if (HasSendGroup() && !orbisk::MultiSetProtocol::IsValidSendComText(m_SendComText))
         return refuse("Please enter the text to send as one word of at most 79 characters.");
+    // What a run cannot take is told here, not at Execute.
+    if (const std::string beyond = BeyondTheRun(); !beyond.empty())
+        return refuse(beyond);
     orbisk::vtController& controller = Controller();
     std::string text;
     bool error = false;

@@ -71,6 +71,9 @@ public:
     void OnSameAsX();
     // The checks in order, their messages in one box, the camera question;
     // true when the caller's set was written (the editor closes).
+    // The repetitions or a phase's time beyond what a run takes, named with
+    // its bounds; empty when the set's timing can run.
+    std::string BeyondTheRun() const;
     bool Ok();
 
     std::array<SetEditAxis, 3> m_Axes{};

@@ -1,5 +1,6 @@
 #include "brascot/core/specimen_dimension_model.h"
 
+#include "brascot/core/machine_reach.h"
 #include "devices/axis_unit_code.h"
 #include "devices/vt_controller.h"
 #include "platform/number_text.h"
@@ -8,6 +9,8 @@
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 namespace brascot {
 namespace {
@@ -119,6 +122,27 @@ void SpecimenDimensionModel::UseCurrentSize()
     m_YLength = y / scale;
 }
 
+std::string SpecimenDimensionModel::LengthBeyondTheMachine(const Layout& layout) const
+{
+    const auto um = [](double value, int unit) {
+        return unit == kSpecimenMillimetres ? value * 1000.0 : value;
+    };
+    std::vector<std::pair<std::string, double>> lengths{{"Gauge Length", um(m_GaugeLength, m_GaugeUnit)}};
+    // An area is no length.
+    if (layout.firstLabel != "Area")
+        lengths.emplace_back(layout.firstLabel, um(m_First, m_CrossSectionUnit));
+    if (layout.thicknessVisible)
+        lengths.emplace_back("Thickness", um(m_Thickness, m_CrossSectionUnit));
+    if (layout.lengthsVisible)
+        lengths.emplace_back("Y Length", um(m_YLength, m_CrossSectionUnit));
+    for (const auto& [field, value] : lengths) {
+        if (!(std::fabs(value) <= kMaxSpecifiedSizeUm))
+            return "Error: " + field + " " + orbisk::FormatGeneral(value) + " um is more than the " +
+                   orbisk::FormatGeneral(kMaxSpecifiedSizeUm, 10) + " um a machine's actuators reach";
+    }
+    return {};
+}
+
 bool SpecimenDimensionModel::Ok()
 {
     const ShapeRow& row = RowOfText(m_ShapeText);
@@ -136,6 +160,10 @@ bool SpecimenDimensionModel::Ok()
         problem = "Error: Thickness must be > 0";
     if (problem != nullptr) {
         m_Ui.MessageBox(problem, "", 0);
+        return false;
+    }
+    if (const std::string beyond = LengthBeyondTheMachine(row.layout); !beyond.empty()) {
+        m_Ui.MessageBox(beyond, "", orbisk::MB_OK | orbisk::MB_ICONEXCLAMATION);
         return false;
     }
     if (row.code == kPlanarBiaxial) {

@@ -68,7 +68,8 @@ public:
     // length, in mm (and the gauge unit mm) when the first axis shows mm.
     void UseCurrentSize();
     // OK: false, with the check's message, keeps the dialog open (the shape is
-    // stored already). A log that cannot be written is reported; true.
+    // stored already); a length beyond any machine's reach is such a check. A
+    // log that cannot be written is reported; true.
     bool Ok();
 
     // The dialog's fields.
@@ -81,6 +82,9 @@ public:
     double m_YLength = 0;
 
 private:
+    // The first length of the shape's fields beyond any machine's reach, told; empty when none is.
+    std::string LengthBeyondTheMachine(const Layout& layout) const;
+
     SpecimenRecord& m_Record;
     std::filesystem::path m_Log;
     orbisk::vtController* m_Controller;

@@ -14,6 +14,7 @@
 #include "platform/ui_service.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -43,11 +44,6 @@ constexpr const char* kNoStiffnessCalibration =
     "\ndisable system stiffness compensation\nOr: perform a calibration (Tools->Advanced->Stiffness "
     "Compensation).";
 constexpr int kMaxCameraRateWithoutCheck = 15;
-
-bool OnlyDigitsAndPoints(const std::string& text)
-{
-    return std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
-}
 
 std::string TwoDigits(int64_t value)
 {
@@ -363,6 +359,16 @@ void StageModel::OnRepeatsKillFocus()
     const uint32_t repeats = ParseRepeats(m_Controls.repeatsText, valid);
     if (!valid)
         m_Controls.repeatsText = "1";
+    if (repeats > orbisk::CollectVeltraneBiaxial::kMaxRepeatAll) {
+        m_Ui.MessageBox("Repeats: " + m_Controls.repeatsText + " is more than the " +
+                            std::to_string(orbisk::CollectVeltraneBiaxial::kMaxRepeatAll) +
+                            " passes a test runs.\nThe protocol keeps " +
+                            std::to_string(m_Protocol.m_RepeatAll) + ".",
+                        "Repeats", orbisk::MB_OK | orbisk::MB_ICONEXCLAMATION);
+        m_Controls.repeatsText = std::to_string(m_Protocol.m_RepeatAll);
+        Changed();
+        return;
+    }
     if (repeats != m_Protocol.m_RepeatAll) {
         m_Protocol.m_RepeatAll = repeats;
         MarkModified();
@@ -603,19 +609,59 @@ int StageModel::ApplySequence(bool validate)
     return ReadSpecifiedSize();
 }
 
+void StageModel::ApplySequenceQuietly()
+{
+    if (m_Running)
+        return;
+    bool valid = false;
+    if (const uint32_t repeats = ParseRepeats(m_Controls.repeatsText, valid);
+        valid && repeats <= orbisk::CollectVeltraneBiaxial::kMaxRepeatAll)
+        m_Protocol.m_RepeatAll = repeats;
+    m_Collection.m_Protocol = m_Protocol;
+    std::string why;
+    if (const std::optional<double> x = TypedSizeUm(0, why))
+        m_Collection.m_Parameters.m_SampleSizeX_um = *x;
+    if (const std::optional<double> y = TypedSizeUm(1, why))
+        m_Collection.m_Parameters.m_SampleSizeY_um = *y;
+}
+
+std::optional<double> StageModel::TypedSizeUm(int axis, std::string& why) const
+{
+    const std::string& text = axis == 0 ? m_Controls.sizeXText : m_Controls.sizeYText;
+    const std::string field = orbisk::FormatC("Specified Size %c", axis == 0 ? 'X' : 'Y');
+    // An empty field is no size given.
+    double value = 0;
+    if (!text.empty() && !orbisk::ParseDouble(text, value)) {
+        why = field + ": \"" + text + "\" is not a number.";
+        return std::nullopt;
+    }
+    if (!(value >= 0)) {
+        why = field + ": \"" + text + "\" is below 0; a size is 0 or more.";
+        return std::nullopt;
+    }
+    const double um = value * (m_SizeUnit == orbisk::kUnitMillimetre ? 1000.0 : 1.0);
+    if (!(um <= kMaxSpecifiedSizeUm)) {
+        why = field + ": \"" + text + "\" is more than the " +
+              orbisk::FormatGeneral(kMaxSpecifiedSizeUm, 10) + " um a machine's actuators reach.";
+        return std::nullopt;
+    }
+    return um;
+}
+
 int StageModel::ReadSpecifiedSize()
 {
+    std::array<double, 2> sizes{};
     for (int axis = 0; axis < 2; ++axis) {
-        if (!OnlyDigitsAndPoints(axis == 0 ? m_Controls.sizeXText : m_Controls.sizeYText)) {
-            m_Ui.MessageBox(
-                orbisk::FormatC("Error:  Specified Size %c Contains Non-Numbers", axis == 0 ? 'X' : 'Y'), "",
-                orbisk::MB_ICONEXCLAMATION);
+        std::string why;
+        const std::optional<double> size = TypedSizeUm(axis, why);
+        if (!size) {
+            m_Ui.MessageBox(why, "Specified Size", orbisk::MB_ICONEXCLAMATION);
             return -1;
         }
+        sizes[static_cast<size_t>(axis)] = *size;
     }
-    const double factor = m_SizeUnit == orbisk::kUnitMillimetre ? 1000.0 : 1.0;
-    m_Collection.m_Parameters.m_SampleSizeX_um = orbisk::LeadingDouble(m_Controls.sizeXText) * factor;
-    m_Collection.m_Parameters.m_SampleSizeY_um = orbisk::LeadingDouble(m_Controls.sizeYText) * factor;
+    m_Collection.m_Parameters.m_SampleSizeX_um = sizes[0];
+    m_Collection.m_Parameters.m_SampleSizeY_um = sizes[1];
     return 1;
 }
 

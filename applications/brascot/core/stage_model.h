@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,7 @@ public:
 
     // ---- what the document calls (StageSequence), here all on the GUI thread
     int ApplySequence(bool validate) override;
+    void ApplySequenceQuietly() override;
     int ReadSpecifiedSize() override;
     void CopySelectedSets(std::vector<orbisk::ProtocolSet>& target) override;
     void CutSelectedSets(std::vector<orbisk::ProtocolSet>& target) override;
@@ -162,6 +164,8 @@ public:
 
 private:
     void Changed() const;
+    // The size field of an axis in um; nothing, with why, for one that reads as no size.
+    std::optional<double> TypedSizeUm(int axis, std::string& why) const;
     orbisk::vtController* Controller() const;
     bool IsSecondGeneration() const;
     void FillRow(int row);

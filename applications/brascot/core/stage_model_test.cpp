@@ -214,7 +214,7 @@ TEST_F(StageModelTest, RepeatsAndTotalTime)
     EXPECT_EQ(StageModel::TimeText(-5), "00:00:00");
 }
 
-TEST_F(StageModelTest, SpecifiedSizesAreDigitsAndPoints)
+TEST_F(StageModelTest, ASpecifiedSizeRefusedNamesItsFieldAndWhy)
 {
     StageModel& stage = Open();
     stage.SetSizeText(0, "1.5");
@@ -223,16 +223,58 @@ TEST_F(StageModelTest, SpecifiedSizesAreDigitsAndPoints)
     EXPECT_DOUBLE_EQ(m_Collection.m_Parameters.m_SampleSizeX_um, 1.5);
     EXPECT_DOUBLE_EQ(m_Collection.m_Parameters.m_SampleSizeY_um, 0.0);
 
-    for (const std::string text : {"-1", "1e3", " 5"}) {
+    const std::pair<const char*, const char*> refused[] = {
+        {"-5", "Specified Size X: \"-5\" is below 0; a size is 0 or more."},
+        {"abc", "Specified Size X: \"abc\" is not a number."},
+        {"1.2.3", "Specified Size X: \"1.2.3\" is not a number."},
+        {"2000000",
+         "Specified Size X: \"2000000\" is more than the 1100000 um a machine's actuators reach."}};
+    for (const auto& [text, why] : refused) {
         stage.SetSizeText(0, text);
-        stage.SetSizeText(1, "x");
+        stage.SetSizeText(1, "2");
         EXPECT_EQ(stage.ReadSpecifiedSize(), -1) << text;
-        EXPECT_EQ(Texts().back(), "Error:  Specified Size X Contains Non-Numbers");
+        EXPECT_EQ(Texts().back(), why);
+        EXPECT_EQ(m_Ui.Questions().back().caption, "Specified Size");
     }
     stage.SetSizeText(0, "2");
+    stage.SetSizeText(1, "x");
     EXPECT_EQ(stage.ReadSpecifiedSize(), -1);
-    EXPECT_EQ(Texts().back(), "Error:  Specified Size Y Contains Non-Numbers");
+    EXPECT_EQ(Texts().back(), "Specified Size Y: \"x\" is not a number.");
     EXPECT_DOUBLE_EQ(m_Collection.m_Parameters.m_SampleSizeX_um, 1.5);
+
+    stage.SetSizeText(0, " 5");
+    stage.SetSizeText(1, "1e3");
+    EXPECT_EQ(stage.ReadSpecifiedSize(), 1);
+    EXPECT_DOUBLE_EQ(m_Collection.m_Parameters.m_SampleSizeX_um, 5.0);
+    EXPECT_DOUBLE_EQ(m_Collection.m_Parameters.m_SampleSizeY_um, 1000.0);
+}
+
+// More repeats than a test runs are told as typed, and the count stays; a
+// program ending without asking takes the sequence with what reads right.
+TEST_F(StageModelTest, RepeatsBeyondARunAreToldAndTheQuietApplyAsksNothing)
+{
+    StageModel& stage = Open();
+    stage.SetRepeatsText("1000000");
+    stage.OnRepeatsKillFocus();
+    EXPECT_EQ(Texts().back(),
+              "Repeats: 1000000 is more than the 65535 passes a test runs.\nThe protocol keeps 1.");
+    EXPECT_EQ(stage.Controls().repeatsText, "1");
+    EXPECT_EQ(stage.Protocol().m_RepeatAll, 1u);
+    stage.SetRepeatsText("65535");
+    stage.OnRepeatsKillFocus();
+    EXPECT_EQ(stage.Protocol().m_RepeatAll, 65535u);
+
+    const size_t asked = m_Ui.Questions().size();
+    const double sizeX = m_Collection.m_Parameters.m_SampleSizeX_um;
+    stage.SetRepeatsText("3");
+    stage.SetSizeText(0, "abc");
+    stage.SetSizeText(1, "7");
+    stage.ApplySequenceQuietly();
+    EXPECT_EQ(m_Ui.Questions().size(), asked);
+    EXPECT_EQ(m_Collection.m_Protocol.m_RepeatAll, 3u);
+    EXPECT_EQ(m_Collection.m_Protocol.GetSetCount(), stage.Protocol().GetSetCount());
+    EXPECT_DOUBLE_EQ(m_Collection.m_Parameters.m_SampleSizeX_um, sizeX);
+    EXPECT_DOUBLE_EQ(m_Collection.m_Parameters.m_SampleSizeY_um, 7.0);
 }
 
 TEST_F(StageModelTest, MillimetreAxesShowAndStoreMillimetres)
@@ -458,7 +500,7 @@ TEST_F(StageModelTest, ApplyRefusesInOrder)
     stage.OnDeleteSet();
     EXPECT_EQ(stage.ApplySequence(false), -1);
     EXPECT_EQ(m_Collection.m_Protocol.GetSetCount(), 2);
-    EXPECT_EQ(Texts().back(), "Error:  Specified Size X Contains Non-Numbers");
+    EXPECT_EQ(Texts().back(), "Specified Size X: \"oops\" is not a number.");
     EXPECT_DOUBLE_EQ(m_Collection.m_Parameters.m_SampleSizeX_um, 5000);
 
     Select({0, 1});

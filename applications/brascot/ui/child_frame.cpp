@@ -2,6 +2,7 @@
 
 #include "controls/scrolled_page.h"
 
+#include <QCloseEvent>
 #include <QVBoxLayout>
 
 namespace brascot {
@@ -30,6 +31,15 @@ CChildFrame::~CChildFrame()
     // Before the view goes: no point reaches it from now on.
     if (m_Feed)
         m_Feed->Detach(m_ChartNumber);
+}
+
+void CChildFrame::closeEvent(QCloseEvent* event)
+{
+    if (!property("closing").toBool() && m_MayClose && !m_MayClose()) {
+        event->ignore();
+        return;
+    }
+    QMdiSubWindow::closeEvent(event);
 }
 
 void CChildFrame::FeedChart(std::shared_ptr<ChartFeed> feed, std::unique_ptr<ChartPointSink> sink)

@@ -5,6 +5,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 namespace brascot {
@@ -37,7 +38,13 @@ public:
     void Place(int left, int top, int right, int bottom);
     // A chart view's frame: its view takes the test's points until the frame goes.
     void FeedChart(std::shared_ptr<ChartFeed> feed, std::unique_ptr<ChartPointSink> sink);
+    // What a person's close asks first: false keeps the frame. The program's
+    // own closing (the frame marked "closing") asks nothing.
+    void SetCloseGuard(std::function<bool()> mayClose) { m_MayClose = std::move(mayClose); }
     ~CChildFrame() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QPointer<QWidget> m_View;
@@ -46,6 +53,7 @@ private:
     int m_ChartNumber;
     std::shared_ptr<ChartFeed> m_Feed;
     std::unique_ptr<ChartPointSink> m_Sink;
+    std::function<bool()> m_MayClose;
 };
 
 } // namespace brascot

@@ -94,6 +94,7 @@ bool QtDocumentViews::OpenView(CBrascotDoc& document, int index, const orbisk::C
     // The document goes with its last view.
     CBrascotApp* app = &m_App;
     CBrascotDoc* owner = &document;
+    child->SetCloseGuard([app, owner] { return app->MayCloseDocumentWindow(*owner); });
     ++(*m_LiveFrames)[owner];
     QObject::connect(child, &QObject::destroyed, &m_Frame, [app, live = m_LiveFrames, owner] {
         if (--(*live)[owner] > 0)

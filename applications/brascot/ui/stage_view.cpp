@@ -369,6 +369,11 @@ int CStageView::ApplySequence(bool validate)
     return m_Model.ApplySequence(validate);
 }
 
+void CStageView::ApplySequenceQuietly()
+{
+    m_Model.ApplySequenceQuietly();
+}
+
 int CStageView::ReadSpecifiedSize()
 {
     return m_Model.ReadSpecifiedSize();

@@ -48,6 +48,7 @@ public:
 
     // ---- StageSequence; the GUI thread unless said otherwise
     int ApplySequence(bool validate) override;
+    void ApplySequenceQuietly() override;
     int ReadSpecifiedSize() override;
     void CopySelectedSets(std::vector<orbisk::ProtocolSet>& target) override;
     void CutSelectedSets(std::vector<orbisk::ProtocolSet>& target) override;

@@ -14,9 +14,11 @@
 #include "brascot/ui/stage_view.h"
 #include "brascot/ui/started_app_fixture.h"
 #include "collections/collection.h"
+#include "collections/collection_file.h"
 #include "collections/display.h"
 #include "devices/gen2/vt_gen2.h"
 #include "images/test_scratch_folder.h"
+#include "orbisk-qt/qt_settings_store.h"
 #include "orbisk-qt/video_window.h"
 #include "platform/program_folder.h"
 #include "platform/serial_port.h"
@@ -35,12 +37,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <spawn.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "testing/test_paths.h"
@@ -104,6 +110,41 @@ void CloseTestWindows(CMainFrame& frame, const CBrascotDoc& document)
         if (child != nullptr && child->Document() == &document)
             window->close();
     }
+}
+
+// The stage view of the open test; null without one.
+CStageView* StageViewOf(CMainFrame& frame)
+{
+    for (QMdiSubWindow* window : frame.MdiArea()->subWindowList())
+        if (auto* view = window->findChild<CStageView*>())
+            return view;
+    return nullptr;
+}
+
+// Presses a button of the stage view by its text; false when it has none.
+bool PressStageButton(CStageView& stage, const QString& text)
+{
+    for (QPushButton* button : stage.findChildren<QPushButton*>()) {
+        if (button->text() == text) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The names of the sets a test file holds; nothing when it does not load.
+std::vector<std::string> SetNamesOf(const fs::path& testFile)
+{
+    std::unique_ptr<orbisk::Collection> collection;
+    std::string token;
+    orbisk::CollectionFile file;
+    if (file.Load(collection, orbisk::ProgramFolder() / "Hardware.ini", testFile, token, false) != 1)
+        return {};
+    std::vector<std::string> names;
+    for (int set = 0; set < collection->m_Protocol.GetSetCount(); ++set)
+        names.push_back(collection->m_Protocol.GetSetName(set));
+    return names;
 }
 
 class TestLifeCycleUiTest : public orbisk::ScratchFolder
@@ -279,17 +320,9 @@ TEST_F(TestLifeCycleUiTest, AnEditedSequenceMarksTheTitleAtOnceAndIsAskedAboutBe
     CBrascotDoc* test = ReadyTest("Edited.tst");
     ASSERT_NE(test, nullptr);
     EXPECT_EQ(m_Frame->windowTitle(), "Torvanel - Edited.tst");
-    CStageView* stage = nullptr;
-    for (QMdiSubWindow* window : m_Frame->MdiArea()->subWindowList())
-        if (auto* view = window->findChild<CStageView*>())
-            stage = view;
+    CStageView* stage = StageViewOf(*m_Frame);
     ASSERT_NE(stage, nullptr);
-    QPushButton* insertBelow = nullptr;
-    for (QPushButton* button : stage->findChildren<QPushButton*>())
-        if (button->text() == QStringLiteral("Insert Below"))
-            insertBelow = button;
-    ASSERT_NE(insertBelow, nullptr);
-    QTest::mouseClick(insertBelow, Qt::LeftButton);
+    ASSERT_TRUE(PressStageButton(*stage, QStringLiteral("Insert Below")));
     EXPECT_EQ(stage->Model().Protocol().GetSetCount(), 2);
     // No command ran: the title follows the edit itself.
     EXPECT_EQ(m_Frame->windowTitle(), "Torvanel - Edited.tst*");
@@ -315,7 +348,66 @@ TEST_F(TestLifeCycleUiTest, AnEditedSequenceMarksTheTitleAtOnceAndIsAskedAboutBe
     EXPECT_NE(m_Brascot.ui.Questions().back().text.find("not saved as a template"), std::string::npos);
 }
 
-TEST_F(TestLifeCycleUiTest, ATestClosedWhileRunningStopsWithWholeRowsAndExitFollows)
+TEST_F(TestLifeCycleUiTest, SaveWritesTheSetsAsShownAndTheReopenedTestShowsThem)
+{
+    NewTestAnswers answers({{QStringLiteral("Saved"), QStringLiteral("Short")}});
+    m_Frame->RunCommand(ID_COLLECT_NEW);
+    CBrascotDoc* test = ReadyTest("Saved.tst");
+    ASSERT_NE(test, nullptr);
+    const fs::path file = Data() / "Saved" / "Saved.tst";
+    const std::vector<std::string> before = SetNamesOf(file);
+    ASSERT_EQ(before.size(), 1u);
+    CStageView* stage = StageViewOf(*m_Frame);
+    ASSERT_NE(stage, nullptr);
+    ASSERT_TRUE(PressStageButton(*stage, QStringLiteral("Insert Below")));
+    const orbisk::MultiSetProtocol shown = stage->Model().Protocol();
+    ASSERT_EQ(shown.GetSetCount(), 2);
+    EXPECT_EQ(SetNamesOf(file), before);
+
+    // Ctrl+S is File > Save.
+    EXPECT_TRUE(m_Frame->Action(ID_FILE_SAVE)->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+S"))));
+    m_Frame->RunCommand(ID_FILE_SAVE);
+    const std::vector<std::string> saved{shown.GetSetName(0), shown.GetSetName(1)};
+    EXPECT_EQ(SetNamesOf(file), saved);
+
+    // The test closed and opened again shows the saved sets.
+    CloseWindowsOf(*test);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return App().Documents().empty(); }, kWaitMs));
+    ASSERT_NE(m_Brascot.Open(file), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return StageViewOf(*m_Frame) != nullptr; }, kWaitMs));
+    EXPECT_EQ(StageViewOf(*m_Frame)->Model().Protocol().GetSetCount(), 2);
+
+    // The question at Exit is about the template: No leaves the saved test as it is.
+    ASSERT_TRUE(PressStageButton(*StageViewOf(*m_Frame), QStringLiteral("Insert Below")));
+    m_Brascot.ui.QueueAnswer(orbisk::IDNO);
+    EXPECT_EQ(Exit(), 0);
+    EXPECT_NE(m_Brascot.ui.Questions().back().text.find("not saved as a template"), std::string::npos);
+    EXPECT_EQ(SetNamesOf(file), saved);
+}
+
+TEST_F(TestLifeCycleUiTest, ASignalWritesAnUnsavedEditIntoTheTestAndEndsWithinTwoSecondsAskingNothing)
+{
+    NewTestAnswers answers({{QStringLiteral("Unsaved"), QStringLiteral("Short")}});
+    m_Frame->RunCommand(ID_COLLECT_NEW);
+    ASSERT_NE(ReadyTest("Unsaved.tst"), nullptr);
+    CStageView* stage = StageViewOf(*m_Frame);
+    ASSERT_NE(stage, nullptr);
+    ASSERT_TRUE(PressStageButton(*stage, QStringLiteral("Insert Below")));
+    ASSERT_TRUE(PressStageButton(*stage, QStringLiteral("Insert Below")));
+    const orbisk::MultiSetProtocol shown = stage->Model().Protocol();
+    ASSERT_EQ(shown.GetSetCount(), 3);
+    const size_t asked = m_Brascot.ui.Questions().size();
+
+    const auto signalled = std::chrono::steady_clock::now();
+    std::raise(SIGTERM);
+    EXPECT_EQ(m_Brascot.program.Run(), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(2));
+    EXPECT_EQ(m_Brascot.ui.Questions().size(), asked);
+    EXPECT_EQ(SetNamesOf(Data() / "Unsaved" / "Unsaved.tst"),
+              (std::vector<std::string>{shown.GetSetName(0), shown.GetSetName(1), shown.GetSetName(2)}));
+}
+
+TEST_F(TestLifeCycleUiTest, ClosingARunningTestsWindowAsksFirstThenStopsItWithItsReportAndItsWindowsGo)
 {
     NewTestAnswers answers({{QStringLiteral("Closed"), QStringLiteral("Long")}});
     m_Frame->RunCommand(ID_COLLECT_NEW);
@@ -323,16 +415,34 @@ TEST_F(TestLifeCycleUiTest, ATestClosedWhileRunningStopsWithWholeRowsAndExitFoll
     ASSERT_NE(running, nullptr);
     ExecuteUntilRowsAreWritten(*running, Data() / "Closed");
 
+    // The default answer keeps it running, its windows in place.
+    const size_t asked = m_Brascot.ui.Questions().size();
+    CloseWindowsOf(*running);
+    ASSERT_GT(m_Brascot.ui.Questions().size(), asked);
+    const orbisk::MessageBoxRequest question = m_Brascot.ui.Questions()[asked];
+    EXPECT_EQ(question.text, StopRunningTestQuestion(false));
+    EXPECT_EQ(question.caption, "Torvanel");
+    EXPECT_EQ(orbisk::MessageBoxDefaultButtonId(question), orbisk::IDNO);
+    const size_t rows = DataRows(Data() / "Closed").size();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return DataRows(Data() / "Closed").size() > rows; }, kWaitMs));
+    ASSERT_EQ(App().Documents().size(), 1u);
+    EXPECT_TRUE(running->IsRunning());
+    EXPECT_EQ(Reports(), 0u);
+
+    // Yes: stopped as Stop stops it, its report shown, and then its windows go.
+    m_Brascot.ui.QueueAnswer(orbisk::IDYES);
     CloseWindowsOf(*running);
     ASSERT_TRUE(QTest::qWaitFor([&] { return App().Documents().empty(); }, kWaitMs));
-    // Exit waits for the closing test to let go of its machine.
-    EXPECT_EQ(Exit(), 0);
+    ASSERT_EQ(Reports(), 1u);
+    const orbisk::MessageBoxRequest report = m_Brascot.ui.Questions().back();
+    EXPECT_EQ(report.text.rfind("Test has been Successfully Stopped.\n", 0), 0u) << report.text;
+    // A test being closed is offered no new test.
+    EXPECT_EQ(orbisk::MessageBoxButtonIds(report), std::vector<int>{orbisk::IDOK});
     ExpectWholeRows(Data() / "Closed");
-    // A closed test asks nothing.
-    EXPECT_EQ(Reports(), 0u);
+    EXPECT_EQ(Exit(), 0);
 }
 
-TEST_F(TestLifeCycleUiTest, ExitWhileATestRunsStopsItAndClosesItsFiles)
+TEST_F(TestLifeCycleUiTest, ExitOrTheMainWindowsCloseWhileATestRunsAsksFirstThenEndsItWithItsReport)
 {
     NewTestAnswers answers({{QStringLiteral("Running"), QStringLiteral("Long")}});
     m_Frame->RunCommand(ID_COLLECT_NEW);
@@ -340,24 +450,48 @@ TEST_F(TestLifeCycleUiTest, ExitWhileATestRunsStopsItAndClosesItsFiles)
     ASSERT_NE(running, nullptr);
     ExecuteUntilRowsAreWritten(*running, Data() / "Running");
 
+    // A misclick of either asks; the default keeps the test running.
+    for (const bool closeButton : {false, true}) {
+        const size_t asked = m_Brascot.ui.Questions().size();
+        if (closeButton)
+            m_Frame->close();
+        else
+            m_Frame->RunCommand(ID_APP_EXIT);
+        ASSERT_EQ(m_Brascot.ui.Questions().size(), asked + 1) << closeButton;
+        const orbisk::MessageBoxRequest question = m_Brascot.ui.Questions().back();
+        EXPECT_EQ(question.text, StopRunningTestQuestion(true));
+        EXPECT_EQ(question.caption, "Torvanel");
+        EXPECT_EQ(orbisk::MessageBoxDefaultButtonId(question), orbisk::IDNO);
+        const size_t rows = DataRows(Data() / "Running").size();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return DataRows(Data() / "Running").size() > rows; }, kWaitMs));
+        EXPECT_TRUE(running->IsRunning());
+        EXPECT_TRUE(m_Frame->isVisible());
+    }
+    EXPECT_EQ(Reports(), 0u);
+
+    // Yes: the test ends with its report, then the program.
+    m_Brascot.ui.QueueAnswer(orbisk::IDYES);
     EXPECT_EQ(Exit(), 0);
     EXPECT_TRUE(App().Documents().empty());
+    ASSERT_EQ(Reports(), 1u);
+    EXPECT_EQ(m_Brascot.ui.Questions().back().text.rfind("Test has been Successfully Stopped.\n", 0), 0u);
     ExpectWholeRows(Data() / "Running");
 }
 
-TEST_F(TestLifeCycleUiTest, ASignalToEndClosesARunningTestAsExitDoes)
+TEST_F(TestLifeCycleUiTest, ASignalEndsARunningTestAtOnceWithWholeRowsAskingNothing)
 {
     NewTestAnswers answers({{QStringLiteral("Signalled"), QStringLiteral("Long")}});
     m_Frame->RunCommand(ID_COLLECT_NEW);
     CBrascotDoc* running = ReadyTest("Signalled.tst");
     ASSERT_NE(running, nullptr);
     ExecuteUntilRowsAreWritten(*running, Data() / "Signalled");
+    const size_t asked = m_Brascot.ui.Questions().size();
 
     std::raise(SIGTERM);
     EXPECT_EQ(m_Brascot.program.Run(), 0);
     EXPECT_TRUE(App().Documents().empty());
     ExpectWholeRows(Data() / "Signalled");
-    EXPECT_EQ(Reports(), 0u);
+    EXPECT_EQ(m_Brascot.ui.Questions().size(), asked);
 }
 
 // How a controller's link fails in the middle of a run, and what the
@@ -701,15 +835,18 @@ INSTANTIATE_TEST_SUITE_P(Controllers, PortFaultProgramUiTest,
                              return info.param == EmulatedController::FirstGeneration ? "Gen1" : "Gen2";
                          });
 
-// The control program itself, as a user starts it on a test file: offscreen,
-// with a profile folder of its own.
+// The control program itself, as a user starts it on a test file (or on
+// none): offscreen, with a profile folder of its own. Given a file for its
+// error output, the program marks its start-up there.
 class ProgramProcess
 {
 public:
-    ProgramProcess(const fs::path& testFile, const fs::path& profileFolder)
+    ProgramProcess(const fs::path& testFile, const fs::path& profileFolder, const fs::path& errorOutput = {})
     {
         std::vector<std::string> environment{"QT_QPA_PLATFORM=offscreen",
                                              "XDG_CONFIG_HOME=" + profileFolder.string()};
+        if (!errorOutput.empty())
+            environment.push_back("BRASCOT_STARTUP_MARKS=1");
         for (char** variable = environ; *variable != nullptr; ++variable) {
             const std::string entry = *variable;
             if (entry.rfind("QT_QPA_PLATFORM=", 0) != 0 && entry.rfind("XDG_CONFIG_HOME=", 0) != 0)
@@ -721,9 +858,18 @@ public:
         envp.push_back(nullptr);
         std::string program = orbisk::test::BrascotPath().string();
         std::string test = testFile.string();
-        char* argv[] = {program.data(), test.data(), nullptr};
-        if (posix_spawn(&m_Pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
+        std::vector<char*> argv{program.data()};
+        if (!test.empty())
+            argv.push_back(test.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (!errorOutput.empty())
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorOutput.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (posix_spawn(&m_Pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
             m_Pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
     }
     ~ProgramProcess()
     {
@@ -760,6 +906,10 @@ class ProgramEndTest : public SimulatedMachineUiTest, public ::testing::WithPara
 {
 };
 
+class ProgramPlacementTest : public SimulatedMachineUiTest
+{
+};
+
 TEST_P(ProgramEndTest, ASignalToEndClosesTheOpenTestAndTheProgramEndsWithZero)
 {
     const fs::path test = WriteSimulatedMachineTest();
@@ -778,6 +928,48 @@ TEST_P(ProgramEndTest, ASignalToEndClosesTheOpenTestAndTheProgramEndsWithZero)
     ASSERT_TRUE(status.has_value());
     EXPECT_TRUE(WIFEXITED(*status));
     EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
+// The window placement the program keeps in its profile comes only from a
+// main window that was shown whole: a signal during the splash leaves none,
+// one after the window was shown stores where it lies.
+TEST_F(ProgramPlacementTest, ASignalBeforeTheMainWindowIsShownStoresNoPlacement)
+{
+    const fs::path profile = m_Folder / "profile";
+    const fs::path stored = profile / "Haldmere" / "Torvanel.conf";
+    const fs::path marks = m_Folder / "marks.txt";
+    const auto placement = [&stored] {
+        return orbisk::QtSettingsStore(QString::fromStdString(stored.string()))
+            .GetString("Settings", "WindowPlacement", "");
+    };
+    const auto marked = [&marks](const char* mark) {
+        return QTest::qWaitFor(
+            [&] { return orbisk::test::ReadFileBytes(marks).find(mark) != std::string::npos; }, kWaitMs);
+    };
+    {
+        ProgramProcess program({}, profile, marks);
+        ASSERT_TRUE(program.Started());
+        ASSERT_TRUE(marked("startup: splash painted"));
+        program.Signal(SIGTERM);
+        const std::optional<int> status = program.WaitForEnd(kWaitMs);
+        ASSERT_TRUE(status.has_value());
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+        EXPECT_EQ(orbisk::test::ReadFileBytes(marks).find("startup: main window painted"), std::string::npos);
+        EXPECT_EQ(placement(), "");
+    }
+    {
+        ProgramProcess program({}, profile, marks);
+        ASSERT_TRUE(program.Started());
+        ASSERT_TRUE(marked("startup: main window painted"));
+        program.Signal(SIGTERM);
+        ASSERT_TRUE(program.WaitForEnd(kWaitMs).has_value());
+    }
+    // The window opened the first time: maximised, as it was shown.
+    const QByteArray geometry = QByteArray::fromBase64(QByteArray::fromStdString(placement()));
+    ASSERT_FALSE(geometry.isEmpty());
+    QWidget window;
+    ASSERT_TRUE(window.restoreGeometry(geometry));
+    EXPECT_TRUE(window.isMaximized() || window.windowState().testFlag(Qt::WindowMaximized));
 }
 
 INSTANTIATE_TEST_SUITE_P(EndingSignals, ProgramEndTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),

@@ -28,6 +28,7 @@
 #include <cerrno>
 #include <cstring>
 #include <locale>
+#include <sstream>
 #include <unistd.h>
 
 namespace orbisk {
@@ -694,6 +695,13 @@ int32_t CollectionFile::ReadControls(std::string& token, Collection& collection)
 int32_t CollectionFile::Save(const fs::path& path, Collection& collection)
 {
     return Write(path, collection, kHardwareParts | kDefinitionParts);
+}
+
+std::string CollectionFile::SaveText(Collection& collection)
+{
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    return WriteParts(out, collection, kHardwareParts | kDefinitionParts) ? out.str() : std::string();
 }
 
 int32_t CollectionFile::SaveHardware(const fs::path& path, Collection& collection)

@@ -38,6 +38,8 @@ public:
                          const std::filesystem::path& testPath, std::string& token);
     // 1 written; -1 when the file could not be written (an earlier file is kept).
     int32_t Save(const std::filesystem::path& path, Collection& collection);
+    // What Save writes, as text; empty when the collection cannot be written.
+    std::string SaveText(Collection& collection);
     int32_t SaveHardware(const std::filesystem::path& path, Collection& collection);
     int32_t SaveTemplate(const std::filesystem::path& path, Collection& collection);
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <fstream>
 #include <optional>
+#include <string>
 #include <thread>
 
 namespace orbisk {
@@ -122,8 +123,11 @@ bool CJoyControlVeltrane::Execute(const ControllerRequest& request)
         return true;
     case kCommandMoveToSize:
         if (const auto positions = UsablePositions("Move to size")) {
+            const std::string why = controller.MoveToSizeRefusal(positions->a, positions->b);
             Confirm(controller.MoveToSize(positions->a, positions->b, 1, 0, 0) == 0,
-                    "Moved to the Specified Size", "The Move to the Specified Size Failed");
+                    "Moved to the Specified Size",
+                    ("The Move to the Specified Size Failed" + (why.empty() ? std::string() : ": " + why))
+                        .c_str());
         }
         return true;
     case kCommandZeroPositions:

@@ -60,6 +60,9 @@ public:
     virtual int CalibrateZeroPosition() = 0;
     virtual int MeasureSystemStiffness() = 0;
     virtual int MoveToSize(double sizeA, double sizeB, int option1, int option2, int option3) = 0;
+    // Why the controller itself would refuse a move to these sizes (um), told
+    // before it is asked; empty when it would try.
+    virtual std::string MoveToSizeRefusal(double, double) const { return {}; }
     // Micrometres per step of the motor.
     virtual int GetMotorScale(int motor, double& scale) = 0;
     virtual int SetPositionOrigins() = 0;

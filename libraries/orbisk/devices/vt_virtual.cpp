@@ -12,6 +12,7 @@
 #include <cmath>
 #include <optional>
 #include <ostream>
+#include <utility>
 
 namespace orbisk {
 
@@ -217,6 +218,16 @@ int vtVirtual::MoveToSize(double sizeA, double sizeB, int, int, int)
     }
     MoveTo(*x, *y);
     return 0;
+}
+
+std::string vtVirtual::MoveToSizeRefusal(double sizeA, double sizeB) const
+{
+    for (const auto& [axis, size] : {std::pair{'X', sizeA}, std::pair{'Y', sizeB}}) {
+        if (!PlaceOnStroke(size))
+            return FormatC("the %c size %s um lies outside the actuators' stroke of 0 to %s um", axis,
+                           FormatGeneral(size, 10).c_str(), FormatGeneral(kStrokeUm, 10).c_str());
+    }
+    return {};
 }
 
 int vtVirtual::ResetActuators(double positionA, double positionB)

@@ -48,6 +48,7 @@ public:
     int CalibrateZeroPosition() override { return 0; }
     int MeasureSystemStiffness() override { return 0; }
     int MoveToSize(double sizeA, double sizeB, int option1, int option2, int option3) override;
+    std::string MoveToSizeRefusal(double sizeA, double sizeB) const override;
     int GetMotorScale(int motor, double& scale) override;
     // The present sizes become the zero sizes.
     int SetPositionOrigins() override;
