@@ -343,8 +343,10 @@ TEST_F(TestLifeCycleUiTest, AnEditedSequenceMarksTheTitleAtOnceAndIsAskedAboutBe
     }
     EXPECT_EQ(answers.Answered(), 1u);
     // No lets the edit go, and the program ends.
+    const size_t asked = m_Brascot.ui.Questions().size();
     m_Brascot.ui.QueueAnswer(orbisk::IDNO);
     EXPECT_EQ(Exit(), 0);
+    ASSERT_EQ(m_Brascot.ui.Questions().size(), asked + 1);
     EXPECT_NE(m_Brascot.ui.Questions().back().text.find("not saved as a template"), std::string::npos);
 }
 
@@ -373,14 +375,22 @@ TEST_F(TestLifeCycleUiTest, SaveWritesTheSetsAsShownAndTheReopenedTestShowsThem)
     // The test closed and opened again shows the saved sets.
     CloseWindowsOf(*test);
     ASSERT_TRUE(QTest::qWaitFor([&] { return App().Documents().empty(); }, kWaitMs));
-    ASSERT_NE(m_Brascot.Open(file), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return StageViewOf(*m_Frame) != nullptr; }, kWaitMs));
+    // Opened again as the program opens a test it is given: the live test, and
+    // edited as a person edits it, once its machine is ready.
+    CBrascotDoc* reopened = nullptr;
+    App().OpenCommandLineFile(file, [&](CBrascotDoc* opened) { reopened = opened; });
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return reopened != nullptr && reopened->m_bCollectNewEnabled && reopened->m_bExecuteEnabled; },
+        kWaitMs));
+    ASSERT_NE(StageViewOf(*m_Frame), nullptr);
     EXPECT_EQ(StageViewOf(*m_Frame)->Model().Protocol().GetSetCount(), 2);
 
     // The question at Exit is about the template: No leaves the saved test as it is.
     ASSERT_TRUE(PressStageButton(*StageViewOf(*m_Frame), QStringLiteral("Insert Below")));
+    const size_t asked = m_Brascot.ui.Questions().size();
     m_Brascot.ui.QueueAnswer(orbisk::IDNO);
     EXPECT_EQ(Exit(), 0);
+    ASSERT_EQ(m_Brascot.ui.Questions().size(), asked + 1);
     EXPECT_NE(m_Brascot.ui.Questions().back().text.find("not saved as a template"), std::string::npos);
     EXPECT_EQ(SetNamesOf(file), saved);
 }
