@@ -111,8 +111,9 @@ std::string SignalStopReason(int signal)
 
 void PrintRunStartWarnings(const Collection& collection)
 {
-    for (const std::string& warning : collection.DataRateWarnings())
-        std::cout << "Warning: " << warning << "\n";
+    for (const auto& warnings : {collection.DataRateWarnings(), collection.ToleranceWarnings()})
+        for (const std::string& warning : warnings)
+            std::cout << "Warning: " << warning << "\n";
 }
 
 namespace {

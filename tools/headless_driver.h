@@ -77,7 +77,7 @@ private:
 int32_t LoadTellingWarnings(const orbisk::CollectionFile& file, const std::function<int32_t()>& load);
 
 // What the machine will do otherwise than the test asks (a data rate it
-// cannot serve), as warnings before the run.
+// cannot serve, a tolerance finer than it can keep), as warnings before the run.
 void PrintRunStartWarnings(const orbisk::Collection& collection);
 
 // How a signal ends a run: the operator's keys (Ctrl-C, Ctrl-\) stop it, a
@@ -99,14 +99,14 @@ template <class RunCollection> void StopOnSignals(SignalStopper& stopper, RunCol
 // the warnings), the collection gone and the folder closed; the exit code.
 template <class RunCollection>
 int ReportRunEnd(RunCollection& collection, std::unique_ptr<orbisk::Collection>& owner, bool started,
-                 const std::string& reason, int64_t lostSampleSlots, int signal, HeadlessTestFolder& folder)
+                 const std::string& reason, int signal, HeadlessTestFolder& folder)
 {
     const int32_t endCode = started ? collection.m_EndCode : orbisk::Collection::kEndNotStarted;
     std::cout << "End code: " << endCode << "\n";
     if (!reason.empty())
         std::cout << "Stop reason: " << reason << "\n";
     const bool writeErrors = collection.HadWriteErrors();
-    PrintRunWarnings(collection.GetAccessoryFaults(), lostSampleSlots, writeErrors);
+    PrintRunWarnings(collection.GetAccessoryFaults(), writeErrors);
     owner.reset();
     folder.End(started);
     return RunExitCode(signal, started, endCode, writeErrors);

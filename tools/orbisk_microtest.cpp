@@ -281,8 +281,7 @@ int main(int argc, char** argv)
     stopper.SetStop({});
     const int signal = stopper.Received();
     const bool started = end == TestRunEnd::Ran;
-    const int code = ReportRunEnd(micro, collection, started, MicroStopReason(micro, end),
-                                  micro.GetLostSampleSlots(), signal, folder);
+    const int code = ReportRunEnd(micro, collection, started, MicroStopReason(micro, end), signal, folder);
     // A fault in the run with its moment on the steady clock every process of
     // the computer shares, and how long the device's own clock, on which the
     // drivers wait for its replies, ran from it to the end of the test.

@@ -232,5 +232,5 @@ int main(int argc, char** argv)
     stopper.SetStop({});
     const std::string reason =
         !biaxial.GetStopReason().empty() ? biaxial.GetStopReason() : "The test did not start (see the log).";
-    return ReportRunEnd(biaxial, collection, started, reason, 0, stopper.Received(), folder);
+    return ReportRunEnd(biaxial, collection, started, reason, stopper.Received(), folder);
 }

@@ -1,16 +1,11 @@
 #include "run_outcome.h"
 
-#include "collections/collect_veltrane_tamplor.h"
-
 #include <iostream>
 
-void PrintRunWarnings(const std::vector<std::string>& accessoryFaults, int64_t lostSampleSlots,
-                      bool writeErrors)
+void PrintRunWarnings(const std::vector<std::string>& accessoryFaults, bool writeErrors)
 {
     for (const std::string& accessory : accessoryFaults)
         std::cout << "Warning: the test went on without " << accessory << "\n";
-    if (lostSampleSlots > 0)
-        std::cout << "Warning: " << orbisk::LostSampleSlotsText(lostSampleSlots) << "\n";
     if (writeErrors)
         std::cout << "Warning: some test data could not be written.\n";
 }

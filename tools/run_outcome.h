@@ -13,10 +13,9 @@ constexpr int kExitLoad = 4;
 constexpr int kExitUsage = 64;
 
 // Prints the lines a run's end gives after its end code and stop reason: each
-// accessory the run went on without, the sample slots it lost, and data that
-// could not be written.
-void PrintRunWarnings(const std::vector<std::string>& accessoryFaults, int64_t lostSampleSlots,
-                      bool writeErrors);
+// accessory the run went on without, and data that could not be written. (The
+// sample slots a run lost end its log, which the terminal shows already.)
+void PrintRunWarnings(const std::vector<std::string>& accessoryFaults, bool writeErrors);
 
 // 128 plus the signal that stopped the run; else 0 for a run that started,
 // ended with code 0 and wrote everything, and kExitEndedEarly for any other.

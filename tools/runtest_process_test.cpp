@@ -868,47 +868,58 @@ TEST_F(RuntestProcessTest, ADataRateTheMachineCannotServeIsToldBeforeTheRun)
 TEST_F(RuntestProcessTest, ATemplatesWarningIsPrintedOnceByEitherDriver)
 {
     std::ofstream(folder / "Odd.tmt")
-        << "BEGIN_CONTROLS\nSampleSizeX_um\t5000\nSampleSizeY_um\t5000\nOddKey\nBEGIN_MULTISET\n"
+        << "BEGIN_CONTROLS\nSampleSizeX_um\t5000\nSampleSizeY_um\t5000\nOddKey\nZoom\t2\nBEGIN_MULTISET\n"
            "Name\tXMode\tXFunction\tXUnits\tXMagnitude\tXPreloadType\tXPreloadMag\tYMode\tYFunction\t"
            "YUnits\tYMagnitude\tYPreloadType\tYPreloadMag\tStretchDurationSec\tRecoveryDurationSec\t"
            "HoldTimeSec\tRestTimeSec\tNumReps\tDataFreqHz\tImageFreqHz\n"
            "Pull\tDisp\tRamp\t%\t1\tNone\t0\tDisp\tRamp\t%\t0\tNone\t0\t1\t0\t0\t0\t1\t10\t0\n";
     std::ofstream(folder / "OddMicro.tmt")
-        << "BEGIN_CONTROLS\nBeam\tRectangular 1000 100 50 200\nOddKey\nBEGIN_MULTISET\n"
+        << "BEGIN_CONTROLS\nBeam\tRectangular 1000 100 50 200\nOddKey\nSampleSizeX_um\t4000\nBEGIN_MULTISET\n"
            "Name\tZMode\tZFunction\tZUnits\tZMagnitude\tZPreloadType\tZPreloadMag\tStretchDurationSec\t"
            "RecoveryDurationSec\tHoldTimeSec\tRestTimeSec\tNumReps\tDataFreqHz\tImageFreqHz\tTolerance\n"
            "Press\tDisp\tRamp\tum\t5\tNone\t0\t1\t0\t0\t0\t1\t5\t1\t1\n";
-    const auto toldOnce = [&](ChildProgram& run, const std::string& name, const std::string& warning) {
+    const auto toldOnce = [&](ChildProgram& run, const std::string& name,
+                              const std::vector<std::string>& warnings) {
         EXPECT_EQ(run.Wait(std::chrono::seconds(60)), 0) << run.Output();
         const std::string output = run.Output();
-        const size_t told = output.find(warning);
-        ASSERT_NE(told, std::string::npos) << output;
-        EXPECT_EQ(told, output.rfind(warning)) << output;
-        EXPECT_EQ(output.rfind("\nWarning: ", told), told - std::string("\nWarning: ").size()) << output;
         std::ifstream log(folder / name / "Logs" / (name + ".log"), std::ios::binary);
         const std::string logged((std::istreambuf_iterator<char>(log)), {});
-        EXPECT_NE(logged.find(warning), std::string::npos) << logged;
+        for (const std::string& warning : warnings) {
+            const size_t told = output.find(warning);
+            ASSERT_NE(told, std::string::npos) << output;
+            EXPECT_EQ(told, output.rfind(warning)) << output;
+            EXPECT_EQ(output.rfind("\nWarning: ", told), told - std::string("\nWarning: ").size()) << output;
+            EXPECT_LT(told, output.find("Running the test.")) << output;
+            EXPECT_NE(logged.find(warning), std::string::npos) << logged;
+        }
+        // The run's end is told once.
+        EXPECT_EQ(output.find("FINISHED TEST"), output.rfind("FINISHED TEST")) << output;
     };
     std::jthread biaxial([&] {
         std::vector<std::string> args = Args(orbisk::test::SimulatedHardware().string(), "Odd");
         args.insert(args.end(), {"--template", (folder / "Odd.tmt").string()});
         Runtest run(args);
+        const std::string odd = (folder / "Odd.tmt").string();
         toldOnce(run, "Odd",
-                 (folder / "Odd.tmt").string() +
-                     ", line 4: \"OddKey\": not a setting this program knows; ignored.\n");
+                 {odd + ", line 4: \"OddKey\": not a setting this program knows; ignored.\n",
+                  odd + ", line 5: Zoom is not used by a planar biaxial test; ignored.\n"});
     });
     std::jthread micro([&] {
         Microtest run({"--rig", "stage", "--template", (folder / "OddMicro.tmt").string(), "--folder",
                        folder.string(), "--name", "OddMicro"},
                       {});
+        const std::string odd = (folder / "OddMicro.tmt").string();
         toldOnce(run, "OddMicro",
-                 (folder / "OddMicro.tmt").string() +
-                     ", line 3: \"OddKey\": not a setting this program knows; ignored.\n");
+                 {odd + ", line 3: \"OddKey\": not a setting this program knows; ignored.\n",
+                  odd + ", line 4: SampleSizeX_um is not used by a micro-compression test; ignored.\n"});
     });
 }
 
-// A template of the other machine kind is refused by either driver before
-// anything is made or moved: a micro rig's Z ramp would run as an X stretch.
+// A template of the other machine kind, by any of its parts, or one that
+// gives a micro-compression test no set, is refused by either driver before
+// anything is made or moved, each reason told once: a micro rig's Z ramp
+// would run as an X stretch, and a planar machine's template without its
+// sets would run nothing on a micro rig and call it a success.
 TEST_F(RuntestProcessTest, ATemplateOfTheOtherMachineKindIsRefusedByEitherDriver)
 {
     std::ofstream(folder / "Pull.tmt")
@@ -917,30 +928,102 @@ TEST_F(RuntestProcessTest, ATemplateOfTheOtherMachineKindIsRefusedByEitherDriver
     std::ofstream(folder / "Press.tmt")
         << "BEGIN_MULTISET\nName\tZMode\tZUnits\tZMagnitude\tNumReps\tDataFreqHz\n"
            "Press\tForce\tuN\t2000\t1\t5\n";
-    const auto refusedOnce = [&](ChildProgram& run, const std::string& name, const std::string& reason) {
-        EXPECT_EQ(run.Wait(std::chrono::seconds(60)), 4) << run.Output();
+    // A planar machine's template less its sets.
+    std::ofstream(folder / "Planar.tmt")
+        << "BEGIN_CHARTS\n1\tForce_mN\tFAuto\t0\t1\tTime_S\tFAuto\t0\t1\n"
+           "\tSeries\t1\tX\t(74,151,204)\t2\n\tSeries\t2\tY\t(204,51,74)\t2\n"
+           "BEGIN_CONTROLS\nSampleSizeX_um\t4000\nOutputColumns\tRepeat\tCycle\tTime_S\t0XForce_mN\n"
+           "BEGIN_MULTICYCLE\nXStrainPercent\tNumCycles\tUsePreload\n10\t5\t1\n";
+    std::ofstream(folder / "NoSet.tmt") << "BEGIN_CONTROLS\nBeam\tRectangular 1000 100 50 200\n";
+    const auto refusedOnce = [&](ChildProgram& run, const std::string& name, int exitCode,
+                                 const std::vector<std::string>& reasons) {
+        EXPECT_EQ(run.Wait(std::chrono::seconds(60)), exitCode) << run.Output();
         const std::string output = run.Output();
-        EXPECT_NE(output.find(reason), std::string::npos) << output;
-        EXPECT_EQ(output.find(reason), output.rfind(reason)) << output;
-        EXPECT_EQ(output.find("Running the test."), std::string::npos) << output;
+        for (const std::string& reason : reasons) {
+            EXPECT_NE(output.find(reason), std::string::npos) << output;
+            EXPECT_EQ(output.find(reason), output.rfind(reason)) << output;
+        }
+        for (const char* never :
+             {"Connecting the machine.", "Running the test.", "FINISHED TEST", "End code: 0"})
+            EXPECT_EQ(output.find(never), std::string::npos) << output;
         EXPECT_FALSE(fs::exists(folder / name));
     };
+    const std::string otherKind = ": a test of another machine kind is not run here";
+    const std::string onMicro =
+        " made for a planar biaxial tester and this machine is a micro-compression tester";
     {
         std::vector<std::string> args = Args(orbisk::test::SimulatedHardware().string(), "Press");
         args.insert(args.end(), {"--template", (folder / "Press.tmt").string()});
         Runtest run(args);
-        refusedOnce(run, "Press",
-                    "the sets were made for a micro-compression tester and this machine is a planar biaxial "
-                    "tester: a test of another machine kind is not run here");
+        refusedOnce(run, "Press", 4,
+                    {"the sets were made for a micro-compression tester and this machine is a planar biaxial "
+                     "tester" +
+                     otherKind});
     }
     {
         Microtest run({"--rig", "piezo", "--template", (folder / "Pull.tmt").string(), "--folder",
                        folder.string(), "--name", "Pull"},
                       {});
-        refusedOnce(run, "Pull",
-                    "the sets were made for a planar biaxial tester and this machine is a micro-compression "
-                    "tester: a test of another machine kind is not run here");
+        refusedOnce(run, "Pull", 4, {"the sets were" + onMicro + otherKind});
     }
+    {
+        Microtest run({"--rig", "piezo", "--template", (folder / "Planar.tmt").string(), "--folder",
+                       folder.string(), "--name", "Planar"},
+                      {});
+        const std::string planar = (folder / "Planar.tmt").string();
+        refusedOnce(run, "Planar", 4,
+                    {"line 2: chart 1 (its Y series) was" + onMicro + otherKind,
+                     "line 7: the data columns were" + onMicro + otherKind,
+                     "line 8: the stretch table BEGIN_MULTICYCLE was" + onMicro + otherKind,
+                     planar + ": the file gives the test no set",
+                     "Warning: " + planar +
+                         ", line 6: SampleSizeX_um is not used by a micro-compression test; "
+                         "ignored."});
+    }
+    {
+        Microtest run({"--rig", "stage", "--template", (folder / "NoSet.tmt").string(), "--folder",
+                       folder.string(), "--name", "NoSet"},
+                      {});
+        refusedOnce(run, "NoSet", 4, {(folder / "NoSet.tmt").string() + ": the file gives the test no set"});
+    }
+    {
+        // On the planar machine the same file has no set to run either.
+        std::vector<std::string> args = Args(orbisk::test::SimulatedHardware().string(), "NoSet");
+        args.insert(args.end(), {"--template", (folder / "NoSet.tmt").string()});
+        Runtest run(args);
+        refusedOnce(run, "NoSet", 5,
+                    {"Stop reason: The test was refused: The protocol has no set.",
+                     "line 2: Beam is not used by a planar biaxial test; ignored."});
+    }
+}
+
+// A tolerance finer than the rig can keep is told before the run, and a hold
+// is checked from its first sample: a hold of one second that misses its
+// tolerance ends the run as not held (end code 11), never as a success.
+TEST_F(RuntestProcessTest, AHoldIsCheckedOverItsWholeLengthAndATooFineToleranceIsTold)
+{
+    std::ofstream(folder / "Fine.tmt")
+        << "BEGIN_CONTROLS\nBeam\tRectangular 1000 100 50 200\nHoldPhaseControl\t1 50 1\nBEGIN_MULTISET\n"
+           "Name\tZMode\tZFunction\tZUnits\tZMagnitude\tZPreloadType\tZPreloadMag\tStretchDurationSec\t"
+           "RecoveryDurationSec\tHoldTimeSec\tRestTimeSec\tNumReps\tDataFreqHz\tImageFreqHz\tTolerance\n"
+           "Press\tForce\tRamp\tuN\t2000\tNone\t0\t2\t0\t1\t0\t1\t5\t1\t1\n";
+    Microtest run({"--rig", "piezo", "--template", (folder / "Fine.tmt").string(), "--folder",
+                   folder.string(), "--name", "Fine"},
+                  {});
+    EXPECT_EQ(run.Wait(std::chrono::seconds(60)), 1) << run.Output();
+    const std::string output = run.Output();
+    const size_t told =
+        output.find("Warning: Set 1 (Press): a tolerance of 1 uN is finer than the rig can keep: "
+                    "its beam's base moves in steps of ");
+    EXPECT_NE(told, std::string::npos) << output;
+    EXPECT_LT(told, output.find("Running the test.")) << output;
+    EXPECT_NE(
+        output.find("End code: 11\nStop reason: The force was not held within 1 uN of 2000 uN in the hold "
+                    "of set 1 (Press): "),
+        std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("FINISHED TEST"), output.rfind("FINISHED TEST")) << output;
+    EXPECT_TRUE(fs::exists(folder / "Fine" / "FineData.csv"));
 }
 
 // A rig whose stage falls silent as the rig connects: the test does not

@@ -16,7 +16,7 @@ public:
     Console() { m_Kind = DisplayConsole; }
     void ReadSettings(std::istream& in, int32_t id, std::string& token) override
     {
-        m_Settings.Read(in, id, token);
+        m_Settings.Read(in, id, token, m_SettingsFindings);
         m_Id = id;
     }
     void WriteSettings(std::ostream& out) const override { m_Settings.Write(out); }

@@ -1,18 +1,27 @@
 #include "orbisk-qt/display_settings_lines.h"
 
 #include "collections/keyword_section.h"
+#include "platform/settings_numbers.h"
+
+#include <algorithm>
+#include <limits>
 
 #include <ostream>
 
 namespace orbisk {
 namespace {
 
-void ReadPlacementSize(std::istream& in, WindowPlacement& placement)
+void ReadPlacementSize(std::istream& in, SettingsNumbers& numbers, WindowPlacement& placement)
 {
-    placement.width = ReadIntWord(in);
-    placement.height = ReadIntWord(in);
-    placement.x = ReadIntWord(in);
-    placement.y = ReadIntWord(in);
+    for (int32_t* value : {&placement.width, &placement.height, &placement.x, &placement.y})
+        numbers.Int(placement.name, ReadWord(in), *value);
+}
+
+// A camera or source number of a window's line.
+uint32_t ReadSourceNumber(std::istream& in, SettingsNumbers& numbers, uint32_t value)
+{
+    int32_t read = static_cast<int32_t>(std::min<uint32_t>(value, std::numeric_limits<int32_t>::max()));
+    return numbers.Int("Source", ReadWord(in), read, 0) ? static_cast<uint32_t>(read) : value;
 }
 
 void WritePlacementSize(std::ostream& out, const WindowPlacement& placement)
@@ -32,12 +41,13 @@ bool TakeKeyword(std::istream& in, std::string& token, const char* keyword)
 } // namespace
 
 void VideoWindowSettings::Read(std::istream& in, int32_t displayId, std::string& token,
-                               DisplayOverlay& overlay)
+                               DisplayOverlay& overlay, ReadReport* report)
 {
     id = displayId;
-    cameraId = TokenUnsigned(ReadWord(in));
+    SettingsNumbers numbers(in, report);
+    cameraId = ReadSourceNumber(in, numbers, cameraId);
     placement.name = ReadWord(in);
-    ReadPlacementSize(in, placement);
+    ReadPlacementSize(in, numbers, placement);
     NextToken(in, token);
     if (TakeKeyword(in, token, "CloseAfterSetup"))
         closeAfterSetup = true;
@@ -75,14 +85,15 @@ void VideoWindowSettings::Write(std::ostream& out, const DisplayOverlay& overlay
     out << '\n';
 }
 
-void ImageWindowSettings::Read(std::istream& in, int32_t displayId, std::string& token)
+void ImageWindowSettings::Read(std::istream& in, int32_t displayId, std::string& token, ReadReport* report)
 {
     id = displayId;
-    sourceKey = TokenUnsigned(ReadWord(in));
+    SettingsNumbers numbers(in, report);
+    sourceKey = ReadSourceNumber(in, numbers, sourceKey);
     const std::string kind = ReadWord(in);
     imageKind = kind == "LastCapture" ? kLastCapture : kind == "LastSave" ? kLastSave : -1;
     placement.name = ReadWord(in);
-    ReadPlacementSize(in, placement);
+    ReadPlacementSize(in, numbers, placement);
     NextToken(in, token);
     // Files carry the word up to twice.
     for (int i = 0; i < 2; ++i) {
@@ -103,10 +114,11 @@ void ImageWindowSettings::Write(std::ostream& out) const
     out << '\n';
 }
 
-void ConsoleSettings::Read(std::istream& in, int32_t displayId, std::string& token)
+void ConsoleSettings::Read(std::istream& in, int32_t displayId, std::string& token, ReadReport* report)
 {
     id = displayId;
-    ReadPlacementSize(in, placement);
+    SettingsNumbers numbers(in, report);
+    ReadPlacementSize(in, numbers, placement);
     NextToken(in, token);
 }
 

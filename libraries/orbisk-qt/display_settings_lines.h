@@ -8,6 +8,8 @@
 
 namespace orbisk {
 
+class ReadReport;
+
 // Where a display window sits and what it is called.
 struct WindowPlacement
 {
@@ -33,7 +35,9 @@ struct VideoWindowSettings
     bool mouseOverlays = false;
 
     // "WithMouseOverlays" shows both markers, "WithSelectionRect" the corner box.
-    void Read(std::istream& in, int32_t displayId, std::string& token, DisplayOverlay& overlay);
+    // A number that is no number of its kind goes to `report`.
+    void Read(std::istream& in, int32_t displayId, std::string& token, DisplayOverlay& overlay,
+              ReadReport* report = nullptr);
     void Write(std::ostream& out, const DisplayOverlay& overlay) const;
 };
 
@@ -49,7 +53,7 @@ struct ImageWindowSettings
     WindowPlacement placement{"Last_Captured", 640, 480, 100, 100};
     bool fixedAspectRatio = true;
 
-    void Read(std::istream& in, int32_t displayId, std::string& token);
+    void Read(std::istream& in, int32_t displayId, std::string& token, ReadReport* report = nullptr);
     void Write(std::ostream& out) const;
 };
 
@@ -59,7 +63,7 @@ struct ConsoleSettings
     int32_t id = 0;
     WindowPlacement placement{"Console", 0, 0, 0, 0};
 
-    void Read(std::istream& in, int32_t displayId, std::string& token);
+    void Read(std::istream& in, int32_t displayId, std::string& token, ReadReport* report = nullptr);
     void Write(std::ostream& out) const;
 };
 

@@ -15,7 +15,7 @@ ImageWindow::ImageWindow()
 
 void ImageWindow::ReadSettings(std::istream& in, int32_t id, std::string& token)
 {
-    m_Settings.Read(in, id, token);
+    m_Settings.Read(in, id, token, m_SettingsFindings);
     m_Id = id;
     m_Key = static_cast<int32_t>(m_Settings.sourceKey);
     std::lock_guard lock(m_State->mutex);

@@ -37,7 +37,7 @@ VideoWindow::~VideoWindow()
 void VideoWindow::ReadSettings(std::istream& in, int32_t id, std::string& token)
 {
     std::lock_guard lock(m_State->mutex);
-    m_Settings.Read(in, id, token, m_State->overlay);
+    m_Settings.Read(in, id, token, m_State->overlay, m_SettingsFindings);
     m_Id = id;
     m_Key = static_cast<int32_t>(m_Settings.cameraId);
     m_State->interaction.m_Enabled = m_Settings.mouseOverlays;

@@ -750,12 +750,17 @@ int32_t CBrascotDoc::PrepareTestStartOnGuiThread()
             return RefuseTestStart();
         }
     }
-    // A rate the machine cannot serve runs at the machine's: told, not refused.
-    if (const std::vector<std::string> rates = m_pCollection->DataRateWarnings(); !rates.empty()) {
+    // A rate the machine cannot serve runs at the machine's, and a tolerance
+    // finer than it can keep is kept as well as it can: told, not refused.
+    const std::pair<std::vector<std::string>, const char*> warnings[] = {
+        {m_pCollection->DataRateWarnings(), "Data Rate"}, {m_pCollection->ToleranceWarnings(), "Tolerance"}};
+    for (const auto& [lines, caption] : warnings) {
+        if (lines.empty())
+            continue;
         std::string text;
-        for (const std::string& rate : rates)
-            text += rate + "\n";
-        m_App.Ui().MessageBox(text, "Data Rate", orbisk::MB_OK | orbisk::MB_ICONWARNING);
+        for (const std::string& line : lines)
+            text += line + "\n";
+        m_App.Ui().MessageBox(text, caption, orbisk::MB_OK | orbisk::MB_ICONWARNING);
     }
     {
         std::lock_guard<std::mutex> lock(m_AfterRunLock);

@@ -128,9 +128,14 @@ void CollectNewFlow::CreateAndOpen(NewTestModel& model)
                 .c_str());
     m_App.OpenDocumentFile(
         testFile,
-        [this, folder,
+        [this, folder, made,
          madeFrom = model.m_WithoutTemplate ? fs::path() : model.TemplateFile()](CBrascotDoc* document) {
             if (document == nullptr) {
+                // A test that does not open (its file refused, its machine
+                // not there) leaves no folder to take its name.
+                std::error_code ignored;
+                if (made)
+                    fs::remove_all(folder, ignored);
                 Finish(nullptr);
                 return;
             }

@@ -61,14 +61,15 @@ orbisk::MessageBoxRequest EndOfTestReport(int32_t stopReason, bool unsavedChange
     const bool told = !why.empty() && (pastTable || controllerError);
     // A micro run whose force left its tolerance in a hold, or did not come
     // back down in a release, went to its end all the same: it was not
-    // stopped, nor a success.
+    // stopped, nor a success. An end past the table is the run's own fault,
+    // told or not: never a success.
     const Ending ownEnding =
         stopReason == orbisk::CollectVeltraneTamplor::kEndNotHeld
             ? Ending{"Test has been Completed Out of Tolerance.\n", orbisk::MB_ICONWARNING}
         : stopReason == orbisk::CollectVeltraneTamplor::kEndNotReleased
             ? Ending{"Test has been Completed without Releasing the Specimen.\n", orbisk::MB_ICONWARNING}
             : Ending{"Test has been Stopped.\n", orbisk::MB_ICONERROR};
-    const Ending ending = told && pastTable ? ownEnding : EndingOf(stopReason);
+    const Ending ending = pastTable ? ownEnding : EndingOf(stopReason);
     orbisk::MessageBoxRequest request;
     request.text = ending.text;
     if (told)

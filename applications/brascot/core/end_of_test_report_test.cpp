@@ -35,8 +35,10 @@ TEST(EndOfTestReport, TextAndIconByStopReason)
         {0, "Test has been Successfully Completed.\n", orbisk::MB_ICONINFORMATION},
         {1, "Test has been Successfully Stopped.\n", orbisk::MB_ICONINFORMATION},
         {-1, "Test has been Successfully Stopped.\n", orbisk::MB_ICONINFORMATION},
-        {9, "Test has been Successfully Stopped.\n", orbisk::MB_ICONINFORMATION},
-        {42, "Test has been Successfully Stopped.\n", orbisk::MB_ICONINFORMATION},
+        // A run's own end past the table never reads as a success, told or not.
+        {9, "Test has been Stopped.\n", orbisk::MB_ICONERROR},
+        {42, "Test has been Stopped.\n", orbisk::MB_ICONERROR},
+        {11, "Test has been Completed Out of Tolerance.\n", orbisk::MB_ICONWARNING},
         {2, "Emergency Stop has been pressed.\nTest has been Stopped.\n", orbisk::MB_ICONERROR},
         {3, "Force Range Limit Reached.\nTest has been Stopped.\n", orbisk::MB_ICONWARNING},
         {4, "Displacement Range Limit Reached.\nTest has been Stopped.\n", orbisk::MB_ICONWARNING},

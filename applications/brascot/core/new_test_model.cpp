@@ -95,7 +95,7 @@ void NewTestModel::FillTemplateList()
         entry.header = orbisk::ReadTemplateHeader(entry.file);
         // A template of another machine kind would run its sets as this one's.
         const bool otherKind =
-            entry.header.collectionType >= 0 && entry.header.collectionType != m_Controller.collectionType;
+            entry.header.collectionType != -1 && entry.header.collectionType != m_Controller.collectionType;
         if (!otherKind && TemplateSuits(m_Controller.systemType, m_Controller.thirdCode, entry.header))
             m_Templates.push_back(std::move(entry));
     }

@@ -18,12 +18,14 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -62,27 +64,36 @@ protected:
         orbisk::ScratchFolder::TearDown();
     }
 
-    // Collect New with the micro template, the test named `name`; the open
-    // document once Execute is offered, else null.
-    CBrascotDoc* CollectNew(CMainFrame& frame, const QString& name,
-                            const QString& templateName = QStringLiteral("MicroDemo"))
+    // Collect New, its dialog answered as it opens with the template and the
+    // test named `name`; the templates it offered are kept.
+    void StartCollectNew(CMainFrame& frame, const QString& name, const QString& templateName)
     {
-        QTimer answer;
-        answer.setInterval(10);
-        QObject::connect(&answer, &QTimer::timeout, [&] {
+        m_NewTestAnswer = std::make_unique<QTimer>();
+        m_NewTestAnswer->setInterval(10);
+        QObject::connect(m_NewTestAnswer.get(), &QTimer::timeout, [this, name, templateName] {
             auto* dialog = qobject_cast<CNewTestDlg*>(QApplication::activeModalWidget());
             if (dialog == nullptr)
                 return;
-            answer.stop();
+            m_NewTestAnswer->stop();
             m_HardwareTypeShown = dialog->HardwareType()->text();
             QComboBox* templates = dialog->TemplateList();
+            m_TemplatesOffered.clear();
+            for (int i = 0; i < templates->count(); ++i)
+                m_TemplatesOffered.push_back(templates->itemText(i));
             templates->setCurrentIndex(templates->findText(templateName));
             dialog->TestName()->setText(name);
             QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
                               Qt::LeftButton);
         });
-        answer.start();
+        m_NewTestAnswer->start();
         frame.RunCommand(ID_COLLECT_NEW);
+    }
+    // Collect New with the micro template, the test named `name`; the open
+    // document once Execute is offered, else null.
+    CBrascotDoc* CollectNew(CMainFrame& frame, const QString& name,
+                            const QString& templateName = QStringLiteral("MicroDemo"))
+    {
+        StartCollectNew(frame, name, templateName);
         if (!QTest::qWaitFor([&] { return m_Brascot.app.Documents().size() == 1; }, 30000))
             return nullptr;
         CBrascotDoc* document = m_Brascot.app.Documents()[0];
@@ -94,6 +105,15 @@ protected:
             30000);
         return ready ? document : nullptr;
     }
+    // The first question asked since `from` with that caption.
+    std::optional<orbisk::MessageBoxRequest> Question(const std::string& caption, size_t from = 0)
+    {
+        const auto& questions = m_Brascot.ui.Questions();
+        for (size_t i = from; i < questions.size(); ++i)
+            if (questions[i].caption == caption)
+                return questions[i];
+        return std::nullopt;
+    }
     CControlPanel* Panel(CMainFrame& frame)
     {
         for (QMdiSubWindow* child : frame.MdiArea()->subWindowList())
@@ -102,16 +122,12 @@ protected:
         return nullptr;
     }
     // The report of the end of the test, once it is asked.
-    std::optional<orbisk::MessageBoxRequest> Report()
-    {
-        for (const orbisk::MessageBoxRequest& question : m_Brascot.ui.Questions())
-            if (question.caption == "End of Test")
-                return question;
-        return std::nullopt;
-    }
+    std::optional<orbisk::MessageBoxRequest> Report() { return Question("End of Test"); }
 
     std::string m_Rig;
     QString m_HardwareTypeShown;
+    QStringList m_TemplatesOffered;
+    std::unique_ptr<QTimer> m_NewTestAnswer;
     // The rig's kind follows the machine codes a connection reports process-wide: none here.
     orbisk::test::MachineCodesGuard m_MachineCodes;
     StartedBrascot m_Brascot;

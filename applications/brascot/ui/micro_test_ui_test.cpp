@@ -526,6 +526,79 @@ TEST_P(MicroRerunUiTest, ATestCopiedWithoutItsLogsAndImagesFoldersRunsAndWritesT
                             [](const auto& entry) { return entry.first.rfind("Images/", 0) == 0; }));
 }
 
+// The templates a person meets on a piezo rig: one of the planar machine is
+// not offered, one without a set is refused when it opens (its reason told,
+// no test folder left); keys the test does not use are listed as it opens,
+// a tolerance finer than the rig can keep before the run, and a hold missed
+// over its whole length ends the test out of tolerance, not as a success.
+class MicroTemplateUiTest : public MicroRigProgramTest
+{
+protected:
+    MicroTemplateUiTest() : MicroRigProgramTest("piezo") {}
+};
+
+TEST_F(MicroTemplateUiTest, ATemplateWithoutASetIsRefusedAndOneOfThePlanarMachineIsNotOffered)
+{
+    std::ofstream(m_Folder / "Templates" / "NoSet.tmt")
+        << "BEGIN_CONTROLS\nBeam\tRectangular 1000 100 50 200\n";
+    std::ofstream(m_Folder / "Templates" / "Planar.tmt")
+        << "BEGIN_CONTROLS\nOutputColumns\tTime_S\t0XForce_mN\nBEGIN_MULTICYCLE\nXStrainPercent\n10\n";
+    CMainFrame* frame = m_Brascot.Start();
+    ASSERT_NE(frame, nullptr);
+    StartCollectNew(*frame, QStringLiteral("N1"), QStringLiteral("NoSet"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Question("Test File").has_value(); }, 30000));
+    EXPECT_TRUE(m_TemplatesOffered.contains(QStringLiteral("NoSet")))
+        << m_TemplatesOffered.join(' ').toStdString();
+    EXPECT_FALSE(m_TemplatesOffered.contains(QStringLiteral("Planar")));
+    const orbisk::MessageBoxRequest refusal = *Question("Test File");
+    EXPECT_NE(refusal.text.find("N1.tst: the file gives the test no set"), std::string::npos) << refusal.text;
+    EXPECT_EQ(refusal.flags & 0xF0u, orbisk::MB_ICONERROR);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_Brascot.app.Documents().empty(); }, 30000));
+    QTest::qWait(200);
+    EXPECT_FALSE(fs::exists(m_Folder / "Data" / "N1"));
+    EXPECT_FALSE(Report().has_value());
+    frame->RefreshCommands();
+    EXPECT_TRUE(frame->Action(ID_COLLECT_NEW)->isEnabled());
+}
+
+TEST_F(MicroTemplateUiTest, IgnoredKeysAToleranceTooFineAndAHoldMissedAreToldAndNeverASuccess)
+{
+    std::ofstream(m_Folder / "Templates" / "Fine.tmt")
+        << "BEGIN_CONTROLS\nBeam\tRectangular 1000 100 50 200\nHoldPhaseControl\t1 50 "
+           "1\nSampleSizeX_um\t4000\n"
+           "BEGIN_MULTISET\nName\tZMode\tZFunction\tZUnits\tZMagnitude\tZPreloadType\tZPreloadMag\t"
+           "StretchDurationSec\tRecoveryDurationSec\tHoldTimeSec\tRestTimeSec\tNumReps\tDataFreqHz\tImageFreq"
+           "Hz\t"
+           "Tolerance\nPress\tForce\tRamp\tuN\t2000\tNone\t0\t2\t0\t1\t0\t1\t5\t1\t1\n";
+    CMainFrame* frame = m_Brascot.Start();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(CollectNew(*frame, QStringLiteral("F1"), QStringLiteral("Fine")), nullptr);
+    const std::optional<orbisk::MessageBoxRequest> read = Question("Test File");
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->text,
+              "The test file was read with these changes:\n\nF1.tst, line 4: SampleSizeX_um is not used "
+              "by a micro-compression test; ignored.");
+    const size_t before = m_Brascot.ui.Questions().size();
+    frame->RunCommand(ID_EXECUTE);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Report().has_value(); }, 120000));
+    const std::optional<orbisk::MessageBoxRequest> tolerance = Question("Tolerance", before);
+    ASSERT_TRUE(tolerance.has_value());
+    EXPECT_EQ(
+        tolerance->text.rfind("Set 1 (Press): a tolerance of 1 uN is finer than the rig can keep: its beam's "
+                              "base moves in steps of ",
+                              0),
+        0u)
+        << tolerance->text;
+    const std::string report = Report()->text;
+    EXPECT_EQ(
+        report.rfind("Test has been Completed Out of Tolerance.\nThe force was not held within 1 uN of 2000 "
+                     "uN in the hold of set 1 (Press): ",
+                     0),
+        0u)
+        << report;
+    EXPECT_EQ(report.find("Successfully"), std::string::npos) << report;
+}
+
 INSTANTIATE_TEST_SUITE_P(Tester, MicroRerunUiTest, ::testing::Values("tester"));
 
 INSTANTIATE_TEST_SUITE_P(Rigs, MicroTestUiTest, ::testing::Values("tester", "stage", "stage-piezo", "piezo"),

@@ -3,6 +3,7 @@
 #include "cameras/camera_type.h"
 #include "images/image.h"
 #include "platform/clock.h"
+#include "platform/read_report.h"
 #include "platform/ui_callback.h"
 
 #include <atomic>
@@ -62,8 +63,15 @@ public:
     virtual ~Camera();
 
     // Stores the id, reads the camera's values after its type name, then the
-    // next token into `key` (empty at the end of the input).
+    // next token into `key` (empty at the end of the input). A value it
+    // refuses goes to the findings set for the read.
     virtual void ReadSettings(std::istream& in, int32_t id, std::string& key) = 0;
+    // Where ReadSettings tells a value it refuses (the file's reader); null: the log.
+    void SetSettingsFindings(ReadReport* findings) { m_SettingsFindings = findings; }
+    // Whether a frame's record can carry a shutter (ms) or gain from a file or
+    // a device: finite, not negative, its whole part within the record's
+    // integer. A value that cannot is refused where it comes in.
+    static bool IsRecordable(double value);
     // The settings line: id, TAB, type name, values, "\n".
     virtual void WriteSettings(std::ostream& out) = 0;
     virtual int32_t Open() = 0;
@@ -168,10 +176,6 @@ protected:
     void ShowError(const std::string& text) const;
     // Reads the token after a settings line; empty at the end of the input.
     static void ReadKey(std::istream& in, std::string& key);
-    // Whether a frame's record can carry a shutter (ms) or gain from a file or
-    // a device: finite, not negative, its whole part within the record's
-    // integer. A value that cannot is refused where it comes in.
-    static bool IsRecordable(double value);
     // Makes `image` a frame of this camera: 8 significant bits, the file format
     // it is saved in, a record with the camera code, shutter and gain, pixels
     // of the size and its pixel mapping.
@@ -179,6 +183,7 @@ protected:
     // Now on the clock of the stamps.
     int64_t ClockNowMs() const { return m_Clock->NowMs(); }
 
+    ReadReport* m_SettingsFindings = nullptr;
     int32_t m_Id = 1;
     const int32_t m_CameraType;
     std::atomic<bool> m_Streaming{false};

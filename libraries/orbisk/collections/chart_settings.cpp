@@ -1,6 +1,7 @@
 #include "collections/chart_settings.h"
 
 #include "collections/keyword_section.h"
+#include "platform/settings_numbers.h"
 #include "platform/text_encoding.h"
 
 #include <array>
@@ -52,8 +53,8 @@ const UnitNames* FindUnit(int32_t code)
 }
 
 // One axis range: "Auto" | "FAuto" min max | "Scroll" min max | min max.
-void ReadRange(std::istream& in, std::string& token, bool& autoScale, bool& scroll, double& minimum,
-               double& maximum)
+void ReadRange(std::istream& in, std::string& token, SettingsNumbers& numbers, bool& autoScale, bool& scroll,
+               double& minimum, double& maximum)
 {
     NextToken(in, token);
     if (token == "Auto") {
@@ -64,8 +65,35 @@ void ReadRange(std::istream& in, std::string& token, bool& autoScale, bool& scro
         (token == "FAuto" ? autoScale : scroll) = true;
         NextToken(in, token);
     }
-    minimum = TokenDouble(token);
-    maximum = ReadDoubleWord(in);
+    numbers.Double("Range", token, minimum);
+    numbers.Double("Range", ReadWord(in), maximum);
+}
+
+// A series' colour "(red,green,blue)", each 0 to 255; the word's blanks allowed.
+void ReadColour(std::istream& in, SettingsNumbers& numbers, ChartSeries& series)
+{
+    std::string text;
+    in >> std::ws;
+    for (int c = in.peek();
+         c != std::char_traits<char>::eof() && c != '\n' && text.find(')') == std::string::npos;
+         c = in.peek())
+        text.push_back(static_cast<char>(in.get()));
+    std::string inside = text;
+    std::erase_if(inside, [](char c) { return c == ' ' || c == '\t' || c == '\r'; });
+    const size_t first = inside.find(','), second = inside.find(',', first + 1);
+    if (inside.size() < 2 || inside.front() != '(' || inside.back() != ')' || first == std::string::npos ||
+        second == std::string::npos) {
+        numbers.Refuse("\"Series " + text + "\": not a colour (red,green,blue)");
+        return;
+    }
+    const std::string parts[] = {inside.substr(1, first - 1), inside.substr(first + 1, second - first - 1),
+                                 inside.substr(second + 1, inside.size() - second - 2)};
+    int32_t rgb[3] = {series.red, series.green, series.blue};
+    bool whole = true;
+    for (size_t i = 0; i < 3; ++i)
+        whole = numbers.Int("Colour", parts[i], rgb[i], 0, 255) && whole;
+    if (whole)
+        series.red = rgb[0], series.green = rgb[1], series.blue = rgb[2];
 }
 
 void WriteRange(std::ostream& out, bool autoScale, bool scroll, double minimum, double maximum)
@@ -137,18 +165,19 @@ int32_t ChartSettings::DataUnitOfAxisUnit(int32_t axisUnit)
     }
 }
 
-void ChartSettings::Read(std::istream& in, int32_t id, std::string& token)
+void ChartSettings::Read(std::istream& in, int32_t id, std::string& token, ReadReport* report)
 {
     m_Id = id;
+    SettingsNumbers numbers(in, report);
     m_VerticalUnit = ParseDataUnit(ReadWord(in));
-    ReadRange(in, token, m_VerticalAuto, m_VerticalScroll, m_VerticalMin, m_VerticalMax);
+    ReadRange(in, token, numbers, m_VerticalAuto, m_VerticalScroll, m_VerticalMin, m_VerticalMax);
     m_HorizontalUnit = ParseDataUnit(ReadWord(in));
-    ReadRange(in, token, m_HorizontalAuto, m_HorizontalScroll, m_HorizontalMin, m_HorizontalMax);
+    ReadRange(in, token, numbers, m_HorizontalAuto, m_HorizontalScroll, m_HorizontalMin, m_HorizontalMax);
 
     NextToken(in, token);
     if (token == "Position") {
-        m_PositionX = ReadIntWord(in);
-        m_PositionY = ReadIntWord(in);
+        numbers.Int(token, ReadWord(in), m_PositionX);
+        numbers.Int(token, ReadWord(in), m_PositionY);
         NextToken(in, token);
     }
     if (token == "Title") {
@@ -168,17 +197,12 @@ void ChartSettings::Read(std::istream& in, int32_t id, std::string& token)
         NextToken(in, token);
     }
     while (token == "Series" && !in.fail()) {
+        numbers.NextLine();
         ChartSeries series;
-        series.number = ReadIntWord(in);
+        numbers.Int(token, ReadWord(in), series.number);
         series.name = ToUtf8(ReadWord(in));
-        ReadCharField(in);
-        series.red = ReadIntField(in);
-        ReadCharField(in);
-        series.green = ReadIntField(in);
-        ReadCharField(in);
-        series.blue = ReadIntField(in);
-        ReadCharField(in);
-        series.lineWidth = ReadIntWord(in);
+        ReadColour(in, numbers, series);
+        numbers.Int(token, ReadWord(in), series.lineWidth);
         // Pure red and blue were the old defaults; they read as the current palette.
         if (series.red == 255 && series.green == 0 && series.blue == 0) {
             series.red = 74, series.green = 151, series.blue = 204;

@@ -7,6 +7,8 @@
 
 namespace orbisk {
 
+class ReadReport;
+
 // Quantity and unit of a chart axis.
 enum DataUnit : int32_t
 {
@@ -61,8 +63,8 @@ public:
     static int32_t DataUnitOfAxisUnit(int32_t axisUnit);
 
     // Entered with the chart id already read; leaves the first word after the
-    // entry in `token`.
-    void Read(std::istream& in, int32_t id, std::string& token);
+    // entry in `token`. A number it cannot read as written goes to `report`.
+    void Read(std::istream& in, int32_t id, std::string& token, ReadReport* report = nullptr);
     void Write(std::ostream& out);
     int InitDefaults(const std::vector<ChartAxisUnits>& axes, bool singleSeries);
     void FitTimeAxis(double expectedTime, double window);

@@ -14,6 +14,8 @@
 #include "platform/message_log.h"
 #include "platform/number_text.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -251,6 +253,8 @@ int32_t CollectVeltraneTamplor::Initialize()
 
 std::string CollectVeltraneTamplor::CheckProtocolUnits() const
 {
+    if (m_Protocol.GetSetCount() == 0)
+        return "The test has no set to run.\nA micro-compression test runs the sets of its template.";
     for (int set = 0; set < m_Protocol.GetSetCount(); ++set) {
         const int32_t units = m_Protocol.GetUnits(set, 2);
         if (units == kUnitPercent && !IsSpecimenSizeKnown())
@@ -425,9 +429,16 @@ void CollectVeltraneTamplor::EndTest()
     // way, so no pause is needed on top (the program's end follows).
     StopStepWorkers();
     m_Timer->Stop();
-    MessageLog::GetInstance()->Write("FINISHED TEST\n");
-    for (RunOutputFile* output :
-         {&m_DataFile, &m_PhaseTimingFile, &m_DeformationRatioFile, &m_TrackingPointFile}) {
+    const std::array<RunOutputFile*, 4> outputs{&m_DataFile, &m_PhaseTimingFile, &m_DeformationRatioFile,
+                                                &m_TrackingPointFile};
+    // Only a test set up to run finishes: one refused or never started has
+    // nothing to end and says nothing.
+    if (std::any_of(outputs.begin(), outputs.end(), [](RunOutputFile* output) {
+            std::lock_guard<std::mutex> lock(output->lock);
+            return output->file.IsOpen();
+        }))
+        MessageLog::GetInstance()->Write("FINISHED TEST\n");
+    for (RunOutputFile* output : outputs) {
         std::lock_guard<std::mutex> lock(output->lock);
         if (output->file.IsOpen() && !output->file.Close())
             ReportOutputFailure(output->file.Path().filename().string(), output->file.Error());

@@ -126,13 +126,20 @@ public:
     void SetSpecimenSize(double micrometres) { m_SpecimenSize = micrometres; }
     bool IsSpecimenSizeKnown() const { return m_SpecimenSize > 0 && std::isfinite(m_SpecimenSize); }
     // Empty when every set can be resolved; else why the test cannot start
-    // (a set in % while the specimen size is unknown).
+    // (no set, a set in % while the specimen size is unknown).
     std::string CheckProtocolUnits() const;
 
     // --- measurement
-    // k = 3 E I / L^3 from the beam entry of the parameters, computed at the
+    // k = 3 E I / L^3 from the beam entry of the parameters (mN per um), computed at the
     // first call and kept.
     double BeamStiffness();
+    static double BeamStiffnessOf(const CollectionParameters& parameters);
+    // The finest move of the beam's base along the axis (um); 0 when the rig
+    // moves it continuously (the tester's jogs).
+    double BaseStepUm(int32_t axisCode) const;
+    // The sets whose tolerance is finer than a step of the base can keep,
+    // each as the warning told before the run.
+    std::vector<std::string> ToleranceWarnings() const override;
     void UpdateTipDisplacements();
     void ReadBaseDisplacements();
     void UpdateForces();
@@ -224,7 +231,7 @@ public:
     // failed (the report's controller error, as on the biaxial machines).
     static constexpr int32_t kEndLinkFault = 6;
     // Why a run that went to its end is no success: the force of a hold left
-    // the set's tolerance after its first second.
+    // the set's tolerance.
     static constexpr int32_t kEndNotHeld = 11;
     // Why a run ended early: the beam's tip was not found as it started, or
     // lost; its force is then unknown, and the base goes back to where the
@@ -320,10 +327,10 @@ public:
     // specimen stiffer than the last samples showed, does not carry the
     // force past its set point.
     double ForceCorrection(int32_t axisCode, double setPoint);
-    // Notes the first sample of a hold in a force mode, from its first second
-    // on, whose force is out of the set's tolerance; the run then ends with
-    // kEndNotHeld and says where.
-    void CheckForceHeld(const PhaseArguments& a, double holdStartMs);
+    // Notes the first sample of a hold in a force mode, over its whole
+    // length, whose force is out of the set's tolerance; the run then ends
+    // with kEndNotHeld and says where.
+    void CheckForceHeld(const PhaseArguments& a);
     // The force (uN) a move phase that unloads must come back under: its
     // target force and tolerance in a force mode; in displacement mode, for a
     // release to where the run began or beyond, the beam bent by no more than

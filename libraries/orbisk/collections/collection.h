@@ -57,6 +57,9 @@ public:
     // The sets whose data rate the machine cannot serve, each as the warning
     // told before the run: the rate asked and the rate its rows come at.
     std::vector<std::string> DataRateWarnings() const;
+    // The sets whose tolerance the machine cannot keep, each as the warning
+    // told before the run; none when it keeps any.
+    virtual std::vector<std::string> ToleranceWarnings() const { return {}; }
 
     // --- over all objects of a kind, in id order
     // -1 when a device failed, or its link failed while it connected or

@@ -8,6 +8,7 @@
 #include "collections/collect_veltrane_tamplor.h"
 #include "collections/collection.h"
 #include "collections/keyword_section.h"
+#include "collections/machine_fit.h"
 #include "collections/not_present_camera.h"
 #include "collections/not_present_device.h"
 #include "devices/accessories/keyence_gt.h"
@@ -23,6 +24,8 @@
 #include "devices/vt_controller.h"
 #include "devices/vt_virtual.h"
 #include "platform/message_log.h"
+#include "platform/number_text.h"
+#include "platform/settings_numbers.h"
 
 #include <array>
 #include <cerrno>
@@ -367,6 +370,7 @@ int32_t CollectionFile::ReadHardware(std::unique_ptr<Collection>& collection, co
 {
     if (!OpenInput(hardwarePath))
         return -2;
+    m_Report.SetSource(hardwarePath.string());
     double version = 1.0;
     int32_t type = -1;
     if (!ReadHeader(token, version, type)) {
@@ -383,6 +387,13 @@ int32_t CollectionFile::ReadHardware(std::unique_ptr<Collection>& collection, co
     if (!ReadHardwareSections(token, *collection)) {
         Warn("The hardware file " + hardwarePath.string() + " holds a section this program does not know.");
         Close();
+        return 0;
+    }
+    // A machine whose settings cannot be read as written is never run with others.
+    if (m_Report.HasErrors()) {
+        Close();
+        for (const std::string& error : m_Report.Errors())
+            m_Warnings.push_back(error);
         return 0;
     }
     if (auto* micro = dynamic_cast<CollectVeltraneTamplor*>(collection.get()))
@@ -430,9 +441,12 @@ std::string CollectionFile::GetFindingsMessage() const
 
 std::string CollectionFile::GetFailureReason() const
 {
-    if (m_Report.HasErrors())
-        return m_Report.Errors().front();
-    return m_Warnings.empty() ? std::string() : m_Warnings.back();
+    if (!m_Report.HasErrors())
+        return m_Warnings.empty() ? std::string() : m_Warnings.back();
+    std::string reasons;
+    for (const std::string& error : m_Report.Errors())
+        reasons += (reasons.empty() ? "" : "\n") + error;
+    return reasons;
 }
 
 int32_t CollectionFile::ReadHeader(std::string& token, double& version, int32_t& type)
@@ -443,7 +457,7 @@ int32_t CollectionFile::ReadHeader(std::string& token, double& version, int32_t&
     }
     while (NextToken(m_Stream, token) && !IsSectionStart(token)) {
         if (token == "Version") {
-            version = ReadDoubleWord(m_Stream);
+            SettingsNumbers(m_Stream, &m_Report).Double(token, ReadWord(m_Stream), version);
         } else if (token == "Collection") {
             const auto it = m_CollectionTypes.find(ReadWord(m_Stream));
             if (it != m_CollectionTypes.end())
@@ -497,20 +511,12 @@ int32_t CollectionFile::ReadHardwareSections(std::string& token, Collection& col
     });
 }
 
-void CollectionFile::RefuseSetsOfAnotherMachine(const Collection& collection, std::streamoff at)
+void CollectionFile::RefusePartOfAnotherMachine(const Collection& collection, int32_t written,
+                                                std::streamoff at, const std::string& part)
 {
-    // Read on, a micro-compression set's Z ramp would become an X stretch
-    // and a biaxial set's stretches would be dropped.
-    const int32_t written = collection.m_Protocol.ColumnsCollectionType();
-    if (written < 0 || written == collection.m_Type)
-        return;
-    const auto kind = [](int32_t type) {
-        return type == kMicroCompressionCollectionType ? "a micro-compression tester"
-                                                       : "a planar biaxial tester";
-    };
-    m_Report.Error(m_Stream, at,
-                   std::string("the sets were made for ") + kind(written) + " and this machine is " +
-                       kind(collection.m_Type) + ": a test of another machine kind is not run here");
+    if (const std::string refusal = OtherMachineKindRefusal(part, written, collection.m_Type);
+        !refusal.empty())
+        m_Report.Error(m_Stream, at, refusal);
 }
 
 int32_t CollectionFile::ReadTestSections(std::string& token, Collection& collection)
@@ -524,7 +530,20 @@ int32_t CollectionFile::ReadTestSections(std::string& token, Collection& collect
         while (InSection(m_Stream, token))
             (table.*readRow)(m_Stream, token, &m_Report);
     };
-    return ReadSections(token, [&] {
+    // A stretch instruction table stretches the planar axes, which no test
+    // of this program runs from it.
+    const auto readStretchTable = [&](StretchInstructionTable& table) {
+        const std::string section = token;
+        const std::streamoff at = m_Stream.tellg();
+        const size_t before = table.GetRowCount();
+        readTable(table, &StretchInstructionTable::ReadHeader, &StretchInstructionTable::ReadRow);
+        const size_t rows = table.GetRowCount() - before;
+        RefusePartOfAnotherMachine(collection, MachineKindOfStretchTable(rows), at,
+                                   "the stretch table " + section + " was");
+        if (rows > 0 && collection.m_Type == kBiaxialCollectionType)
+            m_Report.Notice(m_Stream, at, section + " is " + NotUsedByText(collection.m_Type) + ".");
+    };
+    const int32_t read = ReadSections(token, [&] {
         if (token == "BEGIN_HEADER") {
             for (int i = 0; i < 4; ++i)
                 ReadWord(m_Stream);
@@ -532,22 +551,28 @@ int32_t CollectionFile::ReadTestSections(std::string& token, Collection& collect
         } else if (token == "BEGIN_CONTROLS") {
             ReadControls(token, collection);
         } else if (token == "BEGIN_ROUND") {
+            const std::streamoff at = m_Stream.tellg();
+            const size_t before = collection.m_RoundTable.GetRowCount();
             readTable(collection.m_RoundTable, &RoundTable::ReadHeader, &RoundTable::ReadRow);
+            if (collection.m_RoundTable.GetRowCount() > before)
+                m_Report.Notice(m_Stream, at, "BEGIN_ROUND is " + NotUsedByText(collection.m_Type) + ".");
         } else if (token == "BEGIN_HARDWAREOPTS") {
             ReadHardwareOptions(token, collection);
         } else if (token == "BEGIN_MULTICYCLE") {
-            readTable(collection.m_MultiCycleTable, &StretchInstructionTable::ReadHeader,
-                      &StretchInstructionTable::ReadRow);
+            readStretchTable(collection.m_MultiCycleTable);
         } else if (token == "BEGIN_MULTISET") {
             const std::streamoff at = m_Stream.tellg();
             readTable(collection.m_Protocol, &MultiSetProtocol::ReadHeader, &MultiSetProtocol::ReadSetRow);
-            RefuseSetsOfAnotherMachine(collection, at);
+            // Read on, a micro-compression set's Z ramp would become an X
+            // stretch and a biaxial set's stretches would be dropped.
+            RefusePartOfAnotherMachine(collection, collection.m_Protocol.ColumnsCollectionType(), at,
+                                       "the sets were");
+            for (const std::string& unused : UnusedProtocolValues(collection.m_Type, collection.m_Protocol))
+                m_Report.Notice(m_Stream, at, unused + ".");
         } else if (token == "BEGIN_PRECONDITIONING") {
-            readTable(collection.m_PreconditioningTable, &StretchInstructionTable::ReadHeader,
-                      &StretchInstructionTable::ReadRow);
+            readStretchTable(collection.m_PreconditioningTable);
         } else if (token == "BEGIN_PRELOAD") {
-            readTable(collection.m_PreloadTable, &StretchInstructionTable::ReadHeader,
-                      &StretchInstructionTable::ReadRow);
+            readStretchTable(collection.m_PreloadTable);
         } else if (token == "BEGIN_CHARTS") {
             ReadCharts(token, collection);
         } else {
@@ -555,6 +580,19 @@ int32_t CollectionFile::ReadTestSections(std::string& token, Collection& collect
         }
         return true;
     });
+    // The micro-compression test has no sequence to edit: it runs the sets of its file.
+    if (read && collection.m_Type == kMicroCompressionCollectionType &&
+        collection.m_Protocol.GetSetCount() == 0)
+        m_Report.FileError("the file gives the test no set, and a micro-compression test runs only the sets "
+                           "of its file: nothing would be run");
+    return read;
+}
+
+int32_t CollectionFile::EntryId(const std::string& token)
+{
+    int32_t id = 0;
+    SettingsNumbers(m_Stream, &m_Report).Int("Identifier", token, id);
+    return id;
 }
 
 int32_t CollectionFile::ReadEntryName(std::string& token, const std::map<std::string, int32_t>& names,
@@ -587,14 +625,17 @@ int32_t CollectionFile::ReadDevices(std::string& token, Collection& collection)
 {
     NextToken(m_Stream, token);
     while (InSection(m_Stream, token)) {
-        const int32_t id = TokenInt(token);
+        const int32_t id = EntryId(token);
         const int32_t code = ReadEntryName(token, m_DeviceTypes, "Device");
         if (code == kSkippedEntry)
             continue;
         if (code < 0)
             return 1;
         CreateDevice(code, id, collection, token);
-        collection.m_Devices.at(id)->ReadSettings(m_Stream, id, token);
+        Device& device = *collection.m_Devices.at(id);
+        device.SetSettingsFindings(&m_Report);
+        device.ReadSettings(m_Stream, id, token);
+        device.SetSettingsFindings(nullptr);
     }
     return 1;
 }
@@ -611,7 +652,7 @@ int32_t CollectionFile::ReadDisplays(std::string& token, Collection& collection)
 {
     NextToken(m_Stream, token);
     while (InSection(m_Stream, token)) {
-        const int32_t id = TokenInt(token);
+        const int32_t id = EntryId(token);
         const int32_t kind = ReadEntryName(token, m_DisplayKinds, "Display");
         if (kind == kSkippedEntry)
             continue;
@@ -625,7 +666,10 @@ int32_t CollectionFile::ReadDisplays(std::string& token, Collection& collection)
             NextToken(m_Stream, token);
             continue;
         }
-        collection.m_Displays.at(id)->ReadSettings(m_Stream, id, token);
+        Display& display = *collection.m_Displays.at(id);
+        display.SetSettingsFindings(&m_Report);
+        display.ReadSettings(m_Stream, id, token);
+        display.SetSettingsFindings(nullptr);
     }
     return 1;
 }
@@ -634,7 +678,7 @@ int32_t CollectionFile::ReadCameras(std::string& token, Collection& collection)
 {
     NextToken(m_Stream, token);
     while (InSection(m_Stream, token)) {
-        const int32_t id = TokenInt(token);
+        const int32_t id = EntryId(token);
         const int32_t code = ReadEntryName(token, m_CameraTypes, "Camera");
         if (code == kSkippedEntry)
             continue;
@@ -645,10 +689,13 @@ int32_t CollectionFile::ReadCameras(std::string& token, Collection& collection)
             continue;
         }
         Camera& camera = *collection.m_Cameras.at(id);
-        if (camera.IsAutoDetected())
+        if (camera.IsAutoDetected()) {
             NextToken(m_Stream, token);
-        else
+        } else {
+            camera.SetSettingsFindings(&m_Report);
             camera.ReadSettings(m_Stream, id, token);
+            camera.SetSettingsFindings(nullptr);
+        }
     }
     return 1;
 }
@@ -672,9 +719,13 @@ int32_t CollectionFile::ReadCharts(std::string& token, Collection& collection)
 {
     NextToken(m_Stream, token);
     while (InSection(m_Stream, token)) {
-        const int32_t id = TokenInt(token);
+        const std::streamoff at = m_Stream.tellg();
+        const int32_t id = EntryId(token);
         CreateChart(id, collection);
-        collection.m_Charts.at(id)->Read(m_Stream, id, token);
+        ChartSettings& chart = *collection.m_Charts.at(id);
+        chart.Read(m_Stream, id, token, &m_Report);
+        RefusePartOfAnotherMachine(collection, MachineKindOfChart(chart), at,
+                                   "chart " + FormatInt(id) + " (its Y series) was");
     }
     return 1;
 }
@@ -684,8 +735,16 @@ int32_t CollectionFile::ReadControls(std::string& token, Collection& collection)
     NextToken(m_Stream, token);
     while (InSection(m_Stream, token)) {
         const std::string key = token;
-        collection.m_Parameters.ReadKey(m_Stream, key, token, &m_Report);
-        collection.m_SavedParameters = collection.m_Parameters;
+        const std::streamoff at = m_Stream.tellg();
+        CollectionParameters& parameters = collection.m_Parameters;
+        const bool known = parameters.ReadKey(m_Stream, key, token, &m_Report);
+        collection.m_SavedParameters = parameters;
+        const int32_t written =
+            key == "OutputColumns" ? MachineKindOfOutputColumns(parameters.m_OutputColumns) : -1;
+        if (written >= 0 && written != collection.m_Type)
+            RefusePartOfAnotherMachine(collection, written, at, "the data columns were");
+        else if (known && !UsesControlKey(collection.m_Type, key))
+            m_Report.Notice(m_Stream, at, key + " is " + NotUsedByText(collection.m_Type) + ".");
     }
     return 1;
 }

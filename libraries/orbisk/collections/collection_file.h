@@ -57,7 +57,7 @@ public:
     // The errors, else the notices, as a message for the operator; empty when
     // the file read as written.
     std::string GetFindingsMessage() const;
-    // Why the last Load failed, in one line: its first error, else the last warning.
+    // Why the last Load failed: its errors, one a line, else the last warning.
     std::string GetFailureReason() const;
     // The name the findings give the test file: the file the user gave when
     // the test file is a copy of it (a template); its own name unless set.
@@ -115,13 +115,17 @@ private:
     int32_t ReadSections(std::string& token, const std::function<bool()>& readKnown);
     int32_t ReadHardwareSections(std::string& token, Collection& collection);
     int32_t ReadTestSections(std::string& token, Collection& collection);
-    // An error when the protocol just read was written for another machine kind.
-    void RefuseSetsOfAnotherMachine(const Collection& collection, std::streamoff at);
+    // An error naming the part read at `at` ("the sets were") when it was
+    // made for another machine kind than the collection's (`written`; -1 any).
+    void RefusePartOfAnotherMachine(const Collection& collection, int32_t written, std::streamoff at,
+                                    const std::string& part);
     void SkipSection(std::string& token);
     // The code of the name after an entry's identifier; -1 when the file ends.
     // An unknown name skips its entry's line (logged and kept as a warning):
     // kSkippedEntry, with the next word in the token.
     static constexpr int32_t kSkippedEntry = -2;
+    // The identifier an entry begins with; a word that is no whole number is refused.
+    int32_t EntryId(const std::string& token);
     int32_t ReadEntryName(std::string& token, const std::map<std::string, int32_t>& names, const char* kind);
     void Warn(const std::string& text);
     int32_t ReadDevices(std::string& token, Collection& collection);
@@ -149,8 +153,9 @@ struct TemplateHeader
     int32_t subType = 255;
     int32_t thirdCode = 255;
     int32_t testMode = 0;
-    // The machine kind its sets are written for (a collection type); -1 when
-    // they name no axis.
+    // The machine kind its parts are made for (a collection type: its sets'
+    // axes, stretch tables, data columns, charts); -1 when they name none,
+    // kMixedMachineKinds when they name both.
     int32_t collectionType = -1;
 
     bool operator==(const TemplateHeader&) const = default;

@@ -1,6 +1,7 @@
 #include "collections/collection_file.h"
 
 #include "collections/collect_veltrane_biaxial.h"
+#include "collections/machine_fit.h"
 #include "collections/not_present_device.h"
 #include "devices/accessories/keyence_gt.h"
 #include "devices/gen2/nubrenta.h"
@@ -379,10 +380,7 @@ TEST_F(CollectionFileTest, HardwareOptionsOrder)
         {"AxisDirections 2 1 1\nCameraExposure TestMode COMPRESSION", 100, 100, 8, 10, -1.0},
         // Axes beyond the sixth are read past.
         {"PreloadAxisSettings 7 1 2 1 2 1 2 1 2 1 2 1 2 9 9", 100, 100, 1, 2, 1.0},
-        // Gains too large for the record refuse the whole line (the settings
-        // stay as they were); speeds and accelerations stay within what the
-        // controller takes.
-        {"PreloadSettingsEx2 1 30000000 -30000000 4 5 12 0 1", 100, 100, 8, 10, 1.0},
+        // Speeds and accelerations stay within what the controller takes.
         {"PreloadSettingsEx2 1 2 3 4 5 12 0 1", 200, 300, 10, 1, 1.0},
         {"PreloadAxisSettings 6 1 1 1 1 1 1 1 1 1 1 500 -3", 100, 100, 10, 1, 1.0},
     };
@@ -499,17 +497,22 @@ TEST_F(CollectionFileTest, ValuesReadOtherwiseThanWrittenAreToldBeforeTheRun)
     std::string junk;
     for (int i = 0; i < 5000; ++i)
         junk += " Junk" + std::to_string(i);
+    // The zoom is a micro-compression test's.
+    const fs::path micro = folder / "Micro.ini";
+    WriteFile(micro, "BEGIN_FILE\n\tVersion 1.0\n\tCollection VeltraneTamplor\n\nBEGIN_BLOCK\n");
     struct Case
     {
         std::string text;
         std::string notice;
+        bool micro = false;
     };
     const Case cases[] = {
         {"BEGIN_CONTROLS\nOutputColumns Repeat" + junk,
          "Junk9...\": 5000 of the 5001 columns are none this program knows (the first: \"Junk0\"); the "
          "data table gets an empty \"InvalidOutputColumn\" column for each."},
         {"BEGIN_CONTROLS\nResetWarning 5", "t.tmt, line 2: \"ResetWarning 5\": \"5\" is read as 1 (on)."},
-        {"BEGIN_CONTROLS\nZoom 2.4", "the zoom 2.4 is not one of the optics' zoom factors."},
+        {"BEGIN_CONTROLS\nZoom 2.4\nBEGIN_MULTISET\nName\tZMode\nA\tForce",
+         "the zoom 2.4 is not one of the optics' zoom factors.", true},
         {"BEGIN_CONTROLS\nBogus", "t.tmt, line 2: \"Bogus\": not a setting this program knows; ignored."},
         {"BEGIN_HARDWAREOPTS\nTemperatureSetPoint nan\nBEGIN_CONTROLS",
          "t.tmt, line 2: \"TemperatureSetPoint nan\": \"nan\" is not a finite number and is read as 0."},
@@ -518,7 +521,7 @@ TEST_F(CollectionFileTest, ValuesReadOtherwiseThanWrittenAreToldBeforeTheRun)
     };
     for (const Case& c : cases) {
         WriteFile(folder / "t.tmt", c.text + "\n");
-        EXPECT_EQ(Load(hardware, folder / "t.tmt"), 1) << c.text.substr(0, 60);
+        EXPECT_EQ(Load(c.micro ? micro : hardware, folder / "t.tmt"), 1) << c.text.substr(0, 60);
         ASSERT_EQ(file.GetNotices().size(), 1u) << c.text.substr(0, 60);
         EXPECT_NE(file.GetNotices()[0].find(c.notice), std::string::npos) << file.GetNotices()[0];
         EXPECT_NE(std::find(file.GetWarnings().begin(), file.GetWarnings().end(), file.GetNotices()[0]),
@@ -531,9 +534,11 @@ TEST_F(CollectionFileTest, ValuesReadOtherwiseThanWrittenAreToldBeforeTheRun)
     EXPECT_EQ(file.GetNotices().back(), "... and 4980 more.");
 }
 
-// Sets written for another machine kind are refused, never read as that
-// machine's: a micro-compression ramp of Z would become an X stretch.
-TEST_F(CollectionFileTest, SetsOfAnotherMachineKindAreRefusedWithTheReason)
+// A part of a test file made for another machine kind is refused, never read
+// as this machine's: a micro-compression ramp of Z would become an X stretch,
+// and a planar machine's stretch tables, data columns and charts would be
+// dropped from a micro-compression test. Each such part is named.
+TEST_F(CollectionFileTest, PartsOfAnotherMachineKindAreRefusedWithTheReason)
 {
     const fs::path micro = folder / "Micro.ini";
     WriteFile(micro, "BEGIN_FILE\n\tVersion 1.0\n\tCollection VeltraneTamplor\n\nBEGIN_BLOCK\n");
@@ -541,29 +546,50 @@ TEST_F(CollectionFileTest, SetsOfAnotherMachineKindAreRefusedWithTheReason)
                                   "Press\tForce\tuN\t2000\t1\t5\n";
     const std::string biaxialSets = "BEGIN_MULTISET\nName\tXMode\tXUnits\tXMagnitude\tNumReps\tDataFreqHz\n"
                                     "Pull\tDisp\t%\t10\t1\t10\n";
+    const std::string otherKind = ": a test of another machine kind is not run here";
+    const std::string onMicro =
+        " made for a planar biaxial tester and this machine is a micro-compression tester";
     struct Case
     {
         const fs::path& hardware;
-        std::string sets;
-        const char* error; // empty: read
+        std::string text;
+        std::vector<std::string> errors; // none: read
     };
     const Case cases[] = {
-        {hardware, biaxialSets, ""},
-        {micro, microSets, ""},
-        {hardware, microSets,
-         "t.tmt, line 1: the sets were made for a micro-compression tester and this machine is a planar "
-         "biaxial tester: a test of another machine kind is not run here"},
-        {micro, biaxialSets,
-         "t.tmt, line 1: the sets were made for a planar biaxial tester and this machine is a "
-         "micro-compression tester: a test of another machine kind is not run here"},
+        {hardware, biaxialSets, {}},
+        {micro, microSets, {}},
+        {hardware,
+         microSets,
+         {"t.tmt, line 1: the sets were made for a micro-compression tester and this machine is a planar "
+          "biaxial tester" +
+          otherKind}},
+        {micro, biaxialSets, {"t.tmt, line 1: the sets were" + onMicro + otherKind}},
         // Sets that name no axis fit either machine.
-        {hardware, "BEGIN_MULTISET\nName\tNumReps\nA\t1\n", ""},
+        {hardware, "BEGIN_MULTISET\nName\tNumReps\nA\t1\n", {}},
+        // A planar machine's template without its sets, on a micro-compression
+        // rig: each part that names the planar axes, and the missing sets.
+        {micro,
+         "BEGIN_CHARTS\n1\tForce_mN\tFAuto\t0\t1\tTime_S\tFAuto\t0\t1\n\tSeries\t1\tX\t(1,2,3)\t2\n"
+         "2\tForce_mN\tFAuto\t0\t1\tTime_S\tFAuto\t0\t1\n\tSeries\t1\tX\t(1,2,3)\t2\n"
+         "\tSeries\t2\tY\t(1,2,3)\t2\n"
+         "BEGIN_CONTROLS\nOutputColumns\tRepeat\tCycle\tTime_S\t0XForce_mN\n"
+         "BEGIN_MULTICYCLE\nXStrainPercent\tNumCycles\n10\t5\n",
+         {"t.tmt, line 4: chart 2 (its Y series) was" + onMicro + otherKind,
+          "t.tmt, line 8: the data columns were" + onMicro + otherKind,
+          "t.tmt, line 9: the stretch table BEGIN_MULTICYCLE was" + onMicro + otherKind,
+          "t.tmt: the file gives the test no set, and a micro-compression test runs only the sets of its "
+          "file: nothing would be run"}},
+        // Data columns of no axis, an empty stretch table and charts of Z and X fit a micro-compression test.
+        {micro,
+         microSets + "BEGIN_CONTROLS\nOutputColumns\tRepeat\tTime_S\nBEGIN_PRELOAD\nXStrainPercent\n"
+                     "BEGIN_CHARTS\n1\tForce_uN\tFAuto\t0\t1\tTime_S\tFAuto\t0\t1\n"
+                     "\tSeries\t1\tZ\t(1,2,3)\t2\n\tSeries\t2\tX\t(1,2,3)\t2\n",
+         {}},
     };
     for (const Case& c : cases) {
-        WriteFile(folder / "t.tmt", c.sets);
-        EXPECT_EQ(Load(c.hardware, folder / "t.tmt"), *c.error ? 0 : 1) << c.sets;
-        EXPECT_EQ(file.GetErrors(), *c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{})
-            << c.sets;
+        WriteFile(folder / "t.tmt", c.text);
+        EXPECT_EQ(Load(c.hardware, folder / "t.tmt"), c.errors.empty() ? 1 : 0) << c.text;
+        EXPECT_EQ(file.GetErrors(), c.errors) << c.text;
     }
 }
 
@@ -642,6 +668,60 @@ TEST_F(CollectionFileTest, ARecordedTestIsReadAsTheMachineThatRecordedIt)
     EXPECT_EQ(file.LoadRecorded(collection, folder / "none.ini", folder / "Run1.tst", token), 1);
     WriteFile(folder / "Run1.tst", microSets);
     EXPECT_EQ(file.LoadRecorded(collection, folder / "none.ini", folder / "Run1.tst", token), -2);
+}
+
+// What a test of the machine's kind reads and does not use is told before
+// the run, each part with its line; the program's own files say nothing.
+TEST_F(CollectionFileTest, PartsThisMachineKindDoesNotUseAreToldBeforeTheRun)
+{
+    const fs::path micro = folder / "Micro.ini";
+    WriteFile(micro, "BEGIN_FILE\n\tVersion 1.0\n\tCollection VeltraneTamplor\n\nBEGIN_BLOCK\n");
+    const std::string microSets = "BEGIN_MULTISET\nName\tZMode\tZUnits\tZMagnitude\tNumReps\tDataFreqHz\n"
+                                  "Press\tForce\tuN\t2000\t1\t5\n";
+    struct Case
+    {
+        const fs::path& hardware;
+        std::string text;
+        std::vector<std::string> notices;
+    };
+    const Case cases[] = {
+        {micro,
+         "BEGIN_CONTROLS\nBeam\tRectangular 1000 100 50 200\nSampleSizeX_um\t4000\nOutputColumns\tRepeat\n"
+         "BEGIN_HARDWAREOPTS\nTemperatureSetPoint\t37\nBEGIN_ROUND\nPhi\tTheta\n1\t2\n" +
+             microSets,
+         {"t.tmt, line 3: SampleSizeX_um is not used by a micro-compression test; ignored.",
+          "t.tmt, line 4: OutputColumns is not used by a micro-compression test; ignored.",
+          "t.tmt, line 6: \"TemperatureSetPoint 37\": not used by a micro-compression test; ignored.",
+          "t.tmt, line 7: BEGIN_ROUND is not used by a micro-compression test; ignored."}},
+        {micro,
+         "BEGIN_MULTISET\nRepeatAll\t3\nName\tZMode\tZMagnitude\tZPreloadType\tSendCOM\n"
+         "Press\tForce\t2000\tFirst\t1\tGO\n",
+         {"t.tmt, line 1: RepeatAll 3 (a micro-compression test runs its sets once) is not used by a "
+          "micro-compression test; ignored.",
+          "t.tmt, line 1: the preload of set 1 (Press) (a micro-compression test does not preload) is not "
+          "used "
+          "by a micro-compression test; ignored.",
+          "t.tmt, line 1: the SendCOM of set 1 (Press) is not used by a micro-compression test; ignored."}},
+        {hardware,
+         "BEGIN_CONTROLS\nZoom\t2\nBEGIN_MULTICYCLE\nXStrainPercent\n10\n"
+         "BEGIN_MULTISET\nName\tXMode\tTolerance\nA\tDisp\t5\n",
+         {"t.tmt, line 2: Zoom is not used by a planar biaxial test; ignored.",
+          "t.tmt, line 3: BEGIN_MULTICYCLE is not used by a planar biaxial test; ignored.",
+          "t.tmt, line 6: the column Tolerance is not used by a planar biaxial test; ignored."}},
+    };
+    for (const Case& c : cases) {
+        WriteFile(folder / "t.tmt", c.text);
+        EXPECT_EQ(Load(c.hardware, folder / "t.tmt"), 1) << c.text;
+        EXPECT_EQ(file.GetNotices(), c.notices) << c.text;
+    }
+    // A micro-compression test as the program writes it tells nothing.
+    WriteFile(folder / "t.tmt", microSets);
+    ASSERT_EQ(Load(micro, folder / "t.tmt"), 1);
+    collection->m_Parameters.m_HoldPhaseControl = true;
+    collection->m_Parameters.m_GridOverlay = true;
+    ASSERT_EQ(file.SaveTemplate(folder / "own.tmt", *collection), 1);
+    EXPECT_EQ(Load(micro, folder / "own.tmt"), 1);
+    EXPECT_EQ(file.GetNotices(), std::vector<std::string>{});
 }
 
 TEST_F(CollectionFileTest, ProtocolRowsAreLinesAndTheirValuesAreQuotedAsWritten)
@@ -737,29 +817,82 @@ TEST_F(CollectionFileTest, CamerasAndTheirOptions)
 // An industrial camera's hardware line and a template's camera options beyond
 // their limits: each value is refused with a line in the log, the camera keeps
 // what it had.
-TEST_F(CollectionFileTest, CameraValuesBeyondTheirLimitsAreRefused)
+// A value of the hardware file or of a template that is no number of its
+// kind, or outside the range its setting takes, refuses the test with the
+// file, the line and the value as written: the machine never runs with a
+// value other than the one written.
+TEST_F(CollectionFileTest, AValueThatCannotBeTakenAsWrittenIsRefusedWithItsFileAndLine)
 {
-    test::LogCapture log;
-    WriteFile(folder / "hw.ini", "BEGIN_FILE\nCollection VeltraneBiaxial\nBEGIN_DEVICES\n1\tvtVirtual\n"
-                                 "BEGIN_CAMERAS\n2\tVirtualCamera\n3\tDMK33UXCamera\tUSB\t2e10\t3e9"
-                                 "\tCameraIndex 0\tPixPerUmPerZoom\t0.3\tMaxfps\t15\tResolution 2048x2048\n");
-    WriteFile(folder / "t.tmt",
-              "BEGIN_HARDWAREOPTS\nCameraShutter2\t1e10\nCameraGain2\t3e9\nCameraFocus2\t1e10\n"
-              "BEGIN_CONTROLS\n");
-    ASSERT_EQ(Load(folder / "hw.ini", folder / "t.tmt"), 1);
-    Camera& industrial = *collection->m_Cameras.at(3);
-    EXPECT_EQ(industrial.ReadShutter(), 10.0);
-    EXPECT_EQ(industrial.GetGain(), 10.0);
-    for (const char* refused : {"DMK33UXCamera: a shutter of 2e+10 ms is refused; 10 ms kept",
-                                "DMK33UXCamera: a gain of 3e+09 is not 0 to 100",
-                                "DMK33UXCamera: a shutter of 1e+10 ms is refused\n",
-                                "CameraGain2 3e+09 refused", "CameraFocus2 1e+10 refused"})
-        EXPECT_EQ(log.Count(refused), 1u) << refused << "\n" << log.Text();
+    const std::string head = "BEGIN_FILE\nCollection VeltraneBiaxial\nBEGIN_DEVICES\n1\tvtVirtual\n";
+    const fs::path hw = folder / "hw.ini";
+    const std::string hwName = hw.string();
+    struct Case
+    {
+        std::string hardware;
+        std::string test;
+        std::string error;
+    };
+    const Case cases[] = {
+        {head + "BEGIN_CAMERAS\n3\tDMK33UXCamera\tUSB\t2e10\t5\tCameraIndex 0\n", "",
+         hwName + ", line 6: \"Shutter 2e10\": \"2e10\" is not a number from 0 to 2147483647."},
+        {head + "BEGIN_CAMERAS\n3\tDMK33UXCamera\tUSB\t5\t3e9\n", "",
+         hwName + ", line 6: \"Gain 3e9\": \"3e9\" is not a number from 0 to 100."},
+        {head + "BEGIN_CAMERAS\n3\tDMK33UXCamera\tUSB\t5\t5\tCameraIndex 0\tROI 1 2 x 4\n", "",
+         hwName + ", line 6: \"ROI x\": \"x\" is not a whole number"},
+        {head + "2\tvtGen2\tCOM1\tLoadcellX\t1000\t30\tThreadsPerInch 2147483648\n", "",
+         hwName +
+             ", line 5: \"ThreadsPerInch 2147483648\": \"2147483648\" is not a whole number from 1 to 1000."},
+        {head + "2\tPiezoXYZ\tZumperstep 0.35 0.7 0.25 -1 0.15 0.3 0.08 0.15\tCOM2\n", "",
+         hwName + ", line 5: \"Zumperstep -1\": \"-1\" is not a number above 0."},
+        {head + "2\tThorTempControlTC200\tCOM3\tTemperature\tbody\n", "",
+         hwName + ", line 5: \"Temperature body\": \"body\" is not a finite number."},
+        {head + "x2\tKeyenceGT\tCOM4\n", "",
+         hwName + ", line 5: \"Identifier x2\": \"x2\" is not a whole number"},
+        {head + "BEGIN_DISPLAYS\n1\tVideo\tcam\tLive\t640\t480\t0\t0\n", "",
+         hwName + ", line 6: \"Source cam\": \"cam\" is not a whole number"},
+        {head, "BEGIN_HARDWAREOPTS\nCameraShutter2\t1e10\n",
+         "t.tmt, line 2: \"CameraShutter2 1e10\": \"1e10\" is not a shutter a camera takes (0 to 2147483647 "
+         "ms)."},
+        {head, "BEGIN_HARDWAREOPTS\nCameraGain2\t3e9\n",
+         "t.tmt, line 2: \"CameraGain2 3e9\": \"3e9\" is not a whole number"},
+        {head, "BEGIN_HARDWAREOPTS\nCameraFocus\t2.5\n",
+         "t.tmt, line 2: \"CameraFocus 2.5\": \"2.5\" is not a whole number"},
+        // Gains too large for the controller's record.
+        {head, "BEGIN_HARDWAREOPTS\nPreloadSettingsEx2 1 30000000 -30000000 4 5 12 0 1\nBEGIN_CONTROLS\n",
+         "t.tmt, line 2: \"PreloadSettingsEx2 1 30000000 -30000000 4 5 12 0 1\": the gains 30000000 and "
+         "-30000000 on a gain scale of 1 exceed what the controller holds."},
+        {head, "BEGIN_CHARTS\n1\tForce_mN\tFAuto\tlow\t1\tTime_S\tFAuto\t0\t1\n",
+         "t.tmt, line 2: \"Range low\": \"low\" is not a finite number."},
+        {head, "BEGIN_CHARTS\n1\tForce_mN\tAuto\tTime_S\tAuto\n\tSeries\t1\tX\t(1,2)\t2\n",
+         "t.tmt, line 3: \"Series (1,2)\": not a colour (red,green,blue)."},
+        {head, "BEGIN_CHARTS\n1\tForce_mN\tAuto\tTime_S\tAuto\n\tSeries\t1\tX\t(1,2,300)\t2\n",
+         "t.tmt, line 3: \"Colour 300\": \"300\" is not a whole number from 0 to 255."},
+        {head, "BEGIN_MULTICYCLE\nXStrainPercent\tNumCycles\n10\tfive\n",
+         "t.tmt, line 3: \"10 five\": NumCycles \"five\" is not a whole number"},
+        {head, "BEGIN_ROUND\nPhi\tLight\n1.5\tbright\n",
+         "t.tmt, line 3: \"1.5 bright\": Light \"bright\" is not a number this program can read."},
+    };
+    for (const Case& c : cases) {
+        WriteFile(hw, c.hardware);
+        WriteFile(folder / "t.tmt", c.test);
+        EXPECT_EQ(Load(hw, folder / "t.tmt"), 0) << c.error;
+        ASSERT_FALSE(file.GetErrors().empty()) << c.error;
+        EXPECT_EQ(file.GetErrors()[0].rfind(c.error, 0), 0u) << file.GetErrors()[0];
+        EXPECT_NE(file.GetFailureReason().find(c.error), std::string::npos);
+    }
 }
 
-// A kept entry's line may hold a section keyword in the hardware file; written
-// into a test file, where the section is read past word by word, it would open
-// a section there: it is not kept, and the test file this program writes loads.
+// A column of a table that this program does not know is read past and told.
+TEST_F(CollectionFileTest, AnUnknownColumnOfATableIsTold)
+{
+    WriteFile(folder / "t.tmt", "BEGIN_ROUND\nPhi\tGlow\tTheta\tShine\n1\t2\t3\t4\n");
+    ASSERT_EQ(Load(hardware, folder / "t.tmt"), 1);
+    ASSERT_EQ(file.GetNotices().size(), 2u);
+    EXPECT_EQ(file.GetNotices()[0], "t.tmt, line 2: \"Phi Glow Theta Shine\": the columns Glow, Shine are "
+                                    "none this program knows; ignored.");
+    EXPECT_EQ(collection->m_RoundTable.m_Rows.at(0).theta, 3);
+}
+
 TEST_F(CollectionFileTest, AKeptEntryKeepsNoSectionKeyword)
 {
     test::LogCapture log;
@@ -822,17 +955,27 @@ TEST(TemplateHeaderProbeTest, Headers)
               "BEGIN_HEADER\t0 0 0 0\nBEGIN_MULTISET\nRepeatAll\t2\nName\tXMode\tYMode\nA\tDisp\tDisp\n");
     WriteFile(folder / "f.tmt",
               "BEGIN_CHARTS\nBEGIN_MULTISET\nName\tZMode\tZMagnitude\nPress\tForce\t2000\n");
+    // Without sets, the planar parts tell the kind: a stretch table, data
+    // columns of an axis, a chart of Y; and parts of both kinds make it no one's.
+    WriteFile(folder / "g.tmt", "BEGIN_CONTROLS\nOutputColumns\tTime_S\t1YForce_mN\n");
+    WriteFile(folder / "h.tmt", "BEGIN_CHARTS\n1\tForce_mN\tFAuto\t0\t1\tTime_S\tFAuto\t0\t1\n"
+                                "\tSeries\t2\tY\t(1,2,3)\t2\nBEGIN_MULTICYCLE\nXStrainPercent\n10\n");
+    WriteFile(folder / "i.tmt", "BEGIN_MULTICYCLE\nXStrainPercent\n10\n"
+                                "BEGIN_MULTISET\nName\tZMode\tZMagnitude\nPress\tForce\t2000\n");
     std::vector<TemplateHeader> headers;
     TestTemplatesReadHeaders(folder, {}, headers);
     EXPECT_TRUE(headers.empty());
-    TestTemplatesReadHeaders(folder, {"missing", "a", "b", "c", "d", "e", "f"}, headers);
+    TestTemplatesReadHeaders(folder, {"missing", "a", "b", "c", "d", "e", "f", "g", "h", "i"}, headers);
     const std::vector<TemplateHeader> expected{{255, 255, 255, 0},
                                                {0, 1, 255, 0},
                                                {255, 255, 255, 0},
                                                {255, 255, 255, 1},
                                                {255, 255, 255, 0},
                                                {0, 0, 0, 0, kBiaxialCollectionType},
-                                               {255, 255, 255, 0, kMicroCompressionCollectionType}};
+                                               {255, 255, 255, 0, kMicroCompressionCollectionType},
+                                               {255, 255, 255, 0, kBiaxialCollectionType},
+                                               {255, 255, 255, 0, kBiaxialCollectionType},
+                                               {255, 255, 255, 0, kMixedMachineKinds}};
     EXPECT_EQ(headers, expected);
     fs::remove_all(folder);
 }

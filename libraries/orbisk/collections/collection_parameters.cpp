@@ -183,7 +183,7 @@ void CollectionParameters::ReadLimits(SectionLine& line, bool force)
     }
 }
 
-void CollectionParameters::ReadKey(std::istream& in, const std::string& key, std::string& token,
+bool CollectionParameters::ReadKey(std::istream& in, const std::string& key, std::string& token,
                                    ReadReport* report)
 {
     ReadReport unheard;
@@ -293,8 +293,11 @@ void CollectionParameters::ReadKey(std::istream& in, const std::string& key, std
         MessageLog::GetInstance()->Write("Unknown Control Parameter Name in Data File\n");
         MessageLog::GetInstance()->Write("\n");
         line.Notice("not a setting this program knows; ignored");
+        NextToken(in, token);
+        return false;
     }
     NextToken(in, token);
+    return true;
 }
 
 void CollectionParameters::Write(std::ostream& out, int32_t collectionType, int axisCount) const

@@ -46,8 +46,8 @@ public:
 
     // Handles one key with its values, then reads the next word into `token`.
     // The values come from the key's own line; what cannot be read as written
-    // goes to `report`.
-    void ReadKey(std::istream& in, const std::string& key, std::string& token, ReadReport* report = nullptr);
+    // goes to `report`. False for a key this program does not know.
+    bool ReadKey(std::istream& in, const std::string& key, std::string& token, ReadReport* report = nullptr);
     void Write(std::ostream& out, int32_t collectionType, int axisCount) const;
     bool IsChanged(const CollectionParameters& saved, int32_t collectionType, int axisCount) const;
     void ResetOutputColumns();

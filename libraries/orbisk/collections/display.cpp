@@ -1,6 +1,7 @@
 #include "collections/display.h"
 
 #include "collections/keyword_section.h"
+#include "platform/settings_numbers.h"
 
 #include <mutex>
 
@@ -59,8 +60,11 @@ void Display::ToggleMarkers()
 void HeadlessDisplay::ReadSettings(std::istream& in, int32_t id, std::string& token)
 {
     m_Id = id;
+    SettingsNumbers numbers(in, m_SettingsFindings);
     m_Settings.Read(in, token);
-    m_Key = m_Settings.words.empty() ? 0 : TokenInt(m_Settings.words.front());
+    // A console's line begins with its placement, the windows' with their source.
+    if (!m_Settings.words.empty())
+        numbers.Int(m_Kind == DisplayConsole ? "Console" : "Source", m_Settings.words.front(), m_Key);
 }
 
 void HeadlessDisplay::WriteSettings(std::ostream& out) const

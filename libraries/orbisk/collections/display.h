@@ -15,6 +15,8 @@
 
 namespace orbisk {
 
+class ReadReport;
+
 class Camera;
 class Image;
 
@@ -35,7 +37,10 @@ public:
     virtual ~Display() = default;
 
     // Reads the settings block after the id and kind name; leaves the next word in `token`.
+    // A number it refuses goes to the findings set for the read.
     virtual void ReadSettings(std::istream& in, int32_t id, std::string& token) = 0;
+    // Where ReadSettings tells a number it refuses (the file's reader); null: the log.
+    void SetSettingsFindings(ReadReport* findings) { m_SettingsFindings = findings; }
     // Writes the whole entry: id, TAB, kind name, TAB, settings, line end.
     virtual void WriteSettings(std::ostream& out) const = 0;
     virtual void Start() {}
@@ -69,6 +74,9 @@ public:
     void* m_OwnerWindow = nullptr;
     // An image window's first settings number; a video window's camera id.
     int32_t m_Key = 0;
+
+protected:
+    ReadReport* m_SettingsFindings = nullptr;
 
 private:
     mutable std::mutex m_OverlayLock;

@@ -3,14 +3,17 @@
 #include "collections/collection.h"
 #include "collections/collection_file.h"
 #include "collections/keyword_section.h"
+#include "collections/machine_fit.h"
 #include "collections/section_line.h"
 #include "devices/vt_controller.h"
 #include "platform/checked_integer.h"
 #include "platform/message_log.h"
+#include "platform/number_text.h"
 
 #include <algorithm>
 #include <array>
 #include <istream>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -38,7 +41,8 @@ struct HardwareOptions
     struct CameraOptions
     {
         std::string type;
-        std::optional<double> shutter, gain, focus;
+        std::optional<double> shutter;
+        std::optional<int32_t> gain, focus;
         bool autoShutter = false, autoGain = false;
         int32_t resolution = 0;
         std::optional<CameraRoi> roi;
@@ -63,16 +67,6 @@ std::string CameraKey(const std::string& key)
     return {};
 }
 
-// A camera's gain or focus from the section as the camera takes it: a whole
-// number, or refused with a line in the log.
-template <typename Take> void TakeCameraValue(double value, size_t camera, const char* key, Take take)
-{
-    if (const std::optional<int32_t> whole = CheckedInteger<int32_t>(value))
-        take(*whole);
-    else
-        MessageLog::GetInstance()->Printf("%s%s %g refused\n", key, camera == 0 ? "" : "2", value);
-}
-
 // Force-control speeds and accelerations go to the controller, which takes 1 to 10;
 // a file must not hand it more.
 int32_t MotionStep(int32_t value)
@@ -91,25 +85,31 @@ void ReadCameraOption(const std::string& key, const std::string& name, SectionLi
     if (automatic && second && (name == "CameraShutter" || name == "CameraGain"))
         line.Notice("the second camera has no automatic setting; it is read as 0");
     const auto number = [&] { return automatic ? 0.0 : line.ToDouble(value, {}); };
+    // A camera takes its gain and focus as whole numbers.
+    const auto whole = [&] { return automatic ? 0 : line.ToInt(value, {}); };
     if (name == "CameraShutter") {
         camera.autoShutter |= automatic && !second;
-        if (!automatic || second)
+        if (!automatic || second) {
             camera.shutter = number();
+            if (!Camera::IsRecordable(*camera.shutter))
+                line.Error("\"" + value + "\" is not a shutter a camera takes (0 to " +
+                           FormatInt(std::numeric_limits<int32_t>::max()) + " ms)");
+        }
     } else if (name == "CameraGain") {
         camera.autoGain |= automatic && !second;
         if (!automatic || second)
-            camera.gain = number();
+            camera.gain = whole();
     } else if (name == "CameraResolution") {
         camera.resolution = line.ToInt(value, {});
     } else if (name == "CameraType") {
         camera.type = value;
     } else {
-        camera.focus = line.ToDouble(value, {});
+        camera.focus = whole();
     }
 }
 
-// One line of the section into `options`.
-void ReadHardwareOption(const std::string& key, SectionLine& line, HardwareOptions& options)
+// One line of the section into `options`; false for a key this program does not know.
+bool ReadHardwareOption(const std::string& key, SectionLine& line, HardwareOptions& options)
 {
     if (key == "TemplateHardwareVersion") {
         options.templateHardwareVersion = line.Int();
@@ -128,6 +128,12 @@ void ReadHardwareOption(const std::string& key, SectionLine& line, HardwareOptio
                 options.firstAcceleration = line.Int();
             options.gainScale = line.Int();
         }
+        const int32_t scale = options.gainScale;
+        if (scale > 0 && scale != 100 &&
+            (!GainOnFullScale(options.preload[1], scale) || !GainOnFullScale(options.preload[2], scale)))
+            line.Error("the gains " + FormatInt(options.preload[1]) + " and " +
+                       FormatInt(options.preload[2]) + " on a gain scale of " + FormatInt(scale) +
+                       " exceed what the controller holds");
     } else if (key == "PreloadAxisSettings") {
         options.axisPreloadGiven = true;
         const auto groups = line.CountedGroups(2, kAxes);
@@ -169,7 +175,9 @@ void ReadHardwareOption(const std::string& key, SectionLine& line, HardwareOptio
         MessageLog::GetInstance()->Write("Unknown Control Parameter Name in Data File\n");
         MessageLog::GetInstance()->Write("\n");
         line.Notice("not a setting this program knows; ignored");
+        return false;
     }
+    return true;
 }
 
 // The cameras' settings, in the order of the collection's cameras.
@@ -185,9 +193,9 @@ void ApplyCameraOptions(const HardwareOptions& options, Collection& collection)
         if (given.shutter)
             target.SetShutter(*given.shutter);
         if (given.gain)
-            TakeCameraValue(*given.gain, i, "CameraGain", [&](int32_t gain) { target.SetGain(gain); });
+            target.SetGain(*given.gain);
         if (given.focus)
-            TakeCameraValue(*given.focus, i, "CameraFocus", [&](int32_t focus) { target.SetFocus(focus); });
+            target.SetFocus(*given.focus);
         if (given.autoShutter)
             target.SetAutoShutter(true);
         if (given.autoGain)
@@ -273,7 +281,9 @@ int32_t CollectionFile::ReadHardwareOptions(std::string& token, Collection& coll
             return 1; // a section that runs to the end of the file applies nothing
         const std::string key = token;
         SectionLine line(m_Stream, key, m_Report);
-        ReadHardwareOption(key, line, options);
+        // Only a biaxial test applies these options (to its controller and cameras).
+        if (ReadHardwareOption(key, line, options) && collection.m_Type != kBiaxialCollectionType)
+            line.Notice(NotUsedByText(collection.m_Type));
         NextToken(m_Stream, token);
     }
     if (collection.m_Type != kBiaxialCollectionType)

@@ -20,10 +20,24 @@ public:
     static int32_t ParseKey(const std::string& key) { return Fields::ParseKey(key); }
     static std::string KeyToString(int32_t code) { return Fields::KeyToString(code); }
 
-    void ReadHeader(std::istream& in, std::string& token, ReadReport* = nullptr)
+    // A column with a key this program does not know is read past, told in `report`.
+    void ReadHeader(std::istream& in, std::string& token, ReadReport* report = nullptr)
     {
         Clear();
-        m_Columns = ReadColumnHeader(in, token, Fields::ParseKey);
+        ReadReport unheard;
+        SectionLine line(in, token, report ? *report : unheard);
+        std::vector<std::string> keys{token};
+        for (std::string& word : line.Rest())
+            keys.push_back(std::move(word));
+        std::string unknown;
+        for (const std::string& key : keys) {
+            m_Columns.push_back(Fields::ParseKey(key));
+            if (m_Columns.back() < 0)
+                unknown += (unknown.empty() ? "" : ", ") + key;
+        }
+        if (!unknown.empty())
+            line.Notice("the columns " + unknown + " are none this program knows; ignored");
+        NextToken(in, token);
     }
 
     // A row is one line with a value for each column; another count is an
@@ -40,7 +54,8 @@ public:
                        std::to_string(m_Columns.size()) + " columns of the header");
         Row row;
         for (size_t i = 0; i < m_Columns.size() && i < words.size(); ++i)
-            Fields::Read(row, m_Columns[i], words[i]);
+            if (Fields::IsKnown(m_Columns[i]))
+                Fields::Read(row, m_Columns[i], words[i], line);
         m_Rows.push_back(row);
         NextToken(in, token);
     }

@@ -109,35 +109,6 @@ bool ReadFlagWord(std::istream& in)
     return TokenInt(ReadWord(in)) != 0;
 }
 
-char ReadCharField(std::istream& in)
-{
-    char c = 0;
-    in >> std::ws;
-    in.get(c);
-    return c;
-}
-
-int ReadIntField(std::istream& in)
-{
-    in >> std::ws;
-    std::string digits;
-    if (in.peek() == '+' || in.peek() == '-')
-        digits.push_back(static_cast<char>(in.get()));
-    while (std::isdigit(in.peek()))
-        digits.push_back(static_cast<char>(in.get()));
-    return LeadingInt(digits);
-}
-
-std::vector<int> ReadColumnHeader(std::istream& in, std::string& token,
-                                  const std::function<int(const std::string&)>& parseKey)
-{
-    std::vector<int> columns{parseKey(token)};
-    for (const std::string& word : RestOfLineWords(in))
-        columns.push_back(parseKey(word));
-    NextToken(in, token);
-    return columns;
-}
-
 std::string NumberText(double value)
 {
     return FormatGeneral(value, 6);

@@ -57,17 +57,6 @@ double ReadDoubleWord(std::istream& in);
 bool ReadFlagWord(std::istream& in);
 std::string ReadWord(std::istream& in);
 
-// Single characters and integers read straight from the stream, for the few
-// entries that put punctuation next to numbers ("(74,151,204)").
-char ReadCharField(std::istream& in);
-int ReadIntField(std::istream& in);
-
-// Column tables (protocol, round table, stretch instructions): the key of the
-// current token and of every word of the rest of its line become column codes;
-// the token then holds the first word of the first row.
-std::vector<int> ReadColumnHeader(std::istream& in, std::string& token,
-                                  const std::function<int(const std::string&)>& parseKey);
-
 // Numbers as the files carry them: general format, six significant digits.
 std::string NumberText(double value);
 

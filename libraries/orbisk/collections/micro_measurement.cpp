@@ -31,13 +31,17 @@ bool IsXAxis(int32_t axisCode)
 
 } // namespace
 
+double CollectVeltraneTamplor::BeamStiffnessOf(const CollectionParameters& p)
+{
+    const double inertia = p.m_BeamShape == 1 ? std::numbers::pi * std::pow(p.m_BeamWidth, 4) / 64.0
+                                              : p.m_BeamWidth * std::pow(p.m_BeamThickness, 3) / 12.0;
+    return 3.0 * p.m_BeamModulus * inertia / std::pow(p.m_BeamLength, 3);
+}
+
 double CollectVeltraneTamplor::BeamStiffness()
 {
     if (!m_BeamStiffnessComputed) {
-        const CollectionParameters& p = m_Parameters;
-        const double inertia = p.m_BeamShape == 1 ? std::numbers::pi * std::pow(p.m_BeamWidth, 4) / 64.0
-                                                  : p.m_BeamWidth * std::pow(p.m_BeamThickness, 3) / 12.0;
-        m_BeamStiffness = 3.0 * p.m_BeamModulus * inertia / std::pow(p.m_BeamLength, 3);
+        m_BeamStiffness = BeamStiffnessOf(m_Parameters);
         m_BeamStiffnessComputed = true;
     }
     return m_BeamStiffness;

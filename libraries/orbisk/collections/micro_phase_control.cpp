@@ -183,9 +183,9 @@ double CollectVeltraneTamplor::ForceCorrection(int32_t axisCode, double setPoint
     return kForceCorrectionShare * (force - setPoint) / m_ForceResponse;
 }
 
-void CollectVeltraneTamplor::CheckForceHeld(const PhaseArguments& a, double holdStartMs)
+void CollectVeltraneTamplor::CheckForceHeld(const PhaseArguments& a)
 {
-    if (a.zMode == ModeDisp || !m_HoldFault.empty() || m_SampleTimeMs - holdStartMs < 1000.0)
+    if (a.zMode == ModeDisp || !m_HoldFault.empty())
         return;
     const double force = MeasuredValue(a.zMode, a.axisCode);
     if (std::fabs(force - a.target) <= a.tolerance)

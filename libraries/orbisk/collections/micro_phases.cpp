@@ -151,7 +151,6 @@ int32_t CollectVeltraneTamplor::RunPhase(const PhaseArguments& a)
     m_FeedbackIntegral = 0;
     StartGainEstimate();
     const bool holding = IsHolding(a.phase);
-    const double holdStartMs = m_SampleTimeMs;
     double start = a.start, target = a.target;
     SampleSchedule rows, images;
     int shift = 0, counter = 0;
@@ -205,7 +204,7 @@ int32_t CollectVeltraneTamplor::RunPhase(const PhaseArguments& a)
             holding && !a.tolCorOver && i < 3 && std::fabs(measured - a.target) <= a.tolerance)
             start = target = measured;
         if (holding)
-            CheckForceHeld(a, holdStartMs);
+            CheckForceHeld(a);
         ReadTemperatureEverySecond();
         if (rows.Due(i, m_LoopRate, a.dataHz, a.previousDataHz) &&
             !StartWorker(m_RowWorker,
@@ -374,14 +373,13 @@ int32_t CollectVeltraneTamplor::HoldPhase(const PhaseArguments& a)
     const int steps = StepCount(a.duration);
     const CollectionParameters& p = m_Parameters;
     m_DeformationRatio = m_PreviousDeformationRatio = 0.5;
-    const double holdStartMs = m_SampleTimeMs;
     SampleSchedule rows, images;
     for (int step = 0; step < steps;) {
         const bool row = rows.Due(step, m_LoopRate, a.dataHz, a.previousDataHz);
         const bool image = images.Due(step, m_LoopRate, a.imageHz, a.previousImageHz);
         if (TakeMoveSample(a, 0, false, row, image) < 0)
             return -2;
-        CheckForceHeld(a, holdStartMs);
+        CheckForceHeld(a);
         double d = (a.zMode == ModeDisp ? BaseMoveToTarget(a.zMode, a.axisCode, a.target, m_DeformationRatio)
                                         : ForceCorrection(a.axisCode, a.target)) *
                    p.m_HoldPhaseGain;

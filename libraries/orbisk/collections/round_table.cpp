@@ -1,10 +1,12 @@
 #include "collections/round_table.h"
 
 #include "collections/keyword_section.h"
+#include "collections/section_line.h"
 #include "platform/checked_integer.h"
-#include "platform/message_log.h"
+#include "platform/number_text.h"
 
 #include <array>
+#include <climits>
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -94,18 +96,22 @@ template <typename Entry, typename Visitor> void VisitField(Entry& row, int32_t 
 
 struct Reader
 {
-    const std::string& token;
-    void operator()(double& v) const { v = TokenDouble(token); }
+    const std::string& word;
+    SectionLine& line;
+    const char* key;
+    void operator()(double& v) const { v = line.ToDouble(word, key); }
     // Light levels are numbers truncated to integers; 3.9 reads as 3. One
-    // beyond the integers is refused and the field keeps its value.
+    // beyond the integers is refused.
     void operator()(int32_t& v) const
     {
-        if (const std::optional<int32_t> whole = CheckedInteger<int32_t>(TokenDouble(token)))
+        const double value = line.ToDouble(word, key);
+        if (const std::optional<int32_t> whole = CheckedInteger<int32_t>(value))
             v = *whole;
         else
-            MessageLog::GetInstance()->Printf("Round table value %s refused\n", token.c_str());
+            line.Error(std::string(key) + " \"" + word + "\" is not a number from " + FormatInt(INT32_MIN) +
+                       " to " + FormatInt(INT32_MAX));
     }
-    void operator()(bool& v) const { v = TokenInt(token) != 0; }
+    void operator()(bool& v) const { v = line.ToFlag(word, key); }
 };
 
 struct Writer
@@ -136,9 +142,9 @@ std::string RoundTableFields::KeyToString(int32_t code)
     return IsKnown(code) ? kKeys[static_cast<size_t>(code)] : "Unknown";
 }
 
-void RoundTableFields::Read(RoundEntry& row, int32_t code, const std::string& token)
+void RoundTableFields::Read(RoundEntry& row, int32_t code, const std::string& word, SectionLine& line)
 {
-    VisitField(row, code, Reader{token});
+    VisitField(row, code, Reader{word, line, kKeys[static_cast<size_t>(code)]});
 }
 
 void RoundTableFields::Write(std::ostream& out, const RoundEntry& row, int32_t code)

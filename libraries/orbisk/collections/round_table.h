@@ -42,7 +42,8 @@ struct RoundTableFields
     // "Unknown" for a code without key.
     static std::string KeyToString(int32_t code);
     static bool IsKnown(int32_t code);
-    static void Read(RoundEntry& row, int32_t code, const std::string& token);
+    // A value that is no number of its column is an error of `line`.
+    static void Read(RoundEntry& row, int32_t code, const std::string& word, SectionLine& line);
     static void Write(std::ostream& out, const RoundEntry& row, int32_t code);
 };
 

@@ -1,15 +1,14 @@
 #include "collections/section_line.h"
 
 #include "collections/keyword_section.h"
-#include "platform/checked_integer.h"
 #include "platform/number_text.h"
+#include "platform/settings_numbers.h"
 #include "platform/text_encoding.h"
 
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <istream>
-#include <optional>
 
 namespace orbisk {
 
@@ -51,109 +50,7 @@ std::streamoff PositionOf(std::istream& in)
     return in.rdstate() == std::ios::goodbit ? static_cast<std::streamoff>(in.tellg()) : -1;
 }
 
-// A whole number written as such or as an integral decimal ("3", "3.0", "2e9").
-bool WholeNumber(const std::string& word, int64_t& value)
-{
-    if (ParseInt64(word, value))
-        return true;
-    double d = 0;
-    if (!ParseDouble(word, d) || d != std::floor(d))
-        return false;
-    const std::optional<int64_t> whole = CheckedInteger<int64_t>(d);
-    if (!whole)
-        return false;
-    value = *whole;
-    return true;
-}
-
-std::vector<std::string> Listed(const std::vector<std::string>& items, size_t more)
-{
-    std::vector<std::string> listed = items;
-    if (more > 0)
-        listed.push_back("... and " + FormatInt(static_cast<int64_t>(more)) + " more.");
-    return listed;
-}
-
 } // namespace
-
-// ---------------------------------------------------------------- report
-
-void ReadReport::SetSource(std::string source)
-{
-    m_Source = std::move(source);
-    m_Counted = nullptr;
-}
-
-void ReadReport::Error(std::istream& in, std::streamoff at, const std::string& text)
-{
-    if (m_Errors.size() < kMaxListed)
-        m_Errors.push_back(Where(in, at) + text);
-    else
-        ++m_MoreErrors;
-}
-
-void ReadReport::Notice(std::istream& in, std::streamoff at, const std::string& text)
-{
-    if (m_Notices.size() < kMaxListed)
-        m_Notices.push_back(Where(in, at) + text);
-    else
-        ++m_MoreNotices;
-}
-
-std::vector<std::string> ReadReport::Errors() const
-{
-    return Listed(m_Errors, m_MoreErrors);
-}
-
-std::vector<std::string> ReadReport::Notices() const
-{
-    return Listed(m_Notices, m_MoreNotices);
-}
-
-void ReadReport::Clear()
-{
-    m_Errors.clear();
-    m_Notices.clear();
-    m_MoreErrors = m_MoreNotices = 0;
-    m_Counted = nullptr;
-}
-
-std::string ReadReport::Where(std::istream& in, std::streamoff at)
-{
-    const std::string source = m_Source.empty() ? std::string() : m_Source + ", ";
-    if (at < 0)
-        return source + "at its end: ";
-    return source + "line " + FormatInt(static_cast<int64_t>(LineOf(in, at))) + ": ";
-}
-
-size_t ReadReport::LineOf(std::istream& in, std::streamoff at)
-{
-    const std::ios::iostate state = in.rdstate();
-    in.clear();
-    const std::streamoff here = in.tellg();
-    if (m_Counted != &in || at < m_CountedTo) {
-        m_Counted = &in;
-        m_CountedTo = 0;
-        m_LineEndsBefore = 0;
-    }
-    in.seekg(m_CountedTo);
-    char buffer[65536];
-    while (m_CountedTo < at && in) {
-        in.read(buffer,
-                static_cast<std::streamsize>(std::min<std::streamoff>(sizeof buffer, at - m_CountedTo)));
-        const std::streamsize got = in.gcount();
-        if (got <= 0)
-            break;
-        for (std::streamsize i = 0; i < got; ++i)
-            m_LineEndsBefore += buffer[i] == '\n';
-        m_CountedTo += got;
-    }
-    in.clear();
-    if (here >= 0)
-        in.seekg(here);
-    in.clear(state);
-    return m_LineEndsBefore + 1;
-}
 
 // ---------------------------------------------------------------- line
 
@@ -217,16 +114,21 @@ bool SectionLine::Flag()
     const std::string word = Word();
     if (m_Short && word.empty())
         return false;
-    const int32_t value = ToInt(word, {});
+    return ToFlag(word, {});
+}
+
+bool SectionLine::ToFlag(const std::string& word, const std::string& what)
+{
+    const int32_t value = ToInt(word, what);
     if (value != 0 && value != 1)
-        Notice(Shown(word) + " is read as 1 (on)");
+        Notice((what.empty() ? "" : what + " ") + Shown(word) + " is read as 1 (on)");
     return value != 0;
 }
 
 int32_t SectionLine::ToInt(const std::string& word, const std::string& what)
 {
     int64_t value = 0;
-    if (WholeNumber(word, value) && value >= INT32_MIN && value <= INT32_MAX)
+    if (ParseWholeNumber(word, value) && value >= INT32_MIN && value <= INT32_MAX)
         return static_cast<int32_t>(value);
     Error((what.empty() ? "" : what + " ") + Shown(word) + " is not a whole number from " +
           FormatInt(INT32_MIN) + " to " + FormatInt(INT32_MAX));
@@ -236,7 +138,7 @@ int32_t SectionLine::ToInt(const std::string& word, const std::string& what)
 uint32_t SectionLine::ToUnsigned(const std::string& word, const std::string& what)
 {
     int64_t value = 0;
-    if (WholeNumber(word, value) && value >= 0 && value <= UINT32_MAX)
+    if (ParseWholeNumber(word, value) && value >= 0 && value <= UINT32_MAX)
         return static_cast<uint32_t>(value);
     Error((what.empty() ? "" : what + " ") + Shown(word) + " is not a whole number from 0 to " +
           FormatInt(UINT32_MAX));
@@ -266,7 +168,7 @@ std::vector<std::vector<std::string>> SectionLine::CountedGroups(size_t perGroup
         return {};
     }
     int64_t count = 0;
-    if (!WholeNumber(words[0], count)) {
+    if (!ParseWholeNumber(words[0], count)) {
         Error("the count " + Shown(words[0]) + " is not a whole number");
         return {};
     }

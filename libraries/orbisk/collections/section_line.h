@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/read_report.h"
+
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -10,40 +12,6 @@
 // announces cannot take the words of the lines after it. What the reading
 // finds is kept for the operator, each finding naming its line.
 namespace orbisk {
-
-// What reading a template or test file found that the operator must hear of
-// before a run: errors (the file cannot be used as written: the test is
-// refused) and notices (a value read otherwise than written, a part ignored).
-class ReadReport
-{
-public:
-    // The file the findings name ("Run1.tst").
-    void SetSource(std::string source);
-    // `at` is a position on the line (see SectionLine).
-    void Error(std::istream& in, std::streamoff at, const std::string& text);
-    void Notice(std::istream& in, std::streamoff at, const std::string& text);
-
-    bool HasErrors() const { return !m_Errors.empty(); }
-    // The first findings, and how many more there were.
-    std::vector<std::string> Errors() const;
-    std::vector<std::string> Notices() const;
-    void Clear();
-
-    // A junk file must not give a list no one can read.
-    static constexpr size_t kMaxListed = 20;
-
-private:
-    std::string Where(std::istream& in, std::streamoff at);
-    size_t LineOf(std::istream& in, std::streamoff at);
-
-    std::string m_Source;
-    std::vector<std::string> m_Errors, m_Notices;
-    size_t m_MoreErrors = 0, m_MoreNotices = 0;
-    // Lines are counted forward from the last finding's position.
-    const std::istream* m_Counted = nullptr;
-    std::streamoff m_CountedTo = 0;
-    size_t m_LineEndsBefore = 0;
-};
 
 // One line of a section, read on from its first word (already read from the
 // stream). Its words never come from the next line: a missing value is an
@@ -74,6 +42,7 @@ public:
     int32_t ToInt(const std::string& word, const std::string& what);
     uint32_t ToUnsigned(const std::string& word, const std::string& what);
     double ToDouble(const std::string& word, const std::string& what, bool finiteOnly = false);
+    bool ToFlag(const std::string& word, const std::string& what);
 
     // A counted line: a count, then `perGroup` words for each of `count`
     // groups, all on this line. A count that does not match the words is an

@@ -1,6 +1,7 @@
 #include "collections/stretch_instruction_table.h"
 
 #include "collections/keyword_section.h"
+#include "collections/section_line.h"
 
 #include <array>
 #include <istream>
@@ -64,14 +65,16 @@ std::string StretchInstructionFields::KeyToString(int32_t code)
     return IsKnown(code) ? kKeys[static_cast<size_t>(code)] : "InvalidInstruction";
 }
 
-void StretchInstructionFields::Read(StretchInstruction& row, int32_t code, const std::string& token)
+void StretchInstructionFields::Read(StretchInstruction& row, int32_t code, const std::string& word,
+                                    SectionLine& line)
 {
+    const std::string key = KeyToString(code);
     if (double* field = DoubleField(row, code))
-        *field = TokenDouble(token);
+        *field = line.ToDouble(word, key);
     else if (code == 9)
-        row.numCycles = TokenInt(token);
+        row.numCycles = line.ToInt(word, key);
     else if (code == 11)
-        row.usePreload = TokenInt(token) != 0;
+        row.usePreload = line.ToFlag(word, key);
 }
 
 void StretchInstructionFields::Write(std::ostream& out, const StretchInstruction& row, int32_t code)

@@ -28,7 +28,8 @@ struct StretchInstructionFields
     // "InvalidInstruction" for a code without key.
     static std::string KeyToString(int32_t code);
     static bool IsKnown(int32_t code);
-    static void Read(StretchInstruction& row, int32_t code, const std::string& token);
+    // A value that is no number of its column is an error of `line`.
+    static void Read(StretchInstruction& row, int32_t code, const std::string& word, SectionLine& line);
     static void Write(std::ostream& out, const StretchInstruction& row, int32_t code);
 };
 

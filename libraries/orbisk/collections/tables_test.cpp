@@ -1,7 +1,6 @@
 #include "collections/keyword_section.h"
 #include "collections/round_table.h"
 #include "collections/stretch_instruction_table.h"
-#include "testing/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +10,16 @@
 namespace orbisk {
 namespace {
 
-template <typename Table> Table ReadTable(const std::string& body)
+template <typename Table> Table ReadTable(const std::string& body, ReadReport* report = nullptr)
 {
     std::istringstream in(body);
     Table table;
     std::string token;
     NextToken(in, token);
     if (InSection(in, token))
-        table.ReadHeader(in, token);
+        table.ReadHeader(in, token, report);
     while (InSection(in, token))
-        table.ReadRow(in, token);
+        table.ReadRow(in, token, report);
     return table;
 }
 
@@ -47,20 +46,28 @@ TEST(RoundTableTest, AbsentColumnsKeepTheirValues)
 
 TEST(RoundTableTest, IntegersBeyondTheirRangeAreRefused)
 {
-    test::LogCapture log;
-    const auto table = ReadTable<RoundTable>("Light CameraShutter LinkedSetID\n1e10 -1e10 2147483647.9\n");
+    ReadReport report;
+    const auto table =
+        ReadTable<RoundTable>("Light CameraShutter LinkedSetID\n1e10 -1e10 2147483647.9\n", &report);
     ASSERT_EQ(table.GetRowCount(), 1u);
     // The fields keep what they had; the last one still fits once truncated.
     EXPECT_EQ(table.m_Rows[0].light.m_LightLevel, -1);
     EXPECT_EQ(table.m_Rows[0].cameraShutter, 0);
     EXPECT_EQ(table.m_Rows[0].linkedSetId, INT32_MAX);
-    EXPECT_EQ(log.Count("Round table value 1e10 refused"), 1u) << log.Text();
-    EXPECT_EQ(log.Count("Round table value -1e10 refused"), 1u) << log.Text();
+    EXPECT_EQ(report.Errors(),
+              (std::vector<std::string>{
+                  "line 2: \"1e10 -1e10 2147483647.9\": Light \"1e10\" is not a number from -2147483648 to "
+                  "2147483647.",
+                  "line 2: \"1e10 -1e10 2147483647.9\": CameraShutter \"-1e10\" is not a number from "
+                  "-2147483648 to 2147483647."}));
 }
 
 TEST(RoundTableTest, UnknownKeysAreReadPastAndNotWritten)
 {
-    const auto table = ReadTable<RoundTable>("phi X\n1 2\n");
+    ReadReport report;
+    const auto table = ReadTable<RoundTable>("phi X\n1 2\n", &report);
+    EXPECT_EQ(report.Notices(), std::vector<std::string>{"line 1: \"phi X\": the columns phi are none this "
+                                                         "program knows; ignored."});
     EXPECT_EQ(table.m_Columns[0], -1);
     EXPECT_EQ(table.m_Rows[0].x, 2);
     EXPECT_EQ(WriteTable(table), "X\t\n2\t\n");

@@ -2,11 +2,11 @@
 // read the same items and preload lines and write nearly the same block.
 #include "devices/vt_controller.h"
 
-#include "platform/message_log.h"
 #include "platform/number_text.h"
+#include "platform/settings_numbers.h"
 
 #include <algorithm>
-#include <cmath>
+#include <climits>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -15,42 +15,48 @@ namespace orbisk {
 
 namespace {
 
-// A value that is no number leaves its field as it was.
-void ReadReal(std::istream& in, double& value)
+// The preload line after its keyword: exactly `count` whole numbers, else
+// refused (and not applied).
+bool ReadPreloadValues(std::istream& in, SettingsNumbers& numbers, const std::string& key, size_t count,
+                       std::vector<int32_t>& values)
 {
-    std::string word;
-    double parsed = 0.0;
-    if (in >> word && ParseDouble(word, parsed))
-        value = parsed;
-}
-
-void ReadInt(std::istream& in, int32_t& value)
-{
-    std::string word;
-    int parsed = 0;
-    if (in >> word && ParseInt(word, parsed))
-        value = parsed;
-}
-
-bool ReadInts(std::istream& in, std::vector<int>& values, size_t count)
-{
+    numbers.NextLine();
+    std::string line;
+    std::getline(in, line);
+    std::istringstream words(line);
     values.clear();
-    std::string word;
-    int value = 0;
-    while (values.size() < count && in >> word && ParseInt(word, value))
+    bool whole = true;
+    for (std::string word; words >> word;) {
+        int32_t value = 0;
+        whole = numbers.Int(key, word, value) && whole;
         values.push_back(value);
-    return values.size() == count;
+    }
+    if (whole && values.size() != count)
+        numbers.Refuse("\"" + key + "\": the line has " + std::to_string(values.size()) + " values for the " +
+                       std::to_string(count) + " it takes");
+    return whole && values.size() == count;
 }
 
 } // namespace
 
 void vtController::ReadControllerSettings(std::istream& in, std::string& token, const OwnSettingsItem& own)
 {
+    SettingsNumbers numbers(in, m_SettingsFindings);
     std::string line;
     std::getline(in, line);
     if (line.size() > 2048)
         line.resize(2048);
     std::istringstream words(line);
+    // The value after an item: refused when it is no number of its kind
+    // (or the line has none), and the setting keeps its value.
+    const auto valueOf = [&] {
+        std::string word;
+        words >> word;
+        return word;
+    };
+    const auto real = [&](const std::string& key, double& value) { numbers.Double(key, valueOf(), value); };
+    const auto whole = [&](const std::string& key, int32_t& value, int32_t low = INT32_MIN,
+                           int32_t high = INT32_MAX) { numbers.Int(key, valueOf(), value, low, high); };
     int tableKind = 0;
     std::string word;
     while (words >> word) {
@@ -58,25 +64,18 @@ void vtController::ReadControllerSettings(std::istream& in, std::string& token, 
             m_AutoDetect = true;
         } else if (word == "LoadcellX" || word == "LoadcellY") {
             LoadCellRecord& cell = m_LoadCells[word == "LoadcellX" ? 0 : 1];
-            ReadReal(words, cell.capacity);
-            ReadReal(words, cell.calibrationFactor);
+            real(word, cell.capacity);
+            real(word, cell.calibrationFactor);
         } else if (word == "Temperature") {
-            ReadReal(words, m_TemperatureSetPoint);
+            real(word, m_TemperatureSetPoint);
         } else if (word == "SyncPulseDivisor") {
-            ReadInt(words, m_SyncPulseDivisor);
+            whole(word, m_SyncPulseDivisor);
         } else if (word == "ThreadsPerInch") {
             // A lead screw's threads per inch: steps of a size beyond this
             // range hold no whole motor count.
-            int32_t threads = m_ThreadsPerInch;
-            ReadInt(words, threads);
-            if (threads >= 1 && threads <= kMaxThreadsPerInch)
-                m_ThreadsPerInch = threads;
-            else
-                MessageLog::GetInstance()->Printf(
-                    "ThreadsPerInch %d is refused: a lead screw has 1 to %d threads per inch; %d is kept.\n",
-                    threads, kMaxThreadsPerInch, m_ThreadsPerInch);
+            whole(word, m_ThreadsPerInch, 1, kMaxThreadsPerInch);
         } else if (word == "IdleCurrent") {
-            ReadInt(words, m_IdleCurrent);
+            whole(word, m_IdleCurrent);
         } else if (word == "IgnoreLoadcellErrors") {
             m_IgnoreLoadCellErrors = true;
         } else if (word == "AllowCompressionTestModes") {
@@ -91,18 +90,18 @@ void vtController::ReadControllerSettings(std::istream& in, std::string& token, 
             tableKind = 2;
         } else if (word == "TestMode") {
             int32_t ignored = 0;
-            ReadInt(words, ignored);
+            whole(word, ignored);
         } else if (own) {
             own(word, words, tableKind);
         }
     }
 
     MotionSettings& motion = m_MotionSettings;
-    std::vector<int> values;
+    std::vector<int32_t> values;
     token.clear();
     in >> token;
     if (token == "Preload") {
-        if (ReadInts(in, values, 5)) {
+        if (ReadPreloadValues(in, numbers, token, 5, values)) {
             motion.firstValue = values[0];
             motion.kx = values[1];
             motion.ky = values[2];
@@ -115,7 +114,7 @@ void vtController::ReadControllerSettings(std::istream& in, std::string& token, 
     for (const bool extended : {false, true}) {
         if (token != (extended ? "PreloadEx2" : "PreloadEx"))
             continue;
-        if (ReadInts(in, values, extended ? 8 : 7)) {
+        if (ReadPreloadValues(in, numbers, token, extended ? 8 : 7, values)) {
             const int32_t gainScale = values[extended ? 7 : 6];
             std::optional<int32_t> kx = values[1];
             std::optional<int32_t> ky = values[2];
@@ -135,8 +134,9 @@ void vtController::ReadControllerSettings(std::istream& in, std::string& token, 
                     motion.acceleration.fill(values[6]);
                 motion.gainScale = 100;
             } else {
-                MessageLog::GetInstance()->Printf("%s refused: gains %d %d on a gain scale of %d\n",
-                                                  token.c_str(), values[1], values[2], gainScale);
+                numbers.Refuse(
+                    FormatC("\"%s\": the gains %d %d on a gain scale of %d exceed the controller's",
+                            token.c_str(), values[1], values[2], gainScale));
             }
         }
         token.clear();

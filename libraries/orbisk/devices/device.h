@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/read_report.h"
 #include "platform/serial_port.h"
 #include "platform/serial_port_info.h"
 #include "platform/ui_callback.h"
@@ -30,7 +31,10 @@ public:
 
     // Reads the settings block that follows the id and type name, and leaves the
     // first word after the block in `token` (the next id or section keyword).
+    // A value it refuses goes to the findings set for the read.
     virtual void ReadSettings(std::istream& in, int32_t id, std::string& token) = 0;
+    // Where ReadSettings tells a value it refuses (the file's reader); null: the log.
+    void SetSettingsFindings(ReadReport* findings) { m_SettingsFindings = findings; }
     // Writes the whole block: id, TAB, type name, TAB, port field, items, "\n".
     virtual void WriteSettings(std::ostream& out) = 0;
     // Opens the device log when logging, opens the link, identifies the device;
@@ -145,6 +149,7 @@ protected:
     int Ask(const std::string& text, const std::string& caption, uint32_t flags,
             const std::string& buttons = {});
 
+    ReadReport* m_SettingsFindings = nullptr;
     int32_t m_Id = -1;
     int32_t m_DeviceType = -1;
     std::string m_PortName;

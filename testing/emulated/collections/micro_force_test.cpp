@@ -5,6 +5,7 @@
 #include "testing/emulated/micro_run_fixture.h"
 
 #include "devices/radds/radds_controller.h"
+#include "platform/number_text.h"
 
 #include <gtest/gtest.h>
 
@@ -177,13 +178,17 @@ TEST_F(TesterTravelTest, AJogEndsAtTheRigsTravelWhenTheLoopIsLate)
 
 // A ramp of `rampSeconds` to `target` within `tolerance`, recorded at
 // `dataIndex` and held 3 s: no row passes the target by more than the
-// tolerance, and from the hold's first second on every row is within it
-// (the run ends with code 0, so every sample between the rows was too).
+// tolerance, and from the hold's first second on every row is within it. A
+// ramp the rig follows in time starts its hold within the tolerance, and the
+// run ends with code 0 (every sample of the hold was within it); a ramp of one
+// second ends short of its force, and the hold, checked from its first
+// sample, ends the run as not held there.
 struct HeldRamp
 {
     double rampSeconds;
     int32_t dataIndex;
     double target, tolerance;
+    bool reachedInTime = true;
 };
 constexpr int32_t kData10Hz = 9, kData1Hz = 11;
 
@@ -200,7 +205,18 @@ protected:
         set.stretchDuration = c.rampSeconds;
         set.dataFrequencyIndex = c.dataIndex;
         ASSERT_EQ(this->RunTest(), 1);
-        EXPECT_EQ(this->collection.m_EndCode, 0) << this->collection.GetStopReason();
+        if (c.reachedInTime) {
+            EXPECT_EQ(this->collection.m_EndCode, 0) << this->collection.GetStopReason();
+        } else {
+            EXPECT_EQ(this->collection.m_EndCode, CollectVeltraneTamplor::kEndNotHeld);
+            EXPECT_EQ(
+                this->collection.GetStopReason().rfind(
+                    FormatC("The force was not held within %g uN of %g uN in the hold of set 1 (Press): ",
+                            c.tolerance, c.target),
+                    0),
+                0u)
+                << this->collection.GetStopReason();
+        }
         double holdStart = -1;
         size_t held = 0;
         for (const auto& row : this->Rows()) {
@@ -221,11 +237,11 @@ TYPED_TEST_SUITE(MicroForceHoldTest, MicroRigs);
 // Ramps of 1 to 30 s at data rates of 1 to 15 Hz, one case a line.
 TYPED_TEST(MicroForceHoldTest, Ramp1sAt15Hz)
 {
-    this->ExpectHeld({1.0, kData15Hz, 2000.0, 200.0});
+    this->ExpectHeld({1.0, kData15Hz, 2000.0, 200.0, false});
 }
 TYPED_TEST(MicroForceHoldTest, Ramp1sTo5mNAt5Hz)
 {
-    this->ExpectHeld({1.0, kData5Hz, 5000.0, 300.0});
+    this->ExpectHeld({1.0, kData5Hz, 5000.0, 300.0, false});
 }
 TYPED_TEST(MicroForceHoldTest, Ramp2sAt5HzAsTheShippedTemplate)
 {

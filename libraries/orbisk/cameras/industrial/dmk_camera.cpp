@@ -6,11 +6,13 @@
 #include "platform/checked_integer.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
+#include "platform/settings_numbers.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <istream>
+#include <limits>
 #include <ostream>
 
 namespace orbisk {
@@ -81,27 +83,40 @@ IndustrialFormat DMKCamera::GetRoiFormat(int32_t width, int32_t height) const
 void DMKCamera::ReadSettings(std::istream& in, int32_t id, std::string& key)
 {
     m_Id = id;
+    SettingsNumbers numbers(in, m_SettingsFindings);
     m_FireWire = UpperAscii(ReadToken(in)) == "FIREWIRE";
     const std::string shutter = ReadToken(in);
     m_AutoShutter = UpperAscii(shutter) == "AUTO";
+    // A shutter the frames' record can carry, in ms.
     if (!m_AutoShutter)
-        TakeSettingsShutter(LeadingDouble(shutter));
+        numbers.Double("Shutter", shutter, m_Shutter, 0, std::numeric_limits<int32_t>::max());
     const std::string gain = ReadToken(in);
     m_AutoGain = UpperAscii(gain) == "AUTO";
     if (!m_AutoGain)
-        TakeSettingsGain(LeadingDouble(gain));
+        numbers.Double("Gain", gain, m_Gain, 0, 100);
     ReadKey(in, key);
     if (key == "CameraIndex") {
-        const int index = LeadingInt(ReadToken(in));
-        m_DeviceIndex = index >= 0 && index < kNoDevice ? static_cast<uint8_t>(index) : kNoDevice;
+        int32_t index = kNoDevice;
+        numbers.Int(key, ReadToken(in), index, 0, kNoDevice);
+        m_DeviceIndex = static_cast<uint8_t>(index);
         ReadKey(in, key);
     }
     if (key == "PixPerUmPerZoom") {
-        m_PixPerUmPerZoom = LeadingDouble(ReadToken(in));
+        numbers.Double(key, ReadToken(in), m_PixPerUmPerZoom);
         ReadKey(in, key);
     }
     if (key == "Maxfps") {
-        TakeSettingsFrameRate(LeadingDouble(ReadToken(in)));
+        const std::string word = ReadToken(in);
+        double rate = 0;
+        // 0 or less bounds nothing.
+        if (numbers.Double(key, word, rate)) {
+            if (rate > 0 && !IsFrameRate(rate)) {
+                numbers.Refuse("\"Maxfps " + word + "\": not a frame rate this program takes");
+            } else {
+                m_FrameRate = rate;
+                m_FrameRateGiven = rate > 0;
+            }
+        }
         ReadKey(in, key);
     }
     std::string resolution;
@@ -113,60 +128,31 @@ void DMKCamera::ReadSettings(std::istream& in, int32_t id, std::string& key)
     if (key == "ROI") {
         CameraRoi roi;
         roi.enabled = true;
-        roi.x = LeadingInt(ReadToken(in));
-        roi.y = LeadingInt(ReadToken(in));
-        roi.width = LeadingInt(ReadToken(in));
-        roi.height = LeadingInt(ReadToken(in));
-        if (FitsSensor(roi))
+        std::string text = key;
+        bool whole = true;
+        for (int32_t* value : {&roi.x, &roi.y, &roi.width, &roi.height}) {
+            const std::string word = ReadToken(in);
+            text += " " + word;
+            whole = numbers.Int(key, word, *value) && whole;
+        }
+        if (const std::string problem = RoiProblem(roi); whole && !problem.empty())
+            numbers.Refuse("\"" + text + "\": " + problem);
+        else if (whole)
             m_Roi = roi;
         ReadKey(in, key);
     }
 }
 
-void DMKCamera::TakeSettingsShutter(double milliseconds)
-{
-    if (IsRecordable(milliseconds)) {
-        m_Shutter = milliseconds;
-        return;
-    }
-    MessageLog::GetInstance()->Printf("%s: a shutter of %g ms is refused; %g ms kept\n",
-                                      GetTypeName().c_str(), milliseconds, m_Shutter);
-}
-
-void DMKCamera::TakeSettingsFrameRate(double framesPerSecond)
-{
-    // 0 or less bounds nothing.
-    if (framesPerSecond <= 0 || IsFrameRate(framesPerSecond)) {
-        m_FrameRate = framesPerSecond;
-        m_FrameRateGiven = framesPerSecond > 0;
-        return;
-    }
-    MessageLog::GetInstance()->Printf("%s: a frame rate of %g is refused; %g kept\n", GetTypeName().c_str(),
-                                      framesPerSecond, m_FrameRate);
-}
-
-void DMKCamera::TakeSettingsGain(double percent)
-{
-    if (percent >= 0 && percent <= 100) {
-        m_Gain = percent;
-        return;
-    }
-    MessageLog::GetInstance()->Printf("%s: a gain of %g is not 0 to 100 and is refused; %g kept\n",
-                                      GetTypeName().c_str(), percent, m_Gain);
-}
-
-bool DMKCamera::FitsSensor(const CameraRoi& roi) const
+std::string DMKCamera::RoiProblem(const CameraRoi& roi) const
 {
     // The region lies on the sensor of the full mode; the offset may reach
     // back to the partial-scan origin.
     const int32_t sensor = m_Model.modes[0].size;
     if (roi.width >= 1 && roi.width <= sensor && roi.height >= 1 && roi.height <= sensor &&
         roi.x >= -kRoiOriginOffset && roi.x <= sensor && roi.y >= 0 && roi.y <= sensor)
-        return true;
-    MessageLog::GetInstance()->Printf(
-        "%s: the region %d %d %d %d does not fit the %dx%d sensor and is refused\n", GetTypeName().c_str(),
-        roi.x, roi.y, roi.width, roi.height, sensor, sensor);
-    return false;
+        return {};
+    return FormatC("the region %d %d %d %d does not fit the %dx%d sensor", roi.x, roi.y, roi.width,
+                   roi.height, sensor, sensor);
 }
 
 void DMKCamera::WriteSettings(std::ostream& out)
@@ -362,8 +348,10 @@ bool DMKCamera::GetRoi(CameraRoi& roi) const
 
 bool DMKCamera::SetRoi(const CameraRoi& roi)
 {
-    if (roi.enabled && !FitsSensor(roi))
+    if (const std::string problem = roi.enabled ? RoiProblem(roi) : std::string(); !problem.empty()) {
+        MessageLog::GetInstance()->Write(GetTypeName() + ": " + problem + " and is refused\n");
         return false;
+    }
     {
         std::lock_guard lock(m_Lock);
         if (roi == m_Roi)

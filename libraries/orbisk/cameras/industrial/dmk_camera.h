@@ -115,10 +115,8 @@ private:
     // device whose range or answer is refused.
     bool SetShutterLocked(double milliseconds);
     // Settings-line values: kept only within their limits, else logged and refused.
-    void TakeSettingsShutter(double milliseconds);
-    void TakeSettingsGain(double percent);
-    void TakeSettingsFrameRate(double framesPerSecond);
-    bool FitsSensor(const CameraRoi& roi) const;
+    // Why the region does not lie on the sensor; empty when it does.
+    std::string RoiProblem(const CameraRoi& roi) const;
     void SetGainPercentLocked(double percent);
     size_t FrameBytes() const;
     // Copies a held frame into `target` when sizes match.

@@ -4,6 +4,7 @@
 #include "images/image_rgb8.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
+#include "platform/settings_numbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,34 +33,30 @@ UvcCamera::~UvcCamera()
 void UvcCamera::ReadSettings(std::istream& in, int32_t id, std::string& key)
 {
     m_Id = id;
+    SettingsNumbers numbers(in, m_SettingsFindings);
     ReadKey(in, key);
-    const auto value = [&] {
+    const auto word = [&] {
         std::string text;
         in >> text;
-        return LeadingDouble(text);
+        return text;
     };
-    MessageLog* log = MessageLog::GetInstance();
     if (m_Model.focusKey && key == "Focus") {
-        const double focus = value();
-        if (focus >= 0 && focus <= 100)
-            m_Focus = focus;
-        else
-            log->Printf("%s: a focus of %g is not 0 to 100 and is refused; %g kept\n", m_Model.settingsWord,
-                        focus, m_Focus);
+        numbers.Double(key, word(), m_Focus, 0, 100);
         ReadKey(in, key);
     }
     if (key == "PixPerUmPerZoom") {
-        m_PixPerUmPerZoom = value();
-        m_ScaleRead = true;
+        m_ScaleRead = numbers.Double(key, word(), m_PixPerUmPerZoom) || m_ScaleRead;
         ReadKey(in, key);
     }
     if (key == "Maxfps") {
-        const double rate = value();
-        if (IsFrameRate(rate))
-            m_FrameRate = rate;
-        else
-            log->Printf("%s: a frame rate of %g is refused; %g kept\n", m_Model.settingsWord, rate,
-                        m_FrameRate);
+        const std::string text = word();
+        double rate = m_FrameRate;
+        if (numbers.Double(key, text, rate)) {
+            if (IsFrameRate(rate))
+                m_FrameRate = rate;
+            else
+                numbers.Refuse("\"Maxfps " + text + "\": not a frame rate this program takes");
+        }
         ReadKey(in, key);
     }
 }

@@ -3,6 +3,7 @@
 #include "devices/device_type.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
+#include "platform/settings_numbers.h"
 
 #include <cmath>
 #include <ostream>
@@ -43,9 +44,8 @@ void KeyenceGT::ReadSettings(std::istream& in, int32_t id, std::string& token)
     }
     if (token == "Axis") {
         std::string value;
-        int axis = 1;
-        if (ReadWord(in, value) && ParseInt(value, axis))
-            m_Axis = axis;
+        ReadWord(in, value);
+        SettingsNumbers(in, m_SettingsFindings).Int(token, value, m_Axis);
         ReadLookAhead(in, token);
     }
     if (token == "Location") {

@@ -3,6 +3,7 @@
 #include "devices/device_type.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
+#include "platform/settings_numbers.h"
 
 #include <ostream>
 
@@ -17,10 +18,11 @@ CLabviewDevice::CLabviewDevice()
 void CLabviewDevice::ReadSettings(std::istream& in, int32_t id, std::string& token)
 {
     m_Id = id;
+    SettingsNumbers numbers(in, m_SettingsFindings);
     ReadPortField(in);
     std::string word;
     if (ReadWord(in, word))
-        ParseInt(word, m_BaudRate);
+        numbers.Int("Baud rate", word, m_BaudRate, 1);
     ReadLookAhead(in, token);
 }
 

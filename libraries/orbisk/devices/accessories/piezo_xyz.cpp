@@ -5,7 +5,9 @@
 #include "platform/clock.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
+#include "platform/settings_numbers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 
@@ -25,14 +27,15 @@ const char* const kNotCommunicating =
     "powered on\nand all cables are properly connected\n\nPlease exit and "
     "restart this software\n";
 
-void ReadPair(std::istream& in, double& first, double& second)
+// A positive and a negative step length of a table.
+void ReadPair(std::istream& in, SettingsNumbers& numbers, const std::string& table, double& first,
+              double& second)
 {
-    std::string word;
-    double value = 0;
-    if (in >> word && ParseDouble(word, value))
-        first = value;
-    if (in >> word && ParseDouble(word, value))
-        second = value;
+    for (double* length : {&first, &second}) {
+        std::string word;
+        in >> word;
+        numbers.Positive(table, word, *length);
+    }
 }
 
 void WritePairs(std::ostream& out, const std::array<double, 4>& positive,
@@ -57,23 +60,24 @@ PiezoXYZ::PiezoXYZ()
 void PiezoXYZ::ReadSettings(std::istream& in, int32_t id, std::string& token)
 {
     m_Id = id;
+    SettingsNumbers numbers(in, m_SettingsFindings);
     std::string word;
     ReadWord(in, word);
     if (word == "Zumperstep") {
         for (size_t i = 0; i < 4; ++i)
-            ReadPair(in, m_ZStepPositive[i], m_ZStepNegative[i]);
+            ReadPair(in, numbers, word, m_ZStepPositive[i], m_ZStepNegative[i]);
     } else {
-        ParseDouble(word, m_LegacyFirst[0]);
+        numbers.Positive("Legacy step", word, m_LegacyFirst[0]);
         ReadWord(in, word);
-        ParseDouble(word, m_LegacyFirst[1]);
+        numbers.Positive("Legacy step", word, m_LegacyFirst[1]);
     }
     ReadWord(in, word);
     if (word == "Xumperstep") {
-        ReadPair(in, m_LegacyX[0], m_LegacyX[1]);
+        ReadPair(in, numbers, word, m_LegacyX[0], m_LegacyX[1]);
         ReadWord(in, word);
     } else if (word == "Xumperstep2") {
         for (size_t i = 0; i < 4; ++i)
-            ReadPair(in, m_XStepPositive[i], m_XStepNegative[i]);
+            ReadPair(in, numbers, word, m_XStepPositive[i], m_XStepNegative[i]);
         m_SecondXTable = true;
         ReadWord(in, word);
     }
@@ -82,8 +86,8 @@ void PiezoXYZ::ReadSettings(std::istream& in, int32_t id, std::string& token)
     for (size_t i = 0; i < words.size(); ++i) {
         if (words[i] == "AutoDetectCOM")
             m_AutoDetect = true;
-        else if (words[i] == "StepAmplitude" && i + 1 < words.size())
-            ParseInt(words[++i], m_StepAmplitude);
+        else if (const std::string key = words[i]; key == "StepAmplitude")
+            numbers.Int(key, i + 1 < words.size() ? words[++i] : std::string(), m_StepAmplitude);
         else if (words[i] == "RS232")
             m_RS232 = true;
     }
@@ -355,6 +359,20 @@ int PiezoXYZ::MicronsToSteps(int channel, double micrometres) const
     else
         return channel;
     return CheckedInteger<int>(micrometres / length).value_or(0);
+}
+
+double PiezoXYZ::FinestMoveUm(int channel) const
+{
+    const auto smallest = [](const std::array<double, 4>& lengths) {
+        return *std::min_element(lengths.begin(), lengths.end());
+    };
+    if (channel == 1)
+        return std::max(smallest(m_XStepPositive), smallest(m_XStepNegative));
+    if (channel == 2)
+        return std::max(m_Channel2Positive, m_Channel2Negative);
+    if (channel == 3)
+        return std::max(smallest(m_ZStepPositive), smallest(m_ZStepNegative));
+    return 0.0;
 }
 
 namespace {

@@ -59,6 +59,9 @@ public:
     // Steps of the level-0 step length of the channel and direction; 0 for a
     // distance no int holds (a move of it is refused).
     int MicronsToSteps(int channel, double micrometres) const;
+    // The finest the channel moves both ways (um): its smallest step in the
+    // direction whose smallest is the larger; 0 for a channel outside 1..3.
+    double FinestMoveUm(int channel) const;
     // A command with its error check and one resend; 0 accepted, else the
     // controller's error (kNoReply when it did not answer).
     int SendChecked(const std::string& command);

@@ -3,6 +3,7 @@
 #include "devices/device_type.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
+#include "platform/settings_numbers.h"
 #include "platform/ui_callback.h"
 
 #include <cmath>
@@ -33,13 +34,14 @@ ThorTempControlTC200::ThorTempControlTC200()
 void ThorTempControlTC200::ReadSettings(std::istream& in, int32_t id, std::string& token)
 {
     m_Id = id;
+    SettingsNumbers numbers(in, m_SettingsFindings);
     ReadWord(in, m_PortName);
     const std::vector<std::string> words = RestOfLine(in);
     for (size_t i = 0; i < words.size(); ++i) {
         if (words[i] == "AutoDetectCOM")
             m_AutoDetect = true;
-        else if (words[i] == "Temperature" && i + 1 < words.size())
-            ParseDouble(words[++i], m_SetPoint);
+        else if (const std::string key = words[i]; key == "Temperature")
+            numbers.Double(key, i + 1 < words.size() ? words[++i] : std::string(), m_SetPoint);
     }
     ReadLookAhead(in, token);
 }

@@ -1,5 +1,7 @@
 #include "devices/gen1/vt_gen1.h"
 
+#include "platform/read_report.h"
+
 #include "testing/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -58,30 +60,74 @@ TEST(Gen1Settings, AFullBlockReadsAndWritesBackTheSame)
     EXPECT_TRUE(second.IsLogging());
 }
 
-// A thread count no lead screw has is refused with its reason: its steps
-// would hold no whole motor count.
-TEST(Gen1Settings, AThreadCountOutsideAPlausibleRangeIsRefused)
+// A value of the block that is no number of its kind, or outside the range
+// its setting takes, is refused with the line and the value as written (a
+// thread count no lead screw has would hold no whole motor count), and the
+// setting keeps its value; one that fits is taken.
+TEST(Gen1Settings, AValueThatIsNoNumberOfItsKindOrOutsideItsRangeIsRefused)
 {
     struct Case
     {
-        const char* threads;
-        int32_t kept;
-        bool refused;
+        const char* item;
+        const char* refusal; // empty: taken
     };
-    const Case cases[] = {{"1", 1, false},   {"1000", 1000, false},  {"0", 8, true},          {"-4", 8, true},
-                          {"1001", 8, true}, {"100000000", 8, true}, {"2147483648", 8, false}};
+    const Case cases[] = {
+        {"ThreadsPerInch 1", ""},
+        {"ThreadsPerInch 1000", ""},
+        {"ThreadsPerInch 0", "\"ThreadsPerInch 0\": \"0\" is not a whole number from 1 to 1000."},
+        {"ThreadsPerInch -4", "\"ThreadsPerInch -4\": \"-4\" is not a whole number from 1 to 1000."},
+        {"ThreadsPerInch 1001", "\"1001\" is not a whole number from 1 to 1000."},
+        {"ThreadsPerInch 100000000", "\"100000000\" is not a whole number from 1 to 1000."},
+        {"ThreadsPerInch 2147483648",
+         "\"ThreadsPerInch 2147483648\": \"2147483648\" is not a whole number from 1 to 1000."},
+        {"ThreadsPerInch 8x", "\"8x\" is not a whole number from 1 to 1000."},
+        {"Temperature warm", "\"Temperature warm\": \"warm\" is not a finite number."},
+        {"LoadcellX 1000 nan", "\"LoadcellX nan\": \"nan\" is not a finite number."},
+        {"SyncPulseDivisor 2.5", "\"SyncPulseDivisor 2.5\": \"2.5\" is not a whole number"},
+        {"IdleCurrent", "\"IdleCurrent \": \"\" is not a whole number"},
+    };
     for (const Case& c : cases) {
-        test::LogCapture log;
+        ReadReport report;
+        report.SetSource("Hardware.ini");
         vtGen1 controller;
         controller.m_ThreadsPerInch = 8;
+        controller.SetSettingsFindings(&report);
         std::string token;
-        ReadBack(controller, std::string("0\tvtGen1\tAutoDetectCOM\tThreadsPerInch ") + c.threads + "\n",
-                 token);
-        EXPECT_EQ(controller.m_ThreadsPerInch, c.kept) << c.threads;
-        EXPECT_EQ(log.Text().find("ThreadsPerInch " + std::string(c.threads) + " is refused") !=
-                      std::string::npos,
-                  c.refused)
-            << log.Text();
+        ReadBack(controller, std::string("\n0\tvtGen1\tAutoDetectCOM\t") + c.item + "\n", token);
+        if (*c.refusal == 0) {
+            EXPECT_FALSE(report.HasErrors()) << c.item;
+            continue;
+        }
+        ASSERT_EQ(report.Errors().size(), 1u) << c.item;
+        EXPECT_EQ(report.Errors()[0].rfind("Hardware.ini, line 2: ", 0), 0u) << report.Errors()[0];
+        EXPECT_NE(report.Errors()[0].find(c.refusal), std::string::npos) << report.Errors()[0];
+        if (std::string(c.item).rfind("ThreadsPerInch", 0) == 0)
+            EXPECT_EQ(controller.m_ThreadsPerInch, 8) << c.item;
+    }
+    // Read without a file's findings, a refusal is logged.
+    test::LogCapture log;
+    vtGen1 controller;
+    std::string token;
+    ReadBack(controller, "0\tvtGen1\tAutoDetectCOM\tThreadsPerInch 2147483648\n", token);
+    EXPECT_NE(log.Text().find("Refused: \"ThreadsPerInch 2147483648\""), std::string::npos) << log.Text();
+    EXPECT_EQ(controller.m_ThreadsPerInch, 1);
+}
+
+// A preload line whose values are not whole numbers, or not as many as it
+// takes, is refused and changes nothing.
+TEST(Gen1Settings, APreloadLineThatCannotBeReadAsWrittenIsRefused)
+{
+    for (const char* line : {"PreloadEx 1 50 60 5 2 12", "PreloadEx 1 50 sixty 5 2 12 50"}) {
+        ReadReport report;
+        vtGen1 controller;
+        controller.SetSettingsFindings(&report);
+        const MotionSettings before = controller.m_MotionSettings;
+        std::string token;
+        ReadBack(controller, std::string("0\tvtGen1\tAutoDetectCOM\n\t") + line + "\nNext", token);
+        EXPECT_EQ(token, "Next");
+        ASSERT_EQ(report.Errors().size(), 1u) << line;
+        EXPECT_EQ(report.Errors()[0].rfind("line 2: ", 0), 0u) << report.Errors()[0];
+        EXPECT_EQ(controller.m_MotionSettings.kx, before.kx) << line;
     }
 }
 
