@@ -823,6 +823,18 @@ struct Microtest : ChildProgram
     }
 };
 
+// A micro-compression template of the shipped beam: `controls`, lines of
+// BEGIN_CONTROLS after the beam's, then one set (its values after the name,
+// as the header below names them).
+std::string MicroTemplate(const std::string& controls, const std::string& set)
+{
+    return "BEGIN_CONTROLS\nBeam\tRectangular 1000 100 50 200\n" + controls +
+           "BEGIN_MULTISET\nName\tZMode\tZFunction\tZUnits\tZMagnitude\tZPreloadType\tZPreloadMag\t"
+           "StretchDurationSec\tRecoveryDurationSec\tHoldTimeSec\tRestTimeSec\tNumReps\tDataFreqHz\t"
+           "ImageFreqHz\tTolerance\n" +
+           set + "\n";
+}
+
 // A data rate the machine cannot serve is told before the run, by both
 // drivers: the simulated controller samples at 100 Hz, the stage rig steps at 5.
 TEST_F(RuntestProcessTest, ADataRateTheMachineCannotServeIsToldBeforeTheRun)
@@ -834,10 +846,7 @@ TEST_F(RuntestProcessTest, ADataRateTheMachineCannotServeIsToldBeforeTheRun)
            "HoldTimeSec\tRestTimeSec\tNumReps\tDataFreqHz\tImageFreqHz\n"
            "Fast\tDisp\tRamp\t%\t1\tNone\t0\tDisp\tRamp\t%\t0\tNone\t0\t1\t0\t0\t0\t1\t1000\t0\n";
     std::ofstream(folder / "Fast15.tmt")
-        << "BEGIN_CONTROLS\nBeam\tRectangular 1000 100 50 200\nBEGIN_MULTISET\n"
-           "Name\tZMode\tZFunction\tZUnits\tZMagnitude\tZPreloadType\tZPreloadMag\tStretchDurationSec\t"
-           "RecoveryDurationSec\tHoldTimeSec\tRestTimeSec\tNumReps\tDataFreqHz\tImageFreqHz\tTolerance\n"
-           "Press\tDisp\tRamp\tum\t5\tNone\t0\t1\t0\t0\t0\t1\t15\t1\t1\n";
+        << MicroTemplate("", "Press\tDisp\tRamp\tum\t5\tNone\t0\t1\t0\t0\t0\t1\t15\t1\t1");
     const auto toldBeforeTheRun = [](ChildProgram& run, const std::string& warning) {
         EXPECT_EQ(run.Wait(std::chrono::seconds(60)), 0) << run.Output();
         const std::string output = run.Output();
@@ -873,11 +882,8 @@ TEST_F(RuntestProcessTest, ATemplatesWarningIsPrintedOnceByEitherDriver)
            "YUnits\tYMagnitude\tYPreloadType\tYPreloadMag\tStretchDurationSec\tRecoveryDurationSec\t"
            "HoldTimeSec\tRestTimeSec\tNumReps\tDataFreqHz\tImageFreqHz\n"
            "Pull\tDisp\tRamp\t%\t1\tNone\t0\tDisp\tRamp\t%\t0\tNone\t0\t1\t0\t0\t0\t1\t10\t0\n";
-    std::ofstream(folder / "OddMicro.tmt")
-        << "BEGIN_CONTROLS\nBeam\tRectangular 1000 100 50 200\nOddKey\nSampleSizeX_um\t4000\nBEGIN_MULTISET\n"
-           "Name\tZMode\tZFunction\tZUnits\tZMagnitude\tZPreloadType\tZPreloadMag\tStretchDurationSec\t"
-           "RecoveryDurationSec\tHoldTimeSec\tRestTimeSec\tNumReps\tDataFreqHz\tImageFreqHz\tTolerance\n"
-           "Press\tDisp\tRamp\tum\t5\tNone\t0\t1\t0\t0\t0\t1\t5\t1\t1\n";
+    std::ofstream(folder / "OddMicro.tmt") << MicroTemplate(
+        "OddKey\nSampleSizeX_um\t4000\n", "Press\tDisp\tRamp\tum\t5\tNone\t0\t1\t0\t0\t0\t1\t5\t1\t1");
     const auto toldOnce = [&](ChildProgram& run, const std::string& name,
                               const std::vector<std::string>& warnings) {
         EXPECT_EQ(run.Wait(std::chrono::seconds(60)), 0) << run.Output();
@@ -1002,11 +1008,8 @@ TEST_F(RuntestProcessTest, ATemplateOfTheOtherMachineKindIsRefusedByEitherDriver
 // tolerance ends the run as not held (end code 11), never as a success.
 TEST_F(RuntestProcessTest, AHoldIsCheckedOverItsWholeLengthAndATooFineToleranceIsTold)
 {
-    std::ofstream(folder / "Fine.tmt")
-        << "BEGIN_CONTROLS\nBeam\tRectangular 1000 100 50 200\nHoldPhaseControl\t1 50 1\nBEGIN_MULTISET\n"
-           "Name\tZMode\tZFunction\tZUnits\tZMagnitude\tZPreloadType\tZPreloadMag\tStretchDurationSec\t"
-           "RecoveryDurationSec\tHoldTimeSec\tRestTimeSec\tNumReps\tDataFreqHz\tImageFreqHz\tTolerance\n"
-           "Press\tForce\tRamp\tuN\t2000\tNone\t0\t2\t0\t1\t0\t1\t5\t1\t1\n";
+    std::ofstream(folder / "Fine.tmt") << MicroTemplate(
+        "HoldPhaseControl\t1 50 1\n", "Press\tForce\tRamp\tuN\t2000\tNone\t0\t2\t0\t1\t0\t1\t5\t1\t1");
     Microtest run({"--rig", "piezo", "--template", (folder / "Fine.tmt").string(), "--folder",
                    folder.string(), "--name", "Fine"},
                   {});
@@ -1036,10 +1039,7 @@ TEST_F(RuntestProcessTest, AHoldIsCheckedOverItsWholeLengthAndATooFineToleranceI
 TEST_F(RuntestProcessTest, ALinkFaultWhileTheRigConnectsIsToldWithTheDeviceAndItsPort)
 {
     std::ofstream(folder / "Press.tmt")
-        << "BEGIN_CONTROLS\nBeam\tRectangular 1000 100 50 200\nBEGIN_MULTISET\n"
-           "Name\tZMode\tZFunction\tZUnits\tZMagnitude\tZPreloadType\tZPreloadMag\tStretchDurationSec\t"
-           "RecoveryDurationSec\tHoldTimeSec\tRestTimeSec\tNumReps\tDataFreqHz\tImageFreqHz\tTolerance\n"
-           "Press\tDisp\tRamp\tum\t5\tNone\t0\t1\t0\t0\t0\t1\t5\t1\t1\n";
+        << MicroTemplate("", "Press\tDisp\tRamp\tum\t5\tNone\t0\t1\t0\t0\t0\t1\t5\t1\t1");
     Microtest run({"--rig", "stage", "--template", (folder / "Press.tmt").string(), "--folder",
                    folder.string(), "--name", "Silent", "--fault", "stage:silence:connect"},
                   {});
