@@ -291,10 +291,13 @@ TEST(DMKCameraTest, OutsideValuesBeyondTheirLimitsAreRefused)
     EXPECT_FALSE(camera.SetRoi({true, 0, 0, 2049, 100}));
     EXPECT_EQ(camera.SetShutter(2e10), -1); // before the device opens too
     for (const char* refused :
-         {"a shutter of 1e+10 ms is refused", "a gain of 3e+09 is not 0 to 100",
-          "a frame rate of 1e-300 is refused", "region 0 0 46341 46341 does not fit",
-          "a shutter of nan ms is refused", "a gain of -1 is not 0 to 100", "region 2147483647 0 10 10",
-          "region 0 0 2049 100", "a shutter of 2e+10 ms is refused"})
+         {"Refused: \"Shutter 1e10\": \"1e10\" is not a number from 0 to 2147483647.",
+          "Refused: \"Gain 3e9\": \"3e9\" is not a number from 0 to 100.",
+          "Refused: \"Maxfps 1e-300\": not a frame rate this program takes.",
+          "Refused: \"ROI 0 0 46341 46341\": the region 0 0 46341 46341 does not fit",
+          "Refused: \"Shutter nan\": \"nan\" is not a number",
+          "Refused: \"Gain -1\": \"-1\" is not a number from 0 to 100.",
+          "Refused: \"ROI 2147483647 0 10 10\"", "region 0 0 2049 100", "a shutter of 2e+10 ms is refused"})
         EXPECT_EQ(log.Count(refused), 1u) << refused << "\n" << log.Text();
 
     // The device's answers: an exposure range beyond what a frame records,

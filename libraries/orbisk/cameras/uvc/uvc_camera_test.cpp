@@ -505,8 +505,10 @@ TEST(UvcCameraTest, SettingsAndModeListsBeyondTheirLimitsAreRefused)
               "7\tLogitechWebCam\tFocus 90\tPixPerUmPerZoom 1.2\tMaxfps 5\n");
     EXPECT_EQ(RoundTrip(web, "7\tLogitechWebCam\tFocus nan\tPixPerUmPerZoom 1.2\tMaxfps 0\n"),
               "7\tLogitechWebCam\tFocus 90\tPixPerUmPerZoom 1.2\tMaxfps 5\n");
-    for (const char* refused : {"a focus of 1e+10 is not 0 to 100", "a frame rate of inf is refused",
-                                "a focus of nan is not 0 to 100", "a frame rate of 0 is refused"})
+    for (const char* refused : {"Refused: \"Focus 1e10\": \"1e10\" is not a number from 0 to 100.",
+                                "Refused: \"Maxfps inf\": \"inf\" is not a finite number.",
+                                "Refused: \"Focus nan\": \"nan\" is not a number from 0 to 100.",
+                                "Refused: \"Maxfps 0\": not a frame rate this program takes."})
         EXPECT_EQ(log.Count(refused), 1u) << refused << "\n" << log.Text();
 
     // A device that lists more modes than any camera has is not opened.
