@@ -584,7 +584,7 @@ TEST_F(RuntestProcessTest, APortThatCannotBeOpenedIsToldWithItsDeviceAndWhy)
         {"1\tvtGen2\t/dev/ttyNoSuchPort\n",
          "vtGen2 on /dev/ttyNoSuchPort: the port is not there (unplugged, or no such port)"},
         {"1\tvtGen2\t/dev/null\n", "vtGen2 on /dev/null: not a serial device"},
-        {"1\tvtVirtual\tCOM1\n2\tThorTempControlTC200\t/dev/ttyNoSuchHeater\n",
+        {"1\tvtVirtual\n2\tThorTempControlTC200\t/dev/ttyNoSuchHeater\n",
          "ThorTempControlTC200 on /dev/ttyNoSuchHeater: the port is not there (unplugged, or no such port)"},
     };
     for (const auto& c : cases) {
