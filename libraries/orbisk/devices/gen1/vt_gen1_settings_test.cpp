@@ -101,8 +101,9 @@ TEST(Gen1Settings, AValueThatIsNoNumberOfItsKindOrOutsideItsRangeIsRefused)
         ASSERT_EQ(report.Errors().size(), 1u) << c.item;
         EXPECT_EQ(report.Errors()[0].rfind("Hardware.ini, line 2: ", 0), 0u) << report.Errors()[0];
         EXPECT_NE(report.Errors()[0].find(c.refusal), std::string::npos) << report.Errors()[0];
-        if (std::string(c.item).rfind("ThreadsPerInch", 0) == 0)
+        if (std::string(c.item).rfind("ThreadsPerInch", 0) == 0) {
             EXPECT_EQ(controller.m_ThreadsPerInch, 8) << c.item;
+        }
     }
     // Read without a file's findings, a refusal is logged.
     test::LogCapture log;
