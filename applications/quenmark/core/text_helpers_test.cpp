@@ -77,7 +77,7 @@ TEST(TextHelpersTest, EveryPlaceAValueIsShownKeepsItsDigits)
     for (const double value : magnitudes) {
         // The current point.
         const std::map<std::string, DataColumnInfo> channels = {
-            {"X Stress (MPa)", {0, 13, ChannelStress, 0}}};
+            {"X Stress (MPa)", {0, 13, ChannelStress, 0, "X Stress (MPa)"}}};
         CurrentPointRows points;
         points.BuildRows(channels);
         points.ShowRow(channels, std::vector<double>{value});
