@@ -710,7 +710,7 @@ TEST_F(ConnectFaultProgramUiTest, ALinkThatFailsWhileConnectingIsToldAndTheProgr
 class PortHolder
 {
 public:
-    explicit PortHolder(const std::string& port)
+    explicit PortHolder(const std::string& port) : m_Port(port)
     {
         std::string program = "/usr/bin/flock";
         std::string path = port;
@@ -728,30 +728,36 @@ public:
     }
     ~PortHolder() { Release(); }
     // Whether the port is held: one that opens is closed again at once.
-    bool Holds(const std::string& port)
+    bool Holds() const
     {
-        return m_Pid > 0 && QTest::qWaitFor(
-                                [&port] {
-                                    orbisk::Serial probe;
-                                    if (probe.Open(port, orbisk::SerialSettings{}) == orbisk::SERIAL_OK) {
-                                        probe.CloseSerialPort();
-                                        return false;
-                                    }
-                                    return probe.Fault() == orbisk::SerialFault::PortBusy;
-                                },
-                                10000);
+        return m_Pid > 0 && QTest::qWaitFor([this] { return Probe() == orbisk::SerialFault::PortBusy; }, 10000);
     }
-    void Release()
+    // Ends the holder, and waits until the port is free (false when it did
+    // not come free): the command it ran lets go of the lock only as it
+    // ends, which may be after the holder has been reaped.
+    bool Release()
     {
         if (m_Pid <= 0)
-            return;
+            return true;
         ::kill(-m_Pid, SIGKILL);
         int status = 0;
         ::waitpid(m_Pid, &status, 0);
         m_Pid = -1;
+        return QTest::qWaitFor([this] { return Probe() == orbisk::SerialFault::None; }, 10000);
     }
 
 private:
+    // How an open of the port fares; one that opens is closed again at once.
+    orbisk::SerialFault Probe() const
+    {
+        orbisk::Serial probe;
+        if (probe.Open(m_Port, orbisk::SerialSettings{}) != orbisk::SERIAL_OK)
+            return probe.Fault();
+        probe.CloseSerialPort();
+        return orbisk::SerialFault::None;
+    }
+
+    std::string m_Port;
     pid_t m_Pid = -1;
 };
 
@@ -785,7 +791,7 @@ TEST_P(PortFaultProgramUiTest, APortHeldByAnotherProgramIsToldAndNothingOpens)
     ASSERT_TRUE(Start());
     const std::string port = m_Machine.Emulator().PortPath();
     PortHolder holder(port);
-    ASSERT_TRUE(holder.Holds(port));
+    ASSERT_TRUE(holder.Holds());
     NewTestAnswers answers({{QStringLiteral("Held"), QStringLiteral("Long")}});
     EXPECT_EQ(CollectNew(), nullptr);
     EXPECT_EQ(answers.Answered(), 0u);
@@ -797,7 +803,7 @@ TEST_P(PortFaultProgramUiTest, APortHeldByAnotherProgramIsToldAndNothingOpens)
     EXPECT_EQ(boxes[0].flags & 0xFu, orbisk::MB_OK);
     EXPECT_FALSE(fs::exists(m_Folder / "Data" / "Held"));
 
-    holder.Release();
+    ASSERT_TRUE(holder.Release());
     CBrascotDoc* document = CollectNew();
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(answers.Answered(), 1u);
