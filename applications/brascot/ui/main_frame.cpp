@@ -52,7 +52,7 @@ CMainFrame::~CMainFrame()
 
 CChildFrame* CMainFrame::ActiveChild() const
 {
-    return qobject_cast<CChildFrame*>(m_MdiArea->activeSubWindow());
+    return qobject_cast<CChildFrame*>(m_MdiArea->currentSubWindow());
 }
 
 // ---- menus and commands ----------------------------------------------------

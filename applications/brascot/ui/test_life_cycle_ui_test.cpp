@@ -382,6 +382,8 @@ TEST_F(TestLifeCycleUiTest, SaveWritesTheSetsAsShownAndTheReopenedTestShowsThem)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return reopened != nullptr && reopened->m_bCollectNewEnabled && reopened->m_bExecuteEnabled; },
         kWaitMs));
+    // The main window offers it to run, as it did the test it collected.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_Frame->Action(ID_EXECUTE)->isEnabled(); }, kWaitMs));
     ASSERT_NE(StageViewOf(*m_Frame), nullptr);
     EXPECT_EQ(StageViewOf(*m_Frame)->Model().Protocol().GetSetCount(), 2);
 
