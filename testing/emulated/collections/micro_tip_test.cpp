@@ -170,6 +170,13 @@ TEST_F(TesterTipTest, AtIdleTheForceCountsFromWhereTheBoxWasLastPlacedOnTheTip)
     ASSERT_EQ(Controller().Jog(3, 0, 400.0f), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ASSERT_EQ(Controller().StopJog(3), 0);
+    // The box is then judged against where the tip stands: the base has come
+    // to rest, and the camera has framed it there.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (BaseMoving() && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_FALSE(BaseMoving());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const auto reported = [this] {
         std::lock_guard<std::mutex> lock(reportLock);
         return forces.empty() ? std::pair<double, double>{NAN, NAN} : forces.back();
@@ -178,8 +185,9 @@ TEST_F(TesterTipTest, AtIdleTheForceCountsFromWhereTheBoxWasLastPlacedOnTheTip)
     const auto [shown, real] = reported();
     EXPECT_GT(real, 5000.0);
     EXPECT_NEAR(shown, real, 160.0 + 0.02 * real);
-    // The box follows the tip: the operator's box is a few pixels beside it, on the beam.
-    ASSERT_EQ(collection.GetDisplay(1)->Overlay().m_BoxCenterY, static_cast<int32_t>(rig.TipPixelY()));
+    // The box follows the tip, on a whole pixel of where it was tracked (to
+    // 0.2 px): the operator's box is a few pixels beside it, on the beam.
+    ASSERT_NEAR(collection.GetDisplay(1)->Overlay().m_BoxCenterY, rig.TipPixelY(), 1.0 + 0.2);
     const auto placed = static_cast<int32_t>(rig.TipPixelY()) + 4;
     collection.GetDisplay(1)->ChangeOverlay(
         [placed](DisplayOverlay& overlay) { overlay.m_BoxCenterY = placed; });
