@@ -550,7 +550,6 @@ int StageModel::StiffnessCheckFails()
         return 0;
     orbisk::MessageBoxRequest box;
     box.text = kNoStiffnessCalibration;
-    box.caption = " "; // an empty caption would read "Error"
     box.flags = orbisk::MB_ICONEXCLAMATION;
     box.buttonList = "Perform Calibration\nCancel";
     if (m_Ui.MessageBox(box) == orbisk::IDCUSTOM1 && m_Calibrate)

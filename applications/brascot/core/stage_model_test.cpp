@@ -487,6 +487,7 @@ TEST_F(StageModelTest, ApplyRefusesInOrder)
                        0),
         0u);
     EXPECT_EQ(box.buttonList, "Perform Calibration\nCancel");
+    EXPECT_EQ(box.caption, ""); // the program's title, not a blank one
     EXPECT_EQ(box.flags & orbisk::MB_ICONEXCLAMATION, orbisk::MB_ICONEXCLAMATION);
     EXPECT_EQ(m_Calibrations, 1);
     m_Ui.QueueAnswer(orbisk::IDCUSTOM1 + 1);

@@ -68,7 +68,7 @@ constexpr uint32_t MBO_NARROWTEXT = 0x4; // message text at most a third of the 
 struct MessageBoxRequest
 {
     std::string text;
-    std::string caption; // empty shows "Error"
+    std::string caption; // empty shows the program's name
     uint32_t flags = MB_OK;
     int autoCloseSeconds = 0; // > 0: the default button is pressed when it runs out
     int disabledSeconds = 0;  // > 0: buttons stay disabled that long
