@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <deque>
 #include <fstream>
 #include <limits>
 #include <numeric>
@@ -105,7 +106,10 @@ struct LineValues
     std::vector<int> repeats; // repeat columns x rows
     std::vector<int> cycles;  // cycle columns x rows
     std::vector<int> phases;  // cycle columns x rows
-    std::vector<std::string> setNames;
+    // Views into the file's text, or into convertedNames for a name that was
+    // not UTF-8: no string is made per row.
+    std::vector<std::string_view> setNames;
+    std::deque<std::string> convertedNames;
     LineFaults faults;
 
     // Empty again, its room kept for the next read.
@@ -117,6 +121,7 @@ struct LineValues
         cycles.clear();
         phases.clear();
         setNames.clear();
+        convertedNames.clear();
         faults = {};
     }
 };
@@ -142,7 +147,8 @@ void ReadLines(std::string_view text, char separator, const std::vector<HeaderCo
             continue;
         }
         double* const row = values.values.data() + values.rows * static_cast<size_t>(numericCount);
-        std::string setName;
+        std::fill_n(row, numericCount, kNoValue);
+        std::string_view setName;
         orbisk::CsvFieldCursor fields(line, separator);
         for (const HeaderColumn& column : header) {
             std::string_view field;
@@ -155,10 +161,13 @@ void ReadLines(std::string_view text, char separator, const std::vector<HeaderCo
                 values.repeats.push_back(orbisk::LeadingInt(field));
                 break;
             case ChannelSetName:
-                if (orbisk::IsValidUtf8(field))
-                    setName.assign(field);
+                // A quoted name's field lives in the cursor: it is kept apart, as a converted one is.
+                if (!orbisk::IsValidUtf8(field))
+                    setName = values.convertedNames.emplace_back(orbisk::ToUtf8(field));
+                else if (field.data() >= line.data() && field.data() < line.data() + line.size())
+                    setName = field;
                 else
-                    setName = orbisk::ToUtf8(field);
+                    setName = values.convertedNames.emplace_back(field);
                 break;
             case ChannelCycle: {
                 const size_t dash = field.find('-');
@@ -189,7 +198,7 @@ void ReadLines(std::string_view text, char separator, const std::vector<HeaderCo
         const size_t fieldCount = fields.FieldCount();
         if (fieldCount < width.least || fieldCount > width.most)
             values.faults.ragged.Add(line);
-        values.setNames.push_back(std::move(setName));
+        values.setNames.push_back(setName);
         ++values.rows;
     }
 }
@@ -288,7 +297,7 @@ public:
     }
 
     // The set of the row whose cycle, phase and repeat were just appended.
-    int Next(const std::string& setName, bool hasCycle)
+    int Next(std::string_view setName, bool hasCycle)
     {
         if (hasCycle)
             FollowPhases(setName);
@@ -308,7 +317,7 @@ public:
     }
 
 private:
-    void FollowPhases(const std::string& setName)
+    void FollowPhases(std::string_view setName)
     {
         const size_t n = m_Cycles.size();
         bool setChange = false;
@@ -458,7 +467,8 @@ void DataTable::ReadText(std::string_view text, char separator, const std::vecto
     firstRow.assign(pieces.size() + 1, 0);
     pool.ParallelFor(pieces.size(), threads, [&](size_t i) { firstRow[i + 1] = LineCount(pieces[i]); });
     std::partial_sum(firstRow.begin(), firstRow.end(), firstRow.begin());
-    table.m_Values.assign(firstRow.back() * rowWidth, kNoValue);
+    // Left unset here: each row is set as it is read, on the thread reading it.
+    table.m_Values.resize(firstRow.back() * rowWidth);
     std::vector<LineValues>& read = memory.read;
     if (read.size() < pieces.size())
         read.resize(pieces.size());
@@ -666,7 +676,7 @@ int DataTable::DerivedColumn(int axis, int kind, int unit, const std::vector<std
     m_Channels[info.name] = info;
     // Every row gets the new column (and any before it that it lacks), empty.
     const size_t newWidth = static_cast<size_t>(width) + 1;
-    std::vector<double> widened(m_RowCount * newWidth, kNoValue);
+    decltype(m_Values) widened(m_RowCount * newWidth, kNoValue);
     for (size_t i = 0; i < m_RowCount; ++i)
         std::copy_n(m_Values.begin() + static_cast<std::ptrdiff_t>(i * m_RowWidth), m_RowWidth,
                     widened.begin() + static_cast<std::ptrdiff_t>(i * newWidth));

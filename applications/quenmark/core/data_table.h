@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/uninitialized_allocator.h"
 #include "quenmark/core/chart_filter.h"
 #include "quenmark/core/data_column_info.h"
 #include "quenmark/core/specimen_dimensions.h"
@@ -157,8 +158,9 @@ private:
     std::map<std::string, DataColumnInfo> m_Channels;
     std::vector<std::string> m_ColumnLabels;
     // The rows one after another, m_RowWidth values each: one block for a
-    // long test's hundred thousand rows.
-    std::vector<double> m_Values;
+    // long test's hundred thousand rows, each written whole by the thread
+    // that reads it.
+    std::vector<double, orbisk::UninitializedAllocator<double>> m_Values;
     size_t m_RowWidth = 0;
     size_t m_RowCount = 0;
     std::vector<int> m_RowRepeat;

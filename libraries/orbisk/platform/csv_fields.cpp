@@ -65,27 +65,6 @@ bool CsvFieldCursor::Next(std::string_view& field)
     return true;
 }
 
-bool CsvFieldCursor::Next(std::string_view& field, std::optional<double>& number)
-{
-    number.reset();
-    if (m_Done || m_Rest.empty() || m_Rest.front() == '"')
-        return Next(field);
-    double value = 0;
-    const char* const end = m_Rest.data() + m_Rest.size();
-    const auto [stop, error] = std::from_chars(m_Rest.data(), end, value);
-    if (error != std::errc() || (stop != end && *stop != m_Separator))
-        return Next(field);
-    ++m_Read;
-    const size_t length = static_cast<size_t>(stop - m_Rest.data());
-    field = m_Rest.substr(0, length);
-    if (stop == end)
-        m_Done = true;
-    else
-        m_Rest.remove_prefix(length + 1);
-    number = value;
-    return true;
-}
-
 size_t CsvFieldCursor::FieldCount() const
 {
     if (m_Done)

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <charconv>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace orbisk {
@@ -32,7 +34,28 @@ public:
     // sign of plus) read as one on the way, in one pass over it: `number`
     // holds it then, and is empty for any other field, which the caller
     // reads as it reads the plain Next's.
-    bool Next(std::string_view& field, std::optional<double>& number);
+    // Here rather than out of line: a long data table reads millions of
+    // fields this way, and a call for each showed in the time it took.
+    bool Next(std::string_view& field, std::optional<double>& number)
+    {
+        number.reset();
+        if (m_Done || m_Rest.empty() || m_Rest.front() == '"')
+            return Next(field);
+        double value = 0;
+        const char* const end = m_Rest.data() + m_Rest.size();
+        const auto [stop, error] = std::from_chars(m_Rest.data(), end, value);
+        if (error != std::errc() || (stop != end && *stop != m_Separator))
+            return Next(field);
+        ++m_Read;
+        const size_t length = static_cast<size_t>(stop - m_Rest.data());
+        field = m_Rest.substr(0, length);
+        if (stop == end)
+            m_Done = true;
+        else
+            m_Rest.remove_prefix(length + 1);
+        number = value;
+        return true;
+    }
     // How many fields the line has: those read and those after them.
     size_t FieldCount() const;
 
