@@ -1,9 +1,9 @@
 // A process's first search beside OpenCV's first match: each round starts
 // two processes that have searched nothing yet, one running the tracker's
 // full serial search with the 1/8-pixel refinement, the other
-// matchTemplate + minMaxLoc + the parabola fit on the same window, and each
-// times its own first call (what a person pays for a lone point in a program
-// just started). The two are forked from this process, which stays on one
+// matchTemplate + minMaxLoc + the parabola fit on the same window on one of
+// OpenCV's threads, and each times its own first call (what a person pays
+// for a lone point in a program just started). The two are forked from this process, which stays on one
 // thread and has run neither, so each child meets both as a fresh program.
 // The reported time is the tracker's mean; "search_ms" and "opencv_ms" are
 // the medians of the two, "vs_opencv_first_match" that of the rounds' ratios.
@@ -74,6 +74,8 @@ void BM_FirstSearchInAFreshProcess(benchmark::State& state)
             benchmark::DoNotOptimize(result);
         });
         const double match = InFreshProcess([] {
+            // On one thread, as the serial search is.
+            cv::setNumThreads(1);
             cv::Point2d peak;
             benchmark::DoNotOptimize(MatchTemplateOnce(&peak) + peak.y);
         });

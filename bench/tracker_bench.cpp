@@ -15,9 +15,13 @@ namespace {
 using namespace orbisk;
 using namespace bench;
 
-// Runs `search` as the benchmark's body, each run paired with one matchTemplate.
-template <class Search> void Measure(benchmark::State& state, Search&& search, double centre = kCentre)
+// Runs `search` on `threads` threads as the benchmark's body, each run paired
+// with one matchTemplate on as many of OpenCV's threads.
+template <class Search>
+void Measure(benchmark::State& state, int threads, Search&& search, double centre = kCentre)
 {
+    const int previous = cv::getNumThreads();
+    cv::setNumThreads(threads);
     const TrackingImage source = SourceImage();
     const TrackingImage target = TargetImage();
     CNCCTracker tracker;
@@ -32,6 +36,7 @@ template <class Search> void Measure(benchmark::State& state, Search&& search, d
             benchmark::DoNotOptimize(result);
         },
         [&sink] { sink += MatchTemplateOnce(); });
+    cv::setNumThreads(previous);
     benchmark::DoNotOptimize(sink);
 }
 
@@ -46,29 +51,32 @@ BENCHMARK(BM_MatchTemplate)->Unit(benchmark::kMicrosecond);
 void BM_TrackPoint(benchmark::State& state)
 {
     const int threads = static_cast<int>(state.range(0));
-    Measure(state, [threads](CNCCTracker& tracker, const TrackingImage& source, const TrackingImage& target,
-                             CSearchParam& param, const Point& point, Point& result) {
-        tracker.TrackPoint(source, target, param, point, result, false, 1.0, 5, threads);
-    });
+    Measure(state, threads,
+            [threads](CNCCTracker& tracker, const TrackingImage& source, const TrackingImage& target,
+                      CSearchParam& param, const Point& point, Point& result) {
+                tracker.TrackPoint(source, target, param, point, result, false, 1.0, 5, threads);
+            });
 }
 BENCHMARK(BM_TrackPoint)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_SearchSerial(benchmark::State& state)
 {
-    Measure(state, [](CNCCTracker& tracker, const TrackingImage& source, const TrackingImage& target,
-                      CSearchParam& param, const Point& point, Point& result) {
-        tracker.SearchSerial(source, target, param, point, result, false, 0.8, false);
-    });
+    Measure(state, 1,
+            [](CNCCTracker& tracker, const TrackingImage& source, const TrackingImage& target,
+               CSearchParam& param, const Point& point, Point& result) {
+                tracker.SearchSerial(source, target, param, point, result, false, 0.8, false);
+            });
 }
 BENCHMARK(BM_SearchSerial)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_SearchParallel(benchmark::State& state)
 {
     const int threads = static_cast<int>(state.range(0));
-    Measure(state, [threads](CNCCTracker& tracker, const TrackingImage& source, const TrackingImage& target,
-                             CSearchParam& param, const Point& point, Point& result) {
-        tracker.SearchParallel(source, target, param, point, result, threads, false);
-    });
+    Measure(state, threads,
+            [threads](CNCCTracker& tracker, const TrackingImage& source, const TrackingImage& target,
+                      CSearchParam& param, const Point& point, Point& result) {
+                tracker.SearchParallel(source, target, param, point, result, threads, false);
+            });
 }
 BENCHMARK(BM_SearchParallel)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -81,6 +89,9 @@ void BM_LoneSearchRefined(benchmark::State& state)
     Data();
     const Point point = OnDiagonal(centre);
     double sink = 0;
+    // A serial search beside a match on one of OpenCV's threads.
+    const int previous = cv::getNumThreads();
+    cv::setNumThreads(1);
     bench::MeasurePaired(
         state, "vs_matchTemplate_parabola",
         [&] {
@@ -95,6 +106,7 @@ void BM_LoneSearchRefined(benchmark::State& state)
             cv::Point2d peak;
             sink += MatchTemplateOnce(&peak) + peak.y;
         });
+    cv::setNumThreads(previous);
     benchmark::DoNotOptimize(sink);
 }
 BENCHMARK(BM_LoneSearchRefined)
