@@ -62,6 +62,10 @@ void BM_FirstSearchInAFreshProcess(benchmark::State& state)
 {
     const double centre = static_cast<double>(state.range(0)) + static_cast<double>(state.range(1)) / 100;
     Data();
+    // OpenCV on one thread, as the serial search is, set before the children
+    // are started: setting it is no part of a match.
+    const int previous = cv::getNumThreads();
+    cv::setNumThreads(1);
     std::vector<double> searches, matches, ratios;
     for (auto _ : state) {
         const double search = InFreshProcess([centre] {
@@ -74,8 +78,6 @@ void BM_FirstSearchInAFreshProcess(benchmark::State& state)
             benchmark::DoNotOptimize(result);
         });
         const double match = InFreshProcess([] {
-            // On one thread, as the serial search is.
-            cv::setNumThreads(1);
             cv::Point2d peak;
             benchmark::DoNotOptimize(MatchTemplateOnce(&peak) + peak.y);
         });
@@ -84,6 +86,7 @@ void BM_FirstSearchInAFreshProcess(benchmark::State& state)
         matches.push_back(match);
         ratios.push_back(search / match);
     }
+    cv::setNumThreads(previous);
     state.counters["search_ms"] = 1e3 * Median(searches);
     state.counters["opencv_ms"] = 1e3 * Median(matches);
     state.counters["vs_opencv_first_match"] = Median(ratios);
