@@ -299,6 +299,19 @@ public:
     // the next phase.
     void StartGainEstimate();
     void UpdateGainEstimate(double value);
+    // The value a phase controls, in um: the tip's displacement, or in the
+    // force modes the beam's bending.
+    double ControlledValueUm(int32_t zMode, int32_t axisCode) { return SetPointError(zMode, axisCode, 0.0); }
+    // Where the base and the controlled value stood as a phase began.
+    struct GainOrigin
+    {
+        double baseUm = 0, valueUm = 0;
+    };
+    // The base's travel for each um the controlled value moved since
+    // `from`, as the rig answered: what a set point's rate asks of the base.
+    // The gain estimate until the value has moved enough to tell, and never
+    // beyond what a deformation ratio allows.
+    double BaseGainSince(const GainOrigin& from, int32_t zMode, int32_t axisCode);
     // The velocity the motor is given: 0 for a value that is no number, else
     // held to the controller's range.
     static double SafeVelocity(double umPerSecond);

@@ -105,6 +105,19 @@ void CollectVeltraneTamplor::UpdateGainEstimate(double value)
     m_GainEstimate = sum / m_GainWritten;
 }
 
+double CollectVeltraneTamplor::BaseGainSince(const GainOrigin& from, int32_t zMode, int32_t axisCode)
+{
+    // The base moves at least as far as the value (the tip or the bending
+    // takes a share of its travel), and at most as far as the softest
+    // specimen a deformation ratio allows makes it.
+    constexpr double kMinGain = 1.0, kMaxGain = 1.0 / 0.15;
+    const double moved = ControlledValueUm(zMode, axisCode) - from.valueUm;
+    const double gain = (BaseDisplacement(axisCode) - from.baseUm) / moved;
+    // Less than a micrometre is within a few steps of the tracking.
+    const double told = std::fabs(moved) >= 1.0 && std::isfinite(gain) ? gain : m_GainEstimate;
+    return std::isfinite(told) ? std::clamp(told, kMinGain, kMaxGain) : kMinGain;
+}
+
 double CollectVeltraneTamplor::SafeVelocity(double umPerSecond)
 {
     if (!std::isfinite(umPerSecond))

@@ -152,6 +152,28 @@ TEST(MicroPhaseControl, GainEstimateAveragesItsLastThreeValuesAndIgnoresNoNumber
     EXPECT_DOUBLE_EQ(collection.m_GainEstimate, 4.0);
 }
 
+TEST(MicroPhaseControl, TheBaseGainIsTheRigsAnswerOnceTheValueMovedAMicrometreAndStaysInItsRange)
+{
+    CollectVeltraneTamplor collection;
+    collection.StartGainEstimate();
+    const auto gainFor = [&](double baseUm, double tipUm) {
+        collection.m_ZBase = collection.m_ZCommandedBase = baseUm;
+        collection.m_ZTip = tipUm;
+        return collection.BaseGainSince({0.0, 0.0}, ModeDisp, 3);
+    };
+    // The base went 3 um for the tip's 1.5: it moves twice as far as the tip.
+    EXPECT_DOUBLE_EQ(gainFor(3.0, 1.5), 2.0);
+    // Too little of the tip's travel to tell: the estimate.
+    EXPECT_DOUBLE_EQ(gainFor(3.0, 0.5), 2.0);
+    // A specimen that keeps the tip still, or a base that went back: held to the range.
+    EXPECT_DOUBLE_EQ(gainFor(100.0, 1.0), 1.0 / 0.15);
+    EXPECT_DOUBLE_EQ(gainFor(-3.0, 1.5), 1.0);
+    for (double bad : {NAN, INFINITY, -INFINITY}) {
+        const double gain = gainFor(bad, 2.0);
+        EXPECT_TRUE(gain >= 1.0 && gain <= 1.0 / 0.15) << bad;
+    }
+}
+
 TEST(MicroPhaseControl, ACommandedVelocityIsAlwaysANumberInTheControllersRange)
 {
     EXPECT_EQ(CollectVeltraneTamplor::SafeVelocity(NAN), 0.0);

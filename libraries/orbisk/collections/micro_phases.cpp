@@ -153,6 +153,7 @@ int32_t CollectVeltraneTamplor::RunPhase(const PhaseArguments& a)
     const bool holding = IsHolding(a.phase);
     double start = a.start, target = a.target;
     SampleSchedule rows, images;
+    GainOrigin from;
     int shift = 0, counter = 0;
     const auto stopped = [this] {
         JoinStepWorkers();
@@ -231,7 +232,16 @@ int32_t CollectVeltraneTamplor::RunPhase(const PhaseArguments& a)
         const double v =
             (SetPointError(a.zMode, a.axisCode, next) - SetPointError(a.zMode, a.axisCode, current)) / dt;
         const double measured = MeasuredValue(a.zMode, a.axisCode);
-        const double u = SafeVelocity(FeedbackOutput(e / dt, next, measured, a.phase, a.zMode, i));
+        // The set point's own rate, times the base's travel for the value's,
+        // carries the base to the next set point; the feedback only corrects
+        // how far the value stands from where it should be now. Feedback
+        // alone trails a ramp by its rate over the feedback gain, and the
+        // hold would begin short of its level.
+        if (i == 0)
+            from = {BaseDisplacement(a.axisCode), ControlledValueUm(a.zMode, a.axisCode)};
+        const double feedForward = holding || i == 0 ? 0.0 : BaseGainSince(from, a.zMode, a.axisCode) * v;
+        const double u =
+            SafeVelocity(FeedbackOutput(e / dt, current, measured, a.phase, a.zMode, i) + feedForward);
         m_VelocityCommand = u;
         // A set point that does not move in this step tells nothing about the gain.
         if (!holding && std::fabs(v) >= 1e-9)

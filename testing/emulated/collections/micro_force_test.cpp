@@ -180,15 +180,17 @@ TEST_F(TesterTravelTest, AJogEndsAtTheRigsTravelWhenTheLoopIsLate)
 // `dataIndex` and held 3 s: no row passes the target by more than the
 // tolerance, and from the hold's first second on every row is within it. A
 // ramp the rig follows in time starts its hold within the tolerance, and the
-// run ends with code 0 (every sample of the hold was within it); a ramp of one
-// second ends short of its force, and the hold, checked from its first
-// sample, ends the run as not held there.
+// run ends with code 0 (every sample of the hold was within it). The tester
+// drives its base at the ramp's rate and follows every ramp; the rigs that
+// step their base toward each set point end a ramp of one second short of
+// its force, and the hold, checked from its first sample, ends the run as
+// not held there.
 struct HeldRamp
 {
     double rampSeconds;
     int32_t dataIndex;
     double target, tolerance;
-    bool reachedInTime = true;
+    bool reachedBySteps = true;
 };
 constexpr int32_t kData10Hz = 9, kData1Hz = 11;
 
@@ -205,7 +207,7 @@ protected:
         set.stretchDuration = c.rampSeconds;
         set.dataFrequencyIndex = c.dataIndex;
         ASSERT_EQ(this->RunTest(), 1);
-        if (c.reachedInTime) {
+        if (c.reachedBySteps || this->IsTester()) {
             EXPECT_EQ(this->collection.m_EndCode, 0) << this->collection.GetStopReason();
         } else {
             EXPECT_EQ(this->collection.m_EndCode, CollectVeltraneTamplor::kEndNotHeld);
