@@ -643,7 +643,11 @@ bool CBrascotDoc::HasUnsavedChanges()
 
 bool CBrascotDoc::IsModified()
 {
-    if (m_pCollection && m_bCollectNewEnabled)
+    // A test still opening connects its machine on another thread, which
+    // sets the machine's settings and the copies they are compared with:
+    // half set, they would look edited.
+    const bool opening = m_bOpenedForTest && m_nOpenMode != 0;
+    if (m_pCollection && m_bCollectNewEnabled && !opening)
         m_bModifiedShown = HasUnsavedChanges();
     return m_bModifiedShown;
 }

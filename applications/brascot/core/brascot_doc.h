@@ -164,8 +164,9 @@ public:
     // was loaded; once found, the collection keeps it until a template saves it.
     bool HasUnsavedChanges();
     // The mark of the window title (GUI thread): HasUnsavedChanges, looked at
-    // only while no run starts or runs (the run's thread then changes the
-    // parameters); meanwhile the last answer.
+    // only while the test is not opening and no run starts or runs (the
+    // opening's and the run's threads then set the machine's settings and
+    // the parameters); meanwhile the last answer.
     bool IsModified();
     // Before a test closes (GUI thread): changes not saved as a template are
     // offered to be saved (Yes, the default, asks for the template's name
