@@ -29,6 +29,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <utility>
 
 namespace window_checks {
 namespace {
@@ -98,11 +99,31 @@ bool IsContentWidget(const QWidget& widget)
            qobject_cast<const QGroupBox*>(&widget);
 }
 
-// Widgets inside a scroll area's viewport are reached by scrolling.
-bool IsViewport(const QWidget& widget)
+// Widgets inside a scroll area's viewport are reached by scrolling, as far
+// as its scroll bars go.
+const QAbstractScrollArea* AreaOfViewport(const QWidget& widget)
 {
     const auto* area = qobject_cast<const QAbstractScrollArea*>(widget.parentWidget());
-    return area && area->viewport() == &widget;
+    return area && area->viewport() == &widget ? area : nullptr;
+}
+
+// How far a scroll bar can still move down and up; nothing where the area
+// never shows it (a workspace shows no scroll bars by default).
+std::pair<int, int> ScrollRoom(const QScrollBar* bar, Qt::ScrollBarPolicy policy)
+{
+    if (!bar || policy == Qt::ScrollBarAlwaysOff)
+        return {0, 0};
+    return {bar->maximum() - bar->value(), bar->value() - bar->minimum()};
+}
+
+// Whether the parts of `shown` outside the viewport's `room` can be scrolled
+// into view.
+bool ScrollsInto(const QAbstractScrollArea& area, const QRect& shown, const QRect& room)
+{
+    const auto [right, left] = ScrollRoom(area.horizontalScrollBar(), area.horizontalScrollBarPolicy());
+    const auto [down, up] = ScrollRoom(area.verticalScrollBar(), area.verticalScrollBarPolicy());
+    return shown.right() - room.right() <= right + kSlack && room.left() - shown.left() <= left + kSlack &&
+           shown.bottom() - room.bottom() <= down + kSlack && room.top() - shown.top() <= up + kSlack;
 }
 
 void CheckLabel(const QLabel& label, std::vector<QString>& problems)
@@ -344,20 +365,27 @@ void CheckPlace(const QWidget& widget, const QWidget& window, std::vector<QStrin
         problems.push_back(QStringLiteral("shows content but is %1").arg(SizeText(widget.size())));
         return;
     }
-    // Walk up in window coordinates: each parent cuts what lies outside it.
+    // Walk up in window coordinates: each parent cuts what lies outside it,
+    // but a scroll area's viewport only what its scroll bars cannot reach.
     QRect shown(widget.mapTo(&window, QPoint(0, 0)), widget.size());
     const QRect whole = shown;
-    for (const QWidget* parent = widget.parentWidget(); parent && !IsViewport(*parent);
-         parent = parent->parentWidget()) {
+    for (const QWidget* parent = widget.parentWidget(); parent; parent = parent->parentWidget()) {
         const QRect room(parent == &window ? QPoint(0, 0) : parent->mapTo(&window, QPoint(0, 0)),
                          parent->size());
         const QRect kept = shown & room;
-        if (kept.width() + kSlack < shown.width() || kept.height() + kSlack < shown.height()) {
+        const QAbstractScrollArea* area = AreaOfViewport(*parent);
+        const bool cut =
+            area ? !ScrollsInto(*area, shown, room)
+                 : kept.width() + kSlack < shown.width() || kept.height() + kSlack < shown.height();
+        if (cut) {
             problems.push_back(
                 QStringLiteral("is cut off by %1: %2 of %3 show")
-                    .arg(WidgetPath(*parent, &window), SizeText(kept.size()), SizeText(whole.size())));
+                    .arg(WidgetPath(area ? *static_cast<const QWidget*>(area) : *parent, &window),
+                         SizeText(kept.size()), SizeText(whole.size())));
             return;
         }
+        // What the viewport shows now is what its own parents may cut further.
+        shown = kept;
         if (parent == &window)
             break;
     }
@@ -498,7 +526,8 @@ QRect ShownRect(const QWidget& widget, const QWidget& window)
     return shown;
 }
 
-// Sub-windows of a workspace overlap as a person arranges them.
+// Sub-windows of a workspace overlap as a person arranges them, unless the
+// program arranges them.
 const QWidget* SubWindowOf(const QWidget& widget)
 {
     for (const QWidget* at = &widget; at; at = at->parentWidget())
@@ -529,8 +558,9 @@ void LayoutAudit::CheckOverlapsAcross(const QWidget& window, std::vector<LayoutF
         for (size_t j = i + 1; j < shown.size(); ++j) {
             const Shown& a = shown[i];
             const Shown& b = shown[j];
-            if (a.widget->parentWidget() == b.widget->parentWidget() || a.subWindow != b.subWindow ||
-                a.widget->isAncestorOf(b.widget) || b.widget->isAncestorOf(a.widget))
+            if (a.widget->parentWidget() == b.widget->parentWidget() ||
+                (a.subWindow != b.subWindow && !m_ArrangesSubWindows) || a.widget->isAncestorOf(b.widget) ||
+                b.widget->isAncestorOf(a.widget))
                 continue;
             const QRect common = a.rect & b.rect;
             if (common.width() > kSlack && common.height() > kSlack)

@@ -54,6 +54,9 @@ public:
     // Widgets that inherit this class show content a person reads (a chart):
     // their size and place are checked as a label's are.
     void AddContentClass(const char* className) { m_ContentClasses.push_back(className); }
+    // The program places the sub-windows of its workspaces itself (a person
+    // does not arrange them): their content must not overlap either.
+    void ArrangesSubWindows() { m_ArrangesSubWindows = true; }
 
     std::vector<LayoutFinding> Audit(const QWidget& window) const;
 
@@ -67,6 +70,7 @@ private:
 
     std::vector<Inspector> m_Inspectors;
     std::vector<const char*> m_ContentClasses;
+    bool m_ArrangesSubWindows = false;
 };
 
 // "path: problem" lines, one per finding.

@@ -7,9 +7,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -166,6 +169,16 @@ INSTANTIATE_TEST_SUITE_P(
                       (new QPushButton(QStringLiteral("Cancel"), box))->setGeometry(170, 10, 80, 30);
                   },
                   "is cut off by"},
+        // A workspace shows no scroll bars: what lies past its edge is not seen.
+        FaultCase{"CutOffByAWorkspace",
+                  [](QWidget& w) {
+                      auto* workspace = new QMdiArea(&w);
+                      workspace->setGeometry(0, 0, 300, 200);
+                      QMdiSubWindow* frame = workspace->addSubWindow(new QPushButton(QStringLiteral("Stop")),
+                                                                     Qt::FramelessWindowHint);
+                      frame->setGeometry(200, 100, 150, 150);
+                  },
+                  "is cut off by QWidget/QMdiArea: 100x"},
         FaultCase{
             "OutsideTheWindow",
             [](QWidget& w) { (new QPushButton(QStringLiteral("Stop"), &w))->setGeometry(380, 10, 80, 30); },
@@ -224,6 +237,23 @@ TEST(LayoutAudit, WrappedTextsWithRoomForTheirLinesHaveNoFindings)
     table->setColumnWidth(1, 80);
     WrapHeadings(*table, 3);
     const std::vector<LayoutFinding> findings = window.Shown();
+    EXPECT_TRUE(findings.empty()) << FormatFindings(findings).toStdString();
+}
+
+// Content a scroll area's bars bring into view is whole, wherever it is scrolled to.
+TEST(LayoutAudit, ContentReachedByScrollingIsWhole)
+{
+    Window window;
+    auto* area = new QScrollArea(&window.widget);
+    area->setGeometry(0, 0, 300, 200);
+    auto* page = new QWidget;
+    page->resize(280, 600);
+    (new QPushButton(QStringLiteral("Top"), page))->setGeometry(10, 10, 80, 30);
+    (new QPushButton(QStringLiteral("Bottom"), page))->setGeometry(10, 560, 80, 30);
+    area->setWidget(page);
+    EXPECT_TRUE(window.Shown().empty());
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    const std::vector<LayoutFinding> findings = LayoutAudit().Audit(window.widget);
     EXPECT_TRUE(findings.empty()) << FormatFindings(findings).toStdString();
 }
 
