@@ -35,8 +35,9 @@ void ImageWindow::Start()
         const double aspect = m_State->Aspect();
         if (m_Settings.fixedAspectRatio && aspect > 0)
             p.width = FixedAspectImageWidth(p.height, aspect).value_or(p.width);
+        m_State->place = QRect(p.x, p.y, p.width, p.height);
     }
-    CreateWidget(QRect(p.x, p.y, p.width, p.height), QString::fromStdString(p.name), nullptr);
+    CreateWidget(QString::fromStdString(p.name), nullptr);
 }
 
 } // namespace orbisk

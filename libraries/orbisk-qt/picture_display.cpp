@@ -59,12 +59,17 @@ QWidget* PictureDisplay::Widget() const
     return m_State->widget.data();
 }
 
-void PictureDisplay::CreateWidget(QRect outer, const QString& title, QWidget* parent)
+void PictureDisplay::CreateWidget(const QString& title, QWidget* parent)
 {
     m_Started = true;
-    RunOnGuiThread([state = m_State, outer, title, parent = QPointer<QWidget>(parent)] {
+    RunOnGuiThread([state = m_State, title, parent = QPointer<QWidget>(parent)] {
         if (state->widget)
             return;
+        QRect outer;
+        {
+            std::lock_guard lock(state->mutex);
+            outer = state->place;
+        }
         auto* widget = new PictureWidget(state, parent);
         // The program ends with its main window, not with the last display.
         widget->setAttribute(Qt::WA_QuitOnClose, false);

@@ -38,9 +38,9 @@ public:
     QWidget* Widget() const;
 
 protected:
-    // Makes and shows the widget on the GUI thread: top-level at (x, y) with
-    // the outer size given, or a child of `parent` filling that rectangle.
-    void CreateWidget(QRect outer, const QString& title, QWidget* parent);
+    // Makes and shows the widget on the GUI thread at the state's place:
+    // top-level with its frame there, or a child of `parent` filling it.
+    void CreateWidget(const QString& title, QWidget* parent);
     // Keeps an owned copy of the image to show.
     void SetShownImage(const Image& image);
     void SetTitle(const QString& title);

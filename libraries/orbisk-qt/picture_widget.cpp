@@ -45,6 +45,12 @@ void PictureWidget::UpdateTimer()
     m_Timer.start(std::max(m_State->periodMs, 1));
 }
 
+bool PictureWidget::HasPicture() const
+{
+    std::lock_guard lock(m_State->mutex);
+    return m_State->CurrentPicture() != nullptr;
+}
+
 void PictureWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

@@ -34,6 +34,10 @@ struct PictureState
     bool lastCapturedMode = false;
     std::shared_ptr<const Image> shownImage;
     bool fixedAspect = false;
+    // Where the window goes: its frame's rectangle on the screen, or its
+    // rectangle in its parent. The latest place wins, even one given while
+    // the window is still being made.
+    QRect place;
     QPointer<PictureWidget> widget;
 
     // The picture to paint now (null: nothing yet).
@@ -53,6 +57,8 @@ public:
 
     // Repaints at the live period while live, not at all in last-captured mode.
     void UpdateTimer();
+    // Whether there is a picture to paint (a camera's first frame has come).
+    bool HasPicture() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

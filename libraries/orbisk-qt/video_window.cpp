@@ -112,14 +112,13 @@ QRect VideoWindow::RecordedRect()
 
 void VideoWindow::Start()
 {
-    QRect outer;
     QString title;
     {
         std::lock_guard lock(m_State->mutex);
-        outer = RecordedRect();
+        m_State->place = RecordedRect();
         title = QString::fromStdString(m_Settings.placement.name);
     }
-    CreateWidget(outer, title, m_Parent);
+    CreateWidget(title, m_Parent);
     if (m_Source.startGrabbing)
         m_Source.startGrabbing();
     Refresh();
@@ -182,6 +181,7 @@ void VideoWindow::SetWindowRect(int left, int top, int right, int bottom)
         p.x = left;
         p.y = top;
         outer = RecordedRect();
+        m_State->place = outer;
     }
     RunOnGuiThread([state = m_State, outer] {
         QWidget* widget = state->widget;

@@ -19,8 +19,8 @@ constexpr const char* kKey = "WindowPlacement";
 // The share of the work area a window first opened takes when not maximised.
 constexpr double kFirstNormalShare = 0.9;
 
-// Moves the window's frame inside its screen's work area, no larger than it;
-// a maximised window is the window system's to place.
+} // namespace
+
 void KeepInside(QWidget& window)
 {
     const QScreen* screen = window.screen();
@@ -34,6 +34,8 @@ void KeepInside(QWidget& window)
     const int y = std::clamp(frame.y(), room.top(), std::max(room.top(), room.bottom() + 1 - frame.height()));
     window.move(window.pos() + QPoint(x - frame.x(), y - frame.y()));
 }
+
+namespace {
 
 // Its frame is known only once the window is shown: a place stored on another
 // screen, or with another frame, is then brought inside the work area.

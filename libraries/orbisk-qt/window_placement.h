@@ -20,6 +20,10 @@ void RestoreWindowPlacement(QWidget& window, const SettingsStore& profile);
 // still being shown, leaves the stored place as it was.
 void StoreWindowPlacement(const QWidget& window, SettingsStore& profile);
 
+// Moves the window's frame inside its screen's work area, no larger than it;
+// a maximised window is the window system's to place.
+void KeepInside(QWidget& window);
+
 // A tool window as large as its content asks (Qt opens one at two thirds of
 // the screen at most), as far as its screen's work area allows (its content
 // then scrolls or wraps), and moved back inside where it lies past an edge.
