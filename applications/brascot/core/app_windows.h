@@ -8,7 +8,8 @@
 
 namespace orbisk {
 class BusyRunner;
-}
+class Display;
+} // namespace orbisk
 
 namespace brascot {
 
@@ -60,12 +61,12 @@ public:
     // The review menu instead of the menu of the active view.
     virtual void ShowReviewMenu() = 0;
 
-    // The screen and style metrics of the view layout, with the main window's
-    // client area left as the application last stored it.
+    // The screen metrics of the view layout, with the test windows' area left
+    // as the application last stored it.
     virtual LayoutMetrics ScreenMetrics() const = 0;
-    // A rectangle of the layout (in the main window's client area, toolbar
-    // included) on the screen, for the top-level live video windows.
-    virtual Rect ClientToScreen(const Rect& rect) const = 0;
+    // Makes a live video display a window among the test's windows, placed in
+    // their area, instead of a window of its own; before it starts.
+    virtual void DockVideo(orbisk::Display& display) = 0;
 
     // The documents' windows, long work under a busy indicator, and the
     // document of the active child window (null without one).

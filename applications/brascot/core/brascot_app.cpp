@@ -371,12 +371,6 @@ std::vector<CBrascotDoc*> CBrascotApp::Documents() const
 
 void CBrascotApp::LayoutViews()
 {
-    if (m_Windows != nullptr) {
-        if (CBrascotDoc* active = m_Windows->ActiveDocument()) {
-            ApplyLayout(*active);
-            return;
-        }
-    }
     LayoutMetrics metrics;
     if (m_Windows != nullptr)
         metrics = m_Windows->ScreenMetrics();
@@ -388,9 +382,13 @@ void CBrascotApp::LayoutViews()
     metrics.camera2Width = m_LastCamera2Width;
     metrics.camera2Height = m_LastCamera2Height;
     metrics.twoCameraLayout = m_bTwoCameraLayout;
+    m_LayoutMetrics = metrics;
     m_Layout = ComputeViewLayout(metrics);
     m_nLargeToolbarSize = m_Layout.largeToolbarSize;
     m_nSmallToolbarSize = m_Layout.smallToolbarSize;
+    if (m_Windows != nullptr)
+        for (CBrascotDoc* document : Documents())
+            ApplyLayout(*document);
 }
 
 void CBrascotApp::ApplyLayout(CBrascotDoc& document)
@@ -404,27 +402,57 @@ void CBrascotApp::ApplyLayout(CBrascotDoc& document)
         document.m_dPrevZoom = document.m_dZoom;
         document.m_dZoom = {zoom, zoom};
     }
-    views.ApplyLayout(document, LayoutFor(*collection));
-    PlaceVideoWindows(*collection);
+    views.ApplyLayout(document, LayoutFor(document));
+    PlaceVideoWindows(document);
 }
 
-ViewRects CBrascotApp::LayoutFor(const orbisk::Collection& collection) const
+ViewRects CBrascotApp::LayoutFor(const CBrascotDoc& document) const
 {
-    return collection.m_Type == orbisk::kMicroCompressionCollectionType ? WithoutStageView(m_Layout)
-                                                                        : m_Layout;
+    LayoutMetrics metrics = m_LayoutMetrics;
+    metrics.panelCompactHeight = document.GetPanelCompactHeight();
+    const orbisk::Collection* collection = document.GetCollection();
+    return collection != nullptr && collection->m_Type == orbisk::kMicroCompressionCollectionType
+               ? ComputeStagelessLayout(metrics)
+               : ComputeViewLayout(metrics);
 }
 
-void CBrascotApp::PlaceVideoWindows(const orbisk::Collection& collection)
+void CBrascotApp::DockVideoWindows(const orbisk::Collection& collection)
 {
-    const std::array<orbisk::Display*, 2> videos = VideoDisplaysOf(collection);
-    const ViewRects layout = LayoutFor(collection);
+    if (m_Windows == nullptr)
+        return;
+    for (orbisk::Display* video : VideoDisplaysOf(collection))
+        if (video != nullptr)
+            m_Windows->DockVideo(*video);
+}
+
+void CBrascotApp::PlaceVideoWindows(const CBrascotDoc& document)
+{
+    if (document.GetCollection() == nullptr)
+        return;
+    const std::array<orbisk::Display*, 2> videos = VideoDisplaysOf(*document.GetCollection());
+    const ViewRects layout = LayoutFor(document);
     const Rect* places[] = {&layout.video1, &layout.video2};
-    for (size_t i = 0; i < videos.size(); ++i) {
-        if (videos[i] == nullptr)
-            continue;
-        const Rect place = m_Windows != nullptr ? m_Windows->ClientToScreen(*places[i]) : *places[i];
-        videos[i]->SetWindowRect(place.left, place.top, place.right, place.bottom);
+    for (size_t i = 0; i < videos.size(); ++i)
+        if (videos[i] != nullptr)
+            videos[i]->SetWindowRect(places[i]->left, places[i]->top, places[i]->right, places[i]->bottom);
+}
+
+void CBrascotApp::CamerasOpened(int width, int height, int width2, int height2)
+{
+    const bool first = width > 0 && height > 0;
+    const bool second = width2 > 0 && height2 > 0;
+    const bool changed = (first && (width != m_LastCameraWidth || height != m_LastCameraHeight)) ||
+                         (second && (width2 != m_LastCamera2Width || height2 != m_LastCamera2Height));
+    if (first) {
+        SetLastCameraWidth(m_LastCameraWidth = width);
+        SetLastCameraHeight(m_LastCameraHeight = height);
     }
+    if (second) {
+        SetLastCamera2Width(m_LastCamera2Width = width2);
+        SetLastCamera2Height(m_LastCamera2Height = height2);
+    }
+    if (changed)
+        LayoutViews();
 }
 
 void CBrascotApp::LockCallbackMutexes(bool lock)

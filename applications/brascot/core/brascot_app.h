@@ -143,17 +143,23 @@ public:
     void DiscardDocument(CBrascotDoc& document);
 
     // ---- layout of a test's windows ----------------------------------------
-    // Without an active document: computes the rectangles from the screen
-    // metrics and the main client area. With one: moves its windows to the
-    // stored rectangles.
+    // Computes the rectangles from the screen metrics and the test windows'
+    // area (m_MainClientRect), and moves the windows of every open document
+    // to them: whenever that area changes, the views are laid out anew.
     void LayoutViews();
     const ViewRects& Layout() const { return m_Layout; }
-    // The rectangles of a test's windows: a micro-compression test has no
-    // stage view (WithoutStageView).
-    ViewRects LayoutFor(const orbisk::Collection& collection) const;
-    // The live windows of camera 1 and of the collection's second camera to
-    // their rectangles; before they start, that is where they first open.
-    void PlaceVideoWindows(const orbisk::Collection& collection);
+    // The rectangles of a test's windows, for its control panel: a
+    // micro-compression test has no stage view (ComputeStagelessLayout).
+    ViewRects LayoutFor(const CBrascotDoc& document) const;
+    // The live windows of camera 1 and of the collection's second camera
+    // belong to the test's windows; before they start, their rectangles are
+    // where they first open.
+    void DockVideoWindows(const orbisk::Collection& collection);
+    void PlaceVideoWindows(const CBrascotDoc& document);
+    // The sizes of the cameras a live test opened: the layout fits its video
+    // windows to their pictures from now on, and the profile keeps them for
+    // the next start.
+    void CamerasOpened(int width, int height, int width2, int height2);
 
     // Takes (true) or releases (false) the five callback mutexes, in the order 1
     // to 5. Only the GUI thread, and never while it holds one of them.
@@ -199,6 +205,7 @@ public:
     bool m_bDpiKnown = false;
     int m_nDpi = 96;
     bool m_bReviewOpened = false;
+    // The area the test's windows share in the main window, from (0, 0).
     Rect m_MainClientRect;
     int m_LastCameraWidth = 2448;
     int m_LastCameraHeight = 2024;
@@ -262,7 +269,7 @@ private:
     // The next step of Exit, again a little later while a modal window or
     // long work is in the way.
     void ContinueExit();
-    // Moves the document's windows to the stored rectangles and fits the review zoom.
+    // Moves the document's windows to the rectangles and fits the review zoom.
     void ApplyLayout(CBrascotDoc& document);
     void DetectDisplayDpi();
     std::filesystem::path FolderOrRoot(const char* key, const char* rootChild) const;
@@ -272,6 +279,7 @@ private:
     orbisk::UiService& m_Ui;
     DeferredCalls& m_Timers;
     AppWindows* m_Windows = nullptr;
+    LayoutMetrics m_LayoutMetrics;
     ViewRects m_Layout;
     std::vector<std::unique_ptr<CBrascotDoc>> m_Documents;
     std::vector<std::unique_ptr<CBrascotDoc>> m_LeavingDocuments;

@@ -20,6 +20,7 @@
 #include "brascot/core/run_files.h"
 #include "brascot/core/simulated_micro_rig.h"
 #include "brascot/core/template_hardware_fit.h"
+#include "cameras/camera.h"
 #include "collections/axis_output_columns.h"
 #include "collections/chart_settings.h"
 #include "collections/collect_veltrane_biaxial.h"
@@ -36,6 +37,7 @@
 #include "platform/ui_service.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <system_error>
@@ -424,10 +426,7 @@ void CBrascotDoc::FinishOpen(int loaded, OpenResult& result, bool, std::function
     if (result.twoCameraLayout)
         m_App.m_bTwoCameraLayout = true;
     m_App.LayoutViews();
-    // The micro-compression tester has no panel of its own: the planar biaxial one serves it.
-    OpenViewFromTemplate(GetMicroCollection() != nullptr
-                             ? kMessageView
-                             : ControlPanelTemplate(orbisk::ControllerSystemType.load(), GetAxisCount()));
+    OpenViewFromTemplate(GetPanelTemplate());
     if (loaded == 0) {
         if (AppWindows* windows = m_App.Windows())
             windows->Beep();
@@ -480,7 +479,8 @@ void CBrascotDoc::StartTestThread()
         OpenViewFromTemplate(kChartView, chart.get());
     }
     collection.SetSnapshotEditor(m_App.m_SnapshotEditor);
-    m_App.PlaceVideoWindows(collection);
+    m_App.DockVideoWindows(collection);
+    m_App.PlaceVideoWindows(*this);
     m_bExecuteEnabled = true;
     std::lock_guard<std::mutex> lock(m_WorkerLock);
     m_Worker = std::thread([this] { RunWorkerThread(); });
@@ -610,9 +610,20 @@ void CBrascotDoc::RunWorkerThread()
 
 void CBrascotDoc::HardwareReady()
 {
-    m_Events->PostUpdate([this] {
+    // The sizes of the first two cameras present (in key order), for the
+    // layout of their video windows.
+    std::array<std::array<int, 2>, 2> sizes{};
+    size_t found = 0;
+    for (const auto& [id, camera] : m_pCollection->m_Cameras)
+        if (found < 2 && id != orbisk::kNotPresentId && camera) {
+            sizes[found][0] = camera->GetWidth();
+            sizes[found][1] = camera->GetHeight();
+            ++found;
+        }
+    m_Events->PostUpdate([this, sizes] {
         if (StageSequence* stage = m_Views.FindStageView(*this))
             stage->ShowRepeatsForController();
+        m_App.CamerasOpened(sizes[0][0], sizes[0][1], sizes[1][0], sizes[1][1]);
     });
     // A template written for another hardware version is fitted to this machine.
     if (GetMicroCollection() == nullptr &&

@@ -240,6 +240,14 @@ public:
     orbisk::vtController* GetController() const;
     // The machine as the control panels lay themselves out for it.
     PanelMachine GetPanelMachine() const;
+    // The control panel's template: by the controller's system type and axis
+    // count (ControlPanelTemplate); the planar biaxial one on the
+    // micro-compression tester, which has none of its own; 0 for none.
+    int GetPanelTemplate() const;
+    // The least height at which the test's control panel stays stacked in
+    // its column with smaller parts (CompactPanelHeight); kTallPanelHeight
+    // without a panel.
+    int GetPanelCompactHeight() const;
     // The controller's axes for the biaxial collection (2 without a
     // controller); 2 for any other collection or none.
     int GetAxisCount() const;

@@ -2,13 +2,16 @@
 // control panel's jogs as manual requests, and Execute.
 #include "brascot/core/brascot_app.h"
 #include "brascot/core/brascot_doc.h"
+#include "brascot/core/doc_templates.h"
 #include "brascot/core/document_views.h"
 #include "brascot/core/simulated_micro_rig.h"
 #include "collections/collect_veltrane_tamplor.h"
+#include "devices/controller_system.h"
 #include "platform/message_log.h"
 #include "platform/ui_service.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace brascot {
 namespace {
@@ -34,6 +37,39 @@ PanelMachine CBrascotDoc::GetPanelMachine() const
     machine.microShearSensor =
         micro != nullptr && micro->FindKeyenceDevice(2, false) != orbisk::kNotPresentId;
     return machine;
+}
+
+int CBrascotDoc::GetPanelTemplate() const
+{
+    // The micro-compression tester has no panel of its own: the planar biaxial one serves it.
+    return GetMicroCollection() != nullptr
+               ? kMessageView
+               : ControlPanelTemplate(orbisk::ControllerSystemType.load(), GetAxisCount());
+}
+
+int CBrascotDoc::GetPanelCompactHeight() const
+{
+    std::optional<PanelKind> kind;
+    switch (GetPanelTemplate()) {
+    case kMessageView:
+        kind = PanelKind::Generic;
+        break;
+    case kMessageView2Axis:
+        kind = PanelKind::TwoAxis;
+        break;
+    case kMessageView3Axis:
+        kind = PanelKind::ThreeAxis;
+        break;
+    case kMessageViewArtery:
+        kind = PanelKind::Artery;
+        break;
+    case kMessageViewUni:
+        kind = PanelKind::Uni;
+        break;
+    default:
+        break;
+    }
+    return kind ? CompactPanelHeight(MakePanelLayout(*kind, GetPanelMachine())) : kTallPanelHeight;
 }
 
 bool CBrascotDoc::ConnectMicroCompression(orbisk::CollectVeltraneTamplor& micro)

@@ -304,7 +304,7 @@ public:
     Rect m_Place;
 };
 
-TEST_F(BrascotDocTest, TheActiveTestGetsTheStoredLayoutAgain)
+TEST_F(BrascotDocTest, AnOpenTestIsLaidOutAnewInTheAreaItIsGiven)
 {
     // Two cameras, each with its live window.
     const fs::path software = m_Folder / "Software";
@@ -315,42 +315,37 @@ TEST_F(BrascotDocTest, TheActiveTestGetsTheStoredLayoutAgain)
            "BEGIN_DISPLAYS\n1\tVideo\t1\tLiveVideo\t640\t480\t0\t0\n2\tVideo\t4\tLiveVideo\t640\t480\t0\t0\n";
     orbisk::SetProgramFolder(software);
     orbisk::SetDisplayFactory([](int32_t kind) { return std::make_unique<PlacedDisplay>(kind); });
-    m_App.m_MainClientRect = {0, 0, 1920, 1040};
+    m_App.m_MainClientRect = {0, 0, 1920, 939};
     CBrascotDoc* document = Open(WriteTest("Run9"));
     orbisk::SetDisplayFactory({});
     ASSERT_NE(document, nullptr);
-    const ViewRects stored = m_App.Layout();
-    EXPECT_EQ(stored.chart[0].right, 1920);
+    EXPECT_EQ(m_App.Layout().chart[0].right, 1920);
 
-    // The main window changes its size with the test's windows open: the
-    // stored rectangles are applied again, not computed anew.
-    m_Windows.m_Active = document;
+    // The test windows' area changes its size with the test's windows open:
+    // they are laid out anew in it, the review zoom fitted to the new image
+    // rectangle beside the browser's two columns (height 660 of 2024 is 33 %,
+    // width 760 of 2448 is 32 %) and the earlier zoom kept.
     document->OpenViewFromTemplate(kImageView);
-    m_App.m_MainClientRect = {0, 0, 1280, 700};
-    m_Windows.m_ClientOrigin = {4, 50};
+    m_App.m_MainClientRect = {0, 0, 1280, 660};
     m_App.LayoutViews();
-    EXPECT_EQ(m_App.Layout().chart[0], stored.chart[0]);
-    ASSERT_EQ(m_Windows.m_Views.m_Applied.size(), 1u);
-    EXPECT_EQ(m_Windows.m_Views.m_Applied[0].chart[2], stored.chart[2]);
-    EXPECT_EQ(m_Windows.m_Views.m_Applied[0].panel, stored.panel);
-
-    // The review zoom fits the camera into the image rectangle (height 939 of
-    // 2024 is 47 %, width 1660 of 2448 is 68 %); the earlier zoom is kept.
-    EXPECT_EQ(stored.image, (Rect{260, 0, 1920, 939}));
-    EXPECT_EQ(document->m_dZoom, (std::array<double, 2>{0.47, 0.47}));
+    const ViewRects laidOut = m_App.LayoutFor(*document);
+    EXPECT_EQ(laidOut.chart[2], (Rect{laidOut.chart[0].left, 440, 1280, 660}));
+    ASSERT_FALSE(m_Windows.m_Views.m_Applied.empty());
+    EXPECT_EQ(m_Windows.m_Views.m_Applied.back().chart[2], laidOut.chart[2]);
+    EXPECT_EQ(m_Windows.m_Views.m_Applied.back().panel, laidOut.panel);
+    EXPECT_EQ(m_App.Layout().image, (Rect{520, 0, 1280, 660}));
+    EXPECT_EQ(document->m_dZoom, (std::array<double, 2>{0.32, 0.32}));
     EXPECT_EQ(document->m_dPrevZoom, (std::array<double, 2>{1.0, 1.0}));
 
     // The live windows of camera 1 and of the second camera go to their
-    // rectangles, on the screen where the main window's client area is.
+    // rectangles in the same area.
     const orbisk::Collection& collection = *document->GetCollection();
     const auto* first = dynamic_cast<const PlacedDisplay*>(collection.GetDisplay(1));
     const auto* second = dynamic_cast<const PlacedDisplay*>(collection.GetDisplay(2));
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
-    const auto onScreen = [](Rect r) { return Rect{r.left + 4, r.top + 50, r.right + 4, r.bottom + 50}; };
-    EXPECT_EQ(first->m_Place, onScreen(stored.video1));
-    EXPECT_EQ(second->m_Place, onScreen(stored.video2));
-    m_Windows.m_Active = nullptr;
+    EXPECT_EQ(first->m_Place, laidOut.video1);
+    EXPECT_EQ(second->m_Place, laidOut.video2);
 }
 
 TEST_F(BrascotDocTest, ALiveTestHoldsBackTheApplicationsCommandsWhileItSaysSo)

@@ -284,12 +284,47 @@ PanelLayout MakePanelLayout(PanelKind kind, const PanelMachine& machine)
     return layout;
 }
 
-PanelArrangement ArrangePanel(int height)
+PanelArrangement ArrangePanel(int height, int compactHeight)
 {
     if (height >= kTallPanelHeight)
         return {};
     // A jog button stays a comfortable target for a mouse.
+    if (height >= compactHeight)
+        return {false, 28, 2, 3, 0};
     return {true, 28, 2, 3, 460};
+}
+
+int CompactPanelHeight(const PanelLayout& layout)
+{
+    // Logical pixels of the program's font at 96 dpi: a row of a field, a
+    // jog row of 28 px buttons, a caption over jog buttons, the box's own
+    // margins, the panel's margins and the room between its four parts, and
+    // a log of three lines.
+    constexpr int kFieldRow = 24;
+    constexpr int kJogRow = 30;
+    constexpr int kCaptionRow = 17;
+    constexpr int kJogBoxMargins = 8;
+    constexpr int kFrame = 12 + 3 * 6;
+    constexpr int kLog = 60;
+    int fields = layout.temperatureVisible ? 1 : 0;
+    for (const PanelReadoutRow& readout : layout.readouts)
+        fields += readout.visible ? 1 : 0;
+    for (int i = 0; i < layout.speedCount; ++i)
+        fields += layout.speedVisible[static_cast<size_t>(i)] ? 1 : 0;
+    fields += layout.modeVisible ? 1 : 0;
+    int lastRow = -1;
+    for (const JogButton& button : layout.buttons)
+        if (button.visible)
+            lastRow = std::max(lastRow, button.row);
+    for (const JogRowTitle& title : layout.titles)
+        lastRow = std::max(lastRow, title.row);
+    int jogs = kJogBoxMargins;
+    for (int row = 0; row <= lastRow; ++row) {
+        const bool hasButton = std::any_of(layout.buttons.begin(), layout.buttons.end(),
+                                           [row](const JogButton& b) { return b.visible && b.row == row; });
+        jogs += hasButton ? kJogRow : kCaptionRow;
+    }
+    return kFrame + fields * kFieldRow + jogs + kLog;
 }
 
 } // namespace brascot

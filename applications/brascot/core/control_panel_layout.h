@@ -159,6 +159,15 @@ struct PanelArrangement
     int leastColumnWidth = 0; // the panel column's least width
 };
 constexpr int kTallLogHeight = 100;
-PanelArrangement ArrangePanel(int height);
+// The arrangement for a panel of that height: stacked from kTallPanelHeight,
+// stacked with the short arrangement's buttons, rows and log from
+// `compactHeight` (CompactPanelHeight), side by side below.
+PanelArrangement ArrangePanel(int height, int compactHeight = kTallPanelHeight);
+
+// The least height at which a panel's parts fit stacked in its base column
+// with the short arrangement's smaller jog buttons, closer rows and log of a
+// few lines: a panel of few rows (the micro tester's) keeps its column where
+// a taller one sets its parts side by side.
+int CompactPanelHeight(const PanelLayout& layout);
 
 } // namespace brascot

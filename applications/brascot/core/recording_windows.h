@@ -5,7 +5,6 @@
 #include "platform/busy_runner.h"
 
 #include <algorithm>
-#include <array>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -176,11 +175,7 @@ public:
     void ShowReviewToolbar(bool show) override { Record(show ? "ReviewToolbar" : "NoReviewToolbar"); }
     void ShowReviewMenu() override { Record("ReviewMenu"); }
     LayoutMetrics ScreenMetrics() const override { return m_Metrics; }
-    Rect ClientToScreen(const Rect& rect) const override
-    {
-        return {rect.left + m_ClientOrigin[0], rect.top + m_ClientOrigin[1], rect.right + m_ClientOrigin[0],
-                rect.bottom + m_ClientOrigin[1]};
-    }
+    void DockVideo(orbisk::Display& display) override { m_Docked.push_back(&display); }
     DocumentViews& Views() override { return m_Views; }
     orbisk::BusyRunner& Busy() override { return m_Busy; }
     CBrascotDoc* ActiveDocument() const override { return m_Active; }
@@ -195,7 +190,7 @@ public:
     bool m_SplashWorks = true;
     bool m_FrameWorks = true;
     LayoutMetrics m_Metrics;
-    std::array<int, 2> m_ClientOrigin{0, 0};
+    std::vector<orbisk::Display*> m_Docked;
     RecordingViews m_Views;
     orbisk::InlineBusyRunner m_Busy;
     CBrascotDoc* m_Active = nullptr;

@@ -1,7 +1,5 @@
 #include "brascot/core/view_layout.h"
 
-#include "brascot/core/control_panel_layout.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -30,50 +28,132 @@ double ReviewZoomFor(const Rect& imageRect, int cameraWidth, int cameraHeight)
     return std::clamp(std::min(byHeight, byWidth), 0.25, 1.0);
 }
 
-ViewRects ComputeViewLayout(const LayoutMetrics& m)
+namespace {
+
+// What both layouts derive from the metrics.
+struct LayoutBasis
 {
-    ViewRects r;
-    const float s = static_cast<float>(m.dpi) / 96.0f;
-    ToolbarSizesFor(m.screenHeight, r.largeToolbarSize, r.smallToolbarSize);
-    const int chrome =
-        r.largeToolbarSize + 2 * (m.dialogFrameHeight + m.menuHeight) + 2 + m.captionButtonHeight;
-    const int W = m.mainClient.Width();
-    const int H = m.mainClient.Height();
-    const double a1 = static_cast<double>(m.camera1Width) / m.camera1Height;
-    const double a2 = static_cast<double>(m.camera2Width) / m.camera2Height;
+    double s = 1;  // the screen's scale
+    int t = 0;     // a third of the area's height: a chart row
+    double a = 1;  // width / height of the picture of the cameras side by side
+    double a1 = 1; // of camera 1
+    double a2 = 1; // of the second camera
+    int P = 0;     // the review browser's column
+    int R = 0;     // the chart column's least width
+    int W = 0;
+};
+
+LayoutBasis BasisOf(const LayoutMetrics& m)
+{
+    LayoutBasis b;
+    b.s = static_cast<float>(m.dpi) / 96.0f;
+    b.W = m.mainClient.Width();
+    b.t = m.mainClient.Height() / 3;
+    b.a1 = static_cast<double>(m.camera1Width) / m.camera1Height;
+    b.a2 = static_cast<double>(m.camera2Width) / m.camera2Height;
+    // Two camera images side by side make one wider picture.
+    b.a = m.twoCameraLayout ? 1.0 / (1.0 / b.a2 + 1.0 / b.a1) : b.a1;
     double k = m.dpi >= 120 ? 1.35 : 1.0;
     if (m.dpi / 96.0 > 1.2)
         k = m.dpi / 96.0 * 1.08;
-    const int t = static_cast<int>(std::floor(static_cast<float>(H - chrome) / 3.0f));
+    b.P = static_cast<int>(k * 260);
+    b.R = static_cast<int>(b.s * 330);
+    if (b.a > 1.5 && b.s > 1.5)
+        b.R = static_cast<int>(b.s * 450);
+    return b;
+}
 
-    // Two camera images side by side make one wider picture.
-    const double a = m.twoCameraLayout ? 1.0 / (1.0 / a2 + 1.0 / a1) : a1;
-    const int P = static_cast<int>(k * 260);
-    int L = P;
+// The panel of that height: how it sets out its parts, and its column.
+int PlacePanel(ViewRects& r, const LayoutMetrics& m, const LayoutBasis& b, int panelHeight)
+{
+    int L = b.P;
     if (m.dpi >= 120)
         L += 20;
-    if (a < 1.15)
+    if (b.a < 1.15)
         L += 150; // narrow images leave room for a wider panel column
     // A panel too short for its parts stacked sets them side by side.
-    L = std::max(L, ArrangePanel(2 * t).leastColumnWidth);
-    int R = static_cast<int>(s * 330);
-    if (a > 1.5 && s > 1.5)
-        R = static_cast<int>(s * 450);
-    const int X = std::min(W - R, static_cast<int>(2 * t * a + L));
+    r.panelArrangement = ArrangePanel(panelHeight, m.panelCompactHeight);
+    return std::max(L, r.panelArrangement.leastColumnWidth);
+}
+
+// The live videos from (left, top), one under the other, `width` wide.
+void PlaceVideos(ViewRects& r, const LayoutBasis& b, int left, int top, int width)
+{
+    r.video1 = {left, top, left + width, static_cast<int>(top + width / b.a1)};
+    r.video2 = {left, r.video1.bottom, left + width, static_cast<int>(r.video1.bottom + width / b.a2)};
+}
+
+} // namespace
+
+ViewRects ComputeViewLayout(const LayoutMetrics& m)
+{
+    ViewRects r;
+    ToolbarSizesFor(m.screenHeight, r.largeToolbarSize, r.smallToolbarSize);
+    const LayoutBasis b = BasisOf(m);
+    const int t = b.t;
+    const int W = b.W;
+    const int L = PlacePanel(r, m, b, 2 * t);
+    const int X = std::max(L, std::min(W - b.R, static_cast<int>(2 * t * b.a + L)));
 
     r.panel = {0, t, L, 3 * t};
     r.stage = {0, 0, X, t};
     r.chart[0] = {X, 0, W, t};
     r.chart[1] = {X, t, W, 2 * t};
     r.chart[2] = {X, 2 * t, W, 3 * t};
-    const int videoTop = t + 9 + r.largeToolbarSize;
-    r.video1 = {L + 2, videoTop, X + 2, static_cast<int>(videoTop + (X - L) / a1)};
-    r.video2 = {L + 2, r.video1.bottom, X + 2, static_cast<int>(r.video1.bottom + (X - L) / a2)};
-    const int browserWidth = BrowserInTwoColumns(3 * t) ? 2 * P : P;
+    PlaceVideos(r, b, L, t, X - L);
+    const int browserWidth = BrowserInTwoColumns(3 * t) ? 2 * b.P : b.P;
     r.browser = {0, 0, browserWidth, 3 * t};
     r.image = {browserWidth, 0, W, 3 * t};
     r.videoHeight = 2 * t;
     return r;
+}
+
+ViewRects ComputeStagelessLayout(const LayoutMetrics& m)
+{
+    ViewRects r = ComputeViewLayout(m);
+    const LayoutBasis b = BasisOf(m);
+    const int t = b.t;
+    const int W = b.W;
+    const int H = 3 * t;
+    const int L = PlacePanel(r, m, b, H);
+    r.stage = {};
+    r.panel = {0, 0, L, H};
+    r.videoHeight = H;
+    const int fullHeightX = static_cast<int>(L + H * b.a);
+    if (fullHeightX <= W - b.R) {
+        for (int row = 0; row < 3; ++row)
+            r.chart[row] = {fullHeightX, row * t, W, (row + 1) * t};
+        PlaceVideos(r, b, L, 0, fullHeightX - L);
+        return r;
+    }
+    // Two chart rows high at most, as wide as the chart column leaves; as
+    // many charts beside it as stay readable there, the others side by side
+    // under both.
+    const int room = std::max(0, W - b.R - L);
+    const int videoHeight = std::min(2 * t, static_cast<int>(room / b.a));
+    if (const int beside = std::min(2, videoHeight / kLeastChartHeight); beside > 0) {
+        const int X = static_cast<int>(L + videoHeight * b.a);
+        for (int i = 0; i < beside; ++i)
+            r.chart[i] = {X, i * videoHeight / beside, W, (i + 1) * videoHeight / beside};
+        const int below = 3 - beside;
+        for (int i = 0; i < below; ++i)
+            r.chart[beside + i] = {L + i * (W - L) / below, videoHeight, L + (i + 1) * (W - L) / below, H};
+        PlaceVideos(r, b, L, 0, X - L);
+        return r;
+    }
+    for (int row = 0; row < 3; ++row)
+        r.chart[row] = {L + room, row * t, W, (row + 1) * t};
+    PlaceVideos(r, b, L, 0, room);
+    return r;
+}
+
+AreaSize LeastViewArea(int dpi)
+{
+    LayoutMetrics metrics;
+    metrics.dpi = dpi;
+    const LayoutBasis b = BasisOf(metrics);
+    ViewRects r;
+    return {PlacePanel(r, metrics, b, 0) + kLeastVideoWidth + b.R, 3 * kLeastChartHeight};
 }
 
 bool BrowserInTwoColumns(int height)
@@ -84,19 +164,6 @@ bool BrowserInTwoColumns(int height)
 bool StageOnTabs(int height, int stackedHeight)
 {
     return stackedHeight > height;
-}
-
-ViewRects WithoutStageView(const ViewRects& rects)
-{
-    ViewRects r = rects;
-    const int stageHeight = rects.stage.bottom - rects.stage.top;
-    r.panel.top = rects.stage.top;
-    for (Rect* video : {&r.video1, &r.video2}) {
-        video->top -= stageHeight;
-        video->bottom -= stageHeight;
-    }
-    r.stage = {};
-    return r;
 }
 
 } // namespace brascot

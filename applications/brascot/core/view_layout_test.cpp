@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace brascot {
 namespace {
 
@@ -11,7 +14,7 @@ LayoutMetrics FullHd()
 {
     LayoutMetrics metrics;
     metrics.screenHeight = 1080;
-    metrics.mainClient = {0, 0, 1920, 1040};
+    metrics.mainClient = {0, 0, 1920, 939};
     return metrics;
 }
 
@@ -40,12 +43,16 @@ TEST(ViewLayout, PanelColumnFollowsTheCameraShape)
     two.twoCameraLayout = true;
     EXPECT_EQ(ComputeViewLayout(two).panel.right, 410);
 
-    // chrome = 32 + 2 * (3 + 19) + 2 + 22 = 100; t = (1040 - 100) / 3 = 313.
+    // A chart row is a third of the area: 939 / 3 = 313.
     EXPECT_EQ(single.stage, (Rect{0, 0, single.chart[0].left, 313}));
     EXPECT_EQ(single.panel, (Rect{0, 313, 260, 939}));
     EXPECT_EQ(single.chart[2], (Rect{single.chart[0].left, 626, 1920, 939}));
     EXPECT_EQ(single.videoHeight, 626);
-    EXPECT_EQ(single.video1.top, 313 + 9 + 32);
+    // The video beside the panel, as wide as the room up to the charts, at the camera's shape.
+    EXPECT_EQ(single.video1.left, 260);
+    EXPECT_EQ(single.video1.top, 313);
+    EXPECT_EQ(single.video1.right, single.chart[0].left);
+    EXPECT_NEAR(single.video1.Height(), single.video1.Width() * 2024.0 / 2448.0, 1.0);
     EXPECT_EQ(single.video2.top, single.video1.bottom);
     EXPECT_EQ(&single.ChartRect(4), &single.chart[0]);
     EXPECT_EQ(&single.ChartRect(3), &single.chart[2]);
@@ -56,12 +63,12 @@ TEST(ViewLayout, PanelColumnFollowsTheCameraShape)
 TEST(ViewLayout, AShortPanelGetsTheColumnOfItsShortArrangement)
 {
     const std::tuple<int, int, bool> cases[] = {
-        // client height, dpi, short: t = (height - 100) / 3 and the panel 2 t high
-        {1040, 96, false}, // 626 high
-        {940, 96, false},  // 560 high, just tall enough
-        {937, 96, true},   // 558 high
-        {668, 96, true},   // 1366 x 768
-        {408, 144, true},  // 1366 x 768 at scale 1.5 seen by a 144-dpi rule
+        // area height, dpi, short: t = height / 3 and the panel 2 t high
+        {939, 96, false}, // 626 high
+        {840, 96, false}, // 560 high, just tall enough
+        {837, 96, true},  // 558 high
+        {568, 96, true},  // 1366 x 768
+        {308, 144, true}, // 1366 x 768 at scale 1.5 seen by a 144-dpi rule
     };
     for (const auto& [height, dpi, isShort] : cases) {
         LayoutMetrics metrics = FullHd();
@@ -84,11 +91,11 @@ TEST(ViewLayout, AShortPanelGetsTheColumnOfItsShortArrangement)
 TEST(ViewLayout, ALowReviewBrowserTakesTwoColumns)
 {
     const std::tuple<int, bool> cases[] = {
-        // client height: t = (height - 100) / 3 and the browser 3 t high
-        {1040, false}, // 939 high
-        {953, false},  // 852 high, just high enough
-        {947, true},   // 846 high
-        {668, true},   // 1366 x 768
+        // area height: t = height / 3 and the browser 3 t high
+        {939, false}, // 939 high
+        {852, false}, // just high enough
+        {846, true},
+        {568, true}, // 1366 x 768
     };
     const int column = ComputeViewLayout(FullHd()).browser.Width();
     for (const auto& [height, twoColumns] : cases) {
@@ -110,29 +117,119 @@ TEST(ViewLayout, AStageViewLowerThanItsStackedPartsShowsThemOnTabs)
     EXPECT_TRUE(StageOnTabs(136, 213));
 }
 
-TEST(ViewLayout, WithoutAStageViewThePanelAndVideoTakeItsPlace)
+// The rectangles of a test without a stage view, the videos among them.
+std::vector<Rect> StagelessWindows(const ViewRects& r, bool twoCameras)
 {
-    const ViewRects with = ComputeViewLayout(FullHd());
-    const ViewRects without = WithoutStageView(with);
-    EXPECT_EQ(without.panel, (Rect{0, 0, 260, 939}));
-    EXPECT_EQ(without.video1.top, 9 + 32);
-    EXPECT_EQ(without.video1.Height(), with.video1.Height());
-    EXPECT_EQ(without.video2.top, without.video1.bottom);
-    EXPECT_EQ(without.video1.left, with.video1.left);
-    EXPECT_EQ(without.stage, Rect{});
-    for (int chart = 0; chart < 3; ++chart)
-        EXPECT_EQ(without.chart[chart], with.chart[chart]);
+    std::vector<Rect> windows = {r.panel, r.video1, r.chart[0], r.chart[1], r.chart[2]};
+    if (twoCameras)
+        windows.push_back(r.video2);
+    return windows;
+}
+
+// Whether the rectangles lie side by side and cover the area's three chart
+// rows but for a pixel of rounding at an edge.
+::testing::AssertionResult CoverTheArea(const std::vector<Rect>& windows, int width, int height)
+{
+    long long covered = 0;
+    for (size_t i = 0; i < windows.size(); ++i) {
+        const Rect& a = windows[i];
+        if (a.left < 0 || a.top < 0 || a.right > width || a.bottom > height)
+            return ::testing::AssertionFailure() << "window " << i << " lies outside the area";
+        covered += static_cast<long long>(a.Width()) * a.Height();
+        for (size_t j = i + 1; j < windows.size(); ++j) {
+            const Rect& b = windows[j];
+            if (std::max(a.left, b.left) < std::min(a.right, b.right) &&
+                std::max(a.top, b.top) < std::min(a.bottom, b.bottom))
+                return ::testing::AssertionFailure() << "windows " << i << " and " << j << " overlap";
+        }
+    }
+    const long long area = static_cast<long long>(width) * height;
+    if (covered < area - 2LL * (width + height))
+        return ::testing::AssertionFailure() << covered << " of " << area << " px covered";
+    return ::testing::AssertionSuccess();
+}
+
+// Without a stage view the panel runs the whole height and the video beside
+// it is as high as the area; where the charts would then be narrower than
+// their column, the video is two chart rows high with two charts beside it
+// and the third across under both. Either way nothing is left empty.
+TEST(ViewLayout, WithoutAStageViewTheWindowsCoverTheArea)
+{
+    const struct
+    {
+        const char* name;
+        int width;
+        int height;
+        int cameraWidth;
+        int cameraHeight;
+        bool twoCameras;
+        bool fullHeightVideo;
+        int panelCompactHeight = kTallPanelHeight;
+    } cases[] = {
+        {"wide", 2400, 900, 640, 480, false, true},
+        {"two cameras", 2400, 900, 640, 480, true, true},
+        {"1920x1080 window", 1728, 886, 640, 480, false, false},
+        {"1366x768 window", 1225, 600, 640, 480, false, false},
+        {"1920x1080 at 1.5", 1148, 556, 640, 480, false, false},
+        {"tall camera", 1728, 886, 2448, 2024, false, true},
+        // A panel of few rows stays in its base column: room for a video beside.
+        {"1366x768 at 1.5", 850, 405, 640, 480, false, false, 370},
+    };
+    for (const auto& c : cases) {
+        LayoutMetrics metrics = FullHd();
+        metrics.mainClient = {0, 0, c.width, c.height};
+        metrics.panelCompactHeight = c.panelCompactHeight;
+        metrics.camera1Width = c.cameraWidth;
+        metrics.camera1Height = c.cameraHeight;
+        metrics.twoCameraLayout = c.twoCameras;
+        const ViewRects r = ComputeStagelessLayout(metrics);
+        const int t = c.height / 3;
+        EXPECT_EQ(r.stage, Rect{}) << c.name;
+        EXPECT_EQ(r.panel, (Rect{0, 0, r.panel.right, 3 * t})) << c.name;
+        EXPECT_EQ(r.video1.left, r.panel.right) << c.name;
+        EXPECT_EQ(r.video1.top, 0) << c.name;
+        const bool chartUnderVideo =
+            std::any_of(std::begin(r.chart), std::end(r.chart),
+                        [&r](const Rect& chart) { return chart.left == r.video1.left; });
+        EXPECT_EQ(chartUnderVideo, !c.fullHeightVideo) << c.name;
+        EXPECT_EQ(r.panel.Width() >= 460, ArrangePanel(3 * t, c.panelCompactHeight).readoutsBesideJogs)
+            << c.name;
+        // Each chart keeps a plot a person reads across and up.
+        for (const Rect& chart : r.chart) {
+            EXPECT_GE(chart.Width(), 290) << c.name;
+            EXPECT_GE(chart.Height(), kLeastChartHeight) << c.name;
+        }
+        EXPECT_TRUE(CoverTheArea(StagelessWindows(r, c.twoCameras), c.width, 3 * t)) << c.name;
+    }
+}
+
+// Where even two charts beside the video would be too low to read, the
+// charts keep their column and the video the room beside the panel.
+TEST(ViewLayout, WithoutAStageViewTheLeastAreaKeepsTheChartColumn)
+{
+    LayoutMetrics metrics = FullHd();
+    const AreaSize least = LeastViewArea(96);
+    metrics.mainClient = {0, 0, least.width, least.height};
+    const ViewRects r = ComputeStagelessLayout(metrics);
+    EXPECT_EQ(r.panel.right, ArrangePanel(least.height).leastColumnWidth);
+    EXPECT_EQ(r.video1.Width(), kLeastVideoWidth);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(r.chart[row], (Rect{r.video1.right, row * kLeastChartHeight, least.width,
+                                      (row + 1) * kLeastChartHeight}));
 }
 
 TEST(ViewLayout, ChartColumnNeverLeftOfItsMinimumWidth)
 {
     for (int dpi : {96, 120, 144, 192}) {
+        // Tall: the picture would push the charts out. As wide as the least area at that dpi.
+        const int width = LeastViewArea(dpi).width;
         LayoutMetrics metrics = FullHd();
         metrics.dpi = dpi;
-        metrics.mainClient = {0, 0, 1200, 1600}; // tall: the picture would push the charts out
+        metrics.mainClient = {0, 0, width, 1600};
         const ViewRects rects = ComputeViewLayout(metrics);
         const float s = dpi / 96.0f;
-        EXPECT_LE(rects.chart[0].left, 1200 - static_cast<int>(s * 330)) << dpi;
+        EXPECT_LE(rects.chart[0].left, width - static_cast<int>(s * 330)) << dpi;
+        EXPECT_GE(rects.video1.Width(), kLeastVideoWidth) << dpi;
     }
     // Wide images on a high-dpi screen keep 450 * s for the charts.
     LayoutMetrics wide = FullHd();

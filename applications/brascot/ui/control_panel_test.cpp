@@ -312,5 +312,35 @@ TEST_F(ControlPanelTest, AShortPanelSetsItsPartsSideBySideWithinItsHeight)
     EXPECT_EQ(Request().jogSpeed, 0);
 }
 
+// A panel as high as its parts need stacked with the short arrangement's
+// buttons, rows and log keeps its base column: it needs no more room than
+// that height and the 260 px column.
+TEST_F(ControlPanelTest, APanelOfFewRowsStaysStackedInItsColumn)
+{
+    constexpr int kBaseColumn = 260;
+    const auto check = [&](CControlPanel&& panel) {
+        SCOPED_TRACE(panel.metaObject()->className());
+        const int height = CompactPanelHeight(panel.Layout());
+        const PanelArrangement arrangement = ArrangePanel(height, height);
+        ASSERT_FALSE(arrangement.readoutsBesideJogs);
+        panel.Arrange(arrangement);
+        panel.resize(kBaseColumn, height);
+        panel.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+        EXPECT_LE(panel.minimumSizeHint().height(), height);
+        EXPECT_GT(panel.minimumSizeHint().height(), height - 40);
+        EXPECT_LE(panel.minimumSizeHint().width(), kBaseColumn);
+        const QLineEdit* load = panel.ReadoutField(PanelField::Load1);
+        const QWidget* jogs = panel.JogButtonWidget(panel.Layout().buttons.front().id)->parentWidget();
+        EXPECT_GE(jogs->mapTo(&panel, QPoint(0, 0)).y(), load->mapTo(&panel, QPoint(0, load->height())).y());
+        EXPECT_GE(panel.LogBox()->height(), 2 * panel.LogBox()->fontMetrics().lineSpacing());
+    };
+    check(CMessageView(m_Document));
+    check(CMessageView2Axis(m_Document));
+    check(CMessageView3Axis(m_Document));
+    check(CMessageViewArtery(m_Document));
+    check(CMessageViewUni(m_Document));
+}
+
 } // namespace
 } // namespace brascot

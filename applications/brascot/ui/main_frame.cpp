@@ -11,6 +11,7 @@
 #include "controls/toolbar_with_combo.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -36,6 +37,8 @@ CMainFrame::CMainFrame(CBrascotApp& app, QWidget* parent)
     // Only the message pane: the lock-key panes have no portable key state.
     statusBar()->showMessage(QStringLiteral("Ready"));
     connect(m_MdiArea, &QMdiArea::subWindowActivated, this, &CMainFrame::OnSubWindowActivated);
+    m_MdiArea->viewport()->installEventFilter(this);
+    KeepLeastViewArea();
     BuildMenuBars();
     ShowMenuBar(IDR_MAINFRAME);
     RegisterBrascotWindows(*this);
@@ -321,27 +324,41 @@ void CMainFrame::ShowImageScaleCalibrationDlg()
     m_Tools.Show(Tool::ImageScaleCalibration, {});
 }
 
-// ---- monitor watch ------------------------------------------------------------
+// ---- layout of a test's windows ----------------------------------------------
 
-bool CMainFrame::OnMonitorSeen(QSize screenSize, QRect workArea)
+bool CMainFrame::OnMonitorSeen(QSize screenSize)
 {
     if (screenSize == m_MonitorSize)
         return false;
     m_MonitorSize = screenSize;
-    m_App.m_MainClientRect = {workArea.left(), workArea.top(), workArea.left() + workArea.width(),
-                              workArea.top() + workArea.height()};
+    KeepLeastViewArea();
     m_App.LayoutViews();
     if (m_ReviewToolbar)
         ShowReviewToolbar(true);
     return true;
 }
 
+void CMainFrame::OnViewAreaResized(QSize size)
+{
+    const Rect area{0, 0, size.width(), size.height()};
+    if (area == m_App.m_MainClientRect)
+        return;
+    m_App.m_MainClientRect = area;
+    m_App.LayoutViews();
+}
+
+void CMainFrame::KeepLeastViewArea()
+{
+    const QScreen* monitor = screen();
+    const int dpi = monitor != nullptr ? static_cast<int>(monitor->logicalDotsPerInchX()) : 96;
+    const AreaSize least = LeastViewArea(dpi);
+    m_MdiArea->setMinimumSize(least.width, least.height);
+}
+
 void CMainFrame::WatchMonitor()
 {
-    QScreen* monitor = screen();
-    if (monitor == nullptr)
-        return;
-    OnMonitorSeen(monitor->size(), monitor->availableGeometry());
+    if (const QScreen* monitor = screen())
+        OnMonitorSeen(monitor->size());
 }
 
 void CMainFrame::moveEvent(QMoveEvent* event)
@@ -354,6 +371,13 @@ void CMainFrame::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     WatchMonitor();
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_MdiArea->viewport() && event->type() == QEvent::Resize)
+        OnViewAreaResized(m_MdiArea->viewport()->size());
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)

@@ -32,8 +32,8 @@ class CChildFrame;
 // The control program's main window: the MDI area that holds a test's child
 // frames, the status bar, the menu of the active child's template (the start
 // menu without one), the machine or the review toolbar, the modeless review
-// tools and the monitor watch that lays a test's windows out again on a screen
-// of another size. Commands go to the active document first, then to the
+// tools; a test's windows are laid out again whenever the MDI area changes its
+// size and on a screen of another size. Commands go to the active document first, then to the
 // application; their state comes from the same targets (CommandState).
 class CMainFrame : public QMainWindow
 {
@@ -89,17 +89,22 @@ public:
     void CloseExportPointsDlg() { m_Tools.Close(Tool::ExportPoints); }
     void CloseDataOverlayDlg() { m_Tools.Close(Tool::DataOverlay); }
 
-    // ---- monitor watch ----------------------------------------------------
-    // The screen the frame sits on has this size and work area: on a size not
-    // seen last time the work area becomes the application's main client
-    // rectangle, the layout is computed again and a shown review toolbar is
+    // ---- layout of a test's windows ------------------------------------------
+    // The screen the frame sits on has this size: on a size not seen last
+    // time the layout is computed again (toolbar sizes and the least size of
+    // the test windows' area follow the screen) and a shown review toolbar is
     // made again. Returns whether it laid out.
-    bool OnMonitorSeen(QSize screenSize, QRect workArea);
+    bool OnMonitorSeen(QSize screenSize);
+    // The test windows' area (the MDI area) has this size: it becomes the
+    // application's main client rectangle and the open tests' windows are laid
+    // out in it again.
+    void OnViewAreaResized(QSize size);
 
 protected:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildMenuBars();
@@ -108,6 +113,8 @@ private:
     void ShowMenuBar(int resourceId);
     void OnSubWindowActivated(QMdiSubWindow* window);
     void WatchMonitor();
+    // The least area the test's windows need on the frame's screen.
+    void KeepLeastViewArea();
     void ApplyCommandState(const CommandState& state);
     void RefreshTitle();
     CommandRouter Router() const;

@@ -262,18 +262,33 @@ TEST_F(MainFrameTest, AScreenOfAnotherSizeLaysOutAgainAMoveOnTheSameScreenDoesNo
 {
     m_Frame.ShowReviewToolbar(true);
     const QPointer<controls::CToolBarWithCombo> firstToolbar = m_Frame.ReviewToolbar();
-    EXPECT_TRUE(m_Frame.OnMonitorSeen(QSize(1920, 1080), QRect(0, 0, 1920, 1040)));
-    EXPECT_EQ(m_App.m_MainClientRect, (Rect{0, 0, 1920, 1040}));
-    EXPECT_EQ(m_App.Layout().chart[0].right, 1920);
+    m_Frame.OnMonitorSeen(QSize(1920, 1080));
+    EXPECT_EQ(m_App.m_nLargeToolbarSize, 32);
+    EXPECT_FALSE(m_Frame.OnMonitorSeen(QSize(1920, 1080)));
+
+    EXPECT_TRUE(m_Frame.OnMonitorSeen(QSize(2560, 1440)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return firstToolbar.isNull(); })); // made again for the new screen
     ASSERT_NE(m_Frame.ReviewToolbar(), nullptr);
+}
 
-    EXPECT_FALSE(m_Frame.OnMonitorSeen(QSize(1920, 1080), QRect(1920, 0, 1920, 1040)));
-    EXPECT_EQ(m_App.m_MainClientRect, (Rect{0, 0, 1920, 1040}));
+// The test windows' area is what the views are laid out in, again each time
+// it changes its size; it never gets smaller than the least area.
+TEST_F(MainFrameTest, TheViewAreaIsLaidOutAgainAtEachSize)
+{
+    m_Frame.resize(1400, 900);
+    m_Frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_Frame));
+    const QSize area = m_Frame.MdiArea()->viewport()->size();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_App.m_MainClientRect.Width() == area.width(); }));
+    EXPECT_EQ(m_App.m_MainClientRect, (Rect{0, 0, area.width(), area.height()}));
+    EXPECT_EQ(m_App.Layout().chart[0].right, area.width());
+    EXPECT_EQ(m_App.Layout().chart[2].bottom, area.height() / 3 * 3);
 
-    EXPECT_TRUE(m_Frame.OnMonitorSeen(QSize(2560, 1440), QRect(1920, 0, 2560, 1400)));
-    EXPECT_EQ(m_App.m_MainClientRect, (Rect{1920, 0, 4480, 1400}));
-    EXPECT_EQ(m_App.Layout().chart[0].right, 2560);
+    m_Frame.resize(300, 200);
+    const AreaSize least = LeastViewArea(static_cast<int>(m_Frame.screen()->logicalDotsPerInchX()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_App.m_MainClientRect.Width() < area.width(); }));
+    EXPECT_GE(m_Frame.MdiArea()->viewport()->width(), least.width - 2 * m_Frame.MdiArea()->frameWidth());
+    EXPECT_EQ(m_App.Layout().chart[0].right, m_App.m_MainClientRect.Width());
 }
 
 TEST(MainFrameLifetime, AFrameDestroyedWithChildWindowsOpenGoesQuietly)

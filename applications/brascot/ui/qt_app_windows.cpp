@@ -8,14 +8,14 @@
 #include "brascot/ui/startup_marks.h"
 #include "controls/splash_wnd.h"
 #include "orbisk-qt/modal_windows.h"
+#include "orbisk-qt/video_window.h"
 #include "orbisk-qt/window_placement.h"
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QMenuBar>
+#include <QMdiArea>
 #include <QProcess>
 #include <QScreen>
-#include <QStyle>
 #include <QTimer>
 
 namespace brascot {
@@ -101,15 +101,6 @@ void QtAppWindows::ShowReviewMenu()
         m_Frame->ShowReviewMenu();
 }
 
-Rect QtAppWindows::ClientToScreen(const Rect& rect) const
-{
-    if (!m_Frame)
-        return rect;
-    // The client area begins under the menu bar; the toolbar is part of it.
-    const QPoint origin = m_Frame->mapToGlobal(QPoint(0, m_Frame->menuBar()->height()));
-    return {rect.left + origin.x(), rect.top + origin.y(), rect.right + origin.x(), rect.bottom + origin.y()};
-}
-
 LayoutMetrics QtAppWindows::ScreenMetrics() const
 {
     LayoutMetrics metrics;
@@ -118,12 +109,13 @@ LayoutMetrics QtAppWindows::ScreenMetrics() const
         metrics.screenHeight = screen->size().height();
         metrics.dpi = static_cast<int>(screen->logicalDotsPerInchX());
     }
-    const QStyle* style = QApplication::style();
-    metrics.dialogFrameHeight = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
-    metrics.captionButtonHeight = style->pixelMetric(QStyle::PM_TitleBarHeight);
-    if (m_Frame)
-        metrics.menuHeight = m_Frame->menuBar()->sizeHint().height();
     return metrics;
+}
+
+void QtAppWindows::DockVideo(orbisk::Display& display)
+{
+    if (auto* video = dynamic_cast<orbisk::VideoWindow*>(&display); video && m_Frame)
+        video->SetChildWindow(m_Frame->MdiArea()->viewport());
 }
 
 void QtAppWindows::Beep()

@@ -33,7 +33,7 @@ public:
     void ShowReviewToolbar(bool show) override;
     void ShowReviewMenu() override;
     LayoutMetrics ScreenMetrics() const override;
-    Rect ClientToScreen(const Rect& rect) const override;
+    void DockVideo(orbisk::Display& display) override;
     void Beep() override;
     bool StartProgram(const std::filesystem::path& program,
                       const std::vector<std::string>& arguments) override;

@@ -53,13 +53,14 @@ private:
     controls::CChartView& m_View;
 };
 
-// Puts a frame in its place; a control panel, a stage view and a review
-// browser set out their parts for the height they are given.
-void PlaceFrame(CChildFrame& child, const Rect& place)
+// Puts a frame in its place; a control panel (as the layout arranges it), a
+// stage view and a review browser set out their parts for the height they
+// are given.
+void PlaceFrame(CChildFrame& child, const Rect& place, const ViewRects& layout)
 {
     child.Place(place.left, place.top, place.right, place.bottom);
     if (auto* panel = qobject_cast<CControlPanel*>(child.View()))
-        panel->Arrange(ArrangePanel(place.Height()));
+        panel->Arrange(layout.panelArrangement);
     if (auto* browser = qobject_cast<CReviewBrowserView*>(child.View()))
         browser->Browser()->ShowInTwoColumns(BrowserInTwoColumns(place.Height()));
     if (auto* stage = qobject_cast<CStageView*>(child.View()))
@@ -78,14 +79,15 @@ bool QtDocumentViews::OpenView(CBrascotDoc& document, int index, const orbisk::C
     child->setWindowTitle(QString::fromStdString(document.GetTitle()));
     child->setWindowIcon(ProgramIcon());
     m_Frame.MdiArea()->addSubWindow(child);
+    const ViewRects layout = m_App.LayoutFor(document);
     if (index == kChartView) {
-        PlaceFrame(*child, m_App.Layout().ChartRect(chartNumber));
+        PlaceFrame(*child, layout.ChartRect(chartNumber), layout);
         if (auto* chartView = qobject_cast<controls::CChartView*>(view))
             child->FeedChart(document.Charts(), std::make_unique<ChartViewSink>(*chartView));
     } else if (qobject_cast<CControlPanel*>(view) != nullptr) {
-        PlaceFrame(*child, m_App.LayoutFor(*document.GetCollection()).panel);
+        PlaceFrame(*child, layout.panel, layout);
     } else if (index == kStageView) {
-        PlaceFrame(*child, m_App.Layout().stage);
+        PlaceFrame(*child, layout.stage, layout);
     } else if (index == kBlankView) {
         // It draws nothing and only keeps the document's restart timer: no
         // caption and no size, so no empty window sits among the test's views.
@@ -165,7 +167,7 @@ void QtDocumentViews::ApplyLayout(CBrascotDoc& document, const ViewRects& rects)
             break;
         }
         if (place != nullptr)
-            PlaceFrame(*child, *place);
+            PlaceFrame(*child, *place, rects);
         // The review zoom may have changed with the layout.
         if (QWidget* view = child->View())
             view->update();

@@ -227,6 +227,9 @@ void CStageView::BuildControls()
     m_List = new controls::CReportCtrl(&m_Model.List(), this);
     m_Tabs = new QTabWidget(this);
     m_Tabs->setDocumentMode(true);
+    // Both tabs and the buttons beside them whole: a narrower view scrolls
+    // rather than hide a tab behind the bar's arrows.
+    m_Tabs->setUsesScrollButtons(false);
     m_Tabs->hide();
     auto* layout = new QVBoxLayout(this);
     // The list runs from 15 px in to the right edge, 10 px above the bottom.

@@ -62,11 +62,6 @@ protected:
         ASSERT_NE(m_Brascot.Start(), nullptr);
         // In place of the editors the main frame offers.
         m_App.m_SetEditorLauncher = &m_Editors;
-        // A full-HD screen's main window.
-        m_Windows.Frame()->resize(1920, 1040);
-        m_App.m_MainClientRect = {0, 0, 1920, 1000};
-        m_App.LayoutViews();
-
         // A new test on the hardware file beside the programs: the simulated machine.
         std::unique_ptr<orbisk::Collection> collection;
         std::string token;
@@ -82,6 +77,10 @@ protected:
         m_App.OpenDocumentFile(test, [&](CBrascotDoc* document) { opened = document; });
         ASSERT_TRUE(QTest::qWaitFor([&] { return opened.has_value(); }, 20000));
         ASSERT_NE(*opened, nullptr);
+        // A full-HD screen's main window: the test's windows are laid out in its area.
+        m_Windows.Frame()->showNormal();
+        m_Windows.Frame()->resize(1920, 1040);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_App.m_MainClientRect.Width() == 1920; }));
         for (QMdiSubWindow* window : m_Windows.Frame()->MdiArea()->subWindowList()) {
             auto* child = qobject_cast<CChildFrame*>(window);
             if (auto* stage = child ? qobject_cast<CStageView*>(child->View()) : nullptr) {
