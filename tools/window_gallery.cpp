@@ -5,10 +5,13 @@
 // runs on a new test of the simulated machine. Each screen (1366x768 and
 // 1920x1080) at each scale (1.0 and 1.5) runs in a process of its own, since
 // the platform reads them at start; each window's layout findings are listed
-// under its pictures. The control program also runs on the emulated
-// second-generation controller, as each kind of machine it plays, for the
-// dialogs only those machines have; a window no machine opens is listed as
-// missing.
+// under its pictures. The control program's main window is drawn at the size
+// it opens at where the window system does not maximise it, its test made
+// from the shipped template, idle, while it runs and made as small as it
+// allows. It also runs on the emulated second-generation controller, as each
+// kind of machine it plays, for the dialogs only those machines have (a
+// window no machine opens is listed as missing), and on each simulated micro
+// rig.
 #include "brascot/tour/brascot_session.h"
 #include "brascot/tour/brascot_tour.h"
 #include "quenmark/tour/prepared_test.h"
@@ -187,6 +190,30 @@ int ShootEmulatedBrascot(const fs::path& work, Shots& shots, std::set<QString>& 
     return result;
 }
 
+// The control program on a test of each simulated micro rig, as
+// "brascot-micro-RIG": the test's windows as opened, while it runs and in the
+// least main window.
+int ShootMicroRigs(const fs::path& work, Shots& shots)
+{
+    int result = 0;
+    const window_checks::LayoutAudit audit = brascot::BrascotLayoutAudit();
+    for (const brascot::SimulatedRig& rig : brascot::SimulatedRigs()) {
+        brascot::BrascotSession session(work / rig.name, rig);
+        if (!session.Start()) {
+            std::fprintf(stderr, "The control program did not start on the simulated %s.\n",
+                         rig.name.c_str());
+            result = 1;
+            continue;
+        }
+        const QString program = QStringLiteral("brascot-micro-") + QString::fromStdString(rig.name);
+        window_checks::Tour(
+            brascot::BrascotTestWindowStops(*session.Frame()),
+            [&](const QString& name, QWidget& window) { shots.Take(program, name, window, audit); },
+            [&](const QString& name) { shots.Missing(program, name); });
+    }
+    return result;
+}
+
 // One screen, in this process.
 int ShootScreen(const Options& options)
 {
@@ -209,6 +236,7 @@ int ShootScreen(const Options& options)
         std::fprintf(stderr, "The test %s got no tracking set.\n", reviewed.c_str());
     result |= ShootBrascot(work / "Live", reviewed, shots, unreached);
     result |= ShootEmulatedBrascot(work / "Emulated", shots, unreached);
+    result |= ShootMicroRigs(work / "Micro", shots);
     for (const QString& name : unreached)
         shots.Missing(QStringLiteral("brascot"), name);
     fs::remove_all(work);

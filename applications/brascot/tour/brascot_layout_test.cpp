@@ -9,7 +9,9 @@
 #include "testing/test_paths.h"
 
 #include <QHeaderView>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRegion>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -63,6 +65,29 @@ void ExpectTestViewsNeedNoScrolling(const QString& name, const QWidget& window)
     }
 }
 
+// The stop that makes the main window as small as it allows: there a view
+// may scroll to what it holds.
+const QString kResized = QStringLiteral("test-resized");
+
+// A micro-compression test's windows cover the area they share: no empty
+// place a few pixels across is left among them (the area's last rows below
+// three whole chart rows aside).
+void ExpectNoEmptyArea(const QString& name, const QWidget& window)
+{
+    const auto* area = window.findChild<QMdiArea*>();
+    if (!area)
+        return;
+    const QWidget* viewport = area->viewport();
+    QRegion empty(QRect(QPoint(0, 0), viewport->size() - QSize(0, viewport->height() % 3)));
+    for (const QObject* object : viewport->children())
+        if (const auto* child = qobject_cast<const QWidget*>(object); child && child->isVisible())
+            empty -= child->geometry();
+    for (const QRect& place : empty)
+        EXPECT_FALSE(place.width() > 4 && place.height() > 4)
+            << name.toStdString() << ": an empty area of " << place.width() << "x" << place.height()
+            << " at (" << place.x() << ", " << place.y() << ")";
+}
+
 // The windows of a tour: those reached with the classes they showed, and
 // those whose window did not appear.
 struct TourResult
@@ -74,7 +99,8 @@ struct TourResult
 
 // Audits each window of the tour. A stop that waits out the longest wait
 // for its window waited for one that never came, whatever it then shows.
-TourResult AuditTour(const std::vector<window_checks::TourStop>& stops)
+// `coversArea`: the test's windows leave no empty area in the main window.
+TourResult AuditTour(const std::vector<window_checks::TourStop>& stops, bool coversArea = false)
 {
     const window_checks::LayoutAudit audit = BrascotLayoutAudit();
     TourResult result;
@@ -86,7 +112,10 @@ TourResult AuditTour(const std::vector<window_checks::TourStop>& stops)
             result.classes.insert(
                 window_checks::UnqualifiedClassName(window_checks::DynamicClassName(window)));
             ExpectStageListShowsRows(name, window);
-            ExpectTestViewsNeedNoScrolling(name, window);
+            if (name != kResized)
+                ExpectTestViewsNeedNoScrolling(name, window);
+            if (coversArea && name.startsWith(QStringLiteral("test")))
+                ExpectNoEmptyArea(name, window);
             for (const window_checks::LayoutFinding& finding : audit.Audit(window))
                 ADD_FAILURE() << name.toStdString() << ": " << finding.widget.toStdString() << ": "
                               << finding.problem.toStdString();
@@ -154,6 +183,22 @@ TEST(BrascotLayout, SimulatedMachineWindowsShowWhole)
     const TourResult tour = AuditTour(stops);
     for (const QString& name : tour.missing)
         EXPECT_TRUE(kOnlyOnEmulatedMachines.count(name)) << name.toStdString() << " did not open";
+}
+
+// A test of each simulated micro-compression rig, as the main window opens,
+// while it runs and in the least main window: its windows whole and leaving
+// no empty area.
+TEST(BrascotLayout, MicroRigTestWindowsShowWhole)
+{
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const SimulatedRig& rig : SimulatedRigs()) {
+        SCOPED_TRACE(rig.name);
+        BrascotSession session(fs::path(folder.path().toStdString()) / rig.name, rig);
+        ASSERT_NE(session.Start(), nullptr);
+        const TourResult tour = AuditTour(BrascotTestWindowStops(*session.Frame()), true);
+        EXPECT_TRUE(tour.missing.empty()) << tour.missing.begin()->toStdString() << " did not open";
+    }
 }
 
 // The same on a test of each kind of emulated controller, which between them

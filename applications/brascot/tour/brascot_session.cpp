@@ -4,6 +4,8 @@
 #include "brascot/core/brascot_app.h"
 #include "brascot/core/brascot_doc.h"
 #include "brascot/core/command_ids.h"
+#include "brascot/core/video_displays.h"
+#include "brascot/ui/control_panel.h"
 #include "brascot/ui/main_frame.h"
 #include "collections/collection.h"
 #include "collections/collection_file.h"
@@ -11,12 +13,16 @@
 #include "devices/axis_unit_code.h"
 #include "devices/controller_axis.h"
 #include "devices/controller_system.h"
+#include "orbisk-qt/picture_display.h"
+#include "orbisk-qt/window_placement.h"
 #include "platform/program_folder.h"
 #include "window_checks/window_tour.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -25,11 +31,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// "Run1/Run1.tst" of the machine the hardware file beside the programs names,
-// with the Logs folder a run writes to; with `strainFromImage`, its one set
-// follows the strain the images measure.
-fs::path WriteTest(const fs::path& folder, bool strainFromImage)
+// "Run1/Run1.tst", with the Logs folder a run writes to: a copy of
+// `fromTemplate` as Collect New makes it, or without one the blank test of the
+// machine the hardware file beside the programs names; with
+// `strainFromImage`, its one set follows the strain the images measure.
+fs::path WriteTest(const fs::path& folder, const fs::path& fromTemplate, bool strainFromImage)
 {
+    const fs::path test = folder / "Run1" / "Run1.tst";
+    fs::create_directories(test.parent_path() / "Logs");
+    if (!fromTemplate.empty()) {
+        std::error_code error;
+        fs::copy_file(fromTemplate, test, fs::copy_options::overwrite_existing, error);
+        return error ? fs::path() : test;
+    }
     std::unique_ptr<orbisk::Collection> collection;
     std::string token;
     orbisk::CollectionFile file;
@@ -41,9 +55,13 @@ fs::path WriteTest(const fs::path& folder, bool strainFromImage)
         set.units[0] = orbisk::kUnitPercent;
         collection->m_Protocol.InsertSet(0, set);
     }
-    const fs::path test = folder / "Run1" / "Run1.tst";
-    fs::create_directories(test.parent_path() / "Logs");
     return file.Save(test, *collection) == 1 ? test : fs::path();
+}
+
+// A template the build ships beside the programs' folder.
+fs::path ShippedTemplate(const fs::path& programFolder, const char* name)
+{
+    return programFolder.parent_path() / "Templates" / (std::string(name) + ".tmt");
 }
 
 // The picture the simulated camera shows of the specimen, which it reads
@@ -57,7 +75,8 @@ void CopySpecimenTexture(const fs::path& from, const fs::path& to)
 } // namespace
 
 BrascotSession::BrascotSession(const fs::path& folder)
-    : m_Folder(folder), m_PreviousProgramFolder(orbisk::ProgramFolder())
+    : m_Folder(folder), m_Template(ShippedTemplate(orbisk::ProgramFolder(), "Demo")),
+      m_PreviousProgramFolder(orbisk::ProgramFolder())
 {
     const fs::path bin = folder / "bin";
     fs::create_directories(bin);
@@ -112,6 +131,24 @@ BrascotSession::BrascotSession(const fs::path& folder, const EmulatedMachineKind
     m_Program.App().SetFactoryAccess(1);
 }
 
+const std::vector<SimulatedRig>& SimulatedRigs()
+{
+    static const std::vector<SimulatedRig> rigs = {{"tester"}, {"stage"}, {"stage-piezo"}, {"piezo"}};
+    return rigs;
+}
+
+BrascotSession::BrascotSession(const fs::path& folder, const SimulatedRig& rig)
+    : m_Folder(folder), m_Template(ShippedTemplate(orbisk::ProgramFolder(), "MicroDemo")),
+      m_PreviousProgramFolder(orbisk::ProgramFolder())
+{
+    const fs::path bin = folder / "bin";
+    fs::create_directories(bin);
+    fs::copy_file(m_PreviousProgramFolder / "MicroRigs" / (rig.name + ".ini"), bin / "Hardware.ini",
+                  fs::copy_options::overwrite_existing);
+    CopySpecimenTexture(m_PreviousProgramFolder, bin);
+    orbisk::SetProgramFolder(bin);
+}
+
 BrascotSession::~BrascotSession()
 {
     bool closed = false;
@@ -124,7 +161,7 @@ CBrascotDoc* BrascotSession::Start()
 {
     if (m_Machine && !m_Machine->Start())
         return nullptr;
-    const fs::path test = WriteTest(m_Folder, m_StrainFromImage);
+    const fs::path test = WriteTest(m_Folder, m_Template, m_StrainFromImage);
     if (test.empty())
         return nullptr;
     std::optional<bool> started;
@@ -133,16 +170,51 @@ CBrascotDoc* BrascotSession::Start()
         return nullptr;
     CBrascotApp& app = m_Program.App();
     CMainFrame* frame = Frame();
-    // Under manual control the machine's commands are offered.
+    // Under manual control the machine's commands are offered, and its
+    // readouts and camera's picture shown.
     const auto ready = [&app, frame]() -> CBrascotDoc* {
         const std::vector<CBrascotDoc*> documents = app.Documents();
         if (documents.size() != 1 || !documents[0]->m_bCollectNewEnabled)
             return nullptr;
         frame->RefreshCommands();
-        const QAction* hardware = frame->Action(ID_HARDWARE_SETTINGS);
-        return hardware && hardware->isEnabled() ? documents[0] : nullptr;
+        const QAction* execute = frame->Action(ID_EXECUTE);
+        return execute && execute->isEnabled() && LiveViewsShown(*frame) ? documents[0] : nullptr;
     };
-    return window_checks::WaitUntil([&] { return ready() != nullptr; }) ? ready() : nullptr;
+    if (!window_checks::WaitUntil([&] { return ready() != nullptr; }))
+        return nullptr;
+    ShowAsOpened();
+    return ready();
+}
+
+bool LiveViewsShown(const CMainFrame& frame)
+{
+    // Some machines fill a readout only while they run (the micro rigs' force).
+    const auto* panel = frame.findChild<CControlPanel*>();
+    const auto fields = panel ? panel->findChildren<QLineEdit*>() : QList<QLineEdit*>();
+    if (std::none_of(fields.begin(), fields.end(), [](const QLineEdit* field) {
+            return field->isReadOnly() && field->isVisible() && !field->text().isEmpty();
+        }))
+        return false;
+    const std::vector<CBrascotDoc*> documents = frame.App().Documents();
+    const orbisk::Collection* collection = documents.size() == 1 ? documents[0]->GetCollection() : nullptr;
+    const orbisk::Display* video = collection ? VideoDisplaysOf(*collection)[0] : nullptr;
+    const auto* picture = video ? dynamic_cast<const orbisk::PictureDisplay*>(video) : nullptr;
+    const auto* widget = picture ? qobject_cast<const orbisk::PictureWidget*>(picture->Widget()) : nullptr;
+    return !video || (widget && widget->isVisible() && widget->HasPicture());
+}
+
+void BrascotSession::ShowAsOpened()
+{
+    CMainFrame* frame = Frame();
+    if (!frame->isMaximized())
+        return;
+    frame->showNormal();
+    window_checks::Settle();
+    // As such a window system shows it: no smaller than the window lets
+    // itself be, and inside the screen's work area.
+    frame->resize(frame->size().expandedTo(frame->minimumSize()));
+    orbisk::KeepInside(*frame);
+    window_checks::Settle();
 }
 
 CMainFrame* BrascotSession::Frame()
@@ -154,6 +226,10 @@ window_checks::LayoutAudit BrascotLayoutAudit()
 {
     window_checks::LayoutAudit audit;
     audit.AddContentClass("controls::CChartCtrl");
+    // The live video, which lies among the test's windows.
+    audit.AddContentClass("orbisk::PictureWidget");
+    // The program lays a test's windows out: none covers another.
+    audit.ArrangesSubWindows();
     audit.AddInspector(InspectLiveChart);
     return audit;
 }

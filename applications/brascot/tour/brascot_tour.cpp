@@ -11,6 +11,8 @@
 #include "brascot/ui/hardware_settings_sheet.h"
 #include "brascot/ui/main_frame.h"
 #include "collections/collect_veltrane_biaxial.h"
+#include "controls/chart_ctrl.h"
+#include "orbisk-qt/picture_widget.h"
 #include "review/ui/create_grid_dlg.h"
 #include "review/ui/tree_image_view.h"
 
@@ -157,10 +159,74 @@ QString ViewName(const QWidget& view)
     return name.toLower();
 }
 
+// Whether the live test's charts have drawn points of its run.
+bool ChartsDrawRun(const CMainFrame& frame)
+{
+    for (controls::CChartCtrl* chart : frame.findChildren<controls::CChartCtrl*>()) {
+        for (const auto& series : chart->Model().Series())
+            if (series->GetCount() > 1 || series->IsWrapped())
+                return true;
+    }
+    return false;
+}
+
+// The live test's run, as Execute starts it: the test's windows while it
+// runs, once its charts draw; then it is stopped, its report answered OK, and
+// the machine is back under manual control.
+TourStop RunningTestStop(CMainFrame& frame)
+{
+    const auto running = [&frame] {
+        const std::vector<CBrascotDoc*> documents = frame.App().Documents();
+        return documents.size() == 1 && documents[0]->m_bStopEnabled;
+    };
+    return FrameStop(
+        frame, QStringLiteral("test-running"),
+        [&frame, running, execute = MachineCommand(frame, ID_EXECUTE)] {
+            execute();
+            window_checks::WaitUntil([&] { return running() && ChartsDrawRun(frame); });
+        },
+        running,
+        [&frame](QWidget&) {
+            Command(frame, ID_STOP)();
+            window_checks::WaitUntil([&frame] {
+                const std::vector<CBrascotDoc*> documents = frame.App().Documents();
+                return documents.size() == 1 && documents[0]->m_bCollectNewEnabled &&
+                       documents[0]->m_bResetEnabled && !documents[0]->m_bStopEnabled;
+            });
+        });
+}
+
+// The main window made as small as it lets itself be: the test's windows laid
+// out again in the least area; then the window goes back to its size.
+TourStop ResizedTestStop(CMainFrame& frame)
+{
+    auto opened = std::make_shared<QRect>();
+    return FrameStop(
+        frame, QStringLiteral("test-resized"),
+        [&frame, opened] {
+            *opened = frame.geometry();
+            frame.resize(1, 1);
+        },
+        [&frame, opened] { return OneDocumentOpenAs(frame, kLiveTest) && frame.size() != opened->size(); },
+        [&frame, opened](QWidget&) { frame.setGeometry(*opened); });
+}
+
+} // namespace
+
+std::vector<TourStop> BrascotTestWindowStops(CMainFrame& frame)
+{
+    return {
+        FrameStop(
+            frame, QStringLiteral("test"), [] {}, [&frame] { return OneDocumentOpenAs(frame, kLiveTest); }),
+        RunningTestStop(frame), ResizedTestStop(frame)};
+}
+
+namespace {
+
 void AddTestStops(CMainFrame& frame, std::vector<TourStop>& stops)
 {
-    stops.push_back(FrameStop(
-        frame, QStringLiteral("test"), [] {}, [&frame] { return OneDocumentOpenAs(frame, kLiveTest); }));
+    for (TourStop& stop : BrascotTestWindowStops(frame))
+        stops.push_back(std::move(stop));
     // Each of the test's windows alone, as the layout placed it.
     int index = 0;
     for (QMdiSubWindow* window : frame.MdiArea()->subWindowList()) {
@@ -179,12 +245,12 @@ void AddTestStops(CMainFrame& frame, std::vector<TourStop>& stops)
     }
 }
 
-// The test's live video: a window of its own beside the frame.
-QWidget* LiveVideoWindow()
+// The test's live video, among the test's windows.
+QWidget* LiveVideo(const CMainFrame& frame)
 {
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->isVisible() && window->inherits("orbisk::PictureWidget"))
-            return window;
+    for (orbisk::PictureWidget* video : frame.findChildren<orbisk::PictureWidget*>())
+        if (video->isVisible())
+            return video;
     return nullptr;
 }
 
@@ -236,7 +302,13 @@ void RunUntilDialogCloses(const std::function<void()>& command, const char* dial
 
 void AddSettingsStops(CMainFrame& frame, std::vector<TourStop>& stops)
 {
-    stops.push_back({QStringLiteral("test-video"), [] {}, &LiveVideoWindow, {}, {}, {"PictureWidget"}, {}});
+    stops.push_back({QStringLiteral("test-video"),
+                     [] {},
+                     [&frame] { return LiveVideo(frame); },
+                     {},
+                     {},
+                     {"PictureWidget"},
+                     {}});
     stops.push_back(
         ModalStop(QStringLiteral("set-editor"),
                   {"CCycleParamEditorDlg", "CSetParamEdit1Axis", "CSetParamEdit2Axis", "CSetParamEdit3Axis"},

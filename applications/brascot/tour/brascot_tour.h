@@ -9,9 +9,14 @@ namespace brascot {
 
 class CMainFrame;
 
+// The live test's windows in `frame` (control panel, charts, video, stage
+// view, log) as the main window opened, while a run goes on (it is stopped
+// again) and with the main window made as small as it allows.
+std::vector<window_checks::TourStop> BrascotTestWindowStops(CMainFrame& frame);
+
 // The control program's windows in the order a person meets them with a live
-// test open in `frame`: the test's windows (control panel, charts, video,
-// stage view, log) and each of them alone, every page of the hardware
+// test open in `frame`: the test's windows (BrascotTestWindowStops) and each
+// of them alone, every page of the hardware
 // settings, and the dialogs of the Settings, Specimen, Tools and File menus
 // the machine offers.
 std::vector<window_checks::TourStop> BrascotMachineTour(CMainFrame& frame);

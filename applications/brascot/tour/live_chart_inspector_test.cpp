@@ -1,8 +1,13 @@
 #include "brascot/tour/live_chart_inspector.h"
 
+#include "brascot/core/doc_templates.h"
+#include "brascot/tour/brascot_session.h"
+#include "brascot/ui/child_frame.h"
 #include "controls/chart_ctrl.h"
+#include "window_checks/window_tour.h"
 
 #include <QLabel>
+#include <QMdiArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -56,6 +61,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, InspectedLiveChart,
                          [](const ::testing::TestParamInfo<LiveChartCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// A chart whose window reaches past the main window's test area, which shows
+// no scroll bars, is cut, however its own window would scroll.
+TEST(BrascotLayoutAudit, FindsAChartCutByItsWindow)
+{
+    QMdiArea area;
+    area.resize(800, 600);
+    auto* chart = new controls::CChartCtrl;
+    chart->AddSerie(0);
+    chart->GetBottomAxis()->SetMinMax(0, 1);
+    chart->GetLeftAxis()->SetMinMax(0, 500);
+    auto* frame = new CChildFrame(kChartView, nullptr, chart, 1);
+    area.addSubWindow(frame);
+    frame->Place(500, 300, 900, 600);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    frame->show();
+    window_checks::Settle();
+    const QString cut = window_checks::FormatFindings(BrascotLayoutAudit().Audit(area));
+    EXPECT_TRUE(cut.contains(QStringLiteral("CChartCtrl: is cut off by QMdiArea"))) << cut.toStdString();
+
+    frame->Place(400, 300, 800, 600);
+    window_checks::Settle();
+    const QString whole = window_checks::FormatFindings(BrascotLayoutAudit().Audit(area));
+    EXPECT_FALSE(whole.contains(QStringLiteral("cut off"))) << whole.toStdString();
+}
 
 TEST(LiveChartInspector, OtherWidgetsArePassedOver)
 {
