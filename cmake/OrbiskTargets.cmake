@@ -234,9 +234,12 @@ function(orbisk_tests target)
 endfunction()
 
 # orbisk_screen_tests(<target> <name>)
-#   Runs the test program <target> once for each screen a person may have
-#   (1366x768 and 1920x1080, at scale 1.0 and 1.5), offscreen, as the tests
-#   <name>_<screen>@<scale>; they need the recorded tests (QuenmarkRecordings).
+#   Runs each test of the test program <target> once for each screen a person
+#   may have (1366x768 and 1920x1080, at scale 1.0 and 1.5), offscreen, as the
+#   tests <name>_<screen>@<scale>.<test>: each a case of its own, so that the
+#   suite runs them side by side; they need the recorded tests
+#   (QuenmarkRecordings). (gtest_discover_tests reads a TIMEOUT among its
+#   properties as its own: the suite's timeout holds.)
 function(orbisk_screen_tests target name)
   foreach(screen 1366x768 1920x1080)
     string(REPLACE "x" ";" size ${screen})
@@ -246,10 +249,11 @@ function(orbisk_screen_tests target name)
     file(WRITE ${config} "{ \"screens\": [ { \"name\": \"layout\", \"x\": 0, \"y\": 0, \"width\": ${width}, "
                          "\"height\": ${height}, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1 } ] }\n")
     foreach(scale 1.0 1.5)
-      add_test(NAME ${name}_${screen}@${scale} COMMAND ${target})
-      set_tests_properties(${name}_${screen}@${scale} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${config};QT_SCALE_FACTOR=${scale}"
-        FIXTURES_REQUIRED QuenmarkRecordings TIMEOUT 300)
+      gtest_discover_tests(${target} ${ORBISK_TEST_DISCOVERY}
+        TEST_PREFIX "${name}_${screen}@${scale}."
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${config}"
+                   ENVIRONMENT_MODIFICATION "QT_SCALE_FACTOR=set:${scale}"
+                   FIXTURES_REQUIRED QuenmarkRecordings)
     endforeach()
   endforeach()
 endfunction()

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -187,19 +188,27 @@ TEST(BrascotLayout, SimulatedMachineWindowsShowWhole)
 
 // A test of each simulated micro-compression rig, as the main window opens,
 // while it runs and in the least main window: its windows whole and leaving
-// no empty area.
-TEST(BrascotLayout, MicroRigTestWindowsShowWhole)
+// no empty area. Each rig is a case of its own.
+class BrascotMicroRigLayout : public testing::TestWithParam<SimulatedRig>
+{
+};
+
+TEST_P(BrascotMicroRigLayout, TestWindowsShowWhole)
 {
     const QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    for (const SimulatedRig& rig : SimulatedRigs()) {
-        SCOPED_TRACE(rig.name);
-        BrascotSession session(fs::path(folder.path().toStdString()) / rig.name, rig);
-        ASSERT_NE(session.Start(), nullptr);
-        const TourResult tour = AuditTour(BrascotTestWindowStops(*session.Frame()), true);
-        EXPECT_TRUE(tour.missing.empty()) << tour.missing.begin()->toStdString() << " did not open";
-    }
+    BrascotSession session(fs::path(folder.path().toStdString()) / GetParam().name, GetParam());
+    ASSERT_NE(session.Start(), nullptr);
+    const TourResult tour = AuditTour(BrascotTestWindowStops(*session.Frame()), true);
+    EXPECT_TRUE(tour.missing.empty()) << tour.missing.begin()->toStdString() << " did not open";
 }
+
+INSTANTIATE_TEST_SUITE_P(Rigs, BrascotMicroRigLayout, testing::ValuesIn(SimulatedRigs()),
+                         [](const testing::TestParamInfo<SimulatedRig>& rig) {
+                             std::string name = rig.param.name;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 // The same on a test of each kind of emulated controller, which between them
 // reach every stop of the machine's tour, the dialogs the simulated machine
