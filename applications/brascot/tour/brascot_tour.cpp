@@ -111,10 +111,13 @@ std::function<void()> AfterAStoppedRun(CMainFrame& frame, int id)
         if (documents.size() != 1 || !MachineDialogFor(id, MachineFacts::Of(*documents[0])))
             return;
         const CBrascotDoc& document = *documents[0];
-        execute();
-        if (!window_checks::WaitUntil([&document] { return document.m_bStopEnabled; }))
-            return;
-        Command(frame, ID_STOP)();
+        // A run the tour stopped before (test-running) serves.
+        if (!document.m_bSystemCalEnabled) {
+            execute();
+            if (!window_checks::WaitUntil([&document] { return document.m_bStopEnabled; }))
+                return;
+            Command(frame, ID_STOP)();
+        }
         // The report of the stopped run is answered OK: the machine stays under manual control.
         if (window_checks::WaitUntil([&document] { return document.m_bSystemCalEnabled; }))
             Command(frame, id)();
@@ -181,8 +184,21 @@ TourStop RunningTestStop(CMainFrame& frame)
     };
     return FrameStop(
         frame, QStringLiteral("test-running"),
-        [&frame, running, execute = MachineCommand(frame, ID_EXECUTE)] {
-            execute();
+        [&frame, running] {
+            // Once Execute is offered: a micro rig has no reset or position
+            // calibration whose return would tell that the machine is idle.
+            const auto offered = [&frame] {
+                const std::vector<CBrascotDoc*> documents = frame.App().Documents();
+                return documents.size() == 1 && documents[0]->m_bExecuteEnabled;
+            };
+            window_checks::WaitUntil(offered);
+            // Where Execute first asks (strain control's set-up, a bath off its
+            // temperature), its own stops look at the question: no run here.
+            const std::vector<CBrascotDoc*> documents = frame.App().Documents();
+            if (documents.size() != 1 || SetsUpStrainControl(*documents[0]) ||
+                documents[0]->m_bTemperatureOutOfTolerance)
+                return;
+            Command(frame, ID_EXECUTE)();
             window_checks::WaitUntil([&] { return running() && ChartsDrawRun(frame); });
         },
         running,
@@ -211,22 +227,28 @@ TourStop ResizedTestStop(CMainFrame& frame)
         [&frame, opened](QWidget&) { frame.setGeometry(*opened); });
 }
 
+// The live test's windows as the main window opened.
+TourStop OpenedTestStop(CMainFrame& frame)
+{
+    return FrameStop(
+        frame, QStringLiteral("test"), [] {}, [&frame] { return OneDocumentOpenAs(frame, kLiveTest); });
+}
+
 } // namespace
 
 std::vector<TourStop> BrascotTestWindowStops(CMainFrame& frame)
 {
-    return {
-        FrameStop(
-            frame, QStringLiteral("test"), [] {}, [&frame] { return OneDocumentOpenAs(frame, kLiveTest); }),
-        RunningTestStop(frame), ResizedTestStop(frame)};
+    return {OpenedTestStop(frame), RunningTestStop(frame), ResizedTestStop(frame)};
 }
 
 namespace {
 
 void AddTestStops(CMainFrame& frame, std::vector<TourStop>& stops)
 {
-    for (TourStop& stop : BrascotTestWindowStops(frame))
-        stops.push_back(std::move(stop));
+    // The run comes after the questions Execute asks: a stopped run ends the
+    // test's Execute, and the machine dialogs wait for it.
+    stops.push_back(OpenedTestStop(frame));
+    stops.push_back(ResizedTestStop(frame));
     // Each of the test's windows alone, as the layout placed it.
     int index = 0;
     for (QMdiSubWindow* window : frame.MdiArea()->subWindowList()) {
@@ -393,7 +415,8 @@ void AddSettingsStops(CMainFrame& frame, std::vector<TourStop>& stops)
                                   return document.m_bTemperatureOutOfTolerance &&
                                          !SetsUpStrainControl(document);
                               })));
-    // Last: it runs a test.
+    // Last: they run a test.
+    stops.push_back(RunningTestStop(frame));
     stops.push_back(ModalStop(QStringLiteral("system-calibration"), {"CCalRangeValuesDlg"},
                               AfterAStoppedRun(frame, ID_SYSTEM_CALIBRATION)));
 }
