@@ -223,7 +223,8 @@ TourStop ResizedTestStop(CMainFrame& frame)
             *opened = frame.geometry();
             frame.resize(1, 1);
         },
-        [&frame, opened] { return OneDocumentOpenAs(frame, kLiveTest) && frame.size() != opened->size(); },
+        // Where the window opens at its least size already, that size.
+        [&frame] { return OneDocumentOpenAs(frame, kLiveTest) && frame.size() == frame.minimumSize(); },
         [&frame, opened](QWidget&) { frame.setGeometry(*opened); });
 }
 
