@@ -146,10 +146,6 @@ void QtDocumentViews::ApplyLayout(CBrascotDoc& document, const ViewRects& rects)
     for (CChildFrame* child : Frames(document)) {
         const Rect* place = nullptr;
         switch (child->TemplateIndex()) {
-        case kMessageView:
-        case kMessageViewUni:
-            place = &rects.panel;
-            break;
         case kChartView:
             if (child->ChartNumber() >= 1 && child->ChartNumber() <= 3)
                 place = &rects.ChartRect(child->ChartNumber());
@@ -164,6 +160,9 @@ void QtDocumentViews::ApplyLayout(CBrascotDoc& document, const ViewRects& rects)
             place = &rects.image;
             break;
         default:
+            // Every machine's control panel, whichever template shows it.
+            if (qobject_cast<CControlPanel*>(child->View()) != nullptr)
+                place = &rects.panel;
             break;
         }
         if (place != nullptr)
