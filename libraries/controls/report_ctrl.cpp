@@ -204,6 +204,9 @@ void CReportCtrl::OnModelChanged(ReportListModel::Change change)
         ShowEditor();
         m_Items->Repaint();
         break;
+    case ReportListModel::Change::Widths:
+        ApplyColumns();
+        break;
     case ReportListModel::Change::Options:
         setShowGrid(m_Model->HasGridLines());
         horizontalHeader()->setSectionsClickable(m_Model->IsSortable());

@@ -93,12 +93,23 @@ double StageModel::ColumnScale(const StageGeometry& geometry)
     return k;
 }
 
+std::vector<int> StageModel::ColumnWidths(int axisCount, double scale)
+{
+    std::vector<int> widths;
+    for (int base : kBaseWidths[std::clamp(axisCount, 1, 3) - 1])
+        widths.push_back(static_cast<int>(base * scale));
+    return widths;
+}
+
+void StageModel::FitColumns(const StageGeometry& geometry)
+{
+    m_List.SetColumnWidths(ColumnWidths(m_Axes, ColumnScale(geometry)));
+}
+
 std::string StageModel::ColumnSpec(int axisCount, double scale)
 {
     const int n = std::clamp(axisCount, 1, 3);
-    std::vector<int> widths;
-    for (int base : kBaseWidths[n - 1])
-        widths.push_back(static_cast<int>(base * scale));
+    const std::vector<int> widths = ColumnWidths(n, scale);
     // The axis names are filled in by the caller; "%s" stays here.
     std::string spec;
     size_t next = 0;
@@ -171,7 +182,7 @@ void StageModel::InitialUpdate(const StageGeometry& geometry)
         FillRow(row);
     }
 
-    m_Controls.timeLabel = "Total Time";
+    m_Controls.timeLabel = kTotalTimeLabel;
     UpdateTotalTime();
     const double divisor = mm ? 1000.0 : 1.0;
     m_Controls.sizeXText = orbisk::FormatGeneral(m_Collection.m_Parameters.m_SampleSizeX_um / divisor, 15);
@@ -792,7 +803,7 @@ void StageModel::SetRunState(bool running)
     m_Controls.editingEnabled = !running;
     m_Controls.repeatsReadOnly = running;
     m_Controls.editSetEnabled = CanEditSets();
-    m_Controls.timeLabel = "Est. Time Remaining";
+    m_Controls.timeLabel = kTimeRemainingLabel;
     if (!running)
         ClearProgress();
     Changed();
@@ -812,7 +823,7 @@ void StageModel::ClearProgress()
     m_ShownSet = -1;
     m_ShownRepeat = 0;
     m_Controls.repeatsText = orbisk::FormatC("%u", m_Protocol.m_RepeatAll);
-    m_Controls.timeLabel = "Total Time";
+    m_Controls.timeLabel = kTotalTimeLabel;
     UpdateTotalTime();
 }
 

@@ -30,6 +30,11 @@ public:
     virtual bool IsActive() const = 0;
 };
 
+// The time group's heading: the sequence's total time, and while a run goes
+// on the time it has left.
+constexpr const char* kTotalTimeLabel = "Total Time";
+constexpr const char* kTimeRemainingLabel = "Est. Time Remaining";
+
 // What the stage view's controls show, besides the set list.
 struct StageControls
 {
@@ -50,7 +55,7 @@ struct StageControls
     bool signGroupVisible = true;
     std::string repeatsText = "1";
     bool repeatsVisible = false;
-    std::string timeLabel = "Total Time";
+    std::string timeLabel = kTotalTimeLabel;
     std::string timeText = "00:00:00";
     bool stiffnessChecked = false;
     bool stiffnessVisible = false;
@@ -106,8 +111,12 @@ public:
     // Columns, controls by machine, the protocol fitted to the controller and
     // copied, sizes, set point, stiffness switch and sign convention.
     void InitialUpdate(const StageGeometry& geometry);
+    // The list's columns scaled to fill a stage view of the geometry's width,
+    // as the window is laid out again.
+    void FitColumns(const StageGeometry& geometry);
     // The list's column spec with its widths for an axis count and scale.
     static std::string ColumnSpec(int axisCount, double scale);
+    static std::vector<int> ColumnWidths(int axisCount, double scale);
     static double ColumnScale(const StageGeometry& geometry);
 
     // ---- the window's fields as the user types them

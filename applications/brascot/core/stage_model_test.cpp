@@ -181,6 +181,22 @@ TEST_F(StageModelTest, ColumnsScaleWithTheDisplay)
     EXPECT_NE(StageModel::ColumnSpec(3, 2.0).find("%s-Preload, 160;Data(Hz), 98"), std::string::npos);
 }
 
+// A view laid out again at another width: the columns fill it, the sets and
+// headings stay.
+TEST_F(StageModelTest, ColumnsFollowTheViewsWidth)
+{
+    StageModel& stage = Open();
+    controls::ReportListModel& list = stage.List();
+    stage.FitColumns({1615, false, 1.0});
+    EXPECT_EQ(list.GetColumn(0).width, 184);
+    EXPECT_EQ(list.GetColumn(11).width, 98);
+    stage.FitColumns({600, false, 1.0});
+    EXPECT_EQ(list.GetColumn(0).width, 92);
+    EXPECT_EQ(list.GetColumn(1).heading, "X-Action");
+    EXPECT_EQ(list.GetRowCount(), 3);
+    EXPECT_EQ(list.GetCellText(1, 0), "Set9");
+}
+
 TEST_F(StageModelTest, UniqueSetNames)
 {
     StageModel& stage = Open();

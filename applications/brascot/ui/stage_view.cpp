@@ -23,6 +23,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace brascot {
 namespace {
 
@@ -116,8 +118,9 @@ CStageView::CStageView(CBrascotApp& app, CBrascotDoc& document, QWidget* parent)
     m_Model.SetChangedListener([this] { ShowControls(); });
     m_Model.SetModifiedListener([&document] { document.SetModifiedFlag(); });
     const int stageWidth = app.Layout().stage.right - app.Layout().stage.left;
+    m_Geometry = {stageWidth > 0 ? stageWidth : 800, app.IsLargeFonts(), app.GetDpiScale()};
     m_Model.SetLiveTest(document.m_bOpenedForTest);
-    m_Model.InitialUpdate({stageWidth > 0 ? stageWidth : 800, app.IsLargeFonts(), app.GetDpiScale()});
+    m_Model.InitialUpdate(m_Geometry);
 }
 
 CStageView::~CStageView()
@@ -183,6 +186,11 @@ void CStageView::BuildControls()
     repeats->addWidget(m_Repeats);
 
     m_TimeLabel = new QLabel(this);
+    // As wide for the run's heading as for the total's: the groups keep
+    // their rows when a run starts.
+    m_TimeLabel->setMinimumWidth(
+        std::max(m_TimeLabel->fontMetrics().horizontalAdvance(QString::fromLatin1(kTotalTimeLabel)),
+                 m_TimeLabel->fontMetrics().horizontalAdvance(QString::fromLatin1(kTimeRemainingLabel))));
     m_Time = Field(this, true, 90);
     auto* time = new QVBoxLayout;
     time->addWidget(m_TimeLabel);
@@ -300,8 +308,10 @@ void CStageView::ShowControls()
 
 void CStageView::FitTo(const QSize& size)
 {
-    // Measured as the groups show stacked: the sequence's group among them.
+    // Measured as the groups show stacked: the sequence's group among them,
+    // its buttons in it.
     const bool onTabs = !m_Tabs->isHidden();
+    PutSequenceButtons(false);
     m_Sequence->setVisible(true);
     const QMargins margins = layout()->contentsMargins();
     const int width = size.width() - margins.left() - margins.right();
@@ -309,21 +319,19 @@ void CStageView::FitTo(const QSize& size)
     const int stacked = margins.top() + m_GroupsContent->heightForWidth(width) + layout()->spacing() +
                         m_List->minimumHeight() + margins.bottom();
     m_Sequence->setVisible(!onTabs);
+    PutSequenceButtons(onTabs);
     ShowOnTabs(StageOnTabs(size.height(), stacked));
+    if (size.width() != m_Geometry.stageWidth) {
+        m_Geometry.stageWidth = size.width();
+        m_Model.FitColumns(m_Geometry);
+    }
 }
 
 void CStageView::ShowOnTabs(bool tabs)
 {
     if (tabs != m_Tabs->isHidden())
         return;
-    QLayout* from = tabs ? m_SequenceButtons : m_Corner->layout();
-    QLayout* to = tabs ? m_Corner->layout() : m_SequenceButtons;
-    for (QPushButton* button : {m_EditSet, m_Delete, m_InsertAbove, m_InsertBelow}) {
-        from->removeWidget(button);
-        to->addWidget(button);
-        // Beside the tabs the buttons leave the tabs their room.
-        button->setMinimumWidth(button->sizeHint().width() + (tabs ? 0 : kButtonPadding));
-    }
+    PutSequenceButtons(tabs);
     // The sequence's group gives its title to the list's tab and its buttons
     // to the tabs' corner.
     m_Sequence->setVisible(!tabs);
@@ -343,6 +351,23 @@ void CStageView::ShowOnTabs(bool tabs)
         layout->addWidget(m_List, 1);
         m_Groups->show();
         m_List->show();
+    }
+}
+
+void CStageView::PutSequenceButtons(bool besideTabs)
+{
+    QLayout* to = besideTabs ? m_Corner->layout() : m_SequenceButtons;
+    if (to->indexOf(m_EditSet) >= 0)
+        return;
+    QLayout* from = besideTabs ? m_SequenceButtons : m_Corner->layout();
+    for (QPushButton* button : {m_EditSet, m_Delete, m_InsertAbove, m_InsertBelow}) {
+        from->removeWidget(button);
+        to->addWidget(button);
+        // Beside the tabs the buttons leave the tabs their room.
+        button->setMinimumWidth(button->sizeHint().width() + (besideTabs ? 0 : kButtonPadding));
+        // A new parent hides a widget until the event loop runs: shown now,
+        // its group measures it.
+        button->show();
     }
 }
 

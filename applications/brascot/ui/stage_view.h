@@ -41,7 +41,8 @@ public:
 
     StageModel& Model() { return m_Model; }
     // Shows the list and the groups above it, or, where a view of that size
-    // is too low for both, each on a tab of its own.
+    // is too low for both, each on a tab of its own; the list's columns fill
+    // its width.
     void FitTo(const QSize& size);
     QTabWidget* Tabs() const { return m_Tabs; }
     controls::CReportCtrl& List() { return *m_List; }
@@ -74,6 +75,8 @@ private:
 
     void BuildControls();
     void ShowOnTabs(bool tabs);
+    // The sequence's buttons in its group, or beside the tabs.
+    void PutSequenceButtons(bool besideTabs);
     void ShowControls();
     // However low the view, the list shows its heading and two rows: its
     // minimum follows the heading and scroll bar as they are drawn.
@@ -82,6 +85,7 @@ private:
     void Post(std::function<void(StageModel&)> work);
 
     StageModel m_Model;
+    StageGeometry m_Geometry; // the width the list's columns fill, the display's fonts
     QTimer m_Timer;
     std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
     controls::CReportCtrl* m_List = nullptr;

@@ -65,6 +65,13 @@ bool ReportListModel::SetColumnHeading(int column, const std::string& text)
     return true;
 }
 
+void ReportListModel::SetColumnWidths(const std::vector<int>& widths)
+{
+    for (size_t column = 0; column < std::min(widths.size(), m_Columns.size()); ++column)
+        m_Columns[column].width = widths[column];
+    Notify(Change::Widths);
+}
+
 // ---------------------------------------------------------------- rows and cells
 
 int ReportListModel::InsertRow(int index, const std::string& text)

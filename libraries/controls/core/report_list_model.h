@@ -98,6 +98,7 @@ public:
         States,  // selection, check marks, focus
         Edit,    // the edited cell or its text
         Options, // grid lines, check boxes, sortable headings
+        Widths,  // column widths
     };
     struct Events
     {
@@ -119,6 +120,8 @@ public:
     bool SetColumnsFromSpec(const std::string& spec);
     // False for a column outside the list.
     bool SetColumnHeading(int column, const std::string& text);
+    // The widths of the first columns, one each; rows and texts stay.
+    void SetColumnWidths(const std::vector<int>& widths);
     int GetColumnCount() const { return static_cast<int>(m_Columns.size()); }
     const ReportColumn& GetColumn(int column) const { return m_Columns.at(static_cast<size_t>(column)); }
 
