@@ -36,13 +36,19 @@ void InspectLiveChart(const QWidget& widget, std::vector<QString>& problems)
     const int line =
         QFontMetrics(controls::QtChartCanvas::Font(chart.GetLeftAxis()->m_TickFont), &chart).height();
     window_checks::CheckPlotSize(plot.Width(), plot.Height(), line, problems);
+    const double s = chart.Scale();
     const auto lock = chart.Model().Lock();
-    for (const controls::CChartAxis* axis : {chart.GetBottomAxis(), chart.GetLeftAxis()})
-        if (const int ticks = TickCount(*axis); axis->m_Visible && ticks < 2)
+    for (const controls::CChartAxis* shown : {chart.GetBottomAxis(), chart.GetLeftAxis()}) {
+        // Points stored since the last paint may have widened the range: the
+        // next paint steps the ticks for it, as this copy does.
+        controls::CChartAxis axis = *shown;
+        axis.RefreshTickIncrement(s);
+        if (const int ticks = TickCount(axis); axis.m_Visible && ticks < 2)
             problems.push_back(QStringLiteral("axis %1 to %2 draws %3 ticks: no values to read by")
-                                   .arg(axis->m_Min)
-                                   .arg(axis->m_Max)
+                                   .arg(axis.m_Min)
+                                   .arg(axis.m_Max)
                                    .arg(ticks));
+    }
 }
 
 } // namespace brascot
