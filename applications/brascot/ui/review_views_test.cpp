@@ -106,10 +106,12 @@ TEST_F(RecordedReviewUiTest, ARecordedTestOpensForImageAndProtocolReview)
     EXPECT_FALSE(browser->Browser()->ForceX()->text().isEmpty()); // Zoom from the review toolbar, and the
                                                                   // picture saved as a new file.
     ASSERT_NE(frame->ReviewToolbar(), nullptr);
-    // The views laid out in the area the review toolbar leaves, before a zoom is chosen.
+    // The views laid out in the area the review toolbar leaves, once it shows,
+    // before a zoom is chosen: a new layout fits the picture again.
     const QWidget* area = frame->MdiArea()->viewport();
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        return app.m_MainClientRect == Rect{0, 0, area->width(), area->height()};
+        return !frame->ReviewToolbar()->isHidden() &&
+               app.m_MainClientRect == Rect{0, 0, area->width(), area->height()};
     }));
     frame->RunCommand(ID_ZOOM_100);
     EXPECT_EQ(frame->ZoomBox()->currentText(), QStringLiteral("100%"));
