@@ -348,6 +348,9 @@ void CBrascotDoc::OnOpenDocument(const std::filesystem::path& path, std::functio
         return;
     }
     m_pCollection->SetUiService(&m_Ui);
+    // A test opened again keeps what was told about its specimen: a micro
+    // test's set in % runs from that size.
+    m_SpecimenDimensions = ReadSpecimenDimensionsLog(LogFilePath("_Dimensions.log"));
 
     auto result = std::make_shared<OpenResult>();
     m_Busy.Run(

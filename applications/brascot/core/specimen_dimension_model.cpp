@@ -42,6 +42,11 @@ const ShapeRow& RowOfText(const std::string& text)
     return kShapeRows[0];
 }
 
+bool IsUnit(int unit)
+{
+    return unit == kSpecimenMicrometres || unit == kSpecimenMillimetres;
+}
+
 } // namespace
 
 double SpecimenGaugeLengthUm(const SpecimenRecord& record)
@@ -66,6 +71,27 @@ std::string SpecimenDimensionsLogText(const SpecimenRecord& record)
 {
     return orbisk::FormatC("%d\n%g\t%g\t%d\n%g\t%d\n", record.shape, record.crossSection, record.thickness,
                            record.crossSectionUnit, record.gaugeLength, record.gaugeUnit);
+}
+
+SpecimenRecord ReadSpecimenDimensionsLog(const std::filesystem::path& log)
+{
+    std::ifstream in(log, std::ios::binary);
+    std::array<std::string, 6> words;
+    for (std::string& word : words)
+        in >> word;
+    std::string beyond;
+    SpecimenRecord record;
+    if (!in || (in >> beyond) || !orbisk::ParseInt(words[0], record.shape) ||
+        !orbisk::ParseDouble(words[1], record.crossSection) ||
+        !orbisk::ParseDouble(words[2], record.thickness) ||
+        !orbisk::ParseInt(words[3], record.crossSectionUnit) ||
+        !orbisk::ParseDouble(words[4], record.gaugeLength) || !orbisk::ParseInt(words[5], record.gaugeUnit))
+        return {};
+    const bool sound = record.shape >= 0 && record.shape < static_cast<int>(kShapeRows.size()) &&
+                       IsUnit(record.crossSectionUnit) && IsUnit(record.gaugeUnit) &&
+                       std::isfinite(record.crossSection) && std::isfinite(record.thickness) &&
+                       std::isfinite(record.gaugeLength);
+    return sound ? record : SpecimenRecord{};
 }
 
 SpecimenDimensionModel::SpecimenDimensionModel(SpecimenRecord& record, std::filesystem::path log,

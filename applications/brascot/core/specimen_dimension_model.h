@@ -40,6 +40,11 @@ bool IsSpecimenRecordIncomplete(const SpecimenRecord& record);
 // thickness, tab, unit; gauge length, tab, unit. Six significant digits.
 std::string SpecimenDimensionsLogText(const SpecimenRecord& record);
 
+// The record a test's dimensions log holds, so that a test opened again keeps
+// what was told about its specimen; a blank record when the log is missing or
+// holds anything but a record as written above.
+SpecimenRecord ReadSpecimenDimensionsLog(const std::filesystem::path& log);
+
 // The rules of "Specimen Dimensions" over the document's record: the shapes
 // offered, what each shape shows, "Use Current Size" and the checks of OK,
 // which stores the record and writes the dimensions log. A controller is given

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace brascot {
 namespace {
 
@@ -87,6 +89,41 @@ TEST_F(SpecimenDimensionModelTest, PlanarBiaxialLogReadsBackInTheAnalysisProgram
     EXPECT_EQ(again.m_First, 0.5);
     EXPECT_EQ(again.m_YLength, 8000);
     EXPECT_TRUE(m_Ui.Questions().empty());
+}
+
+// A test opened again takes its record back from its log, as this program or
+// the analysis program wrote it; a log that holds no record gives none.
+TEST_F(SpecimenDimensionModelTest, TheLogReadsBackAsTheRecordItWasWrittenFrom)
+{
+    EXPECT_EQ(ReadSpecimenDimensionsLog(Log()).shape, -1);                   // no log yet
+    m_Record = {1, 0.5, kSpecimenMillimetres, 0.4, 0, kSpecimenMillimetres}; // circular
+    std::ofstream(Log(), std::ios::binary) << SpecimenDimensionsLogText(m_Record);
+    const SpecimenRecord back = ReadSpecimenDimensionsLog(Log());
+    EXPECT_EQ(SpecimenDimensionsLogText(back), SpecimenDimensionsLogText(m_Record));
+    EXPECT_EQ(SpecimenGaugeLengthUm(back), 500.0);
+
+    const struct
+    {
+        const char* text;
+        double gaugeUm; // -1: a blank record
+    } cases[] = {
+        {"4\r\n6000.000000\t250.500000\t0\r\n4000.000000\t0\r\n", 4000}, // the analysis program's
+        {"1\n0.4\t0\t1\n0.5\t1", 500},                                   // no last line end
+        {"1\n0.4\t0\t1\n0.5", -1},                                       // cut short
+        {"1\n0.4\t0\t1\n0.5\t1\n7\n", -1},                               // more than a record
+        {"9\n0.4\t0\t1\n0.5\t1\n", -1},                                  // no shape
+        {"1\n0.4\t0\t1\n0.5\t3\n", -1},                                  // no unit
+        {"1\n0.4\t0\t1\nnan\t1\n", -1},
+        {"1\n0,4\t0\t1\n0,5\t1\n", -1},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(Log(), std::ios::binary | std::ios::trunc) << c.text;
+        const SpecimenRecord read = ReadSpecimenDimensionsLog(Log());
+        EXPECT_EQ(SpecimenGaugeLengthUm(read), c.gaugeUm) << c.text;
+        if (c.gaugeUm < 0) {
+            EXPECT_EQ(read.shape, -1) << c.text;
+        }
+    }
 }
 
 TEST_F(SpecimenDimensionModelTest, OkChecksTheShapesValuesAndStaysOpen)

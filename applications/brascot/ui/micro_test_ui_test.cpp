@@ -57,7 +57,8 @@ protected:
     MicroTestUiTest() : MicroRigProgramTest(GetParam()) {}
 };
 
-TEST_P(MicroTestUiTest, TheRigNamesItselfAndAPercentSetRefusedForWantOfASizeRunsOnceItsDimensionsAreGiven)
+TEST_P(MicroTestUiTest,
+       TheRigNamesItselfAndAPercentSetRefusedForWantOfASizeRunsFromTheDimensionsGivenInTheTestOpenedAgain)
 {
     // A set in % of the specimen's size, which no one has given.
     std::string text = orbisk::test::ReadFileBytes(m_Folder / "Templates" / "MicroDemo.tmt");
@@ -136,6 +137,17 @@ TEST_P(MicroTestUiTest, TheRigNamesItselfAndAPercentSetRefusedForWantOfASizeRuns
     frame->RunCommand(ID_DIMENSIONS);
     EXPECT_EQ(SpecimenGaugeLengthUm(document->m_SpecimenDimensions), 500.0);
     EXPECT_TRUE(fs::exists(m_Folder / "Data" / "Squeeze1" / "Logs" / "Squeeze1_Dimensions.log"));
+
+    // Closed and opened again as the program opens a test it is given, the
+    // test keeps the size it was given.
+    const fs::path test = document->GetPathName();
+    ASSERT_TRUE(m_Brascot.CloseAll());
+    document = nullptr;
+    m_Brascot.app.OpenCommandLineFile(test, [&](CBrascotDoc* opened) { document = opened; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return document != nullptr; }, 30000));
+    EXPECT_EQ(SpecimenGaugeLengthUm(document->m_SpecimenDimensions), 500.0);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return frame->RefreshCommands(), frame->Action(ID_EXECUTE)->isEnabled(); }, 30000));
     frame->RunCommand(ID_EXECUTE);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Report().has_value(); }, 60000));
     EXPECT_EQ(Report()->text.rfind("Test has been Successfully Completed.\n", 0), 0u) << Report()->text;
