@@ -359,7 +359,10 @@ void CheckItemView(const QAbstractItemView& view, std::vector<QString>& problems
     }
 }
 
-void CheckPlace(const QWidget& widget, const QWidget& window, std::vector<QString>& problems)
+// `workspacesCut`: a workspace cuts its sub-windows' content as any other
+// parent does (the program places them); otherwise the walk ends at it.
+void CheckPlace(const QWidget& widget, const QWidget& window, bool workspacesCut,
+                std::vector<QString>& problems)
 {
     if (widget.width() <= kSlack || widget.height() <= kSlack) {
         problems.push_back(QStringLiteral("shows content but is %1").arg(SizeText(widget.size())));
@@ -374,6 +377,8 @@ void CheckPlace(const QWidget& widget, const QWidget& window, std::vector<QStrin
                          parent->size());
         const QRect kept = shown & room;
         const QAbstractScrollArea* area = AreaOfViewport(*parent);
+        if (!workspacesCut && qobject_cast<const QMdiArea*>(area))
+            return;
         const bool cut =
             area ? !ScrollsInto(*area, shown, room)
                  : kept.width() + kSlack < shown.width() || kept.height() + kSlack < shown.height();
@@ -465,7 +470,7 @@ void LayoutAudit::AuditWidget(const QWidget& widget, const QWidget& window,
 {
     std::vector<QString> problems;
     if (&widget != &window && ShowsContent(widget))
-        CheckPlace(widget, window, problems);
+        CheckPlace(widget, window, m_ArrangesSubWindows, problems);
     if (problems.empty()) {
         if (const auto* label = qobject_cast<const QLabel*>(&widget))
             CheckLabel(*label, problems);

@@ -55,7 +55,8 @@ public:
     // their size and place are checked as a label's are.
     void AddContentClass(const char* className) { m_ContentClasses.push_back(className); }
     // The program places the sub-windows of its workspaces itself (a person
-    // does not arrange them): their content must not overlap either.
+    // does not arrange them): their content must not overlap either, and a
+    // workspace cuts what lies past its edge.
     void ArrangesSubWindows() { m_ArrangesSubWindows = true; }
 
     std::vector<LayoutFinding> Audit(const QWidget& window) const;

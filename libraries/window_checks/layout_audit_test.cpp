@@ -40,7 +40,10 @@ struct Window
         widget.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&widget));
         Settle();
-        return LayoutAudit().Audit(widget);
+        // As a program that places its workspaces' sub-windows audits them.
+        LayoutAudit audit;
+        audit.ArrangesSubWindows();
+        return audit.Audit(widget);
     }
     QWidget widget;
 };

@@ -70,6 +70,21 @@ void CChartAxis::RefreshTickIncrement(double s)
             m_Decimals = d > 0 ? d - 1 : 0;
         }
     }
+    RefreshFirstTick();
+    // A low plot still draws two values to read by: a step that leaves one
+    // tick in the range comes down the 1-2-5 ladder (at most a tenth).
+    for (int rung = 0; rung < 3 && m_Max > m_Min && m_TickStep > 0.0 && m_FirstTick + m_TickStep > m_Max;
+         ++rung) {
+        const double lower = std::pow(10.0, std::floor(std::log10(m_TickStep)));
+        const double mantissa = std::round(m_TickStep / lower);
+        m_TickStep = mantissa > 2.0 ? 2.0 * lower : mantissa > 1.0 ? lower : 0.5 * lower;
+        m_Decimals = std::max(0, -static_cast<int>(std::floor(std::log10(m_TickStep))));
+        RefreshFirstTick();
+    }
+}
+
+void CChartAxis::RefreshFirstTick()
+{
     // The smallest multiple of the step not below the minimum.
     if (m_TickStep == 0.0 || m_Min == 0.0) {
         m_FirstTick = 0.0;

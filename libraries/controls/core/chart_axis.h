@@ -50,6 +50,7 @@ public:
     bool m_RangeSet = false;
 
 private:
+    void RefreshFirstTick();
     // The ticks from the first tick up to the maximum, at most one per pixel.
     int DrawTicks(ChartCanvas& canvas, const ChartPen& pen);
     // A tick mark at pixel p and its label; `middle` for the one tick of an

@@ -40,6 +40,12 @@ TEST(ChartAxisTest, TickStepDecimalsAndFirstTick)
         {true, 1.25, 4.25, 0, 250, 0.5, 1, 1.5},
         // raw 150 → 2 × 100.
         {false, -1000.0, 800.0, 240, 0, 200.0, 0, -1000.0},
+        // A low plot: n 2, raw 20563.65 → 5 × 10000 would leave one tick, so 2 × 10000.
+        {false, 0.0, 41127.3, 40, 0, 20000.0, 0, 0.0},
+        // n 1: raw 8 → 10 leaves one tick, 5 two.
+        {false, 0.0, 8.0, 20, 0, 5.0, 0, 0.0},
+        // n 1: raw 0.9 → 1 leaves one tick, 0.5 two, with its decimal.
+        {true, 0.0, 0.9, 0, 25, 0.5, 1, 0.0},
     };
     for (const Case& c : cases) {
         CChartAxis axis = MakeAxis(c.horizontal, c.min, c.max, c.start, c.end);
