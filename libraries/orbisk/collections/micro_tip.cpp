@@ -28,6 +28,10 @@ constexpr double kBoxEdge = 0.5;
 constexpr double kBackToleranceUm = 1.0;
 constexpr double kBackSpeedUmPerSecond = 200.0;
 constexpr int kBackPollMs = 20;
+// Within the last kBackEaseMs at full speed the base slows in proportion to
+// what is left, down to the least speed.
+constexpr double kBackEaseMs = 50.0;
+constexpr double kBackLeastSpeedUmPerSecond = 10.0;
 constexpr int64_t kBackSlackMs = 1000;
 
 // The half extents of a region (image units) along x and y.
@@ -235,12 +239,22 @@ void CollectVeltraneTamplor::MoveBaseBack()
             m_Clock.NowMs() +
             static_cast<int64_t>(std::min(from, m_BaseTravelUm) * 1000.0 / kBackSpeedUmPerSecond) +
             kBackSlackMs;
-        CommandVelocity(3, kBackSpeedUmPerSecond, false);
+        // Slower as the base nears where it began, so that a late look
+        // (a busy computer) does not carry it far past there.
+        const auto towardsStart = [this] {
+            const double remaining = BaseDisplacement(3);
+            CommandVelocity(3,
+                            std::clamp(remaining * 1000.0 / kBackEaseMs, kBackLeastSpeedUmPerSecond,
+                                       kBackSpeedUmPerSecond),
+                            false);
+        };
+        towardsStart();
         while (m_Clock.NowMs() < deadline && !m_Closing && tester->GetLinkFault() == SerialFault::None) {
             std::this_thread::sleep_for(std::chrono::milliseconds(kBackPollMs));
             ReadBaseDisplacements();
             if (BaseDisplacement(3) <= kBackToleranceUm)
                 break;
+            towardsStart();
         }
         CommandVelocity(3, 0.0, true);
     } else {
