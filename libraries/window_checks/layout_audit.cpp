@@ -126,6 +126,21 @@ bool ScrollsInto(const QAbstractScrollArea& area, const QRect& shown, const QRec
            shown.bottom() - room.bottom() <= down + kSlack && room.top() - shown.top() <= up + kSlack;
 }
 
+// Where a viewport `room` shows `shown` once its scroll bars bring it in:
+// at the edge it lay beyond, as much of it as the viewport holds.
+QRect ScrolledInto(QRect shown, const QRect& room)
+{
+    if (shown.right() > room.right())
+        shown.moveRight(room.right());
+    if (shown.left() < room.left())
+        shown.moveLeft(room.left());
+    if (shown.bottom() > room.bottom())
+        shown.moveBottom(room.bottom());
+    if (shown.top() < room.top())
+        shown.moveTop(room.top());
+    return shown & room;
+}
+
 void CheckLabel(const QLabel& label, std::vector<QString>& problems)
 {
     if (label.text().isEmpty() || !label.pixmap().isNull())
@@ -359,10 +374,7 @@ void CheckItemView(const QAbstractItemView& view, std::vector<QString>& problems
     }
 }
 
-// `workspacesCut`: a workspace cuts its sub-windows' content as any other
-// parent does (the program places them); otherwise the walk ends at it.
-void CheckPlace(const QWidget& widget, const QWidget& window, bool workspacesCut,
-                std::vector<QString>& problems)
+void CheckPlace(const QWidget& widget, const QWidget& window, std::vector<QString>& problems)
 {
     if (widget.width() <= kSlack || widget.height() <= kSlack) {
         problems.push_back(QStringLiteral("shows content but is %1").arg(SizeText(widget.size())));
@@ -377,8 +389,6 @@ void CheckPlace(const QWidget& widget, const QWidget& window, bool workspacesCut
                          parent->size());
         const QRect kept = shown & room;
         const QAbstractScrollArea* area = AreaOfViewport(*parent);
-        if (!workspacesCut && qobject_cast<const QMdiArea*>(area))
-            return;
         const bool cut =
             area ? !ScrollsInto(*area, shown, room)
                  : kept.width() + kSlack < shown.width() || kept.height() + kSlack < shown.height();
@@ -389,8 +399,9 @@ void CheckPlace(const QWidget& widget, const QWidget& window, bool workspacesCut
                          SizeText(kept.size()), SizeText(whole.size())));
             return;
         }
-        // What the viewport shows now is what its own parents may cut further.
-        shown = kept;
+        // What the viewport shows, once scrolled to it, is what its own
+        // parents may cut further.
+        shown = area ? ScrolledInto(shown, room) : kept;
         if (parent == &window)
             break;
     }
@@ -447,6 +458,31 @@ bool LayoutAudit::ShowsContent(const QWidget& widget) const
                        [&widget](const char* name) { return widget.inherits(name); });
 }
 
+namespace {
+
+// A workspace in tabbed view shows its current sub-window only; the others
+// lie under it out of sight, in whatever size they were last given, until a
+// person brings one up by its tab (and it fills the workspace again).
+bool UnderAnotherTab(const QWidget& widget)
+{
+    for (const QWidget* at = &widget; at; at = at->parentWidget())
+        if (const auto* sub = qobject_cast<const QMdiSubWindow*>(at))
+            if (const QMdiArea* area = sub->mdiArea();
+                area && area->viewMode() == QMdiArea::TabbedView && area->currentSubWindow() != sub)
+                return true;
+    return false;
+}
+
+// A child of `window` a person sees: shown, in the window itself and not
+// under another tab of a workspace.
+bool InSight(const QWidget& child, const QWidget& window)
+{
+    return child.isVisible() && !child.isWindow() && child.window() == window.window() &&
+           !UnderAnotherTab(child);
+}
+
+} // namespace
+
 std::vector<LayoutFinding> LayoutAudit::Audit(const QWidget& window) const
 {
     std::vector<LayoutFinding> findings;
@@ -459,7 +495,7 @@ std::vector<LayoutFinding> LayoutAudit::Audit(const QWidget& window) const
         findings.push_back({WidgetPath(window), problem});
     AuditWidget(window, window, findings);
     for (const QWidget* child : window.findChildren<const QWidget*>())
-        if (child->isVisible() && !child->isWindow() && child->window() == window.window())
+        if (InSight(*child, window))
             AuditWidget(*child, window, findings);
     CheckOverlapsAcross(window, findings);
     return findings;
@@ -470,7 +506,7 @@ void LayoutAudit::AuditWidget(const QWidget& widget, const QWidget& window,
 {
     std::vector<QString> problems;
     if (&widget != &window && ShowsContent(widget))
-        CheckPlace(widget, window, m_ArrangesSubWindows, problems);
+        CheckPlace(widget, window, problems);
     if (problems.empty()) {
         if (const auto* label = qobject_cast<const QLabel*>(&widget))
             CheckLabel(*label, problems);
@@ -555,8 +591,7 @@ void LayoutAudit::CheckOverlapsAcross(const QWidget& window, std::vector<LayoutF
     };
     std::vector<Shown> shown;
     for (const QWidget* child : window.findChildren<const QWidget*>())
-        if (child->isVisible() && !child->isWindow() && child->window() == window.window() &&
-            ShowsContent(*child))
+        if (InSight(*child, window) && ShowsContent(*child))
             if (const QRect rect = ShownRect(*child, window); !rect.isEmpty())
                 shown.push_back({child, rect, SubWindowOf(*child)});
     for (size_t i = 0; i < shown.size(); ++i)

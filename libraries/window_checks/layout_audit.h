@@ -39,7 +39,10 @@ struct LayoutFinding
 //   headings take it) has room for its widest word and for its lines;
 // - no row or cell is shorter than its font;
 // - no widget with content has no size, lies outside the window or is cut
-//   off by a parent (scrolled content is reachable and not counted);
+//   off by a parent: content a scroll area's bars reach counts where they
+//   bring it, which its own parents may cut (a workspace, which shows no
+//   scroll bars, cuts its sub-windows); a tabbed workspace's sub-windows
+//   under another tab are out of sight and not looked at;
 // - content widgets do not overlap, side by side or in two containers;
 // - no scroll area scrolls sideways, and no top-level window is larger than
 //   its screen or lies off it.
@@ -55,8 +58,7 @@ public:
     // their size and place are checked as a label's are.
     void AddContentClass(const char* className) { m_ContentClasses.push_back(className); }
     // The program places the sub-windows of its workspaces itself (a person
-    // does not arrange them): their content must not overlap either, and a
-    // workspace cuts what lies past its edge.
+    // does not arrange them): their content must not overlap either.
     void ArrangesSubWindows() { m_ArrangesSubWindows = true; }
 
     std::vector<LayoutFinding> Audit(const QWidget& window) const;

@@ -40,10 +40,7 @@ struct Window
         widget.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&widget));
         Settle();
-        // As a program that places its workspaces' sub-windows audits them.
-        LayoutAudit audit;
-        audit.ArrangesSubWindows();
-        return audit.Audit(widget);
+        return LayoutAudit().Audit(widget);
     }
     QWidget widget;
 };
@@ -67,6 +64,18 @@ TEST_P(LayoutAuditFaults, FindsTheFault)
     ASSERT_FALSE(findings.empty());
     const QString text = FormatFindings(findings);
     EXPECT_TRUE(text.contains(QString::fromUtf8(GetParam().expected))) << text.toStdString();
+}
+
+// A page of 300x600 in a scroll area, a button at its top and one at its bottom.
+QScrollArea* ScrolledPage()
+{
+    auto* area = new QScrollArea;
+    auto* page = new QWidget;
+    page->resize(280, 600);
+    (new QPushButton(QStringLiteral("Top"), page))->setGeometry(10, 10, 80, 30);
+    (new QPushButton(QStringLiteral("Bottom"), page))->setGeometry(10, 560, 80, 30);
+    area->setWidget(page);
+    return area;
 }
 
 QTableWidget* Table(QWidget& parent, int rowHeight, int columnWidth)
@@ -182,6 +191,16 @@ INSTANTIATE_TEST_SUITE_P(
                       frame->setGeometry(200, 100, 150, 150);
                   },
                   "is cut off by QWidget/QMdiArea: 100x"},
+        // The page's bars bring its last button to the page's lower edge,
+        // which lies below the workspace's.
+        FaultCase{"AScrolledPageCutByAWorkspace",
+                  [](QWidget& w) {
+                      auto* workspace = new QMdiArea(&w);
+                      workspace->setGeometry(0, 0, 300, 200);
+                      QMdiSubWindow* frame = workspace->addSubWindow(ScrolledPage(), Qt::FramelessWindowHint);
+                      frame->setGeometry(0, 0, 300, 260);
+                  },
+                  "QPushButton'Bottom': is cut off by QWidget/QMdiArea"},
         FaultCase{
             "OutsideTheWindow",
             [](QWidget& w) { (new QPushButton(QStringLiteral("Stop"), &w))->setGeometry(380, 10, 80, 30); },
@@ -243,21 +262,56 @@ TEST(LayoutAudit, WrappedTextsWithRoomForTheirLinesHaveNoFindings)
     EXPECT_TRUE(findings.empty()) << FormatFindings(findings).toStdString();
 }
 
-// Content a scroll area's bars bring into view is whole, wherever it is scrolled to.
+// Content a scroll area's bars bring into view is whole, wherever it is
+// scrolled to, in a window or in a workspace's sub-window that fits it.
 TEST(LayoutAudit, ContentReachedByScrollingIsWhole)
 {
+    for (const bool inWorkspace : {false, true}) {
+        SCOPED_TRACE(inWorkspace ? "in a workspace" : "in a window");
+        Window window;
+        QScrollArea* area = ScrolledPage();
+        if (inWorkspace) {
+            auto* workspace = new QMdiArea(&window.widget);
+            workspace->setGeometry(0, 40, 400, 260);
+            workspace->addSubWindow(area)->showMaximized();
+        } else {
+            area->setParent(&window.widget);
+            area->setGeometry(0, 0, 300, 200);
+        }
+        std::vector<LayoutFinding> findings = window.Shown();
+        EXPECT_TRUE(findings.empty()) << FormatFindings(findings).toStdString();
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        findings = LayoutAudit().Audit(window.widget);
+        EXPECT_TRUE(findings.empty()) << FormatFindings(findings).toStdString();
+    }
+}
+
+// A tabbed workspace shows its current sub-window, filling it; the others lie
+// under it in the size they had before, out of sight until their tab is chosen.
+TEST(LayoutAudit, ATabbedWorkspaceShowsItsCurrentSubWindow)
+{
     Window window;
-    auto* area = new QScrollArea(&window.widget);
-    area->setGeometry(0, 0, 300, 200);
-    auto* page = new QWidget;
-    page->resize(280, 600);
-    (new QPushButton(QStringLiteral("Top"), page))->setGeometry(10, 10, 80, 30);
-    (new QPushButton(QStringLiteral("Bottom"), page))->setGeometry(10, 560, 80, 30);
-    area->setWidget(page);
-    EXPECT_TRUE(window.Shown().empty());
-    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
-    const std::vector<LayoutFinding> findings = LayoutAudit().Audit(window.widget);
+    auto* workspace = new QMdiArea(&window.widget);
+    workspace->setViewMode(QMdiArea::TabbedView);
+    workspace->setGeometry(0, 0, 400, 300);
+    QMdiSubWindow* first = workspace->addSubWindow(ScrolledPage());
+    first->setGeometry(0, 0, 300, 500);
+    QMdiSubWindow* second = workspace->addSubWindow(new QPushButton(QStringLiteral("Export")));
+    second->showMaximized();
+    workspace->setActiveSubWindow(second);
+    std::vector<LayoutFinding> findings = window.Shown();
     EXPECT_TRUE(findings.empty()) << FormatFindings(findings).toStdString();
+    // Brought up by its tab, it fills the workspace and scrolls.
+    workspace->setActiveSubWindow(first);
+    Settle();
+    ASSERT_TRUE(first->isMaximized());
+    findings = LayoutAudit().Audit(window.widget);
+    EXPECT_TRUE(findings.empty()) << FormatFindings(findings).toStdString();
+    // Under another tab no more, its content is audited.
+    first->showNormal();
+    first->setGeometry(0, 0, 300, 500);
+    Settle();
+    EXPECT_TRUE(FormatFindings(LayoutAudit().Audit(window.widget)).contains(QStringLiteral("is cut off by")));
 }
 
 TEST(LayoutAudit, AWindowLargerThanTheScreenIsFound)
