@@ -137,7 +137,8 @@ int ShootQuenmark(const fs::path& test, Shots& shots)
     }
     const window_checks::LayoutAudit audit = quenmark::QuenmarkLayoutAudit();
     std::vector<window_checks::TourStop> stops = quenmark::QuenmarkTour(session.Frame());
-    stops.push_back(quenmark::QuenmarkSummaryStop(session.Frame()));
+    for (window_checks::TourStop& stop : quenmark::QuenmarkSummaryStops(session.Frame()))
+        stops.push_back(std::move(stop));
     window_checks::Tour(
         stops,
         [&](const QString& name, QWidget& window) {

@@ -57,7 +57,8 @@ TEST(QuenmarkLayout, RecordedTestWindowsShowWhole)
     ASSERT_NE(session.Open(test), nullptr);
     const window_checks::LayoutAudit audit = QuenmarkLayoutAudit();
     std::vector<window_checks::TourStop> stops = QuenmarkTour(session.Frame());
-    stops.push_back(QuenmarkSummaryStop(session.Frame()));
+    for (window_checks::TourStop& stop : QuenmarkSummaryStops(session.Frame()))
+        stops.push_back(std::move(stop));
     const fs::path sources = orbisk::test::SourceDir();
     // Each dialog and tool window of the program is a stop (the tour checks
     // that it shows its window).

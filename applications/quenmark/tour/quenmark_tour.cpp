@@ -439,15 +439,25 @@ std::vector<TourStop> QuenmarkTour(CMainFrame& frame)
     return stops;
 }
 
-TourStop QuenmarkSummaryStop(CMainFrame& frame)
+std::vector<TourStop> QuenmarkSummaryStops(CMainFrame& frame)
 {
-    return FrameStop(
+    std::vector<TourStop> stops;
+    stops.push_back(FrameStop(
         frame, QStringLiteral("compare-tests-summary"), [&frame] { CompareAllTests(frame); },
         [&frame] { return frame.Summary() && frame.Summary()->isVisible(); },
         [&frame](QWidget&) {
             if (SummaryView* summary = frame.Summary())
                 summary->parentWidget()->close();
-        });
+        }));
+    // The workspace brings the test's window up again in the size it kept
+    // under the Summary's tab.
+    stops.push_back(FrameStop(
+        frame, QStringLiteral("test-after-summary"), [] {},
+        [&frame] {
+            const bool summaryShown = frame.Summary() && frame.Summary()->isVisible();
+            return !summaryShown && ViewOf(frame) && ViewOf(frame)->isVisible();
+        }));
+    return stops;
 }
 
 } // namespace quenmark

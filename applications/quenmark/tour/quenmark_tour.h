@@ -15,8 +15,9 @@ class CMainFrame;
 // clicks would (dimensions, a curve fit, results): tour a copy of a test.
 std::vector<window_checks::TourStop> QuenmarkTour(CMainFrame& frame);
 
-// The comparison's Summary of the tests Compare Tests offers, all ticked,
-// closed again afterwards: after the tour, on the test it left open.
-window_checks::TourStop QuenmarkSummaryStop(CMainFrame& frame);
+// The comparison's Summary of the tests Compare Tests offers, all ticked, and
+// the test's window once the Summary is closed again: after the tour, on the
+// test it left open.
+std::vector<window_checks::TourStop> QuenmarkSummaryStops(CMainFrame& frame);
 
 } // namespace quenmark
