@@ -1,5 +1,6 @@
 #include "quenmark/data/data_view.h"
 
+#include "controls/flow_layout.h"
 #include "controls/scrolled_page.h"
 #include "controls/tiles_layout.h"
 #include "controls/wrap_row_layout.h"
@@ -222,17 +223,20 @@ QWidget* CDataView::BuildTables()
     m_FilterGrid->KeepColumnsShown();
     m_FitGrid->KeepColumnsShown();
 
+    // A column beside the tables; where the row wraps it under them, the
+    // buttons stand side by side across the page instead of one per row.
     auto* commandColumn = new QWidget(tables);
-    auto* commands = new QVBoxLayout(commandColumn);
-    commands->setContentsMargins(0, 0, 0, 0);
+    auto* commands = new controls::FlowLayout(commandColumn);
     for (const QString& caption :
          {QStringLiteral("Specimen \nDimensions"), QStringLiteral("Material\n Modelling "),
           QStringLiteral("Graph\n Arrangement"), QStringLiteral("Compare \nTests"),
           QStringLiteral("Comments"), QStringLiteral("Test\n Protocol")}) {
         QPushButton* button = MakeButton(caption, commandColumn);
+        // As wide as the column, or a share of the row's spare width; as
+        // high as the row's highest.
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         commands->addWidget(button);
     }
-    commands->addStretch(1);
     Button(QStringLiteral("Specimen \nDimensions"))->setToolTip(QStringLiteral("Specimen Dimensions"));
     Button(QStringLiteral("Compare \nTests"))->setToolTip(QStringLiteral("Compare Tests"));
     QPushButton* arrangement = Button(QStringLiteral("Graph\n Arrangement"));

@@ -18,6 +18,7 @@
 #include "quenmark/data/grid_clicks_test_support.h"
 #include "quenmark/data/test_data_graph.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <tuple>
+#include <utility>
 
 namespace quenmark {
 namespace {
@@ -220,6 +222,45 @@ TEST_F(DataViewTest, GraphsLinesAndLayout)
     EXPECT_EQ(m_View->CurveFitGrid()->GetRowCount(), 1);
     EXPECT_EQ(m_View->Graph(1)->GetXAxisName(), "XDisplacement (µm)");
     EXPECT_EQ(m_View->Graph(1)->GetYAxisName(), "XForce (mN)");
+}
+
+// The commands stand in a column beside the tables while the row has room
+// for them; where it wraps them under the tables they stand side by side
+// across the page, not one per row, which would lengthen the page sixfold.
+TEST_F(DataViewTest, TheCommandsStandBesideTheTablesOrSideBySideUnderThem)
+{
+    ASSERT_TRUE(m_Opened);
+    const QWidget* fits = m_View->CurveFitGrid()->parentWidget();
+    std::vector<const QPushButton*> commands;
+    for (const char* caption : {"Specimen \nDimensions", "Material\n Modelling ", "Graph\n Arrangement",
+                                "Compare \nTests", "Comments", "Test\n Protocol"})
+        commands.push_back(m_View->Button(QString::fromUtf8(caption)));
+    const auto place = [this](const QWidget* widget) {
+        return QRect(widget->mapTo(m_View.get(), QPoint()), widget->size());
+    };
+    // Beside the three tables; under them; beside the curve fits, which the
+    // row wrapped under the other two tables.
+    for (const auto& [width, across] : {std::pair{1400, false}, {1200, true}, {900, false}}) {
+        SCOPED_TRACE(width);
+        m_View->resize(width, 900);
+        QApplication::processEvents();
+        const QRect table = place(fits);
+        for (size_t i = 0; i < commands.size(); ++i) {
+            const QRect shown = place(commands[i]);
+            EXPECT_GE(shown.height(), commands[i]->sizeHint().height());
+            if (across) {
+                EXPECT_GT(shown.top(), table.bottom());
+                EXPECT_EQ(shown.top(), place(commands[0]).top());
+            } else {
+                EXPECT_GT(shown.left(), table.right());
+                EXPECT_EQ(shown.left(), place(commands[0]).left());
+            }
+            if (i > 0) {
+                const QRect before = place(commands[i - 1]);
+                EXPECT_GT(across ? shown.left() : shown.top(), across ? before.right() : before.bottom());
+            }
+        }
+    }
 }
 
 TEST_F(DataViewTest, CurveFitRowsShowDeleteAndKeepTheirFit)

@@ -29,6 +29,8 @@
 #include <QDialog>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -187,6 +189,17 @@ void MeasureEdges(CMainFrame& frame)
     modes.Set(before);
 }
 
+// The Data tab's page scrolled to its end, or back to its top.
+void ScrollDataPage(const CMainFrame& frame, bool down)
+{
+    CDataView* data = DataOf(frame);
+    auto* page = data ? data->findChild<QScrollArea*>(QStringLiteral("pageScroller")) : nullptr;
+    if (!page)
+        return;
+    QScrollBar* bar = page->verticalScrollBar();
+    bar->setValue(down ? bar->maximum() : bar->minimum());
+}
+
 void AddDataStops(CMainFrame& frame, std::vector<TourStop>& stops)
 {
     const auto dataButton = [&frame](const char* caption) {
@@ -202,6 +215,11 @@ void AddDataStops(CMainFrame& frame, std::vector<TourStop>& stops)
                 view->setCurrentWidget(view->Data());
         },
         [&frame] { return Shows(frame, DataOf(frame)); }));
+    // On a low screen the tab's page scrolls: its end, as a person scrolls to it.
+    stops.push_back(FrameStop(
+        frame, QStringLiteral("data-scrolled-down"), [&frame] { ScrollDataPage(frame, true); },
+        [&frame] { return Shows(frame, DataOf(frame)); },
+        [&frame](QWidget&) { ScrollDataPage(frame, false); }));
     stops.push_back(FrameStop(
         frame, QStringLiteral("data-four-graphs"),
         [&frame] {
