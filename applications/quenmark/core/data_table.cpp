@@ -39,6 +39,7 @@ struct HeaderColumn
     int kind = -1;
     int rowIndex = -1;
     bool text = false; // a column of words (the system time), never a fault of its own
+    int slot = -1;     // of a repeat or cycle column: its place among the row's fields of that kind
 };
 
 // Lines of one kind of fault: how many, and the first of them.
@@ -97,46 +98,71 @@ private:
 
 // What the lines of a piece of the file hold, as the header reads them:
 // per row its numeric values, the fields of its repeat and cycle columns in
-// column order, and its set name.
+// column order, and its set name. Each is room for a row per line in the
+// table (or the read's memory), written by the thread reading the piece:
+// the rows come first, and nothing is copied as a piece grows.
 struct LineValues
 {
-    // Room for a row per line, empty values until read; the rows come first.
     std::span<double> values;
-    size_t rows = 0;
-    std::vector<int> repeats; // repeat columns x rows
-    std::vector<int> cycles;  // cycle columns x rows
-    std::vector<int> phases;  // cycle columns x rows
+    std::span<int> repeats; // repeat columns x rows
+    std::span<int> cycles;  // cycle columns x rows
+    std::span<int> phases;  // cycle columns x rows
     // Views into the file's text, or into convertedNames for a name that was
     // not UTF-8: no string is made per row.
-    std::vector<std::string_view> setNames;
+    std::span<std::string_view> setNames;
+    size_t rows = 0;
     std::deque<std::string> convertedNames;
     LineFaults faults;
 
-    // Empty again, its room kept for the next read.
+    // Empty again, its names' room kept for the next read.
     void Clear()
     {
         values = {};
+        repeats = {};
+        cycles = {};
+        phases = {};
+        setNames = {};
         rows = 0;
-        repeats.clear();
-        cycles.clear();
-        phases.clear();
-        setNames.clear();
         convertedNames.clear();
         faults = {};
     }
 };
 
-// How many fields a row may have: a header field that is empty (the widths
-// columns end in a separator) need not have one in a row.
-struct RowWidth
+// What a row holds: how many fields it may have (a header field that is
+// empty, as the widths columns end in a separator, need not have one in a
+// row), and how many numeric values, repeats and cycles it is read into.
+struct RowShape
 {
-    size_t least = 0;
-    size_t most = 0;
+    size_t leastFields = 0;
+    size_t mostFields = 0;
+    size_t numeric = 0;
+    size_t repeats = 0;
+    size_t cycles = 0;
 };
 
-void ReadLines(std::string_view text, char separator, const std::vector<HeaderColumn>& header, RowWidth width,
-               int numericCount, LineValues& values)
+// A bookkeeping field of the row before, as read: a long test's rows of one
+// cycle, phase and set come in runs, and a field read once serves its run.
+struct RunField
 {
+    std::string_view text; // a view into the file's text; empty when none is kept
+    int number = 0;
+    int phase = review::kPhaseUnknown;
+    std::string_view setName;
+
+    // Whether `field`, a view into `line`, is the one kept. A field unquoted
+    // apart from the line is never kept: its text does not outlive the row.
+    bool Holds(std::string_view field) const { return !text.empty() && field == text; }
+    void Keep(std::string_view field, std::string_view line)
+    {
+        const bool inLine = field.data() >= line.data() && field.data() < line.data() + line.size();
+        text = inLine ? field : std::string_view();
+    }
+};
+
+void ReadLines(std::string_view text, char separator, const std::vector<HeaderColumn>& header, RowShape shape,
+               LineValues& values)
+{
+    std::vector<RunField> runs(header.size());
     LineCursor lines(text);
     std::string_view line;
     while (lines.Next(line)) {
@@ -146,59 +172,75 @@ void ReadLines(std::string_view text, char separator, const std::vector<HeaderCo
             values.faults.tooLong.Add(line);
             continue;
         }
-        double* const row = values.values.data() + values.rows * static_cast<size_t>(numericCount);
-        std::fill_n(row, numericCount, kNoValue);
+        // Every numeric column of the row is written below, a value or none.
+        const size_t r = values.rows;
+        double* const row = values.values.data() + r * shape.numeric;
         std::string_view setName;
         orbisk::CsvFieldCursor fields(line, separator);
-        for (const HeaderColumn& column : header) {
+        for (size_t c = 0; c < header.size(); ++c) {
+            const HeaderColumn& column = header[c];
             std::string_view field;
+            if (IsBookkeeping(column.kind)) {
+                fields.Next(field);
+                RunField& run = runs[c];
+                if (!run.Holds(field)) {
+                    run.Keep(field, line);
+                    if (column.kind == ChannelSetName) {
+                        // A name quoted or not in UTF-8 is kept apart from the file's text.
+                        if (!orbisk::IsValidUtf8(field))
+                            run.setName = values.convertedNames.emplace_back(orbisk::ToUtf8(field));
+                        else if (!run.text.empty() || field.empty())
+                            run.setName = field;
+                        else
+                            run.setName = values.convertedNames.emplace_back(field);
+                    } else {
+                        run.number = orbisk::LeadingInt(field);
+                        const size_t dash =
+                            column.kind == ChannelCycle ? field.find('-') : std::string_view::npos;
+                        run.phase = dash == std::string_view::npos
+                                        ? review::kPhaseUnknown
+                                        : review::PhaseCodeFromWord(field.substr(dash + 1));
+                    }
+                }
+                if (column.kind == ChannelRepeat) {
+                    values.repeats[r * shape.repeats + static_cast<size_t>(column.slot)] = run.number;
+                } else if (column.kind == ChannelCycle) {
+                    values.cycles[r * shape.cycles + static_cast<size_t>(column.slot)] = run.number;
+                    values.phases[r * shape.cycles + static_cast<size_t>(column.slot)] = run.phase;
+                } else {
+                    setName = run.setName;
+                }
+                // A numeric column whose label a bookkeeping column took first holds no value.
+                if (column.rowIndex >= 0)
+                    row[column.rowIndex] = kNoValue;
+                continue;
+            }
             // A measured value is read as its field is found: most are plain numbers.
             std::optional<double> number;
             const bool present =
                 column.rowIndex >= 0 && !column.text ? fields.Next(field, number) : fields.Next(field);
-            switch (column.kind) {
-            case ChannelRepeat:
-                values.repeats.push_back(orbisk::LeadingInt(field));
-                break;
-            case ChannelSetName:
-                // A quoted name's field lives in the cursor: it is kept apart, as a converted one is.
-                if (!orbisk::IsValidUtf8(field))
-                    setName = values.convertedNames.emplace_back(orbisk::ToUtf8(field));
-                else if (field.data() >= line.data() && field.data() < line.data() + line.size())
-                    setName = field;
-                else
-                    setName = values.convertedNames.emplace_back(field);
-                break;
-            case ChannelCycle: {
-                const size_t dash = field.find('-');
-                values.cycles.push_back(orbisk::LeadingInt(field));
-                values.phases.push_back(dash == std::string_view::npos
-                                            ? review::kPhaseUnknown
-                                            : review::PhaseCodeFromWord(field.substr(dash + 1)));
-                break;
-            }
-            default:
-                if (present && column.rowIndex >= 0 && !field.empty()) {
-                    // An empty cell is a value not measured; anything else must be a number.
-                    double value = number.value_or(kNoValue);
-                    if (column.text) {
-                        value = orbisk::LeadingDouble(field);
-                    } else if ((!number && !orbisk::ParseDouble(field, value)) || !std::isfinite(value)) {
-                        values.faults.notNumber.Add(line, field);
-                        value = kNoValue;
-                    } else if (std::fabs(value) > DataTable::kLargestValue) {
-                        // Kept as written, but no measurement is this large: said at open.
-                        values.faults.absurd.Add(line, field);
-                    }
-                    row[column.rowIndex] = value;
+            if (column.rowIndex < 0)
+                continue;
+            double value = kNoValue;
+            if (present && !field.empty()) {
+                // An empty cell is a value not measured; anything else must be a number.
+                value = number.value_or(kNoValue);
+                if (column.text) {
+                    value = orbisk::LeadingDouble(field);
+                } else if ((!number && !orbisk::ParseDouble(field, value)) || !std::isfinite(value)) {
+                    values.faults.notNumber.Add(line, field);
+                    value = kNoValue;
+                } else if (std::fabs(value) > DataTable::kLargestValue) {
+                    // Kept as written, but no measurement is this large: said at open.
+                    values.faults.absurd.Add(line, field);
                 }
-                break;
             }
+            row[column.rowIndex] = value;
         }
         const size_t fieldCount = fields.FieldCount();
-        if (fieldCount < width.least || fieldCount > width.most)
+        if (fieldCount < shape.leastFields || fieldCount > shape.mostFields)
             values.faults.ragged.Add(line);
-        values.setNames.push_back(setName);
+        values.setNames[r] = setName;
         ++values.rows;
     }
 }
@@ -290,19 +332,23 @@ std::vector<std::string> FindingsOf(std::string_view text, const LineFaults& fau
 class SetNumbering
 {
 public:
-    SetNumbering(const std::vector<int>& cycles, const std::vector<int>& phases,
-                 const std::vector<int>& repeats, std::vector<SetSummary>& summaries)
-        : m_Cycles(cycles), m_Phases(phases), m_Repeats(repeats), m_Summaries(summaries)
+    // The rows' cycles and phases, `cycleColumns` per row, and their repeats, `repeatColumns` per row.
+    SetNumbering(std::span<const int> cycles, std::span<const int> phases, size_t cycleColumns,
+                 std::span<const int> repeats, size_t repeatColumns, std::vector<SetSummary>& summaries)
+        : m_Cycles(cycles), m_Phases(phases), m_CycleColumns(cycleColumns), m_Repeats(repeats),
+          m_RepeatColumns(repeatColumns), m_Summaries(summaries)
     {
     }
 
-    // The set of the row whose cycle, phase and repeat were just appended.
-    int Next(std::string_view setName, bool hasCycle)
+    // The set of a row, asked of each row in turn.
+    int Next(size_t row, std::string_view setName, bool hasCycle)
     {
         if (hasCycle)
-            FollowPhases(setName);
-        if (!m_CurrentName)
+            FollowPhases(row, setName);
+        if (!m_CurrentName) {
             m_CurrentName = &m_Names.emplace(m_Set, setName).first->second;
+            m_SeenCurrentName = {};
+        }
         m_LastSet = m_Set;
         return m_Set;
     }
@@ -317,34 +363,52 @@ public:
     }
 
 private:
-    void FollowPhases(std::string_view setName)
+    // As the row's cycles and repeats, and those of the rows before, were read
+    // one after another: n cycles and r repeats so far.
+    void FollowPhases(size_t row, std::string_view setName)
     {
-        const size_t n = m_Cycles.size();
+        const size_t n = (row + 1) * m_CycleColumns;
+        const size_t r = (row + 1) * m_RepeatColumns;
+        if (n == 0)
+            return; // a cycle column whose label another kind of column took first
         bool setChange = false;
         if (n > 1) {
             if (m_Phases[n - 1] < m_Phases[n - 2] && m_Cycles[n - 1] <= m_Cycles[n - 2]) {
                 ++m_Set;
                 setChange = true;
-            } else if ((m_CurrentName ? *m_CurrentName : NoName()) != setName) {
+            } else if (!IsCurrentName(setName)) {
                 ++m_Set;
                 setChange = true;
             }
-            if (m_Repeats.size() > 1 && m_Repeats.back() > m_Repeats[m_Repeats.size() - 2]) {
+            if (r > 1 && m_Repeats[r - 1] > m_Repeats[r - 2]) {
                 m_Set = 1;
                 setChange = true;
                 m_LaterRepeat = true;
             }
         }
         if (setChange) {
-            const int previousRepeat = m_Repeats.size() > 1 ? m_Repeats[m_Repeats.size() - 2] : 1;
+            const int previousRepeat = r > 1 ? m_Repeats[r - 2] : 1;
             if (previousRepeat == 1)
                 m_Summaries.push_back(SetSummary{m_Cycles[n - 2], m_SetPhases, NameOf(m_LastSet), m_LastSet});
             m_SetPhases.clear();
             m_CurrentName = nullptr;
         }
         // Rows of one phase come in runs: the set is asked once per run.
-        if (m_SetPhases.empty() || *m_SetPhases.rbegin() != m_Phases.back())
-            m_SetPhases.insert(m_Phases.back());
+        if (m_SetPhases.empty() || *m_SetPhases.rbegin() != m_Phases[n - 1])
+            m_SetPhases.insert(m_Phases[n - 1]);
+    }
+
+    // Rows of a run share their name's text: the name is compared once per
+    // run, not on each row, whose text has long left the cache by now.
+    bool IsCurrentName(std::string_view setName)
+    {
+        if (setName.data() != nullptr && setName.data() == m_SeenCurrentName.data() &&
+            setName.size() == m_SeenCurrentName.size())
+            return true;
+        if ((m_CurrentName ? *m_CurrentName : NoName()) != setName)
+            return false;
+        m_SeenCurrentName = setName;
+        return true;
     }
 
     static const std::string& NoName()
@@ -358,9 +422,11 @@ private:
         return it == m_Names.end() ? NoName() : it->second;
     }
 
-    const std::vector<int>& m_Cycles;
-    const std::vector<int>& m_Phases;
-    const std::vector<int>& m_Repeats;
+    std::span<const int> m_Cycles;
+    std::span<const int> m_Phases;
+    size_t m_CycleColumns;
+    std::span<const int> m_Repeats;
+    size_t m_RepeatColumns;
     std::vector<SetSummary>& m_Summaries;
     int m_Set = 1;
     int m_LastSet = 1;
@@ -370,6 +436,8 @@ private:
     // The name of the set the rows are in, kept from row to row rather than
     // looked up twice on each of a long test's rows.
     const std::string* m_CurrentName = nullptr;
+    // A text found equal to the current name.
+    std::string_view m_SeenCurrentName;
 };
 
 } // namespace
@@ -382,6 +450,7 @@ struct ReadMemory
     std::vector<std::string_view> pieces;
     std::vector<size_t> firstRow;
     std::vector<LineValues> read;
+    std::vector<std::string_view> setNames; // a row's each
 };
 
 char DataTable::SeparatorOf(const std::filesystem::path& path)
@@ -429,12 +498,12 @@ void DataTable::ReadText(std::string_view text, char separator, const std::vecto
     std::vector<HeaderColumn> header;
     int numericCount = 0;
     bool hasCycle = false;
-    RowWidth width;
+    RowShape shape;
     for (const std::string& written : orbisk::SplitCsvLine(orbisk::ToUtf8(line), separator)) {
         const std::string name = ThisPlatformColumnName(written);
-        ++width.most;
+        ++shape.mostFields;
         if (!name.empty())
-            ++width.least;
+            ++shape.leastFields;
         DataColumnInfo info;
         info.ParseColumnName(name, axisNames);
         HeaderColumn column{ChannelNameToLabel(name), info.kind, -1, name == "System-Time"};
@@ -448,17 +517,21 @@ void DataTable::ReadText(std::string_view text, char separator, const std::vecto
             it->second.column = column.rowIndex;
         // The kind that rules a column is that of its label's channel.
         column.kind = it->second.kind;
+        if (column.kind == ChannelRepeat)
+            column.slot = static_cast<int>(shape.repeats++);
+        else if (column.kind == ChannelCycle)
+            column.slot = static_cast<int>(shape.cycles++);
         table.m_ColumnLabels.push_back(column.label);
         header.push_back(column);
     }
 
     // The lines are read side by side, a piece of the file each, and their
     // rows then taken in file order: the sets depend on the rows before.
-    // Their values go straight to the table's block: each piece has room
-    // there for a row per line, and the rows are closed up where lines held none.
+    // What they hold goes straight to the table: each piece has room there
+    // for a row per line, and the rows are closed up where lines held none.
     std::vector<std::string_view>& pieces = memory.pieces;
     SplitAtLines(lines.Rest(), kPieceBytes, pieces);
-    const size_t rowWidth = static_cast<size_t>(numericCount);
+    shape.numeric = static_cast<size_t>(numericCount);
     // Counted side by side too: on one thread, counting a long test's lines
     // took half as long as reading them on all of them.
     orbisk::WorkerPool& pool = orbisk::WorkerPool::Shared();
@@ -467,64 +540,67 @@ void DataTable::ReadText(std::string_view text, char separator, const std::vecto
     firstRow.assign(pieces.size() + 1, 0);
     pool.ParallelFor(pieces.size(), threads, [&](size_t i) { firstRow[i + 1] = LineCount(pieces[i]); });
     std::partial_sum(firstRow.begin(), firstRow.end(), firstRow.begin());
+    const size_t lineCount = firstRow.back();
     // Left unset here: each row is set as it is read, on the thread reading it.
-    table.m_Values.resize(firstRow.back() * rowWidth);
+    table.m_Values.resize(lineCount * shape.numeric);
+    table.m_RowRepeat.resize(lineCount * shape.repeats);
+    table.m_RowCycle.resize(lineCount * shape.cycles);
+    table.m_RowPhase.resize(lineCount * shape.cycles);
+    memory.setNames.resize(lineCount);
+    // A piece's room in one of the row lists, `width` per row.
+    const auto room = [&](auto& list, size_t i, size_t width) {
+        return std::span(list).subspan(firstRow[i] * width, (firstRow[i + 1] - firstRow[i]) * width);
+    };
     std::vector<LineValues>& read = memory.read;
     if (read.size() < pieces.size())
         read.resize(pieces.size());
     for (size_t i = 0; i < pieces.size(); ++i) {
         read[i].Clear();
-        read[i].values = std::span(table.m_Values)
-                             .subspan(firstRow[i] * rowWidth, (firstRow[i + 1] - firstRow[i]) * rowWidth);
+        read[i].values = room(table.m_Values, i, shape.numeric);
+        read[i].repeats = room(table.m_RowRepeat, i, shape.repeats);
+        read[i].cycles = room(table.m_RowCycle, i, shape.cycles);
+        read[i].phases = room(table.m_RowPhase, i, shape.cycles);
+        read[i].setNames = room(memory.setNames, i, 1);
     }
-    const size_t repeatColumns = static_cast<size_t>(std::count_if(
-        header.begin(), header.end(), [](const HeaderColumn& c) { return c.kind == ChannelRepeat; }));
-    const size_t cycleColumns = static_cast<size_t>(std::count_if(
-        header.begin(), header.end(), [](const HeaderColumn& c) { return c.kind == ChannelCycle; }));
-    pool.ParallelFor(pieces.size(), threads, [&](size_t i) {
-        // Room for a row per line, so that a piece's rows are not copied as they grow.
-        const size_t lines = firstRow[i + 1] - firstRow[i];
-        read[i].repeats.reserve(lines * repeatColumns);
-        read[i].cycles.reserve(lines * cycleColumns);
-        read[i].phases.reserve(lines * cycleColumns);
-        read[i].setNames.reserve(lines);
-        ReadLines(pieces[i], separator, header, width, numericCount, read[i]);
-    });
+    pool.ParallelFor(pieces.size(), threads,
+                     [&](size_t i) { ReadLines(pieces[i], separator, header, shape, read[i]); });
     size_t rowCount = 0;
     for (size_t i = 0; i < pieces.size(); ++i) {
         if (rowCount != firstRow[i]) {
-            const std::span<const double> rows = read[i].values.first(read[i].rows * rowWidth);
-            std::copy(rows.begin(), rows.end(),
-                      table.m_Values.begin() + static_cast<std::ptrdiff_t>(rowCount * rowWidth));
+            const auto closeUp = [&](auto& list, auto piece, size_t width) {
+                const auto rows = piece.first(read[i].rows * width);
+                std::copy(rows.begin(), rows.end(),
+                          list.begin() + static_cast<std::ptrdiff_t>(rowCount * width));
+            };
+            closeUp(table.m_Values, read[i].values, shape.numeric);
+            closeUp(table.m_RowRepeat, read[i].repeats, shape.repeats);
+            closeUp(table.m_RowCycle, read[i].cycles, shape.cycles);
+            closeUp(table.m_RowPhase, read[i].phases, shape.cycles);
+            closeUp(memory.setNames, read[i].setNames, 1);
         }
         rowCount += read[i].rows;
     }
-    table.m_Values.resize(rowCount * rowWidth);
-    table.m_RowWidth = rowWidth;
+    table.m_Values.resize(rowCount * shape.numeric);
+    table.m_RowRepeat.resize(rowCount * shape.repeats);
+    table.m_RowCycle.resize(rowCount * shape.cycles);
+    table.m_RowPhase.resize(rowCount * shape.cycles);
+    table.m_RowWidth = shape.numeric;
     table.m_RowCount = rowCount;
-    table.m_RowSet.reserve(rowCount);
-    table.m_RowRepeat.reserve(rowCount * repeatColumns);
-    table.m_RowCycle.reserve(rowCount * cycleColumns);
-    table.m_RowPhase.reserve(rowCount * cycleColumns);
+    if (!table.m_RowRepeat.empty())
+        table.m_MaxRepeat = std::max(table.m_MaxRepeat,
+                                     *std::max_element(table.m_RowRepeat.begin(), table.m_RowRepeat.end()));
 
-    SetNumbering sets(table.m_RowCycle, table.m_RowPhase, table.m_RowRepeat, table.m_SetSummaries);
+    SetNumbering sets(table.m_RowCycle, table.m_RowPhase, shape.cycles, table.m_RowRepeat, shape.repeats,
+                      table.m_SetSummaries);
+    table.m_RowSet.resize(rowCount);
+    for (size_t r = 0; r < rowCount; ++r)
+        table.m_RowSet[r] = sets.Next(r, memory.setNames[r], hasCycle);
     LineFaults faults;
     for (LineValues& values : std::span(read).first(pieces.size())) {
         faults.tooLong.Merge(values.faults.tooLong);
         faults.ragged.Merge(values.faults.ragged);
         faults.notNumber.Merge(values.faults.notNumber);
         faults.absurd.Merge(values.faults.absurd);
-        for (size_t r = 0; r < values.rows; ++r) {
-            for (size_t k = r * repeatColumns; k < (r + 1) * repeatColumns; ++k) {
-                table.m_RowRepeat.push_back(values.repeats[k]);
-                table.m_MaxRepeat = std::max(table.m_MaxRepeat, values.repeats[k]);
-            }
-            for (size_t k = r * cycleColumns; k < (r + 1) * cycleColumns; ++k) {
-                table.m_RowCycle.push_back(values.cycles[k]);
-                table.m_RowPhase.push_back(values.phases[k]);
-            }
-            table.m_RowSet.push_back(sets.Next(values.setNames[r], hasCycle));
-        }
         values.Clear();
     }
     sets.Finish(table.m_RowCount != 0);

@@ -23,35 +23,32 @@ std::string QuotedCsvField(std::string_view text)
     return field + '"';
 }
 
-bool CsvFieldCursor::Next(std::string_view& field)
+bool CsvFieldCursor::NextQuoted(std::string_view& field)
 {
     if (m_Done) {
         field = {};
         return false;
     }
     ++m_Read;
+    m_Unquoted.clear();
     size_t from = 0;
-    bool unquoted = false;
-    if (!m_Rest.empty() && m_Rest.front() == '"') {
-        m_Unquoted.clear();
-        for (size_t at = 1; at < m_Rest.size(); ++at) {
-            if (m_Rest[at] != '"') {
-                m_Unquoted += m_Rest[at];
-            } else if (at + 1 < m_Rest.size() && m_Rest[at + 1] == '"') {
-                m_Unquoted += '"';
-                ++at;
-            } else {
-                from = at + 1;
-                unquoted = true;
-                break;
-            }
+    bool closed = false;
+    for (size_t at = 1; at < m_Rest.size(); ++at) {
+        if (m_Rest[at] != '"') {
+            m_Unquoted += m_Rest[at];
+        } else if (at + 1 < m_Rest.size() && m_Rest[at + 1] == '"') {
+            m_Unquoted += '"';
+            ++at;
+        } else {
+            from = at + 1;
+            closed = true;
+            break;
         }
     }
-    // Fields are short: a plain loop beats a library search here.
     size_t end = from;
     while (end < m_Rest.size() && m_Rest[end] != m_Separator)
         ++end;
-    if (unquoted) {
+    if (closed) {
         // Text after the closing quote belongs to the field as well.
         m_Unquoted.append(m_Rest.substr(from, end - from));
         field = m_Unquoted;

@@ -29,12 +29,27 @@ public:
 
     // False (and an empty field) once the line has no more fields. The field
     // stays valid until the next call.
-    bool Next(std::string_view& field);
+    bool Next(std::string_view& field)
+    {
+        if (m_Done || (!m_Rest.empty() && m_Rest.front() == '"'))
+            return NextQuoted(field);
+        // Fields are short: a plain loop beats a library search here.
+        size_t end = 0;
+        while (end < m_Rest.size() && m_Rest[end] != m_Separator)
+            ++end;
+        ++m_Read;
+        field = m_Rest.substr(0, end);
+        if (end == m_Rest.size())
+            m_Done = true;
+        else
+            m_Rest.remove_prefix(end + 1);
+        return true;
+    }
     // The same, and a field written as a plain number (no quotes, blanks or
     // sign of plus) read as one on the way, in one pass over it: `number`
     // holds it then, and is empty for any other field, which the caller
     // reads as it reads the plain Next's.
-    // Here rather than out of line: a long data table reads millions of
+    // Both here rather than out of line: a long data table reads millions of
     // fields this way, and a call for each showed in the time it took.
     bool Next(std::string_view& field, std::optional<double>& number)
     {
@@ -60,6 +75,9 @@ public:
     size_t FieldCount() const;
 
 private:
+    // Next for a quoted field, or once the line has no more.
+    bool NextQuoted(std::string_view& field);
+
     std::string_view m_Rest;
     char m_Separator;
     bool m_Done = false;
