@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/csv_fields.h"
+#include "review/phase_timing_record.h"
 #include "testing/test_paths.h"
 #include <algorithm>
 #include <cmath>
@@ -283,8 +284,9 @@ TEST(DataTableReadTest, MoreThan255Sets)
 
 // A long file is read a piece at a time: rows, set numbers and summaries
 // come out as from one reading, across the pieces' edges (CRLF lines, an
-// empty line now and then, a new name every 7 rows, the repeat rising at row
-// 30,000 and the names starting again).
+// empty line now and then, a new name every 7 rows, a new cycle every 50 rows
+// that stretches and recovers, the repeat rising at row 30,000 and the names
+// starting again).
 TEST(DataTableReadTest, ALongFileReadsWholeAcrossItsPieces)
 {
     constexpr int kRows = 60000;
@@ -292,7 +294,8 @@ TEST(DataTableReadTest, ALongFileReadsWholeAcrossItsPieces)
     std::string text = "Repeat,Set Name,Cycle,Time_S\r\n";
     for (int i = 0; i < kRows; ++i) {
         text += std::to_string(i < kRise ? 1 : 2) + ",S" + std::to_string((i < kRise ? i : i - kRise) / 7) +
-                ",1-Stretch," + std::to_string(i) + "\r\n";
+                "," + std::to_string(i / 50 + 1) + (i / 25 % 2 == 0 ? "-Stretch," : "-Recover,") +
+                std::to_string(i) + "\r\n";
         if (i % 997 == 0)
             text += "\r\n";
     }
@@ -305,6 +308,9 @@ TEST(DataTableReadTest, ALongFileReadsWholeAcrossItsPieces)
         const int set = (i < kRise ? i : i - kRise) / 7 + 1;
         ASSERT_EQ(table.GetRowSets()[static_cast<size_t>(i)], set) << i;
         ASSERT_EQ(table.GetRowRepeats()[static_cast<size_t>(i)], i < kRise ? 1 : 2);
+        ASSERT_EQ(table.GetRowCycles()[static_cast<size_t>(i)], i / 50 + 1);
+        ASSERT_EQ(table.GetRowPhases()[static_cast<size_t>(i)],
+                  i / 25 % 2 == 0 ? review::kPhaseStretch : review::kPhaseRecover);
     }
     EXPECT_EQ(table.GetMaxRepeat(), 2);
     ASSERT_EQ(table.GetSetSummaries().size(), static_cast<size_t>(setsBeforeRise));
