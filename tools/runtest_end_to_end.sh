@@ -75,7 +75,8 @@ TEMPLATE
 touch "$test_dir/Images/E2E.000099.000.tif"
 "$runtest" --hardware "$hardware" --template "$work/short.tmt" --folder "$work" --name E2E --overwrite >/dev/null ||
     fail "the short test over E2E failed"
-[[ "$(cd "$test_dir/Images" && ls | tr '\n' ' ')" == "E2E.000000.000.tif E2E.000001.000.tif " ]] ||
+expected_images E2E "$test_dir" 2
+[[ "$(cd "$test_dir/Images" && ls)"$'\n' == "$expected_images" ]] ||
     fail "images after overwriting: $(ls "$test_dir/Images")"
 [[ $(wc -l <"$test_dir/Logs/E2E_MoveTable.log") -eq 2 ]] || fail "moves: $(cat "$test_dir/Logs/E2E_MoveTable.log")"
 [[ $(wc -l <"$data") -eq 4 ]] || fail "rows after overwriting: $(cat "$data")"
