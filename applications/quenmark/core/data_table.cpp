@@ -221,6 +221,11 @@ void ReadLines(std::string_view text, char separator, const std::vector<HeaderCo
                 column.rowIndex >= 0 && !column.text ? fields.Next(field, number) : fields.Next(field);
             if (column.rowIndex < 0)
                 continue;
+            // Most are plain numbers of a measurement's size: one test lets them through.
+            if (number && std::fabs(*number) <= DataTable::kLargestValue) {
+                row[column.rowIndex] = *number;
+                continue;
+            }
             double value = kNoValue;
             if (present && !field.empty()) {
                 // An empty cell is a value not measured; anything else must be a number.
@@ -343,7 +348,7 @@ public:
     // The set of a row, asked of each row in turn.
     int Next(size_t row, std::string_view setName, bool hasCycle)
     {
-        if (hasCycle)
+        if (hasCycle && !RepeatsTheRowBefore(row, setName))
             FollowPhases(row, setName);
         if (!m_CurrentName) {
             m_CurrentName = &m_Names.emplace(m_Set, setName).first->second;
@@ -398,12 +403,25 @@ private:
             m_SetPhases.insert(m_Phases[n - 1]);
     }
 
+    // Whether the row's cycle, phase, repeat and name are those of the row
+    // before, which changes nothing: most of a long test's rows are.
+    bool RepeatsTheRowBefore(size_t row, std::string_view setName) const
+    {
+        return row > 0 && m_CycleColumns == 1 && m_RepeatColumns <= 1 && m_Cycles[row] == m_Cycles[row - 1] &&
+               m_Phases[row] == m_Phases[row - 1] &&
+               (m_RepeatColumns == 0 || m_Repeats[row] == m_Repeats[row - 1]) && IsSeenCurrentName(setName);
+    }
+    bool IsSeenCurrentName(std::string_view setName) const
+    {
+        return setName.data() != nullptr && setName.data() == m_SeenCurrentName.data() &&
+               setName.size() == m_SeenCurrentName.size();
+    }
+
     // Rows of a run share their name's text: the name is compared once per
     // run, not on each row, whose text has long left the cache by now.
     bool IsCurrentName(std::string_view setName)
     {
-        if (setName.data() != nullptr && setName.data() == m_SeenCurrentName.data() &&
-            setName.size() == m_SeenCurrentName.size())
+        if (IsSeenCurrentName(setName))
             return true;
         if ((m_CurrentName ? *m_CurrentName : NoName()) != setName)
             return false;
