@@ -45,20 +45,15 @@ bool CsvFieldCursor::NextQuoted(std::string_view& field)
             break;
         }
     }
-    size_t end = from;
-    while (end < m_Rest.size() && m_Rest[end] != m_Separator)
-        ++end;
-    if (closed) {
-        // Text after the closing quote belongs to the field as well.
-        m_Unquoted.append(m_Rest.substr(from, end - from));
-        field = m_Unquoted;
-    } else {
-        field = m_Rest.substr(0, end);
+    const size_t end = FieldEnd(from);
+    if (!closed) {
+        field = Take(end); // a quote never closed is text
+        return true;
     }
-    if (end == m_Rest.size())
-        m_Done = true;
-    else
-        m_Rest.remove_prefix(end + 1);
+    // Text after the closing quote belongs to the field as well.
+    m_Unquoted.append(m_Rest.substr(from, end - from));
+    Take(end);
+    field = m_Unquoted;
     return true;
 }
 

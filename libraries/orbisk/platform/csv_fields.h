@@ -33,16 +33,8 @@ public:
     {
         if (m_Done || (!m_Rest.empty() && m_Rest.front() == '"'))
             return NextQuoted(field);
-        // Fields are short: a plain loop beats a library search here.
-        size_t end = 0;
-        while (end < m_Rest.size() && m_Rest[end] != m_Separator)
-            ++end;
         ++m_Read;
-        field = m_Rest.substr(0, end);
-        if (end == m_Rest.size())
-            m_Done = true;
-        else
-            m_Rest.remove_prefix(end + 1);
+        field = Take(FieldEnd(0));
         return true;
     }
     // The same, and a field written as a plain number (no quotes, blanks or
@@ -77,6 +69,25 @@ public:
 private:
     // Next for a quoted field, or once the line has no more.
     bool NextQuoted(std::string_view& field);
+    // Where a field of the rest that goes on at `from` ends: at the next
+    // separator, or at the line's end. Fields are short: a plain loop beats
+    // a library search here.
+    size_t FieldEnd(size_t from) const
+    {
+        while (from < m_Rest.size() && m_Rest[from] != m_Separator)
+            ++from;
+        return from;
+    }
+    // The rest's first `length` characters, the cursor moved past them and their separator.
+    std::string_view Take(size_t length)
+    {
+        const std::string_view taken = m_Rest.substr(0, length);
+        if (length == m_Rest.size())
+            m_Done = true;
+        else
+            m_Rest.remove_prefix(length + 1);
+        return taken;
+    }
 
     std::string_view m_Rest;
     char m_Separator;
