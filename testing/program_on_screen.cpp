@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <thread>
 
 extern char** environ;
@@ -128,10 +129,17 @@ bool ProgramOnScreen::Start(const fs::path& program, const std::vector<std::stri
 {
     if (!HasScreen())
         return false;
-    std::vector<std::string> environment =
-        EnvironmentWithout({"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=", "XDG_CONFIG_HOME="});
-    environment.insert(environment.end(), {"DISPLAY=:" + std::to_string(m_Display), "QT_QPA_PLATFORM=xcb",
-                                           "XDG_CONFIG_HOME=" + profile.string()});
+    std::vector<std::string> environment = EnvironmentWithout(
+        {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=", "XDG_CONFIG_HOME=", "ASAN_OPTIONS="});
+    // The program's errors go nowhere, so a sanitizer build's report at its
+    // end needs no symbols: looking them up (a second or more on a busy
+    // machine) would be timed as the program's own end. A leak still ends it
+    // with the sanitizer's exit status.
+    const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+    environment.insert(environment.end(),
+                       {"DISPLAY=:" + std::to_string(m_Display), "QT_QPA_PLATFORM=xcb",
+                        "XDG_CONFIG_HOME=" + profile.string(),
+                        "ASAN_OPTIONS=" + std::string(sanitizerOptions ? sanitizerOptions : "") + ":symbolize=0"});
     std::vector<std::string> argv{program.string()};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     m_Program = Spawn(argv, environment, ::open("/dev/null", O_WRONLY | O_CLOEXEC));
