@@ -136,10 +136,11 @@ bool ProgramOnScreen::Start(const fs::path& program, const std::vector<std::stri
     // machine) would be timed as the program's own end. A leak still ends it
     // with the sanitizer's exit status.
     const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
-    environment.insert(environment.end(),
-                       {"DISPLAY=:" + std::to_string(m_Display), "QT_QPA_PLATFORM=xcb",
-                        "XDG_CONFIG_HOME=" + profile.string(),
-                        "ASAN_OPTIONS=" + std::string(sanitizerOptions ? sanitizerOptions : "") + ":symbolize=0"});
+    environment.insert(
+        environment.end(),
+        {"DISPLAY=:" + std::to_string(m_Display), "QT_QPA_PLATFORM=xcb",
+         "XDG_CONFIG_HOME=" + profile.string(),
+         "ASAN_OPTIONS=" + std::string(sanitizerOptions ? sanitizerOptions : "") + ":symbolize=0"});
     std::vector<std::string> argv{program.string()};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     m_Program = Spawn(argv, environment, ::open("/dev/null", O_WRONLY | O_CLOEXEC));
