@@ -38,8 +38,9 @@ struct HeaderColumn
     std::string label;
     int kind = -1;
     int rowIndex = -1;
-    bool text = false; // a column of words (the system time), never a fault of its own
-    int slot = -1;     // of a repeat or cycle column: its place among the row's fields of that kind
+    bool text = false;     // a column of words (the system time), never a fault of its own
+    int slot = -1;         // of a repeat or cycle column: its place among the row's fields of that kind
+    bool measured = false; // a numeric column of numbers, read into the row
 };
 
 // Lines of one kind of fault: how many, and the first of them.
@@ -96,20 +97,28 @@ private:
     std::string_view m_Rest;
 };
 
+// Rows of a piece whose bookkeeping fields (repeat, set name, cycle) all
+// repeat those of the run's first row, and their set name.
+struct RowRun
+{
+    size_t firstRow = 0; // in the piece
+    // A view into the file's text, or into the piece's convertedNames for a
+    // name that was not UTF-8: no string is made per row.
+    std::string_view setName;
+};
+
 // What the lines of a piece of the file hold, as the header reads them:
-// per row its numeric values, the fields of its repeat and cycle columns in
-// column order, and its set name. Each is room for a row per line in the
-// table (or the read's memory), written by the thread reading the piece:
-// the rows come first, and nothing is copied as a piece grows.
+// per row its numeric values and the fields of its repeat and cycle columns
+// in column order, and the runs of rows with equal bookkeeping fields. The
+// row lists are room for a row per line in the table, written by the thread
+// reading the piece: the rows come first, and nothing is copied as a piece grows.
 struct LineValues
 {
     std::span<double> values;
     std::span<int> repeats; // repeat columns x rows
     std::span<int> cycles;  // cycle columns x rows
     std::span<int> phases;  // cycle columns x rows
-    // Views into the file's text, or into convertedNames for a name that was
-    // not UTF-8: no string is made per row.
-    std::span<std::string_view> setNames;
+    std::vector<RowRun> runs;
     size_t rows = 0;
     std::deque<std::string> convertedNames;
     LineFaults faults;
@@ -121,7 +130,7 @@ struct LineValues
         repeats = {};
         cycles = {};
         phases = {};
-        setNames = {};
+        runs.clear();
         rows = 0;
         convertedNames.clear();
         faults = {};
@@ -176,14 +185,21 @@ void ReadLines(std::string_view text, char separator, const std::vector<HeaderCo
         const size_t r = values.rows;
         double* const row = values.values.data() + r * shape.numeric;
         std::string_view setName;
+        // The piece's first row starts a run, as does any whose bookkeeping fields differ from the row
+        // before.
+        bool startsRun = r == 0;
         orbisk::CsvFieldCursor fields(line, separator);
         for (size_t c = 0; c < header.size(); ++c) {
             const HeaderColumn& column = header[c];
+            // Most are plain numbers of a measurement's size, read as their field is found.
+            if (column.measured && fields.NextNumber(row[column.rowIndex], DataTable::kLargestValue))
+                continue;
             std::string_view field;
             if (IsBookkeeping(column.kind)) {
                 fields.Next(field);
                 RunField& run = runs[c];
                 if (!run.Holds(field)) {
+                    startsRun = true;
                     run.Keep(field, line);
                     if (column.kind == ChannelSetName) {
                         // A name quoted or not in UTF-8 is kept apart from the file's text.
@@ -215,7 +231,6 @@ void ReadLines(std::string_view text, char separator, const std::vector<HeaderCo
                     row[column.rowIndex] = kNoValue;
                 continue;
             }
-            // A measured value is read as its field is found: most are plain numbers.
             std::optional<double> number;
             const bool present =
                 column.rowIndex >= 0 && !column.text ? fields.Next(field, number) : fields.Next(field);
@@ -245,7 +260,8 @@ void ReadLines(std::string_view text, char separator, const std::vector<HeaderCo
         const size_t fieldCount = fields.FieldCount();
         if (fieldCount < shape.leastFields || fieldCount > shape.mostFields)
             values.faults.ragged.Add(line);
-        values.setNames[r] = setName;
+        if (startsRun)
+            values.runs.push_back({r, setName});
         ++values.rows;
     }
 }
@@ -345,6 +361,31 @@ public:
     {
     }
 
+    // The sets of a run of rows [first, end) whose cycles, phases, repeats
+    // and name all repeat those of its first row, asked of each run in turn.
+    void NumberRun(size_t first, size_t end, std::string_view setName, bool hasCycle, std::span<int> rowSets)
+    {
+        for (size_t row = first; row < end; ++row) {
+            rowSets[row] = Next(row, setName, hasCycle);
+            // Once a row leaves the numbering as it was, so do the run's rows after it.
+            if (!hasCycle || KeepsTheSet(setName)) {
+                std::fill(rowSets.begin() + static_cast<std::ptrdiff_t>(row + 1),
+                          rowSets.begin() + static_cast<std::ptrdiff_t>(end), m_Set);
+                return;
+            }
+        }
+    }
+
+    // The last set's summary, unless a later repeat came.
+    void Finish(bool anyRow)
+    {
+        if (!anyRow || m_LaterRepeat)
+            return;
+        const int lastCycle = m_Cycles.empty() ? 0 : m_Cycles.back();
+        m_Summaries.push_back(SetSummary{lastCycle, m_SetPhases, NameOf(m_Set), m_Set});
+    }
+
+private:
     // The set of a row, asked of each row in turn.
     int Next(size_t row, std::string_view setName, bool hasCycle)
     {
@@ -358,16 +399,6 @@ public:
         return m_Set;
     }
 
-    // The last set's summary, unless a later repeat came.
-    void Finish(bool anyRow)
-    {
-        if (!anyRow || m_LaterRepeat)
-            return;
-        const int lastCycle = m_Cycles.empty() ? 0 : m_Cycles.back();
-        m_Summaries.push_back(SetSummary{lastCycle, m_SetPhases, NameOf(m_Set), m_Set});
-    }
-
-private:
     // As the row's cycles and repeats, and those of the rows before, were read
     // one after another: n cycles and r repeats so far.
     void FollowPhases(size_t row, std::string_view setName)
@@ -407,9 +438,13 @@ private:
     // before, which changes nothing: most of a long test's rows are.
     bool RepeatsTheRowBefore(size_t row, std::string_view setName) const
     {
-        return row > 0 && m_CycleColumns == 1 && m_RepeatColumns <= 1 && m_Cycles[row] == m_Cycles[row - 1] &&
-               m_Phases[row] == m_Phases[row - 1] &&
-               (m_RepeatColumns == 0 || m_Repeats[row] == m_Repeats[row - 1]) && IsSeenCurrentName(setName);
+        return row > 0 && m_Cycles[row] == m_Cycles[row - 1] && m_Phases[row] == m_Phases[row - 1] &&
+               (m_RepeatColumns == 0 || m_Repeats[row] == m_Repeats[row - 1]) && KeepsTheSet(setName);
+    }
+    // Whether a row named so whose cycle, phase and repeat are those of the row before changes nothing.
+    bool KeepsTheSet(std::string_view setName) const
+    {
+        return m_CycleColumns == 1 && m_RepeatColumns <= 1 && IsSeenCurrentName(setName);
     }
     bool IsSeenCurrentName(std::string_view setName) const
     {
@@ -468,7 +503,6 @@ struct ReadMemory
     std::vector<std::string_view> pieces;
     std::vector<size_t> firstRow;
     std::vector<LineValues> read;
-    std::vector<std::string_view> setNames; // a row's each
 };
 
 char DataTable::SeparatorOf(const std::filesystem::path& path)
@@ -535,6 +569,7 @@ void DataTable::ReadText(std::string_view text, char separator, const std::vecto
             it->second.column = column.rowIndex;
         // The kind that rules a column is that of its label's channel.
         column.kind = it->second.kind;
+        column.measured = column.rowIndex >= 0 && !column.text && !IsBookkeeping(column.kind);
         if (column.kind == ChannelRepeat)
             column.slot = static_cast<int>(shape.repeats++);
         else if (column.kind == ChannelCycle)
@@ -564,7 +599,6 @@ void DataTable::ReadText(std::string_view text, char separator, const std::vecto
     table.m_RowRepeat.resize(lineCount * shape.repeats);
     table.m_RowCycle.resize(lineCount * shape.cycles);
     table.m_RowPhase.resize(lineCount * shape.cycles);
-    memory.setNames.resize(lineCount);
     // A piece's room in one of the row lists, `width` per row.
     const auto room = [&](auto& list, size_t i, size_t width) {
         return std::span(list).subspan(firstRow[i] * width, (firstRow[i + 1] - firstRow[i]) * width);
@@ -578,7 +612,6 @@ void DataTable::ReadText(std::string_view text, char separator, const std::vecto
         read[i].repeats = room(table.m_RowRepeat, i, shape.repeats);
         read[i].cycles = room(table.m_RowCycle, i, shape.cycles);
         read[i].phases = room(table.m_RowPhase, i, shape.cycles);
-        read[i].setNames = room(memory.setNames, i, 1);
     }
     pool.ParallelFor(pieces.size(), threads,
                      [&](size_t i) { ReadLines(pieces[i], separator, header, shape, read[i]); });
@@ -594,7 +627,6 @@ void DataTable::ReadText(std::string_view text, char separator, const std::vecto
             closeUp(table.m_RowRepeat, read[i].repeats, shape.repeats);
             closeUp(table.m_RowCycle, read[i].cycles, shape.cycles);
             closeUp(table.m_RowPhase, read[i].phases, shape.cycles);
-            closeUp(memory.setNames, read[i].setNames, 1);
         }
         rowCount += read[i].rows;
     }
@@ -611,8 +643,15 @@ void DataTable::ReadText(std::string_view text, char separator, const std::vecto
     SetNumbering sets(table.m_RowCycle, table.m_RowPhase, shape.cycles, table.m_RowRepeat, shape.repeats,
                       table.m_SetSummaries);
     table.m_RowSet.resize(rowCount);
-    for (size_t r = 0; r < rowCount; ++r)
-        table.m_RowSet[r] = sets.Next(r, memory.setNames[r], hasCycle);
+    size_t pieceRow = 0; // the table's row of the piece's first
+    for (const LineValues& values : std::span(read).first(pieces.size())) {
+        for (size_t k = 0; k < values.runs.size(); ++k) {
+            const size_t end = k + 1 < values.runs.size() ? values.runs[k + 1].firstRow : values.rows;
+            sets.NumberRun(pieceRow + values.runs[k].firstRow, pieceRow + end, values.runs[k].setName,
+                           hasCycle, table.m_RowSet);
+        }
+        pieceRow += values.rows;
+    }
     LineFaults faults;
     for (LineValues& values : std::span(read).first(pieces.size())) {
         faults.tooLong.Merge(values.faults.tooLong);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <charconv>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,6 +62,26 @@ public:
         else
             m_Rest.remove_prefix(length + 1);
         number = value;
+        return true;
+    }
+    // A field written as a plain number within ±`largest` read straight into
+    // `value`, the cursor moved past it: the common field of a data table,
+    // with none of a field's bookkeeping. Any other field, or none, answers
+    // false and leaves the cursor (and `value`) as they were.
+    bool NextNumber(double& value, double largest)
+    {
+        const char* const end = m_Rest.data() + m_Rest.size();
+        double number = 0;
+        const auto [stop, error] = std::from_chars(m_Rest.data(), end, number);
+        if (m_Done || error != std::errc() || (stop != end && *stop != m_Separator) ||
+            !(std::fabs(number) <= largest))
+            return false;
+        ++m_Read;
+        if (stop == end)
+            m_Done = true;
+        else
+            m_Rest = std::string_view(stop + 1, static_cast<size_t>(end - stop - 1));
+        value = number;
         return true;
     }
     // How many fields the line has: those read and those after them.

@@ -107,10 +107,17 @@ TEST(CsvFields, NumbersReadOnTheWayKeepTheFieldsAndTakeOnlyPlainNumbers)
         {" 4,5 ,+6", ',', {{" 4", std::nullopt}, {"5 ", std::nullopt}, {"+6", std::nullopt}}},
         {"\"7\",8x,0x1", ',', {{"7", std::nullopt}, {"8x", std::nullopt}, {"0x1", std::nullopt}}},
         {"1e999,nan", ',', {{"1e999", std::nullopt}, {"nan", std::numeric_limits<double>::quiet_NaN()}}},
+        {"-1e15,2e15,inf",
+         ',',
+         {{"-1e15", -1e15}, {"2e15", 2e15}, {"inf", std::numeric_limits<double>::infinity()}}},
     };
+    constexpr double kLargest = 1e15;
     for (const Case& c : cases) {
         CsvFieldCursor cursor(c.line, c.separator);
         CsvFieldCursor plain(c.line, c.separator);
+        // Takes a field as a number only when it is a plain finite one within the bound; else
+        // it stays for Next.
+        CsvFieldCursor fast(c.line, c.separator);
         for (const Field& expected : c.fields) {
             std::string_view field;
             std::string_view plainField;
@@ -118,6 +125,17 @@ TEST(CsvFields, NumbersReadOnTheWayKeepTheFieldsAndTakeOnlyPlainNumbers)
             ASSERT_TRUE(cursor.Next(field, number)) << c.line;
             ASSERT_TRUE(plain.Next(plainField)) << c.line;
             EXPECT_EQ(field, plainField) << c.line;
+            double value = -7;
+            const bool within = expected.number && std::fabs(*expected.number) <= kLargest;
+            ASSERT_EQ(fast.NextNumber(value, kLargest), within) << c.line << " " << expected.text;
+            if (within) {
+                EXPECT_EQ(value, *expected.number) << c.line;
+            } else {
+                EXPECT_EQ(value, -7) << c.line;
+                std::string_view fastField;
+                ASSERT_TRUE(fast.Next(fastField)) << c.line;
+                EXPECT_EQ(fastField, expected.text) << c.line;
+            }
             EXPECT_EQ(field, expected.text) << c.line;
             ASSERT_EQ(number.has_value(), expected.number.has_value()) << c.line << " " << expected.text;
             if (number && std::isnan(*expected.number)) {
@@ -131,6 +149,9 @@ TEST(CsvFields, NumbersReadOnTheWayKeepTheFieldsAndTakeOnlyPlainNumbers)
         EXPECT_FALSE(cursor.Next(field, number)) << c.line;
         EXPECT_FALSE(number) << c.line;
         EXPECT_EQ(cursor.FieldCount(), c.fields.size()) << c.line;
+        double value = -7;
+        EXPECT_FALSE(fast.NextNumber(value, kLargest)) << c.line;
+        EXPECT_EQ(fast.FieldCount(), c.fields.size()) << c.line;
     }
 }
 
