@@ -11,7 +11,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 source "$(dirname "$0")/microtest_template.sh"
 write_template "$work/fast.tmt" 15
-write_template "$work/slow.tmt" 5
+write_template "$work/slow.tmt" 5 1
 
 rows() { tail -n +2 "$1" | grep -c .; }
 

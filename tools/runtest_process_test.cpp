@@ -1284,8 +1284,8 @@ TEST_P(MicrotestStopTest, ASecondSignalEndsTheProgramAtOnce)
     EXPECT_EQ(TempLeftovers("Micro"), "");
 }
 
-// A device's link that drops, falls silent or sends garbage a second into
-// the run ends the program within two seconds of the fault, its report and
+// A device's link that drops, falls silent or sends garbage half a second
+// into the run ends the program within two seconds of the fault, its report and
 // tear-down included, with the device, its port and the fault as the reason;
 // the failed link is told once in the test's log. The simulated rig's
 // devices run in the program, whose drivers wait for a device on the
@@ -1309,7 +1309,7 @@ TEST_P(MicrotestStopTest, ALinkFaultEndsTheProgramPromptly)
             const std::string name = "Fault_" + device + "_" + fault;
             fs::create_directories(temp / name);
             Microtest run({"--rig", Rig(), "--template", (folder / "Phases.tmt").string(), "--folder",
-                           folder.string(), "--name", name, "--fault", device + ":" + fault + ":1"},
+                           folder.string(), "--name", name, "--fault", device + ":" + fault + ":0.5"},
                           {"TMPDIR=" + (temp / name).string()});
             ASSERT_TRUE(run.WaitForLine("Running the test.")) << run.Output();
             EXPECT_EQ(run.Wait(std::chrono::seconds(60)), 1) << run.Output();
