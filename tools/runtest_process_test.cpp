@@ -1191,7 +1191,7 @@ TEST_P(MicrotestStageStopTest, AtEveryStage)
     const fs::path test = folder / name;
     const fs::path data = test / (name + "Data.csv");
     const fs::path timing = test / "Logs" / (name + "_PhaseTiming.csv");
-    WritePhases(PhaseSeconds(stage, "1"));
+    WritePhases(PhaseSeconds(stage, "0.5"));
     std::unique_ptr<Microtest> run = Start(name);
     if (line) {
         ASSERT_TRUE(run->WaitForLine(stage)) << run->Output();
