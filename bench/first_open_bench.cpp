@@ -15,6 +15,7 @@
 //                         ended before that
 //   *_at_ms               median time from the start to each of the program's
 //                         steps (quenmark_first_open.cpp)
+//   yardstick_ms          median time of the yardstick's process
 //   load                  median of the machine's one-minute load at each round
 // Each round's figures and load go to the standard error. Both programs read
 // on one thread per processor they may run on: run it pinned to the
@@ -184,7 +185,7 @@ void BM_FirstOpenLongTest(benchmark::State& state)
         state.SkipWithError("the program or the yardstick did not run");
         return;
     }
-    std::vector<double> ratios, cpuRatios, afterOpen, afterTable, loads;
+    std::vector<double> ratios, cpuRatios, afterOpen, afterTable, loads, yardstickMs;
     std::map<std::string, std::vector<double>> steps;
     for (auto _ : state) {
         const double load = LoadAverage();
@@ -205,6 +206,7 @@ void BM_FirstOpenLongTest(benchmark::State& state)
         afterOpen.push_back(graph - opened->stepsMs.at("window shown"));
         afterTable.push_back(graph - opened->stepsMs.at("test window made"));
         loads.push_back(load);
+        yardstickMs.push_back(read->wallMs);
         for (const auto& [step, counter] : kSteps)
             steps[counter].push_back(opened->stepsMs.at(step));
         std::fprintf(stderr,
@@ -218,6 +220,7 @@ void BM_FirstOpenLongTest(benchmark::State& state)
     state.counters["graph_after_open_ms"] = Median(afterOpen);
     state.counters["graph_after_table_ms"] = Median(afterTable);
     state.counters["load"] = Median(loads);
+    state.counters["yardstick_ms"] = Median(yardstickMs);
     for (const auto& [counter, values] : steps)
         state.counters[counter] = Median(values);
 }
