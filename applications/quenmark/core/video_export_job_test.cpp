@@ -2,10 +2,11 @@
 
 #include "quenmark/core/fake_video_frame_view.h"
 
+#include "images/test_media_codecs.h"
+
 #include <gtest/gtest.h>
 
 #include <opencv2/imgproc.hpp>
-#include <opencv2/videoio.hpp>
 
 #include <chrono>
 #include <condition_variable>
@@ -79,17 +80,6 @@ protected:
     int m_Changes = 0;
 };
 
-std::vector<cv::Mat> ReadBack(const std::string& path, double* framesPerSecond)
-{
-    cv::VideoCapture capture(path, cv::CAP_FFMPEG);
-    EXPECT_TRUE(capture.isOpened());
-    *framesPerSecond = capture.get(cv::CAP_PROP_FPS);
-    std::vector<cv::Mat> frames;
-    for (cv::Mat frame; capture.read(frame);)
-        frames.push_back(frame.clone());
-    return frames;
-}
-
 TEST_F(VideoExportJobTest, WritesOneFramePerListedImage)
 {
     VideoExportJob job(m_Settings, m_View, Changed());
@@ -101,10 +91,10 @@ TEST_F(VideoExportJobTest, WritesOneFramePerListedImage)
     EXPECT_EQ(m_View.shown, "c");
     EXPECT_EQ(m_View.scrollBarCalls, (std::vector<bool>{false, true}));
 
-    double framesPerSecond = 0;
-    const std::vector<cv::Mat> frames = ReadBack(m_Settings.m_OutputPath, &framesPerSecond);
+    const orbisk::VideoFileFrames video = orbisk::ReadVideoFile(m_Settings.m_OutputPath);
+    const std::vector<cv::Mat>& frames = video.frames;
     ASSERT_EQ(frames.size(), 3u);
-    EXPECT_DOUBLE_EQ(framesPerSecond, 10.0);
+    EXPECT_DOUBLE_EQ(video.framesPerSecond, 10.0);
     // (64 + 32) / 2 + 20 by the graph's 30
     EXPECT_EQ(frames[0].size(), cv::Size(68, 30));
     for (size_t i = 0; i < frames.size(); ++i) {
@@ -126,8 +116,7 @@ TEST_F(VideoExportJobTest, AnImageThatIsNotFoundIsLeftOutAndNamed)
     ASSERT_EQ(job.Messages().size(), 2u);
     EXPECT_EQ(job.Messages()[0], "No image of these names was found; they are left out of the video:\ngone");
     EXPECT_EQ(job.Messages()[1], "2 of 3 frames were written to " + m_Settings.m_OutputPath + ".");
-    double framesPerSecond = 0;
-    EXPECT_EQ(ReadBack(m_Settings.m_OutputPath, &framesPerSecond).size(), 2u);
+    EXPECT_EQ(orbisk::ReadVideoFile(m_Settings.m_OutputPath).frames.size(), 2u);
 }
 
 TEST_F(VideoExportJobTest, CancelLeavesNoFile)

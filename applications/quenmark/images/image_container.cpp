@@ -4,6 +4,7 @@
 #include "display/image_view_settings.h"
 #include "images/image.h"
 #include "images/image_loader.h"
+#include "images/media_codecs.h"
 #include "platform/settings_store.h"
 #include "platform/ui_service.h"
 #include "quenmark/core/edge_tracker.h"
@@ -22,7 +23,6 @@
 #include <QPainter>
 #include <QRubberBand>
 
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -758,7 +758,10 @@ void ImageContainer::OnSaveImage()
         cv::Mat picture;
         cv::cvtColor(shown, picture, cv::COLOR_BGRA2BGR);
         try {
-            if (!cv::imwrite(path.string(), picture))
+            const orbisk::MediaCodecsLoad& codecs = orbisk::ProgramMediaCodecs();
+            if (codecs.codecs == nullptr)
+                reason = codecs.error;
+            else if (!codecs.codecs->WriteImage(path.string(), picture, {}))
                 reason = "The file could not be written.";
         } catch (const cv::Exception& error) {
             reason = error.what();

@@ -2,6 +2,7 @@
 
 #include "images/image_mono.h"
 #include "images/image_rgb8.h"
+#include "images/test_media_codecs.h"
 #include "platform/headless_ui_service.h"
 #include "quenmark/core/edge_tracker.h"
 #include "quenmark/core/image_container_data.h"
@@ -304,7 +305,7 @@ TEST_F(ImageContainerTest, SaveImageWritesTheDisplayedPictureWithItsOverlays)
     ASSERT_EQ(chooser.asked.size(), 1u);
     EXPECT_EQ(chooser.asked[0].title, "Save Image");
     EXPECT_EQ(chooser.asked[0].defaultPath.filename(), "Image1.png");
-    const cv::Mat saved = cv::imread(path.string(), cv::IMREAD_COLOR);
+    const cv::Mat saved = orbisk::TestCodecs().ReadImage(path.string(), cv::IMREAD_COLOR);
     ASSERT_FALSE(saved.empty());
     EXPECT_EQ(saved.cols, 400);
     EXPECT_EQ(saved.rows, 300);

@@ -4,6 +4,7 @@
 #include "controls/veltrane_check_box.h"
 #include "images/image_loader.h"
 #include "images/image_mono.h"
+#include "images/test_media_codecs.h"
 #include "images/video_file_writer.h"
 #include "platform/busy_runner.h"
 #include "platform/headless_ui_service.h"
@@ -49,7 +50,6 @@
 
 #include "testing/test_paths.h"
 #include <opencv2/core.hpp>
-#include <opencv2/videoio.hpp>
 
 namespace quenmark {
 namespace {
@@ -561,18 +561,6 @@ protected:
     std::unique_ptr<VideoExportDlg> m_Dialog;
 };
 
-std::vector<cv::Mat> ReadVideo(const fs::path& path, double* framesPerSecond = nullptr)
-{
-    cv::VideoCapture capture(path.string(), cv::CAP_FFMPEG);
-    EXPECT_TRUE(capture.isOpened()) << path;
-    if (framesPerSecond)
-        *framesPerSecond = capture.get(cv::CAP_PROP_FPS);
-    std::vector<cv::Mat> frames;
-    for (cv::Mat frame; capture.read(frame);)
-        frames.push_back(frame.clone());
-    return frames;
-}
-
 TEST_F(ImageViewVideoTest, ExportRecordsBothWindowsAndTheGraphAsRendered)
 {
     VideoExportDlg& dialog = OpenDialog();
@@ -587,10 +575,10 @@ TEST_F(ImageViewVideoTest, ExportRecordsBothWindowsAndTheGraphAsRendered)
     Export();
     EXPECT_TRUE(m_Ui.Questions().empty());
 
-    double framesPerSecond = 0;
-    const std::vector<cv::Mat> frames = ReadVideo(Output(), &framesPerSecond);
+    const orbisk::VideoFileFrames video = orbisk::ReadVideoFile(Output());
+    const std::vector<cv::Mat>& frames = video.frames;
     ASSERT_EQ(frames.size(), 3u);
-    EXPECT_DOUBLE_EQ(framesPerSecond, 10.0);
+    EXPECT_DOUBLE_EQ(video.framesPerSecond, 10.0);
     const cv::Size size((images.width + graph.width()) & ~1, std::max(images.height, graph.height()) & ~1);
     EXPECT_EQ(frames[0].size(), size);
     // The last listed image stays selected.
@@ -613,7 +601,7 @@ TEST_F(ImageViewVideoTest, GreyExportReadsBackWithThreeEqualChannels)
     VideoExportDlg& dialog = OpenDialog();
     dialog.Grayscale()->setChecked(true);
     Export();
-    const std::vector<cv::Mat> frames = ReadVideo(Output());
+    const std::vector<cv::Mat> frames = orbisk::ReadVideoFile(Output()).frames;
     ASSERT_EQ(frames.size(), 3u);
     for (const cv::Mat& frame : frames) {
         std::vector<cv::Mat> channels;

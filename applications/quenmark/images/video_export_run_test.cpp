@@ -1,6 +1,7 @@
 #include "quenmark/images/video_export_run.h"
 
 #include "controls/progress_wnd.h"
+#include "images/test_media_codecs.h"
 #include "images/test_scratch_folder.h"
 #include "platform/headless_ui_service.h"
 #include "quenmark/core/fake_video_frame_view.h"
@@ -11,8 +12,6 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
-
-#include <opencv2/videoio.hpp>
 
 namespace quenmark {
 namespace {
@@ -54,8 +53,7 @@ TEST_F(VideoExportRunTest, ExportsBehindAProgressWindowThatKeepsTheWindowsDisabl
     ASSERT_TRUE(RunToEnd(run));
     EXPECT_TRUE(m_Window.isEnabled());
     EXPECT_TRUE(m_Ui.Questions().empty());
-    cv::VideoCapture capture(m_Settings.m_OutputPath, cv::CAP_FFMPEG);
-    EXPECT_EQ(capture.get(cv::CAP_PROP_FRAME_COUNT), 3);
+    EXPECT_EQ(orbisk::ReadVideoFile(m_Settings.m_OutputPath).frames.size(), 3u);
     EXPECT_EQ(m_View.shown, "c");
 }
 

@@ -3,10 +3,10 @@
 #include "review/movie_job.h"
 #include "review/tracking_runner.h"
 
+#include "images/test_media_codecs.h"
 #include "images/test_scratch_folder.h"
 
 #include <opencv2/imgcodecs.hpp>
-#include <opencv2/videoio.hpp>
 
 #include <QImage>
 #include <QPainter>
@@ -28,24 +28,10 @@ public:
     int m_Done = 0;
 };
 
-struct ReadBack
+// The movie's frames (BGR) and rate, as OpenCV's own reader reads them.
+orbisk::VideoFileFrames ReadMovie(const fs::path& path)
 {
-    int frames = 0;
-    double fps = 0;
-    std::vector<cv::Mat> pictures; // BGR
-};
-
-ReadBack ReadMovie(const fs::path& path)
-{
-    ReadBack movie;
-    cv::VideoCapture capture(path.string(), cv::CAP_OPENCV_MJPEG);
-    EXPECT_TRUE(capture.isOpened()) << path;
-    movie.fps = capture.get(cv::CAP_PROP_FPS);
-    for (cv::Mat frame; capture.read(frame);) {
-        movie.pictures.push_back(frame.clone());
-        ++movie.frames;
-    }
-    return movie;
+    return orbisk::ReadVideoFile(path, cv::CAP_OPENCV_MJPEG);
 }
 
 class AviCreator2Test : public orbisk::ScratchFolder
@@ -65,7 +51,7 @@ protected:
                     picture.at<uint8_t>(y, x) = static_cast<uint8_t>((x + y) / 9);
         }
         const fs::path path = m_Folder / name;
-        EXPECT_TRUE(cv::imwrite(path.string(), picture, {cv::IMWRITE_JPEG_QUALITY, 100}));
+        EXPECT_TRUE(orbisk::TestCodecs().WriteImage(path.string(), picture, {cv::IMWRITE_JPEG_QUALITY, 100}));
         return path;
     }
 
@@ -95,14 +81,14 @@ TEST_F(AviCreator2Test, ReducedFramesOnePerImageAtTheChosenRate)
     ASSERT_EQ(outcome.status, MovieOutcome::Status::Written);
     EXPECT_EQ(outcome.Message(job->output), "");
     EXPECT_FALSE(fs::exists(PartialMoviePath(job->output)));
-    const ReadBack movie = ReadMovie(job->output);
-    ASSERT_EQ(movie.frames, 2);
-    EXPECT_DOUBLE_EQ(movie.fps, 7);
-    const cv::Mat& frame = movie.pictures[0];
+    const orbisk::VideoFileFrames movie = ReadMovie(job->output);
+    ASSERT_EQ(movie.frames.size(), 2u);
+    EXPECT_DOUBLE_EQ(movie.framesPerSecond, 7);
+    const cv::Mat& frame = movie.frames[0];
     EXPECT_EQ(frame.cols, 426);
     EXPECT_EQ(frame.rows, 320);
     // The frame pixel shows the source pixel the nearest-neighbour rule picks.
-    const cv::Mat source = cv::imread(a.string(), cv::IMREAD_GRAYSCALE);
+    const cv::Mat source = orbisk::TestCodecs().ReadImage(a.string(), cv::IMREAD_GRAYSCALE);
     for (const auto& [x, y] : {std::pair{0, 0}, {100, 50}, {425, 319}, {213, 160}}) {
         const int sx = static_cast<int>(x * 1280.0 / 426 + 0.5);
         const int sy = static_cast<int>(y * 960.0 / 320 + 0.5);
@@ -116,33 +102,33 @@ TEST_F(AviCreator2Test, ReducedFramesOnePerImageAtTheChosenRate)
     auto single = Job({b});
     single->output = m_Folder / "Movie2.avi";
     ASSERT_EQ(m_Writer.RenderMovie(*single, nullptr).frames, 1);
-    EXPECT_EQ(ReadMovie(single->output).frames, 1);
+    EXPECT_EQ(ReadMovie(single->output).frames.size(), 1u);
 }
 
 TEST_F(AviCreator2Test, AColourImageMakesTheMovieColour)
 {
     auto job = Job({WriteImage("Run1.000001.000.jpg"), WriteImage("Run1.000002.000.jpg", true)}, 2);
     ASSERT_EQ(m_Writer.RenderMovie(*job, nullptr).status, MovieOutcome::Status::Written);
-    const ReadBack movie = ReadMovie(job->output);
-    ASSERT_EQ(movie.frames, 2);
-    const cv::Vec3b red = movie.pictures[1].at<cv::Vec3b>(100, 100);
+    const orbisk::VideoFileFrames movie = ReadMovie(job->output);
+    ASSERT_EQ(movie.frames.size(), 2u);
+    const cv::Vec3b red = movie.frames[1].at<cv::Vec3b>(100, 100);
     EXPECT_GT(red[2], 180);
     EXPECT_LT(red[1], 40);
-    EXPECT_EQ(movie.pictures[1].cols, 640);
+    EXPECT_EQ(movie.frames[1].cols, 640);
 }
 
 TEST_F(AviCreator2Test, TitleFromTheBottomStartsFiveLinesAboveTheEdge)
 {
     cv::Mat black(960, 1280, CV_8UC1, cv::Scalar(0));
     const fs::path path = m_Folder / "Run1.000001.000.jpg";
-    ASSERT_TRUE(cv::imwrite(path.string(), black));
+    ASSERT_TRUE(orbisk::TestCodecs().WriteImage(path.string(), black, {}));
     auto job = Job({path});
     job->settings.m_Titles = true;
     job->settings.m_TitleFromTop = false;
     job->settings.m_TitleY = 5;
     job->settings.m_TitleX = 10;
     ASSERT_EQ(m_Writer.RenderMovie(*job, nullptr).status, MovieOutcome::Status::Written);
-    const cv::Mat frame = ReadMovie(job->output).pictures.at(0);
+    const cv::Mat frame = ReadMovie(job->output).frames.at(0);
     int top = -1;
     for (int y = 0; y < frame.rows && top < 0; ++y)
         for (int x = 0; x < frame.cols; ++x)
@@ -158,7 +144,7 @@ TEST_F(AviCreator2Test, StructureIsDrawnAtTheFramesScale)
 {
     const cv::Mat black(960, 1280, CV_8UC1, cv::Scalar(0));
     const fs::path path = m_Folder / "Run1.000001.000.jpg";
-    ASSERT_TRUE(cv::imwrite(path.string(), black));
+    ASSERT_TRUE(orbisk::TestCodecs().WriteImage(path.string(), black, {}));
     objectdata structure;
     structure.m_Points[1].m_Id = 1;
     structure.m_Points[1].m_X = 600;
@@ -169,7 +155,7 @@ TEST_F(AviCreator2Test, StructureIsDrawnAtTheFramesScale)
     job->overlay.m_VertexColor = 0x00FF00;
     job->overlay.m_nVertexRadius = 3;
     ASSERT_EQ(m_Writer.RenderMovie(*job, nullptr).status, MovieOutcome::Status::Written);
-    const cv::Mat frame = ReadMovie(job->output).pictures.at(0);
+    const cv::Mat frame = ReadMovie(job->output).frames.at(0);
     int lit = 0;
     for (int y = 0; y < frame.rows; ++y)
         for (int x = 0; x < frame.cols; ++x)
@@ -207,7 +193,7 @@ TEST_F(AviCreator2Test, CancelAndFailuresLeaveNoFile)
     outcome = m_Writer.RenderMovie(*partly, nullptr);
     EXPECT_EQ(outcome.status, MovieOutcome::Status::Written);
     EXPECT_EQ(outcome.unloadedImages.size(), 1u);
-    EXPECT_EQ(ReadMovie(partly->output).frames, 1);
+    EXPECT_EQ(ReadMovie(partly->output).frames.size(), 1u);
 }
 
 TEST(AviCreator2, DrawLineScalesAndRoundsItsEnds)

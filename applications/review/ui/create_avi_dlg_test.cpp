@@ -1,13 +1,12 @@
 #include "review/ui/create_avi_dlg.h"
 
+#include "images/test_media_codecs.h"
 #include "images/test_scratch_folder.h"
 #include "platform/busy_runner.h"
 #include "platform/headless_ui_service.h"
 #include "review/movie_job.h"
 #include "review/ui/export_dialog_parts.h"
 #include "review/ui/fake_export_source.h"
-
-#include <opencv2/imgcodecs.hpp>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -41,7 +40,8 @@ protected:
     void WriteImage(const std::string& displayName)
     {
         const cv::Mat grey(48, 64, CV_8UC1, cv::Scalar(90));
-        ASSERT_TRUE(cv::imwrite(m_Source->GetImagePath("Run1." + displayName).string(), grey));
+        ASSERT_TRUE(orbisk::TestCodecs().WriteImage(m_Source->GetImagePath("Run1." + displayName).string(),
+                                                    grey, {}));
     }
 
     std::unique_ptr<FakeExportSource> m_Source;

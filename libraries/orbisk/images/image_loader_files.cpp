@@ -2,6 +2,7 @@
 
 #include "images/image_rgb8.h"
 #include "images/jpeg_file.h"
+#include "images/media_codecs.h"
 #include "images/tiff_file.h"
 #include "platform/message_log.h"
 #include "platform/output_file.h"
@@ -70,9 +71,10 @@ bool EncodeTiff(const Image& image, bool compress, std::string& bytes)
 // PNG and BMP, as OpenCV writes them (".png" or ".bmp").
 bool EncodeWithOpenCv(const Image& image, const char* extension, std::string& bytes)
 {
+    const MediaCodecs* codecs = ProgramMediaCodecs().codecs;
     cv::Mat pixels;
     const_cast<Image&>(image).ToMat(pixels);
-    if (pixels.empty())
+    if (codecs == nullptr || pixels.empty())
         return false;
     cv::Mat ordered = pixels;
     const auto* colour = dynamic_cast<const ImageRGB8*>(&image);
@@ -80,7 +82,7 @@ bool EncodeWithOpenCv(const Image& image, const char* extension, std::string& by
         cv::cvtColor(pixels, ordered, cv::COLOR_RGB2BGR); // OpenCV writes blue, green, red
     std::vector<uchar> encoded;
     try {
-        if (!cv::imencode(extension, ordered, encoded))
+        if (!codecs->EncodeImage(extension, ordered, encoded))
             return false;
     } catch (const cv::Exception&) {
         return false;
@@ -148,8 +150,11 @@ bool DecodeWithOpenCv(const std::string& path, int32_t fileFormat, cv::Mat& pixe
     if (!ReadOpenCvHeaderSize(path, fileFormat, width, height) || width == 0 || height == 0 ||
         !WithinLargest(width, height))
         return false;
+    const MediaCodecs* codecs = ProgramMediaCodecs().codecs;
+    if (codecs == nullptr)
+        return false;
     try {
-        cv::Mat read = cv::imread(path, cv::IMREAD_UNCHANGED);
+        cv::Mat read = codecs->ReadImage(path, cv::IMREAD_UNCHANGED);
         if (read.empty() || static_cast<uint32_t>(read.cols) != width ||
             static_cast<uint32_t>(read.rows) != height)
             return false;

@@ -1,6 +1,7 @@
 #include "images/image_loader.h"
 #include "images/image_mono.h"
 #include "images/image_rgb8.h"
+#include "images/test_media_codecs.h"
 #include "images/test_scratch_folder.h"
 #include "platform/message_log.h"
 
@@ -155,13 +156,13 @@ TEST_F(ImageLoaderFiles, PngIsWrittenThroughOpenCv)
     std::unique_ptr<Image> colour = Ramp(IMAGE_RGB8, FILE_FORMAT_PNG, 6, 4);
     colour->SetChannel(2, 1, 0, 250);
     ASSERT_EQ(loader.SaveImage(*colour, Path("shot"), 75, true, false), 0);
-    const cv::Mat read = cv::imread(Path("shot.png"), cv::IMREAD_UNCHANGED);
+    const cv::Mat read = TestCodecs().ReadImage(Path("shot.png"), cv::IMREAD_UNCHANGED);
     ASSERT_EQ(read.type(), CV_8UC3);
     EXPECT_EQ(read.at<cv::Vec3b>(1, 2)[2], 250); // OpenCV's red is its third byte
 
     std::unique_ptr<Image> grey16 = Ramp(IMAGE_MONO16, FILE_FORMAT_PNG, 6, 4);
     ASSERT_EQ(loader.SaveImage(*grey16, Path("deep"), 75, true, false), 0);
-    const cv::Mat deep = cv::imread(Path("deep.png"), cv::IMREAD_UNCHANGED);
+    const cv::Mat deep = TestCodecs().ReadImage(Path("deep.png"), cv::IMREAD_UNCHANGED);
     ASSERT_EQ(deep.type(), CV_16UC1);
     EXPECT_EQ(deep.at<uint16_t>(3, 5), grey16->GetValue(5, 3));
 }
@@ -199,7 +200,7 @@ TEST_F(ImageLoaderFiles, PngAndBmpLoadAsTheyWereWritten)
     }
     // Alpha is dropped; grey with alpha stays grey.
     cv::Mat rgba(2, 3, CV_8UC4, cv::Scalar(10, 20, 30, 128));
-    ASSERT_TRUE(cv::imwrite(Path("alpha.png"), rgba));
+    ASSERT_TRUE(TestCodecs().WriteImage(Path("alpha.png"), rgba, {}));
     std::unique_ptr<Image> read;
     ASSERT_EQ(loader.LoadImage(read, Path("alpha.png")), 0);
     EXPECT_EQ(read->m_PixelType, IMAGE_RGB8);
@@ -277,7 +278,7 @@ TEST_F(ImageLoaderFiles, LoadFailuresLeaveTheHeldImage)
                                         0,    0,   0xEA, 0x60, 8,    0,    0,    0,    0};
         huge.write(reinterpret_cast<const char*>(header), sizeof header);
     }
-    ASSERT_TRUE(cv::imwrite(Path("rgb16.png"), cv::Mat(2, 2, CV_16UC3, cv::Scalar(1, 2, 3))));
+    ASSERT_TRUE(TestCodecs().WriteImage(Path("rgb16.png"), cv::Mat(2, 2, CV_16UC3, cv::Scalar(1, 2, 3)), {}));
     for (const Case& c : {Case{Path("rgb16.tif"), 4}, Case{Path("missing.tif"), 4},
                           Case{Path("frame.gif"), 3}, Case{Path("missing.bmp"), 4}, Case{Path("huge.png"), 4},
                           Case{Path("rgb16.png"), 4}, Case{data + "/notanimage.tif", 4},

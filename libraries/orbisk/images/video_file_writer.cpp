@@ -3,8 +3,9 @@
 #include "images/eight_bit_picture.h"
 #include "platform/output_file.h"
 
-#include <algorithm>
+#include <opencv2/videoio.hpp>
 
+#include <algorithm>
 #include <system_error>
 
 namespace orbisk {
@@ -13,12 +14,12 @@ namespace fs = std::filesystem;
 
 VideoFormat Mp4H264Format()
 {
-    return {cv::CAP_FFMPEG, cv::VideoWriter::fourcc('a', 'v', 'c', '1'), ".mp4", true};
+    return {cv::CAP_FFMPEG, VideoFourcc('a', 'v', 'c', '1'), ".mp4", true};
 }
 
 VideoFormat AviMotionJpegFormat()
 {
-    return {cv::CAP_OPENCV_MJPEG, cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), ".avi", false};
+    return {cv::CAP_OPENCV_MJPEG, VideoFourcc('M', 'J', 'P', 'G'), ".avi", false};
 }
 
 cv::Mat FitVideoFrame(const cv::Mat& frame, cv::Size size, bool colour)
@@ -63,12 +64,18 @@ bool VideoFileWriter::Open(const fs::path& path, const VideoFormat& format, doub
         m_Error = "the folder " + folder.string() + " does not exist";
         return false;
     }
+    const MediaCodecsLoad& codecs = ProgramMediaCodecs();
+    if (codecs.codecs == nullptr) {
+        m_Error = codecs.error;
+        return false;
+    }
     try {
-        m_Writer.open(m_Partial.string(), format.backend, format.fourcc, framesPerSecond, m_Size, colour);
+        m_Writer = codecs.codecs->OpenVideoWriter(m_Partial.string(), format.backend, format.fourcc,
+                                                  framesPerSecond, m_Size, colour);
     } catch (const cv::Exception& exception) {
         m_Error = exception.what();
     }
-    if (!m_Writer.isOpened()) {
+    if (!m_Writer) {
         if (m_Error.empty())
             m_Error = "the video encoder could not create it";
         fs::remove(m_Partial, error);
@@ -79,17 +86,18 @@ bool VideoFileWriter::Open(const fs::path& path, const VideoFormat& format, doub
 
 void VideoFileWriter::SetQuality(double percent)
 {
-    m_Writer.set(cv::VIDEOWRITER_PROP_QUALITY, percent);
+    if (m_Writer)
+        m_Writer->Set(cv::VIDEOWRITER_PROP_QUALITY, percent);
 }
 
 bool VideoFileWriter::Write(const cv::Mat& frame)
 {
-    if (!m_Writer.isOpened()) {
+    if (!m_Writer) {
         m_Error = "the file is not open";
         return false;
     }
     try {
-        m_Writer.write(FitVideoFrame(frame, m_Size, m_Colour));
+        m_Writer->Write(FitVideoFrame(frame, m_Size, m_Colour));
     } catch (const cv::Exception& exception) {
         m_Error = exception.what();
         return false;
@@ -100,11 +108,11 @@ bool VideoFileWriter::Write(const cv::Mat& frame)
 
 bool VideoFileWriter::Finish()
 {
-    if (!m_Writer.isOpened()) {
+    if (!m_Writer) {
         m_Error = "the file is not open";
         return false;
     }
-    m_Writer.release();
+    m_Writer.reset();
     std::error_code error;
     fs::rename(m_Partial, m_Path, error);
     if (error) {
@@ -118,7 +126,7 @@ bool VideoFileWriter::Finish()
 
 void VideoFileWriter::Discard()
 {
-    m_Writer.release();
+    m_Writer.reset();
     if (m_Partial.empty())
         return;
     std::error_code ignored;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "images/media_codecs.h"
+
 #include <opencv2/core/mat.hpp>
-#include <opencv2/videoio.hpp>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace orbisk {
@@ -46,7 +48,7 @@ public:
     // reason in Error(), when the file cannot be made.
     bool Open(const std::filesystem::path& path, const VideoFormat& format, double framesPerSecond,
               cv::Size size, bool colour);
-    bool IsOpen() const { return m_Writer.isOpened(); }
+    bool IsOpen() const { return m_Writer != nullptr; }
     // The size every frame is written at.
     cv::Size FrameSize() const { return m_Size; }
     // Encoder quality in percent, where the format has one.
@@ -65,7 +67,7 @@ public:
     const std::string& Error() const { return m_Error; }
 
 private:
-    cv::VideoWriter m_Writer;
+    std::unique_ptr<MediaVideoWriter> m_Writer;
     std::filesystem::path m_Path;
     std::filesystem::path m_Partial;
     cv::Size m_Size;

@@ -1,5 +1,6 @@
 #include "images/video_file_writer.h"
 
+#include "images/test_media_codecs.h"
 #include "images/test_scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -14,19 +15,6 @@ namespace {
 namespace fs = std::filesystem;
 
 using VideoFileWriterTest = ScratchFolder;
-
-std::vector<cv::Mat> ReadBack(const fs::path& path, double* framesPerSecond = nullptr)
-{
-    cv::VideoCapture capture(path.string(), cv::CAP_FFMPEG);
-    EXPECT_TRUE(capture.isOpened()) << path;
-    if (framesPerSecond)
-        *framesPerSecond = capture.get(cv::CAP_PROP_FPS);
-    std::vector<cv::Mat> frames;
-    cv::Mat frame;
-    while (capture.read(frame))
-        frames.push_back(frame.clone());
-    return frames;
-}
 
 double MeanDifference(const cv::Mat& a, const cv::Mat& b)
 {
@@ -73,10 +61,10 @@ TEST_F(VideoFileWriterTest, Mp4TakesEveryFrameAtItsEvenSize)
     ASSERT_TRUE(writer.Finish()) << writer.Error();
     EXPECT_FALSE(fs::exists(VideoFileWriter::PartialPath(path, Mp4H264Format())));
 
-    double framesPerSecond = 0;
-    const std::vector<cv::Mat> frames = ReadBack(path, &framesPerSecond);
+    const VideoFileFrames video = ReadVideoFile(path);
+    const std::vector<cv::Mat>& frames = video.frames;
     ASSERT_EQ(frames.size(), 3u);
-    EXPECT_DOUBLE_EQ(framesPerSecond, 10.0);
+    EXPECT_DOUBLE_EQ(video.framesPerSecond, 10.0);
     EXPECT_EQ(frames[0].size(), cv::Size(64, 48));
     EXPECT_LT(MeanDifference(frames[0], cv::Mat(48, 64, CV_8UC3, cv::Scalar(40, 120, 200))), 8.0);
     EXPECT_LT(MeanDifference(frames[1], cv::Mat(48, 64, CV_8UC3, cv::Scalar(200, 120, 40))), 8.0);
@@ -96,7 +84,7 @@ TEST_F(VideoFileWriterTest, GreyMp4ReadsBackWithThreeEqualChannels)
     EXPECT_TRUE(writer.Write(gradient));
     EXPECT_TRUE(writer.Write(cv::Mat(32, 32, CV_8UC4, cv::Scalar(0, 0, 255, 255))));
     ASSERT_TRUE(writer.Finish());
-    for (const cv::Mat& frame : ReadBack(path)) {
+    for (const cv::Mat& frame : ReadVideoFile(path).frames) {
         std::vector<cv::Mat> channels;
         cv::split(frame, channels);
         EXPECT_LE(cv::norm(channels[0], channels[1], cv::NORM_INF), 1.0);

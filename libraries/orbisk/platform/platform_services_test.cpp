@@ -89,6 +89,7 @@ TEST(ProgramFolder, IsTheExecutablesFolderUnlessSet)
     EXPECT_TRUE(std::filesystem::exists(ProgramFolder() / "orbisk_platform_tests"));
     SetProgramFolder("/tmp/somewhere");
     EXPECT_EQ(ProgramFolder(), std::filesystem::path("/tmp/somewhere"));
+    EXPECT_TRUE(std::filesystem::exists(ExecutableFolder() / "orbisk_platform_tests"));
     SetProgramFolder({});
 }
 

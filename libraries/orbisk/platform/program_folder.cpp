@@ -19,6 +19,11 @@ std::filesystem::path ProgramFolder()
         if (!g_Override.empty())
             return g_Override;
     }
+    return ExecutableFolder();
+}
+
+std::filesystem::path ExecutableFolder()
+{
     std::error_code error;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error)

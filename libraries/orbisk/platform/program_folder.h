@@ -10,6 +10,10 @@ namespace orbisk {
 std::filesystem::path ProgramFolder();
 void SetProgramFolder(const std::filesystem::path& folder);
 
+// The executable's folder, wherever the program folder has been set: where
+// the build puts the modules a program loads.
+std::filesystem::path ExecutableFolder();
+
 // Where the program may write files that the program folder holds as shipped
 // (the program sets its per-user data folder here); the program folder
 // until set.

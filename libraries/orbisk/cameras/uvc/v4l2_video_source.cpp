@@ -6,6 +6,7 @@
 // cannot reach, so it stays a thin translation.
 #include "cameras/uvc/video_source.h"
 
+#include "images/media_codecs.h"
 #include "platform/checked_integer.h"
 #include "platform/message_log.h"
 
@@ -133,24 +134,27 @@ public:
     {
         if (m_Path.empty() || mode.fourcc.size() != 4 || mode.rateDenominator == 0)
             return false;
-        m_Capture.release();
-        const int fourcc =
-            cv::VideoWriter::fourcc(mode.fourcc[0], mode.fourcc[1], mode.fourcc[2], mode.fourcc[3]);
+        m_Capture.reset();
+        const MediaCodecs* codecs = ProgramMediaCodecs().codecs;
+        if (codecs == nullptr)
+            return false;
+        const int fourcc = VideoFourcc(mode.fourcc[0], mode.fourcc[1], mode.fourcc[2], mode.fourcc[3]);
         const std::vector<int> settings{cv::CAP_PROP_FOURCC, fourcc, cv::CAP_PROP_FRAME_WIDTH,
                                         static_cast<int>(mode.width), cv::CAP_PROP_FRAME_HEIGHT,
                                         static_cast<int>(mode.height), cv::CAP_PROP_FPS,
                                         static_cast<int>(mode.rateNumerator / mode.rateDenominator),
                                         // The camera's compressed bytes, decoded by the camera class.
                                         cv::CAP_PROP_CONVERT_RGB, 0};
-        if (!m_Capture.open(m_Path, cv::CAP_V4L2, settings))
+        m_Capture = codecs->OpenVideoReader(m_Path, cv::CAP_V4L2, settings);
+        if (!m_Capture)
             return false;
-        return CheckedInteger<uint32_t>(m_Capture.get(cv::CAP_PROP_FRAME_WIDTH)) == mode.width &&
-               CheckedInteger<uint32_t>(m_Capture.get(cv::CAP_PROP_FRAME_HEIGHT)) == mode.height;
+        return CheckedInteger<uint32_t>(m_Capture->Get(cv::CAP_PROP_FRAME_WIDTH)) == mode.width &&
+               CheckedInteger<uint32_t>(m_Capture->Get(cv::CAP_PROP_FRAME_HEIGHT)) == mode.height;
     }
 
     bool ReadFrame(std::vector<unsigned char>& frame) override
     {
-        if (!m_Capture.isOpened() || !m_Capture.read(m_Frame) || m_Frame.empty() || !m_Frame.isContinuous())
+        if (!m_Capture || !m_Capture->Read(m_Frame) || m_Frame.empty() || !m_Frame.isContinuous())
             return false;
         frame.assign(m_Frame.data, m_Frame.data + m_Frame.total() * m_Frame.elemSize());
         return true;
@@ -185,7 +189,7 @@ public:
 private:
     void Close()
     {
-        m_Capture.release();
+        m_Capture.reset();
         if (m_Fd >= 0)
             ::close(m_Fd);
         m_Fd = -1;
@@ -194,7 +198,7 @@ private:
 
     int m_Fd = -1;
     std::string m_Path;
-    cv::VideoCapture m_Capture;
+    std::unique_ptr<MediaVideoReader> m_Capture;
     cv::Mat m_Frame;
 };
 
