@@ -14,7 +14,7 @@ namespace orbisk {
 bool Image::AllocateBytes(size_t count, Image* spare)
 {
     m_Pixels.reset();
-    if (spare != nullptr && spare != this && spare->m_Pixels && spare->ByteSize() == count) {
+    if (spare != nullptr && spare->m_Pixels && spare->ByteSize() == count) {
         m_Pixels = std::move(spare->m_Pixels);
         return true;
     }
