@@ -84,23 +84,27 @@ const std::map<std::string, std::vector<uint8_t>>& Images()
     return images;
 }
 
+// Reads into the buffer of the image the run hands in, as the file loader does.
 int32_t LoadFromMemory(std::unique_ptr<orbisk::Image>& image, const std::string& path)
 {
     const auto it = Images().find(path);
     if (it == Images().end())
         return 4;
     auto mono = std::make_unique<orbisk::ImageMono8>();
-    mono->Allocate(kSize, kSize);
+    mono->m_Width = mono->m_Height = kSize;
+    mono->AllocateBytes(mono->ByteSize(), image.get());
     std::memcpy(mono->GetBuffer(), it->second.data(), it->second.size());
     mono->UpdateDistortion();
     image = std::move(mono);
     return 0;
 }
 
-// The set over the images with its structure and result folder.
+// The set over the images with its structure and result folder; its runs
+// share one pool of images, as the runs of a tracking queue do.
 struct BenchRun
 {
     fs::path dir = fs::temp_directory_path() / ("tracking_set_bench_" + std::to_string(::getpid()));
+    TrackingImagePool imagePool;
     objectdata structure;
     TrackingSet set;
     TrackingEnvironment env;
@@ -131,6 +135,7 @@ struct BenchRun
         for (int k = 1; k <= kTargets; ++k)
             set.targetImages.push_back("img" + std::to_string(k) + ".tif");
         env.loadImage = LoadFromMemory;
+        env.imagePool = &imagePool;
     }
 
     ~BenchRun()

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <filesystem>
 #include <future>
+#include <utility>
 
 namespace review {
 
@@ -69,12 +70,13 @@ struct LoadedImage
     TrackingImage view;
 };
 
+// `image` holds a spare for the loader to fill, or none.
 bool LoadTrackingImage(const std::string& imageName, std::unique_ptr<orbisk::Image>& image,
                        const TrackingSet& set, const TrackingEnvironment& env)
 {
     const std::string path = Join(set.imageDir, imageName);
     const int32_t loaded =
-        env.loadImage ? env.loadImage(image, path) : orbisk::CImageLoader().LoadImage(image, path);
+        env.loadImage ? env.loadImage(image, path) : orbisk::CImageLoader().LoadImageReusing(image, path);
     if (loaded != 0 || !image || !image->GetBuffer())
         return false;
     if (set.applyPreProcessing)
@@ -82,10 +84,10 @@ bool LoadTrackingImage(const std::string& imageName, std::unique_ptr<orbisk::Ima
     return true;
 }
 
-LoadedImage LoadForTracking(const std::string& imageName, const TrackingSet& set,
-                            const TrackingEnvironment& env)
+LoadedImage LoadForTracking(const std::string& imageName, std::unique_ptr<orbisk::Image> spare,
+                            const TrackingSet& set, const TrackingEnvironment& env)
 {
-    LoadedImage loaded;
+    LoadedImage loaded{std::move(spare), {}};
     if (!LoadTrackingImage(imageName, loaded.image, set, env))
         loaded.image.reset();
     else
@@ -98,9 +100,12 @@ LoadedImage LoadForTracking(const std::string& imageName, const TrackingSet& set
 // thread can be had). One thread serves the whole run: starting one per image
 // costs the run's own thread more than the reading it spares.
 std::future<LoadedImage> LoadAhead(orbisk::JobThread& reader, const std::string& imageName,
-                                   const TrackingSet& set, const TrackingEnvironment& env)
+                                   TrackingImagePool& pool, const TrackingSet& set,
+                                   const TrackingEnvironment& env)
 {
-    return reader.Run([&set, &env, imageName] { return LoadForTracking(imageName, set, env); });
+    return reader.Run([&set, &env, imageName, spare = pool.Take()]() mutable {
+        return LoadForTracking(imageName, std::move(spare), set, env);
+    });
 }
 
 void LoadStructure(const std::string& imageName, objectdata& structure, std::string& resultPath,
@@ -114,9 +119,16 @@ void LoadStructure(const std::string& imageName, objectdata& structure, std::str
         structure.LoadFromFile(resultPath);
 }
 
-// One loaded image with its tracking view, structure and result file.
+// One loaded image with its tracking view, structure and result file. The
+// image it lets go of goes back to the pool.
 struct Frame
 {
+    explicit Frame(TrackingImagePool& pool) : pool(pool) {}
+    ~Frame() { pool.Give(std::move(image)); }
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
+
+    TrackingImagePool& pool;
     std::unique_ptr<orbisk::Image> image;
     TrackingImage view;
     objectdata structure;
@@ -129,7 +141,7 @@ struct Frame
             Tell(env, orbisk::FormatC("Cannot load image: %s", Join(set.imageDir, name).c_str()));
             return false;
         }
-        image = std::move(loaded.image);
+        pool.Give(std::exchange(image, std::move(loaded.image)));
         view = std::move(loaded.view);
         LoadStructure(name, structure, resultPath, set);
         return true;
@@ -137,7 +149,7 @@ struct Frame
 
     bool Prepare(const std::string& name, const TrackingSet& set, const TrackingEnvironment& env)
     {
-        return Take(LoadForTracking(name, set, env), name, set, env);
+        return Take(LoadForTracking(name, pool.Take(), set, env), name, set, env);
     }
 };
 
@@ -248,9 +260,11 @@ int RunTrackingSet(bool selectedOnly, TrackingSet& set, const TrackingEnvironmen
     const TrackingOptions options = MakeOptions(set);
 
     // Reference, previous and current images with their structures.
-    auto reference = std::make_unique<Frame>();
-    auto previous = std::make_unique<Frame>();
-    auto current = std::make_unique<Frame>();
+    TrackingImagePool runPool;
+    TrackingImagePool& pool = env.imagePool ? *env.imagePool : runPool;
+    auto reference = std::make_unique<Frame>(pool);
+    auto previous = std::make_unique<Frame>(pool);
+    auto current = std::make_unique<Frame>(pool);
     if (!reference->Prepare(set.sourceImage, set, env) || !previous->Prepare(set.targetImages[0], set, env))
         return -1;
 
@@ -277,7 +291,7 @@ int RunTrackingSet(bool selectedOnly, TrackingSet& set, const TrackingEnvironmen
     orbisk::JobThread reader;
     std::future<LoadedImage> next;
     if (count > 1)
-        next = LoadAhead(reader, set.targetImages[1], set, env);
+        next = LoadAhead(reader, set.targetImages[1], pool, set, env);
 
     // Target 0 against the source; the source is also its previous structure.
     if (track(*reference, *previous, reference->structure, 0) < 0)
@@ -292,7 +306,7 @@ int RunTrackingSet(bool selectedOnly, TrackingSet& set, const TrackingEnvironmen
         const bool newReference =
             set.templateFrom == 2 && set.hybridEvery > 0 && k % static_cast<size_t>(set.hybridEvery) == 0;
         if (k + 1 < count && !newReference)
-            next = LoadAhead(reader, set.targetImages[k + 1], set, env);
+            next = LoadAhead(reader, set.targetImages[k + 1], pool, set, env);
         Frame& ref = set.templateFrom == 1 ? *previous : *reference;
         if (track(ref, *current, previous->structure, k) < 0)
             return -1;
@@ -301,7 +315,7 @@ int RunTrackingSet(bool selectedOnly, TrackingSet& set, const TrackingEnvironmen
             if (!reference->Prepare(set.targetImages[k], set, env))
                 return -1;
             if (k + 1 < count)
-                next = LoadAhead(reader, set.targetImages[k + 1], set, env);
+                next = LoadAhead(reader, set.targetImages[k + 1], pool, set, env);
         }
         std::swap(previous, current);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "review/object_data.h"
+#include "review/tracking_image_pool.h"
 #include "review/tracking_set.h"
 
 #include "platform/busy_runner.h"
@@ -60,7 +61,9 @@ private:
 std::string ProgressPercentText(int count, int total);
 std::string FormatElapsedTime(int64_t seconds);
 
-// Loads an image file into `image` (replacing what it held); 0 on success.
+// Loads an image file into `image`; 0 on success. The image held on entry
+// (if any) is one the run is done with: a loader may read the file into its
+// buffer when that fits, as CImageLoader::LoadImageReusing does.
 using TrackingImageLoader =
     std::function<int32_t(std::unique_ptr<orbisk::Image>& image, const std::string& path)>;
 
@@ -95,8 +98,9 @@ struct TrackingEnvironment
     orbisk::UiService* ui = nullptr; // message boxes; none: no messages shown
     std::string caption;             // the program's name, the caption of message boxes
     TrackingProgress* progress = nullptr;
-    TrackingImageLoader loadImage; // none: the image files are read with CImageLoader
-    PointMode pointMode;           // none: the points are searched with the correlation tracker
+    TrackingImageLoader loadImage;          // none: the image files are read with CImageLoader
+    PointMode pointMode;                    // none: the points are searched with the correlation tracker
+    TrackingImagePool* imagePool = nullptr; // images kept from run to run; none: each run keeps its own
 };
 
 // Search options handed to every tracking mode.

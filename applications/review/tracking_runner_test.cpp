@@ -35,6 +35,8 @@ struct ImageFiles
     std::vector<std::string> loads;
     std::atomic<int> loading{0};
     std::atomic<int> mostAtOnce{0};
+    bool readIntoSpare = false; // as the file loader: into the buffer of the image handed in
+    int readsIntoSpare = 0;
 
     TrackingImageLoader Loader()
     {
@@ -49,7 +51,10 @@ struct ImageFiles
             if (it == files.end())
                 return 4;
             auto mono = std::make_unique<orbisk::ImageMono8>();
-            mono->Allocate(kSize, kSize);
+            mono->m_Width = mono->m_Height = kSize;
+            const uint8_t* spare = image ? image->GetBuffer() : nullptr;
+            mono->AllocateBytes(mono->ByteSize(), readIntoSpare ? image.get() : nullptr);
+            readsIntoSpare += spare != nullptr && mono->GetBuffer() == spare;
             std::memcpy(mono->GetBuffer(), it->second.data(), it->second.size());
             mono->UpdateDistortion(); // image units centred on the image
             image = std::move(mono);
@@ -432,6 +437,40 @@ TEST_F(TrackingRunnerTest, ThreadsChangeNoResult)
     EXPECT_EQ(Run(), -1);
     EXPECT_EQ(m_Progress.steps, 5);
     EXPECT_FALSE(fs::exists(TrackingResultPath(m_Set, "img1.tif")));
+}
+
+// Frames read into the images a run is done with, within the run and from
+// a pool kept from the run before, give the files of frames read into fresh
+// images, whichever image the templates come from.
+TEST_F(TrackingRunnerTest, FramesReadIntoSpareImagesChangeNoResult)
+{
+    MakeSequence(6, [](int k) -> Eigen::Matrix2d { return Rotation(0.5 * k) * Stretch(1.0 + 0.01 * k); });
+    AddGridPoints({78.5, 128, 168});
+    m_Set.hybridEvery = 2;
+    TrackingImagePool pool;
+    for (const int templateFrom : {0, 1, 2}) {
+        m_Set.templateFrom = templateFrom;
+        std::map<std::string, std::string> freshFiles;
+        for (const int pass : {0, 1, 2}) { // fresh images, then spares twice
+            m_Images.readIntoSpare = pass > 0;
+            m_Env.imagePool = pass > 0 ? &pool : nullptr;
+            m_Images.loads.clear();
+            m_Images.readsIntoSpare = 0;
+            fs::remove_all(m_Dir);
+            ASSERT_EQ(Run(), 1) << templateFrom << pass;
+            const auto files = FolderFiles(m_Dir / "Tracking" / "Run");
+            if (pass == 0) {
+                freshFiles = files;
+                EXPECT_EQ(m_Images.readsIntoSpare, 0);
+                continue;
+            }
+            EXPECT_EQ(files, freshFiles) << templateFrom << pass;
+            // After a run, the pool holds enough for every image of the next.
+            if (pass == 2) {
+                EXPECT_EQ(m_Images.readsIntoSpare, static_cast<int>(m_Images.loads.size())) << templateFrom;
+            }
+        }
+    }
 }
 
 TEST_F(TrackingRunnerTest, MissingReferencePointsAreNeitherTrackedNorInvented)

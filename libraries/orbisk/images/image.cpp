@@ -11,9 +11,13 @@
 
 namespace orbisk {
 
-bool Image::AllocateBytes(size_t count)
+bool Image::AllocateBytes(size_t count, Image* spare)
 {
     m_Pixels.reset();
+    if (spare != nullptr && spare->m_Pixels && spare->ByteSize() == count) {
+        m_Pixels = std::move(spare->m_Pixels);
+        return true;
+    }
     m_Pixels.reset(new (std::nothrow) uint8_t[count]);
     return m_Pixels != nullptr;
 }

@@ -65,8 +65,11 @@ public:
     virtual void Add(int32_t x, int32_t y, int32_t amount) = 0;
     virtual void Invert(int32_t x, int32_t y) = 0;
     virtual int32_t GetBitsPerSample() const = 0;
-    // Releases the present buffer first; false when memory ran out.
-    bool AllocateBytes(size_t count);
+    // Releases the present buffer first; false when memory ran out. A spare
+    // image whose pixels take exactly `count` bytes gives up its buffer
+    // instead (it is left without pixels): pixels written there land in
+    // memory already in use rather than in fresh pages.
+    bool AllocateBytes(size_t count, Image* spare = nullptr);
     virtual bool Allocate(uint32_t width, uint32_t height) = 0;
 
     // "tif", "jpg", "png" or empty.

@@ -76,6 +76,11 @@ public:
     // the largest, or damaged pixel data (the held image then stays); 1 out of memory (the held image is
     // replaced by one without pixels).
     int32_t LoadImage(std::unique_ptr<Image>& image, const std::string& path) const;
+    // As LoadImage, for a caller that no longer needs the held image: the file
+    // is read into its buffer when that takes as many bytes as the file's
+    // pixels (a series of frames then lands in memory already in use), and
+    // on any failure the held image is dropped.
+    int32_t LoadImageReusing(std::unique_ptr<Image>& image, const std::string& path) const;
     // Writes the image under `path` with the extension of its file format: 0;
     // 2 the file could not be written (no partial file is left); 3 the format
     // has no writer. PNG and BMP are written through OpenCV. Direct or not,
@@ -90,6 +95,9 @@ public:
     static std::string SaveFileName(const std::string& path, const Image& image);
 
 private:
+    // LoadImage, the new image's buffer taken from `spare` when it fits.
+    int32_t Load(std::unique_ptr<Image>& image, const std::string& path, Image* spare) const;
+
     // Upper-case extension (no dot) to file format.
     std::map<std::string, int32_t> m_Extensions;
 };

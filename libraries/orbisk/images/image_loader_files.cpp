@@ -258,6 +258,20 @@ int32_t CImageLoader::ReadImageInfo(int fd, const std::string& path, uint32_t& w
 
 int32_t CImageLoader::LoadImage(std::unique_ptr<Image>& image, const std::string& path) const
 {
+    return Load(image, path, nullptr);
+}
+
+int32_t CImageLoader::LoadImageReusing(std::unique_ptr<Image>& image, const std::string& path) const
+{
+    const std::unique_ptr<Image> spare = std::move(image);
+    const int32_t result = Load(image, path, spare.get());
+    if (result != kOk)
+        image.reset();
+    return result;
+}
+
+int32_t CImageLoader::Load(std::unique_ptr<Image>& image, const std::string& path, Image* spare) const
+{
     const int32_t format = GetFileFormat(path);
     if (format == FILE_FORMAT_NONE)
         return kUnknownFormat;
@@ -269,7 +283,9 @@ int32_t CImageLoader::LoadImage(std::unique_ptr<Image>& image, const std::string
         CreateImage(loaded, PixelTypeOfMat(pixels));
         loaded->m_FileFormat = format;
         loaded->m_SignificantBits = loaded->m_BitsPerSample;
-        if (!loaded->Allocate(static_cast<uint32_t>(pixels.cols), static_cast<uint32_t>(pixels.rows))) {
+        loaded->m_Width = static_cast<uint32_t>(pixels.cols);
+        loaded->m_Height = static_cast<uint32_t>(pixels.rows);
+        if (!loaded->AllocateBytes(loaded->ByteSize(), spare)) {
             image = std::move(loaded);
             return kNoMemory;
         }
@@ -296,7 +312,7 @@ int32_t CImageLoader::LoadImage(std::unique_ptr<Image>& image, const std::string
     loaded->m_Height = height;
     loaded->m_Info = info;
     loaded->UpdateDistortion();
-    if (!loaded->AllocateBytes(loaded->ByteSize())) {
+    if (!loaded->AllocateBytes(loaded->ByteSize(), spare)) {
         image = std::move(loaded);
         return kNoMemory;
     }

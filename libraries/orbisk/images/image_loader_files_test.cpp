@@ -302,6 +302,49 @@ TEST_F(ImageLoaderFiles, LoadFailuresLeaveTheHeldImage)
     EXPECT_EQ(loader.ReadImageInfo(Path("frame.gif"), width, height, type), 3);
 }
 
+// A spare of the file's size and pixel type is read into where it lies; any
+// other is replaced. Either way the image is the one a fresh load gives.
+TEST_F(ImageLoaderFiles, LoadingOverASpareFillsItsBufferWhenItFits)
+{
+    const CImageLoader loader;
+    struct Spare
+    {
+        int32_t pixelType;
+        uint32_t width;
+        bool filledInPlace;
+    };
+    for (const int32_t format : {FILE_FORMAT_TIFF, FILE_FORMAT_JPEG, FILE_FORMAT_PNG}) {
+        std::unique_ptr<Image> written = Ramp(IMAGE_MONO8, format, 33, 17);
+        written->m_Info.m_XScale = 500;
+        written->FillRect(3, 20, 2, 9, 201);
+        const std::string name = Path("next");
+        ASSERT_EQ(loader.SaveImage(*written, name, 90, true, false), 0);
+        const std::string path = CImageLoader::SaveFileName(name, *written);
+        std::unique_ptr<Image> fresh;
+        ASSERT_EQ(loader.LoadImage(fresh, path), 0) << path;
+        for (const Spare spare :
+             {Spare{IMAGE_MONO8, 33, true}, Spare{IMAGE_MONO8, 32, false}, Spare{IMAGE_MONO16, 33, false}}) {
+            std::unique_ptr<Image> image = Ramp(spare.pixelType, FILE_FORMAT_TIFF, spare.width, 17);
+            const uint8_t* buffer = image->GetBuffer();
+            ASSERT_EQ(loader.LoadImageReusing(image, path), 0) << path;
+            ASSERT_TRUE(image && image->GetBuffer()) << path;
+            EXPECT_EQ(image->GetBuffer() == buffer, spare.filledInPlace) << path << spare.width;
+            EXPECT_EQ(image->m_PixelType, IMAGE_MONO8);
+            EXPECT_EQ(image->m_FileFormat, format);
+            EXPECT_EQ(image->m_Width, 33u);
+            EXPECT_EQ(image->m_Height, 17u);
+            EXPECT_EQ(image->m_Info, fresh->m_Info) << path;
+            EXPECT_EQ(image->GetDistortion() != nullptr, fresh->GetDistortion() != nullptr) << path;
+            EXPECT_EQ(std::memcmp(image->GetBuffer(), fresh->GetBuffer(), fresh->ByteSize()), 0) << path;
+        }
+    }
+    // A failed load drops the spare rather than hand back half-read pixels.
+    std::unique_ptr<Image> image = Ramp(IMAGE_MONO8, FILE_FORMAT_TIFF, 33, 17);
+    const std::string data = orbisk::test::TestDataDir().string();
+    EXPECT_EQ(loader.LoadImageReusing(image, data + "/damaged_strips.tif"), 4);
+    EXPECT_EQ(image, nullptr);
+}
+
 // Read through a file already open, a header tells what it tells read from
 // the path, wherever the file's offset stands: a test's images are checked
 // with one open each.
