@@ -181,8 +181,10 @@ bool TiffReader::ReadPixels(uint8_t* destination, size_t size)
         const tmsize_t expected = TIFFVStripSize(m_File, rows);
         if (expected < 0 || offset + static_cast<size_t>(expected) > size)
             return false;
+        // A strip that gives fewer bytes than its rows take is damaged: the
+        // rest of the buffer would keep whatever it held before.
         const tmsize_t read = TIFFReadEncodedStrip(m_File, i, destination + offset, expected);
-        if (read < 0)
+        if (read != expected)
             return false;
         if (invert) {
             for (tmsize_t b = 0; b < read; ++b)
