@@ -22,6 +22,7 @@
 // processors they may use.
 
 #include "long_test.h"
+#include "paired_ratio.h"
 #include "platform/program_folder.h"
 
 #include <QCoreApplication>
@@ -140,14 +141,6 @@ double LoadAverage()
     return load;
 }
 
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::ranges::nth_element(values, values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2));
-    return values[values.size() / 2];
-}
-
 // The program's steps, as quenmark_first_open writes them, and their counters.
 constexpr std::array<std::pair<const char*, const char*>, 6> kSteps{{
     {"main", "main_at_ms"},
@@ -215,14 +208,14 @@ void BM_FirstOpenLongTest(benchmark::State& state)
                      ratios.size(), load, opened->wallMs, opened->cpuMs, read->wallMs, read->cpuMs,
                      ratios.back(), cpuRatios.back(), afterOpen.back(), afterTable.back());
     }
-    state.counters["vs_read_and_convert"] = Median(ratios);
-    state.counters["cpu_vs_read_and_convert"] = Median(cpuRatios);
-    state.counters["graph_after_open_ms"] = Median(afterOpen);
-    state.counters["graph_after_table_ms"] = Median(afterTable);
-    state.counters["load"] = Median(loads);
-    state.counters["yardstick_ms"] = Median(yardstickMs);
+    state.counters["vs_read_and_convert"] = bench::Median(ratios);
+    state.counters["cpu_vs_read_and_convert"] = bench::Median(cpuRatios);
+    state.counters["graph_after_open_ms"] = bench::Median(afterOpen);
+    state.counters["graph_after_table_ms"] = bench::Median(afterTable);
+    state.counters["load"] = bench::Median(loads);
+    state.counters["yardstick_ms"] = bench::Median(yardstickMs);
     for (const auto& [counter, values] : steps)
-        state.counters[counter] = Median(values);
+        state.counters[counter] = bench::Median(values);
 }
 BENCHMARK(BM_FirstOpenLongTest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 

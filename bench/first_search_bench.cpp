@@ -8,6 +8,7 @@
 // The reported time is the tracker's mean; "search_ms" and "opencv_ms" are
 // the medians of the two, "vs_opencv_first_match" that of the rounds' ratios.
 
+#include "paired_ratio.h"
 #include "tracker_inputs.h"
 
 #include <benchmark/benchmark.h>
@@ -52,12 +53,6 @@ template <class First> double InFreshProcess(First&& first)
     return seconds;
 }
 
-double Median(std::vector<double> values)
-{
-    std::ranges::nth_element(values, values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2));
-    return values[values.size() / 2];
-}
-
 void BM_FirstSearchInAFreshProcess(benchmark::State& state)
 {
     const double centre = static_cast<double>(state.range(0)) + static_cast<double>(state.range(1)) / 100;
@@ -87,9 +82,9 @@ void BM_FirstSearchInAFreshProcess(benchmark::State& state)
         ratios.push_back(search / match);
     }
     cv::setNumThreads(previous);
-    state.counters["search_ms"] = 1e3 * Median(searches);
-    state.counters["opencv_ms"] = 1e3 * Median(matches);
-    state.counters["vs_opencv_first_match"] = Median(ratios);
+    state.counters["search_ms"] = 1e3 * bench::Median(searches);
+    state.counters["opencv_ms"] = 1e3 * bench::Median(matches);
+    state.counters["vs_opencv_first_match"] = bench::Median(ratios);
 }
 BENCHMARK(BM_FirstSearchInAFreshProcess)
     ->ArgNames({"centre", "hundredths"})

@@ -13,6 +13,16 @@
 
 namespace bench {
 
+// The middle value (the upper one of an even count); 0 when there is none.
+inline double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
 // Runs `body` as the benchmark's timed body and `reference` after each run
 // (untimed), and reports the median of the pairs' time ratios as `counter`.
 // Between the two, timed in neither, `tidy` frees what the body made and
@@ -37,11 +47,8 @@ void MeasurePaired(benchmark::State& state, const std::string& counter, Body&& b
         ratios.push_back(bodySeconds / std::chrono::duration<double>(end - middle).count());
         state.ResumeTiming();
     }
-    if (ratios.empty())
-        return;
-    std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2),
-                     ratios.end());
-    state.counters[counter] = ratios[ratios.size() / 2];
+    if (!ratios.empty())
+        state.counters[counter] = Median(std::move(ratios));
 }
 
 template <class Body, class Reference, class Tidy>

@@ -8,6 +8,7 @@
 // --keep_freed_memory.
 
 #include "made_apart.h"
+#include "paired_ratio.h"
 #include "review/object_data.h"
 #include "review/tracking_runner.h"
 
@@ -216,13 +217,6 @@ double ReferenceRun(const BenchRun& run, int threads)
     return took.count();
 }
 
-double Median(std::vector<double> values)
-{
-    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
-}
-
 // Each run with more than one thread is followed by the same run on one
 // thread, and then by the reference workload on as many threads and on one:
 // this machine's speed drifts too much from one second to the next for runs
@@ -258,9 +252,9 @@ void BM_TrackingSet(benchmark::State& state)
     state.counters["points_per_s"] = benchmark::Counter(static_cast<double>(kGrid * kGrid * kTargets),
                                                         benchmark::Counter::kIsIterationInvariantRate);
     if (!speedUps.empty()) {
-        state.counters["speed_up"] = Median(speedUps);
-        state.counters["reference_speed_up"] = Median(referenceSpeedUps);
-        state.counters["vs_reference"] = Median(ratios);
+        state.counters["speed_up"] = bench::Median(speedUps);
+        state.counters["reference_speed_up"] = bench::Median(referenceSpeedUps);
+        state.counters["vs_reference"] = bench::Median(ratios);
     }
 }
 BENCHMARK(BM_TrackingSet)
