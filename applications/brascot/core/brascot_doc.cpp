@@ -353,6 +353,7 @@ void CBrascotDoc::OnOpenDocument(const std::filesystem::path& path, std::functio
     m_SpecimenDimensions = ReadSpecimenDimensionsLog(LogFilePath("_Dimensions.log"));
 
     auto result = std::make_shared<OpenResult>();
+    m_PanelFactsWhileConnecting = ReadPanelFacts();
     m_Busy.Run(
         "Connecting to the machine...",
         [this, loaded, result](const std::atomic<bool>& cancel) {
@@ -376,6 +377,7 @@ void CBrascotDoc::OnOpenDocument(const std::filesystem::path& path, std::functio
             return true;
         },
         [this, loaded, result, done = std::move(done)](bool ok, bool cancelled) mutable {
+            m_PanelFactsWhileConnecting.reset();
             if (!ok || cancelled) {
                 if (orbisk::vtController* controller = GetController();
                     controller != nullptr && result->connected)

@@ -238,11 +238,13 @@ public:
     // Takes the collection of the test (a test opened elsewhere, the tests).
     void SetCollection(std::unique_ptr<orbisk::Collection> collection);
     orbisk::vtController* GetController() const;
-    // The machine as the control panels lay themselves out for it.
+    // The machine as the control panels lay themselves out for it; while the
+    // machine connects, as it was read before the connect began.
     PanelMachine GetPanelMachine() const;
     // The control panel's template: by the controller's system type and axis
     // count (ControlPanelTemplate); the planar biaxial one on the
-    // micro-compression tester, which has none of its own; 0 for none.
+    // micro-compression tester, which has none of its own; 0 for none. While
+    // the machine connects, as it was before the connect began.
     int GetPanelTemplate() const;
     // The least height at which the test's control panel stays stacked in
     // its column with smaller parts (CompactPanelHeight); kTallPanelHeight
@@ -385,12 +387,24 @@ private:
     // title follow; false (told) when the folder could not be made.
     bool MoveToTestFolder(const std::filesystem::path& folder, const std::string& name);
 
+    // What the panels read of the machine, live from the collection and its controller.
+    struct PanelFacts
+    {
+        int panelTemplate = 0;
+        PanelMachine machine;
+    };
+    PanelFacts ReadPanelFacts() const;
+
     CBrascotApp& m_App;
     DocumentViews& m_Views;
     orbisk::BusyRunner& m_Busy;
     // Declared before the collection: the rig's devices outlive its use of them.
     std::unique_ptr<SimulatedMicroRig> m_SimulatedRig;
     std::unique_ptr<orbisk::Collection> m_pCollection;
+    // The panels' facts while the open's worker connects the machine: the
+    // worker replaces the controller's axis table and device list meanwhile,
+    // and the windows are laid out again (on a resize) from these instead.
+    std::optional<PanelFacts> m_PanelFactsWhileConnecting;
     std::unique_ptr<CBrascotReview> m_Review;
     std::filesystem::path m_PathName;
     std::string m_Title;

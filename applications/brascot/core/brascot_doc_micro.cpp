@@ -29,22 +29,30 @@ orbisk::CollectVeltraneTamplor* CBrascotDoc::GetMicroCollection() const
     return dynamic_cast<orbisk::CollectVeltraneTamplor*>(m_pCollection.get());
 }
 
+CBrascotDoc::PanelFacts CBrascotDoc::ReadPanelFacts() const
+{
+    PanelFacts facts;
+    facts.machine = ReadPanelMachine(GetController());
+    const orbisk::CollectVeltraneTamplor* micro = GetMicroCollection();
+    facts.machine.microCompression = micro != nullptr;
+    facts.machine.microShearSensor =
+        micro != nullptr && micro->FindKeyenceDevice(2, false) != orbisk::kNotPresentId;
+    // The micro-compression tester has no panel of its own: the planar biaxial one serves it.
+    facts.panelTemplate = micro != nullptr
+                              ? kMessageView
+                              : ControlPanelTemplate(orbisk::ControllerSystemType.load(), GetAxisCount());
+    return facts;
+}
+
 PanelMachine CBrascotDoc::GetPanelMachine() const
 {
-    PanelMachine machine = ReadPanelMachine(GetController());
-    const orbisk::CollectVeltraneTamplor* micro = GetMicroCollection();
-    machine.microCompression = micro != nullptr;
-    machine.microShearSensor =
-        micro != nullptr && micro->FindKeyenceDevice(2, false) != orbisk::kNotPresentId;
-    return machine;
+    return m_PanelFactsWhileConnecting ? m_PanelFactsWhileConnecting->machine : ReadPanelFacts().machine;
 }
 
 int CBrascotDoc::GetPanelTemplate() const
 {
-    // The micro-compression tester has no panel of its own: the planar biaxial one serves it.
-    return GetMicroCollection() != nullptr
-               ? kMessageView
-               : ControlPanelTemplate(orbisk::ControllerSystemType.load(), GetAxisCount());
+    return m_PanelFactsWhileConnecting ? m_PanelFactsWhileConnecting->panelTemplate
+                                       : ReadPanelFacts().panelTemplate;
 }
 
 int CBrascotDoc::GetPanelCompactHeight() const

@@ -4,6 +4,7 @@
 #include "brascot/core/brascot_app.h"
 #include "brascot/core/brascot_doc.h"
 #include "brascot/core/command_ids.h"
+#include "brascot/tour/brascot_session.h"
 #include "brascot/ui/control_panel.h"
 #include "brascot/ui/emulated_program_fixture.h"
 #include "brascot/ui/hardware_settings_sheet.h"
@@ -22,6 +23,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -211,6 +214,64 @@ TEST_F(Gen2ProgramTest, ALoadCellChangedSinceTheLastTestOpensTheMachinesCalibrat
                   system != orbisk::kSystemPryllox);
         ASSERT_TRUE(m_Brascot.CloseAll());
     }
+}
+
+// Where each test window stands in the main window.
+std::vector<QRect> TestWindowPlaces(CMainFrame& frame)
+{
+    std::vector<QRect> places;
+    for (const QMdiSubWindow* window : frame.MdiArea()->subWindowList())
+        places.push_back(window->geometry());
+    return places;
+}
+
+// The main window resized again and again while a test's machine connects
+// slowly (each reply late), as a person drags its edge: the windows are laid
+// out meanwhile without reading the controller the connect is filling in, and
+// once connected the test's windows stand where a resize with the test open
+// puts them, its control panel laid out for the machine as connected.
+TEST_F(Gen2ProgramTest, TheMainWindowResizedWhileTheMachineConnectsLaysTheTestOutForTheConnectedMachine)
+{
+    Machine([](emulators::Gen2State& state) {
+        state.config[4] = orbisk::kSystemDravix;
+        state.AddLoadCellAxes(2);
+        state.axes[0].name = "Stretch";
+        state.axes[1].name = "Shear";
+    });
+    ASSERT_TRUE(Start());
+    m_Frame->showNormal();
+    const QSize sizes[] = {QSize(1300, 740), QSize(1180, 660)};
+    m_Frame->resize(sizes[0]);
+    m_Machine.Emulator().SetReplyDelayMs(10);
+    int resizes = 0;
+    QTimer dragging;
+    QObject::connect(&dragging, &QTimer::timeout, [&] { m_Frame->resize(sizes[++resizes % 2]); });
+    dragging.start(2);
+    CBrascotDoc* document = OpenFromTemplate("Resized1", m_Templates / "Demo.tmt");
+    dragging.stop();
+    m_Machine.Emulator().SetReplyDelayMs(0);
+    ASSERT_NE(document, nullptr);
+    EXPECT_GT(resizes, 10);
+    ASSERT_NE(EditableStage(), nullptr);
+    // The camera's picture lays the windows out again when it comes.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return LiveViewsShown(*m_Frame); }, 30000));
+    m_Frame->resize(sizes[0]);
+    QApplication::processEvents();
+    const std::vector<QRect> opened = TestWindowPlaces(*m_Frame);
+    const auto* panel = m_Frame->findChild<CControlPanel*>();
+    ASSERT_NE(panel, nullptr);
+    // The two-axis panel names its rows after the connected machine's axes.
+    const std::vector<JogRowTitle>& titles = panel->Layout().titles;
+    ASSERT_EQ(titles.size(), 2u);
+    EXPECT_EQ(titles[0].text, "Stretch");
+    EXPECT_EQ(titles[1].text, "Shear");
+
+    // Resized once more with the test open, and back.
+    m_Frame->resize(sizes[1]);
+    QApplication::processEvents();
+    m_Frame->resize(sizes[0]);
+    QApplication::processEvents();
+    EXPECT_EQ(TestWindowPlaces(*m_Frame), opened);
 }
 
 TEST_F(Gen2ProgramTest, TheDemoSetInPercentRunsInMillimetresOnlyWhenTheOperatorKeepsIt)
