@@ -10,6 +10,9 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <thread>
 
 extern char** environ;
@@ -23,16 +26,20 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Starts `argv[0]` (found on the PATH) with `environment`, its standard
-// output into `out` (closed here) and its errors and input nowhere; -1 when
-// it could not be started. `keep`, when not -1, is handed on as descriptor 3.
+// output into `out` (closed here), its errors there too with `errorsToOut`
+// else nowhere, and its input nowhere; -1 when it could not be started.
+// `keep`, when not -1, is handed on as descriptor 3.
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment, int out,
-            int keep = -1)
+            int keep = -1, bool errorsToOut = false)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (errorsToOut)
+        posix_spawn_file_actions_adddup2(&actions, out, STDERR_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     if (keep >= 0)
         posix_spawn_file_actions_adddup2(&actions, keep, 3);
     std::vector<std::string> args = argv;
@@ -131,10 +138,10 @@ bool ProgramOnScreen::Start(const fs::path& program, const std::vector<std::stri
         return false;
     std::vector<std::string> environment = EnvironmentWithout(
         {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=", "XDG_CONFIG_HOME=", "ASAN_OPTIONS="});
-    // The program's errors go nowhere, so a sanitizer build's report at its
-    // end needs no symbols: looking them up (a second or more on a busy
-    // machine) would be timed as the program's own end. A leak still ends it
-    // with the sanitizer's exit status.
+    // A sanitizer build's report at the program's end is kept without
+    // symbols: looking them up (a second or more on a busy machine) would be
+    // timed as the program's own end. A leak still ends it with the
+    // sanitizer's exit status.
     const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
     environment.insert(
         environment.end(),
@@ -143,8 +150,31 @@ bool ProgramOnScreen::Start(const fs::path& program, const std::vector<std::stri
          "ASAN_OPTIONS=" + std::string(sanitizerOptions ? sanitizerOptions : "") + ":symbolize=0"});
     std::vector<std::string> argv{program.string()};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    m_Program = Spawn(argv, environment, ::open("/dev/null", O_WRONLY | O_CLOEXEC));
+    // What it writes is kept for a test that fails to tell.
+    std::error_code error;
+    fs::create_directories(profile, error);
+    m_OutputFile = profile / "program-output.txt";
+    const int output = ::open(m_OutputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    m_Program =
+        Spawn(argv, environment, output >= 0 ? output : ::open("/dev/null", O_WRONLY | O_CLOEXEC), -1, true);
     return m_Program > 0;
+}
+
+std::string ProgramOnScreen::Describe() const
+{
+    std::string text = "the windows shown:";
+    if (const auto found = Xdotool({"search", "--onlyvisible", "--name", "."})) {
+        std::istringstream windows(*found);
+        for (std::string window; std::getline(windows, window);) {
+            std::string title = Xdotool({"getwindowname", window}).value_or("?");
+            if (!title.empty() && title.back() == '\n')
+                title.pop_back();
+            text += " \"" + title + "\"";
+        }
+    }
+    std::ifstream output(m_OutputFile);
+    return text + "\nthe program wrote:\n" +
+           std::string(std::istreambuf_iterator<char>(output), std::istreambuf_iterator<char>());
 }
 
 std::optional<std::string> ProgramOnScreen::Xdotool(const std::vector<std::string>& arguments) const

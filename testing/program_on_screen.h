@@ -39,6 +39,10 @@ public:
     // names: "alt+f", "Down", "Return"). False when xdotool failed.
     bool Type(const std::string& window, const std::vector<std::string>& keys);
 
+    // The titles of the windows shown and what the program has written to
+    // its output and errors, for a test that fails to tell.
+    std::string Describe() const;
+
     void Signal(int signal) const;
     // The program's wait status once it has ended; none when it still runs
     // after `limit`.
@@ -51,6 +55,7 @@ private:
     pid_t m_Server = -1;
     int m_Display = -1;
     pid_t m_Program = -1;
+    std::filesystem::path m_OutputFile;
     std::optional<int> m_Status;
 };
 

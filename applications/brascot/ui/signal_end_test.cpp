@@ -82,7 +82,7 @@ protected:
 TEST_F(BrascotSignalEndTest, WithNothingOpen)
 {
     ASSERT_TRUE(m_Screen.HasScreen());
-    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Start()) << m_Screen.Describe();
     orbisk::test::ExpectEndWithinTwoSecondsOf(m_Screen, SIGTERM);
 }
 
@@ -91,7 +91,7 @@ TEST_F(BrascotSignalEndTest, WithATestOpen)
     const fs::path test = WriteTest(10.0);
     ASSERT_FALSE(test.empty());
     ASSERT_TRUE(m_Screen.HasScreen());
-    ASSERT_TRUE(Start(test));
+    ASSERT_TRUE(Start(test)) << m_Screen.Describe();
     orbisk::test::ExpectEndWithinTwoSecondsOf(m_Screen, SIGHUP);
 }
 
@@ -100,9 +100,10 @@ TEST_F(BrascotSignalEndTest, WithATestRunning)
     const fs::path test = WriteTest(30.0);
     ASSERT_FALSE(test.empty());
     ASSERT_TRUE(m_Screen.HasScreen());
-    ASSERT_TRUE(Start(test));
-    ASSERT_TRUE(Execute());
-    ASSERT_TRUE(Eventually([&] { return DataRows(test) >= 3; })) << "the run did not start";
+    ASSERT_TRUE(Start(test)) << m_Screen.Describe();
+    ASSERT_TRUE(Execute()) << m_Screen.Describe();
+    ASSERT_TRUE(Eventually([&] { return DataRows(test) >= 3; }))
+        << "the run did not start; " << m_Screen.Describe();
     orbisk::test::ExpectEndWithinTwoSecondsOf(m_Screen, SIGINT);
 }
 
@@ -112,9 +113,10 @@ TEST_F(BrascotSignalEndTest, WithAQuestionAsked)
     const fs::path test = WriteTest(1.0);
     ASSERT_FALSE(test.empty());
     ASSERT_TRUE(m_Screen.HasScreen());
-    ASSERT_TRUE(Start(test));
-    ASSERT_TRUE(Execute());
-    ASSERT_TRUE(m_Screen.WaitForWindow("^End of Test$", kWindowWait)) << "no end-of-test report came";
+    ASSERT_TRUE(Start(test)) << m_Screen.Describe();
+    ASSERT_TRUE(Execute()) << m_Screen.Describe();
+    ASSERT_TRUE(m_Screen.WaitForWindow("^End of Test$", kWindowWait))
+        << "no end-of-test report came; " << m_Screen.Describe();
     orbisk::test::ExpectEndWithinTwoSecondsOf(m_Screen, SIGTERM);
 }
 

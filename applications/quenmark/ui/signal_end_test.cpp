@@ -39,7 +39,7 @@ protected:
 
 TEST_F(QuenmarkSignalEndTest, WithNothingOpen)
 {
-    ASSERT_TRUE(Start({}, "^Quenmark$"));
+    ASSERT_TRUE(Start({}, "^Quenmark$")) << m_Screen.Describe();
     orbisk::test::ExpectEndWithinTwoSecondsOf(m_Screen, SIGTERM);
 }
 
@@ -49,7 +49,7 @@ TEST_F(QuenmarkSignalEndTest, WithATestOpen)
 {
     const fs::path test = m_Folder / "Run1";
     fs::copy(orbisk::test::RuntestTestFile().parent_path(), test, fs::copy_options::recursive);
-    ASSERT_TRUE(Start({"--test", test.string()}, "^Quenmark$"));
+    ASSERT_TRUE(Start({"--test", test.string()}, "^Quenmark$")) << m_Screen.Describe();
     const fs::path profile =
         m_Folder / "profile" / "Local AppWizard-Generated Applications" / "Quenmark.conf";
     const auto deadline = std::chrono::steady_clock::now() + kWindowWait;
@@ -57,7 +57,7 @@ TEST_F(QuenmarkSignalEndTest, WithATestOpen)
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(milliseconds(20));
     ASSERT_NE(orbisk::test::ReadFileBytes(profile).find("Run1.tst"), std::string::npos)
-        << "the test did not open";
+        << "the test did not open; " << m_Screen.Describe();
     orbisk::test::ExpectEndWithinTwoSecondsOf(m_Screen, SIGHUP);
 }
 
@@ -65,8 +65,10 @@ TEST_F(QuenmarkSignalEndTest, WithATestOpen)
 // titled with the program's name as its main window is.
 TEST_F(QuenmarkSignalEndTest, WithAQuestionAsked)
 {
-    ASSERT_TRUE(Start({"--test", (m_Folder / "None" / "None.tst").string()}, "^Quenmark$"));
-    ASSERT_TRUE(m_Screen.WaitForWindow("^Quenmark$", kWindowWait, 2)) << "no box told the missing test";
+    ASSERT_TRUE(Start({"--test", (m_Folder / "None" / "None.tst").string()}, "^Quenmark$"))
+        << m_Screen.Describe();
+    ASSERT_TRUE(m_Screen.WaitForWindow("^Quenmark$", kWindowWait, 2))
+        << "no box told the missing test; " << m_Screen.Describe();
     orbisk::test::ExpectEndWithinTwoSecondsOf(m_Screen, SIGINT);
 }
 
