@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -111,17 +112,41 @@ void Reap(pid_t pid, int signal)
 
 ProgramOnScreen::ProgramOnScreen()
 {
-    // The server finds a free display itself and tells its number once it
-    // takes connections.
-    int told[2];
-    if (::pipe2(told, O_CLOEXEC) != 0)
+    // The display is chosen here, under a lock of its own held while this
+    // screen lives, and the server is told it: servers left to find a free
+    // display themselves probe the displays of servers starting beside them
+    // (two test runs on one computer), and a program was seen unable to
+    // connect to the display its server had told.
+    for (int display = kFirstDisplay; display < kFirstDisplay + kDisplays && m_DisplayLock < 0; ++display) {
+        const std::string lockPath = "/tmp/orbisk-screen-" + std::to_string(display) + ".lock";
+        const int lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (lock < 0)
+            continue;
+        // Another server of this computer may have the number (or have left its lock behind).
+        if (::flock(lock, LOCK_EX | LOCK_NB) == 0 &&
+            !fs::exists("/tmp/.X" + std::to_string(display) + "-lock")) {
+            m_DisplayLock = lock;
+            m_Display = display;
+        } else {
+            ::close(lock);
+        }
+    }
+    if (m_Display < 0)
         return;
-    m_Server = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1366x768x24", "-nolisten", "tcp"},
+    // The server tells its number once it takes connections.
+    int told[2];
+    if (::pipe2(told, O_CLOEXEC) != 0) {
+        m_Display = -1;
+        return;
+    }
+    m_Server = Spawn({"Xvfb", ":" + std::to_string(m_Display), "-displayfd", "3", "-screen", "0",
+                      "1366x768x24", "-nolisten", "tcp"},
                      EnvironmentWithout({}), ::open("/dev/null", O_WRONLY | O_CLOEXEC), told[1]);
     ::close(told[1]);
     const std::string number = ReadAll(told[0], std::chrono::seconds(30), true);
-    if (m_Server > 0 && !number.empty() && number.find_first_not_of("0123456789\n") == std::string::npos)
-        m_Display = std::stoi(number);
+    if (m_Server <= 0 || number.empty() || number.find_first_not_of("0123456789\n") != std::string::npos ||
+        std::stoi(number) != m_Display)
+        m_Display = -1;
 }
 
 ProgramOnScreen::~ProgramOnScreen()
@@ -129,6 +154,9 @@ ProgramOnScreen::~ProgramOnScreen()
     if (!m_Status)
         Reap(m_Program, SIGKILL);
     Reap(m_Server, SIGTERM);
+    // The number is free again once its server has gone.
+    if (m_DisplayLock >= 0)
+        ::close(m_DisplayLock);
 }
 
 bool ProgramOnScreen::Start(const fs::path& program, const std::vector<std::string>& arguments,

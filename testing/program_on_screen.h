@@ -52,8 +52,13 @@ private:
     // Runs xdotool with `arguments` on the screen; its output, none when it failed.
     std::optional<std::string> Xdotool(const std::vector<std::string>& arguments) const;
 
+    // The displays this class chooses from, away from those a person's own servers take.
+    static constexpr int kFirstDisplay = 90;
+    static constexpr int kDisplays = 400;
+
     pid_t m_Server = -1;
     int m_Display = -1;
+    int m_DisplayLock = -1; // held while the display is this screen's
     pid_t m_Program = -1;
     std::filesystem::path m_OutputFile;
     std::optional<int> m_Status;

@@ -22,10 +22,11 @@ inline void ExpectEndWithinTwoSecondsOf(ProgramOnScreen& program, int signal)
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count();
     std::cout << ::testing::UnitTest::GetInstance()->current_test_info()->name() << ": the program ended "
               << ms << " ms after the signal\n";
-    ASSERT_TRUE(status.has_value()) << "the program runs on a minute after the signal";
-    EXPECT_LE(ms, 2000) << "the program ended " << ms << " ms after the signal";
-    EXPECT_TRUE(WIFEXITED(*status)) << "wait status " << *status;
-    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    ASSERT_TRUE(status.has_value()) << "the program runs on a minute after the signal; "
+                                    << program.Describe();
+    EXPECT_LE(ms, 2000) << "the program ended " << ms << " ms after the signal; " << program.Describe();
+    EXPECT_TRUE(WIFEXITED(*status)) << "wait status " << *status << "; " << program.Describe();
+    EXPECT_EQ(WEXITSTATUS(*status), 0) << program.Describe();
 }
 
 } // namespace orbisk::test
