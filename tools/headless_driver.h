@@ -102,9 +102,11 @@ int ReportRunEnd(RunCollection& collection, std::unique_ptr<orbisk::Collection>&
                  const std::string& reason, int signal, HeadlessTestFolder& folder)
 {
     const int32_t endCode = started ? collection.m_EndCode : orbisk::Collection::kEndNotStarted;
-    std::cout << "End code: " << endCode << "\n";
+    // Each line in one write: the signal watcher's word may come meanwhile
+    // from its own thread, and must not land inside a line.
+    std::cout << ("End code: " + std::to_string(endCode) + "\n");
     if (!reason.empty())
-        std::cout << "Stop reason: " << reason << "\n";
+        std::cout << ("Stop reason: " + reason + "\n");
     const bool writeErrors = collection.HadWriteErrors();
     PrintRunWarnings(collection.GetAccessoryFaults(), writeErrors);
     owner.reset();

@@ -212,8 +212,8 @@ int main(int argc, char** argv)
     const std::string refused = biaxial.CheckRunValues(collection->m_Parameters.m_SampleSizeX_um,
                                                        collection->m_Parameters.m_SampleSizeY_um);
     if (!refused.empty()) {
-        std::cout << "End code: " << CollectVeltraneBiaxial::kEndNotStarted << "\n"
-                  << "Stop reason: The test was refused: " << refused << "\n";
+        std::cout << ("End code: " + std::to_string(CollectVeltraneBiaxial::kEndNotStarted) +
+                      "\nStop reason: The test was refused: " + refused + "\n");
         collection.reset();
         return folder.Abandon(kExitRefused);
     }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <string>
 
 #include <pthread.h>
 
@@ -53,7 +54,8 @@ void SignalStopper::SetLastWords(std::function<void()> lastWords)
 
 void SignalStopper::EndAtOnce(const char* why, int signal)
 {
-    std::cout << why << std::endl;
+    // One write: the run's report may be printed meanwhile on another thread.
+    std::cout << (std::string(why) + "\n") << std::flush;
     // Not under the lock: a stop in progress holds it.
     if (m_LastWords)
         m_LastWords();
@@ -70,7 +72,7 @@ void SignalStopper::Watch()
             int none = 0;
             if (!m_Received.compare_exchange_strong(none, signal))
                 EndAtOnce("Second signal: ending at once.", signal);
-            std::cout << SignalName(signal) << ": stopping the machine." << std::endl;
+            std::cout << (std::string(SignalName(signal)) + ": stopping the machine.\n") << std::flush;
             deadline = std::chrono::steady_clock::now() + m_Grace;
             m_Stopping = std::thread([this, signal] {
                 std::lock_guard<std::mutex> lock(m_Lock);
