@@ -1,4 +1,5 @@
 #include "testing/program_on_screen.h"
+#include "testing/test_files.h"
 
 #include <algorithm>
 
@@ -11,8 +12,6 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -200,9 +199,7 @@ std::string ProgramOnScreen::Describe() const
             text += " \"" + title + "\"";
         }
     }
-    std::ifstream output(m_OutputFile);
-    return text + "\nthe program wrote:\n" +
-           std::string(std::istreambuf_iterator<char>(output), std::istreambuf_iterator<char>());
+    return text + "\nthe program wrote:\n" + ReadFileBytes(m_OutputFile);
 }
 
 std::optional<std::string> ProgramOnScreen::Xdotool(const std::vector<std::string>& arguments) const
