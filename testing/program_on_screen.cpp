@@ -138,8 +138,11 @@ ProgramOnScreen::ProgramOnScreen()
         m_Display = -1;
         return;
     }
+    // A server that resets itself when its last client leaves drops the
+    // connections still being made: a program starting while xdotool looked
+    // for its window and left could not connect. This one never resets.
     m_Server = Spawn({"Xvfb", ":" + std::to_string(m_Display), "-displayfd", "3", "-screen", "0",
-                      "1366x768x24", "-nolisten", "tcp"},
+                      "1366x768x24", "-nolisten", "tcp", "-noreset"},
                      EnvironmentWithout({}), ::open("/dev/null", O_WRONLY | O_CLOEXEC), told[1]);
     ::close(told[1]);
     const std::string number = ReadAll(told[0], std::chrono::seconds(30), true);

@@ -26,6 +26,8 @@ public:
 
     // Whether the screen came up.
     bool HasScreen() const { return m_Display >= 0; }
+    // The server's display number; -1 without a screen.
+    int Display() const { return m_Display; }
     // Starts `program` with `arguments` on the screen, its profile (and any
     // settings it writes) in `profile`. False when it could not be started.
     bool Start(const std::filesystem::path& program, const std::vector<std::string>& arguments,
