@@ -189,7 +189,9 @@ CImageView::CImageView(CQuenmarkDoc& document, DataServices& services, QWidget* 
     m_FilterRows.AddRow();
     m_Filters->Show();
     ApplyImageLayout();
-    OnAxisSelChange();
+    // The graph of the whole table is plotted when the tab is first shown or
+    // when something reads what it decides, not while the test opens.
+    m_GraphPending = true;
     RefreshEnabled();
 }
 
@@ -380,11 +382,11 @@ QWidget* CImageView::BuildPlayback()
         button->setIcon(review::MakePlaybackIcon(b.icon, kIconButtonSize - 8));
     }
     connect(Button(QStringLiteral("Previous")), &QPushButton::clicked, this,
-            [this] { m_Playback->StepImages(false); });
+            [this] { Playback().StepImages(false); });
     connect(Button(QStringLiteral("Next")), &QPushButton::clicked, this,
-            [this] { m_Playback->StepImages(true); });
-    connect(Button(QStringLiteral("Stop")), &QPushButton::clicked, this, [this] { m_Playback->Stop(); });
-    connect(Button(QStringLiteral("Play")), &QPushButton::clicked, this, [this] { m_Playback->Play(); });
+            [this] { Playback().StepImages(true); });
+    connect(Button(QStringLiteral("Stop")), &QPushButton::clicked, this, [this] { Playback().Stop(); });
+    connect(Button(QStringLiteral("Play")), &QPushButton::clicked, this, [this] { Playback().Play(); });
 
     m_Rate = new QSpinBox(group);
     m_Rate->setRange(static_cast<int>(kMinImagePlayRate), static_cast<int>(kMaxImagePlayRate));
@@ -407,13 +409,13 @@ QWidget* CImageView::BuildPlayback()
                         new QLabel(QStringLiteral("Play Every "), group),
                         new QLabel(QStringLiteral("Frame(s)"), group)};
     connect(Button(QStringLiteral("Prev Cycle")), &QPushButton::clicked, this,
-            [this] { m_Playback->StepCycle(false); });
+            [this] { Playback().StepCycle(false); });
     connect(Button(QStringLiteral("Next Cycle")), &QPushButton::clicked, this,
-            [this] { m_Playback->StepCycle(true); });
+            [this] { Playback().StepCycle(true); });
     connect(Button(QStringLiteral("Slower")), &QPushButton::clicked, this,
-            [this] { m_Playback->ChangeRate(-1); });
+            [this] { Playback().ChangeRate(-1); });
     connect(Button(QStringLiteral("Faster")), &QPushButton::clicked, this,
-            [this] { m_Playback->ChangeRate(+1); });
+            [this] { Playback().ChangeRate(+1); });
     return group;
 }
 
@@ -645,6 +647,7 @@ void CImageView::ShowCurrentImages()
 
 void CImageView::ShowTimeMarker(double time)
 {
+    BringGraphUpToDate();
     if (time == -1)
         return;
     const DataTable& table = m_Document.Test().GetDataTable();
@@ -678,11 +681,52 @@ std::string CImageView::GetGraphChannelName() const
 
 void CImageView::SetGraphYAxis(const std::string& name)
 {
+    BringGraphUpToDate();
     m_Graph->SelectYAxisName(name);
 }
 
 void CImageView::OnAxisSelChange()
 {
+    PlotGraphAndSelectItsImages();
+    update();
+}
+
+TestDataGraph* CImageView::Graph() const
+{
+    BringGraphUpToDate();
+    return m_Graph;
+}
+
+controls::CSimpleTreeCtrl* CImageView::Tree() const
+{
+    BringGraphUpToDate();
+    return m_Tree;
+}
+
+review::TreePlayback& CImageView::Playback()
+{
+    BringGraphUpToDate();
+    return *m_Playback;
+}
+
+void CImageView::setVisible(bool visible)
+{
+    // Before the tab shows, as when it was made: a tree that grows while shown
+    // would leave its scrolling where the tree made hidden did not.
+    if (visible)
+        BringGraphUpToDate();
+    QWidget::setVisible(visible);
+}
+
+void CImageView::BringGraphUpToDate() const
+{
+    if (m_GraphPending)
+        PlotGraphAndSelectItsImages();
+}
+
+void CImageView::PlotGraphAndSelectItsImages() const
+{
+    m_GraphPending = false;
     m_Graph->PlotSelectedAxes(m_Filters->GetFilters(), {});
     m_Graph->ShowCurrentPointMarker(false);
     // The images of the graph's visible time range become the tree's selection.
@@ -701,7 +745,6 @@ void CImageView::OnAxisSelChange()
     for (int i = first; first >= 0 && i <= last; ++i)
         indices.push_back(i);
     m_Tree->Model().SelectImagesByIndex(indices);
-    update();
 }
 
 std::optional<DataSelection> CImageView::GetSelectionRow(int row) const
@@ -711,11 +754,13 @@ std::optional<DataSelection> CImageView::GetSelectionRow(int row) const
 
 void CImageView::SetSelectionRow(const DataSelection& selection, int row)
 {
+    BringGraphUpToDate();
     m_Filters->SetRow(selection, row);
 }
 
 void CImageView::SetRowVisible(int row, bool visible)
 {
+    BringGraphUpToDate();
     m_Filters->SetVisible(row, visible);
 }
 
@@ -746,6 +791,7 @@ void CImageView::AddTrackingSet(const std::string& name)
 
 std::vector<int> CImageView::GetSelectedImageIndices() const
 {
+    BringGraphUpToDate();
     std::vector<int> indices;
     m_Tree->Model().GetSelectedImageIndices(indices);
     return indices;
@@ -753,6 +799,7 @@ std::vector<int> CImageView::GetSelectedImageIndices() const
 
 std::vector<controls::TreeStepItem*> CImageView::GetSelectedImageItems() const
 {
+    BringGraphUpToDate();
     std::vector<controls::TreeStepItem*> items;
     m_Tree->Model().GetSelectedImageItems(items);
     return items;
@@ -765,16 +812,17 @@ orbisk::ImageRect CImageView::GetImageSelectionRect() const
 
 void CImageView::SelectImageInTree(int index)
 {
-    SelectTreeItem(m_Tree->Model().FindItemByIndex(index));
+    SelectTreeItem(Tree()->Model().FindItemByIndex(index));
 }
 
 void CImageView::SelectImageRangeInTree(int first, int last)
 {
-    SelectTreeItem(review::FindSpanItem(m_Tree->Model(), first, last));
+    SelectTreeItem(review::FindSpanItem(Tree()->Model(), first, last));
 }
 
 void CImageView::SelectTreeItem(controls::TreeStepItem* item)
 {
+    BringGraphUpToDate();
     m_Tree->Model().SelectTreeItem(item);
 }
 

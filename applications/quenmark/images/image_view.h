@@ -62,6 +62,7 @@ class CImageView final : public QWidget,
 public:
     CImageView(CQuenmarkDoc& document, DataServices& services, QWidget* parent = nullptr);
     ~CImageView() override;
+    void setVisible(bool visible) override;
 
     // ---- IImageTab ------------------------------------------------------------
     double GetCurrentTime() const override { return m_LastMarkerTime; }
@@ -112,7 +113,7 @@ public:
     VideoExportRun* RunningVideoExport() const { return m_VideoExport; }
 
     // Playback of the tree's images.
-    review::TreePlayback& Playback() { return *m_Playback; }
+    review::TreePlayback& Playback();
 
     // Zoom, shared by both windows.
     void OnZoomIn();
@@ -143,12 +144,12 @@ public:
     // clear of the screen's right and wrap into the narrower page, as far as
     // they can without scrolling sideways.
     QRect TrackingWorkAreaBeside(const QObject& tool, int width);
-    controls::CSimpleTreeCtrl* Tree() const { return m_Tree; }
+    controls::CSimpleTreeCtrl* Tree() const;
     ImageContainer* Primary() const { return m_Primary; }
     ImageContainer* Auxiliary() const { return m_Auxiliary; }
     TrackingTabCtrl* TrackingTabs() const { return m_TrackingTabs; }
     FeatureTrackingTab& FeaturePage() const;
-    TestDataGraph* Graph() const { return m_Graph; }
+    TestDataGraph* Graph() const;
     CurrentPointTable& Points() const { return *m_Points; }
     CGridCtrl* FilterGrid() const { return m_FilterGrid; }
     QComboBox* ZoomBox() const { return m_Zoom; }
@@ -173,6 +174,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The graph plotted from its channel and filters, and the images of its
+    // visible time range selected in the tree. The tab puts it off while it
+    // has not been shown: whatever reads or changes the graph, its inputs or
+    // the tree's selection brings it up to date first, and so finds what it
+    // would have found had it been plotted as the tab was made.
+    void PlotGraphAndSelectItsImages() const;
+    void BringGraphUpToDate() const;
     // A left click elsewhere in the tab ends typing in the zoom or image-scale
     // box, so the typed value applies even when what was clicked takes no focus.
     void EndTypingOnClickElsewhere(QObject* watched, QEvent* event);
@@ -218,6 +226,7 @@ private:
     std::unique_ptr<review::TreePlayback> m_Playback;
     int m_ImageLayout = 0;
     double m_LastMarkerTime = -1.0;
+    mutable bool m_GraphPending = false;
 
     QWidget* m_Page = nullptr; // the tab's scrolled content, its columns
     controls::WrapRowLayout* m_Columns = nullptr;

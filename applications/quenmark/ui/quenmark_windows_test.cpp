@@ -1148,6 +1148,102 @@ TEST_F(QuenmarkWindowsTest, RecordedTestsSelectedImagesAreTheFramesAnswer)
     EXPECT_EQ(frame.GetSelectedImageFileNames(), std::vector<std::string>{images[1]});
 }
 
+// What the Image tab shows once it is brought to the front: its graph, the
+// images listed in its tree, the image shown and the tab's picture.
+struct ImageTabLook
+{
+    std::vector<int> listed;
+    int shownImage = -1;
+    std::vector<double> plottedX;
+    std::vector<double> plottedY;
+    double timeFrom = 0;
+    double timeTo = 0;
+    bool markerShown = false;
+    QImage picture;
+};
+
+ImageTabLook BringImageTabToFront(CChildFrame& child)
+{
+    CQuenmarkView& tabs = *child.View();
+    CImageView& image = *tabs.Image();
+    tabs.setCurrentIndex(tabs.m_ImageTab);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&image));
+    const TestDataGraph& graph = *image.Graph();
+    return {image.GetSelectedImageIndices(),
+            child.Document().GetCurrentImage(),
+            graph.Plot().plottedX,
+            graph.Plot().plottedY,
+            graph.GetXAxisMin(),
+            graph.GetXAxisMax(),
+            graph.Chart()->m_ShowMarker,
+            image.grab().toImage()};
+}
+
+// A test's open puts off the Image tab's graph of the whole table until it is
+// needed. What is read of it then is what a graph plotted as the test opened
+// gave: the reference is a copy of the recording whose tab plots at once.
+class QuenmarkImageTabPutOffTest : public QuenmarkWindowsTest
+{
+protected:
+    CChildFrame* OpenCopy(const std::string& name)
+    {
+        fs::copy(orbisk::test::RecordingsDir() / "csv" / "Run1", root / name, fs::copy_options::recursive);
+        CChildFrame* child = OpenTest(root / name);
+        EXPECT_NE(child, nullptr) << name;
+        if (child) {
+            EXPECT_FALSE(child->View()->Image()->isVisible()) << name;
+        }
+        return child;
+    }
+    CChildFrame* OpenCopyPlottedAtOnce()
+    {
+        CChildFrame* child = OpenCopy("PlottedAtOnce");
+        if (child)
+            child->View()->Image()->OnAxisSelChange();
+        return child;
+    }
+};
+
+TEST_F(QuenmarkImageTabPutOffTest, ACommandOfTheDataTabReadsTheImagesOfTheGraphsTimeRange)
+{
+    CChildFrame* reference = OpenCopyPlottedAtOnce();
+    ASSERT_NE(reference, nullptr);
+    const std::vector<std::string> plottedAtOnce = frame.GetSelectedImageFileNames();
+    // The whole recording lies in the graph's time range, not the one image shown.
+    EXPECT_EQ(plottedAtOnce, QuenmarkTrackingDocument(reference->Document()).ImageFileNames());
+
+    CChildFrame* child = OpenCopy("PutOff");
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(frame.GetSelectedImageFileNames(), plottedAtOnce);
+    EXPECT_FALSE(child->View()->Image()->isVisible());
+}
+
+TEST_F(QuenmarkImageTabPutOffTest, TheImageTabFirstShownShowsWhatItShowedPlottedAtOnce)
+{
+    CChildFrame* reference = OpenCopyPlottedAtOnce();
+    ASSERT_NE(reference, nullptr);
+    const ImageTabLook plottedAtOnce = BringImageTabToFront(*reference);
+    ASSERT_FALSE(plottedAtOnce.plottedX.empty());
+
+    // Shown at once, or after a command of the Data tab read its selection.
+    for (const bool readFirst : {false, true}) {
+        CChildFrame* child = OpenCopy(readFirst ? "ReadFirst" : "ShownFirst");
+        ASSERT_NE(child, nullptr);
+        if (readFirst) {
+            EXPECT_FALSE(frame.GetSelectedImageFileNames().empty());
+        }
+        const ImageTabLook look = BringImageTabToFront(*child);
+        EXPECT_EQ(look.listed, plottedAtOnce.listed) << readFirst;
+        EXPECT_EQ(look.shownImage, plottedAtOnce.shownImage) << readFirst;
+        EXPECT_EQ(look.plottedX, plottedAtOnce.plottedX) << readFirst;
+        EXPECT_EQ(look.plottedY, plottedAtOnce.plottedY) << readFirst;
+        EXPECT_EQ(look.timeFrom, plottedAtOnce.timeFrom) << readFirst;
+        EXPECT_EQ(look.timeTo, plottedAtOnce.timeTo) << readFirst;
+        EXPECT_EQ(look.markerShown, plottedAtOnce.markerShown) << readFirst;
+        EXPECT_TRUE(look.picture == plottedAtOnce.picture) << readFirst;
+    }
+}
+
 // A tree row as the screen shows it: its ground (at the right of its cell,
 // past the text) and whether some of its letters have the colour `text`.
 struct TreeRowLook
