@@ -1,6 +1,5 @@
 #include "quenmark/images/feature_tracking_tab.h"
 
-#include "controls/simple_tree_ctrl.h"
 #include "platform/ui_service.h"
 #include "review/image_browser_rules.h"
 #include "review/tracking_set_file.h"
@@ -37,11 +36,10 @@ constexpr DisplayChoice kDisplayChoices[] = {
 
 } // namespace
 
-FeatureTrackingTab::FeatureTrackingTab(review::TreeImageDocument& document, controls::CSimpleTreeCtrl& tree,
-                                       FeatureTrackingHost& host, orbisk::UiService& ui, QWidget* parent)
-    : QWidget(parent), m_Document(document), m_Tree(tree), m_Host(host), m_Ui(ui),
-      m_Sets(new QListWidget(this)), m_Radios(new QButtonGroup(this)),
-      m_Display(new QGroupBox(QStringLiteral("Display"), this))
+FeatureTrackingTab::FeatureTrackingTab(review::TreeImageDocument& document, FeatureTrackingHost& host,
+                                       orbisk::UiService& ui, QWidget* parent)
+    : QWidget(parent), m_Document(document), m_Host(host), m_Ui(ui), m_Sets(new QListWidget(this)),
+      m_Radios(new QButtonGroup(this)), m_Display(new QGroupBox(QStringLiteral("Display"), this))
 {
     auto* commands = new QHBoxLayout;
     const std::pair<const char*, void (FeatureTrackingTab::*)()> kCommands[] = {
@@ -225,8 +223,7 @@ void FeatureTrackingTab::OnSelectImages()
     const int set = GetSelectedSetIndex();
     if (set < 0)
         return;
-    m_Tree.Model().SelectImagesByIndex(m_Document.GetTrackedImageIndices(set));
-    m_Tree.viewport()->update();
+    m_Host.ListImagesInTree(m_Document.GetTrackedImageIndices(set));
     m_Document.RefreshImageView();
 }
 

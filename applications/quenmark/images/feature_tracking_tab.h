@@ -3,15 +3,13 @@
 #include <QWidget>
 
 #include <string>
+#include <vector>
 
 class QButtonGroup;
 class QGroupBox;
 class QListWidget;
 class QPushButton;
 
-namespace controls {
-class CSimpleTreeCtrl;
-}
 namespace orbisk {
 class UiService;
 }
@@ -29,6 +27,8 @@ public:
     virtual void StopPlayback() = 0;
     // Before the tracking editor opens: the grid and the crosshair measurement go off.
     virtual void ClearGridAndMeasurement() = 0;
+    // The images become the multi-selection of the view's image tree.
+    virtual void ListImagesInTree(const std::vector<int>& images) = 0;
 };
 
 // The "Feature Tracking" page of the image tab's tracking pages: the test's
@@ -39,8 +39,8 @@ class FeatureTrackingTab final : public QWidget
 {
     Q_OBJECT
 public:
-    FeatureTrackingTab(review::TreeImageDocument& document, controls::CSimpleTreeCtrl& tree,
-                       FeatureTrackingHost& host, orbisk::UiService& ui, QWidget* parent = nullptr);
+    FeatureTrackingTab(review::TreeImageDocument& document, FeatureTrackingHost& host, orbisk::UiService& ui,
+                       QWidget* parent = nullptr);
 
     // "_None_" and the document's sets, with "_None_" selected.
     void FillTrackingSets();
@@ -80,7 +80,6 @@ private:
     void UpdateEnabled();
 
     review::TreeImageDocument& m_Document;
-    controls::CSimpleTreeCtrl& m_Tree;
     FeatureTrackingHost& m_Host;
     orbisk::UiService& m_Ui;
     QListWidget* m_Sets;

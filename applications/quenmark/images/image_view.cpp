@@ -533,7 +533,7 @@ QWidget* CImageView::BuildRightColumn()
 {
     auto* column = new QWidget(this);
     const DataTable& table = m_Document.Test().GetDataTable();
-    m_TrackingTabs = new TrackingTabCtrl(m_TreeDocument, *m_Tree, *this, m_Services.ui, column);
+    m_TrackingTabs = new TrackingTabCtrl(m_TreeDocument, *this, m_Services.ui, column);
     m_PointGrid = new CGridCtrl(column);
     m_Points = std::make_unique<CurrentPointTable>(*m_PointGrid, table.GetChannels());
     m_Graph = new TestDataGraph(&table, m_Services, column);
@@ -703,6 +703,12 @@ controls::CSimpleTreeCtrl* CImageView::Tree() const
     return m_Tree;
 }
 
+CGridCtrl* CImageView::FilterGrid() const
+{
+    BringGraphUpToDate();
+    return m_FilterGrid;
+}
+
 review::TreePlayback& CImageView::Playback()
 {
     BringGraphUpToDate();
@@ -711,8 +717,9 @@ review::TreePlayback& CImageView::Playback()
 
 void CImageView::setVisible(bool visible)
 {
-    // Before the tab shows, as when it was made: a tree that grows while shown
-    // would leave its scrolling where the tree made hidden did not.
+    // Up to date while still hidden, as at the tab's making: the tree that the
+    // selection opens keeps the scrolling it takes hidden, which a plot made
+    // while the tab shows would not.
     if (visible)
         BringGraphUpToDate();
     QWidget::setVisible(visible);
@@ -824,6 +831,13 @@ void CImageView::SelectTreeItem(controls::TreeStepItem* item)
 {
     BringGraphUpToDate();
     m_Tree->Model().SelectTreeItem(item);
+}
+
+void CImageView::ListImagesInTree(const std::vector<int>& images)
+{
+    BringGraphUpToDate();
+    m_Tree->Model().SelectImagesByIndex(images);
+    m_Tree->viewport()->update();
 }
 
 void CImageView::RedrawImageWindow()

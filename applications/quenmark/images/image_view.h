@@ -144,6 +144,7 @@ public:
     // clear of the screen's right and wrap into the narrower page, as far as
     // they can without scrolling sideways.
     QRect TrackingWorkAreaBeside(const QObject& tool, int width);
+    // The tree, graph and filters are handed out with the graph up to date.
     controls::CSimpleTreeCtrl* Tree() const;
     ImageContainer* Primary() const { return m_Primary; }
     ImageContainer* Auxiliary() const { return m_Auxiliary; }
@@ -151,7 +152,7 @@ public:
     FeatureTrackingTab& FeaturePage() const;
     TestDataGraph* Graph() const;
     CurrentPointTable& Points() const { return *m_Points; }
-    CGridCtrl* FilterGrid() const { return m_FilterGrid; }
+    CGridCtrl* FilterGrid() const;
     QComboBox* ZoomBox() const { return m_Zoom; }
     QSpinBox* RateEdit() const { return m_Rate; }
     QSpinBox* StepEdit() const { return m_Step; }
@@ -214,6 +215,7 @@ private:
     // FeatureTrackingHost
     void StopPlayback() override { m_Playback->Stop(); }
     void ClearGridAndMeasurement() override;
+    void ListImagesInTree(const std::vector<int>& images) override;
 
     CQuenmarkDoc& m_Document;
     DataServices& m_Services;

@@ -5,9 +5,9 @@
 
 namespace quenmark {
 
-TrackingTabCtrl::TrackingTabCtrl(review::TreeImageDocument& document, controls::CSimpleTreeCtrl& tree,
-                                 FeatureTrackingHost& host, orbisk::UiService& ui, QWidget* parent)
-    : QTabWidget(parent), m_Feature(new FeatureTrackingTab(document, tree, host, ui, this)),
+TrackingTabCtrl::TrackingTabCtrl(review::TreeImageDocument& document, FeatureTrackingHost& host,
+                                 orbisk::UiService& ui, QWidget* parent)
+    : QTabWidget(parent), m_Feature(new FeatureTrackingTab(document, host, ui, this)),
       m_Edge(new EdgeTrackingTab(ui, this))
 {
     addTab(m_Feature, QStringLiteral("Feature Tracking"));

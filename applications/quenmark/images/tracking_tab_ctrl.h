@@ -2,9 +2,6 @@
 
 #include <QTabWidget>
 
-namespace controls {
-class CSimpleTreeCtrl;
-}
 namespace orbisk {
 class UiService;
 }
@@ -23,8 +20,8 @@ class TrackingTabCtrl final : public QTabWidget
 {
     Q_OBJECT
 public:
-    TrackingTabCtrl(review::TreeImageDocument& document, controls::CSimpleTreeCtrl& tree,
-                    FeatureTrackingHost& host, orbisk::UiService& ui, QWidget* parent = nullptr);
+    TrackingTabCtrl(review::TreeImageDocument& document, FeatureTrackingHost& host, orbisk::UiService& ui,
+                    QWidget* parent = nullptr);
 
     // A web camera's test: neither page can be used.
     void SetWebCamMode(bool webCam);
