@@ -43,6 +43,23 @@ CChartCtrlV2::~CChartCtrlV2() = default;
 
 void CChartCtrlV2::Redraw()
 {
+    // Laid out at once, for the scroll bars and whoever maps a point next; the
+    // picture waits for the paint, so a burst of resizes and refreshes draws
+    // a long test's lines once.
+    LayOut();
+    m_PictureOutOfDate = true;
+    update();
+}
+
+const QPixmap& CChartCtrlV2::Picture()
+{
+    if (GetRefreshCounter() > 0 && (m_PictureOutOfDate || m_Picture.size() != size() * devicePixelRatioF()))
+        DrawPicture();
+    return m_Picture;
+}
+
+void CChartCtrlV2::DrawPicture()
+{
     const QSize pixels = size() * devicePixelRatioF();
     if (pixels.isEmpty())
         return;
@@ -52,8 +69,7 @@ void CChartCtrlV2::Redraw()
     const QRect client = rect();
     DrawChartBackground(painter, client, *this);
     DrawChart(painter, ChartArea(client), *this, QtChartMeasure(&m_Picture));
-    painter.end();
-    update();
+    m_PictureOutOfDate = false;
 }
 
 void CChartCtrlV2::LayOut()
@@ -68,12 +84,8 @@ void CChartCtrlV2::LayOut()
 
 void CChartCtrlV2::paintEvent(QPaintEvent*)
 {
-    // Drawn here only when it has no picture of its size yet: a long test's
-    // lines take a while to draw.
-    if (m_Picture.isNull() || m_Picture.size() != size() * devicePixelRatioF())
-        RefreshCtrl();
     QPainter painter(this);
-    painter.drawPixmap(0, 0, m_Picture);
+    painter.drawPixmap(0, 0, Picture());
     if (ShowsZoomRectangle()) {
         painter.setPen(QPen(orbisk::ToQColor(m_ZoomRectColour), 1));
         painter.setBrush(Qt::NoBrush);
@@ -96,7 +108,6 @@ void CChartCtrlV2::paintEvent(QPaintEvent*)
 void CChartCtrlV2::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    m_Picture = QPixmap();
     RefreshCtrl();
 }
 

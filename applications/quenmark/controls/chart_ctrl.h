@@ -13,9 +13,10 @@ class QPrintDialog;
 
 namespace quenmark {
 
-// The analysis program's chart window: it draws the chart into a picture on
-// every refresh (ChartModelV2 decides when) and paints only that picture and
-// the current-point marker, so repainting costs little. It prints the chart and
+// The analysis program's chart window: a refresh (ChartModelV2 decides when)
+// lays the chart out and marks its picture out of date; the picture is drawn
+// when next painted or read, and a paint shows only that picture and the
+// current-point marker, so repainting costs little. It prints the chart and
 // saves it as an image file. Mouse events go to ChartModelV2, which zooms,
 // pans and tells the listeners; Qt's implicit grab keeps the mouse between a
 // press and its release.
@@ -38,8 +39,9 @@ public:
     // (when given) says why.
     bool SaveAsImage(const std::string& fileName, QRect rect = QRect(), int bitsPerPixel = 32,
                      std::string* error = nullptr);
-    // What the window shows, as last drawn.
-    const QPixmap& Picture() const { return m_Picture; }
+    // What the window shows, drawn first when out of date (while refreshing
+    // is locked, as last drawn).
+    const QPixmap& Picture();
     // Lays the chart out as a redraw would (the axes work out their steps),
     // without drawing: for a caller that reads the steps before the one draw.
     void LayOut();
@@ -59,7 +61,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void DrawPicture();
+
     QPixmap m_Picture;
+    bool m_PictureOutOfDate = true;
 };
 
 } // namespace quenmark

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numeric>
+#include <vector>
 
 namespace quenmark {
 namespace {
@@ -130,6 +132,49 @@ TEST(ChartCtrlTest, MarkerStaysOnItsPointThroughResizeAndRescale)
     chart.GetBottomAxis()->SetMinMax(5, 10);
     chart.RefreshCtrl();
     EXPECT_EQ(chart.MarkerPixel(), std::nullopt);
+}
+
+// A burst of refreshes and resizes lays the chart out at once, for whoever
+// maps a point next, and draws a long series' picture once, when it is read or
+// painted: the picture read between is the one a paint then shows.
+TEST(ChartCtrlTest, ResizesBeforeAPaintDrawTheLongSeriesOnce)
+{
+    QWidget window;
+    window.resize(700, 500);
+    auto* chart = new CChartCtrlV2(&window);
+    chart->resize(400, 300);
+    chart->CreateStandardAxis(kBottomAxis)->SetAutomaticMode(1);
+    chart->CreateStandardAxis(kLeftAxis)->SetAutomaticMode(1);
+    CChartLineSerieV2* line = chart->CreateLineSerie();
+    const auto ramp = [](size_t count) {
+        std::vector<double> values(count);
+        std::iota(values.begin(), values.end(), 0.0);
+        return values;
+    };
+    constexpr size_t kLong = 100000;
+    line->SetPoints(ramp(kLong), ramp(kLong));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_EQ(line->GetLastDrawnIndex(), kLong - 1);
+
+    // Half the points: a whole drawing would end on the new last one.
+    constexpr size_t kHalf = kLong / 2;
+    line->SetPoints(ramp(kHalf), ramp(kHalf));
+    for (const QSize size : {QSize(450, 320), QSize(500, 360), QSize(640, 480)})
+        chart->resize(size);
+    EXPECT_EQ(line->GetLastDrawnIndex(), kLong - 1) << "drawn before its paint";
+    const int x = chart->GetBottomAxis()->ValueToScreen(kHalf / 2);
+    const int y = chart->GetLeftAxis()->ValueToScreen(kHalf / 2);
+    EXPECT_GT(x, 320) << "laid out for the last size at once";
+
+    const QPixmap& picture = chart->Picture();
+    EXPECT_EQ(line->GetLastDrawnIndex(), kHalf - 1);
+    ASSERT_EQ(picture.size(), QSize(640, 480) * chart->devicePixelRatioF());
+    const QImage read = picture.toImage();
+    const qint64 readKey = picture.cacheKey();
+    EXPECT_TRUE(IsRed(read.pixel(x, y - 1)) || IsRed(read.pixel(x, y)) || IsRed(read.pixel(x, y + 1)));
+    EXPECT_EQ(chart->grab().toImage(), read);
+    EXPECT_EQ(chart->Picture().cacheKey(), readKey) << "the paint drew it again";
 }
 
 TEST(ChartCtrlTest, ALegendIsDrawnOnlyWithEntries)

@@ -2,6 +2,7 @@
 
 #include "platform/checked_integer.h"
 #include "platform/number_text.h"
+#include "quenmark/controls/core/chart_axis_mapping.h"
 #include "quenmark/controls/core/chart_model.h"
 #include "quenmark/controls/core/chart_series.h"
 
@@ -16,19 +17,10 @@ namespace quenmark {
 
 namespace {
 
-// Pixels far off the screen are kept within what an int and the painter take.
-constexpr double kPixelLimit = 1e8;
 // A drawing never asks for more ticks than this (a step far below the range).
 constexpr size_t kMaxTicks = 10000;
 // A scroll bar counts its steps in an int.
 constexpr double kMaxScrollSteps = 1e9;
-
-int ClampPixel(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    return orbisk::CheckedInteger<int>(std::clamp(value, -kPixelLimit, kPixelLimit)).value_or(0);
-}
 
 bool Between(int value, int a, int b)
 {
@@ -227,14 +219,7 @@ void CChartAxisV2::PositionScrollBar()
 
 int CChartAxisV2::ValueToScreenStandard(double value) const
 {
-    // An empty range has no scale: everything lies at the start.
-    if (m_Max == m_Min)
-        return m_StartPos;
-    const int length = std::abs(m_EndPos - m_StartPos);
-    const int offset = ClampPixel(std::floor(length * (value - m_Min) / (m_Max - m_Min)));
-    if (m_Horizontal)
-        return m_Inverted ? m_EndPos - offset : m_StartPos + offset;
-    return m_Inverted ? m_EndPos + offset : m_StartPos - offset;
+    return AxisPixelMapping(this).Standard(value);
 }
 
 double CChartAxisV2::ScreenToValue(int pixel) const
@@ -255,11 +240,7 @@ double CChartAxisV2::ScreenToValue(int pixel) const
 
 int CChartAxisV2::ValueToScreen(double value) const
 {
-    if (m_Min == m_Max) {
-        const int half = static_cast<int>(std::abs((m_EndPos - m_StartPos) * 0.5));
-        return m_Horizontal ? m_StartPos + half : m_StartPos - half;
-    }
-    return m_Discrete ? ValueToScreenDiscrete(value) : ValueToScreenStandard(value);
+    return AxisPixelMapping(this)(value);
 }
 
 bool CChartAxisV2::IsValueOnAxis(double value, int* pixel) const

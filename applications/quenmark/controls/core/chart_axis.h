@@ -130,7 +130,7 @@ public:
 
     // ---- mapping -------------------------------------------------------------
     int ValueToScreen(double value) const;
-    virtual int ValueToScreenStandard(double value) const;
+    int ValueToScreenStandard(double value) const;
     virtual int ValueToScreenDiscrete(double value) const = 0;
     virtual double ScreenToValue(int pixel) const;
     // Whether the value lies on the axis; its pixel in `pixel`.

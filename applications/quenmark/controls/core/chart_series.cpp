@@ -1,6 +1,7 @@
 #include "quenmark/controls/core/chart_series.h"
 
 #include "quenmark/controls/core/chart_axis.h"
+#include "quenmark/controls/core/chart_axis_mapping.h"
 #include "quenmark/controls/core/chart_model.h"
 
 #include <algorithm>
@@ -90,8 +91,7 @@ void CChartSerieV2::RefreshAutoAxes(bool refresh)
 
 ChartPoint CChartSerieV2::ValueToScreen(double x, double y) const
 {
-    return {m_HorizontalAxis ? m_HorizontalAxis->ValueToScreen(x) : 0,
-            m_VerticalAxis ? m_VerticalAxis->ValueToScreen(y) : 0};
+    return {AxisPixelMapping(m_HorizontalAxis)(x), AxisPixelMapping(m_VerticalAxis)(y)};
 }
 
 bool CChartSerieV2::OnMouseEvent(int event, ChartPoint point)
@@ -111,9 +111,11 @@ bool CChartSerieV2::OnMouseEvent(int event, ChartPoint point)
 
 void CChartXYSerieV2::SetPoints(const double* x, const double* y, size_t count)
 {
-    m_Points.resize(count);
+    // Reserved, not resized: a long test's points would be zeroed only to be overwritten.
+    m_Points.clear();
+    m_Points.reserve(count);
     for (size_t i = 0; i < count; ++i)
-        m_Points[i] = SChartXYPointV2{x[i], y[i], 0};
+        m_Points.push_back({x[i], y[i], 0});
     Sort();
     if (!m_Points.empty()) {
         m_XMin = m_XMax = m_Points.front().x;
@@ -262,9 +264,10 @@ size_t CChartXYSerieV2::FirstVisible(double minimum) const
     // The search may land past a run of points on the minimum (a line rising
     // at the start of the axis, or every point of an axis of no span), and a
     // drawing steps back one point only: start no later than the run's second.
-    const auto run = std::partition_point(m_Points.begin(), m_Points.end(), [&](const SChartXYPointV2& point) {
-        return Key(static_cast<size_t>(&point - m_Points.data())) < minimum;
-    });
+    const auto run =
+        std::partition_point(m_Points.begin(), m_Points.end(), [&](const SChartXYPointV2& point) {
+            return Key(static_cast<size_t>(&point - m_Points.data())) < minimum;
+        });
     return run == m_Points.end() ? found : std::min(found, static_cast<size_t>(run - m_Points.begin()) + 1);
 }
 
@@ -378,7 +381,7 @@ LineSeriesDrawing CChartLineSerieV2::PlanDrawAll()
         return drawing;
     }
     // A dash pattern runs along the line's length, which thinning shortens.
-    drawing.line = m_PenStyle == 0 ? ThinToPixelColumns(GetPolyline()) : GetPolyline();
+    drawing.line = m_PenStyle == 0 ? ThinToPixelColumns(Polyline(first, last)) : Polyline(first, last);
     if (m_Shadow)
         for (const ChartPoint& point : drawing.line)
             drawing.shadow.push_back({point.x + m_ShadowDepth, point.y + m_ShadowDepth});
@@ -433,17 +436,23 @@ LineSeriesDrawing CChartLineSerieV2::PlanDraw()
 
 std::vector<ChartPoint> CChartLineSerieV2::GetPolyline() const
 {
-    std::vector<ChartPoint> line;
     size_t first = 0;
     size_t last = 0;
-    if (!GetDrawRange(first, last))
-        return line;
+    return GetDrawRange(first, last) ? Polyline(first, last) : std::vector<ChartPoint>();
+}
+
+std::vector<ChartPoint> CChartLineSerieV2::Polyline(size_t first, size_t last) const
+{
+    std::vector<ChartPoint> line;
     // A long test maps tens of thousands of points: grown step by step, the
     // vector would copy them over and over.
     line.reserve(last - first + 1);
+    const AxisPixelMapping toX(m_HorizontalAxis);
+    const AxisPixelMapping toY(m_VerticalAxis);
+    const std::vector<SChartXYPointV2>& points = GetPoints();
     ChartPoint previous;
     for (size_t i = first; i <= last; ++i) {
-        const ChartPoint point = GetPointScreenCoord(i);
+        const ChartPoint point{toX(points[i].x), toY(points[i].y)};
         if (point == previous)
             continue;
         line.push_back(point);

@@ -213,6 +213,8 @@ public:
 
 private:
     LineSeriesDrawing PlanSmooth() const;
+    // The screen points of the points `first` to `last`, as GetPolyline.
+    std::vector<ChartPoint> Polyline(size_t first, size_t last) const;
 
     int m_PenWidth = 1;
     int m_PenStyle = 0;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace quenmark {
 namespace {
 
@@ -104,6 +106,76 @@ TEST_F(SeriesTest, PolylineDropsPointsOnTheSamePixel)
     series->SetPoints({0, 0.001, 5, 10}, {0, 0, 5, 10});
     const std::vector<ChartPoint> line = series->GetPolyline();
     EXPECT_EQ(line, (std::vector<ChartPoint>{{0, 400}, {250, 200}, {500, 0}}));
+}
+
+// A drawing maps its points with the axes' range and pixels read once: the
+// same pixels as each axis maps a value to, whichever way the axes run.
+TEST_F(SeriesTest, APolylineMapsItsPointsAsTheAxesDo)
+{
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        const char* what;
+        bool reversedX;
+        bool reversedY;
+        bool discreteX; // intervals of 2
+        double yMax;
+        std::vector<double> y;
+        std::vector<ChartPoint> line;
+    };
+    const Case cases[] = {
+        {"plain", false, false, false, 10, {0, 2.5, 5, 10}, {{0, 400}, {125, 300}, {250, 200}, {500, 0}}},
+        {"reversed vertical",
+         false,
+         true,
+         false,
+         10,
+         {1, 2.5, 5, 10},
+         {{0, 40}, {125, 100}, {250, 200}, {500, 400}}},
+        {"reversed horizontal",
+         true,
+         false,
+         false,
+         10,
+         {0, 2.5, 5, 10},
+         {{500, 400}, {375, 300}, {250, 200}, {0, 0}}},
+        {"not a number at the start, infinities held to the pixel limit",
+         false,
+         false,
+         false,
+         10,
+         {kNaN, 2.5, kInf, -kInf},
+         {{0, 400}, {125, 300}, {250, -99999600}, {500, 100000400}}},
+        {"an empty range in the middle",
+         false,
+         false,
+         false,
+         0,
+         {0, 0, 0, 0},
+         {{0, 200}, {125, 200}, {250, 200}, {500, 200}}},
+        {"discrete: the middle of each interval",
+         false,
+         false,
+         true,
+         10,
+         {0, 2.5, 5, 10},
+         {{50, 400}, {150, 300}, {250, 200}, {550, 0}}},
+    };
+    auto* standard = dynamic_cast<CChartStandardAxisV2*>(bottom);
+    ASSERT_NE(standard, nullptr);
+    standard->SetTickIncrement(false, 2);
+    for (const Case& c : cases) {
+        SetAxes(0, 10, 0, c.yMax);
+        bottom->SetInverted(c.reversedX);
+        left->SetInverted(c.reversedY);
+        bottom->SetDiscrete(c.discreteX);
+        series->SetPoints({0, 2.5, 5, 10}, c.y);
+        EXPECT_EQ(series->GetPolyline(), c.line) << c.what;
+        EXPECT_EQ(series->PlanDrawAll().line, c.line) << c.what;
+        for (size_t i = 0; i < c.line.size(); ++i)
+            EXPECT_EQ(series->GetPointScreenCoord(i), c.line[i]) << c.what << " " << i;
+    }
 }
 
 TEST_F(SeriesTest, HitTest)
