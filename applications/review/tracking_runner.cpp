@@ -95,17 +95,25 @@ LoadedImage LoadForTracking(const std::string& imageName, std::unique_ptr<orbisk
     return loaded;
 }
 
-// Starts loading a target image on the run's reading thread, so that it is
+// Starts loading a target image on the run's file thread, so that it is
 // read while the image before it is tracked (loaded when it is taken if no
 // thread can be had). One thread serves the whole run: starting one per image
 // costs the run's own thread more than the reading it spares.
-std::future<LoadedImage> LoadAhead(orbisk::JobThread& reader, const std::string& imageName,
+std::future<LoadedImage> LoadAhead(orbisk::JobThread& files, const std::string& imageName,
                                    TrackingImagePool& pool, const TrackingSet& set,
                                    const TrackingEnvironment& env)
 {
-    return reader.Run([&set, &env, imageName, spare = pool.Take()]() mutable {
+    return files.Run([&set, &env, imageName, spare = pool.Take()]() mutable {
         return LoadForTracking(imageName, std::move(spare), set, env);
     });
+}
+
+// The file an image's earlier points are read from.
+std::string EarlierResultPath(const std::string& imageName, const TrackingSet& set)
+{
+    if (set.fromOtherSet && set.searchCenterAt == 1 && !set.pointsEdited)
+        return OtherSetResultPath(set.testFolder, imageName, set.otherSetName, set);
+    return TrackingResultPath(set, imageName);
 }
 
 void LoadStructure(const std::string& imageName, objectdata& structure, std::string& resultPath,
@@ -113,10 +121,7 @@ void LoadStructure(const std::string& imageName, objectdata& structure, std::str
 {
     resultPath = TrackingResultPath(set, imageName);
     structure.Clear();
-    if (set.fromOtherSet && set.searchCenterAt == 1 && !set.pointsEdited)
-        structure.LoadFromFile(OtherSetResultPath(set.testFolder, imageName, set.otherSetName, set));
-    else
-        structure.LoadFromFile(resultPath);
+    structure.LoadFromFile(EarlierResultPath(imageName, set));
 }
 
 // One loaded image with its tracking view, structure and result file. The
@@ -151,6 +156,54 @@ struct Frame
     {
         return Take(LoadForTracking(name, pool.Take(), set, env), name, set, env);
     }
+};
+
+// Writes a frame's result file on the run's file thread while the next image
+// is tracked: creating a file costs a few hundredths of an image's
+// coarse-to-fine search on one thread, time in which the search threads of a
+// run on several would wait. The run leaves the frame's structure as it is
+// until the write is finished: before the next write begins, or at the
+// latest when the writer goes. A write that failed is repeated on the run's
+// own thread, which tells the user when it fails again.
+class ResultWriter
+{
+public:
+    explicit ResultWriter(orbisk::JobThread& files, const TrackingEnvironment& env)
+        : m_Files(files), m_Env(env)
+    {
+    }
+    ~ResultWriter() { Finish(); }
+    ResultWriter(const ResultWriter&) = delete;
+    ResultWriter& operator=(const ResultWriter&) = delete;
+
+    void Write(const Frame& frame)
+    {
+        Finish();
+        m_Frame = &frame;
+        m_Written = m_Files.Run([&frame] { return frame.structure.SaveToFile(frame.resultPath, nullptr); });
+    }
+
+    // Waits for the last write.
+    void Finish()
+    {
+        if (m_Written.valid() && !m_Written.get())
+            m_Frame->structure.SaveToFile(m_Frame->resultPath, m_Env.ui);
+    }
+
+    // Waits for the last write when it goes to `path`: an image named twice
+    // in a set (or two sharing a name up to the extension) reads back what
+    // the run wrote for the first.
+    void FinishWritingTo(const std::string& path)
+    {
+        if (m_Written.valid() && m_Frame->resultPath == path)
+            Finish();
+    }
+
+private:
+    orbisk::JobThread& m_Files;
+    const TrackingEnvironment& m_Env;
+    const Frame* m_Frame = nullptr;
+    std::future<bool> m_Written;
 };
 
 // The set's stretch of target k when it deforms its templates, else none.
@@ -288,17 +341,19 @@ int RunTrackingSet(bool selectedOnly, TrackingSet& set, const TrackingEnvironmen
     };
 
     const size_t count = set.targetImages.size();
-    orbisk::JobThread reader;
+    orbisk::JobThread files;
+    ResultWriter writer(files, env);
     std::future<LoadedImage> next;
     if (count > 1)
-        next = LoadAhead(reader, set.targetImages[1], pool, set, env);
+        next = LoadAhead(files, set.targetImages[1], pool, set, env);
 
     // Target 0 against the source; the source is also its previous structure.
     if (track(*reference, *previous, reference->structure, 0) < 0)
         return -1;
-    previous->structure.SaveToFile(previous->resultPath, env.ui);
+    writer.Write(*previous);
 
     for (size_t k = 1; k < count; ++k) {
+        writer.FinishWritingTo(EarlierResultPath(set.targetImages[k], set));
         if (!current->Take(next.get(), set.targetImages[k], set, env))
             return -1;
         // This target becomes the reference of the following ones: the next
@@ -306,16 +361,18 @@ int RunTrackingSet(bool selectedOnly, TrackingSet& set, const TrackingEnvironmen
         const bool newReference =
             set.templateFrom == 2 && set.hybridEvery > 0 && k % static_cast<size_t>(set.hybridEvery) == 0;
         if (k + 1 < count && !newReference)
-            next = LoadAhead(reader, set.targetImages[k + 1], pool, set, env);
+            next = LoadAhead(files, set.targetImages[k + 1], pool, set, env);
         Frame& ref = set.templateFrom == 1 ? *previous : *reference;
         if (track(ref, *current, previous->structure, k) < 0)
             return -1;
-        current->structure.SaveToFile(current->resultPath, env.ui);
+        writer.Write(*current);
         if (newReference) {
+            // Its points are read back from the file just written.
+            writer.Finish();
             if (!reference->Prepare(set.targetImages[k], set, env))
                 return -1;
             if (k + 1 < count)
-                next = LoadAhead(reader, set.targetImages[k + 1], pool, set, env);
+                next = LoadAhead(files, set.targetImages[k + 1], pool, set, env);
         }
         std::swap(previous, current);
     }

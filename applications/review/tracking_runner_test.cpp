@@ -359,14 +359,47 @@ TEST_F(TrackingRunnerTest, AnImageThatCannotBeLoadedStopsTheRun)
     EXPECT_FALSE(fs::exists(TrackingResultPath(m_Set, "img3.tif")));
 }
 
+// A cancel within an image keeps the results of the images before it (one
+// may still be being written when the cancel comes) and saves none after.
 TEST_F(TrackingRunnerTest, CancelStopsAfterTheCurrentStep)
 {
-    MakeSequence(2, [](int) { return Rotation(0); });
+    MakeSequence(3, [](int) { return Rotation(0); });
     AddGridPoints({108, 148});
-    m_Progress.cancelAfter = 2;
-    EXPECT_EQ(Run(), -1);
-    EXPECT_EQ(m_Progress.steps, 2);
-    EXPECT_FALSE(fs::exists(TrackingResultPath(m_Set, "img1.tif")));
+    struct Case
+    {
+        int cancelAfter;
+        size_t imagesKept;
+    };
+    for (const Case c : {Case{2, 0}, Case{6, 1}, Case{10, 2}}) {
+        fs::remove_all(m_Dir);
+        m_Progress.steps = 0;
+        m_Progress.cancelAfter = c.cancelAfter;
+        EXPECT_EQ(Run(), -1) << c.cancelAfter;
+        EXPECT_EQ(m_Progress.steps, c.cancelAfter);
+        for (size_t k = 1; k <= 3; ++k) {
+            const std::string image = "img" + std::to_string(k) + ".tif";
+            EXPECT_EQ(fs::exists(TrackingResultPath(m_Set, image)), k <= c.imagesKept)
+                << c.cancelAfter << image;
+            if (k <= c.imagesKept) {
+                EXPECT_EQ(Result(image).m_Points.size(), 4u) << c.cancelAfter << image;
+            }
+        }
+    }
+}
+
+// A result file that cannot be written is told once, and the run goes on to
+// write the others.
+TEST_F(TrackingRunnerTest, AResultThatCannotBeWrittenIsTold)
+{
+    MakeSequence(3, [](int) { return Rotation(0); });
+    AddGridPoints({128});
+    const std::string blocked = TrackingResultPath(m_Set, "img2.tif");
+    fs::create_directories(blocked); // a folder where the file would go
+    EXPECT_EQ(Run(), 1);
+    ASSERT_EQ(m_Ui.Questions().size(), 1u);
+    EXPECT_EQ(m_Ui.Questions()[0].text, "Cannot open output file: " + blocked);
+    EXPECT_EQ(Result("img1.tif").m_Points.size(), 1u);
+    EXPECT_EQ(Result("img3.tif").m_Points.size(), 1u);
 }
 
 // Every file of the set folder by name, with its bytes.
@@ -506,6 +539,28 @@ TEST_F(TrackingRunnerTest, SelectedPointsKeepTheOthersEarlierResults)
     const objectdata result = Result("img1.tif");
     EXPECT_EQ(result.m_Points.at(2).m_X, 5.0f);
     EXPECT_NEAR(result.m_Points.at(1).m_X, 108.0f, 0.01);
+}
+
+// An image named again later in the set starts from the result the run wrote
+// for it, whole: the points not selected keep their earlier results throughout.
+TEST_F(TrackingRunnerTest, AnImageNamedAgainReadsItsResultJustWritten)
+{
+    MakeSequence(1, [](int) { return Rotation(0); });
+    AddGridPoints({108, 148});
+    ASSERT_EQ(Run(), 1);
+    objectdata earlier = Result("img1.tif");
+    earlier.m_Points[2].m_X = 5;
+    earlier.SaveToFile(TrackingResultPath(m_Set, "img1.tif"), nullptr);
+    m_Set.targetImages.assign(8, "img1.tif");
+    m_Structure.m_Points[1].m_Selected = 1;
+    for (int threads : {1, 4}) {
+        m_Set.useMultiThreadTracking = threads > 1;
+        m_Set.threadCount = threads;
+        ASSERT_EQ(Run(true), 1);
+        const objectdata result = Result("img1.tif");
+        ASSERT_EQ(result.m_Points.count(2), 1u) << threads;
+        EXPECT_EQ(result.m_Points.at(2).m_X, 5.0f) << threads;
+    }
 }
 
 TEST_F(TrackingRunnerTest, TracksImageFilesOnDisk)
