@@ -450,13 +450,11 @@ std::vector<ChartPoint> CChartLineSerieV2::Polyline(size_t first, size_t last) c
     const AxisPixelMapping toX(m_HorizontalAxis);
     const AxisPixelMapping toY(m_VerticalAxis);
     const std::vector<SChartXYPointV2>& points = GetPoints();
-    ChartPoint previous;
     for (size_t i = first; i <= last; ++i) {
+        // Points on the pixel of the one before add nothing to the line.
         const ChartPoint point{toX(points[i].x), toY(points[i].y)};
-        if (point == previous)
-            continue;
-        line.push_back(point);
-        previous = point;
+        if (line.empty() || point != line.back())
+            line.push_back(point);
     }
     return line;
 }

@@ -126,13 +126,13 @@ TEST_F(SeriesTest, APolylineMapsItsPointsAsTheAxesDo)
     };
     const Case cases[] = {
         {"plain", false, false, false, 10, {0, 2.5, 5, 10}, {{0, 400}, {125, 300}, {250, 200}, {500, 0}}},
-        {"reversed vertical",
+        {"reversed vertical, the first point on the corner pixel",
          false,
          true,
          false,
          10,
-         {1, 2.5, 5, 10},
-         {{0, 40}, {125, 100}, {250, 200}, {500, 400}}},
+         {0, 2.5, 5, 10},
+         {{0, 0}, {125, 100}, {250, 200}, {500, 400}}},
         {"reversed horizontal",
          true,
          false,
