@@ -976,6 +976,11 @@ void CBrascotDoc::SaveEditsWithoutAsking()
         return;
     if (StageSequence* stage = m_Views.FindStageView(*this))
         stage->ApplySequenceQuietly();
+    // Only the person's edits: what the program set itself since the open
+    // (its windows laid out on this screen, the picture's aspect) is no
+    // reason to rewrite the test.
+    if (!HasUnsavedChanges())
+        return;
     orbisk::CollectionFile file;
     const std::string text = file.SaveText(*m_pCollection);
     if (text.empty() || text == m_TestFileText)

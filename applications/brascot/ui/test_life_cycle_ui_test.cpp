@@ -732,7 +732,8 @@ public:
     // Whether the port is held: one that opens is closed again at once.
     bool Holds() const
     {
-        return m_Pid > 0 && QTest::qWaitFor([this] { return Probe() == orbisk::SerialFault::PortBusy; }, 10000);
+        return m_Pid > 0 &&
+               QTest::qWaitFor([this] { return Probe() == orbisk::SerialFault::PortBusy; }, 10000);
     }
     // Ends the holder, and waits until the port is free (false when it did
     // not come free): the command it ran lets go of the lock only as it
@@ -933,6 +934,7 @@ TEST_P(ProgramEndTest, ASignalToEndClosesTheOpenTestAndTheProgramEndsWithZero)
     const fs::path test = WriteSimulatedMachineTest();
     ASSERT_FALSE(test.empty());
     fs::create_directories(test.parent_path() / "Logs");
+    const std::string opened = orbisk::test::ReadFileBytes(test);
     ProgramProcess program(test, m_Folder / "profile");
     ASSERT_TRUE(program.Started());
     // The test is open and its machine ready.
@@ -946,6 +948,9 @@ TEST_P(ProgramEndTest, ASignalToEndClosesTheOpenTestAndTheProgramEndsWithZero)
     ASSERT_TRUE(status.has_value());
     EXPECT_TRUE(WIFEXITED(*status));
     EXPECT_EQ(WEXITSTATUS(*status), 0);
+    // Nobody edited it: the test file is as it was, whatever the program laid out on this screen.
+    EXPECT_EQ(orbisk::test::ReadFileBytes(test), opened);
+    EXPECT_EQ(orbisk::test::ReadFileBytes(log).find("Unsaved changes"), std::string::npos);
 }
 
 // The window placement the program keeps in its profile comes only from a
