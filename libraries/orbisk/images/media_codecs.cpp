@@ -1,9 +1,8 @@
 #include "images/media_codecs.h"
 
+#include "platform/loadable_module.h"
 #include "platform/message_log.h"
 #include "platform/program_folder.h"
-
-#include <dlfcn.h>
 
 #include <mutex>
 
@@ -11,21 +10,10 @@ namespace orbisk {
 
 MediaCodecsLoad LoadMediaCodecs(const std::filesystem::path& folder)
 {
-    MediaCodecsLoad load;
-    const std::filesystem::path path = folder / kMediaCodecsFile;
-    void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr) {
-        load.error = ::dlerror();
-        return load;
-    }
-    const auto entry = reinterpret_cast<decltype(&orbisk_media_codecs)>(::dlsym(module, kMediaCodecsEntry));
-    if (entry == nullptr) {
-        load.error = ::dlerror();
-        ::dlclose(module);
-        return load;
-    }
-    load.codecs = entry();
-    return load;
+    const ModuleEntry entry = LoadModuleEntry(folder / kMediaCodecsFile, kMediaCodecsEntry);
+    if (entry.function == nullptr)
+        return {nullptr, entry.error};
+    return {reinterpret_cast<decltype(&orbisk_media_codecs)>(entry.function)(), {}};
 }
 
 const MediaCodecsLoad& ProgramMediaCodecs()

@@ -101,8 +101,9 @@ public:
     virtual std::unique_ptr<IndustrialDevice> Open(const IndustrialDeviceInfo& device) = 0;
 };
 
-// The machine's GenICam devices through Aravis. With ORBISK_GENICAM_FAKE set in
-// the environment the list holds Aravis' simulated camera instead.
+// The machine's GenICam devices through Aravis, loaded when first listed
+// (genicam_module.h). With ORBISK_GENICAM_FAKE set in the environment the list
+// holds Aravis' simulated camera instead.
 std::shared_ptr<IndustrialDeviceLibrary> AravisDeviceLibrary();
 // Makes Aravis' simulated camera ("Fake_1", model "Fake", serial "1") the one
 // device of this process's list: for tests and trial runs without a camera.

@@ -1,21 +1,22 @@
-// GenICam cameras through Aravis. Aravis brings GLib, whose headers must not
-// meet Qt's: nothing of it leaves this file.
-#include "cameras/industrial/industrial_device.h"
-
-#include "platform/message_log.h"
+// GenICam cameras through Aravis: the module genicam_module.cpp loads when a
+// camera is first looked for. Aravis brings GLib, whose headers must not meet
+// Qt's: nothing of it leaves this file.
+#include "cameras/industrial/genicam_module.h"
 
 #include <arv.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <mutex>
 #include <thread>
 
 namespace orbisk {
 
 namespace {
+
+// Where the program wants the library's errors: set by the entry, before any use.
+std::atomic<GenicamLog> g_Log = nullptr;
 
 // Aravis' device list and interface switches are process-wide and unguarded.
 std::mutex& SystemMutex()
@@ -29,7 +30,7 @@ bool Succeeded(GError*& error, const char* what)
 {
     if (error == nullptr)
         return true;
-    MessageLog::GetInstance()->Printf("GenICam %s: %s\n", what, error->message);
+    g_Log.load()(std::string("GenICam ") + what + ": " + error->message + "\n");
     g_clear_error(&error);
     return false;
 }
@@ -381,25 +382,31 @@ public:
     }
 };
 
+class AravisModule final : public GenicamModule
+{
+public:
+    IndustrialDeviceLibrary& Devices() override { return m_Devices; }
+
+    void EnableFakeCamera() override
+    {
+        std::lock_guard lock(SystemMutex());
+        arv_enable_interface("Fake");
+        // Looking for network cameras alone takes a second per listing.
+        arv_disable_interface("GigEVision");
+        arv_disable_interface("USB3Vision");
+    }
+
+private:
+    AravisLibrary m_Devices;
+};
+
 } // namespace
 
-void EnableFakeIndustrialCamera()
-{
-    std::lock_guard lock(SystemMutex());
-    arv_enable_interface("Fake");
-    // Looking for network cameras alone takes a second per listing.
-    arv_disable_interface("GigEVision");
-    arv_disable_interface("USB3Vision");
-}
-
-std::shared_ptr<IndustrialDeviceLibrary> AravisDeviceLibrary()
-{
-    static const std::shared_ptr<IndustrialDeviceLibrary> library = [] {
-        if (std::getenv("ORBISK_GENICAM_FAKE") != nullptr)
-            EnableFakeIndustrialCamera();
-        return std::make_shared<AravisLibrary>();
-    }();
-    return library;
-}
-
 } // namespace orbisk
+
+extern "C" orbisk::GenicamModule* orbisk_genicam(orbisk::GenicamLog log)
+{
+    static orbisk::AravisModule module;
+    orbisk::g_Log = log;
+    return &module;
+}
