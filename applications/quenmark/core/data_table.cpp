@@ -499,7 +499,8 @@ private:
 // file's text, and per piece of it the room its rows' bookkeeping is read into.
 struct ReadMemory
 {
-    std::string text;
+    // Left unset as it grows: the file's bytes are read straight into it.
+    std::vector<char, orbisk::UninitializedAllocator<char>> text;
     std::vector<std::string_view> pieces;
     std::vector<size_t> firstRow;
     std::vector<LineValues> read;
@@ -516,13 +517,13 @@ bool DataTable::Read(const std::filesystem::path& path, const std::vector<std::s
     if (!file)
         return false;
     const orbisk::KeptMemory<ReadMemory> memory;
-    std::string& text = memory->text;
+    auto& text = memory->text;
     file.seekg(0, std::ios::end);
     text.resize(static_cast<size_t>(std::max<std::streamoff>(file.tellg(), 0)));
     file.seekg(0);
     file.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<size_t>(file.gcount()));
-    ReadText(text, SeparatorOf(path), axisNames, *memory);
+    ReadText(std::string_view(text.data(), text.size()), SeparatorOf(path), axisNames, *memory);
     return true;
 }
 

@@ -484,6 +484,40 @@ TEST(DataTableReadTest, ATableReadsAsAloneWhateverWasReadBefore)
     }
 }
 
+// A file reads as its text does, whatever file the thread read before: a
+// long one (whose bytes are read into memory laid out for huge pages), then
+// shorter ones, the last of which ends without a line end where the longer
+// one's bytes went on.
+TEST(DataTableReadTest, AFileReadsAsItsTextAfterALongerFile)
+{
+    std::string longer = "Repeat,Set Name,Cycle,Time_S,X_Force_mN\n";
+    for (int i = 0; i < 120000; ++i)
+        longer += "1,Long,1-Stretch," + std::to_string(i) + ",12345.678\n";
+    const std::string shorter =
+        "Repeat,Set Name,Cycle,Time_S,X_Force_mN\n1,S,1-Stretch,0,4.5\n1,S,1-Stretch,1,6";
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir());
+    const std::filesystem::path longerFile = folder / "quenmark_core_LongerData.csv";
+    const std::filesystem::path shorterFile = folder / "quenmark_core_ShorterData.csv";
+    std::ofstream(longerFile, std::ios::binary) << longer;
+    std::ofstream(shorterFile, std::ios::binary) << shorter;
+    const std::vector<std::pair<std::filesystem::path, std::string>> files{{longerFile, longer},
+                                                                           {shorterFile, shorter}};
+    for (const auto& [file, text] : files) {
+        DataTable expected;
+        expected.ReadText(text, ',', {});
+        DataTable read;
+        ASSERT_TRUE(read.Read(file, {}));
+        EXPECT_EQ(AllRows(read), AllRows(expected));
+        EXPECT_EQ(read.GetRowSets(), expected.GetRowSets());
+        EXPECT_EQ(read.GetReadFindings(), expected.GetReadFindings());
+    }
+    DataTable last;
+    ASSERT_TRUE(last.Read(shorterFile, {}));
+    EXPECT_EQ(AllRows(last), (std::vector<std::vector<double>>{{0, 4.5}, {1, 6}}));
+    std::filesystem::remove(longerFile);
+    std::filesystem::remove(shorterFile);
+}
+
 // A table of one set and cycle with the given X forces, displacement = row.
 DataTable ForceTable(const std::vector<double>& forces)
 {

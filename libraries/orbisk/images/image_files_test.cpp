@@ -13,6 +13,8 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace orbisk {
 namespace {
@@ -241,6 +243,53 @@ TEST_F(JpegFile, AHeaderFarIntoTheFileIsRead)
     uint32_t width = 0, height = 0;
     int32_t pixelType = -9;
     EXPECT_FALSE(JpegReadInfo(Path("tables.jpg"), width, height, pixelType));
+}
+
+// A thread reads header after header: each file's reads as it does on a
+// thread that has read none, whatever the files before it held (no picture,
+// tables only, damage, a header far in, another size and colour).
+TEST_F(JpegFile, AHeaderReadsAsAloneWhateverWasReadBefore)
+{
+    std::unique_ptr<Image> grey;
+    CImageLoader::CreateFilledImage(grey, IMAGE_MONO8, FILE_FORMAT_JPEG, 64, 48, 0);
+    ASSERT_TRUE(JpegWrite(Path("grey.jpg"), *grey, 95));
+    std::unique_ptr<Image> colour;
+    CImageLoader::CreateFilledImage(colour, IMAGE_RGB8, FILE_FORMAT_JPEG, 32, 16, 0);
+    ASSERT_TRUE(JpegWrite(Path("colour.jpg"), *colour, 95));
+    std::string bytes;
+    ASSERT_TRUE(JpegEncode(*grey, 95, bytes));
+    std::ofstream(Path("tables.jpg"), std::ios::binary | std::ios::trunc)
+        << bytes.substr(0, bytes.find("\xFF\xC0"));
+    std::ofstream(Path("far.jpg"), std::ios::binary | std::ios::trunc)
+        << bytes.substr(0, 2) << "\xFF\xFE\xEA\x62" << std::string(60000, 'c') << bytes.substr(2);
+    const std::string data = orbisk::test::TestDataDir().string() + "/";
+    const std::vector<std::string> files{
+        Path("tables.jpg"),      Path("grey.jpg"), data + "corrupt.jpg",   Path("colour.jpg"),
+        data + "notanimage.tif", Path("far.jpg"),  data + "truncated.jpg", data + "huge_header.jpg"};
+    struct Info
+    {
+        bool read = false;
+        uint32_t width = 0;
+        uint32_t height = 0;
+        int32_t pixelType = -9;
+        bool operator==(const Info&) const = default;
+    };
+    const auto readInfo = [](const std::string& file) {
+        Info info;
+        info.read = JpegReadInfo(file, info.width, info.height, info.pixelType);
+        return info;
+    };
+    std::vector<Info> alone(files.size());
+    for (size_t i = 0; i < files.size(); ++i)
+        std::thread([&, i] { alone[i] = readInfo(files[i]); }).join();
+    EXPECT_TRUE(alone[1].read && alone[3].read && alone[5].read);
+    EXPECT_FALSE(alone[0].read || alone[4].read);
+    for (int round = 0; round < 2; ++round) {
+        for (size_t i = 0; i < files.size(); ++i) {
+            const size_t k = round == 0 ? i : files.size() - 1 - i;
+            EXPECT_EQ(readInfo(files[k]), alone[k]) << files[k];
+        }
+    }
 }
 
 TEST_F(JpegFile, ColourByteOrderIsHonoured)

@@ -2,6 +2,7 @@
 
 #include "images/image_rgb8.h"
 #include "platform/output_file.h"
+#include "platform/uninitialized_allocator.h"
 
 #include <turbojpeg.h>
 
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include <fcntl.h>
@@ -31,28 +33,32 @@ struct BufferFree
     void operator()(unsigned char* buffer) const { tjFree(buffer); }
 };
 
-// The whole of a file open as `fd`, or its first `limit` bytes, read from its
-// start. Read without a stream: an open checks thousands of headers, and a
-// stream's set-up and seeks cost several times the few calls the bytes need.
-std::optional<std::vector<unsigned char>> ReadOpenFile(int fd, std::optional<size_t> limit = std::nullopt)
+// Bytes of a file open as `fd` read from its start into `room`, as far as
+// the file goes: how many. Read without a stream: an open checks thousands of
+// headers, and a stream's set-up and seeks cost several times the few calls
+// the bytes need.
+size_t ReadFromStart(int fd, std::span<unsigned char> room)
 {
-    struct stat status = {};
-    if (::fstat(fd, &status) != 0)
-        return std::nullopt;
-    // Room for what there is: a small file's bytes, not the limit's, are
-    // made and cleared.
-    const size_t size = static_cast<size_t>(std::max<off_t>(status.st_size, 0));
-    std::vector<unsigned char> data(limit ? std::min(*limit, size) : size);
     size_t got = 0;
-    while (got < data.size()) {
-        const ssize_t n = ::pread(fd, data.data() + got, data.size() - got, static_cast<off_t>(got));
+    while (got < room.size()) {
+        const ssize_t n = ::pread(fd, room.data() + got, room.size() - got, static_cast<off_t>(got));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             break;
         got += static_cast<size_t>(n);
     }
-    data.resize(got);
+    return got;
+}
+
+// The whole of a file open as `fd`.
+std::optional<std::vector<unsigned char>> ReadOpenFile(int fd)
+{
+    struct stat status = {};
+    if (::fstat(fd, &status) != 0)
+        return std::nullopt;
+    std::vector<unsigned char> data(static_cast<size_t>(std::max<off_t>(status.st_size, 0)));
+    data.resize(ReadFromStart(fd, data));
     return data;
 }
 
@@ -74,7 +80,7 @@ struct Header
     int pixelType = -1;
 };
 
-bool ReadHeader(void* handle, const std::vector<unsigned char>& data, Header& header)
+bool ReadHeader(void* handle, std::span<const unsigned char> data, Header& header)
 {
     int subsampling = 0;
     int colourSpace = 0;
@@ -95,6 +101,46 @@ bool ReadHeader(void* handle, const std::vector<unsigned char>& data, Header& he
     return true;
 }
 
+// What a thread reads headers with, kept from one to the next: an open
+// checks thousands of them, and a decompressor and room for the bytes made
+// for each cost about what reading the header did.
+class HeaderReader
+{
+public:
+    // The first bytes of a file, as far as a header nearly always lies.
+    static constexpr size_t kHeaderBytes = 64 * 1024;
+
+    static HeaderReader& OfThisThread()
+    {
+        thread_local HeaderReader reader;
+        return reader;
+    }
+
+    // The first bytes of the file open as `fd`, in room kept for them.
+    std::span<const unsigned char> ReadStart(int fd)
+    {
+        return std::span(m_Start).first(ReadFromStart(fd, m_Start));
+    }
+
+    bool Read(std::span<const unsigned char> data, Header& header)
+    {
+        if (!m_Handle)
+            m_Handle.reset(tjInitDecompress());
+        if (m_Handle && ReadHeader(m_Handle.get(), data, header))
+            return true;
+        // One that failed part way through a file is not trusted with the next.
+        m_Handle.reset();
+        return false;
+    }
+
+private:
+    HeaderReader() = default;
+
+    Handle m_Handle;
+    std::vector<unsigned char, UninitializedAllocator<unsigned char>> m_Start =
+        std::vector<unsigned char, UninitializedAllocator<unsigned char>>(kHeaderBytes);
+};
+
 } // namespace
 
 bool JpegReadInfo(const std::filesystem::path& path, uint32_t& width, uint32_t& height, int32_t& pixelType)
@@ -114,19 +160,14 @@ bool JpegReadInfo(int fd, uint32_t& width, uint32_t& height, int32_t& pixelType)
     // The header is at the start: its first bytes nearly always hold it, and
     // a test opening reads thousands of headers. Only a header beyond them (a
     // large embedded thumbnail or comment) costs reading the whole file.
-    constexpr size_t kHeaderBytes = 64 * 1024;
-    auto data = ReadOpenFile(fd, kHeaderBytes);
-    if (!data)
-        return false;
-    Handle handle(tjInitDecompress());
-    if (!handle)
-        return false;
+    HeaderReader& reader = HeaderReader::OfThisThread();
+    const std::span<const unsigned char> start = reader.ReadStart(fd);
     Header header;
-    if (!ReadHeader(handle.get(), *data, header)) {
-        if (data->size() < kHeaderBytes)
+    if (!reader.Read(start, header)) {
+        if (start.size() < HeaderReader::kHeaderBytes)
             return false;
-        data = ReadOpenFile(fd);
-        if (!data || !ReadHeader(handle.get(), *data, header))
+        const auto data = ReadOpenFile(fd);
+        if (!data || !reader.Read(*data, header))
             return false;
     }
     width = static_cast<uint32_t>(header.width);

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <cstddef>
+#include <limits>
 #include <memory>
 #include <new>
 #include <type_traits>
 #include <utility>
+
+#include <sys/mman.h>
 
 namespace orbisk {
 
@@ -11,6 +15,10 @@ namespace orbisk {
 // when they grow without a value (resize(n)): for a block that is written
 // whole right after, by the threads that use it, rather than filled first on
 // one thread and then written again.
+// A block of a huge page or more is laid on huge page bounds and asked to be
+// backed by huge pages: its first write then takes a fault per huge page
+// rather than one per page, which for a long test's table cost more than
+// reading its file.
 template <class T> class UninitializedAllocator : public std::allocator<T>
 {
 public:
@@ -19,9 +27,29 @@ public:
     {
         using other = UninitializedAllocator<U>;
     };
+    static constexpr size_t kHugePageBytes = size_t{2} * 1024 * 1024;
 
     UninitializedAllocator() = default;
     template <class U> UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+
+    T* allocate(size_t n)
+    {
+        if (!IsLarge(n))
+            return std::allocator<T>::allocate(n);
+        if (n > std::numeric_limits<size_t>::max() / sizeof(T))
+            throw std::bad_array_new_length();
+        void* block = ::operator new(n * sizeof(T), std::align_val_t(kHugePageBytes));
+        // Only advice: without huge pages the block is an ordinary one.
+        ::madvise(block, n * sizeof(T), MADV_HUGEPAGE);
+        return static_cast<T*>(block);
+    }
+    void deallocate(T* p, size_t n) noexcept
+    {
+        if (!IsLarge(n))
+            std::allocator<T>::deallocate(p, n);
+        else
+            ::operator delete(p, n * sizeof(T), std::align_val_t(kHugePageBytes));
+    }
 
     template <class U> void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>)
     {
@@ -31,6 +59,9 @@ public:
     {
         std::construct_at(p, std::forward<Args>(args)...);
     }
+
+private:
+    static bool IsLarge(size_t n) { return n >= kHugePageBytes / sizeof(T); }
 };
 
 } // namespace orbisk
