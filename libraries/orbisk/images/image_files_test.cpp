@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -316,6 +317,53 @@ TEST_F(JpegFile, ColourByteOrderIsHonoured)
         EXPECT_NEAR(rgb[3 * 100 + 0], 200, 4) << "red, bgr " << bgr;
         EXPECT_NEAR(rgb[3 * 100 + 1], 120, 4);
         EXPECT_NEAR(rgb[3 * 100 + 2], 40, 4);
+    }
+}
+
+// A camera decodes frame after frame with one decoder: a damaged frame, or
+// one cut short (which the codec only warns of), fails alone and never spoils
+// the sound frame after it.
+TEST(JpegDecoderTest, ADamagedFrameFailsAloneAndTheNextDecodesAsBefore)
+{
+    const std::unique_ptr<Image> picture = Pattern(IMAGE_RGB8, 64, 48);
+    std::string sound;
+    ASSERT_TRUE(JpegEncode(*picture, 90, sound));
+    const size_t scan = sound.find("\xFF\xDA");
+    ASSERT_NE(scan, std::string::npos);
+    std::string scrambled = sound;
+    std::fill(scrambled.begin() + static_cast<std::ptrdiff_t>(scan) + 40, scrambled.end() - 2, '\xFF');
+    const auto fileBytes = [](const char* name) {
+        std::ifstream file(orbisk::test::TestDataDir() / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    const std::vector<std::pair<std::string, std::string>> damaged{
+        {"cut short in the scan", sound.substr(0, scan + (sound.size() - scan) / 2)},
+        {"cut short in the header", sound.substr(0, scan / 2)},
+        {"tables only", sound.substr(0, sound.find("\xFF\xC0"))},
+        {"scrambled scan", scrambled},
+        {"not a picture", std::string("\xFF\xD8\x00\x01", 4)},
+        {"corrupt file", fileBytes("corrupt.jpg")},
+        {"truncated file", fileBytes("truncated.jpg")}};
+
+    JpegDecoder decoder;
+    ASSERT_TRUE(decoder.IsReady());
+    std::vector<uint8_t> first(64 * 48 * 3);
+    std::vector<uint8_t> pixels(first.size());
+    const auto decode = [&](const std::string& bytes, std::vector<uint8_t>& into) {
+        int32_t width = 0;
+        int32_t height = 0;
+        const bool decoded =
+            decoder.DecodeColour(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), true,
+                                 into.data(), into.size(), width, height);
+        return decoded && width == 64 && height == 48;
+    };
+    ASSERT_TRUE(decode(sound, first));
+    for (const auto& [name, bytes] : damaged) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(decode(bytes, pixels));
+        std::fill(pixels.begin(), pixels.end(), 0);
+        EXPECT_TRUE(decode(sound, pixels));
+        EXPECT_EQ(pixels, first);
     }
 }
 

@@ -101,6 +101,31 @@ bool ReadHeader(void* handle, std::span<const unsigned char> data, Header& heade
     return true;
 }
 
+} // namespace
+
+// A decompressor kept from one piece of data to the next. One that failed is
+// not trusted with the next: the codec is left part way through the failed
+// data and fails the next sound one too, so it is made afresh.
+class KeptDecompressor
+{
+public:
+    bool IsReady() const { return m_Handle != nullptr; }
+
+    // Whether `use` succeeded with the decompressor.
+    template <typename Use> bool Run(Use use)
+    {
+        if (m_Handle && use(m_Handle.get()))
+            return true;
+        m_Handle.reset(tjInitDecompress());
+        return false;
+    }
+
+private:
+    Handle m_Handle{tjInitDecompress()};
+};
+
+namespace {
+
 // What a thread reads headers with, kept from one to the next: an open
 // checks thousands of them, and a decompressor and room for the bytes made
 // for each cost about what reading the header did.
@@ -124,19 +149,13 @@ public:
 
     bool Read(std::span<const unsigned char> data, Header& header)
     {
-        if (!m_Handle)
-            m_Handle.reset(tjInitDecompress());
-        if (m_Handle && ReadHeader(m_Handle.get(), data, header))
-            return true;
-        // One that failed part way through a file is not trusted with the next.
-        m_Handle.reset();
-        return false;
+        return m_Decompressor.Run([&](void* handle) { return ReadHeader(handle, data, header); });
     }
 
 private:
     HeaderReader() = default;
 
-    Handle m_Handle;
+    KeptDecompressor m_Decompressor;
     std::vector<unsigned char, UninitializedAllocator<unsigned char>> m_Start =
         std::vector<unsigned char, UninitializedAllocator<unsigned char>>(kHeaderBytes);
 };
@@ -229,32 +248,36 @@ bool JpegWrite(const std::filesystem::path& path, const Image& image, int32_t qu
     return JpegEncode(image, quality, bytes) && WriteWholeFile(path, bytes);
 }
 
-JpegDecoder::JpegDecoder() : m_Handle(tjInitDecompress()) {}
+JpegDecoder::JpegDecoder() : m_Decompressor(std::make_unique<KeptDecompressor>()) {}
 
-JpegDecoder::~JpegDecoder()
+JpegDecoder::~JpegDecoder() = default;
+
+bool JpegDecoder::IsReady() const
 {
-    if (m_Handle != nullptr)
-        tjDestroy(m_Handle);
+    return m_Decompressor->IsReady();
 }
 
 bool JpegDecoder::DecodeColour(const unsigned char* data, size_t length, bool blueFirst, uint8_t* destination,
                                size_t size, int32_t& width, int32_t& height)
 {
-    int subsampling = 0;
-    int colourSpace = 0;
-    int w = 0;
-    int h = 0;
-    if (m_Handle == nullptr || data == nullptr || length == 0 ||
-        tjDecompressHeader3(m_Handle, data, static_cast<unsigned long>(length), &w, &h, &subsampling,
-                            &colourSpace) != 0)
+    if (data == nullptr || length == 0)
         return false;
-    if (w <= 0 || h <= 0 || static_cast<size_t>(w) * static_cast<size_t>(h) * 3 > size)
-        return false;
-    width = w;
-    height = h;
-    // Warnings (a truncated frame) count as failures too.
-    return tjDecompress2(m_Handle, data, static_cast<unsigned long>(length), destination, w, w * 3, h,
-                         blueFirst ? TJPF_BGR : TJPF_RGB, 0) == 0;
+    return m_Decompressor->Run([&](void* handle) {
+        int subsampling = 0;
+        int colourSpace = 0;
+        int w = 0;
+        int h = 0;
+        if (tjDecompressHeader3(handle, data, static_cast<unsigned long>(length), &w, &h, &subsampling,
+                                &colourSpace) != 0)
+            return false;
+        if (w <= 0 || h <= 0 || static_cast<size_t>(w) * static_cast<size_t>(h) * 3 > size)
+            return false;
+        width = w;
+        height = h;
+        // Warnings (a truncated frame) count as failures too.
+        return tjDecompress2(handle, data, static_cast<unsigned long>(length), destination, w, w * 3, h,
+                             blueFirst ? TJPF_BGR : TJPF_RGB, 0) == 0;
+    });
 }
 
 } // namespace orbisk

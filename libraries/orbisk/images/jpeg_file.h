@@ -3,11 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace orbisk {
 
 class Image;
+class KeptDecompressor;
 
 // JPEG files over TurboJPEG. A damaged file is reported as a failure; it
 // never ends the process.
@@ -27,7 +29,7 @@ bool JpegEncode(const Image& image, int32_t quality, std::string& bytes);
 bool JpegWrite(const std::filesystem::path& path, const Image& image, int32_t quality);
 
 // Decodes JPEG data in memory into colour rows; one decoder serves a stream of
-// frames (a camera's Motion-JPEG).
+// frames (a camera's Motion-JPEG), and a damaged frame never spoils the next.
 class JpegDecoder
 {
 public:
@@ -36,7 +38,7 @@ public:
     JpegDecoder(const JpegDecoder&) = delete;
     JpegDecoder& operator=(const JpegDecoder&) = delete;
 
-    bool IsReady() const { return m_Handle != nullptr; }
+    bool IsReady() const;
     // Into `destination` of `size` bytes, 3 per pixel (B, G, R when
     // `blueFirst`); the frame's size comes back. False for damaged data, a
     // frame larger than the destination, or a warning of the codec.
@@ -44,7 +46,7 @@ public:
                       size_t size, int32_t& width, int32_t& height);
 
 private:
-    void* m_Handle;
+    std::unique_ptr<KeptDecompressor> m_Decompressor;
 };
 
 } // namespace orbisk

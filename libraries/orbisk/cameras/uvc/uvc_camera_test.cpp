@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <map>
 #include <optional>
@@ -120,6 +121,8 @@ struct Reports
 };
 
 using test::LogCapture;
+
+constexpr std::array<unsigned char, 2> kStartOfScan{0xFF, 0xDA};
 
 VideoMode Mjpg(uint32_t width, uint32_t height, uint32_t rate, uint32_t per = 1)
 {
@@ -316,6 +319,15 @@ TEST(UvcCameraTest, FailedReadsFailTheCaptureAndLeaveTheRing)
         std::string::npos);
     // The long message comes once per run of failures; each failed grab logs its own line.
     EXPECT_EQ(log.Text().find("in 10 tries"), log.Text().rfind("in 10 tries"));
+
+    // A frame damaged in its header is lost alone: the sound one after it is grabbed.
+    const std::vector<unsigned char>& sound = ScriptedSource::Encoded(1920, 1080, 240);
+    const auto scan = std::search(sound.begin(), sound.end(), kStartOfScan.begin(), kStartOfScan.end());
+    web.source->frames.emplace_back(sound.begin(), sound.begin() + (scan - sound.begin()) / 2);
+    web.source->QueueFrame(1920, 1080, 240);
+    web.camera->GrabToRing();
+    web.camera->GrabToRing();
+    EXPECT_EQ(web.camera->GetLastGrabbed(), 1);
 }
 
 TEST(UvcCameraTest, FrameRateIsMeasuredOverFifteenCaptures)
