@@ -289,13 +289,17 @@ void TestDataGraph::ShowPlot(GraphPlot plot, const std::string& xName, const std
     m_Series.clear();
     StandardAxis(bottom)->SetTickIncrement(true, 0);
     StandardAxis(left)->SetTickIncrement(true, 0);
-    for (const GraphSeries& spec : plot.series) {
+    for (GraphSeries& spec : plot.series) {
         CChartLineSerieV2* series = m_Chart->CreateLineSerie();
         series->SetName(spec.name);
         series->SetColor(spec.line.colour);
         series->SetPenStyle(spec.line.style);
         series->SetWidth(spec.line.width);
         series->SetPoints(spec.x, spec.y);
+        // The chart keeps the points: the plot's copy goes at once, and the
+        // next series' points take its room instead of memory not yet used.
+        spec.x = std::vector<double>();
+        spec.y = std::vector<double>();
         m_Series.push_back(series);
         if (spec.listens)
             series->m_MouseListener = m_ClickListener.get();

@@ -95,7 +95,9 @@ public:
     QComboBox* XSelector() const { return m_XSelector; }
     QComboBox* YSelector() const { return m_YSelector; }
     QToolButton* ScalingButton() const { return m_ScalingButton; }
-    // The chart's series in creation order, and the plot they show.
+    // The chart's series in creation order, and the plot they show. The
+    // plot's series keep their lines' settings, not their points: the chart
+    // holds those. Its plotted points are what the CSV export writes.
     const std::vector<CChartLineSerieV2*>& Series() const { return m_Series; }
     const GraphPlot& Plot() const { return m_Plot; }
 
