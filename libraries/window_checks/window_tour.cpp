@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QWidget>
 
@@ -142,6 +143,11 @@ TourStop FrameStop(QWidget& frame, const QString& name, std::function<void()> ch
 void Tour(const std::vector<TourStop>& stops, const TourVisitor& visit, const Missing& missing)
 {
     for (const TourStop& stop : stops) {
+        const int runOut = g_WaitsRunOut;
+        const auto tellRunOut = qScopeGuard([&stop, runOut] {
+            if (g_WaitsRunOut != runOut)
+                qWarning("The tour's stop %s waited out its wait.", qPrintable(stop.name));
+        });
         // A modal dialog that `open` runs is met inside its own event loop.
         const QPointer<QWidget> before = QApplication::activeModalWidget();
         QPointer<QWidget> passed;
