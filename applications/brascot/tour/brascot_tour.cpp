@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -28,7 +29,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 
 #include <memory>
 
@@ -303,24 +303,43 @@ void EditFirstSet(CMainFrame& frame)
         edit->click();
 }
 
+// Notes a dialog of a class as it is shown, however briefly: sampling the
+// active modal window misses a dialog that a busy computer shows and the
+// tour closes between two samples.
+class DialogShownWatch final : public QObject
+{
+public:
+    explicit DialogShownWatch(const char* dialogClass) : m_DialogClass(dialogClass)
+    {
+        QApplication::instance()->installEventFilter(this);
+    }
+
+    // Once shown: until then, and once it has closed, false.
+    bool Closed() const { return m_Appeared && (!m_Shown || !m_Shown->isVisible()); }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && object->isWidgetType() && object->inherits(m_DialogClass)) {
+            m_Shown = static_cast<QWidget*>(object);
+            m_Appeared = true;
+        }
+        return false;
+    }
+
+private:
+    const char* m_DialogClass;
+    QPointer<QWidget> m_Shown;
+    bool m_Appeared = false;
+};
+
 // Runs `command`, which a worker answers with a dialog of `dialogClass`
 // later, and waits until that dialog has been shown and gone again.
 void RunUntilDialogCloses(const std::function<void()>& command, const char* dialogClass)
 {
-    // The dialog may come and go inside a single round of the wait's events:
-    // the watch, not the wait, notes that it appeared.
-    QPointer<QWidget> shown;
-    bool appeared = false;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&shown, &appeared, dialogClass] {
-        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->inherits(dialogClass)) {
-            shown = modal;
-            appeared = true;
-        }
-    });
-    watch.start(5);
+    const DialogShownWatch watch(dialogClass);
     command();
-    window_checks::WaitUntil([&] { return appeared && (!shown || !shown->isVisible()); });
+    window_checks::WaitUntil([&watch] { return watch.Closed(); });
 }
 
 void AddSettingsStops(CMainFrame& frame, std::vector<TourStop>& stops)
