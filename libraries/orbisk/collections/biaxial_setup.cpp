@@ -269,22 +269,21 @@ int32_t CollectVeltraneBiaxial::Setup()
         {
             std::lock_guard<std::mutex> lock(m_JoyControlLock);
             if (!MakeJoyControl())
-                return -1;
+                break;
             // A stop that came earlier in the set-up ends the loop at once.
             if (m_StopRequested)
                 m_JoyControl->RequestStop();
         }
         m_JoyControl->Run();
-        if (m_AbortRequested)
-            return -1;
-        if (m_StopRequested)
+        if (m_AbortRequested || m_StopRequested)
             break;
         if (!m_TestStartCallback || m_TestStartCallback(m_TestStartUserData) >= 0)
             break;
     }
-    // The set-up ends here when stopped, with whatever a jog or a move of the
-    // loop had started brought to a stop.
-    if (m_StopRequested) {
+    // The set-up ends here when stopped or closed, with whatever a jog or a
+    // move of the loop had started brought to a stop: a closing loop ends at
+    // once, without the jog's stop that may still be posted.
+    if (m_AbortRequested || m_StopRequested) {
         m_Controller->StopAllMotors();
         return -1;
     }

@@ -151,8 +151,11 @@ void CJoyControlVeltraneTamplor::JogAxis(int axis, int32_t speed, uint8_t direct
         return;
     const auto index = static_cast<size_t>(axis);
     if (m_MotorControllerKind == 0) {
-        if (auto* tester = dynamic_cast<CNubrenta*>(m_MotorDevice))
+        if (auto* tester = dynamic_cast<CNubrenta*>(m_MotorDevice)) {
             tester->DriveMotor(axis, speed, direction);
+            m_LastDirection[index] = direction;
+            m_Jogging[index] = speed > 0 ? 1 : 0;
+        }
         return;
     }
     auto* stage = dynamic_cast<CRaddsController*>(m_MotorDevice);
@@ -183,6 +186,15 @@ void CJoyControlVeltraneTamplor::JogAxis(int axis, int32_t speed, uint8_t direct
         piezo->MotorStopJog(axis);
         m_Jogging[index] = 0;
     }
+}
+
+// The loop ends when the test starts or closes, at once: no jog it ran may
+// outlast it, whether or not the operator's release has been posted.
+void CJoyControlVeltraneTamplor::OnEnd()
+{
+    for (int axis = 1; axis <= 6; ++axis)
+        if (IsJogging(axis))
+            JogAxis(axis, 0, m_LastDirection[static_cast<size_t>(axis)]);
 }
 
 void CJoyControlVeltraneTamplor::StopStageAxis(int axis)

@@ -36,6 +36,8 @@ public:
     ~CJoyControlVeltraneTamplor() override;
 
     void Poll() override;
+    // Stops every jog still running.
+    void OnEnd() override;
     // Asks for the snapshot settings with the collection's editor and saves
     // the present frames of the first camera (request 5).
     void SnapImage() override;

@@ -3,6 +3,10 @@
 #include "devices/gen1/vt_gen1.h"
 #include "emulators/gen1/gen1_model.h"
 
+#include <chrono>
+#include <functional>
+#include <thread>
+
 namespace orbisk {
 namespace {
 
@@ -42,6 +46,34 @@ protected:
         bool running = false;
         Machine([&](emulators::Gen1State& s) { running = s.machine.TableRunning(); });
         return running;
+    }
+    bool AnyMotorMoving()
+    {
+        bool moving = false;
+        Machine([&](emulators::Gen1State& s) {
+            for (const auto& motor : s.machine.motors)
+                moving = moving || motor.moving;
+        });
+        return moving;
+    }
+    // Runs `loop` (a manual-control loop of the collection) on a worker, jogs
+    // X out at the slowest speed, away from the run's position window, and,
+    // once the machine jogs, closes the test as the document does. A
+    // first-generation machine jogs until it is told to stop.
+    void JogThenClose(const std::function<void()>& loop)
+    {
+        std::thread worker(loop);
+        const bool posted = collection.RequestJog(kJogXMinus, 10, 0, 0);
+        for (int i = 0; i < 4000 && !AnyMotorMoving(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const bool jogged = AnyMotorMoving();
+        collection.Abort();
+        worker.join();
+        ASSERT_TRUE(posted);
+        ASSERT_TRUE(jogged);
+        // Longer than a pass of the emulated machine: a motor left jogging shows.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_FALSE(AnyMotorMoving());
     }
 };
 
@@ -105,6 +137,28 @@ TEST_F(BiaxialGen1Test, OperatorStopStopsTheMoveTable)
         for (const auto& motor : s.machine.motors)
             EXPECT_FALSE(motor.moving);
     });
+}
+
+// The test closed (its window, Collect New, a signal) while the operator
+// holds a jog: the machine is left still, before the test and after it.
+TEST_F(BiaxialGen1Test, ClosingTheSetUpStopsTheJogItRan)
+{
+    collection.m_Protocol.InsertSet(0, ShortSet());
+    ASSERT_EQ(collection.Initialize(), 1);
+    int32_t setup = 0;
+    JogThenClose([&] { setup = collection.Setup(); });
+    EXPECT_EQ(setup, -1);
+}
+
+TEST_F(BiaxialGen1Test, ClosingAfterAStoppedRunStopsTheJogItRan)
+{
+    ProtocolSet set = ShortSet();
+    set.stretchDuration = 60.0;
+    collection.m_Protocol.InsertSet(0, set);
+    InitializeAndSetup();
+    RunInterrupted([this] { return TableRunning(); }, [this] { collection.Stop(); });
+    ASSERT_FALSE(AnyMotorMoving());
+    JogThenClose([&] { collection.RunManualControl(); });
 }
 
 } // namespace

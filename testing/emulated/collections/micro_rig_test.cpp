@@ -30,10 +30,12 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace orbisk {
 namespace {
@@ -90,6 +92,38 @@ TEST_F(MicroTesterRigTest, ManualJogsDriveTheTesterMotorsAndClearTheWord)
     request.word = MicroManualRequest::kEndManualControl;
     manual.Poll();
     EXPECT_TRUE(manual.IsStopRequested());
+}
+
+// Runs a manual-control loop with a jog of axis 3 posted and, once `jogging`
+// holds, ends it as the test's start (Execute) or its close does; then
+// checks `stopped`. The operator may still hold the jog's button.
+void JogThenEndTheLoop(CollectVeltraneTamplor& collection, const std::function<bool()>& jogging,
+                       const std::function<bool()>& stopped)
+{
+    MicroManualRequest& request = collection.ManualRequest();
+    const std::pair<const char*, std::function<void()>> ends[] = {
+        {"started", [&request] { request.word = MicroManualRequest::kEndManualControl; }},
+        {"closed", [&collection] { collection.Abort(); }}};
+    for (const auto& [how, end] : ends) {
+        CJoyControlVeltraneTamplor manual(collection, nullptr, nullptr);
+        request.jogSpeed = 2;
+        request.jogDirection = 1;
+        request.word = 3;
+        std::thread loop([&manual] { manual.Run(); });
+        for (int i = 0; i < 4000 && !jogging(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const bool jogged = jogging();
+        end();
+        loop.join();
+        EXPECT_TRUE(jogged) << how;
+        EXPECT_TRUE(stopped()) << how;
+    }
+}
+
+TEST_F(MicroTesterRigTest, AJogStillHeldEndsWithTheManualControlLoop)
+{
+    JogThenEndTheLoop(
+        collection, [this] { return ZMotorMoving(); }, [this] { return !ZMotorMoving(); });
 }
 
 TEST_F(MicroTesterRigTest, CalibrationNeedsTheZSensor)
@@ -187,6 +221,20 @@ TEST_F(PiezoRigTest, ManualJogsGoToThePiezoChannelOfTheAxisAndStayPosted)
     manual.Poll();
     EXPECT_FALSE(manual.IsJogging(3));
     EXPECT_TRUE(Received("01JA0"));
+}
+
+TEST_F(PiezoRigTest, AJogStillHeldEndsWithTheManualControlLoop)
+{
+    // The piezo's last jog command of the axis tells whether it still jogs.
+    const auto last = [this] {
+        const std::vector<std::string> commands = Commands();
+        const auto jog = std::find_if(commands.rbegin(), commands.rend(), [](const std::string& command) {
+            return command.rfind("01JA", 0) == 0;
+        });
+        return jog != commands.rend() ? *jog : std::string();
+    };
+    JogThenEndTheLoop(
+        collection, [&last] { return last() == "01JA-2"; }, [&last] { return last() == "01JA0"; });
 }
 
 TEST_F(StagePiezoRigTest, PairedJogsSplitBetweenPiezoAndStage)
