@@ -63,7 +63,7 @@ protected:
         context.ui = &m_Ui;
         context.timers = &m_Timers;
         context.root = m_Root;
-        context.moveTimeMs = 400;
+        context.moveTimeMs = m_MoveTimeMs;
         context.execute = [this] {
             ++m_Executed;
             if (m_Test)
@@ -114,6 +114,7 @@ protected:
     }
 
     fs::path m_Root;
+    int m_MoveTimeMs = 400;
     ManualDeferredCalls m_Timers;
     emulators::Emulator m_Sensor{std::make_unique<emulators::KeyenceModel>()};
     orbisk::CollectVeltraneBiaxial m_Collection;
@@ -226,30 +227,49 @@ TEST_F(FactorySscModelTest, DataWithoutAZeroCrossingOrAnUnwritableReportIsRefuse
 
 TEST_F(FactorySscModelTest, MovesAndTheLoadCellTestSayWhetherTheLoadWasReached)
 {
-    Machine([](emulators::Gen2State& s) { s.machine.stiffness = 1.0; });
-    FactorySscModel model(Context());
-    ConnectSensor(model);
-    model.MoveToSmallLoad();
-    Settle(model);
-    EXPECT_EQ(model.Status(), "Load Achieved");
+    {
+        // The emulated specimen takes its load at three quarters of a move's
+        // time limit; the machine runs four times as fast as the clock, so a
+        // busy computer has most of the limit left to see it.
+        Machine([](emulators::Gen2State& s) {
+            s.machine.stiffness = 1.0;
+            s.machine.timeScale = 4.0;
+        });
+        m_MoveTimeMs = 1600;
+        FactorySscModel model(Context());
+        ConnectSensor(model);
+        model.MoveToSmallLoad();
+        Settle(model);
+        EXPECT_EQ(model.Status(), "Load Achieved");
 
-    model.RunLoadCell();
-    Settle(model);
-    EXPECT_EQ(model.Status(), "Load Achieved");
-    // The emulated sensor reads the same at both ends of the test.
-    EXPECT_DOUBLE_EQ(model.DeflectionAtFullScale(), 0.0);
-    EXPECT_EQ(Enabled(model), (std::vector<Button>{Button::RunLoadCellButton, Button::ProgramSromButton}));
+        model.RunLoadCell();
+        Settle(model);
+        EXPECT_EQ(model.Status(), "Load Achieved");
+        // The emulated sensor reads the same at both ends of the test.
+        EXPECT_DOUBLE_EQ(model.DeflectionAtFullScale(), 0.0);
+        EXPECT_EQ(Enabled(model), (std::vector<Button>{Button::RunLoadCellButton, Button::ProgramSromButton}));
 
-    model.SetDeflectionAtFullScale(12.1);
-    model.ProgramSrom();
-    Settle(model);
-    EXPECT_EQ(model.Status(), "SROM Programmed - Success");
-    orbisk::Gen2LoadCellRom rom;
-    ASSERT_EQ(m_Controller.ReadLoadCellSrom(0, rom), 1);
-    EXPECT_FLOAT_EQ(rom.further2, 12.1f);
+        model.SetDeflectionAtFullScale(12.1);
+        model.ProgramSrom();
+        Settle(model);
+        EXPECT_EQ(model.Status(), "SROM Programmed - Success");
+        orbisk::Gen2LoadCellRom rom;
+        ASSERT_EQ(m_Controller.ReadLoadCellSrom(0, rom), 1);
+        EXPECT_FLOAT_EQ(rom.further2, 12.1f);
+        if (!model.Close()) {
+            Settle(model);
+            EXPECT_TRUE(model.Close());
+        }
+    }
 
     // Without the specimen the load never comes.
-    Machine([](emulators::Gen2State& s) { s.machine.specimenAttached = false; });
+    Machine([](emulators::Gen2State& s) {
+        s.machine.specimenAttached = false;
+        s.machine.timeScale = 1.0;
+    });
+    m_MoveTimeMs = 400;
+    FactorySscModel model(Context());
+    ConnectSensor(model);
     model.MoveToSmallLoad();
     Settle(model);
     EXPECT_EQ(model.Status(), "Load Not Achieved - Time Limit Reached");
