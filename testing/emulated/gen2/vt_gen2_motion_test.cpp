@@ -316,8 +316,14 @@ TEST_F(Gen2Motion, PreloadThatOutlastsItsTimeIsStopped)
 TEST_F(Gen2Motion, LoadRampLongerThanItsTimeReportsIt)
 {
     Connect();
-    EXPECT_EQ(m_Controller.MoveAxisAndWait(0, 400, 2000.0), 0);
-    Machine([](Gen2State& s) { s.machine.specimenAttached = false; });
+    // The specimen takes its load at three quarters of the time; at four times
+    // the clock's speed a busy computer has most of the time left to see it.
+    Machine([](Gen2State& s) { s.machine.timeScale = 4.0; });
+    EXPECT_EQ(m_Controller.MoveAxisAndWait(0, 1600, 2000.0), 0);
+    Machine([](Gen2State& s) {
+        s.machine.specimenAttached = false;
+        s.machine.timeScale = 1.0;
+    });
     EXPECT_EQ(m_Controller.MoveAxisAndWait(0, 20, 4000.0), 1);
     Machine([](Gen2State& s) { EXPECT_FALSE(s.machine.Busy()); });
 }
