@@ -26,32 +26,17 @@ bool CQuenmarkApp::AsksForOpen(const std::vector<std::string>& arguments)
     return std::find(arguments.begin(), arguments.end(), "-open") != arguments.end();
 }
 
-void CQuenmarkApp::InitInstance(const std::vector<std::string>& arguments)
-{
-    for (size_t i = 1; i + 1 < arguments.size(); ++i) {
-        if (arguments[i] != "--test")
-            continue;
-        const std::filesystem::path file = TestFileOf(arguments[i + 1]);
-        if (file.empty())
-            m_Ui.MessageBox(NoTestFileReason(arguments[i + 1]), "", orbisk::MB_ICONSTOP);
-        else
-            OpenTestFile(file);
-    }
-    if (AsksForOpen(arguments))
-        OnFileOpen();
-}
-
-// ---- documents -------------------------------------------------------------------
-
-void CQuenmarkApp::OnFileOpen()
-{
-    OpenFileRequest request;
-    request.folder = GetDataFolder();
-    if (const std::optional<std::filesystem::path> file = m_Files.AskOpenFile(request))
-        OpenTestFile(*file);
-}
-
 namespace {
+
+// What each "--test" of the command line names, in order.
+std::vector<std::string> NamedTests(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> named;
+    for (size_t i = 1; i + 1 < arguments.size(); ++i)
+        if (arguments[i] == "--test")
+            named.push_back(arguments[i + 1]);
+    return named;
+}
 
 // One test file by one name, whatever road named it (a relative path, "..",
 // a link): two documents of one test would write one Analysis folder.
@@ -65,6 +50,51 @@ std::filesystem::path CanonicalTestFile(const std::filesystem::path& file)
 
 } // namespace
 
+void CQuenmarkApp::InitInstance(const std::vector<std::string>& arguments)
+{
+    for (const std::string& named : NamedTests(arguments)) {
+        const std::filesystem::path file = TestFileOf(named);
+        if (file.empty())
+            m_Ui.MessageBox(NoTestFileReason(named), "", orbisk::MB_ICONSTOP);
+        else
+            OpenTestFile(file);
+    }
+    if (AsksForOpen(arguments))
+        OnFileOpen();
+}
+
+void CQuenmarkApp::ReadAhead(const std::vector<std::string>& arguments)
+{
+    for (const std::string& named : NamedTests(arguments)) {
+        const std::filesystem::path file = TestFileOf(named);
+        if (file.empty())
+            continue;
+        const std::filesystem::path testFile = CanonicalTestFile(file);
+        if (!m_ReadsAhead.contains(testFile))
+            m_ReadsAhead.emplace(testFile, StartRead(testFile));
+    }
+}
+
+// ---- documents -------------------------------------------------------------------
+
+void CQuenmarkApp::OnFileOpen()
+{
+    OpenFileRequest request;
+    request.folder = GetDataFolder();
+    if (const std::optional<std::filesystem::path> file = m_Files.AskOpenFile(request))
+        OpenTestFile(*file);
+}
+
+CQuenmarkApp::TestRead CQuenmarkApp::StartRead(const std::filesystem::path& testFile)
+{
+    TestRead started{std::make_shared<CQuenmarkDoc>(), std::make_shared<HeldMessagesUiService>(m_Ui), {}};
+    started.read = std::async(std::launch::async, [this, document = started.document, ui = started.ui,
+                                                   testFile, hardware = GetHardwareFilePath()] {
+                       return document->OnOpenDocument(testFile, *ui, hardware, [this] { m_Windows.Beep(); });
+                   }).share();
+    return started;
+}
+
 void CQuenmarkApp::OpenTestFile(const std::filesystem::path& named, std::function<void(CQuenmarkDoc*)> done)
 {
     const std::filesystem::path testFile = CanonicalTestFile(named);
@@ -74,16 +104,20 @@ void CQuenmarkApp::OpenTestFile(const std::filesystem::path& named, std::functio
             done(open);
         return;
     }
-    auto document = std::make_shared<CQuenmarkDoc>();
-    const std::filesystem::path hardware = GetHardwareFilePath();
-    // What the open finds is told once its progress window has gone.
-    auto ui = std::make_shared<HeldMessagesUiService>(m_Ui);
+    // The read the command line started ahead, else one started now; what it
+    // finds is told once the open's progress window has gone.
+    TestRead started;
+    if (const auto ahead = m_ReadsAhead.find(testFile); ahead != m_ReadsAhead.end()) {
+        started = std::move(ahead->second);
+        m_ReadsAhead.erase(ahead);
+    } else {
+        started = StartRead(testFile);
+    }
     m_Runner.Run(
         "Opening " + TestNameFromPath(testFile.string()),
-        [this, document, testFile, hardware, ui](const std::atomic<bool>&) {
-            return document->OnOpenDocument(testFile, *ui, hardware, [this] { m_Windows.Beep(); });
-        },
-        [this, document, testFile, ui, done = std::move(done)](bool ok, bool cancelled) {
+        [read = started.read](const std::atomic<bool>&) { return read.get(); },
+        [this, document = started.document, testFile, ui = started.ui,
+         done = std::move(done)](bool ok, bool cancelled) {
             ui->Release();
             if (!ok || cancelled) {
                 if (done)

@@ -8,6 +8,7 @@
 #include <climits>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,6 +23,7 @@ class UiService;
 namespace quenmark {
 
 class CQuenmarkDoc;
+class HeldMessagesUiService;
 
 // The open-file dialog's question.
 struct OpenFileRequest
@@ -89,6 +91,9 @@ public:
     // a test folder holding one); an argument "-open" runs File Open. A file
     // named on its own is not opened.
     void InitInstance(const std::vector<std::string>& arguments);
+    // Before the main window is up: starts reading the tests "--test" names,
+    // so that InitInstance's open of each takes over the read under way.
+    void ReadAhead(const std::vector<std::string>& arguments);
     static bool AsksForOpen(const std::vector<std::string>& arguments);
 
     // ---- documents ------------------------------------------------------
@@ -134,6 +139,15 @@ public:
     orbisk::BusyRunner& Runner() const { return m_Runner; }
 
 private:
+    // A test's read on a worker: the document it fills, the messages it holds
+    // for the open's progress window, and whether it succeeded.
+    struct TestRead
+    {
+        std::shared_ptr<CQuenmarkDoc> document;
+        std::shared_ptr<HeldMessagesUiService> ui;
+        std::shared_future<bool> read;
+    };
+    TestRead StartRead(const std::filesystem::path& testFile);
     CQuenmarkDoc* FindDocument(const std::filesystem::path& path) const;
     int DisplayDpi();
 
@@ -145,6 +159,9 @@ private:
     RecentFileList m_RecentFiles;
     std::vector<std::shared_ptr<CQuenmarkDoc>> m_Documents;
     std::optional<int> m_DisplayDpi;
+    // Reads started by ReadAhead and not yet taken by an open, by canonical
+    // test file; one left over is waited for when the application goes.
+    std::map<std::filesystem::path, TestRead> m_ReadsAhead;
 };
 
 } // namespace quenmark

@@ -10,13 +10,19 @@
 #include "testing/test_paths.h"
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 namespace quenmark {
 namespace {
 
 namespace fs = std::filesystem;
+
+const std::string kNoHardware = "ERROR\nCannot load or find file: Hardware.ini\n\nHardware.ini must be "
+                                "located in the same\nDirectory as this Brascot executable\n";
 
 // The windows as a recorder.
 struct RecordingWindows final : QuenmarkWindows
@@ -25,7 +31,7 @@ struct RecordingWindows final : QuenmarkWindows
     std::vector<CQuenmarkDoc*> activated;
     std::vector<AboutText> abouts;
     int recentChanges = 0;
-    int beeps = 0;
+    std::atomic<int> beeps = 0; // from the worker that reads a test
     int dpi = 96;
 
     void CreateTestWindow(CQuenmarkDoc& document) override { created.push_back(&document); }
@@ -87,6 +93,16 @@ protected:
         fs::remove_all(root);
     }
     fs::path TestFile(const char* copy) const { return root / "Data" / copy / "Run1" / "Run1.tst"; }
+    // The copy's test file without the hardware of its own, and no hardware
+    // file beside the program: its read fails with a stop.
+    void TakeHardwareFrom(const char* copy) const
+    {
+        fs::remove(root / "bin" / "Hardware.ini");
+        std::ifstream in(TestFile(copy), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        std::ofstream(TestFile(copy), std::ios::binary) << text.substr(text.find("BEGIN_CHARTS"));
+    }
 
     fs::path previousFolder;
     fs::path root;
@@ -192,24 +208,48 @@ TEST_F(QuenmarkAppTest, ATestAlreadyOpenIsShownWhateverRoadNamesIt)
 
 TEST_F(QuenmarkAppTest, ATestThatFailsToOpenLeavesNothing)
 {
-    // A test file that holds no hardware of its own, without the hardware file beside the program.
-    fs::remove(root / "bin" / "Hardware.ini");
-    {
-        std::ifstream in(TestFile("A"), std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        in.close();
-        std::ofstream(TestFile("A"), std::ios::binary) << text.substr(text.find("BEGIN_CHARTS"));
-    }
+    TakeHardwareFrom("A");
     CQuenmarkDoc* opened = reinterpret_cast<CQuenmarkDoc*>(1);
     app.OpenTestFile(TestFile("A"), [&](CQuenmarkDoc* document) { opened = document; });
     EXPECT_EQ(opened, nullptr);
     EXPECT_TRUE(app.Documents().empty());
     EXPECT_TRUE(windows.created.empty());
     EXPECT_TRUE(app.RecentFiles().Files().empty());
-    EXPECT_EQ(windows.beeps, 1);
+    EXPECT_EQ(windows.beeps.load(), 1);
     ASSERT_EQ(ui.Questions().size(), 1u);
-    EXPECT_EQ(ui.Questions()[0].text, "ERROR\nCannot load or find file: Hardware.ini\n\nHardware.ini must be "
-                                      "located in the same\nDirectory as this Brascot executable\n");
+    EXPECT_EQ(ui.Questions()[0].text, kNoHardware);
+}
+
+// The tests of the command line are read from before the main window is up:
+// the open each gets then takes that read, its message held as the open's.
+TEST_F(QuenmarkAppTest, ACommandLineTestIsReadAheadOnceAndItsOpenTakesTheRead)
+{
+    TakeHardwareFrom("A");
+    const std::vector<std::string> arguments{"quenmark", "--test", TestFile("A").string(), "--test",
+                                             (root / "Data" / "B" / "Run1").string()};
+    app.ReadAhead(arguments);
+    // A's read has run with no open asked (its stop beeps at once); its message waits for the open.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (windows.beeps.load() == 0 && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(windows.beeps.load(), 1);
+    EXPECT_TRUE(ui.Questions().empty());
+
+    app.InitInstance(arguments);
+    EXPECT_EQ(windows.beeps.load(), 1); // read once
+    ASSERT_EQ(ui.Questions().size(), 1u);
+    EXPECT_EQ(ui.Questions()[0].text, kNoHardware);
+    ASSERT_EQ(app.Documents().size(), 1u);
+    EXPECT_EQ(app.Documents()[0]->GetPathName(), TestFile("B"));
+    EXPECT_EQ(app.Documents()[0]->Test().GetDataTable().GetRowCount(), 5u);
+    EXPECT_EQ(windows.created, app.Documents());
+    EXPECT_EQ(app.RecentFiles().Files(), std::vector<fs::path>{TestFile("B")});
+
+    // Opened again once closed, it is read afresh.
+    app.CloseDocument(app.Documents()[0]);
+    app.InitInstance(arguments);
+    EXPECT_EQ(windows.beeps.load(), 2);
+    EXPECT_EQ(app.Documents().size(), 1u);
 }
 
 TEST_F(QuenmarkAppTest, ARecentEntryThatFailsLeavesTheList)
@@ -223,7 +263,7 @@ TEST_F(QuenmarkAppTest, ARecentEntryThatFailsLeavesTheList)
     app.OpenRecentFile(1);
     EXPECT_EQ(app.RecentFiles().Files(), std::vector<fs::path>{TestFile("A")});
     EXPECT_EQ(profile.GetString("Recent File List", "File2", "gone"), "gone");
-    EXPECT_EQ(windows.beeps, 0); // "Error no data file to load" is a plain box
+    EXPECT_EQ(windows.beeps.load(), 0); // "Error no data file to load" is a plain box
 }
 
 TEST_F(QuenmarkAppTest, RecentListKeepsFourNewestFirst)

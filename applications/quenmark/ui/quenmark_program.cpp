@@ -53,6 +53,9 @@ QuenmarkProgram::~QuenmarkProgram()
 
 void QuenmarkProgram::Start(const std::vector<std::string>& arguments)
 {
+    // The tests named are read while the main window is shown; their opens,
+    // with their progress windows, begin once it is up.
+    m_App.ReadAhead(arguments);
     m_Frame.show();
     m_App.InitInstance(arguments);
 }
