@@ -1116,6 +1116,12 @@ void CImageView::OnControlPointsSettings()
 
 void CImageView::OnImageScaleEdited()
 {
+    // The box loses its focus whenever the person moves on: only a value they
+    // typed is taken. The six decimals it shows may hold less than the log,
+    // which would otherwise be rewritten with the rounded value.
+    if (!m_ImageScale->isModified())
+        return;
+    m_ImageScale->setModified(false);
     const std::optional<double> scale = LeadingNumber(m_ImageScale->text().toStdString());
     // Grid steps and distances divide by the scale: only a positive number is taken.
     if (!scale || !m_Primary->SetImageScale(*scale)) {

@@ -48,8 +48,12 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/test_files.h"
 #include "testing/test_paths.h"
 #include <opencv2/core.hpp>
+
+#include <fstream>
+#include <optional>
 
 namespace quenmark {
 namespace {
@@ -377,22 +381,68 @@ TEST_F(ImageViewTest, WithoutAuxiliaryImagesOnlyThePrimaryWindowShows)
     EXPECT_TRUE(view.Primary()->isVisibleTo(&view));
 }
 
+// What a person types into the image-scale box, then moves on.
+void TypeAndLeave(QLineEdit& edit, const QString& text)
+{
+    edit.selectAll();
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    QTest::keyClicks(&edit, text);
+    emit edit.editingFinished();
+}
+
 TEST_F(ImageViewTest, ImageScaleTakesOnlyAPositiveNumber)
 {
     CImageView& view = Open();
     QLineEdit& edit = *view.ImageScaleEdit();
     EXPECT_EQ(edit.text(), QString::number(m_Doc.Test().GetImageScale(), 'f', 6));
-    edit.setText(QStringLiteral("2.5 px"));
-    emit edit.editingFinished();
+    TypeAndLeave(edit, QStringLiteral("2.5 px"));
     EXPECT_EQ(view.Primary()->GetImageScale(), 2.5);
     EXPECT_EQ(m_Doc.Test().GetImageScale(), 2.5);
+    EXPECT_EQ(orbisk::test::ReadFileBytes(m_Folder / "Logs" / "Run1_ImageScale.log"), "2.5");
     for (const char* refused : {"0", "-1", "abc", ""}) {
-        edit.setText(QString::fromLatin1(refused));
-        emit edit.editingFinished();
+        TypeAndLeave(edit, QString::fromLatin1(refused));
         EXPECT_EQ(view.Primary()->GetImageScale(), 2.5) << refused;
         EXPECT_EQ(edit.text(), "2.500000");
     }
     EXPECT_EQ(m_Ui.Questions().size(), 4u);
+    EXPECT_EQ(orbisk::test::ReadFileBytes(m_Folder / "Logs" / "Run1_ImageScale.log"), "2.5");
+}
+
+// The box shows six decimals; a scale the log holds more finely, or a test
+// without a log, stays as it is when the box only passes the focus on: nothing
+// is written and nothing is asked.
+TEST_F(ImageViewTest, ImageScaleBoxLeftUntypedWritesNothing)
+{
+    const fs::path log = m_Folder / "Logs" / "Run1_ImageScale.log";
+    struct Case
+    {
+        const char* name;
+        std::optional<std::string> logged;
+        double scale;
+    };
+    for (const Case& c :
+         {Case{"finer than shown", "0.0512345", 0.0512345}, Case{"below the shown decimals", "4e-07", 4e-07},
+          Case{"no log", std::nullopt, 1.0}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove(log);
+        if (c.logged)
+            std::ofstream(log, std::ios::binary) << *c.logged;
+        CQuenmarkDoc doc;
+        ASSERT_TRUE(
+            doc.OnOpenDocument(m_Folder / "Run1.tst", m_Ui, orbisk::ProgramFolder() / "Hardware.ini", {}));
+        ImageOnlyView frame;
+        doc.SetView(&frame);
+        {
+            CImageView view(doc, m_Services);
+            frame.image = &view;
+            emit view.ImageScaleEdit()->editingFinished();
+            EXPECT_EQ(view.Primary()->GetImageScale(), c.scale);
+        }
+        doc.SetView(nullptr);
+        EXPECT_EQ(fs::exists(log), c.logged.has_value());
+        EXPECT_EQ(orbisk::test::ReadFileBytes(log), c.logged.value_or(""));
+        EXPECT_TRUE(m_Ui.Questions().empty());
+    }
 }
 
 TEST_F(ImageViewTest, FeaturePageListsTheSetsAndChoosesTheOverlay)
