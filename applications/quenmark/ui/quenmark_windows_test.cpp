@@ -31,6 +31,8 @@
 #include "quenmark/data/material_modelling_sheet.h"
 #include "quenmark/data/protocol_dlg.h"
 #include "quenmark/data/results_view.h"
+#include "quenmark/data/specimen_dimension_dlg.h"
+#include "quenmark/data/specimen_dimensions_fields.h"
 #include "quenmark/data/summary_container.h"
 #include "quenmark/data/summary_view.h"
 #include "quenmark/data/test_data_graph.h"
@@ -1527,6 +1529,52 @@ TEST_F(QuenmarkWindowsTest, ImageTabDialogsWriteOnlyAChangeTheyAccept)
     const std::string written = orbisk::test::ReadFileBytes(layout);
     press(QStringLiteral("Scale Bar Settings"), [](QDialog& dialog) { dialog.reject(); });
     EXPECT_EQ(orbisk::test::ReadFileBytes(layout), written);
+}
+
+// The specimen's dimensions taken as they stand, in their dialog or in the
+// material modelling, leave the other platform's test byte for byte; a change
+// is written with that platform's line ends.
+TEST_F(QuenmarkWindowsTest, SpecimenDimensionsTakenAsTheyStandLeaveTheTestAsItWas)
+{
+    const fs::path test = root / "OtherPlatformTest";
+    fs::copy(orbisk::test::OtherPlatformTest(), test, fs::copy_options::recursive);
+    CChildFrame* child = OpenTest(test);
+    ASSERT_NE(child, nullptr);
+    CDataView& data = *child->View()->Data();
+    const std::map<std::string, std::string> stored = orbisk::test::FolderContents(test);
+    const auto okInDimensions = [&](const QString& gaugeLength) {
+        bool closed = false;
+        QTimer::singleShot(0, [&] {
+            if (auto* dialog = qobject_cast<SpecimenDimensionDlg*>(QApplication::activeModalWidget())) {
+                if (!gaugeLength.isEmpty())
+                    dialog->Fields()->GaugeLengthEdit()->setText(gaugeLength);
+                dialog->accept();
+                closed = !dialog->isVisible();
+            }
+        });
+        data.Button(QStringLiteral("Specimen \nDimensions"))->click();
+        EXPECT_TRUE(closed);
+    };
+    okInDimensions({});
+    EXPECT_EQ(orbisk::test::FolderContents(test), stored);
+
+    // The material modelling past its dimensions page, then closed: the logs
+    // stay as they were.
+    data.Button(QStringLiteral("Material\n Modelling "))->click();
+    MaterialModellingSheet* sheet = frame.MaterialModellingDialog();
+    ASSERT_NE(sheet, nullptr);
+    sheet->next();
+    sheet->next();
+    EXPECT_EQ(sheet->currentId(), 2);
+    sheet->reject();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.MaterialModellingDialog() == nullptr; },
+                                window_checks::kLongestWaitMs));
+    EXPECT_EQ(orbisk::test::FolderContents(test / "Logs"),
+              orbisk::test::FolderContents(orbisk::test::OtherPlatformTest() / "Logs"));
+
+    okInDimensions(QStringLiteral("5000"));
+    EXPECT_EQ(orbisk::test::ReadFileBytes(test / "Logs" / "Run1_Dimensions.log"),
+              "4\r\n6000.000000\t250.000000\t0\r\n5000.000000\t0\r\n");
 }
 
 TEST_F(QuenmarkWindowsTest, ATestWithoutImagesHasNoImageTab)
