@@ -1096,7 +1096,7 @@ void CImageView::EditOverlaySettings(Settings current, Apply apply)
     apply(dialog.GetSettings());
     m_Primary->viewport()->update();
     // Cancel, or OK on the values as they were, leaves the test's files alone.
-    if (!(dialog.GetSettings() == current))
+    if (dialog.GetSettings() != current)
         SaveLayoutPreferences();
 }
 
