@@ -74,13 +74,21 @@ void DrawSortMark(QPainter& painter, GridRect& rect, bool ascending, bool vertic
 }
 
 // The text in `rect` (right and bottom outside) with the cell's format;
-// vertical text runs upwards.
+// vertical text runs upwards. Where the margins leave `rect` lower than the
+// font's line, the line may use the height of `cell` instead of being cut at
+// `rect`: the foot of a line, an underscore, lies there. Sideways the text
+// stays within `rect`.
 void DrawCellText(QPainter& painter, const QString& text, const GridRect& rect, uint32_t format,
-                  bool vertical)
+                  bool vertical, const QRect& cell = {})
 {
     const GridTextFormat layout = TranslateDrawTextFormat(format);
     QRect box = ToQRect(rect);
+    int flags = static_cast<int>(layout.alignment) | layout.flags;
     painter.save();
+    if (!vertical && cell.isValid()) {
+        painter.setClipRect(QRect(box.left(), cell.top(), box.width(), cell.height()), Qt::IntersectClip);
+        flags |= Qt::TextDontClip;
+    }
     if (vertical) {
         painter.translate(box.left(), box.bottom() + 1);
         painter.rotate(-90);
@@ -89,7 +97,7 @@ void DrawCellText(QPainter& painter, const QString& text, const GridRect& rect, 
     const QString shown = layout.endEllipsis && (layout.flags & Qt::TextSingleLine)
                               ? QFontMetrics(painter.font()).elidedText(text, Qt::ElideRight, box.width())
                               : text;
-    painter.drawText(box, static_cast<int>(layout.alignment) | layout.flags, shown);
+    painter.drawText(box, flags, shown);
     painter.restore();
 }
 
@@ -195,7 +203,7 @@ bool DrawPlainGridCell(QPainter& painter, const CGridCtrl& grid, const CGridCell
         DrawSortMark(painter, rect, grid.GetSortAscending(), vertical, palette);
 
     painter.setPen(text);
-    DrawCellText(painter, shownText, cell.GetTextRect(rect), cell.GetFormat(), vertical);
+    DrawCellText(painter, shownText, cell.GetTextRect(rect), cell.GetFormat(), vertical, whole);
     painter.restore();
     return true;
 }

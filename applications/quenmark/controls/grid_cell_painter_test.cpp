@@ -1,5 +1,5 @@
-#include "quenmark/controls/grid_cell_painter.h"
 #include "quenmark/controls/grid_cell_kinds_painter.h"
+#include "quenmark/controls/grid_cell_painter.h"
 
 #include "orbisk-qt/image_painter.h"
 #include "quenmark/controls/grid_ctrl.h"
@@ -89,6 +89,20 @@ TEST(GridCellPainterTest, TextFormatTranslatesOnce)
     EXPECT_EQ(wrapped.flags, Qt::TextWordWrap);
     EXPECT_EQ(TranslateDrawTextFormat(DT_CENTER | DT_BOTTOM | DT_SINGLELINE).alignment,
               Qt::AlignHCenter | Qt::AlignBottom);
+}
+
+// An underscore lies at the foot of its line (a curve fit "Fit ,1" is stored
+// as "Fit _1"): a cell of the grid's own row height shows it.
+TEST(GridCellPainterTest, AnUnderscoreShowsInARowOfTheGridsHeight)
+{
+    CGridCtrl grid(nullptr, 3, 3, 1, 1);
+    for (const int row : {0, 1}) {
+        const QSize size(grid.GetColumnWidth(1), grid.GetRowHeight(row));
+        grid.SetItemText(row, 1, "");
+        const QImage empty = Render(grid, row, 1, size);
+        grid.SetItemText(row, 1, "_");
+        EXPECT_NE(Render(grid, row, 1, size), empty) << "row " << row;
+    }
 }
 
 TEST(GridCellPainterTest, HeadingsOfTheFocusRowAndColumnLookPressedIn)

@@ -94,6 +94,7 @@ public:
     bool WriteImageScaleLog(const std::filesystem::path& path, double scale) const;
     // Shape, size, thickness, unit, gauge length, unit (the units stored less 4).
     static SpecimenDimensions ReadDimensionsLog(const std::filesystem::path& path);
+    // Writes only a record the file does not already hold, with the file's own line ends.
     bool WriteDimensionsLog(const std::filesystem::path& path, const SpecimenDimensions& dimensions) const;
 
 private:

@@ -40,18 +40,48 @@ bool AnalysisFileIO::WriteImageScaleLog(const std::filesystem::path& path, doubl
     return WriteFile(path, orbisk::FormatGeneral(scale));
 }
 
-SpecimenDimensions AnalysisFileIO::ReadDimensionsLog(const std::filesystem::path& path)
+namespace {
+
+// The file's bytes; empty when there is none.
+std::string StoredBytes(const std::filesystem::path& path)
 {
     std::ifstream file(path, std::ios::binary);
     std::ostringstream text;
     text << file.rdbuf();
-    return SpecimenDimensions::FromText(text.str());
+    return text.str();
+}
+
+// `text` (lines ended by "\n") with the CRLF line ends of `stored`, when the
+// file came from the other platform.
+std::string WithLineEndsOf(const std::string& stored, const std::string& text)
+{
+    if (stored.find("\r\n") == std::string::npos)
+        return text;
+    std::string ended;
+    for (const char c : text) {
+        if (c == '\n')
+            ended += '\r';
+        ended += c;
+    }
+    return ended;
+}
+
+} // namespace
+
+SpecimenDimensions AnalysisFileIO::ReadDimensionsLog(const std::filesystem::path& path)
+{
+    return SpecimenDimensions::FromText(StoredBytes(path));
 }
 
 bool AnalysisFileIO::WriteDimensionsLog(const std::filesystem::path& path,
                                         const SpecimenDimensions& dimensions) const
 {
-    return WriteFile(path, dimensions.ToText());
+    // A record as the file already holds it leaves the file untouched, and a
+    // changed one keeps the line ends the file came with, so that a test stays
+    // as the platform that wrote it reads it.
+    const std::string stored = StoredBytes(path);
+    const std::string text = WithLineEndsOf(stored, dimensions.ToText());
+    return text == stored || WriteFile(path, text);
 }
 
 } // namespace quenmark

@@ -398,6 +398,37 @@ TEST_F(AnalysisFileIOTest, SpecimenLogs)
     EXPECT_TRUE(Messages().empty());
 }
 
+// A dimensions log is rewritten only for a changed record, and keeps the line
+// ends of the platform that wrote it.
+TEST_F(AnalysisFileIOTest, ADimensionsLogKeepsItsBytesAndItsLineEnds)
+{
+    struct Case
+    {
+        std::string stored;
+        double gaugeLength; // the record's, as written back
+        std::string written;
+    };
+    const std::string crlf = "4\r\n6000.000000\t250.000000\t0\r\n4000.000000\t0\r\n";
+    const std::string lf = "4\n6000.000000\t250.000000\t0\n4000.000000\t0\n";
+    const std::vector<Case> cases = {
+        {crlf, 4000, crlf},
+        {crlf, 5000, "4\r\n6000.000000\t250.000000\t0\r\n5000.000000\t0\r\n"},
+        {lf, 5000, "4\n6000.000000\t250.000000\t0\n5000.000000\t0\n"},
+        {"", 4000, lf},
+    };
+    for (const Case& c : cases) {
+        const fs::path path = m_Folder / "d.log";
+        fs::remove(path);
+        if (!c.stored.empty())
+            Write("d.log", c.stored);
+        SpecimenDimensions record = AnalysisFileIO::ReadDimensionsLog(Write("r.log", crlf));
+        record.m_GaugeLength = c.gaugeLength;
+        ASSERT_TRUE(m_Files.WriteDimensionsLog(path, record));
+        EXPECT_EQ(orbisk::test::ReadFileBytes(path), c.written) << c.stored;
+    }
+    EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(AnalysisFileIOTest, AFileThatCannotBeWrittenIsToldAndTheOldOneStays)
 {
     const fs::path missing = m_Folder / "no folder";

@@ -193,8 +193,9 @@ TEST_F(QuenmarkDocAnalysisTest, SpecimenLogsRoundTripAndAnUnwritableFolderIsTold
     EXPECT_TRUE(m_Doc.SaveDimensionsLog());
     EXPECT_TRUE(m_Doc.SaveImageScaleLog());
     EXPECT_TRUE(m_Doc.SaveCommentsLog());
+    // The test's log came from the other platform: its line ends stay.
     EXPECT_EQ(ReadFileBytes(m_Folder / "Logs" / "Run1_Dimensions.log"),
-              "0\n2000.000000\t500.000000\t0\n10.000000\t1\n");
+              "0\r\n2000.000000\t500.000000\t0\r\n10.000000\t1\r\n");
     EXPECT_EQ(ReadFileBytes(m_Folder / "Logs" / "Run1_ImageScale.log"), "2.5");
 
     m_Doc.Test().SetDimensions(SpecimenDimensions());

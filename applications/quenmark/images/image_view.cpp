@@ -945,11 +945,14 @@ void CImageView::SaveLayoutPreferences()
 void CImageView::OnImageArrangement()
 {
     m_Playback->Stop();
+    const int before = m_ImageLayout;
     ImageLayoutDlg dialog(m_ImageLayout, this);
     dialog.exec();
     ApplyImageLayout();
     RedrawImageWindow();
-    SaveLayoutPreferences();
+    // A closed dialog, or the arrangement chosen again, leaves the test's files alone.
+    if (m_ImageLayout != before)
+        SaveLayoutPreferences();
 }
 
 // ---- zoom --------------------------------------------------------------------------------
@@ -1084,34 +1087,37 @@ void CImageView::OnShowPoints()
     SaveLayoutPreferences();
 }
 
-void CImageView::OnGridSettings()
+template <typename Dialog, typename Settings, typename Apply>
+void CImageView::EditOverlaySettings(Settings current, Apply apply)
 {
     m_Playback->Stop();
-    GridSettingsDlg dialog(m_Primary->GetGridSettings(), m_Services.ui, this);
+    Dialog dialog(current, m_Services.ui, this);
     dialog.exec();
-    m_Primary->SetGridSettings(dialog.GetSettings());
+    apply(dialog.GetSettings());
     m_Primary->viewport()->update();
-    SaveLayoutPreferences();
+    // Cancel, or OK on the values as they were, leaves the test's files alone.
+    if (dialog.GetSettings() != current)
+        SaveLayoutPreferences();
+}
+
+void CImageView::OnGridSettings()
+{
+    EditOverlaySettings<GridSettingsDlg>(
+        m_Primary->GetGridSettings(), [this](const auto& settings) { m_Primary->SetGridSettings(settings); });
 }
 
 void CImageView::OnScaleBarSettings()
 {
-    m_Playback->Stop();
-    ScaleBarSettingsDlg dialog(m_Primary->GetScaleBarSettings(), m_Services.ui, this);
-    dialog.exec();
-    m_Primary->SetScaleBarSettings(dialog.GetSettings());
-    m_Primary->viewport()->update();
-    SaveLayoutPreferences();
+    EditOverlaySettings<ScaleBarSettingsDlg>(m_Primary->GetScaleBarSettings(), [this](const auto& settings) {
+        m_Primary->SetScaleBarSettings(settings);
+    });
 }
 
 void CImageView::OnControlPointsSettings()
 {
-    m_Playback->Stop();
-    ControlPointsSettingsDlg dialog(m_Primary->GetControlPointSettings(), m_Services.ui, this);
-    dialog.exec();
-    m_Primary->SetControlPointSettings(dialog.GetSettings());
-    m_Primary->viewport()->update();
-    SaveLayoutPreferences();
+    EditOverlaySettings<ControlPointsSettingsDlg>(
+        m_Primary->GetControlPointSettings(),
+        [this](const auto& settings) { m_Primary->SetControlPointSettings(settings); });
 }
 
 void CImageView::OnImageScaleEdited()

@@ -206,6 +206,11 @@ private:
     void SetZoom(double zoom);
     void OnTrackingSetChanged();
     void SaveLayoutPreferences();
+    // Runs an overlay's settings dialog on a copy of the window's record and
+    // hands the result to `apply`; the test's layout file is written only
+    // when the record changed.
+    template <typename Dialog, typename Settings, typename Apply>
+    void EditOverlaySettings(Settings current, Apply apply);
     void RefreshEnabled();
 
     // EdgeTrackingHost

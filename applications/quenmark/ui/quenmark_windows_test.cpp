@@ -31,6 +31,8 @@
 #include "quenmark/data/material_modelling_sheet.h"
 #include "quenmark/data/protocol_dlg.h"
 #include "quenmark/data/results_view.h"
+#include "quenmark/data/specimen_dimension_dlg.h"
+#include "quenmark/data/specimen_dimensions_fields.h"
 #include "quenmark/data/summary_container.h"
 #include "quenmark/data/summary_view.h"
 #include "quenmark/data/test_data_graph.h"
@@ -38,7 +40,9 @@
 #include "quenmark/images/edge_tracking_export_dlg.h"
 #include "quenmark/images/edge_tracking_tab.h"
 #include "quenmark/images/feature_tracking_tab.h"
+#include "quenmark/images/image_layout_dlg.h"
 #include "quenmark/images/image_view.h"
+#include "quenmark/images/overlay_settings_dlgs.h"
 #include "quenmark/images/tracking_tab_ctrl.h"
 #include "quenmark/images/video_export_dlg.h"
 #include "quenmark/tour/grid_inspector.h"
@@ -92,6 +96,7 @@
 #include "testing/test_paths.h"
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -1464,6 +1469,112 @@ TEST_F(QuenmarkWindowsTest, ImageTabPlaysZoomsAndHandsItsMomentToTheDataTab)
     EXPECT_EQ(data.GetCurrentTime(), 2.0);
     EXPECT_EQ(data.Slider()->value(), data.SliderRules().TimeToPosition(2.0));
     EXPECT_EQ(data.GetGraphChannelName(0), channel);
+}
+
+// The Image tab's overlay settings and image arrangement: Cancel, or OK on the
+// values shown, leaves every byte of the test as it was; a change taken with
+// OK is written to the test's layout file.
+TEST_F(QuenmarkWindowsTest, ImageTabDialogsWriteOnlyAChangeTheyAccept)
+{
+    const fs::path test = root / "OtherPlatformTest";
+    fs::copy(orbisk::test::OtherPlatformTest(), test, fs::copy_options::recursive);
+    CChildFrame* child = OpenTest(test);
+    ASSERT_NE(child, nullptr);
+    CQuenmarkView& tabs = *child->View();
+    CImageView* image = tabs.Image();
+    ASSERT_NE(image, nullptr);
+    tabs.setCurrentIndex(tabs.m_ImageTab);
+
+    // Presses the button and ends the dialog it opens with `close`.
+    const auto press = [&](const QString& button, const std::function<void(QDialog&)>& close) {
+        QPushButton* pushed = image->Button(button);
+        ASSERT_TRUE(pushed && pushed->isEnabled()) << button.toStdString();
+        bool closed = false;
+        QTimer::singleShot(0, [&] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                close(*dialog);
+                closed = true;
+            }
+        });
+        pushed->click();
+        EXPECT_TRUE(closed) << button.toStdString();
+    };
+    const auto okAsShown = [&](QDialog& dialog) {
+        if (auto* arrangement = qobject_cast<ImageLayoutDlg*>(&dialog))
+            arrangement->LayoutButton(image->GetImageLayout())->click();
+        else
+            dialog.accept();
+    };
+    const std::map<std::string, std::string> stored = orbisk::test::FolderContents(test);
+    for (const char* button :
+         {"Grid Settings", "Scale Bar Settings", "Control Points Settings", "Image Arrangement"}) {
+        press(QString::fromLatin1(button), [](QDialog& dialog) { dialog.reject(); });
+        EXPECT_EQ(orbisk::test::FolderContents(test), stored) << "Cancel in " << button;
+        press(QString::fromLatin1(button), okAsShown);
+        EXPECT_EQ(orbisk::test::FolderContents(test), stored) << "OK in " << button;
+    }
+
+    const fs::path layout = test / "Analysis" / "preferences.lay";
+    press(QStringLiteral("Grid Settings"), [](QDialog& dialog) {
+        auto& grid = dynamic_cast<GridSettingsDlg&>(dialog);
+        grid.m_Spacing->setText(QStringLiteral("50"));
+        grid.accept();
+    });
+    EXPECT_NE(orbisk::test::ReadFileBytes(layout).find("\nGRID,0,50,"), std::string::npos);
+    press(QStringLiteral("Image Arrangement"), [](QDialog& dialog) {
+        dynamic_cast<ImageLayoutDlg&>(dialog).LayoutButton(kPictureInPicture)->click();
+    });
+    EXPECT_NE(orbisk::test::ReadFileBytes(layout).find("IMAGELAYOUT,2\n"), std::string::npos);
+    // Written once, the file stays as it is through a further Cancel.
+    const std::string written = orbisk::test::ReadFileBytes(layout);
+    press(QStringLiteral("Scale Bar Settings"), [](QDialog& dialog) { dialog.reject(); });
+    EXPECT_EQ(orbisk::test::ReadFileBytes(layout), written);
+}
+
+// The specimen's dimensions taken as they stand, in their dialog or in the
+// material modelling, leave the other platform's test byte for byte; a change
+// is written with that platform's line ends.
+TEST_F(QuenmarkWindowsTest, SpecimenDimensionsTakenAsTheyStandLeaveTheTestAsItWas)
+{
+    const fs::path test = root / "OtherPlatformTest";
+    fs::copy(orbisk::test::OtherPlatformTest(), test, fs::copy_options::recursive);
+    CChildFrame* child = OpenTest(test);
+    ASSERT_NE(child, nullptr);
+    CDataView& data = *child->View()->Data();
+    const std::map<std::string, std::string> stored = orbisk::test::FolderContents(test);
+    const auto okInDimensions = [&](const QString& gaugeLength) {
+        bool closed = false;
+        QTimer::singleShot(0, [&] {
+            if (auto* dialog = qobject_cast<SpecimenDimensionDlg*>(QApplication::activeModalWidget())) {
+                if (!gaugeLength.isEmpty())
+                    dialog->Fields()->GaugeLengthEdit()->setText(gaugeLength);
+                dialog->accept();
+                closed = !dialog->isVisible();
+            }
+        });
+        data.Button(QStringLiteral("Specimen \nDimensions"))->click();
+        EXPECT_TRUE(closed);
+    };
+    okInDimensions({});
+    EXPECT_EQ(orbisk::test::FolderContents(test), stored);
+
+    // The material modelling past its dimensions page, then closed: the logs
+    // stay as they were.
+    data.Button(QStringLiteral("Material\n Modelling "))->click();
+    MaterialModellingSheet* sheet = frame.MaterialModellingDialog();
+    ASSERT_NE(sheet, nullptr);
+    sheet->next();
+    sheet->next();
+    EXPECT_EQ(sheet->currentId(), 2);
+    sheet->reject();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.MaterialModellingDialog() == nullptr; },
+                                window_checks::kLongestWaitMs));
+    EXPECT_EQ(orbisk::test::FolderContents(test / "Logs"),
+              orbisk::test::FolderContents(orbisk::test::OtherPlatformTest() / "Logs"));
+
+    okInDimensions(QStringLiteral("5000"));
+    EXPECT_EQ(orbisk::test::ReadFileBytes(test / "Logs" / "Run1_Dimensions.log"),
+              "4\r\n6000.000000\t250.000000\t0\r\n5000.000000\t0\r\n");
 }
 
 TEST_F(QuenmarkWindowsTest, ATestWithoutImagesHasNoImageTab)
