@@ -168,10 +168,9 @@ void CollectVeltraneBiaxial::RequestMoveToLoad()
         m_Controller->PostRequest(kCommandMoveToLoad);
 }
 
-void CollectVeltraneBiaxial::RequestTestStart()
+bool CollectVeltraneBiaxial::RequestTestStart()
 {
-    if (m_Controller)
-        m_Controller->PostRequest(kCommandStartTest);
+    return !m_Controller || m_Controller->PostRequest(kCommandStartTest);
 }
 
 bool CollectVeltraneBiaxial::RequestJog(int jogCode, int32_t speed, uint8_t direction, uint8_t flag)
