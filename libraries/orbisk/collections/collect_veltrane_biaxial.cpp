@@ -46,6 +46,18 @@ std::string OneLineReason(const std::string& message)
     return line;
 }
 
+// Whatever a device is being waited for (a connect, the manual-control loop's
+// command, a tick) ends promptly, and a stop waits on no dead link. (The
+// devices live as long as the collection; their links take this from any
+// thread.)
+void InterruptDeviceWaits(const std::map<int32_t, std::unique_ptr<Device>>& devices, vtController* controller)
+{
+    for (const auto& [id, device] : devices)
+        device->BoundWaitsForStop();
+    if (controller != nullptr)
+        controller->m_Abort = true; // a measurement or reset of the set-up in progress
+}
+
 } // namespace
 
 CollectVeltraneBiaxial::CollectVeltraneBiaxial(const Clock& clock)
@@ -103,6 +115,10 @@ void CollectVeltraneBiaxial::Abort()
     }
     if (running)
         Stop(kEndStoppedByOperator, "Test stopped: the test was closed.");
+    else
+        // A machine command of the manual-control loop (a long Move To Size)
+        // ends now, its motors stopped, not when it would have ended.
+        InterruptDeviceWaits(m_Devices, m_StoppableController.load());
     // A set-up loop in progress ends at the start request.
     RequestTestStart();
     std::lock_guard<std::mutex> lock(m_JoyControlLock);
@@ -476,13 +492,7 @@ void CollectVeltraneBiaxial::Stop(int32_t endCode, const std::string& reason)
             MessageLog::GetInstance()->Write(reason + "\n");
         }
     }
-    // Whatever a device is being waited for (a connect, the set-up's loop, a
-    // tick) ends promptly, and the stop waits on no dead link. (The devices
-    // live as long as the collection; their links take this from any thread.)
-    for (const auto& [id, device] : m_Devices)
-        device->BoundWaitsForStop();
-    if (vtController* controller = m_StoppableController.load())
-        controller->m_Abort = true; // a measurement or reset of the set-up in progress
+    InterruptDeviceWaits(m_Devices, m_StoppableController.load());
     {
         std::lock_guard<std::mutex> lock(m_JoyControlLock);
         if (m_JoyControl)

@@ -226,6 +226,33 @@ TEST_F(BiaxialGen2Test, ExecuteDuringAJogStopsItBeforeTheRun)
     loop.join();
 }
 
+// Closing the test (its window, a signal) while the set-up's loop carries out
+// a long Move To Size: the machine stops within half a second, not at the
+// move's end, and the set-up ends. Runs alone: a time bound.
+TEST_F(BiaxialGen2Test, ClosingDuringAMoveToSizeStopsTheMachineWithinHalfASecond)
+{
+    collection.m_Protocol.InsertSet(0, ShortSet());
+    ASSERT_EQ(collection.Initialize(), 1);
+    int32_t setup = 0;
+    std::thread worker([&] { setup = collection.Setup(); });
+    // Slowed so that the move is far from its end when the test closes.
+    Machine([](emulators::Gen2State& s) { s.machine.timeScale = 0.01; });
+    collection.m_Parameters.m_SampleSizeX_um = 20000;
+    collection.m_Parameters.m_SampleSizeY_um = 20000;
+    collection.RequestMoveToSize();
+    const bool moved = WaitUntilMoving();
+    const auto closed = std::chrono::steady_clock::now();
+    collection.Abort();
+    for (int i = 0; i < 2500 && AnyMotorMoving(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - closed).count();
+    worker.join();
+    ASSERT_TRUE(moved);
+    EXPECT_LE(ms, 500) << "the machine stopped " << ms << " ms after the test closed";
+    EXPECT_EQ(setup, -1);
+}
+
 struct StatusCase
 {
     uint32_t rawStatus; // as the controller reports it
