@@ -152,10 +152,9 @@ void CollectVeltraneBiaxial::RunManualControl()
     }
     // The stop of the test also cut short whatever the controller was doing.
     m_Controller->m_Abort = false;
+    // The loop ends only when the test closes, at once: it stops a jog it ran
+    // itself, whether or not the jog's stop was posted.
     m_JoyControl->Run();
-    // The loop ends only when the test closes, at once: a jog it ran is
-    // stopped here, whether or not its stop was posted.
-    m_Controller->StopAllMotors();
 }
 
 // ---------------------------------------------------------------- requests
