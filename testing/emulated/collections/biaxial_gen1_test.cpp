@@ -76,7 +76,10 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         EXPECT_FALSE(AnyMotorMoving());
     }
-    void JogThenClose(const std::function<void()>& loop) { JogThenEnd(loop, [this] { collection.Abort(); }); }
+    void JogThenClose(const std::function<void()>& loop)
+    {
+        JogThenEnd(loop, [this] { collection.Abort(); });
+    }
 };
 
 TEST_F(BiaxialGen1Test, ShortProtocolRunsFromTheMoveTable)

@@ -246,11 +246,40 @@ TEST_F(BiaxialGen2Test, ClosingDuringAMoveToSizeStopsTheMachineWithinHalfASecond
     for (int i = 0; i < 2500 && AnyMotorMoving(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - closed).count();
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - closed)
+            .count();
     worker.join();
     ASSERT_TRUE(moved);
     EXPECT_LE(ms, 500) << "the machine stopped " << ms << " ms after the test closed";
     EXPECT_EQ(setup, -1);
+}
+
+// A Move To Size that does not come to rest within the motion time-out is
+// stopped and told as failed, not as done.
+TEST_F(BiaxialGen2Test, AMoveToSizeStoppedAtItsTimeOutIsToldAsFailed)
+{
+    collection.m_Protocol.InsertSet(0, ShortSet());
+    ASSERT_EQ(collection.Initialize(), 1);
+    collection.GetController()->SetMotionTimeoutMs(300);
+    test::LogCapture log;
+    int32_t setup = 0;
+    std::thread worker([&] { setup = collection.Setup(); });
+    // Slowed so that the move is far from its end at the time-out.
+    Machine([](emulators::Gen2State& s) { s.machine.timeScale = 0.01; });
+    collection.m_Parameters.m_SampleSizeX_um = 20000;
+    collection.m_Parameters.m_SampleSizeY_um = 20000;
+    collection.RequestMoveToSize();
+    const auto told = [&log] {
+        return log.Count("Moved to the Specified Size") + log.Count("The Move to the Specified Size Failed") >
+               0;
+    };
+    for (int i = 0; i < 2000 && !told(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    collection.Abort();
+    worker.join();
+    EXPECT_EQ(log.Count("The Move to the Specified Size Failed"), 1u) << log.Text();
+    EXPECT_EQ(log.Count("Moved to the Specified Size"), 0u);
+    EXPECT_FALSE(AnyMotorMoving());
 }
 
 struct StatusCase
