@@ -886,9 +886,18 @@ void CBrascotDoc::OnExecute()
     // Last: a new test folder is made only for a run that starts.
     if (!ConfirmRunFolder())
         return;
+    const bool collectNew = m_bCollectNewEnabled;
     m_bCollectNewEnabled = false;
     m_Views.CommandsChanged(*this);
-    biaxial->RequestTestStart();
+    if (biaxial->RequestTestStart())
+        return;
+    // The loop has still to carry out a jog's stop or a dialog's hold: the
+    // machine is not yet the run's, and the window stays as it was.
+    m_bCollectNewEnabled = collectNew;
+    m_Views.CommandsChanged(*this);
+    m_App.Ui().MessageBox("The test was not started: the machine is still carrying out the last "
+                          "command.\n\nPlease try Execute again.",
+                          "Test Not Started", orbisk::MB_OK | orbisk::MB_ICONWARNING);
 }
 
 bool CBrascotDoc::ConfirmDriveSpace()

@@ -2,6 +2,7 @@
 
 #include "brascot/core/collection_strain_field_tools.h"
 #include "brascot/core/command_ids.h"
+#include "brascot/core/command_state.h"
 #include "brascot/core/document_test_fixture.h"
 #include "brascot/core/scripted_setup_prompts.h"
 #include "collections/collect_veltrane_biaxial.h"
@@ -208,6 +209,38 @@ TEST_F(BrascotDocSetupTest, StrainFromImageProtocolsStartOnlyAfterTheMarkerSetUp
     m_Document->OnExecute();
     EXPECT_EQ(m_Prompts.m_StrainSetUps, 2);
     EXPECT_EQ(Word(), orbisk::kCommandStartTest);
+}
+
+// Execute just after a jog's release, before the loop has carried out its
+// stop: the start cannot be posted, and the person is told so with the window
+// as it was; once the stop has run, Execute starts the test.
+TEST_F(BrascotDocSetupTest, AStartRefusedBehindAJogsStopIsToldAndChangesNothing)
+{
+    ASSERT_TRUE(m_Document->Jog(orbisk::kJogXMinus, 0, 1, 0));
+    const size_t asked = m_Ui.Questions().size();
+    m_Document->OnExecute();
+    EXPECT_EQ(Word(), orbisk::kCommandJog4);
+    ASSERT_EQ(m_Ui.Questions().size(), asked + 1);
+    EXPECT_EQ(m_Ui.Questions().back().caption, "Test Not Started");
+    EXPECT_EQ(m_Ui.Questions().back().text,
+              "The test was not started: the machine is still carrying out the last command.\n\nPlease try "
+              "Execute again.");
+    // Collect New as the application offers it, then as the test's rules leave it.
+    const auto collectNewOffered = [this] {
+        CommandState state;
+        state.Enable(ID_COLLECT_NEW, true);
+        m_Document->UpdateCommands(state);
+        return state.Get(ID_COLLECT_NEW).enabled;
+    };
+    EXPECT_TRUE(collectNewOffered());
+
+    // The loop runs the stop.
+    orbisk::vtController& controller = *m_Document->GetController();
+    controller.AcknowledgeJog(controller.GetRequest().jogGeneration);
+    m_Document->OnExecute();
+    EXPECT_EQ(Word(), orbisk::kCommandStartTest);
+    EXPECT_EQ(m_Ui.Questions().size(), asked + 1);
+    EXPECT_FALSE(collectNewOffered());
 }
 
 // The set-up's tools on the simulated camera: the markers placed in the live

@@ -46,6 +46,18 @@ std::string OneLineReason(const std::string& message)
     return line;
 }
 
+// Whatever a device is being waited for (a connect, the manual-control loop's
+// command, a tick) ends promptly, and a stop waits on no dead link. (The
+// devices live as long as the collection; their links take this from any
+// thread.)
+void InterruptDeviceWaits(const std::map<int32_t, std::unique_ptr<Device>>& devices, vtController* controller)
+{
+    for (const auto& [id, device] : devices)
+        device->BoundWaitsForStop();
+    if (controller != nullptr)
+        controller->m_Abort = true; // a measurement or reset of the set-up in progress
+}
+
 } // namespace
 
 CollectVeltraneBiaxial::CollectVeltraneBiaxial(const Clock& clock)
@@ -103,6 +115,10 @@ void CollectVeltraneBiaxial::Abort()
     }
     if (running)
         Stop(kEndStoppedByOperator, "Test stopped: the test was closed.");
+    else
+        // A machine command of the manual-control loop (a long Move To Size)
+        // ends now, its motors stopped, not when it would have ended.
+        InterruptDeviceWaits(m_Devices, m_StoppableController.load());
     // A set-up loop in progress ends at the start request.
     RequestTestStart();
     std::lock_guard<std::mutex> lock(m_JoyControlLock);
@@ -136,10 +152,9 @@ void CollectVeltraneBiaxial::RunManualControl()
     }
     // The stop of the test also cut short whatever the controller was doing.
     m_Controller->m_Abort = false;
+    // The loop ends only when the test closes, at once: it stops a jog it ran
+    // itself, whether or not the jog's stop was posted.
     m_JoyControl->Run();
-    // The loop ends only when the test closes, at once: a jog it ran is
-    // stopped here, whether or not its stop was posted.
-    m_Controller->StopAllMotors();
 }
 
 // ---------------------------------------------------------------- requests
@@ -168,10 +183,9 @@ void CollectVeltraneBiaxial::RequestMoveToLoad()
         m_Controller->PostRequest(kCommandMoveToLoad);
 }
 
-void CollectVeltraneBiaxial::RequestTestStart()
+bool CollectVeltraneBiaxial::RequestTestStart()
 {
-    if (m_Controller)
-        m_Controller->PostRequest(kCommandStartTest);
+    return !m_Controller || m_Controller->PostRequest(kCommandStartTest);
 }
 
 bool CollectVeltraneBiaxial::RequestJog(int jogCode, int32_t speed, uint8_t direction, uint8_t flag)
@@ -477,13 +491,7 @@ void CollectVeltraneBiaxial::Stop(int32_t endCode, const std::string& reason)
             MessageLog::GetInstance()->Write(reason + "\n");
         }
     }
-    // Whatever a device is being waited for (a connect, the set-up's loop, a
-    // tick) ends promptly, and the stop waits on no dead link. (The devices
-    // live as long as the collection; their links take this from any thread.)
-    for (const auto& [id, device] : m_Devices)
-        device->BoundWaitsForStop();
-    if (vtController* controller = m_StoppableController.load())
-        controller->m_Abort = true; // a measurement or reset of the set-up in progress
+    InterruptDeviceWaits(m_Devices, m_StoppableController.load());
     {
         std::lock_guard<std::mutex> lock(m_JoyControlLock);
         if (m_JoyControl)

@@ -94,7 +94,9 @@ public:
     void RequestZeroPositionCalibration();
     void RequestMoveToCentre();
     void RequestMoveToLoad();
-    void RequestTestStart();
+    // False when refused: a jog's stop or a dialog's hold is still to be
+    // carried out by the loop (the start is not posted).
+    bool RequestTestStart();
     // Jogs (speed 0 stops): false when not posted, for a jog code out of range or
     // while a pending stop or test start holds the word; the caller posts again
     // so that a stop is never lost. A stop of the same jog as the pending one is

@@ -148,6 +148,7 @@ bool CJoyControlVeltrane::Execute(const ControllerRequest& request)
     case kCommandJog7:
     case kCommandJogAxis: {
         // Jogs stay posted and repeat each pass; the controller sends only changes.
+        m_Jogged = m_Jogged || request.jogSpeed != 0;
         if (code == kCommandJogAxis) {
             controller.RepeatJog(request);
         } else {
@@ -187,6 +188,15 @@ bool CJoyControlVeltrane::Execute(const ControllerRequest& request)
     default:
         return false; // unknown codes stay as they are
     }
+}
+
+// The loop ends at the test's start (Execute) or its close, at once: a jog it
+// ran may still drive the beam, its release not yet posted or refused behind
+// the start. Whoever has the machine next finds it still.
+void CJoyControlVeltrane::OnEnd()
+{
+    if (m_Jogged)
+        m_Controller->StopAllMotors();
 }
 
 void CJoyControlVeltrane::SnapImage()

@@ -32,6 +32,8 @@ public:
     ~CJoyControlVeltrane() override;
 
     void Poll() override;
+    // Stops the motors when the loop ran a jog (see the source).
+    void OnEnd() override;
     // Asks for the snapshot settings and saves the images (request 18).
     void SnapImage() override;
 
@@ -61,6 +63,7 @@ private:
     UiService* m_Ui = nullptr;
     SnapshotSettings m_Snapshot;
     int64_t m_LastLoadPoll;
+    bool m_Jogged = false;
     std::function<void(int64_t)> m_Sleep;
 };
 

@@ -58,22 +58,27 @@ protected:
     }
     // Runs `loop` (a manual-control loop of the collection) on a worker, jogs
     // X out at the slowest speed, away from the run's position window, and,
-    // once the machine jogs, closes the test as the document does. A
-    // first-generation machine jogs until it is told to stop.
-    void JogThenClose(const std::function<void()>& loop)
+    // once the machine jogs, ends the loop with `end` as the document does
+    // while the operator still holds the jog. A first-generation machine jogs
+    // until it is told to stop.
+    void JogThenEnd(const std::function<void()>& loop, const std::function<void()>& end)
     {
         std::thread worker(loop);
         const bool posted = collection.RequestJog(kJogXMinus, 10, 0, 0);
         for (int i = 0; i < 4000 && !AnyMotorMoving(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         const bool jogged = AnyMotorMoving();
-        collection.Abort();
+        end();
         worker.join();
         ASSERT_TRUE(posted);
         ASSERT_TRUE(jogged);
         // Longer than a pass of the emulated machine: a motor left jogging shows.
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         EXPECT_FALSE(AnyMotorMoving());
+    }
+    void JogThenClose(const std::function<void()>& loop)
+    {
+        JogThenEnd(loop, [this] { collection.Abort(); });
     }
 };
 
@@ -148,6 +153,17 @@ TEST_F(BiaxialGen1Test, ClosingTheSetUpStopsTheJogItRan)
     int32_t setup = 0;
     JogThenClose([&] { setup = collection.Setup(); });
     EXPECT_EQ(setup, -1);
+}
+
+// Execute while the operator still holds a jog: the set-up ends at the start
+// request with the machine still, so the run begins where the beam stands.
+TEST_F(BiaxialGen1Test, ExecuteDuringAJogStopsItBeforeTheRun)
+{
+    collection.m_Protocol.InsertSet(0, ShortSet());
+    ASSERT_EQ(collection.Initialize(), 1);
+    int32_t setup = 0;
+    JogThenEnd([&] { setup = collection.Setup(); }, [this] { collection.RequestTestStart(); });
+    EXPECT_EQ(setup, 1);
 }
 
 TEST_F(BiaxialGen1Test, ClosingAfterAStoppedRunStopsTheJogItRan)

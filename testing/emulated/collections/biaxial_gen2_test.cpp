@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <sstream>
+#include <thread>
 
 namespace orbisk {
 namespace {
@@ -64,6 +65,21 @@ protected:
             }
         });
         return found;
+    }
+    bool AnyMotorMoving()
+    {
+        bool moving = false;
+        Machine([&](emulators::Gen2State& s) {
+            for (const auto& motor : s.machine.motors)
+                moving = moving || motor.moving;
+        });
+        return moving;
+    }
+    bool WaitUntilMoving()
+    {
+        for (int i = 0; i < 4000 && !AnyMotorMoving(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return AnyMotorMoving();
     }
     bool ProgramRunning()
     {
@@ -176,6 +192,94 @@ TEST_F(BiaxialGen2Test, OperatorStopStopsTheProgram)
     EXPECT_FALSE(ProgramRunning());
     // Rows up to the stop were kept.
     EXPECT_GT(DataRows().size(), 1u);
+}
+
+// Execute while the operator still holds a jog: the set-up ends at the start
+// request with the jog's motor stopped, so the run begins where the beam
+// stands; the jog's stop is no jog remembered, so the same jog moves again.
+TEST_F(BiaxialGen2Test, ExecuteDuringAJogStopsItBeforeTheRun)
+{
+    collection.m_Protocol.InsertSet(0, ShortSet());
+    ASSERT_EQ(collection.Initialize(), 1);
+    int32_t setup = 0;
+    std::thread worker([&] { setup = collection.Setup(); });
+    // Slowed so that the jog is far from the end of its travel throughout.
+    Machine([](emulators::Gen2State& s) { s.machine.timeScale = 0.01; });
+    const size_t from = FrameCount();
+    const bool posted = collection.RequestJog(kJogXMinus, 3, 0, 1);
+    const bool jogged = WaitUntilMoving();
+    collection.RequestTestStart();
+    worker.join();
+    ASSERT_TRUE(posted);
+    ASSERT_TRUE(jogged);
+    EXPECT_EQ(setup, 1);
+    EXPECT_TRUE(SentSince(from, "^@"));
+    // Longer than a pass of the emulated machine: a motor left jogging shows.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(AnyMotorMoving());
+
+    // Manual control again (as after a stopped run): the same jog drives the motor.
+    std::thread loop([this] { collection.RunManualControl(); });
+    ASSERT_TRUE(collection.RequestJog(kJogXMinus, 3, 0, 1));
+    EXPECT_TRUE(WaitUntilMoving());
+    collection.Abort();
+    loop.join();
+}
+
+// Closing the test (its window, a signal) while the set-up's loop carries out
+// a long Move To Size: the machine stops within half a second, not at the
+// move's end, and the set-up ends. Runs alone: a time bound.
+TEST_F(BiaxialGen2Test, ClosingDuringAMoveToSizeStopsTheMachineWithinHalfASecond)
+{
+    collection.m_Protocol.InsertSet(0, ShortSet());
+    ASSERT_EQ(collection.Initialize(), 1);
+    int32_t setup = 0;
+    std::thread worker([&] { setup = collection.Setup(); });
+    // Slowed so that the move is far from its end when the test closes.
+    Machine([](emulators::Gen2State& s) { s.machine.timeScale = 0.01; });
+    collection.m_Parameters.m_SampleSizeX_um = 20000;
+    collection.m_Parameters.m_SampleSizeY_um = 20000;
+    collection.RequestMoveToSize();
+    const bool moved = WaitUntilMoving();
+    const auto closed = std::chrono::steady_clock::now();
+    collection.Abort();
+    for (int i = 0; i < 2500 && AnyMotorMoving(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - closed)
+            .count();
+    worker.join();
+    ASSERT_TRUE(moved);
+    EXPECT_LE(ms, 500) << "the machine stopped " << ms << " ms after the test closed";
+    EXPECT_EQ(setup, -1);
+}
+
+// A Move To Size that does not come to rest within the motion time-out is
+// stopped and told as failed, not as done.
+TEST_F(BiaxialGen2Test, AMoveToSizeStoppedAtItsTimeOutIsToldAsFailed)
+{
+    collection.m_Protocol.InsertSet(0, ShortSet());
+    ASSERT_EQ(collection.Initialize(), 1);
+    collection.GetController()->SetMotionTimeoutMs(300);
+    test::LogCapture log;
+    int32_t setup = 0;
+    std::thread worker([&] { setup = collection.Setup(); });
+    // Slowed so that the move is far from its end at the time-out.
+    Machine([](emulators::Gen2State& s) { s.machine.timeScale = 0.01; });
+    collection.m_Parameters.m_SampleSizeX_um = 20000;
+    collection.m_Parameters.m_SampleSizeY_um = 20000;
+    collection.RequestMoveToSize();
+    const auto told = [&log] {
+        return log.Count("Moved to the Specified Size") + log.Count("The Move to the Specified Size Failed") >
+               0;
+    };
+    for (int i = 0; i < 2000 && !told(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    collection.Abort();
+    worker.join();
+    EXPECT_EQ(log.Count("The Move to the Specified Size Failed"), 1u) << log.Text();
+    EXPECT_EQ(log.Count("Moved to the Specified Size"), 0u);
+    EXPECT_FALSE(AnyMotorMoving());
 }
 
 struct StatusCase

@@ -515,6 +515,9 @@ int vtGen2::StopAllMotors()
         return m_Link.SendAfterFailure(Gen2Command('@'), kStopReplyTimeoutMs);
     }
     const int result = Send('@');
+    // The stop ended every jog: the next one is sent whatever its speed.
+    m_LastJogSpeed.fill(0);
+    m_Moving.fill(false);
     Sleep(200);
     return result;
 }

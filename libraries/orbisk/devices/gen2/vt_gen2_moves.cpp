@@ -151,7 +151,9 @@ int vtGen2::MoveToSizeCounted(double sizeA, double sizeB, bool loadWindow, bool 
         if (MoveMotorToCounts(moves[i].code, targets[i] * divisor / 256) != 0)
             return -1;
     }
-    WaitWhileBusy();
+    // A move stopped before it came to rest (a stop, its time-out) did not
+    // reach its size.
+    const bool cameToRest = WaitWhileBusy() == 1;
     if (check) {
         for (size_t i = 0; i < moves.size(); ++i) {
             const int32_t counter = ReadMotorCounter(MotorOfCode(moves[i].code));
@@ -177,7 +179,7 @@ int vtGen2::MoveToSizeCounted(double sizeA, double sizeB, bool loadWindow, bool 
             SetForceControl(1, 0, 0.0, 0.0);
     }
     CheckEmergencyStop(0);
-    return 0;
+    return cameToRest ? 0 : -1;
 }
 
 int vtGen2::MoveAxisToSize(int axis, double sizeUm, int speed)
