@@ -476,6 +476,7 @@ bool CQuenmarkDoc::SaveTestAnalysisTemplate()
     const IDataTab* data = GetDataView();
     if (!data)
         return false;
+    ++m_AnalysisTemplateSaves;
     const std::filesystem::path folder = GetTestAnalysisFolder();
     return WriteInFolder(folder, [&] {
         return m_Layout.WriteTemplateFile(folder / "template.cfrs", *data, GetResultsView());

@@ -221,6 +221,8 @@ public:
     // Write the test's own pair from the tabs; nothing without a Data tab.
     bool SaveLayoutPreferences();
     bool SaveTestAnalysisTemplate();
+    // How many times the test's own template has been written since it was opened.
+    int AnalysisTemplateSaves() const { return m_AnalysisTemplateSaves; }
     // File menu: a named set-up applied to the tabs (each file when its folder
     // exists), or the tabs' set-up saved under a name, replacing one of that
     // name. The test's own pair is not touched.
@@ -251,6 +253,7 @@ private:
     DocumentDialogs m_Dialogs;
     AnalysisFileIO m_Layout;
     DataViewLayout m_AnalysisTemplate;
+    int m_AnalysisTemplateSaves = 0;
     std::filesystem::path m_NamedTemplatesFolder;
     std::filesystem::path m_NamedPreferencesFolder;
 

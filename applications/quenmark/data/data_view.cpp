@@ -594,12 +594,18 @@ void CDataView::ShowStressStrain(int axis, bool measured)
     PlotGraph(*Graph(0));
 }
 
-void CDataView::ShowFirstGraphAxes(const std::string& xName, const std::string& yName)
+int CDataView::SetUpSaves() const
+{
+    return m_Document.AnalysisTemplateSaves();
+}
+
+void CDataView::RestoreFirstGraphAxes(const std::string& xName, const std::string& yName, int setUpSaves)
 {
     Graph(0)->SelectXAxisName(xName);
     Graph(0)->SelectYAxisName(yName);
     PlotGraph(*Graph(0));
-    SaveSetUp();
+    if (SetUpSaves() != setUpSaves)
+        SaveSetUp();
 }
 
 void CDataView::ComputeMaterialResults(int model, const CurveFitSelection& selection, bool showResults)

@@ -109,8 +109,13 @@ public:
     std::vector<ModulusFits> CollectModulusFits() const;
     // Graph 1 shows the axis's stress against its strain (or measured strain).
     void ShowStressStrain(int axis, bool measured);
-    // The first graph's axes by name, as the user chooses them (kept in the test's set-up).
-    void ShowFirstGraphAxes(const std::string& xName, const std::string& yName);
+    // How many times the test's analysis set-up has been saved: a passing
+    // change of the graphs tells from it whether the change went into the file.
+    int SetUpSaves() const;
+    // The first graph back on the user's axes after a passing change. The
+    // set-up is saved again only when it was saved since `setUpSaves`, with
+    // the passing axes in it; otherwise the test's files stay as they are.
+    void RestoreFirstGraphAxes(const std::string& xName, const std::string& yName, int setUpSaves);
     // After derived channels were added: new current-point rows and axis choices.
     void RebuildChannelLists();
     // The "DATALAYOUT," line and the view's lines of the analysis template.

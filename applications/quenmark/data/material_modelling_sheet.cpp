@@ -20,6 +20,7 @@ MaterialModellingSheet::MaterialModellingSheet(CQuenmarkDoc& document, orbisk::U
     if (CDataView* view = ActiveDataView()) {
         m_KeptX = view->Graph(0)->GetXAxisName();
         m_KeptY = view->Graph(0)->GetYAxisName();
+        m_KeptSetUpSaves = view->SetUpSaves();
     }
     setWizardStyle(QWizard::ClassicStyle);
     setOption(QWizard::NoBackButtonOnStartPage, false);
@@ -63,15 +64,18 @@ void MaterialModellingSheet::accept()
     // The last page stores its ticks first.
     if (!validateCurrentPage())
         return;
-    if (CDataView* view = ActiveDataView())
-        view->ComputeMaterialResults(m_Model, m_Selection, true);
     QWizard::accept();
 }
 
 void MaterialModellingSheet::done(int result)
 {
-    if (CDataView* view = ActiveDataView(); view && !m_KeptX.empty() && !m_KeptY.empty())
-        view->ShowFirstGraphAxes(m_KeptX, m_KeptY);
+    CDataView* view = ActiveDataView();
+    if (view && !m_KeptX.empty() && !m_KeptY.empty())
+        view->RestoreFirstGraphAxes(m_KeptX, m_KeptY, m_KeptSetUpSaves);
+    // The results are computed on the user's axes, so that the set-up they
+    // save holds those.
+    if (view && result == QDialog::Accepted)
+        view->ComputeMaterialResults(m_Model, m_Selection, true);
     QWizard::done(result);
 }
 

@@ -46,7 +46,8 @@ public:
     YoungsModulusDlg* CurveFitPage(int axis) const;
 
     void accept() override;
-    // Finish and Cancel: the first graph back on the axes the user had.
+    // Finish and Cancel: the first graph back on the axes the user had; Finish
+    // then computes the results.
     void done(int result) override;
 
 signals:
@@ -61,6 +62,8 @@ private:
     // The first graph's x and y when the sheet opened: its pages show stress against strain on it.
     std::string m_KeptX;
     std::string m_KeptY;
+    // The test's set-up saves by then: whether a save during the sheet took its passing axes.
+    int m_KeptSetUpSaves = 0;
 };
 
 // The first page: the material model ("Linear Elastic" only).

@@ -626,6 +626,7 @@ TEST_F(QuenmarkWindowsTest, FromAStoredTestToItsResultsFile)
     EXPECT_EQ(fits.GetItemText(1, 2), "y = 200.00x + 1.000");
     EXPECT_EQ(fits.GetItemText(1, 3), "1.000000");
 
+    const std::string userAxes = data->Graph(0)->FormatAxisLine();
     data->Button(QStringLiteral("Material\n Modelling "))->click();
     MaterialModellingSheet* sheet = frame.MaterialModellingDialog();
     ASSERT_NE(sheet, nullptr);
@@ -670,6 +671,9 @@ TEST_F(QuenmarkWindowsTest, FromAStoredTestToItsResultsFile)
     const std::string analysis = orbisk::test::ReadFileBytes(folder / "Analysis" / "template.cfrs");
     for (const char* line : {"\nFILTER,", "\nCURVEFIT,0,Fit1,", "\nAXIS,", "\nRESULTS,0,0,Fit1\n"})
         EXPECT_NE(("\n" + analysis).find(line), std::string::npos) << line << " in\n" << analysis;
+    // The first graph is back on the user's axes, and so is the template.
+    EXPECT_EQ(data->Graph(0)->FormatAxisLine(), userAxes);
+    EXPECT_NE(analysis.find(userAxes), std::string::npos) << analysis;
 
     // Opened again, the test shows the same Results tab, made from its template.
     child->close();
@@ -1558,23 +1562,51 @@ TEST_F(QuenmarkWindowsTest, SpecimenDimensionsTakenAsTheyStandLeaveTheTestAsItWa
     okInDimensions({});
     EXPECT_EQ(orbisk::test::FolderContents(test), stored);
 
-    // The material modelling past its dimensions page, then closed: the logs
-    // stay as they were.
+    // The material modelling past its dimensions page, where the first graph
+    // shows stress against strain for a while, then closed: the test stays as
+    // it was, with no analysis template made for it.
+    ASSERT_FALSE(fs::exists(test / "Analysis" / "template.cfrs"));
+    const std::string shownX = data.Graph(0)->GetXAxisName();
+    const std::string shownY = data.Graph(0)->GetYAxisName();
     data.Button(QStringLiteral("Material\n Modelling "))->click();
     MaterialModellingSheet* sheet = frame.MaterialModellingDialog();
     ASSERT_NE(sheet, nullptr);
     sheet->next();
     sheet->next();
     EXPECT_EQ(sheet->currentId(), 2);
+    EXPECT_NE(std::pair(data.Graph(0)->GetXAxisName(), data.Graph(0)->GetYAxisName()), std::pair(shownX, shownY));
     sheet->reject();
     ASSERT_TRUE(QTest::qWaitFor([&] { return frame.MaterialModellingDialog() == nullptr; },
                                 window_checks::kLongestWaitMs));
-    EXPECT_EQ(orbisk::test::FolderContents(test / "Logs"),
-              orbisk::test::FolderContents(orbisk::test::OtherPlatformTest() / "Logs"));
+    EXPECT_EQ(std::pair(data.Graph(0)->GetXAxisName(), data.Graph(0)->GetYAxisName()), std::pair(shownX, shownY));
+    EXPECT_EQ(orbisk::test::FolderContents(test), stored);
 
     okInDimensions(QStringLiteral("5000"));
     EXPECT_EQ(orbisk::test::ReadFileBytes(test / "Logs" / "Run1_Dimensions.log"),
               "4\r\n6000.000000\t250.000000\t0\r\n5000.000000\t0\r\n");
+}
+
+TEST_F(QuenmarkWindowsTest, ASetUpSavedDuringMaterialModellingKeepsTheAxesTheUserHad)
+{
+    const fs::path test = root / "OtherPlatformTest";
+    fs::copy(orbisk::test::OtherPlatformTest(), test, fs::copy_options::recursive);
+    CChildFrame* child = OpenTest(test);
+    ASSERT_NE(child, nullptr);
+    CDataView& data = *child->View()->Data();
+    const std::string userAxes = data.Graph(0)->FormatAxisLine();
+    data.Button(QStringLiteral("Material\n Modelling "))->click();
+    MaterialModellingSheet* sheet = frame.MaterialModellingDialog();
+    ASSERT_NE(sheet, nullptr);
+    sheet->next();
+    sheet->next();
+    ASSERT_NE(data.Graph(0)->FormatAxisLine(), userAxes);
+    // A filter row added meanwhile saves the set-up with stress against strain.
+    data.Button(QStringLiteral("Add Row"))->click();
+    sheet->reject();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.MaterialModellingDialog() == nullptr; },
+                                window_checks::kLongestWaitMs));
+    const std::string analysis = orbisk::test::ReadFileBytes(test / "Analysis" / "template.cfrs");
+    EXPECT_NE(analysis.find(userAxes), std::string::npos) << userAxes << " in\n" << analysis;
 }
 
 TEST_F(QuenmarkWindowsTest, ATestWithoutImagesHasNoImageTab)
