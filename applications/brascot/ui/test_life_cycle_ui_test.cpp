@@ -372,9 +372,11 @@ TEST_F(TestLifeCycleUiTest, SaveWritesTheSetsAsShownAndTheReopenedTestShowsThem)
     const std::vector<std::string> saved{shown.GetSetName(0), shown.GetSetName(1)};
     EXPECT_EQ(SetNamesOf(file), saved);
 
-    // The test closed and opened again shows the saved sets.
+    // The test closed and opened again shows the saved sets. A test is given
+    // to the program as it starts, with no other test's machine still being
+    // let go: its window takes input again once that has ended.
     CloseWindowsOf(*test);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return App().Documents().empty(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return App().Documents().empty() && m_Frame->isEnabled(); }, kWaitMs));
     // Opened again as the program opens a test it is given: the live test, and
     // edited as a person edits it, once its machine is ready.
     CBrascotDoc* reopened = nullptr;
