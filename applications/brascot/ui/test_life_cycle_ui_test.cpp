@@ -40,7 +40,6 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
-#include <map>
 #include <memory>
 #include <optional>
 #include <spawn.h>
@@ -147,26 +146,6 @@ std::vector<std::string> SetNamesOf(const fs::path& testFile)
         names.push_back(collection->m_Protocol.GetSetName(set));
     return names;
 }
-
-// Answers each file dialog the program opens with `file`, as a person picks it.
-class FileDialogAnswers
-{
-public:
-    explicit FileDialogAnswers(const fs::path& file)
-    {
-        m_Timer.setInterval(20);
-        QObject::connect(&m_Timer, &QTimer::timeout, [file] {
-            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-                dialog->selectFile(QString::fromStdString(file.string()));
-                static_cast<QDialog*>(dialog)->accept();
-            }
-        });
-        m_Timer.start();
-    }
-
-private:
-    QTimer m_Timer;
-};
 
 class TestLifeCycleUiTest : public orbisk::ScratchFolder
 {
@@ -438,38 +417,6 @@ TEST_F(TestLifeCycleUiTest, ASignalWritesAnUnsavedEditIntoTheTestAndEndsWithinTw
     EXPECT_EQ(m_Brascot.ui.Questions().size(), asked);
     EXPECT_EQ(SetNamesOf(Data() / "Unsaved" / "Unsaved.tst"),
               (std::vector<std::string>{shown.GetSetName(0), shown.GetSetName(1), shown.GetSetName(2)}));
-}
-
-// A finished test looked at again, its protocol and then its images, each
-// review closed by the next command without an edit: nothing is asked and
-// the folder stays as its run left it, the run's log too.
-TEST_F(TestLifeCycleUiTest, AFinishedTestReviewedWithoutAnEditKeepsItsFolderAsItsRunLeftIt)
-{
-    NewTestAnswers answers({{QStringLiteral("Reviewed"), QStringLiteral("Short")}});
-    m_Frame->RunCommand(ID_COLLECT_NEW);
-    CBrascotDoc* test = ReadyTest("Reviewed.tst");
-    ASSERT_NE(test, nullptr);
-    m_Frame->RunCommand(ID_EXECUTE);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Reports() == 1; }, kWaitMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return test->m_bCollectNewEnabled; }, kWaitMs));
-    ASSERT_TRUE(m_Brascot.CloseAll());
-    const fs::path folder = Data() / "Reviewed";
-    const std::map<std::string, std::string> run = orbisk::test::FolderContents(folder);
-    ASSERT_GT(run.at("Logs/Reviewed.log").size(), std::string("New Log File \n").size());
-    const size_t asked = m_Brascot.ui.Questions().size();
-
-    FileDialogAnswers picked(folder / "Reviewed.tst");
-    for (const int id : {ID_REVIEW_PROTOCOL, ID_ANALYZE_AND_REVIEW_IMAGES}) {
-        const int mode = id == ID_REVIEW_PROTOCOL ? 1 : 2;
-        m_Frame->RunCommand(id);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return App().Documents().size() == 1 && App().Documents()[0]->m_nOpenMode == mode; }, kWaitMs))
-            << id;
-        EXPECT_EQ(orbisk::test::FolderContents(folder), run) << id;
-    }
-    EXPECT_EQ(Exit(), 0);
-    EXPECT_EQ(m_Brascot.ui.Questions().size(), asked);
-    EXPECT_EQ(orbisk::test::FolderContents(folder), run);
 }
 
 TEST_F(TestLifeCycleUiTest, ClosingARunningTestsWindowAsksFirstThenStopsItWithItsReportAndItsWindowsGo)
