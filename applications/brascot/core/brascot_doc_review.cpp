@@ -70,7 +70,9 @@ int CBrascotDoc::OpenForProtocolReview(const fs::path& path)
         return 0;
     LoadAxisInfoLog(LogFilePath("_AxisInfo.log"));
     m_App.LayoutViews();
-    orbisk::MessageLog::Open(m_App.m_LogStem, &CBrascotDoc::LogToStatus, this);
+    // A review keeps no log file: the log stem is the last new test's, whose
+    // log holds that test's run (and none was made before the first one).
+    orbisk::MessageLog::GetInstance()->SetCallback(&CBrascotDoc::LogToStatus, this);
     if (m_pCollection->m_Type == orbisk::kBiaxialCollectionType)
         OpenViewFromTemplate(kStageView);
     return 1;
