@@ -6,8 +6,10 @@
 #include "brascot/core/review_panes.h"
 #include "images/image.h"
 #include "images/image_loader.h"
+#include "platform/message_log.h"
 #include "platform/serial_port_list.h"
 #include "review/recorded_test_fixture.h"
+#include "testing/test_files.h"
 #include "tracking/speckle_fixture.h"
 
 #include <gtest/gtest.h>
@@ -193,6 +195,24 @@ TEST_F(ReviewOpeningTest, ProtocolReviewShowsTheStageViewOnly)
     CommandState state;
     document->UpdateCommands(state);
     EXPECT_FALSE(state.Get(ID_EDIT_COPY).enabled);
+}
+
+// The log of the last new test (whose run it holds) is left as the run wrote
+// it by a protocol review opened and closed after it.
+TEST_F(ReviewOpeningTest, AProtocolReviewLeavesTheLastTestsLogAsItsRunLeftIt)
+{
+    const fs::path test = RecordedTest();
+    const fs::path log = m_Folder / "Last" / "Logs" / "Last.log";
+    fs::create_directories(log.parent_path());
+    const std::string run = "New Log File \nTest completed.\n";
+    std::ofstream(log, std::ios::binary) << run;
+    m_App.m_LogStem = (log.parent_path() / "Last").string();
+    CBrascotDoc* document = m_App.NewDocument("protocol");
+    ASSERT_EQ(document->OpenForProtocolReview(test), 1);
+    orbisk::MessageLog::GetInstance()->Write("Reviewed\n");
+    m_App.CloseAllDocuments();
+    m_Timers.Advance(0);
+    EXPECT_EQ(orbisk::test::ReadFileBytes(log), run);
 }
 
 TEST_F(ReviewOpeningTest, UnreadableTestsOpenNothing)
