@@ -121,11 +121,14 @@ CStageView* StageViewOf(CMainFrame& frame)
     return nullptr;
 }
 
-// Presses a button of the stage view by its text; false when it has none.
+// Presses a button of the stage view by its text as a person does; false when
+// it has none or the button (or its window) takes no input.
 bool PressStageButton(CStageView& stage, const QString& text)
 {
     for (QPushButton* button : stage.findChildren<QPushButton*>()) {
         if (button->text() == text) {
+            if (!button->isEnabled())
+                return false;
             QTest::mouseClick(button, Qt::LeftButton);
             return true;
         }
