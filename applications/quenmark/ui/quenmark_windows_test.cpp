@@ -1574,11 +1574,13 @@ TEST_F(QuenmarkWindowsTest, SpecimenDimensionsTakenAsTheyStandLeaveTheTestAsItWa
     sheet->next();
     sheet->next();
     EXPECT_EQ(sheet->currentId(), 2);
-    EXPECT_NE(std::pair(data.Graph(0)->GetXAxisName(), data.Graph(0)->GetYAxisName()), std::pair(shownX, shownY));
+    EXPECT_NE(std::pair(data.Graph(0)->GetXAxisName(), data.Graph(0)->GetYAxisName()),
+              std::pair(shownX, shownY));
     sheet->reject();
     ASSERT_TRUE(QTest::qWaitFor([&] { return frame.MaterialModellingDialog() == nullptr; },
                                 window_checks::kLongestWaitMs));
-    EXPECT_EQ(std::pair(data.Graph(0)->GetXAxisName(), data.Graph(0)->GetYAxisName()), std::pair(shownX, shownY));
+    EXPECT_EQ(std::pair(data.Graph(0)->GetXAxisName(), data.Graph(0)->GetYAxisName()),
+              std::pair(shownX, shownY));
     EXPECT_EQ(orbisk::test::FolderContents(test), stored);
 
     okInDimensions(QStringLiteral("5000"));
