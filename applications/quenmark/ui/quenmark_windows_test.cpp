@@ -148,6 +148,26 @@ protected:
         return frame.Children().size() > before ? frame.Children().back() : nullptr;
     }
 
+    // The material modelling opened from `data`'s button and taken to its
+    // first curve-fit page, where the first graph shows stress against strain.
+    MaterialModellingSheet* MaterialModellingOnItsFirstFitPage(CDataView& data)
+    {
+        data.Button(QStringLiteral("Material\n Modelling "))->click();
+        MaterialModellingSheet* sheet = frame.MaterialModellingDialog();
+        if (sheet != nullptr) {
+            sheet->next();
+            sheet->next();
+        }
+        return sheet;
+    }
+
+    // Whether the material modelling, finished or cancelled, has gone.
+    bool MaterialModellingClosed()
+    {
+        return QTest::qWaitFor([&] { return frame.MaterialModellingDialog() == nullptr; },
+                               window_checks::kLongestWaitMs);
+    }
+
     // A copy of the recording at `test`, opened, given its specimen's
     // dimensions and a stress-strain fit "Stretch" over the first graph, and
     // modelled with that fit: its Results tab shown. `opened` stays null on a failure.
@@ -196,8 +216,7 @@ protected:
         if (sheet->currentPage() == sheet->CurveFitPage(0))
             sheet->CurveFitPage(0)->List()->item(0)->setCheckState(Qt::Checked);
         sheet->button(QWizard::FinishButton)->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return frame.MaterialModellingDialog() == nullptr; },
-                                    window_checks::kLongestWaitMs));
+        ASSERT_TRUE(MaterialModellingClosed());
         ASSERT_NE(child->View()->Results(), nullptr);
         // The pages showed each axis's stress and strain; the graph is the user's again.
         EXPECT_EQ(graph.GetXAxisName(), "Time (S)");
@@ -627,18 +646,14 @@ TEST_F(QuenmarkWindowsTest, FromAStoredTestToItsResultsFile)
     EXPECT_EQ(fits.GetItemText(1, 3), "1.000000");
 
     const std::string userAxes = data->Graph(0)->FormatAxisLine();
-    data->Button(QStringLiteral("Material\n Modelling "))->click();
-    MaterialModellingSheet* sheet = frame.MaterialModellingDialog();
+    MaterialModellingSheet* sheet = MaterialModellingOnItsFirstFitPage(*data);
     ASSERT_NE(sheet, nullptr);
-    sheet->next();
-    sheet->next();
     YoungsModulusDlg* page = sheet->CurveFitPage(0);
     ASSERT_EQ(sheet->currentPage(), page);
     ASSERT_EQ(page->Names(), std::vector<std::string>{"Fit1"});
     page->List()->item(0)->setCheckState(Qt::Checked);
     sheet->button(QWizard::FinishButton)->click();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return frame.MaterialModellingDialog() == nullptr; },
-                                window_checks::kLongestWaitMs));
+    EXPECT_TRUE(MaterialModellingClosed());
     ResultsView* results = view->Results();
     ASSERT_NE(results, nullptr);
     EXPECT_EQ(view->currentWidget(), results);
@@ -1568,17 +1583,13 @@ TEST_F(QuenmarkWindowsTest, SpecimenDimensionsTakenAsTheyStandLeaveTheTestAsItWa
     ASSERT_FALSE(fs::exists(test / "Analysis" / "template.cfrs"));
     const std::string shownX = data.Graph(0)->GetXAxisName();
     const std::string shownY = data.Graph(0)->GetYAxisName();
-    data.Button(QStringLiteral("Material\n Modelling "))->click();
-    MaterialModellingSheet* sheet = frame.MaterialModellingDialog();
+    MaterialModellingSheet* sheet = MaterialModellingOnItsFirstFitPage(data);
     ASSERT_NE(sheet, nullptr);
-    sheet->next();
-    sheet->next();
     EXPECT_EQ(sheet->currentId(), 2);
     EXPECT_NE(std::pair(data.Graph(0)->GetXAxisName(), data.Graph(0)->GetYAxisName()),
               std::pair(shownX, shownY));
     sheet->reject();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.MaterialModellingDialog() == nullptr; },
-                                window_checks::kLongestWaitMs));
+    ASSERT_TRUE(MaterialModellingClosed());
     EXPECT_EQ(std::pair(data.Graph(0)->GetXAxisName(), data.Graph(0)->GetYAxisName()),
               std::pair(shownX, shownY));
     EXPECT_EQ(orbisk::test::FolderContents(test), stored);
@@ -1596,17 +1607,13 @@ TEST_F(QuenmarkWindowsTest, ASetUpSavedDuringMaterialModellingKeepsTheAxesTheUse
     ASSERT_NE(child, nullptr);
     CDataView& data = *child->View()->Data();
     const std::string userAxes = data.Graph(0)->FormatAxisLine();
-    data.Button(QStringLiteral("Material\n Modelling "))->click();
-    MaterialModellingSheet* sheet = frame.MaterialModellingDialog();
+    MaterialModellingSheet* sheet = MaterialModellingOnItsFirstFitPage(data);
     ASSERT_NE(sheet, nullptr);
-    sheet->next();
-    sheet->next();
     ASSERT_NE(data.Graph(0)->FormatAxisLine(), userAxes);
     // A filter row added meanwhile saves the set-up with stress against strain.
     data.Button(QStringLiteral("Add Row"))->click();
     sheet->reject();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.MaterialModellingDialog() == nullptr; },
-                                window_checks::kLongestWaitMs));
+    ASSERT_TRUE(MaterialModellingClosed());
     const std::string analysis = orbisk::test::ReadFileBytes(test / "Analysis" / "template.cfrs");
     EXPECT_NE(analysis.find(userAxes), std::string::npos) << userAxes << " in\n" << analysis;
 }

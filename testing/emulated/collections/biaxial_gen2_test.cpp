@@ -81,6 +81,25 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return AnyMotorMoving();
     }
+    // The set-up of a short protocol started on `worker`, its result into
+    // `setup`, on a machine slowed a hundredfold so that a motion is far from
+    // its end throughout; a motion time-out of `motionTimeoutMs` when given.
+    void StartSetUpOnASlowedMachine(std::thread& worker, int32_t& setup, int motionTimeoutMs = 0)
+    {
+        collection.m_Protocol.InsertSet(0, ShortSet());
+        ASSERT_EQ(collection.Initialize(), 1);
+        if (motionTimeoutMs > 0)
+            collection.GetController()->SetMotionTimeoutMs(motionTimeoutMs);
+        worker = std::thread([this, &setup] { setup = collection.Setup(); });
+        Machine([](emulators::Gen2State& s) { s.machine.timeScale = 0.01; });
+    }
+    // The set-up's loop asked for a Move To Size far from where the beam stands.
+    void RequestALongMoveToSize()
+    {
+        collection.m_Parameters.m_SampleSizeX_um = 20000;
+        collection.m_Parameters.m_SampleSizeY_um = 20000;
+        collection.RequestMoveToSize();
+    }
     bool ProgramRunning()
     {
         bool running = false;
@@ -199,12 +218,9 @@ TEST_F(BiaxialGen2Test, OperatorStopStopsTheProgram)
 // stands; the jog's stop is no jog remembered, so the same jog moves again.
 TEST_F(BiaxialGen2Test, ExecuteDuringAJogStopsItBeforeTheRun)
 {
-    collection.m_Protocol.InsertSet(0, ShortSet());
-    ASSERT_EQ(collection.Initialize(), 1);
     int32_t setup = 0;
-    std::thread worker([&] { setup = collection.Setup(); });
-    // Slowed so that the jog is far from the end of its travel throughout.
-    Machine([](emulators::Gen2State& s) { s.machine.timeScale = 0.01; });
+    std::thread worker;
+    ASSERT_NO_FATAL_FAILURE(StartSetUpOnASlowedMachine(worker, setup));
     const size_t from = FrameCount();
     const bool posted = collection.RequestJog(kJogXMinus, 3, 0, 1);
     const bool jogged = WaitUntilMoving();
@@ -231,15 +247,10 @@ TEST_F(BiaxialGen2Test, ExecuteDuringAJogStopsItBeforeTheRun)
 // move's end, and the set-up ends. Runs alone: a time bound.
 TEST_F(BiaxialGen2Test, ClosingDuringAMoveToSizeStopsTheMachineWithinHalfASecond)
 {
-    collection.m_Protocol.InsertSet(0, ShortSet());
-    ASSERT_EQ(collection.Initialize(), 1);
     int32_t setup = 0;
-    std::thread worker([&] { setup = collection.Setup(); });
-    // Slowed so that the move is far from its end when the test closes.
-    Machine([](emulators::Gen2State& s) { s.machine.timeScale = 0.01; });
-    collection.m_Parameters.m_SampleSizeX_um = 20000;
-    collection.m_Parameters.m_SampleSizeY_um = 20000;
-    collection.RequestMoveToSize();
+    std::thread worker;
+    ASSERT_NO_FATAL_FAILURE(StartSetUpOnASlowedMachine(worker, setup));
+    RequestALongMoveToSize();
     const bool moved = WaitUntilMoving();
     const auto closed = std::chrono::steady_clock::now();
     collection.Abort();
@@ -258,17 +269,11 @@ TEST_F(BiaxialGen2Test, ClosingDuringAMoveToSizeStopsTheMachineWithinHalfASecond
 // stopped and told as failed, not as done.
 TEST_F(BiaxialGen2Test, AMoveToSizeStoppedAtItsTimeOutIsToldAsFailed)
 {
-    collection.m_Protocol.InsertSet(0, ShortSet());
-    ASSERT_EQ(collection.Initialize(), 1);
-    collection.GetController()->SetMotionTimeoutMs(300);
     test::LogCapture log;
     int32_t setup = 0;
-    std::thread worker([&] { setup = collection.Setup(); });
-    // Slowed so that the move is far from its end at the time-out.
-    Machine([](emulators::Gen2State& s) { s.machine.timeScale = 0.01; });
-    collection.m_Parameters.m_SampleSizeX_um = 20000;
-    collection.m_Parameters.m_SampleSizeY_um = 20000;
-    collection.RequestMoveToSize();
+    std::thread worker;
+    ASSERT_NO_FATAL_FAILURE(StartSetUpOnASlowedMachine(worker, setup, 300));
+    RequestALongMoveToSize();
     const auto told = [&log] {
         return log.Count("Moved to the Specified Size") + log.Count("The Move to the Specified Size Failed") >
                0;
