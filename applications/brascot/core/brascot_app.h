@@ -186,8 +186,10 @@ public:
     bool SaveAllModified();
     // A person closes a window of a test: true when it may close now. While
     // the test runs it asks first (No keeps it running); on Yes the test is
-    // stopped and all its windows close once its report is answered.
-    bool MayCloseDocumentWindow(CBrascotDoc& document);
+    // stopped and all its windows close once its report is answered. The
+    // last window a person sees (`lastWindow`) takes the test with it: its
+    // unsaved changes are offered first (SaveModified; Cancel keeps it).
+    bool MayCloseDocumentWindow(CBrascotDoc& document, bool lastWindow);
     void OnReviewProtocol();
     void OnAnalyzeAndReviewImages();
     void OnImportImages();

@@ -119,21 +119,22 @@ CBrascotDoc* CBrascotApp::RunningDocument() const
     return nullptr;
 }
 
-bool CBrascotApp::MayCloseDocumentWindow(CBrascotDoc& document)
+bool CBrascotApp::MayCloseDocumentWindow(CBrascotDoc& document, bool lastWindow)
 {
     // Its windows go together once its report is answered.
     if (document.IsStoppingToClose())
         return false;
-    if (!document.IsRunning())
-        return true;
-    if (document.ConfirmStopToClose(false)) {
-        document.StopThenClose([this, &document] {
-            const std::vector<CBrascotDoc*> open = Documents();
-            if (std::find(open.begin(), open.end(), &document) != open.end())
-                DiscardDocument(document);
-        });
+    if (document.IsRunning()) {
+        if (document.ConfirmStopToClose(false)) {
+            document.StopThenClose([this, &document] {
+                const std::vector<CBrascotDoc*> open = Documents();
+                if (std::find(open.begin(), open.end(), &document) != open.end())
+                    DiscardDocument(document);
+            });
+        }
+        return false;
     }
-    return false;
+    return !lastWindow || document.SaveModified();
 }
 
 bool CBrascotApp::SaveAllModified()

@@ -67,6 +67,40 @@ void PlaceFrame(CChildFrame& child, const Rect& place, const ViewRects& layout)
         stage->FitTo(QSize(place.Width(), place.Height()));
 }
 
+// The document's frames the program is not already closing, in the MDI area's order.
+std::vector<CChildFrame*> FramesOf(CMainFrame& frame, const CBrascotDoc& document)
+{
+    std::vector<CChildFrame*> frames;
+    for (QMdiSubWindow* window : frame.MdiArea()->subWindowList()) {
+        auto* child = qobject_cast<CChildFrame*>(window);
+        if (child != nullptr && child->Document() == &document && !child->property("closing").toBool())
+            frames.push_back(child);
+    }
+    return frames;
+}
+
+// The program closes the frames, asking nothing.
+void CloseFrames(const std::vector<CChildFrame*>& frames)
+{
+    for (CChildFrame* child : frames) {
+        child->setProperty("closing", true);
+        // Deleted now rather than later: its views reach the document until
+        // they are gone, and the document may go first.
+        if (child->close())
+            delete child;
+    }
+}
+
+// Whether no frame of the document but `closed` is one a person sees (the
+// blank view is never seen).
+bool IsLastShownFrame(CMainFrame& frame, const CBrascotDoc& document, const CChildFrame* closed)
+{
+    const std::vector<CChildFrame*> frames = FramesOf(frame, document);
+    return std::none_of(frames.begin(), frames.end(), [closed](const CChildFrame* child) {
+        return child != closed && child->TemplateIndex() != kBlankView;
+    });
+}
+
 } // namespace
 
 bool QtDocumentViews::OpenView(CBrascotDoc& document, int index, const orbisk::ChartSettings* chart,
@@ -93,10 +127,21 @@ bool QtDocumentViews::OpenView(CBrascotDoc& document, int index, const orbisk::C
         // caption and no size, so no empty window sits among the test's views.
         child->Place(0, 0, 0, 0);
     }
-    // The document goes with its last view.
+    // The document goes with its last view. The last one a person sees
+    // takes the blank view along, and with it the document.
     CBrascotApp* app = &m_App;
     CBrascotDoc* owner = &document;
-    child->SetCloseGuard([app, owner] { return app->MayCloseDocumentWindow(*owner); });
+    CMainFrame* frame = &m_Frame;
+    child->SetCloseGuard([app, frame, owner, child] {
+        const bool last = IsLastShownFrame(*frame, *owner, child);
+        if (!app->MayCloseDocumentWindow(*owner, last))
+            return false;
+        if (last) {
+            child->setProperty("closing", true);
+            CloseFrames(FramesOf(*frame, *owner));
+        }
+        return true;
+    });
     ++(*m_LiveFrames)[owner];
     QObject::connect(child, &QObject::destroyed, &m_Frame, [app, live = m_LiveFrames, owner] {
         if (--(*live)[owner] > 0)
@@ -114,24 +159,12 @@ bool QtDocumentViews::OpenView(CBrascotDoc& document, int index, const orbisk::C
 
 std::vector<CChildFrame*> QtDocumentViews::Frames(const CBrascotDoc& document) const
 {
-    std::vector<CChildFrame*> frames;
-    for (QMdiSubWindow* window : m_Frame.MdiArea()->subWindowList()) {
-        auto* child = qobject_cast<CChildFrame*>(window);
-        if (child != nullptr && child->Document() == &document && !child->property("closing").toBool())
-            frames.push_back(child);
-    }
-    return frames;
+    return FramesOf(m_Frame, document);
 }
 
 void QtDocumentViews::CloseViews(CBrascotDoc& document)
 {
-    for (CChildFrame* child : Frames(document)) {
-        child->setProperty("closing", true);
-        // Deleted now rather than later: its views reach the document until
-        // they are gone, and the document may go first.
-        if (child->close())
-            delete child;
-    }
+    CloseFrames(Frames(document));
 }
 
 bool QtDocumentViews::HasView(CBrascotDoc& document, int index)

@@ -3,8 +3,10 @@
 #include "brascot/core/brascot_app.h"
 #include "brascot/core/brascot_doc.h"
 #include "brascot/ui/brascot_program.h"
+#include "brascot/ui/child_frame.h"
 #include "brascot/ui/main_frame.h"
 #include "brascot/ui/new_test_dlg.h"
+#include "brascot/ui/stage_view.h"
 #include "collections/axis_output_columns.h"
 #include "collections/collection.h"
 #include "collections/collection_file.h"
@@ -20,6 +22,9 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -86,6 +91,51 @@ public:
         return true;
     }
 };
+
+// The windows of a test that a person sees, in the order they opened (its
+// blank frame is none of them).
+inline std::vector<CChildFrame*> ShownWindowsOf(CMainFrame& frame, const CBrascotDoc& document)
+{
+    std::vector<CChildFrame*> shown;
+    for (QMdiSubWindow* window : frame.MdiArea()->subWindowList()) {
+        auto* child = qobject_cast<CChildFrame*>(window);
+        if (child != nullptr && child->Document() == &document && child->isVisible())
+            shown.push_back(child);
+    }
+    return shown;
+}
+
+// Closes every window of the test a person sees, one by one as a person does.
+inline void CloseShownWindows(CMainFrame& frame, const CBrascotDoc& document)
+{
+    for (QPointer<CChildFrame> window : ShownWindowsOf(frame, document))
+        if (window)
+            window->close();
+}
+
+// The stage view of the open test; null without one.
+inline CStageView* StageViewOf(CMainFrame& frame)
+{
+    for (QMdiSubWindow* window : frame.MdiArea()->subWindowList())
+        if (auto* view = window->findChild<CStageView*>())
+            return view;
+    return nullptr;
+}
+
+// Presses a button of the stage view by its text as a person does; false when
+// it has none or the button (or its window) takes no input.
+inline bool PressStageButton(CStageView& stage, const QString& text)
+{
+    for (QPushButton* button : stage.findChildren<QPushButton*>()) {
+        if (button->text() == text) {
+            if (!button->isEnabled())
+                return false;
+            QTest::mouseClick(button, Qt::LeftButton);
+            return true;
+        }
+    }
+    return false;
+}
 
 // Moves the program folder to `root`/bin with a copy of the shipped hardware
 // file of the simulated machine (the settings dialogs write beside it); false

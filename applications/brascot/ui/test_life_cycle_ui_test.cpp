@@ -102,40 +102,6 @@ CBrascotDoc* ReadyTestOf(CBrascotApp& app, CMainFrame& frame, const std::string&
     return ready ? app.Documents()[0] : nullptr;
 }
 
-// Closes every window of the test, as the user closes them one by one.
-void CloseTestWindows(CMainFrame& frame, const CBrascotDoc& document)
-{
-    for (QMdiSubWindow* window : frame.MdiArea()->subWindowList()) {
-        const auto* child = qobject_cast<CChildFrame*>(window);
-        if (child != nullptr && child->Document() == &document)
-            window->close();
-    }
-}
-
-// The stage view of the open test; null without one.
-CStageView* StageViewOf(CMainFrame& frame)
-{
-    for (QMdiSubWindow* window : frame.MdiArea()->subWindowList())
-        if (auto* view = window->findChild<CStageView*>())
-            return view;
-    return nullptr;
-}
-
-// Presses a button of the stage view by its text as a person does; false when
-// it has none or the button (or its window) takes no input.
-bool PressStageButton(CStageView& stage, const QString& text)
-{
-    for (QPushButton* button : stage.findChildren<QPushButton*>()) {
-        if (button->text() == text) {
-            if (!button->isEnabled())
-                return false;
-            QTest::mouseClick(button, Qt::LeftButton);
-            return true;
-        }
-    }
-    return false;
-}
-
 // The names of the sets a test file holds; nothing when it does not load.
 std::vector<std::string> SetNamesOf(const fs::path& testFile)
 {
@@ -204,7 +170,7 @@ protected:
     }
 
     size_t Reports() const { return EndOfTestReports(m_Brascot.ui); }
-    void CloseWindowsOf(const CBrascotDoc& document) { CloseTestWindows(*m_Frame, document); }
+    void CloseWindowsOf(const CBrascotDoc& document) { CloseShownWindows(*m_Frame, document); }
 
     // Exit from the menu: the event loop runs until the program ends; its code.
     int Exit()
@@ -375,10 +341,15 @@ TEST_F(TestLifeCycleUiTest, SaveWritesTheSetsAsShownAndTheReopenedTestShowsThem)
     const std::vector<std::string> saved{shown.GetSetName(0), shown.GetSetName(1)};
     EXPECT_EQ(SetNamesOf(file), saved);
 
-    // The test closed and opened again shows the saved sets. A test is given
-    // to the program as it starts, with no other test's machine still being
-    // let go: its window takes input again once that has ended.
+    // The test closed and opened again shows the saved sets. Its last window
+    // asks about the template: No leaves the saved test as it is. A test is
+    // given to the program as it starts, with no other test's machine still
+    // being let go: its window takes input again once that has ended.
+    const size_t askedAtClose = m_Brascot.ui.Questions().size();
+    m_Brascot.ui.QueueAnswer(orbisk::IDNO);
     CloseWindowsOf(*test);
+    ASSERT_EQ(m_Brascot.ui.Questions().size(), askedAtClose + 1);
+    EXPECT_NE(m_Brascot.ui.Questions().back().text.find("not saved as a template"), std::string::npos);
     ASSERT_TRUE(QTest::qWaitFor([&] { return App().Documents().empty() && m_Frame->isEnabled(); }, kWaitMs));
     // Opened again as the program opens a test it is given: the live test, and
     // edited as a person edits it, once its machine is ready.
@@ -623,7 +594,7 @@ TEST_P(LinkFaultProgramUiTest, ALinkThatFailsMidRunEndsTheTestWithItsReasonAndAN
     m_Frame->RefreshCommands();
     EXPECT_FALSE(m_Frame->Action(ID_EXECUTE)->isEnabled());
 
-    CloseTestWindows(*m_Frame, *faulted);
+    CloseShownWindows(*m_Frame, *faulted);
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_Brascot.app.Documents().empty(); }, kWaitMs));
     // At once, while the closed test may still be letting go of the port.
     m_Frame->RunCommand(ID_COLLECT_NEW);
