@@ -6,7 +6,6 @@
 #include "brascot/core/brascot_app.h"
 #include "brascot/core/brascot_doc.h"
 #include "brascot/core/command_ids.h"
-#include "brascot/ui/child_frame.h"
 #include "brascot/ui/control_panel.h"
 #include "brascot/ui/emulated_program_fixture.h"
 #include "brascot/ui/fault_to_exit.h"
@@ -28,9 +27,6 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
