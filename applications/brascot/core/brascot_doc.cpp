@@ -668,9 +668,15 @@ bool CBrascotDoc::IsModified()
     return m_bModifiedShown;
 }
 
+bool CBrascotDoc::IsProtocolReview() const
+{
+    return !m_bOpenedForTest && m_nOpenMode == 1;
+}
+
 bool CBrascotDoc::SaveModified()
 {
-    if (!m_pCollection || !m_bOpenedForTest || !m_bCollectNewEnabled || m_App.m_TemplateNamePrompt == nullptr)
+    const bool betweenRuns = m_bOpenedForTest && m_bCollectNewEnabled;
+    if (!m_pCollection || !(betweenRuns || IsProtocolReview()) || m_App.m_TemplateNamePrompt == nullptr)
         return true;
     while (HasUnsavedChanges()) {
         const int answer = m_App.Ui().MessageBox(
@@ -981,6 +987,10 @@ bool CBrascotDoc::MaySaveTestFile() const
 
 void CBrascotDoc::SaveEditsWithoutAsking()
 {
+    if (m_pCollection && IsProtocolReview()) {
+        KeepReviewEditsAsTemplate();
+        return;
+    }
     if (!m_pCollection || !m_bOpenedForTest || m_nOpenMode != 0 || !MaySaveTestFile())
         return;
     if (StageSequence* stage = m_Views.FindStageView(*this))
@@ -999,6 +1009,34 @@ void CBrascotDoc::SaveEditsWithoutAsking()
         orbisk::MessageLog::GetInstance()->Printf("Unsaved changes written to %s as the program ended\n",
                                                   m_PathName.string().c_str());
     }
+}
+
+void CBrascotDoc::KeepReviewEditsAsTemplate()
+{
+    // Only the person's edits (the stage view marks each as it is made): an
+    // unedited review writes nothing.
+    if (!HasUnsavedChanges())
+        return;
+    if (StageSequence* stage = m_Views.FindStageView(*this))
+        stage->ApplySequenceQuietly();
+    const std::filesystem::path folder = m_App.GetTemplateDir();
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    // A name of its own: no template a person saved is overwritten.
+    const std::string stem = m_PathName.stem().string() + " review edits";
+    std::filesystem::path target = folder / (stem + ".tmt");
+    for (int number = 2; std::filesystem::exists(target) && number <= kMaxKeptReviewEdits; ++number)
+        target = folder / (stem + " " + std::to_string(number) + ".tmt");
+    if (std::filesystem::exists(target) ||
+        orbisk::CollectionFile().SaveTemplate(target, *m_pCollection) != 1) {
+        orbisk::MessageLog::GetInstance()->Printf("The reviewed protocol's changes could not be kept in %s\n",
+                                                  folder.string().c_str());
+        return;
+    }
+    m_pCollection->m_DefinitionModified = false;
+    m_pCollection->m_SavedParameters = m_pCollection->m_Parameters;
+    orbisk::MessageLog::GetInstance()->Printf(
+        "Changes of the reviewed protocol written to %s as the program ended\n", target.string().c_str());
 }
 
 void CBrascotDoc::RememberTestFileText()
@@ -1025,8 +1063,12 @@ void CBrascotDoc::OnSaveAsTemplate(TemplateNamePrompt& prompt)
                 "This Template Name Already Exists\nDo you want to Overwrite the Existing Template?",
                 orbisk::MB_YESNO | orbisk::MB_ICONWARNING)) != orbisk::IDYES)
             continue;
-        orbisk::CollectionFile file;
-        file.SaveTemplate(target, *m_pCollection);
+        // Unwritten, the changes are still unsaved: the closing question comes again.
+        if (orbisk::CollectionFile().SaveTemplate(target, *m_pCollection) != 1) {
+            m_App.Ui().MessageBox("The template could not be written:\n" + target.string(), "",
+                                  orbisk::MB_ICONERROR);
+            return;
+        }
         m_pCollection->m_DefinitionModified = false;
         m_pCollection->m_SavedParameters = m_pCollection->m_Parameters;
         return;

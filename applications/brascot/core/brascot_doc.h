@@ -103,7 +103,12 @@ public:
     // A program ending without asking (a signal): the edits not yet in the
     // test file are written there as Save writes them, no question asked and
     // a failure only logged. A test whose run starts or runs keeps its file.
+    // A protocol review never rewrites the stored test, which records what
+    // ran: its edits become a new template of the template folder instead.
     void SaveEditsWithoutAsking();
+    // Asks for a name and writes the template as the person sees the test
+    // (the stage view's sets and sizes). Only a template written leaves
+    // nothing unsaved; one that could not be written is told.
     void OnSaveAsTemplate(TemplateNamePrompt& prompt);
     void OnGraphs(GraphSettingsPrompt* prompt);
     // "Hardware": the "Hardware Settings" sheet, with the manual-control loop
@@ -171,10 +176,13 @@ public:
     // Before a test closes (GUI thread): changes not saved as a template are
     // offered to be saved (Yes, the default, asks for the template's name
     // again until one is saved) or let go (No); false when Cancel keeps the
-    // test open. A review, and a test whose run is starting or under way
-    // (its test file holds the protocol, its report offers the template),
-    // ask nothing.
+    // test open. A protocol review asks the same before its edits go (the
+    // stored test itself is never rewritten). An image review, and a test
+    // whose run is starting or under way (its test file holds the protocol,
+    // its report offers the template), ask nothing.
     bool SaveModified();
+    // Opened for protocol review: the stage view shows the stored test's sets, no machine.
+    bool IsProtocolReview() const;
     // The protocol or a setting was changed outside a command (the stage
     // view's sets, repeats and sizes): the title takes its mark at once.
     void SetModifiedFlag();
@@ -350,6 +358,10 @@ private:
     std::string RangeLimitFaultsText();
     // The test file's text as the collection would write it now.
     void RememberTestFileText();
+    // A signal ends the program over a protocol review with changes: they are
+    // written as a new template ("<test> review edits", numbered on when taken).
+    void KeepReviewEditsAsTemplate();
+    static constexpr int kMaxKeptReviewEdits = 999;
     // Not while a run starts or runs, nor while the machine is being readied
     // (the worker then fits the protocol to it).
     bool MaySaveTestFile() const;

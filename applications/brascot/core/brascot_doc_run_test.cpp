@@ -396,19 +396,6 @@ protected:
     CBrascotDoc* m_Document = nullptr;
 };
 
-class FixedTemplateName final : public TemplateNamePrompt
-{
-public:
-    explicit FixedTemplateName(TemplateChoice choice) : m_Choice(std::move(choice)) {}
-    std::optional<TemplateChoice> Ask() override
-    {
-        ++m_Asked;
-        return m_Choice;
-    }
-    TemplateChoice m_Choice;
-    int m_Asked = 0;
-};
-
 TEST_F(EndOfTestReportTest, WhatCountsAsAnUnsavedChange)
 {
     const struct
@@ -456,6 +443,21 @@ TEST_F(EndOfTestReportTest, SaveTemplateSavesAndShowsTheSameReportAgain)
     // Saved: the next report has nothing to save.
     EXPECT_FALSE(m_Document->HasUnsavedChanges());
     EXPECT_EQ(m_Timers.Pending(), 0u);
+}
+
+// A template that could not be written saves nothing: the changes stay
+// unsaved, so that closing asks again, and the person is told.
+TEST_F(EndOfTestReportTest, ATemplateThatCannotBeWrittenLeavesTheChangesUnsaved)
+{
+    const fs::path notAFolder = m_Folder / "plain file";
+    std::ofstream(notAFolder) << "";
+    FixedTemplateName prompt({notAFolder, "Kept"});
+    m_Document->GetCollection()->m_Parameters.m_SampleSizeY_um += 100;
+    m_Document->OnSaveAsTemplate(prompt);
+    EXPECT_TRUE(m_Document->HasUnsavedChanges());
+    ASSERT_EQ(m_Ui.Questions().size(), 1u);
+    EXPECT_EQ(m_Ui.Questions()[0].text,
+              "The template could not be written:\n" + (notAFolder / "Kept.tmt").string());
 }
 
 TEST_F(EndOfTestReportTest, ATestWithUnsavedChangesAsksBeforeItClosesKeepingThemByDefault)

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 
 namespace brascot {
 namespace {
@@ -213,6 +214,62 @@ TEST_F(ReviewOpeningTest, AProtocolReviewLeavesTheLastTestsLogAsItsRunLeftIt)
     m_App.CloseAllDocuments();
     m_Timers.Advance(0);
     EXPECT_EQ(orbisk::test::ReadFileBytes(log), run);
+}
+
+// Edits of a reviewed protocol are offered as a template before the review
+// closes, as a test between its runs offers them; looking asks nothing. The
+// stored test records what ran: it is never rewritten.
+TEST_F(ReviewOpeningTest, AReviewsEditsAreOfferedAsATemplateAndTheTestStaysAsItRan)
+{
+    const fs::path test = RecordedTest();
+    const std::string recorded = orbisk::test::ReadFileBytes(test);
+    FixedTemplateName prompt({m_Folder, "Kept"});
+    m_App.m_TemplateNamePrompt = &prompt;
+    CBrascotDoc* document = m_App.NewDocument("protocol");
+    ASSERT_EQ(document->OpenForProtocolReview(test), 1);
+    EXPECT_TRUE(document->SaveModified());
+    EXPECT_TRUE(m_Ui.Questions().empty());
+
+    // As the stage view's set edits mark it.
+    document->SetModifiedFlag();
+    m_Ui.QueueAnswer(orbisk::IDCANCEL);
+    EXPECT_FALSE(document->SaveModified());
+    // The default keeps them as a template.
+    EXPECT_TRUE(document->SaveModified());
+    EXPECT_EQ(prompt.m_Asked, 1);
+    EXPECT_TRUE(fs::is_regular_file(m_Folder / "Kept.tmt"));
+    EXPECT_FALSE(document->HasUnsavedChanges());
+    const std::vector<orbisk::MessageBoxRequest> asked = m_Ui.Questions();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_NE(asked[0].text.find("not saved as a template"), std::string::npos) << asked[0].text;
+    EXPECT_EQ(asked[1].text, asked[0].text);
+    EXPECT_EQ(orbisk::test::ReadFileBytes(test), recorded);
+    m_App.m_TemplateNamePrompt = nullptr;
+}
+
+// A signal ends the program with nobody to ask: a review's edits are kept as
+// a new template beside the person's own, the stored test as it ran. An
+// unedited review writes nothing.
+TEST_F(ReviewOpeningTest, ASignalKeepsAReviewsEditsAsANewTemplate)
+{
+    const fs::path test = RecordedTest();
+    const std::string recorded = orbisk::test::ReadFileBytes(test);
+    const fs::path templates = m_Folder / "Templates";
+    m_App.SetTemplateDir(templates.string());
+    fs::create_directories(templates);
+    std::ofstream(templates / "Run1 review edits.tmt") << "mine";
+    CBrascotDoc* document = m_App.NewDocument("protocol");
+    ASSERT_EQ(document->OpenForProtocolReview(test), 1);
+    document->SaveEditsWithoutAsking();
+    EXPECT_EQ(std::distance(fs::directory_iterator(templates), fs::directory_iterator()), 1);
+
+    document->SetModifiedFlag();
+    m_App.OnAppExit(false);
+    m_Timers.Advance(0);
+    EXPECT_TRUE(fs::is_regular_file(templates / "Run1 review edits 2.tmt"));
+    EXPECT_EQ(orbisk::test::ReadFileBytes(templates / "Run1 review edits.tmt"), "mine");
+    EXPECT_EQ(orbisk::test::ReadFileBytes(test), recorded);
+    EXPECT_TRUE(m_Ui.Questions().empty());
 }
 
 TEST_F(ReviewOpeningTest, UnreadableTestsOpenNothing)

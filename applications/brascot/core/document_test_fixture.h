@@ -19,6 +19,7 @@
 #include <atomic>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +38,20 @@ public:
     }
     std::vector<orbisk::SerialPortInfo> m_Ports;
     mutable std::atomic<int> m_Calls{0};
+};
+
+// The Save As Template dialog answered with one folder and name every time.
+class FixedTemplateName final : public TemplateNamePrompt
+{
+public:
+    explicit FixedTemplateName(TemplateChoice choice) : m_Choice(std::move(choice)) {}
+    std::optional<TemplateChoice> Ask() override
+    {
+        ++m_Asked;
+        return m_Choice;
+    }
+    TemplateChoice m_Choice;
+    int m_Asked = 0;
 };
 
 // Tests of opening a test document: the application started on recording

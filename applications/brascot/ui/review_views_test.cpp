@@ -8,8 +8,12 @@
 #include "brascot/core/command_ids.h"
 #include "brascot/ui/main_frame.h"
 #include "brascot/ui/review_views.h"
+#include "brascot/ui/save_as_template_dlg.h"
 #include "brascot/ui/stage_view.h"
 #include "brascot/ui/started_app_fixture.h"
+#include "collections/collection.h"
+#include "collections/collection_file.h"
+#include "controls/report_ctrl.h"
 #include "controls/simple_tree_ctrl.h"
 #include "controls/smart_combo_box.h"
 #include "images/image.h"
@@ -40,6 +44,9 @@
 #include "testing/test_paths.h"
 
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
 #include <optional>
 
 namespace brascot {
@@ -190,6 +197,83 @@ TEST_F(RecordedReviewUiTest, ARecordedTestOpensForImageAndProtocolReview)
     EXPECT_FALSE(frame->Tools().IsOpen(Tool::TrackingEditor));
     EXPECT_FALSE(frame->Tools().IsOpen(Tool::ExportPoints));
     ASSERT_TRUE(brascot.CloseAll());
+    app.m_Dialogs = nullptr;
+}
+
+// A person who edits a reviewed protocol in its stage view is asked before
+// the edits go, on each road that closes the review; Cancel keeps it open.
+// The template keeps the sets as the stage view shows them, and the stored
+// test stays as it ran. Opening and looking asks nothing.
+TEST_F(RecordedReviewUiTest, EditsOfAReviewedProtocolAreOfferedAsATemplateBeforeTheyGo)
+{
+    fs::copy(orbisk::test::RecordingsDir() / "csv" / "Run1", m_Folder / "Run1", fs::copy_options::recursive);
+    const fs::path test = m_Folder / "Run1" / "Run1.tst";
+    const std::string recorded = orbisk::test::ReadFileBytes(test);
+    StartedBrascot brascot;
+    brascot.profile.SetString("Settings", "TemplateDir", m_Folder.string());
+    CMainFrame* frame = brascot.Start();
+    ASSERT_NE(frame, nullptr);
+    CBrascotApp& app = brascot.app;
+    RecordedTestDialogs dialogs(test);
+    app.m_Dialogs = &dialogs;
+    const auto reviewed = [&]() -> CStageView* {
+        return app.Documents().size() == 1 ? frame->findChild<CStageView*>() : nullptr;
+    };
+    app.OnReviewProtocol();
+    ASSERT_NE(reviewed(), nullptr);
+    app.OnReviewProtocol();
+    EXPECT_TRUE(brascot.ui.Questions().empty());
+    CStageView* stage = reviewed();
+    ASSERT_NE(stage, nullptr);
+
+    controls::CReportCtrl& list = stage->List();
+    const int sets = list.model()->rowCount();
+    ASSERT_GT(sets, 0);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list.visualRect(list.model()->index(0, 0)).center());
+    QTest::keyClick(&list, Qt::Key_Delete);
+    ASSERT_EQ(list.model()->rowCount(), sets - 1);
+
+    CBrascotDoc* document = app.Documents()[0];
+    const std::function<void()> closingRoads[] = {
+        [&] { app.OnReviewProtocol(); },
+        [&] { frame->close(); },
+        [&] { frame->RunCommand(ID_APP_EXIT); },
+        [&] { frame->RunCommand(ID_COLLECT_NEW); },
+    };
+    for (const auto& close : closingRoads) {
+        brascot.ui.QueueAnswer(orbisk::IDCANCEL);
+        close();
+        ASSERT_EQ(app.Documents(), std::vector<CBrascotDoc*>{document});
+    }
+    const std::vector<orbisk::MessageBoxRequest> asked = brascot.ui.Questions();
+    ASSERT_EQ(asked.size(), std::size(closingRoads));
+    for (const orbisk::MessageBoxRequest& question : asked)
+        EXPECT_NE(question.text.find("not saved as a template"), std::string::npos) << question.text;
+
+    // Yes: the template is named, then the test opens again for review.
+    QTimer nameTemplate;
+    QObject::connect(&nameTemplate, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<CSaveAsTemplateDlg*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        dialog->findChild<QLineEdit*>("templateName")->setText("Reviewed");
+        dialog->accept();
+    });
+    nameTemplate.start(10);
+    brascot.ui.QueueAnswer(orbisk::IDYES);
+    app.OnReviewProtocol();
+    nameTemplate.stop();
+    ASSERT_NE(reviewed(), nullptr);
+    EXPECT_EQ(reviewed()->List().model()->rowCount(), sets);
+    std::unique_ptr<orbisk::Collection> kept;
+    std::string token;
+    ASSERT_EQ(orbisk::CollectionFile().LoadRecorded(kept, orbisk::ProgramFolder() / "Hardware.ini",
+                                                    m_Folder / "Reviewed.tmt", token),
+              1);
+    EXPECT_EQ(kept->m_Protocol.GetSetCount(), sets - 1);
+    EXPECT_EQ(orbisk::test::ReadFileBytes(test), recorded);
+    EXPECT_TRUE(brascot.CloseAll());
     app.m_Dialogs = nullptr;
 }
 

@@ -25,6 +25,7 @@ CSaveAsTemplateDlg::CSaveAsTemplateDlg(const std::filesystem::path& folder, cons
     connect(m_Templates, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem* item) { m_Name->setText(item->text()); });
     m_Folder->setText(QString::fromStdString(folder.string()));
+    m_Name->setObjectName(QStringLiteral("templateName"));
 
     auto* fields = new QFormLayout;
     fields->addRow("Template Directory", m_Folder);
