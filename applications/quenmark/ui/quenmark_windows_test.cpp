@@ -136,6 +136,14 @@ protected:
         fs::remove_all(root);
     }
 
+    // A copy of the other platform's recorded test, named `name`, in the scratch folder.
+    fs::path CopyOfOtherPlatformTest(const std::string& name)
+    {
+        const fs::path test = root / name;
+        fs::copy(orbisk::test::OtherPlatformTest(), test, fs::copy_options::recursive);
+        return test;
+    }
+
     // Opens a test through the command line and waits for its window (or a message).
     CChildFrame* OpenTest(const fs::path& path)
     {
@@ -330,8 +338,7 @@ TEST_F(QuenmarkWindowsTest, OtherPlatformTestShowsItsTexts)
 TEST_F(QuenmarkWindowsTest, WithoutTheHardwareFileNoWindow)
 {
     fs::remove(root / "bin" / "Hardware.ini");
-    const fs::path test = root / "Run1";
-    fs::copy(orbisk::test::OtherPlatformTest(), test, fs::copy_options::recursive);
+    const fs::path test = CopyOfOtherPlatformTest("Run1");
     const std::string text = orbisk::test::ReadFileBytes(test / "Run1.tst");
     std::ofstream(test / "Run1.tst", std::ios::binary) << text.substr(text.find("BEGIN_CHARTS"));
     EXPECT_EQ(OpenTest(test), nullptr);
@@ -442,8 +449,7 @@ TEST_F(QuenmarkWindowsTest, MenusRecentFilesAndAbout)
 TEST_F(QuenmarkWindowsTest, TheAnalysisMenusRunTheTabsButtons)
 {
     // The commands save the test's analysis: a copy of the test.
-    const fs::path test = root / "Run1";
-    fs::copy(orbisk::test::OtherPlatformTest(), test, fs::copy_options::recursive);
+    const fs::path test = CopyOfOtherPlatformTest("Run1");
     ASSERT_NE(OpenTest(test), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return frame.ShownMenuId() == 130; }, window_checks::kLongestWaitMs));
     CQuenmarkView& tabs = *frame.ActiveChild()->View();
@@ -521,8 +527,7 @@ TEST_F(QuenmarkWindowsTest, ResultsTabIsAddedOnce)
 // and loads named set-ups under the root's "Analysis" folder.
 TEST_F(QuenmarkWindowsTest, AnalysisTemplatesFromTheFileMenu)
 {
-    const fs::path test = root / "Run1";
-    fs::copy(orbisk::test::OtherPlatformTest(), test, fs::copy_options::recursive);
+    const fs::path test = CopyOfOtherPlatformTest("Run1");
     CChildFrame* child = OpenTest(test);
     ASSERT_NE(child, nullptr) << (ui.Questions().empty() ? "" : ui.Questions()[0].text);
     ASSERT_TRUE(QTest::qWaitFor([&] { return frame.ShownMenuId() == 130; }, window_checks::kLongestWaitMs));
@@ -822,8 +827,7 @@ TEST_F(QuenmarkWindowsTest, RecordedTestReopensWithItsResultsTabWhole)
 // opens again from its new folder.
 TEST_F(QuenmarkWindowsTest, TestRenamerRenamesAndReopensTheTest)
 {
-    const fs::path test = root / "Run1";
-    fs::copy(orbisk::test::OtherPlatformTest(), test, fs::copy_options::recursive);
+    const fs::path test = CopyOfOtherPlatformTest("Run1");
     ASSERT_NE(OpenTest(test), nullptr);
     QApplication::processEvents();
     QAction* rename = frame.Action(ID_TEST_RENAMER);
@@ -856,8 +860,7 @@ TEST_F(QuenmarkWindowsTest, TestRenamerRenamesAndReopensTheTest)
 // program's comments dialog reads and writes it.
 TEST_F(QuenmarkWindowsTest, CommentsOpenEditAndSaveFromEveryTab)
 {
-    const fs::path test = root / "Run1";
-    fs::copy(orbisk::test::OtherPlatformTest(), test, fs::copy_options::recursive);
+    const fs::path test = CopyOfOtherPlatformTest("Run1");
     const fs::path log = test / "Logs" / "Run1_Comments.log";
     CChildFrame* child = OpenTest(test);
     ASSERT_NE(child, nullptr);
@@ -1438,8 +1441,7 @@ TEST_F(QuenmarkWindowsTest, StartStoresItsLookAndOnlyAResizeRefreshesTheViews)
 // then the Data tab stands at the image's time on the Image tab's channel.
 TEST_F(QuenmarkWindowsTest, ImageTabPlaysZoomsAndHandsItsMomentToTheDataTab)
 {
-    const fs::path test = root / "OtherPlatformTest";
-    fs::copy(orbisk::test::OtherPlatformTest(), test, fs::copy_options::recursive);
+    const fs::path test = CopyOfOtherPlatformTest("OtherPlatformTest");
     // Pictures in place of the recording's empty image files.
     for (const fs::path& folder : {test / "Images", test / "AuxiliaryImages"}) {
         for (const auto& entry : fs::directory_iterator(folder)) {
@@ -1495,8 +1497,7 @@ TEST_F(QuenmarkWindowsTest, ImageTabPlaysZoomsAndHandsItsMomentToTheDataTab)
 // OK is written to the test's layout file.
 TEST_F(QuenmarkWindowsTest, ImageTabDialogsWriteOnlyAChangeTheyAccept)
 {
-    const fs::path test = root / "OtherPlatformTest";
-    fs::copy(orbisk::test::OtherPlatformTest(), test, fs::copy_options::recursive);
+    const fs::path test = CopyOfOtherPlatformTest("OtherPlatformTest");
     CChildFrame* child = OpenTest(test);
     ASSERT_NE(child, nullptr);
     CQuenmarkView& tabs = *child->View();
@@ -1555,8 +1556,7 @@ TEST_F(QuenmarkWindowsTest, ImageTabDialogsWriteOnlyAChangeTheyAccept)
 // is written with that platform's line ends.
 TEST_F(QuenmarkWindowsTest, SpecimenDimensionsTakenAsTheyStandLeaveTheTestAsItWas)
 {
-    const fs::path test = root / "OtherPlatformTest";
-    fs::copy(orbisk::test::OtherPlatformTest(), test, fs::copy_options::recursive);
+    const fs::path test = CopyOfOtherPlatformTest("OtherPlatformTest");
     CChildFrame* child = OpenTest(test);
     ASSERT_NE(child, nullptr);
     CDataView& data = *child->View()->Data();
@@ -1601,8 +1601,7 @@ TEST_F(QuenmarkWindowsTest, SpecimenDimensionsTakenAsTheyStandLeaveTheTestAsItWa
 
 TEST_F(QuenmarkWindowsTest, ASetUpSavedDuringMaterialModellingKeepsTheAxesTheUserHad)
 {
-    const fs::path test = root / "OtherPlatformTest";
-    fs::copy(orbisk::test::OtherPlatformTest(), test, fs::copy_options::recursive);
+    const fs::path test = CopyOfOtherPlatformTest("OtherPlatformTest");
     CChildFrame* child = OpenTest(test);
     ASSERT_NE(child, nullptr);
     CDataView& data = *child->View()->Data();
@@ -1620,8 +1619,7 @@ TEST_F(QuenmarkWindowsTest, ASetUpSavedDuringMaterialModellingKeepsTheAxesTheUse
 
 TEST_F(QuenmarkWindowsTest, ATestWithoutImagesHasNoImageTab)
 {
-    const fs::path test = root / "OtherPlatformTest";
-    fs::copy(orbisk::test::OtherPlatformTest(), test, fs::copy_options::recursive);
+    const fs::path test = CopyOfOtherPlatformTest("OtherPlatformTest");
     fs::remove_all(test / "Images");
     fs::create_directory(test / "Images");
     CChildFrame* child = OpenTest(test);
