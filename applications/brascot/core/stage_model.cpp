@@ -357,8 +357,11 @@ void StageModel::SetSizeText(int axis, const std::string& text)
 
 void StageModel::SetRepeatsText(const std::string& text)
 {
-    if (!m_Running)
-        m_Controls.repeatsText = text;
+    // While running the field shows the pass, not a count to take.
+    if (m_Running || m_Controls.repeatsText == text)
+        return;
+    m_Controls.repeatsText = text;
+    MarkModified();
 }
 
 void StageModel::OnRepeatsKillFocus()

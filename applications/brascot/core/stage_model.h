@@ -119,7 +119,9 @@ public:
     static std::vector<int> ColumnWidths(int axisCount, double scale);
     static double ColumnScale(const StageGeometry& geometry);
 
-    // ---- the window's fields as the user types them
+    // ---- the window's fields as the user types them: a changed text marks
+    // the test changed at once, before the field is left, so a close or a
+    // signal that comes first still finds the edit.
     void SetSizeText(int axis, const std::string& text);
     void SetRepeatsText(const std::string& text);
 

@@ -230,6 +230,39 @@ TEST_F(StageModelTest, RepeatsAndTotalTime)
     EXPECT_EQ(StageModel::TimeText(-5), "00:00:00");
 }
 
+// A typed size or count marks the test changed (and tells the title) as it
+// is typed: a close or a signal may come before the field is left.
+TEST_F(StageModelTest, TypedFieldsMarkTheTestChangedBeforeTheyAreLeft)
+{
+    StageModel& stage = Open();
+    int told = 0;
+    stage.SetModifiedListener([&told] { ++told; });
+    const std::pair<const char*, std::function<void(const std::string&)>> fields[] = {
+        {"size X", [&](const std::string& text) { stage.SetSizeText(0, text); }},
+        {"size Y", [&](const std::string& text) { stage.SetSizeText(1, text); }},
+        {"repeats", [&](const std::string& text) { stage.SetRepeatsText(text); }},
+    };
+    for (const auto& [field, type] : fields) {
+        type("7");
+        m_Collection.m_DefinitionModified = false;
+        told = 0;
+        type("7");
+        EXPECT_FALSE(m_Collection.m_DefinitionModified) << field << ": the same text is no change";
+        type("75");
+        EXPECT_TRUE(m_Collection.m_DefinitionModified) << field;
+        EXPECT_EQ(told, 1) << field;
+    }
+    // The count typed reaches the protocol as the program ends without asking.
+    stage.ApplySequenceQuietly();
+    EXPECT_EQ(m_Collection.m_Protocol.m_RepeatAll, 75u);
+
+    // While running the field shows the pass: nothing typed there is an edit.
+    stage.SetRunState(true);
+    m_Collection.m_DefinitionModified = false;
+    stage.SetRepeatsText("9");
+    EXPECT_FALSE(m_Collection.m_DefinitionModified);
+}
+
 TEST_F(StageModelTest, ASpecifiedSizeRefusedNamesItsFieldAndWhy)
 {
     StageModel& stage = Open();
