@@ -5,9 +5,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <set>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace orbisk {
 namespace {
@@ -133,6 +137,26 @@ TEST_F(Gen2Motion, JogReversedAtTheSameSpeedReachesTheMotor)
     EXPECT_TRUE(Sent(from, "^Z(0,1,3,0)"));
     EXPECT_TRUE(Sent(from, "^Z(0,0,3,0)"));
     m_Controller.SendJog(0, 0, 0, 0);
+}
+
+// The controller's stop ends every jog, whichever stop sent it: the same jog
+// pressed again afterwards reaches the motor.
+TEST_F(Gen2Motion, TheSameJogAfterAStopReachesTheMotor)
+{
+    Connect();
+    const std::vector<std::pair<const char*, std::function<void()>>> stops{
+        {"one motor's stop", [this] { m_Controller.StopMotor(0); }},
+        {"every motor's stop", [this] { m_Controller.StopAllMotors(); }},
+    };
+    for (const auto& [name, stop] : stops) {
+        SCOPED_TRACE(name);
+        m_Controller.SendJog(0, 3, 1, 0);
+        stop();
+        const size_t from = FrameCount();
+        m_Controller.SendJog(0, 3, 1, 0);
+        EXPECT_TRUE(Sent(from, "^Z(0,1,3,0)"));
+        m_Controller.SendJog(0, 0, 1, 0);
+    }
 }
 
 // The jog sends the speed and direction of the request it was handed, and a

@@ -372,9 +372,9 @@ private:
     std::array<int, 10> m_CodeMotor{0, 0, 0, 0, 0, 2, 1, 3, 0, 0};
     std::array<int32_t, kAddressableMotors> m_LastJogSpeed{};
     std::array<int, kAddressableMotors> m_LastJogDirection{};
-    std::array<bool, kAddressableMotors> m_Moving{};
     bool RepeatsLastJog(int motor, int32_t speed, int direction) const;
     void RememberJog(int motor, int32_t speed, int direction);
+    void ForgetJogs();
     int m_SpeedSetting = 9;
 
     // A reply that could not be read. Once the controller is initialised the

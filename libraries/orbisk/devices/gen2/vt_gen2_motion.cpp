@@ -372,7 +372,12 @@ void vtGen2::RememberJog(int motor, int32_t speed, int direction)
     m_LastJogSpeed[m] = speed;
     if (speed != 0)
         m_LastJogDirection[m] = direction;
-    m_Moving[m] = speed != 0;
+}
+
+// A stop ended every jog: the next one is sent whatever its speed.
+void vtGen2::ForgetJogs()
+{
+    m_LastJogSpeed.fill(0);
 }
 
 double vtGen2::JogSpeedForCode(int code)
@@ -500,9 +505,12 @@ void vtGen2::RunMotors(int)
     m_Link.SendCommand("ExecuteMotors");
 }
 
+// The controller's stop ends all motion, whichever motor it was asked for.
 int vtGen2::StopMotor(int)
 {
-    return Send('@');
+    const int result = Send('@');
+    ForgetJogs();
+    return result;
 }
 
 int vtGen2::StopAllMotors()
@@ -515,9 +523,7 @@ int vtGen2::StopAllMotors()
         return m_Link.SendAfterFailure(Gen2Command('@'), kStopReplyTimeoutMs);
     }
     const int result = Send('@');
-    // The stop ended every jog: the next one is sent whatever its speed.
-    m_LastJogSpeed.fill(0);
-    m_Moving.fill(false);
+    ForgetJogs();
     Sleep(200);
     return result;
 }
