@@ -28,13 +28,19 @@ bool CQuenmarkApp::AsksForOpen(const std::vector<std::string>& arguments)
 
 namespace {
 
-// What each "--test" of the command line names, in order.
+// The tests the command line names, in order: each "--test PATH" and each
+// path given on its own (a file manager or a terminal names a test so).
 std::vector<std::string> NamedTests(const std::vector<std::string>& arguments)
 {
     std::vector<std::string> named;
-    for (size_t i = 1; i + 1 < arguments.size(); ++i)
-        if (arguments[i] == "--test")
-            named.push_back(arguments[i + 1]);
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == "--test") {
+            if (i + 1 < arguments.size())
+                named.push_back(arguments[++i]);
+        } else if (!arguments[i].empty() && arguments[i][0] != '-') {
+            named.push_back(arguments[i]);
+        }
+    }
     return named;
 }
 

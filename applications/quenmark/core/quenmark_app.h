@@ -87,11 +87,11 @@ public:
                  FileDialogService& files, orbisk::BusyRunner& runner);
     ~CQuenmarkApp();
 
-    // With the main window up: "--test PATH" opens that test (a test file, or
-    // a test folder holding one); an argument "-open" runs File Open. A file
-    // named on its own is not opened.
+    // With the main window up: "--test PATH", or PATH on its own, opens that
+    // test (a test file, or a test folder holding one); an argument "-open"
+    // runs File Open.
     void InitInstance(const std::vector<std::string>& arguments);
-    // Before the main window is up: starts reading the tests "--test" names,
+    // Before the main window is up: starts reading the tests the arguments name,
     // so that InitInstance's open of each takes over the read under way.
     void ReadAhead(const std::vector<std::string>& arguments);
     static bool AsksForOpen(const std::vector<std::string>& arguments);

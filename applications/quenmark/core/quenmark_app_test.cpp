@@ -116,9 +116,9 @@ protected:
 
 TEST_F(QuenmarkAppTest, OpenArgumentShowsTheOpenDialogInTheDataFolder)
 {
-    app.InitInstance({"quenmark", "-OPEN", "Run1.tst", "x-open"});
+    app.InitInstance({"quenmark", "-OPEN", "--tests"});
     EXPECT_TRUE(files.asked.empty());
-    EXPECT_TRUE(windows.created.empty()); // a file on the command line is not opened
+    EXPECT_TRUE(windows.created.empty());
 
     files.answers.push_back(TestFile("A"));
     app.InitInstance({"quenmark", "-open"});
@@ -139,6 +139,15 @@ TEST_F(QuenmarkAppTest, OpenArgumentShowsTheOpenDialogInTheDataFolder)
     EXPECT_EQ(windows.created.size(), 2u);
     ASSERT_EQ(ui.Questions().size(), 1u);
     EXPECT_EQ(ui.Questions()[0].text, "No test file (.tst) to open in " + root.string());
+
+    // A test named on its own, as a file manager or a terminal names it, opens
+    // as "--test" does; what is no test is told so.
+    const std::string missing = (root / "Data" / "Run9.tst").string();
+    app.InitInstance({"quenmark", TestFile("C").string(), missing});
+    EXPECT_EQ(windows.created.size(), 3u);
+    EXPECT_EQ(app.Documents().back()->GetPathName(), TestFile("C"));
+    ASSERT_EQ(ui.Questions().size(), 2u);
+    EXPECT_EQ(ui.Questions()[1].text, "Error Loading Collection\nThe file " + missing + " does not exist.");
 }
 
 // A test named in the other platform's code page ("Probe\xe9", no UTF-8),

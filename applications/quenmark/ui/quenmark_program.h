@@ -32,7 +32,7 @@ public:
     QuenmarkProgram& operator=(const QuenmarkProgram&) = delete;
 
     // Shows the main window and takes the command line (program name first):
-    // "--test PATH" opens that test, "-open" asks for one.
+    // "--test PATH" or PATH opens that test, "-open" asks for one.
     void Start(const std::vector<std::string>& arguments);
     // The event loop until the program ends; its exit code.
     int Run();
