@@ -657,6 +657,19 @@ bool CBrascotDoc::HasUnsavedChanges()
     return changed;
 }
 
+// What a template now holds is no change: the next question is about the next
+// edit, not this one again.
+void CBrascotDoc::MarkChangesSaved()
+{
+    m_pCollection->m_DefinitionModified = false;
+    m_pCollection->m_SavedParameters = m_pCollection->m_Parameters;
+    if (orbisk::vtController* controller = GetController()) {
+        controller->MarkSettingsSaved();
+        if (auto* gen2 = dynamic_cast<orbisk::vtGen2*>(controller))
+            gen2->MarkMotionControlSettingsSaved();
+    }
+}
+
 bool CBrascotDoc::IsModified()
 {
     // A test still opening connects its machine on another thread, which
@@ -1033,8 +1046,7 @@ void CBrascotDoc::KeepReviewEditsAsTemplate()
                                                   folder.string().c_str());
         return;
     }
-    m_pCollection->m_DefinitionModified = false;
-    m_pCollection->m_SavedParameters = m_pCollection->m_Parameters;
+    MarkChangesSaved();
     orbisk::MessageLog::GetInstance()->Printf(
         "Changes of the reviewed protocol written to %s as the program ended\n", target.string().c_str());
 }
@@ -1069,8 +1081,7 @@ void CBrascotDoc::OnSaveAsTemplate(TemplateNamePrompt& prompt)
                                   orbisk::MB_ICONERROR);
             return;
         }
-        m_pCollection->m_DefinitionModified = false;
-        m_pCollection->m_SavedParameters = m_pCollection->m_Parameters;
+        MarkChangesSaved();
         return;
     }
 }

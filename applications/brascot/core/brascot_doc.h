@@ -358,6 +358,7 @@ private:
     std::string RangeLimitFaultsText();
     // The test file's text as the collection would write it now.
     void RememberTestFileText();
+    void MarkChangesSaved();
     // A signal ends the program over a protocol review with changes: they are
     // written as a new template ("<test> review edits", numbered on when taken).
     void KeepReviewEditsAsTemplate();

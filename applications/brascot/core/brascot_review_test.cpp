@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 namespace brascot {
@@ -214,6 +215,42 @@ TEST_F(ReviewOpeningTest, AProtocolReviewLeavesTheLastTestsLogAsItsRunLeftIt)
     m_App.CloseAllDocuments();
     m_Timers.Advance(0);
     EXPECT_EQ(orbisk::test::ReadFileBytes(log), run);
+}
+
+// A test whose machine runs an axis reversed opened as it was stored: nothing
+// to save. A reversal or preload setting changed is asked about once: the
+// template that keeps it ends the question.
+TEST_F(ReviewOpeningTest, MachineSettingsAreAChangeUntilATemplateKeepsThem)
+{
+    const fs::path test = RecordedTest();
+    std::string text = orbisk::test::ReadFileBytes(test);
+    const size_t line = text.find("AxisDirections 2 1 1");
+    ASSERT_NE(line, std::string::npos) << text;
+    text.replace(line, 20, "AxisDirections 2 1 -1");
+    std::ofstream(test, std::ios::binary | std::ios::trunc) << text;
+    CBrascotDoc* document = m_App.NewDocument("protocol");
+    ASSERT_EQ(document->OpenForProtocolReview(test), 1);
+    orbisk::vtController& controller = *document->GetController();
+    EXPECT_EQ(controller.GetAxisDirection(1), -1.0);
+    EXPECT_FALSE(document->HasUnsavedChanges());
+
+    FixedTemplateName prompt({m_Folder, "Kept"});
+    m_App.m_TemplateNamePrompt = &prompt;
+    for (const auto& [name, change] : std::vector<std::pair<const char*, std::function<void()>>>{
+             {"an axis reversed", [&] { controller.SetAxisDirection(0, -1.0); }},
+             {"a preload target", [&] { controller.m_MotionSettings.forceTarget[0] = 25.0; }},
+         }) {
+        SCOPED_TRACE(name);
+        change();
+        EXPECT_TRUE(document->HasUnsavedChanges());
+        prompt.m_Choice.name = name;
+        document->OnSaveAsTemplate(prompt);
+        EXPECT_TRUE(fs::is_regular_file(m_Folder / (std::string(name) + ".tmt")));
+        ASSERT_FALSE(document->HasUnsavedChanges());
+        EXPECT_TRUE(document->SaveModified());
+    }
+    EXPECT_TRUE(m_Ui.Questions().empty());
+    m_App.m_TemplateNamePrompt = nullptr;
 }
 
 // Edits of a reviewed protocol are offered as a template before the review

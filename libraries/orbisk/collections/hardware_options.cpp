@@ -266,7 +266,7 @@ void ApplyControllerOptions(const HardwareOptions& options, vtController& contro
     controller.m_SyncPulseDivisor = options.syncPulseDivisor;
     for (size_t axis = 0; axis < kAxes; ++axis) {
         controller.SetAxisDirection(static_cast<int>(axis), options.directions[axis]);
-        controller.m_TemplateAxisDirections[axis] = options.directions[axis];
+        controller.m_AppliedAxisDirections[axis] = controller.GetAxisDirection(static_cast<int>(axis));
     }
 }
 

@@ -247,6 +247,12 @@ bool vtController::AxisDirectionsChanged() const
     return m_AxisDirections != m_AppliedAxisDirections;
 }
 
+void vtController::MarkSettingsSaved()
+{
+    m_AppliedAxisDirections = m_AxisDirections;
+    m_LoadedMotionSettings = m_MotionSettings;
+}
+
 double vtController::GetAxisPositionScale(int axis) const
 {
     const bool mm =

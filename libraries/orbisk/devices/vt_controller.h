@@ -294,9 +294,13 @@ public:
     double GetAxisDirection(int index) const;
     // Stores -1.0 for a negative sign, else +1.0.
     void SetAxisDirection(int index, double sign);
+    // The signs differ from those the test was opened or last saved with.
     bool AxisDirectionsChanged() const;
-    // The motion settings differ from those the settings lines gave.
+    // The motion settings differ from those the settings lines gave, or the
+    // last save kept.
     bool PreloadSettingsChanged() const { return m_MotionSettings != m_LoadedMotionSettings; }
+    // A template now holds the signs and motion settings: they are no change.
+    void MarkSettingsSaved();
     // 1000 when the axis shows mm (positions) or N (loads), else 1: displays divide by it.
     double GetAxisPositionScale(int axis) const;
     double GetAxisLoadScale(int axis) const;
@@ -368,7 +372,7 @@ public:
     bool m_PositionsValid = false;
     MotionSettings m_MotionSettings;
     MotionSettings m_ActiveMotionSettings;
-    MotionSettings m_LoadedMotionSettings; // as read from the settings lines
+    MotionSettings m_LoadedMotionSettings; // as read from the settings lines or last saved
     int32_t m_TemplateHardwareVersion = 1;
     double m_SpringConstant = -1.0;             // reference spring of the spring calibration; -1 none
     double m_ReferenceSize = 26.7;              // mm the zero-position calibration assigns
@@ -381,8 +385,8 @@ public:
     static constexpr int32_t kMaxThreadsPerInch = 1000;
     bool m_IgnoreLoadCellErrors = false;
     std::array<double, kMaxAxes> m_AxisDirections{1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
+    // As the test file gave them or a template last kept them.
     std::array<double, kMaxAxes> m_AppliedAxisDirections{1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
-    std::array<double, kMaxAxes> m_TemplateAxisDirections{1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
     bool m_AllowCompressionTestModes = false;
     bool m_NoHeater = false;
     bool m_NoExternalSync = false;

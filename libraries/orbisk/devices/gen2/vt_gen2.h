@@ -88,6 +88,8 @@ public:
     void ReadMotionControlSettings();
     void SyncMotionControlSettings();
     bool MotionControlSettingsChanged() const;
+    // A template now holds the control loops: they are no change.
+    void MarkMotionControlSettingsSaved() { m_LoopsCopy = m_Loops; }
     int SendImageStrain(int axis, double measured, double second, int timeMs) override;
     // Switch 3 with the axis.
     int ConfirmImageReference(int axis) override { return SetControlSwitch(3, axis); }
