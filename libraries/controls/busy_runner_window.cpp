@@ -106,14 +106,13 @@ void QtBusyRunner::RunCounted(const std::string& text, CountedWork work, Done do
     // The program's window takes no input meanwhile. When the owner waits for the work,
     // it stays disabled after Cancel until the work has ended, so nothing new starts
     // on a machine still being let go.
-    QPointer<QWidget> blocked;
-    if (answerAtOnce) {
+    const int run = m_NextRun++;
+    if (answerAtOnce)
         progress->MakeModal();
-    } else if (m_Parent && m_Parent->window()->isEnabled()) {
-        blocked = m_Parent->window();
-        blocked->setEnabled(false);
-        progress->setEnabled(true);
-    }
+    else if (m_Parent)
+        m_Holds.try_emplace(run, *m_Parent);
+    // Its Cancel stays its own, whatever else holds the window below.
+    progress->setEnabled(true);
     QObject::connect(progress, &CProgressWnd::cancelled, progress, [cancel, answered, finish, answerAtOnce] {
         *cancel = true;
         if (answerAtOnce && !*answered) {
@@ -125,17 +124,16 @@ void QtBusyRunner::RunCounted(const std::string& text, CountedWork work, Done do
     // Its updates go through the runs' ends: dropped with them when the runner goes.
     auto steps = std::make_shared<WindowProgress>(m_Ends, progress);
     std::thread thread(
-        [this, work = std::move(work), cancel, finished, answered, finish, progress, blocked, steps] {
+        [this, work = std::move(work), cancel, finished, answered, finish, progress, run, steps] {
             const bool ok = work(*cancel, *steps);
             QMetaObject::invokeMethod(
                 &m_Ends,
-                [this, ok, cancel, answered, finish, progress, blocked, steps] {
+                [this, ok, cancel, answered, finish, progress, run, steps] {
                     if (progress) {
                         progress->DestroyWindow();
                         progress->deleteLater();
                     }
-                    if (blocked)
-                        blocked->setEnabled(true);
+                    m_Holds.erase(run);
                     if (!*answered) {
                         *answered = true;
                         (*finish)(ok, *cancel);

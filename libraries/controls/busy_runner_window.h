@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/window_input_hold.h"
 #include "platform/busy_runner.h"
 
 #include <QObject>
@@ -8,6 +9,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -17,7 +19,9 @@ namespace controls {
 // Runs long work on a worker behind the progress window, which keeps the
 // program's windows disabled meanwhile and shows the steps the work counts. What Cancel does is the owner's
 // choice: connecting a machine waits for the work to see the flag and end, opening a file hands control back
-// at once and throws the late result away.
+// at once and throws the late result away. Runs may overlap (tests named on a command line open together):
+// each has its own progress window and Cancel, and the program's window takes input again only when none
+// of them holds it any more.
 class QtBusyRunner final : public orbisk::BusyRunner
 {
 public:
@@ -53,6 +57,9 @@ private:
     CancelAnswers m_CancelAnswers;
     std::vector<Worker> m_Workers;
     int m_Running = 0;
+    // The program's window held by each run whose owner waits for the work, by run.
+    std::map<int, WindowInputHold> m_Holds;
+    int m_NextRun = 0;
     // The runs' ends are delivered through it: those still on their way when
     // the runner goes are dropped with it, never handed to owners already gone.
     QObject m_Ends;

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -20,10 +21,12 @@
 namespace controls {
 namespace {
 
-CProgressWnd* ShownProgressWindow()
+// The progress window shown, or the one of the run that says `text`.
+CProgressWnd* ShownProgressWindow(const QString& text = {})
 {
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* progress = qobject_cast<CProgressWnd*>(widget); progress && !progress->IsDestroyed())
+        if (auto* progress = qobject_cast<CProgressWnd*>(widget);
+            progress && !progress->IsDestroyed() && (text.isEmpty() || progress->Text() == text))
             return progress;
     return nullptr;
 }
@@ -117,6 +120,65 @@ TEST(QtBusyRunner, CancelHandsControlBackAtOnceWhenTheOwnerSaysSo)
     QApplication::processEvents();
     EXPECT_EQ(*result, std::make_pair(false, true));
     EXPECT_EQ(answers, 1);
+}
+
+// Two runs overlap, as tests named together on a command line open: when the
+// first ends, by its work or by its Cancel, the program's window still takes
+// no input while the second works, and the second keeps its own window and
+// Cancel. The window is free again once the second has ended.
+TEST(QtBusyRunner, TheWindowIsFreeOnlyWhenTheLastOfOverlappingRunsHasEnded)
+{
+    struct Case
+    {
+        QtBusyRunner::CancelAnswers answers;
+        bool firstCancelled;
+    };
+    for (const Case c : {Case{QtBusyRunner::CancelAnswers::WhenTheWorkEnds, false},
+                         Case{QtBusyRunner::CancelAnswers::WhenTheWorkEnds, true},
+                         Case{QtBusyRunner::CancelAnswers::AtOnce, false},
+                         Case{QtBusyRunner::CancelAnswers::AtOnce, true}}) {
+        SCOPED_TRACE(testing::Message()
+                     << "answers at once: " << (c.answers == QtBusyRunner::CancelAnswers::AtOnce)
+                     << ", first cancelled: " << c.firstCancelled);
+        QWidget owner;
+        owner.show();
+        QtBusyRunner runner(&owner, "Test", c.answers);
+        SlowWork first;
+        SlowWork second;
+        std::optional<std::pair<bool, bool>> firstResult;
+        std::optional<std::pair<bool, bool>> secondResult;
+        runner.Run(
+            "First", [&](const std::atomic<bool>& cancel) { return first(cancel); },
+            [&](bool ok, bool cancelled) { firstResult = std::make_pair(ok, cancelled); });
+        runner.Run(
+            "Second", [&](const std::atomic<bool>& cancel) { return second(cancel); },
+            [&](bool ok, bool cancelled) { secondResult = std::make_pair(ok, cancelled); });
+        QPointer<CProgressWnd> firstWindow = ShownProgressWindow("First");
+        QPointer<CProgressWnd> secondWindow = ShownProgressWindow("Second");
+        ASSERT_NE(firstWindow, nullptr);
+        ASSERT_NE(secondWindow, nullptr);
+        EXPECT_FALSE(owner.isEnabled());
+        EXPECT_TRUE(firstWindow->CancelButton()->isEnabled());
+        EXPECT_TRUE(secondWindow->CancelButton()->isEnabled());
+
+        if (c.firstCancelled)
+            QTest::mouseClick(firstWindow->CancelButton(), Qt::LeftButton);
+        else
+            first.release = true;
+        // The first run's end has been handled once its window has gone.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return firstWindow.isNull(); }, 10000));
+        EXPECT_EQ(firstResult, std::make_pair(!c.firstCancelled, c.firstCancelled));
+        EXPECT_FALSE(owner.isEnabled());
+        ASSERT_EQ(ShownProgressWindow("Second"), secondWindow);
+        EXPECT_TRUE(secondWindow->isVisible());
+        EXPECT_TRUE(secondWindow->CancelButton()->isEnabled());
+
+        second.release = true;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return secondResult.has_value(); }, 10000));
+        EXPECT_EQ(*secondResult, std::make_pair(true, false));
+        EXPECT_TRUE(owner.isEnabled());
+        EXPECT_EQ(ShownProgressWindow(), nullptr);
+    }
 }
 
 // Work that counts its steps, from several threads at once, moves the

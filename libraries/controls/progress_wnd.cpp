@@ -92,13 +92,8 @@ bool CProgressWnd::MakeModal()
 {
     if (m_Destroyed)
         return false;
-    if (!m_Modal && parentWidget()) {
-        QWidget* top = parentWidget()->window();
-        if (top->isEnabled()) {
-            top->setEnabled(false);
-            m_DisabledWindow = top;
-        }
-    }
+    if (!m_Modal && parentWidget())
+        m_Hold.emplace(*parentWidget());
     setEnabled(true);
     m_Modal = true;
     return true;
@@ -182,12 +177,8 @@ void CProgressWnd::DestroyWindow()
     if (m_Destroyed)
         return;
     SaveWindowPosition();
-    if (m_Modal) {
-        m_Modal = false;
-        if (m_DisabledWindow)
-            m_DisabledWindow->setEnabled(true);
-        m_DisabledWindow = nullptr;
-    }
+    m_Modal = false;
+    m_Hold.reset();
     hide();
     m_Destroyed = true;
 }

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "controls/core/progress_model.h"
+#include "controls/window_input_hold.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <atomic>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -32,8 +33,9 @@ public:
                  orbisk::SettingsStore* profile = nullptr);
     ~CProgressWnd() override;
 
-    // Disables the top-level window below this one until DestroyWindow;
-    // false once the window is destroyed.
+    // Disables the top-level window below this one until DestroyWindow (the
+    // window takes input again once every hold on it has gone); false once
+    // the window is destroyed.
     bool MakeModal();
     bool IsModal() const { return m_Modal; }
 
@@ -76,7 +78,7 @@ private:
     QLabel* m_Text = nullptr;
     TProgressTimeToComplete* m_Bar = nullptr;
     QPushButton* m_Button = nullptr;
-    QPointer<QWidget> m_DisabledWindow;
+    std::optional<WindowInputHold> m_Hold;
     std::atomic<bool> m_Cancelled = false;
     bool m_Modal = false;
     bool m_Destroyed = false;

@@ -1,7 +1,10 @@
 // The life of a test in the analysis program as main.cpp builds it, offscreen:
 // a recorded test opened from the command line, its tabs switched, every tool
 // window open, the test closed while a tracking run, a movie export and a
-// playback go on, another test opened, then Exit.
+// playback go on, another test opened, then Exit; and opens that overlap: two
+// tests named together on the command line, a test opened right after another
+// one's open was cancelled.
+#include "controls/progress_wnd.h"
 #include "images/test_scratch_folder.h"
 #include "orbisk-qt/quit_signals.h"
 #include "platform/headless_ui_service.h"
@@ -26,7 +29,9 @@
 #include "testing/test_paths.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -34,12 +39,79 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
+#include <iterator>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quenmark {
 namespace {
 
 namespace fs = std::filesystem;
+
+// A file of a test that its reader waits on until the test lets it go, as a
+// slow share would keep it: a named pipe in its place that gives the file's
+// bytes once let go, then the file itself again for any later reader.
+class HeldFile
+{
+public:
+    explicit HeldFile(fs::path path) : m_Path(std::move(path))
+    {
+        std::ifstream in(m_Path, std::ios::binary);
+        m_Bytes.assign(std::istreambuf_iterator<char>(in), {});
+        in.close();
+        fs::remove(m_Path);
+        m_Made = ::mkfifo(m_Path.c_str(), 0600) == 0;
+    }
+    ~HeldFile() { Release(); }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+
+    bool Made() const { return m_Made; }
+    // Gives the waiting reader the bytes; false when no reader came.
+    bool Release()
+    {
+        if (!m_Made || m_Released)
+            return m_Released;
+        int pipe = -1;
+        // Opening for writing without waiting succeeds once a reader has the pipe open.
+        if (!QTest::qWaitFor(
+                [&] {
+                    pipe = ::open(m_Path.c_str(), O_WRONLY | O_NONBLOCK);
+                    return pipe >= 0;
+                },
+                window_checks::kLongestWaitMs))
+            return false;
+        ::fcntl(pipe, F_SETFL, ::fcntl(pipe, F_GETFL) & ~O_NONBLOCK);
+        const bool written =
+            ::write(pipe, m_Bytes.data(), m_Bytes.size()) == static_cast<ssize_t>(m_Bytes.size());
+        ::close(pipe);
+        fs::remove(m_Path);
+        std::ofstream(m_Path, std::ios::binary)
+            .write(m_Bytes.data(), static_cast<std::streamsize>(m_Bytes.size()));
+        m_Released = true;
+        return written;
+    }
+
+private:
+    fs::path m_Path;
+    std::string m_Bytes;
+    bool m_Made = false;
+    bool m_Released = false;
+};
+
+// The progress window shown, if any.
+controls::CProgressWnd* ShownProgressWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* progress = qobject_cast<controls::CProgressWnd*>(widget);
+            progress && !progress->IsDestroyed() && progress->isVisible())
+            return progress;
+    return nullptr;
+}
 
 class QuenmarkLifeCycleTest : public orbisk::ScratchFolder
 {
@@ -160,6 +232,77 @@ TEST_F(QuenmarkLifeCycleTest, RecordedTestClosesWhileItTracksExportsAndPlaysThen
     EXPECT_EQ(m_Program->Run(), 0);
     m_Program.reset();
     EXPECT_FALSE(fs::exists(first / "Movie1.mp4"));
+}
+
+// Two tests named together on the command line open together, each behind a
+// progress window of its own. The one read first gets its window, and the
+// program takes no input while the other is still read (held here as a slow
+// share would hold it): nothing can start on, or open again, a test whose
+// open goes on. Once that one is open too, the program takes input again.
+TEST_F(QuenmarkLifeCycleTest, RecordedTestsNamedTogetherKeepTheProgramFromInputUntilBothAreOpen)
+{
+    HeldFile slow(m_Folder / "xls" / "Run1" / "Logs" / "Run1_PhaseTiming.csv");
+    ASSERT_TRUE(slow.Made());
+    m_Program->Start({"quenmark", "--test", (m_Folder / "csv" / "Run1").string(), "--test",
+                      (m_Folder / "xls" / "Run1").string()});
+    CChildFrame* first = WaitForTestWindow();
+    ASSERT_NE(first, nullptr) << (m_Ui.Questions().empty() ? "" : m_Ui.Questions()[0].text);
+    EXPECT_EQ(first->Document().GetPathName().parent_path(), fs::canonical(m_Folder / "csv" / "Run1"));
+    QApplication::processEvents();
+    const controls::CProgressWnd* opening = ShownProgressWindow();
+    ASSERT_NE(opening, nullptr);
+    EXPECT_EQ(opening->Text(), "Opening Run1");
+    EXPECT_TRUE(opening->CancelButton()->isEnabled());
+    EXPECT_FALSE(Frame().isEnabled());
+
+    ASSERT_TRUE(slow.Release());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Frame().Children().size() == 2; }, window_checks::kLongestWaitMs));
+    EXPECT_EQ(Frame().Children().back()->Document().GetPathName().parent_path(),
+              fs::canonical(m_Folder / "xls" / "Run1"));
+    EXPECT_TRUE(Frame().isEnabled());
+    EXPECT_EQ(ShownProgressWindow(), nullptr);
+}
+
+// A person cancels a slow open, has control back at once and opens another
+// test while the cancelled read still goes on. The cancelled test never gets a
+// window, even when its read ends during the other open, and that end gives
+// the program no input back while the other open goes on.
+TEST_F(QuenmarkLifeCycleTest, RecordedTestOpenedRightAfterACancelledOneIsTheOnlyOneShown)
+{
+    const fs::path cancelledTest = m_Folder / "xls" / "Run1";
+    const fs::path nextTest = m_Folder / "csv" / "Run1";
+    HeldFile cancelledRead(cancelledTest / "Logs" / "Run1_PhaseTiming.csv");
+    HeldFile nextRead(nextTest / "Logs" / "Run1_PhaseTiming.csv");
+    ASSERT_TRUE(cancelledRead.Made() && nextRead.Made());
+    m_Program->Start({"quenmark", "--test", cancelledTest.string()});
+    QPointer<controls::CProgressWnd> cancelled = ShownProgressWindow();
+    ASSERT_NE(cancelled, nullptr);
+    EXPECT_FALSE(Frame().isEnabled());
+    QTest::mouseClick(cancelled->CancelButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Frame().isEnabled(); }, window_checks::kLongestWaitMs));
+
+    m_Files.answers.push_back(nextTest / "Run1.tst");
+    Frame().Action(ID_FILE_OPEN)->trigger();
+    const controls::CProgressWnd* opening = ShownProgressWindow();
+    ASSERT_NE(opening, nullptr);
+    EXPECT_NE(opening, cancelled);
+    EXPECT_FALSE(Frame().isEnabled());
+
+    // The cancelled read ends while the other is still read.
+    ASSERT_TRUE(cancelledRead.Release());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cancelled.isNull(); }, window_checks::kLongestWaitMs));
+    EXPECT_TRUE(Frame().Children().empty());
+    EXPECT_FALSE(Frame().isEnabled());
+
+    ASSERT_TRUE(nextRead.Release());
+    CChildFrame* child = WaitForTestWindow();
+    ASSERT_NE(child, nullptr) << (m_Ui.Questions().empty() ? "" : m_Ui.Questions()[0].text);
+    EXPECT_EQ(child->Document().GetPathName().parent_path(), fs::canonical(nextTest));
+    QApplication::processEvents();
+    EXPECT_EQ(Frame().Children().size(), 1u);
+    EXPECT_TRUE(Frame().isEnabled());
+    EXPECT_TRUE(m_Ui.Questions().empty()) << m_Ui.Questions()[0].text;
 }
 
 TEST_F(QuenmarkLifeCycleTest, RecordedTestOpenInADialogEndsOnASignal)
