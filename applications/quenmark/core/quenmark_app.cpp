@@ -9,6 +9,7 @@
 #include "quenmark/core/text_helpers.h"
 
 #include <algorithm>
+#include <set>
 
 namespace quenmark {
 
@@ -58,11 +59,15 @@ std::filesystem::path CanonicalTestFile(const std::filesystem::path& file)
 
 void CQuenmarkApp::InitInstance(const std::vector<std::string>& arguments)
 {
+    // The opens run side by side: a test named twice (its folder and its
+    // file) is opened once, as two documents of it would write one Analysis
+    // folder.
+    std::set<std::filesystem::path> opening;
     for (const std::string& named : NamedTests(arguments)) {
         const std::filesystem::path file = TestFileOf(named);
         if (file.empty())
             m_Ui.MessageBox(NoTestFileReason(named), "", orbisk::MB_ICONSTOP);
-        else
+        else if (opening.insert(CanonicalTestFile(file)).second)
             OpenTestFile(file);
     }
     if (AsksForOpen(arguments))

@@ -15,6 +15,8 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace quenmark {
 namespace {
@@ -227,6 +229,39 @@ TEST_F(QuenmarkAppTest, ATestThatFailsToOpenLeavesNothing)
     EXPECT_EQ(windows.beeps.load(), 1);
     ASSERT_EQ(ui.Questions().size(), 1u);
     EXPECT_EQ(ui.Questions()[0].text, kNoHardware);
+}
+
+// Runs held until the test lets them go, as a worker keeps an open under way.
+class HeldBusyRunner final : public orbisk::BusyRunner
+{
+public:
+    void RunCounted(const std::string&, CountedWork work, Done done) override
+    {
+        m_Runs.emplace_back(std::move(work), std::move(done));
+    }
+    void RunAll()
+    {
+        orbisk::InlineBusyRunner inline_;
+        for (auto& [work, done] : std::exchange(m_Runs, {}))
+            inline_.RunCounted({}, std::move(work), std::move(done));
+    }
+
+private:
+    std::vector<std::pair<CountedWork, Done>> m_Runs;
+};
+
+// A test the command line names twice, its folder and its file, is opened
+// once though its opens run side by side.
+TEST_F(QuenmarkAppTest, ATestNamedTwiceOnTheCommandLineOpensOnce)
+{
+    HeldBusyRunner held;
+    CQuenmarkApp opening{profile, ui, windows, files, held};
+    opening.InitInstance(
+        {"quenmark", (root / "Data" / "B" / "Run1").string(), "--test", TestFile("B").string()});
+    held.RunAll();
+    ASSERT_EQ(opening.Documents().size(), 1u);
+    EXPECT_EQ(windows.created, opening.Documents());
+    EXPECT_TRUE(ui.Questions().empty());
 }
 
 // The tests of the command line are read from before the main window is up:
