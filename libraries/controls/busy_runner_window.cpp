@@ -24,6 +24,13 @@ void QtBusyRunner::CancelAll()
         *worker.cancel = true;
 }
 
+void QtBusyRunner::CancelForProgramEnd()
+{
+    for (Worker& worker : m_Workers)
+        if (worker.atEnd == orbisk::BusyAtEnd::Cancel)
+            *worker.cancel = true;
+}
+
 void QtBusyRunner::JoinAll()
 {
     for (Worker& worker : m_Workers)
@@ -92,7 +99,7 @@ private:
 
 } // namespace
 
-void QtBusyRunner::RunCounted(const std::string& text, CountedWork work, Done done)
+void QtBusyRunner::RunCounted(const std::string& text, CountedWork work, Done done, orbisk::BusyAtEnd atEnd)
 {
     JoinFinished();
     auto cancel = std::make_shared<std::atomic<bool>>(false);
@@ -143,7 +150,7 @@ void QtBusyRunner::RunCounted(const std::string& text, CountedWork work, Done do
                 Qt::QueuedConnection);
             *finished = true;
         });
-    m_Workers.push_back({std::move(thread), cancel, finished});
+    m_Workers.push_back({std::move(thread), cancel, finished, atEnd});
 }
 
 } // namespace controls

@@ -34,9 +34,12 @@ public:
     QtBusyRunner(QWidget* parent, QString title, CancelAnswers cancelAnswers);
     ~QtBusyRunner() override;
 
-    void RunCounted(const std::string& text, CountedWork work, Done done) override;
+    void RunCounted(const std::string& text, CountedWork work, Done done, orbisk::BusyAtEnd atEnd) override;
     // Presses Cancel for every run still working: at the end of the program.
     void CancelAll();
+    // Presses Cancel for the runs still working that the program's end may
+    // cancel (orbisk::BusyAtEnd::Cancel); the others go on to their end.
+    void CancelForProgramEnd();
     // Waits for every worker: at the end of the program, once no question can block them.
     void JoinAll();
     // A run has not ended yet: its work runs, or its end has not been handed
@@ -49,6 +52,7 @@ private:
         std::thread thread;
         std::shared_ptr<std::atomic<bool>> cancel;
         std::shared_ptr<std::atomic<bool>> finished;
+        orbisk::BusyAtEnd atEnd;
     };
     void JoinFinished();
 

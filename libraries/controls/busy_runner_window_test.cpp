@@ -181,6 +181,40 @@ TEST(QtBusyRunner, TheWindowIsFreeOnlyWhenTheLastOfOverlappingRunsHasEnded)
     }
 }
 
+// The program's end presses Cancel for an export, which need not be waited
+// for, and lets a machine being connected finish.
+TEST(QtBusyRunner, TheProgramsEndCancelsOnlyTheWorkThatAllowsIt)
+{
+    QWidget owner;
+    owner.show();
+    QtBusyRunner runner(&owner, "Test", QtBusyRunner::CancelAnswers::WhenTheWorkEnds);
+    SlowWork connecting;
+    SlowWork exporting;
+    std::optional<std::pair<bool, bool>> connected;
+    std::optional<std::pair<bool, bool>> exported;
+    runner.Run(
+        "Connecting", [&](const std::atomic<bool>& cancel) { return connecting(cancel); },
+        [&](bool ok, bool cancelled) { connected = std::make_pair(ok, cancelled); });
+    runner.RunCounted(
+        "Exporting",
+        [&](const std::atomic<bool>& cancel, orbisk::BusyProgress&) { return exporting(cancel); },
+        [&](bool ok, bool cancelled) { exported = std::make_pair(ok, cancelled); },
+        orbisk::BusyAtEnd::Cancel);
+
+    runner.CancelForProgramEnd();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exported.has_value(); }, 10000));
+    EXPECT_TRUE(exporting.sawCancel);
+    EXPECT_EQ(*exported, std::make_pair(false, true));
+    EXPECT_TRUE(runner.IsBusy());
+    EXPECT_FALSE(connected.has_value());
+
+    connecting.release = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return connected.has_value(); }, 10000));
+    EXPECT_FALSE(connecting.sawCancel);
+    EXPECT_EQ(*connected, std::make_pair(true, false));
+    EXPECT_FALSE(runner.IsBusy());
+}
+
 // Work that counts its steps, from several threads at once, moves the
 // window's bar and caption; the window shows its text, its bar's trough and
 // Cancel from the start.
@@ -210,7 +244,7 @@ TEST(QtBusyRunner, CountedStepsMoveTheWindowsBar)
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             return true;
         },
-        [&](bool, bool) { ended = true; });
+        [&](bool, bool) { ended = true; }, orbisk::BusyAtEnd::Cancel);
     CProgressWnd* window = ShownProgressWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->Text(), "Tracking...");

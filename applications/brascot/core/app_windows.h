@@ -45,6 +45,9 @@ public:
     virtual bool EndModalWindows() = 0;
     // Long work under the busy indicator has not ended yet.
     virtual bool IsBusy() const = 0;
+    // Presses Cancel for the long work that the program's end need not wait
+    // for (an export, a tracking run); a machine being connected goes on.
+    virtual void CancelBusyWorkForExit() = 0;
     // The short warning sound of a failed opening.
     virtual void Beep() = 0;
     // Starts another program on its own (no shell, the arguments as given);

@@ -151,7 +151,9 @@ void CBrascotApp::ContinueExit()
     if (m_Windows == nullptr)
         return;
     // A dialog's loop, or a machine being connected for a test, comes back
-    // before its test is closed: both still use it.
+    // before its test is closed: both still use it. An export or a tracking
+    // run is cancelled instead of waited for: it could hold the end for minutes.
+    m_Windows->CancelBusyWorkForExit();
     if (m_Windows->EndModalWindows() || m_Windows->IsBusy()) {
         m_Timers.CallAfter(kExitRetryMs, [this] { ContinueExit(); });
         return;

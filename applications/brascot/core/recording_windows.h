@@ -161,6 +161,8 @@ public:
     void QuitLater(int) override { Record("Quit"); }
     bool EndModalWindows() override { return std::exchange(m_ModalWindows, 0) > 0; }
     bool IsBusy() const override { return m_BusyWork; }
+    // The busy work these tests hold stands for a machine being connected, which the end waits for.
+    void CancelBusyWorkForExit() override {}
     void Beep() override { Record("Beep"); }
     bool StartProgram(const std::filesystem::path& program,
                       const std::vector<std::string>& arguments) override

@@ -83,6 +83,12 @@ bool QtAppWindows::IsBusy() const
     return m_Busy && m_Busy->IsBusy();
 }
 
+void QtAppWindows::CancelBusyWorkForExit()
+{
+    if (m_Busy)
+        m_Busy->CancelForProgramEnd();
+}
+
 void QtAppWindows::ShowMachineToolbar(bool show)
 {
     if (m_Frame)

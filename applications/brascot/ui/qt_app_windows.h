@@ -29,6 +29,7 @@ public:
     void QuitLater(int exitCode) override;
     bool EndModalWindows() override;
     bool IsBusy() const override;
+    void CancelBusyWorkForExit() override;
     void ShowMachineToolbar(bool show) override;
     void ShowReviewToolbar(bool show) override;
     void ShowReviewMenu() override;

@@ -235,7 +235,7 @@ TEST_F(QuenmarkAppTest, ATestThatFailsToOpenLeavesNothing)
 class HeldBusyRunner final : public orbisk::BusyRunner
 {
 public:
-    void RunCounted(const std::string&, CountedWork work, Done done) override
+    void RunCounted(const std::string&, CountedWork work, Done done, orbisk::BusyAtEnd) override
     {
         m_Runs.emplace_back(std::move(work), std::move(done));
     }
@@ -243,7 +243,7 @@ public:
     {
         orbisk::InlineBusyRunner inline_;
         for (auto& [work, done] : std::exchange(m_Runs, {}))
-            inline_.RunCounted({}, std::move(work), std::move(done));
+            inline_.RunCounted({}, std::move(work), std::move(done), orbisk::BusyAtEnd::Wait);
     }
 
 private:

@@ -127,7 +127,8 @@ void CCreateAVIDlg::accept()
             if (self)
                 self->OnMovieDone(cancelled ? MovieOutcome{MovieOutcome::Status::Cancelled, 0, {}} : *outcome,
                                   job->output, cancelled);
-        });
+        },
+        orbisk::BusyAtEnd::Cancel);
 }
 
 void CCreateAVIDlg::OnMovieDone(const MovieOutcome& outcome, const std::filesystem::path& output,

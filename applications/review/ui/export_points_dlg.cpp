@@ -101,7 +101,8 @@ void CExportPointsDlg::accept()
         [self, job, outcome](bool, bool cancelled) {
             if (self)
                 self->OnExportDone(cancelled ? ExportOutcome::Cancelled : *outcome, job->output);
-        });
+        },
+        orbisk::BusyAtEnd::Cancel);
 }
 
 void CExportPointsDlg::OnExportDone(ExportOutcome outcome, const std::filesystem::path& output)

@@ -577,7 +577,8 @@ void CTrackingDlg::Track(bool selectedOnly)
             } else {
                 self->show();
             }
-        });
+        },
+        orbisk::BusyAtEnd::Cancel);
 }
 
 } // namespace review

@@ -18,6 +18,16 @@ public:
     virtual void Step() = 0;
 };
 
+// What the program's end does with a run still working: waits for it (a
+// machine being connected finishes first), or presses its Cancel (an export
+// or a tracking run, which a person can make again: cancelled, it leaves no
+// file half-written), so that it does not hold the end for as long as it takes.
+enum class BusyAtEnd
+{
+    Wait,
+    Cancel,
+};
+
 // Long work (connecting a machine, opening a test) on a worker behind a busy
 // window with Cancel. `work` runs on the worker and may look at `cancel`; `done`
 // runs once on the GUI thread with the work's result and whether Cancel was pressed.
@@ -35,9 +45,9 @@ public:
         RunCounted(
             text,
             [work = std::move(work)](const std::atomic<bool>& cancel, BusyProgress&) { return work(cancel); },
-            std::move(done));
+            std::move(done), BusyAtEnd::Wait);
     }
-    virtual void RunCounted(const std::string& text, CountedWork work, Done done) = 0;
+    virtual void RunCounted(const std::string& text, CountedWork work, Done done, BusyAtEnd atEnd) = 0;
 };
 
 // Runs the work on the calling thread (tests, headless use); `m_Cancel` plays
@@ -45,7 +55,7 @@ public:
 class InlineBusyRunner final : public BusyRunner, private BusyProgress
 {
 public:
-    void RunCounted(const std::string&, CountedWork work, Done done) override
+    void RunCounted(const std::string&, CountedWork work, Done done, BusyAtEnd) override
     {
         m_Total = 0;
         m_Steps = 0;
