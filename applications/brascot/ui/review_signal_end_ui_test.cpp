@@ -2,10 +2,10 @@
 // makes a movie: the program ends within two seconds, as it promises, and
 // the movie it was making is let go, nothing of it left in the test folder.
 // Through the program's real windows, offscreen.
-#include "brascot/core/app_dialogs.h"
 #include "brascot/core/brascot_app.h"
 #include "brascot/core/command_ids.h"
 #include "brascot/ui/main_frame.h"
+#include "brascot/ui/recorded_test_dialogs.h"
 #include "brascot/ui/review_views.h"
 #include "brascot/ui/started_app_fixture.h"
 #include "controls/simple_tree_ctrl.h"
@@ -56,30 +56,13 @@ protected:
     }
 };
 
-// The application's file dialogs, answered with the test to review.
-class ReviewedTestDialogs final : public AppDialogs
-{
-public:
-    explicit ReviewedTestDialogs(fs::path test) : m_Test(std::move(test)) {}
-    bool AskNewTest(NewTestModel&) override { return false; }
-    fs::path AskTestFile(const fs::path&) override { return m_Test; }
-    std::optional<std::vector<std::string>> AskImportSelection(const fs::path&) override
-    {
-        return std::nullopt;
-    }
-    void ShowAbout() override {}
-
-private:
-    fs::path m_Test;
-};
-
 TEST_F(RecordedReviewSignalUiTest, ASignalWhileAMovieIsMadeLetsItGoAndEndsWithinTwoSeconds)
 {
     const fs::path test = CopyRecordedTestWithManyImages();
     StartedBrascot brascot;
     CMainFrame* frame = brascot.Start();
     ASSERT_NE(frame, nullptr);
-    ReviewedTestDialogs dialogs(test);
+    RecordedTestDialogs dialogs(test);
     brascot.app.m_Dialogs = &dialogs;
     brascot.app.m_ReviewOpenings->OpenForImageReview(test);
     auto* browser = frame->findChild<CReviewBrowserView*>();

@@ -1,12 +1,12 @@
 // Stored tests reviewed through the program's real windows, offscreen: a test
 // recorded by the headless driver on the simulated machine, opened for image
 // review and for protocol review from the application's commands.
-#include "brascot/core/app_dialogs.h"
 #include "brascot/core/brascot_app.h"
 #include "brascot/core/brascot_doc.h"
 #include "brascot/core/brascot_review.h"
 #include "brascot/core/command_ids.h"
 #include "brascot/ui/main_frame.h"
+#include "brascot/ui/recorded_test_dialogs.h"
 #include "brascot/ui/review_views.h"
 #include "brascot/ui/save_as_template_dlg.h"
 #include "brascot/ui/stage_view.h"
@@ -53,22 +53,6 @@ namespace brascot {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The application's file dialogs, answered with the recorded test.
-class RecordedTestDialogs final : public AppDialogs
-{
-public:
-    explicit RecordedTestDialogs(fs::path test) : m_Test(std::move(test)) {}
-    bool AskNewTest(NewTestModel&) override { return false; }
-    fs::path AskTestFile(const fs::path&) override { return m_Test; }
-    std::optional<std::vector<std::string>> AskImportSelection(const fs::path&) override
-    {
-        return std::nullopt;
-    }
-    void ShowAbout() override {}
-
-    fs::path m_Test;
-};
 
 class RecordedReviewUiTest : public orbisk::ScratchFolder
 {
