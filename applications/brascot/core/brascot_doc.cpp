@@ -978,6 +978,14 @@ bool CBrascotDoc::OnSaveDocument(const std::filesystem::path& path)
 {
     if (!m_pCollection || !MaySaveTestFile() || !m_Views.ValidatePropertyPages(*this))
         return false;
+    // A test file beside a run's data says how that run was made: edits made
+    // since can go into a template, never into it.
+    if (path == m_PathName && HoldsRunData()) {
+        if (HasUnsavedChanges() && m_App.m_TemplateNamePrompt != nullptr &&
+            m_App.Ui().MessageBox(RunRecordSaveQuestion(m_PathName.parent_path())) == orbisk::IDYES)
+            OnSaveAsTemplate(*m_App.m_TemplateNamePrompt);
+        return false;
+    }
     // The sets as the stage view shows them, without the run's checks.
     if (StageSequence* stage = m_Views.FindStageView(*this);
         stage != nullptr && stage->ApplySequence(false) < 0)
@@ -998,14 +1006,23 @@ bool CBrascotDoc::MaySaveTestFile() const
     return !m_bOpenedForTest || m_bCollectNewEnabled;
 }
 
+bool CBrascotDoc::HoldsRunData() const
+{
+    return HasEarlierRun(m_PathName.parent_path(), m_PathName.stem().string());
+}
+
 void CBrascotDoc::SaveEditsWithoutAsking()
 {
     if (m_pCollection && IsProtocolReview()) {
-        KeepReviewEditsAsTemplate();
+        KeepEditsAsTemplate(" review edits", "Changes of the reviewed protocol");
         return;
     }
     if (!m_pCollection || !m_bOpenedForTest || m_nOpenMode != 0 || !MaySaveTestFile())
         return;
+    if (HoldsRunData()) {
+        KeepEditsAsTemplate(" edits after the run", "Changes of the test that holds a run");
+        return;
+    }
     if (StageSequence* stage = m_Views.FindStageView(*this))
         stage->ApplySequenceQuietly();
     // Only the person's edits: what the program set itself since the open
@@ -1024,31 +1041,33 @@ void CBrascotDoc::SaveEditsWithoutAsking()
     }
 }
 
-void CBrascotDoc::KeepReviewEditsAsTemplate()
+void CBrascotDoc::KeepEditsAsTemplate(const std::string& nameSuffix, const std::string& changes)
 {
     // Only the person's edits (the stage view marks each as it is made): an
-    // unedited review writes nothing.
+    // unedited test writes nothing, nor one whose file already holds them.
     if (!HasUnsavedChanges())
         return;
     if (StageSequence* stage = m_Views.FindStageView(*this))
         stage->ApplySequenceQuietly();
+    if (orbisk::CollectionFile().SaveText(*m_pCollection) == m_TestFileText)
+        return;
     const std::filesystem::path folder = m_App.GetTemplateDir();
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     // A name of its own: no template a person saved is overwritten.
-    const std::string stem = m_PathName.stem().string() + " review edits";
+    const std::string stem = m_PathName.stem().string() + nameSuffix;
     std::filesystem::path target = folder / (stem + ".tmt");
-    for (int number = 2; std::filesystem::exists(target) && number <= kMaxKeptReviewEdits; ++number)
+    for (int number = 2; std::filesystem::exists(target) && number <= kMaxKeptEdits; ++number)
         target = folder / (stem + " " + std::to_string(number) + ".tmt");
     if (std::filesystem::exists(target) ||
         orbisk::CollectionFile().SaveTemplate(target, *m_pCollection) != 1) {
-        orbisk::MessageLog::GetInstance()->Printf("The reviewed protocol's changes could not be kept in %s\n",
+        orbisk::MessageLog::GetInstance()->Printf("%s could not be kept in %s\n", changes.c_str(),
                                                   folder.string().c_str());
         return;
     }
     MarkChangesSaved();
-    orbisk::MessageLog::GetInstance()->Printf(
-        "Changes of the reviewed protocol written to %s as the program ended\n", target.string().c_str());
+    orbisk::MessageLog::GetInstance()->Printf("%s written to %s as the program ended\n", changes.c_str(),
+                                              target.string().c_str());
 }
 
 void CBrascotDoc::RememberTestFileText()

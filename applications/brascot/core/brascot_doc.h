@@ -99,12 +99,15 @@ public:
     // property view's pages accept their fields. False when refused or, with
     // a message naming the file, when it could not be written (the earlier
     // file stays). Not while a run starts or runs: the file holds what runs.
+    // Nor over a test whose folder holds a run's data: its file records how
+    // that run was made, and edits are offered to a template instead.
     bool OnSaveDocument(const std::filesystem::path& path);
     // A program ending without asking (a signal): the edits not yet in the
     // test file are written there as Save writes them, no question asked and
     // a failure only logged. A test whose run starts or runs keeps its file.
-    // A protocol review never rewrites the stored test, which records what
-    // ran: its edits become a new template of the template folder instead.
+    // A protocol review, or a test whose folder holds a run's data, never
+    // rewrites the stored test, which records what ran: its edits become a
+    // new template of the template folder instead.
     void SaveEditsWithoutAsking();
     // Asks for a name and writes the template as the person sees the test
     // (the stage view's sets and sizes). Only a template written leaves
@@ -359,10 +362,14 @@ private:
     // The test file's text as the collection would write it now.
     void RememberTestFileText();
     void MarkChangesSaved();
-    // A signal ends the program over a protocol review with changes: they are
-    // written as a new template ("<test> review edits", numbered on when taken).
-    void KeepReviewEditsAsTemplate();
-    static constexpr int kMaxKeptReviewEdits = 999;
+    // A signal ends the program over a test whose file must stay, with
+    // changes: they are written as a new template named after the test and
+    // `nameSuffix` ("<test> review edits", numbered on when taken); `changes`
+    // names them in the log.
+    void KeepEditsAsTemplate(const std::string& nameSuffix, const std::string& changes);
+    static constexpr int kMaxKeptEdits = 999;
+    // The test's folder holds the data of a run of it.
+    bool HoldsRunData() const;
     // Not while a run starts or runs, nor while the machine is being readied
     // (the worker then fits the protocol to it).
     bool MaySaveTestFile() const;

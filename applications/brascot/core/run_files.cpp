@@ -202,6 +202,17 @@ orbisk::MessageBoxRequest RerunQuestion(const fs::path& testFolder, const fs::pa
     return question;
 }
 
+orbisk::MessageBoxRequest RunRecordSaveQuestion(const fs::path& testFolder)
+{
+    orbisk::MessageBoxRequest question;
+    question.text = "This test holds the data of a run:\n" + testFolder.string() +
+                    "\n\nIts test file records how that run was made and stays as it is.\n\n"
+                    "Save the changes as a template instead?\n";
+    question.caption = orbisk::ProgramName();
+    question.flags = orbisk::MB_YESNO | orbisk::MB_ICONQUESTION;
+    return question;
+}
+
 RerunChoice RerunChoiceOf(int answer)
 {
     switch (answer) {

@@ -61,4 +61,8 @@ orbisk::MessageBoxRequest RerunQuestion(const std::filesystem::path& testFolder,
                                         const std::filesystem::path& newFolder);
 RerunChoice RerunChoiceOf(int answer);
 
+// File > Save over a test that holds a run's data: its file stays, and the
+// question offers the edits to a template (Yes/No, Yes the default).
+orbisk::MessageBoxRequest RunRecordSaveQuestion(const std::filesystem::path& testFolder);
+
 } // namespace brascot

@@ -6,10 +6,12 @@
 #include "brascot/core/brascot_app.h"
 #include "brascot/core/brascot_doc.h"
 #include "brascot/core/command_ids.h"
+#include "brascot/core/run_files.h"
 #include "brascot/ui/control_panel.h"
 #include "brascot/ui/emulated_program_fixture.h"
 #include "brascot/ui/fault_to_exit.h"
 #include "brascot/ui/main_frame.h"
+#include "brascot/ui/save_as_template_dlg.h"
 #include "brascot/ui/stage_view.h"
 #include "brascot/ui/started_app_fixture.h"
 #include "collections/collection.h"
@@ -367,6 +369,65 @@ TEST_F(TestLifeCycleUiTest, SaveWritesTheSetsAsShownAndTheReopenedTestShowsThem)
     ASSERT_EQ(m_Brascot.ui.Questions().size(), asked + 1);
     EXPECT_NE(m_Brascot.ui.Questions().back().text.find("not saved as a template"), std::string::npos);
     EXPECT_EQ(SetNamesOf(file), saved);
+}
+
+// A finished run's test file records how its data was taken: an edit made
+// after the run reaches a template, by Save's question or by a signal, never
+// that file.
+TEST_F(TestLifeCycleUiTest, AFinishedRunsTestFileStaysAsItRanAndEditsAfterItGoToATemplate)
+{
+    NewTestAnswers answers({{QStringLiteral("Finished"), QStringLiteral("Short")}});
+    m_Frame->RunCommand(ID_COLLECT_NEW);
+    CBrascotDoc* finished = ReadyTest("Finished.tst");
+    ASSERT_NE(finished, nullptr);
+    m_Frame->RunCommand(ID_EXECUTE);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Reports() == 1; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished->m_bMoveToCentreEnabled; }, kWaitMs));
+    const fs::path file = Data() / "Finished" / "Finished.tst";
+    const std::string ran = orbisk::test::ReadFileBytes(file);
+    ASSERT_EQ(SetNamesOf(file).size(), 1u);
+    CStageView* stage = StageViewOf(*m_Frame);
+    ASSERT_NE(stage, nullptr);
+    ASSERT_TRUE(PressStageButton(*stage, QStringLiteral("Insert Below")));
+    EXPECT_EQ(m_Frame->windowTitle(), "Torvanel - Finished.tst*");
+
+    // Save asks whether the edit goes to a template; No keeps nothing.
+    const auto saveAnswering = [&](int answer) {
+        const size_t asked = m_Brascot.ui.Questions().size();
+        m_Brascot.ui.QueueAnswer(answer);
+        m_Frame->RunCommand(ID_FILE_SAVE);
+        ASSERT_EQ(m_Brascot.ui.Questions().size(), asked + 1);
+        EXPECT_EQ(m_Brascot.ui.Questions().back().text, RunRecordSaveQuestion(Data() / "Finished").text);
+        EXPECT_EQ(orbisk::test::ReadFileBytes(file), ran);
+    };
+    saveAnswering(orbisk::IDNO);
+    EXPECT_EQ(m_Frame->windowTitle(), "Torvanel - Finished.tst*");
+
+    // Yes: the template named keeps the edited sets, and nothing is unsaved.
+    QTimer nameTemplate;
+    QObject::connect(&nameTemplate, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<CSaveAsTemplateDlg*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        dialog->findChild<QLineEdit*>("templateName")->setText("Next");
+        dialog->accept();
+    });
+    nameTemplate.start(10);
+    saveAnswering(orbisk::IDYES);
+    nameTemplate.stop();
+    const fs::path templates = App().GetTemplateDir();
+    EXPECT_EQ(SetNamesOf(templates / "Next.tmt").size(), 2u);
+    m_Frame->RefreshCommands();
+    EXPECT_EQ(m_Frame->windowTitle(), "Torvanel - Finished.tst");
+
+    // A later edit, then a signal: the edit is kept as a template of its own.
+    ASSERT_TRUE(PressStageButton(*stage, QStringLiteral("Insert Below")));
+    const size_t asked = m_Brascot.ui.Questions().size();
+    std::raise(SIGTERM);
+    EXPECT_EQ(m_Brascot.program.Run(), 0);
+    EXPECT_EQ(m_Brascot.ui.Questions().size(), asked);
+    EXPECT_EQ(orbisk::test::ReadFileBytes(file), ran);
+    EXPECT_EQ(SetNamesOf(templates / "Finished edits after the run.tmt").size(), 3u);
 }
 
 TEST_F(TestLifeCycleUiTest, ASignalWritesAnUnsavedEditIntoTheTestAndEndsWithinTwoSecondsAskingNothing)
