@@ -73,8 +73,18 @@ public:
         for (std::string& arg : all)
             argv.push_back(arg.data());
         argv.push_back(nullptr);
-        if (posix_spawn(&m_Pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
+        // The ending signals as a shell leaves them, whatever this test's runner ignores.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE})
+            sigaddset(&defaults, signal);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+        if (posix_spawn(&m_Pid, program.c_str(), &actions, &attributes, argv.data(), envp.data()) != 0)
             m_Pid = -1;
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         ::close(out[1]);
         m_Reader = std::thread([this, fd = out[0]] { Read(fd); });
@@ -471,6 +481,20 @@ TEST_F(RuntestProcessTest, ASignalAfterTheEndReportKeepsTheExitCode)
     };
     std::jthread interrupted(signalAfterTheEnd, SIGINT);
     std::jthread terminated(signalAfterTheEnd, SIGTERM);
+}
+
+// Run with nohup, the test goes on through a hang-up (its terminal closed)
+// to its end.
+TEST_F(RuntestProcessTest, ARunStartedWithNohupGoesOnThroughAHangUp)
+{
+    std::vector<std::string> args{orbisk::test::RuntestPath().string()};
+    for (const std::string& arg : Args(orbisk::test::SimulatedHardware().string()))
+        args.push_back(arg);
+    ChildProgram run("/usr/bin/nohup", args, {});
+    ASSERT_TRUE(run.WaitForLine("Running the test.")) << run.Output();
+    run.Signal(SIGHUP);
+    ASSERT_TRUE(run.WaitForLine("End code: 0", std::chrono::seconds(120))) << run.Output();
+    EXPECT_EQ(run.Wait(std::chrono::seconds(20)), 0) << run.Output();
 }
 
 // The program as the operator runs it on each controller, with the

@@ -4,6 +4,7 @@
 // FILE instead of the Hardware.ini beside the program.
 #include "brascot/ui/brascot_program.h"
 #include "orbisk-qt/qt_settings_store.h"
+#include "orbisk-qt/quit_signals.h"
 
 #include <QApplication>
 
@@ -11,6 +12,7 @@
 
 int main(int argc, char** argv)
 {
+    orbisk::IgnoreBrokenPipes();
     QApplication application(argc, argv);
     const auto profile = orbisk::QtSettingsStore::Shared();
     brascot::BrascotProgram program(*profile);

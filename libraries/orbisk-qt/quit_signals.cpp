@@ -32,6 +32,11 @@ extern "C" void OnQuitSignal(int signal)
     errno = savedErrno;
 }
 
+bool IsIgnored(const struct sigaction& action)
+{
+    return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_IGN;
+}
+
 } // namespace
 
 QuitSignals::QuitSignals(std::function<void()> quit, QObject* parent)
@@ -50,8 +55,11 @@ QuitSignals::QuitSignals(std::function<void()> quit, QObject* parent)
     action.sa_handler = &OnQuitSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (size_t i = 0; i < std::size(kSignals); ++i)
-        sigaction(kSignals[i], &action, &m_Previous[i]);
+    for (size_t i = 0; i < std::size(kSignals); ++i) {
+        sigaction(kSignals[i], nullptr, &m_Previous[i]);
+        if (!IsIgnored(m_Previous[i]))
+            sigaction(kSignals[i], &action, nullptr);
+    }
 }
 
 QuitSignals::~QuitSignals()
@@ -75,6 +83,14 @@ void QuitSignals::Receive()
     while (::read(m_Pipe[0], bytes, sizeof bytes) > 0) {
     }
     m_Quit();
+}
+
+void IgnoreBrokenPipes()
+{
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
 }
 
 } // namespace orbisk

@@ -13,8 +13,10 @@ namespace orbisk {
 // The signals that ask a program to end (SIGTERM, SIGINT, SIGHUP at logout)
 // become a call on the GUI thread, where the program ends as its Exit command
 // does instead of at once. The handler only writes a byte to a pipe; signals
-// that come while the call is on its way are one request. The handlers that
-// were there before come back when this goes. One at a time per process.
+// that come while the call is on its way are one request. A signal the
+// program was started to ignore stays ignored: started with nohup, it runs on
+// when its terminal closes. The handlers that were there before come back
+// when this goes. One at a time per process.
 class QuitSignals final : public QObject
 {
     Q_OBJECT
@@ -34,5 +36,10 @@ private:
     QSocketNotifier* m_Notifier = nullptr;
     struct sigaction m_Previous[std::size(kSignals)] = {};
 };
+
+// Output into a pipe whose reader has gone (a tee closed with the terminal)
+// fails from now on instead of ending the program, and a machine it drives,
+// at once. A program calls it first, before anything writes.
+void IgnoreBrokenPipes();
 
 } // namespace orbisk

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <thread>
@@ -20,12 +21,41 @@ extern "C" void HandlerBefore(int)
     ++g_HandledBefore;
 }
 
+// Sets a signal's disposition for the test's length, as a starting shell or
+// nohup would have left it.
+class Disposition
+{
+public:
+    Disposition(int signal, void (*handler)(int)) : m_Signal(signal)
+    {
+        struct sigaction action = {};
+        action.sa_handler = handler;
+        sigemptyset(&action.sa_mask);
+        sigaction(signal, &action, &m_Original);
+    }
+    ~Disposition() { sigaction(m_Signal, &m_Original, nullptr); }
+    Disposition(const Disposition&) = delete;
+    Disposition& operator=(const Disposition&) = delete;
+
+    static void (*Now(int signal))(int)
+    {
+        struct sigaction now = {};
+        sigaction(signal, nullptr, &now);
+        return now.sa_handler;
+    }
+
+private:
+    int m_Signal;
+    struct sigaction m_Original = {};
+};
+
 class QuitSignalsTest : public ::testing::TestWithParam<int>
 {
 };
 
 TEST_P(QuitSignalsTest, ASignalToEndIsOneCallOnTheGuiThread)
 {
+    Disposition started(GetParam(), SIG_DFL);
     int calls = 0;
     QuitSignals quitSignals([&] { ++calls; });
     std::raise(GetParam());
@@ -57,6 +87,35 @@ TEST_P(QuitSignalsTest, TheHandlerThatWasThereComesBack)
     std::raise(GetParam());
     EXPECT_EQ(g_HandledBefore, 1);
     sigaction(GetParam(), &original, nullptr);
+}
+
+// Started with nohup (or any ignored ending signal), the program keeps the
+// signal ignored while it runs, and after.
+TEST_P(QuitSignalsTest, ASignalIgnoredAtTheStartStaysIgnored)
+{
+    Disposition started(GetParam(), SIG_IGN);
+    {
+        int calls = 0;
+        QuitSignals quitSignals([&] { ++calls; });
+        EXPECT_EQ(Disposition::Now(GetParam()), SIG_IGN);
+        std::raise(GetParam());
+    }
+    EXPECT_EQ(Disposition::Now(GetParam()), SIG_IGN);
+}
+
+// Writing into a pipe whose reader has gone fails with EPIPE instead of
+// ending the process.
+TEST(BrokenPipes, OutputToAGoneReaderFailsInsteadOfEndingTheProgram)
+{
+    Disposition started(SIGPIPE, SIG_DFL);
+    IgnoreBrokenPipes();
+    int output[2] = {-1, -1};
+    ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
+    ::close(output[0]);
+    const char byte = 'x';
+    EXPECT_EQ(::write(output[1], &byte, 1), -1);
+    EXPECT_EQ(errno, EPIPE);
+    ::close(output[1]);
 }
 
 TEST(QuitSignalsEnd, AHandlerOnAnotherThreadNeverWritesIntoAPipeMadeAfterTheEnd)

@@ -83,7 +83,7 @@ TEST_F(RecordedReviewSignalUiTest, ASignalWhileAMovieIsMadeLetsItGoAndEndsWithin
     ASSERT_FALSE(fs::exists(movie));
 
     const auto signalled = std::chrono::steady_clock::now();
-    std::raise(SIGHUP);
+    std::raise(SIGTERM);
     EXPECT_EQ(brascot.program.Run(), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(2));
     EXPECT_FALSE(fs::exists(movie));

@@ -887,13 +887,23 @@ INSTANTIATE_TEST_SUITE_P(Controllers, PortFaultProgramUiTest,
                              return info.param == EmulatedController::FirstGeneration ? "Gen1" : "Gen2";
                          });
 
+// How a person started the program: from a shell, or with nohup and its
+// output piped into a reader that has gone (a tee that closed with the
+// terminal).
+enum class ProgramLaunch
+{
+    Shell,
+    NohupIntoAGonePipe,
+};
+
 // The control program itself, as a user starts it on a test file (or on
 // none): offscreen, with a profile folder of its own. Given a file for its
 // error output, the program marks its start-up there.
 class ProgramProcess
 {
 public:
-    ProgramProcess(const fs::path& testFile, const fs::path& profileFolder, const fs::path& errorOutput = {})
+    ProgramProcess(const fs::path& testFile, const fs::path& profileFolder, const fs::path& errorOutput = {},
+                   ProgramLaunch launch = ProgramLaunch::Shell)
     {
         std::vector<std::string> environment{"QT_QPA_PLATFORM=offscreen",
                                              "XDG_CONFIG_HOME=" + profileFolder.string()};
@@ -908,9 +918,13 @@ public:
         for (std::string& entry : environment)
             envp.push_back(entry.data());
         envp.push_back(nullptr);
+        std::string nohup = "/usr/bin/nohup";
         std::string program = orbisk::test::BrascotPath().string();
         std::string test = testFile.string();
-        std::vector<char*> argv{program.data()};
+        std::vector<char*> argv;
+        if (launch == ProgramLaunch::NohupIntoAGonePipe)
+            argv.push_back(nohup.data());
+        argv.push_back(program.data());
         if (!test.empty())
             argv.push_back(test.data());
         argv.push_back(nullptr);
@@ -919,9 +933,28 @@ public:
         if (!errorOutput.empty())
             posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorOutput.c_str(),
                                              O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (posix_spawn(&m_Pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
+        int output[2] = {-1, -1};
+        if (launch == ProgramLaunch::NohupIntoAGonePipe && ::pipe2(output, O_CLOEXEC) == 0) {
+            posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+            posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+            posix_spawn_file_actions_adddup2(&actions, output[1], STDERR_FILENO);
+            ::close(output[0]);
+        }
+        // The ending signals as a shell leaves them, whatever this test's runner ignores.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGPIPE})
+            sigaddset(&defaults, signal);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+        if (posix_spawn(&m_Pid, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0)
             m_Pid = -1;
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
+        if (output[1] >= 0)
+            ::close(output[1]);
     }
     ~ProgramProcess()
     {
@@ -962,6 +995,10 @@ class ProgramPlacementTest : public SimulatedMachineUiTest
 {
 };
 
+class ProgramHangupTest : public SimulatedMachineUiTest
+{
+};
+
 TEST_P(ProgramEndTest, ASignalToEndClosesTheOpenTestAndTheProgramEndsWithZero)
 {
     const fs::path test = WriteSimulatedMachineTest();
@@ -984,6 +1021,34 @@ TEST_P(ProgramEndTest, ASignalToEndClosesTheOpenTestAndTheProgramEndsWithZero)
     // Nobody edited it: the test file is as it was, whatever the program laid out on this screen.
     EXPECT_EQ(orbisk::test::ReadFileBytes(test), opened);
     EXPECT_EQ(orbisk::test::ReadFileBytes(log).find("Unsaved changes"), std::string::npos);
+}
+
+// Started with nohup, its output piped into a tee that closed with the
+// terminal: the terminal's hangup leaves it running with its test open, and
+// it ends when asked, with 0, its test file as it was.
+TEST_F(ProgramHangupTest, StartedWithNohupItOutlivesItsTerminalAndItsOutputsReader)
+{
+    const fs::path test = WriteSimulatedMachineTest();
+    ASSERT_FALSE(test.empty());
+    fs::create_directories(test.parent_path() / "Logs");
+    const std::string opened = orbisk::test::ReadFileBytes(test);
+    ProgramProcess program(test, m_Folder / "profile", {}, ProgramLaunch::NohupIntoAGonePipe);
+    ASSERT_TRUE(program.Started());
+    const fs::path log = test.parent_path() / "Logs" / "Run1.log";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return orbisk::test::ReadFileBytes(log).find("System Ready!") != std::string::npos; },
+        kWaitMs));
+
+    program.Signal(SIGHUP);
+    // Twice the time a heeded signal takes to end it.
+    EXPECT_FALSE(program.WaitForEnd(4000).has_value());
+
+    program.Signal(SIGTERM);
+    const std::optional<int> status = program.WaitForEnd(kWaitMs);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    EXPECT_EQ(orbisk::test::ReadFileBytes(test), opened);
 }
 
 // The window placement the program keeps in its profile comes only from a

@@ -1,6 +1,7 @@
 #include "quenmark/ui/quenmark_main.h"
 
 #include "orbisk-qt/qt_settings_store.h"
+#include "orbisk-qt/quit_signals.h"
 #include "quenmark/ui/quenmark_program.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@ namespace quenmark {
 
 int QuenmarkMain(int argc, char** argv)
 {
+    orbisk::IgnoreBrokenPipes();
     QApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Quenmark"));
 
