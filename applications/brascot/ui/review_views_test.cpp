@@ -5,6 +5,7 @@
 #include "brascot/core/brascot_doc.h"
 #include "brascot/core/brascot_review.h"
 #include "brascot/core/command_ids.h"
+#include "brascot/core/run_files.h"
 #include "brascot/ui/main_frame.h"
 #include "brascot/ui/recorded_test_dialogs.h"
 #include "brascot/ui/review_views.h"
@@ -218,6 +219,15 @@ TEST_F(RecordedReviewUiTest, EditsOfAReviewedProtocolAreOfferedAsATemplateBefore
     QTest::keyClick(&list, Qt::Key_Delete);
     ASSERT_EQ(list.model()->rowCount(), sets - 1);
 
+    // Save keeps the stored test as it ran and offers the edit to a template;
+    // No keeps the edit in the review.
+    brascot.ui.QueueAnswer(orbisk::IDNO);
+    frame->RunCommand(ID_FILE_SAVE);
+    ASSERT_EQ(brascot.ui.Questions().size(), 1u);
+    EXPECT_EQ(brascot.ui.Questions()[0].text, RunRecordSaveQuestion(test.parent_path()).text);
+    EXPECT_EQ(orbisk::test::ReadFileBytes(test), recorded);
+    EXPECT_EQ(list.model()->rowCount(), sets - 1);
+
     CBrascotDoc* document = app.Documents()[0];
     const std::function<void()> closingRoads[] = {
         [&] { app.OnReviewProtocol(); },
@@ -231,9 +241,9 @@ TEST_F(RecordedReviewUiTest, EditsOfAReviewedProtocolAreOfferedAsATemplateBefore
         ASSERT_EQ(app.Documents(), std::vector<CBrascotDoc*>{document});
     }
     const std::vector<orbisk::MessageBoxRequest> asked = brascot.ui.Questions();
-    ASSERT_EQ(asked.size(), std::size(closingRoads));
-    for (const orbisk::MessageBoxRequest& question : asked)
-        EXPECT_NE(question.text.find("not saved as a template"), std::string::npos) << question.text;
+    ASSERT_EQ(asked.size(), 1 + std::size(closingRoads));
+    for (auto question = asked.begin() + 1; question != asked.end(); ++question)
+        EXPECT_NE(question->text.find("not saved as a template"), std::string::npos) << question->text;
 
     // Yes: the template is named, then the test opens again for review.
     QTimer nameTemplate;
