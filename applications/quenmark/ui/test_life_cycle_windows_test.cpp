@@ -21,6 +21,7 @@
 #include "quenmark/images/video_export_dlg.h"
 #include "quenmark/ui/child_frame.h"
 #include "quenmark/ui/main_frame.h"
+#include "quenmark/ui/progress_window_test_support.h"
 #include "quenmark/ui/quenmark_program.h"
 #include "quenmark/ui/quenmark_view.h"
 #include "review/ui/tracking_dlg.h"
@@ -51,6 +52,7 @@ namespace quenmark {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ShownProgressWindow;
 
 // A file of a test that its reader waits on until the test lets it go, as a
 // slow share would keep it: a named pipe in its place that gives the file's
@@ -119,16 +121,6 @@ private:
     bool m_Released = false;
     int m_Pipe = -1;
 };
-
-// The progress window shown, if any.
-controls::CProgressWnd* ShownProgressWindow()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* progress = qobject_cast<controls::CProgressWnd*>(widget);
-            progress && !progress->IsDestroyed() && progress->isVisible())
-            return progress;
-    return nullptr;
-}
 
 class QuenmarkLifeCycleTest : public orbisk::ScratchFolder
 {
