@@ -12,6 +12,7 @@
 #include "display/image_view_settings.h"
 
 #include <array>
+#include <cerrno>
 
 namespace review {
 namespace {
@@ -166,12 +167,16 @@ std::optional<std::string> BuildPointExportText(PointExportJob& job, TrackingPro
     return coordinates;
 }
 
-ExportOutcome WritePointExport(PointExportJob& job, TrackingProgress* progress)
+ExportOutcome WritePointExport(PointExportJob& job, TrackingProgress* progress,
+                               const std::atomic<bool>* cancel)
 {
     const std::optional<std::string> text = BuildPointExportText(job, progress);
     if (!text)
         return ExportOutcome::Cancelled;
-    return orbisk::WriteWholeFile(job.output, *text) ? ExportOutcome::Written : ExportOutcome::NotCreated;
+    int error = 0;
+    if (orbisk::WriteWholeFile(job.output, *text, {}, &error, cancel))
+        return ExportOutcome::Written;
+    return error == ECANCELED ? ExportOutcome::Cancelled : ExportOutcome::NotCreated;
 }
 
 std::string CannotCreateFileText(const std::filesystem::path& path)

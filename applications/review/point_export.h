@@ -2,6 +2,7 @@
 
 #include "review/tracked_structures_copy.h"
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -72,8 +73,12 @@ enum class ExportOutcome
     NotCreated, // the file could not be written: nothing is left of it
 };
 
-// Writes the job's file whole, or leaves none (also when cancelled).
-ExportOutcome WritePointExport(PointExportJob& job, TrackingProgress* progress);
+// Writes the job's file whole, or leaves none (also when cancelled). `cancel`
+// (if given) is looked at last before the file takes its name: an export
+// cancelled while its file was written leaves none, and an earlier file of
+// that name as it was.
+ExportOutcome WritePointExport(PointExportJob& job, TrackingProgress* progress,
+                               const std::atomic<bool>* cancel = nullptr);
 
 // The message for an output file that could not be written.
 std::string CannotCreateFileText(const std::filesystem::path& path);

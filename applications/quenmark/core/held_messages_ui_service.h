@@ -10,7 +10,9 @@ namespace quenmark {
 // The user interface as a worker with a progress window sees it: a message
 // that only tells (an OK button and nothing to choose) is held until the
 // work has ended and its window has gone, then shown in order; questions go
-// through at once. After Release everything goes through.
+// through at once. After Release everything goes through; after Drop the
+// messages that only tell are never shown, as the person has left the work
+// they are about.
 class HeldMessagesUiService final : public orbisk::UiService
 {
 public:
@@ -22,11 +24,20 @@ public:
 
     // Shows what was held, in order, on the calling thread.
     void Release();
+    // Forgets what was held and whatever the work would still tell.
+    void Drop();
 
 private:
+    enum class Telling
+    {
+        Held,
+        Shown,
+        Dropped
+    };
+
     orbisk::UiService& m_Ui;
     std::mutex m_Mutex;
-    bool m_Released = false;
+    Telling m_Telling = Telling::Held;
     std::vector<orbisk::MessageBoxRequest> m_Held;
 };
 

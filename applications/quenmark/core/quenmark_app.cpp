@@ -129,7 +129,12 @@ void CQuenmarkApp::OpenTestFile(const std::filesystem::path& named, std::functio
         [read = started.read](const std::atomic<bool>&) { return read.get(); },
         [this, document = started.document, testFile, ui = started.ui,
          done = std::move(done)](bool ok, bool cancelled) {
-            ui->Release();
+            // A person who cancelled has left the test: what its read finds
+            // about it, now or later, would only come up over other work.
+            if (cancelled)
+                ui->Drop();
+            else
+                ui->Release();
             if (!ok || cancelled) {
                 if (done)
                     done(nullptr);

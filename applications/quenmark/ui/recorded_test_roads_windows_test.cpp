@@ -6,12 +6,14 @@
 #include "controls/veltrane_check_box.h"
 #include "images/test_scratch_folder.h"
 #include "platform/headless_ui_service.h"
+#include "platform/output_file.h"
 #include "platform/program_folder.h"
 #include "platform/settings_store.h"
 #include "quenmark/controls/chart_ctrl.h"
 #include "quenmark/controls/grid_ctrl.h"
 #include "quenmark/core/quenmark_doc.h"
 #include "quenmark/core/scripted_file_dialog.h"
+#include "quenmark/core/tool_slot.h"
 #include "quenmark/data/data_layout_dlg.h"
 #include "quenmark/data/data_view.h"
 #include "quenmark/data/graph_marker_test_support.h"
@@ -25,11 +27,14 @@
 #include "quenmark/images/tracking_tab_ctrl.h"
 #include "quenmark/ui/child_frame.h"
 #include "quenmark/ui/main_frame.h"
+#include "quenmark/ui/progress_window_test_support.h"
 #include "quenmark/ui/quenmark_program.h"
 #include "quenmark/ui/quenmark_view.h"
 #include "review/object_data.h"
 #include "review/tracking_editor_model.h"
 #include "review/ui/create_grid_dlg.h"
+#include "review/ui/export_dialog_parts.h"
+#include "review/ui/export_points_dlg.h"
 #include "review/ui/load_settings_script.h"
 #include "review/ui/tracking_dlg.h"
 #include "window_checks/window_tour.h"
@@ -52,9 +57,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <set>
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quenmark {
 namespace {
@@ -582,6 +595,66 @@ TEST_F(RecordedTestRoadsTest, RecordedTestsGraphScalingRefusesAReversedRangeAndT
     EXPECT_EQ(shown.table, "3.000");
     EXPECT_TRUE(shown.marker);
     EXPECT_TRUE(test::MarkersStandOnTheRowAt(data, child->Document().Test().GetDataTable(), 3));
+}
+
+// A point export cancelled while its file is still being written (to a slow
+// disk: a pipe stands in for the file it writes, and the writer waits while
+// the pipe is full) leaves no file of its own, even though the writing goes
+// on to its end after the person has control back: an earlier file of that
+// name stays as it was, and nothing is left beside it.
+TEST_F(RecordedTestRoadsTest, RecordedTestsPointExportCancelledWhileItsFileIsWrittenKeepsTheEarlierFile)
+{
+    CChildFrame* child = Open();
+    ASSERT_NE(child, nullptr);
+    CQuenmarkDoc& document = child->Document();
+    child->View()->Image()->SelectImageInTree(1);
+    // Points enough that the file cannot all go into the pipe at once.
+    document.GetStructure().BuildGrid(30, 30, 240, 180, 1040, 780);
+    Frame().ShowExportPointsDlg(document);
+    auto* dialog = qobject_cast<review::CExportPointsDlg*>(Frame().Tools().Window(ToolSlot::ExportPoints));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_FALSE(dialog->Images()->Names().empty());
+    const fs::path output = dialog->Output()->Path();
+    std::ofstream(output) << "earlier";
+    const fs::path partial = orbisk::PartialFilePath(output);
+    ASSERT_EQ(::mkfifo(partial.c_str(), 0600), 0);
+    const int pipe = ::open(partial.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(pipe, 0);
+    ASSERT_GE(::fcntl(pipe, F_SETPIPE_SZ, 4096), 0);
+
+    dialog->accept();
+    // Once the first bytes are in the pipe the file is being written, and it
+    // cannot be complete before the test has read them all.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            int waiting = 0;
+            return ::ioctl(pipe, FIONREAD, &waiting) == 0 && waiting > 0;
+        },
+        window_checks::kLongestWaitMs));
+    controls::CProgressWnd* progress = test::ShownProgressWindow();
+    ASSERT_NE(progress, nullptr);
+    QTest::mouseClick(progress->CancelButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Frame().isEnabled(); }, window_checks::kLongestWaitMs));
+    // The writing goes on to its end.
+    std::array<char, 4096> bytes;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            ssize_t read = 0;
+            while ((read = ::read(pipe, bytes.data(), bytes.size())) > 0) {
+            }
+            return read == 0;
+        },
+        window_checks::kLongestWaitMs));
+    ::close(pipe);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !m_Program->Runner().IsBusy(); }, window_checks::kLongestWaitMs));
+
+    ASSERT_TRUE(fs::is_regular_file(output));
+    std::ifstream kept(output, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "earlier");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(partial)));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(m_Ui.Messages().empty()) << m_Ui.Messages()[0].request.text;
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 // window open, the test closed while a tracking run, a movie export and a
 // playback go on, another test opened, then Exit; and opens that overlap: two
 // tests named together on the command line, a test opened right after another
-// one's open was cancelled.
+// one's open was cancelled, and a cancelled open that tells nothing.
 #include "controls/progress_wnd.h"
 #include "images/test_scratch_folder.h"
 #include "orbisk-qt/quit_signals.h"
@@ -21,6 +21,7 @@
 #include "quenmark/images/video_export_dlg.h"
 #include "quenmark/ui/child_frame.h"
 #include "quenmark/ui/main_frame.h"
+#include "quenmark/ui/progress_window_test_support.h"
 #include "quenmark/ui/quenmark_program.h"
 #include "quenmark/ui/quenmark_view.h"
 #include "review/ui/tracking_dlg.h"
@@ -51,47 +52,63 @@ namespace quenmark {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ShownProgressWindow;
 
 // A file of a test that its reader waits on until the test lets it go, as a
 // slow share would keep it: a named pipe in its place that gives the file's
-// bytes once let go, then the file itself again for any later reader.
+// bytes once let go, then the file itself again (if there was one) for any
+// later reader.
 class HeldFile
 {
 public:
     explicit HeldFile(fs::path path) : m_Path(std::move(path))
     {
         std::ifstream in(m_Path, std::ios::binary);
+        m_Existed = in.is_open();
         m_Bytes.assign(std::istreambuf_iterator<char>(in), {});
         in.close();
         fs::remove(m_Path);
         m_Made = ::mkfifo(m_Path.c_str(), 0600) == 0;
     }
-    ~HeldFile() { Release(); }
+    ~HeldFile()
+    {
+        Release();
+        if (m_Pipe >= 0)
+            ::close(m_Pipe);
+    }
     HeldFile(const HeldFile&) = delete;
     HeldFile& operator=(const HeldFile&) = delete;
 
     bool Made() const { return m_Made; }
+    // Waits until a reader waits on the file; false when none came.
+    bool WaitForReader()
+    {
+        if (m_Pipe >= 0)
+            return true;
+        // Opening for writing without waiting succeeds once a reader has the pipe open.
+        return m_Made && QTest::qWaitFor(
+                             [&] {
+                                 m_Pipe = ::open(m_Path.c_str(), O_WRONLY | O_NONBLOCK);
+                                 return m_Pipe >= 0;
+                             },
+                             window_checks::kLongestWaitMs);
+    }
     // Gives the waiting reader the bytes; false when no reader came.
     bool Release()
     {
         if (!m_Made || m_Released)
             return m_Released;
-        int pipe = -1;
-        // Opening for writing without waiting succeeds once a reader has the pipe open.
-        if (!QTest::qWaitFor(
-                [&] {
-                    pipe = ::open(m_Path.c_str(), O_WRONLY | O_NONBLOCK);
-                    return pipe >= 0;
-                },
-                window_checks::kLongestWaitMs))
+        if (!WaitForReader())
             return false;
-        ::fcntl(pipe, F_SETFL, ::fcntl(pipe, F_GETFL) & ~O_NONBLOCK);
+        ::fcntl(m_Pipe, F_SETFL, ::fcntl(m_Pipe, F_GETFL) & ~O_NONBLOCK);
         const bool written =
-            ::write(pipe, m_Bytes.data(), m_Bytes.size()) == static_cast<ssize_t>(m_Bytes.size());
-        ::close(pipe);
+            ::write(m_Pipe, m_Bytes.data(), m_Bytes.size()) == static_cast<ssize_t>(m_Bytes.size());
+        ::close(m_Pipe);
+        m_Pipe = -1;
         fs::remove(m_Path);
-        std::ofstream(m_Path, std::ios::binary)
-            .write(m_Bytes.data(), static_cast<std::streamsize>(m_Bytes.size()));
+        if (m_Existed)
+            std::ofstream(m_Path, std::ios::binary)
+                .write(m_Bytes.data(), static_cast<std::streamsize>(m_Bytes.size()));
         m_Released = true;
         return written;
     }
@@ -99,19 +116,11 @@ public:
 private:
     fs::path m_Path;
     std::string m_Bytes;
+    bool m_Existed = false;
     bool m_Made = false;
     bool m_Released = false;
+    int m_Pipe = -1;
 };
-
-// The progress window shown, if any.
-controls::CProgressWnd* ShownProgressWindow()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* progress = qobject_cast<controls::CProgressWnd*>(widget);
-            progress && !progress->IsDestroyed() && progress->isVisible())
-            return progress;
-    return nullptr;
-}
 
 class QuenmarkLifeCycleTest : public orbisk::ScratchFolder
 {
@@ -303,6 +312,58 @@ TEST_F(QuenmarkLifeCycleTest, RecordedTestOpenedRightAfterACancelledOneIsTheOnly
     EXPECT_EQ(Frame().Children().size(), 1u);
     EXPECT_TRUE(Frame().isEnabled());
     EXPECT_TRUE(m_Ui.Questions().empty()) << m_Ui.Questions()[0].text;
+}
+
+// A person who cancels a slow open has left that test: what its read finds
+// wrong with it (here, images its capture log lists are gone) is never told,
+// whether the read found it before the Cancel or only after. Opened again and
+// not cancelled, the test tells it as ever.
+TEST_F(QuenmarkLifeCycleTest, RecordedTestWhoseOpenWasCancelledTellsNothingOfIt)
+{
+    struct Case
+    {
+        const char* found;
+        fs::path test;
+        fs::path heldFile; // in the test's folder: the read waits on it
+    };
+    const Case cases[] = {
+        {"after the Cancel", m_Folder / "xls" / "Run1", fs::path("Logs") / "Run1_PhaseTiming.csv"},
+        {"before the Cancel", m_Folder / "csv" / "Run1", fs::path("Analysis") / "preferences.lay"},
+    };
+    m_Program->Start({"quenmark"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.found);
+        const size_t toldBefore = m_Ui.Questions().size();
+        fs::remove_all(c.test / "Images");
+        fs::create_directories(c.test / "Images");
+        fs::create_directories(c.test / "Analysis");
+        HeldFile held(c.test / c.heldFile);
+        ASSERT_TRUE(held.Made());
+        m_Files.answers.push_back(c.test / "Run1.tst");
+        Frame().Action(ID_FILE_OPEN)->trigger();
+        QPointer<controls::CProgressWnd> opening = ShownProgressWindow();
+        ASSERT_NE(opening, nullptr);
+        ASSERT_TRUE(held.WaitForReader());
+        QTest::mouseClick(opening->CancelButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Frame().isEnabled(); }, window_checks::kLongestWaitMs));
+
+        ASSERT_TRUE(held.Release());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return opening.isNull(); }, window_checks::kLongestWaitMs));
+        QApplication::processEvents();
+        EXPECT_TRUE(Frame().Children().empty());
+        EXPECT_EQ(m_Ui.Questions().size(), toldBefore) << m_Ui.Questions().back().text;
+    }
+
+    const size_t toldBefore = m_Ui.Questions().size();
+    m_Files.answers.push_back(cases[1].test / "Run1.tst");
+    Frame().Action(ID_FILE_OPEN)->trigger();
+    ASSERT_NE(WaitForTestWindow(), nullptr);
+    QApplication::processEvents();
+    const std::vector<orbisk::MessageBoxRequest> told = m_Ui.Questions();
+    ASSERT_EQ(told.size(), toldBefore + 1);
+    EXPECT_TRUE(
+        told.back().text.starts_with("The test opened, but some of its files are not as they were written:"))
+        << told.back().text;
 }
 
 TEST_F(QuenmarkLifeCycleTest, RecordedTestOpenInADialogEndsOnASignal)

@@ -95,7 +95,7 @@ void CExportPointsDlg::accept()
         "Exporting points...",
         [job, outcome](const std::atomic<bool>& cancel, orbisk::BusyProgress& steps) {
             BusyWindowProgress progress(cancel, steps);
-            *outcome = WritePointExport(*job, &progress);
+            *outcome = WritePointExport(*job, &progress, &cancel);
             return *outcome == ExportOutcome::Written;
         },
         [self, job, outcome](bool, bool cancelled) {

@@ -80,7 +80,7 @@ std::filesystem::path PartialFilePath(const std::filesystem::path& path)
 }
 
 bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes, const FileWriteFunction& write,
-                    int* error)
+                    int* error, const std::atomic<bool>* cancel)
 {
     const std::filesystem::path partial = PartialFilePath(path);
     const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -89,6 +89,10 @@ bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes, c
     if (fd >= 0 && ::close(fd) != 0 && written) {
         written = false;
         failure = errno;
+    }
+    if (written && cancel && *cancel) {
+        written = false;
+        failure = ECANCELED;
     }
     if (written && ::rename(partial.c_str(), path.c_str()) != 0) {
         written = false;

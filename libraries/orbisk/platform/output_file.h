@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -46,9 +47,12 @@ private:
 
 // Writes `bytes` as the whole file `path`: under "<path>.part", renamed over
 // `path` once complete, so that the name only ever shows a whole file. On a
-// failure nothing is left and `error` (when given) holds errno.
+// failure nothing is left and `error` (when given) holds errno. When `cancel`
+// (if given) is set by the time the file is complete, it is not renamed
+// either: the person who cancelled finds `path` as it was (error ECANCELED).
 bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes,
-                    const FileWriteFunction& write = {}, int* error = nullptr);
+                    const FileWriteFunction& write = {}, int* error = nullptr,
+                    const std::atomic<bool>* cancel = nullptr);
 
 // The name WriteWholeFile writes under until the file is complete.
 std::filesystem::path PartialFilePath(const std::filesystem::path& path);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <unistd.h>
 
@@ -54,9 +55,14 @@ TEST_F(OutputFileTest, WholeFileAppearsCompleteOrNotAtAll)
     EXPECT_FALSE(fs::exists(PartialFilePath(folder / "second.tif")));
     EXPECT_FALSE(WriteWholeFile(folder / "missing" / "third.tif", "x", {}, &error));
     EXPECT_EQ(error, ENOENT);
-    // A failed rewrite keeps the earlier file.
+    // A failed rewrite keeps the earlier file, and so does one cancelled by the time it is complete.
     EXPECT_FALSE(WriteWholeFile(folder / "image.tif", "abcdefghij", disk.Writer()));
     EXPECT_EQ(test::ReadFileBytes(folder / "image.tif"), "0123456789");
+    const std::atomic<bool> cancelled{true};
+    EXPECT_FALSE(WriteWholeFile(folder / "image.tif", "abcdefghij", {}, &error, &cancelled));
+    EXPECT_EQ(error, ECANCELED);
+    EXPECT_EQ(test::ReadFileBytes(folder / "image.tif"), "0123456789");
+    EXPECT_FALSE(fs::exists(PartialFilePath(folder / "image.tif")));
 }
 
 } // namespace
