@@ -913,6 +913,41 @@ TEST_F(QuenmarkWindowsTest, CommentsOpenEditAndSaveFromEveryTab)
     EXPECT_EQ(orbisk::test::ReadFileBytes(log), saved);
 }
 
+// A person with the test open in both programs: comments saved in the control
+// program's dialog while the test is open here are what "Comments" shows, and
+// a line added here keeps them.
+TEST_F(QuenmarkWindowsTest, CommentsSavedByTheControlProgramMeanwhileAreShownAndKept)
+{
+    const fs::path test = CopyOfOtherPlatformTest("Run1");
+    const fs::path log = test / "Logs" / "Run1_Comments.log";
+    CChildFrame* child = OpenTest(test);
+    ASSERT_NE(child, nullptr);
+
+    const auto addLineAndSave = [](controls::CCommentsDlg& dialog, const QString& line) {
+        dialog.Edit()->moveCursor(QTextCursor::End);
+        dialog.Edit()->insertPlainText(line);
+        dialog.SaveButton()->click();
+    };
+    {
+        controls::CCommentsDlg controlProgram(log);
+        addLineAndSave(controlProgram, QStringLiteral("torn at the left clamp\n"));
+    }
+    const QString saved = controls::CCommentsDlg(log).Edit()->toPlainText();
+    ASSERT_TRUE(saved.endsWith(QStringLiteral("torn at the left clamp\n"))) << saved.toStdString();
+
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<controls::CCommentsDlg*>(QApplication::activeModalWidget())) {
+            shown = dialog->Edit()->toPlainText();
+            addLineAndSave(*dialog, QStringLiteral("fit from 2% strain\n"));
+        }
+    });
+    child->View()->Data()->Button(QStringLiteral("Comments"))->click();
+    EXPECT_EQ(shown, saved);
+    EXPECT_EQ(orbisk::test::ReadFileBytes(log), "Specimen 250 \xc2\xb5m thick\r\nsecond line\r\n"
+                                                "torn at the left clamp\r\nfit from 2% strain\r\n");
+}
+
 // Compare Tests from the Data tab: the selection dialog, then the Summary
 // window with a panel per axis; a second comparison appends to it. The test
 // protocol opens from its button.
