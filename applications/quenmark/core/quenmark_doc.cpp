@@ -418,9 +418,11 @@ bool CQuenmarkDoc::SaveImageScaleLog()
     });
 }
 
-void CQuenmarkDoc::LoadDimensionsLog()
+bool CQuenmarkDoc::LoadDimensionsLog()
 {
+    const std::string held = m_Test.GetDimensions().ToText();
     m_Test.ReadDimensionsLog();
+    return m_Test.GetDimensions().ToText() != held;
 }
 
 bool CQuenmarkDoc::SaveDimensionsLog()

@@ -1634,6 +1634,65 @@ TEST_F(QuenmarkWindowsTest, SpecimenDimensionsTakenAsTheyStandLeaveTheTestAsItWa
               "4\r\n6000.000000\t250.000000\t0\r\n5000.000000\t0\r\n");
 }
 
+// A person with the test open in both programs: dimensions the control
+// program saved while the test is open here are what either dimensions editor
+// shows, and an edit here keeps the rest of them.
+TEST_F(QuenmarkWindowsTest, SpecimenDimensionsSavedByTheControlProgramMeanwhileAreShownAndKept)
+{
+    using EditFields = std::function<void(SpecimenDimensionsFields&)>;
+    struct Editor
+    {
+        const char* name;
+        std::function<void(CDataView&, const EditFields&)> edit;
+    };
+    const Editor editors[] = {
+        {"Specimen Dimensions",
+         [](CDataView& data, const EditFields& edit) {
+             QTimer::singleShot(0, [&] {
+                 if (auto* dialog = qobject_cast<SpecimenDimensionDlg*>(QApplication::activeModalWidget())) {
+                     edit(*dialog->Fields());
+                     dialog->accept();
+                 }
+             });
+             data.Button(QStringLiteral("Specimen \nDimensions"))->click();
+         }},
+        {"Material Modelling",
+         [this](CDataView& data, const EditFields& edit) {
+             data.Button(QStringLiteral("Material\n Modelling "))->click();
+             MaterialModellingSheet* sheet = frame.MaterialModellingDialog();
+             ASSERT_NE(sheet, nullptr);
+             sheet->next();
+             auto* fields = sheet->currentPage()->findChild<SpecimenDimensionsFields*>();
+             ASSERT_NE(fields, nullptr);
+             edit(*fields);
+             sheet->next();
+             sheet->reject();
+             ASSERT_TRUE(MaterialModellingClosed());
+         }},
+    };
+    for (const Editor& editor : editors) {
+        SCOPED_TRACE(editor.name);
+        const fs::path test = CopyOfOtherPlatformTest(editor.name);
+        const fs::path log = test / "Logs" / "Run1_Dimensions.log";
+        CChildFrame* child = OpenTest(test);
+        ASSERT_NE(child, nullptr);
+        // The control program's record: a planar biaxial specimen 300 um
+        // thick, 7000 um in Y, 4000 um gauge length.
+        std::ofstream(log, std::ios::binary | std::ios::trunc) << "4\n7000\t300\t0\n4000\t0\n";
+
+        std::map<std::string, double> shown;
+        editor.edit(*child->View()->Data(), [&](SpecimenDimensionsFields& fields) {
+            shown = {{"thickness", fields.FirstSizeEdit()->text().toDouble()},
+                     {"Y length", fields.SecondLengthEdit()->text().toDouble()},
+                     {"gauge length", fields.GaugeLengthEdit()->text().toDouble()}};
+            fields.GaugeLengthEdit()->setText(QStringLiteral("5000"));
+        });
+        EXPECT_EQ(shown, (std::map<std::string, double>{
+                             {"thickness", 300}, {"Y length", 7000}, {"gauge length", 4000}}));
+        EXPECT_EQ(orbisk::test::ReadFileBytes(log), "4\n7000.000000\t300.000000\t0\n5000.000000\t0\n");
+    }
+}
+
 TEST_F(QuenmarkWindowsTest, ASetUpSavedDuringMaterialModellingKeepsTheAxesTheUserHad)
 {
     const fs::path test = CopyOfOtherPlatformTest("OtherPlatformTest");
