@@ -49,11 +49,15 @@ void CBrascotDoc::OnSpecimenCommand(int id)
         prompts->EditComments(LogFilePath("_Comments.log"));
         return;
     }
+    // The log as it stands now: the analysis program may have written it since
+    // the test opened here, and OK replaces the whole record.
+    const std::filesystem::path log = LogFilePath("_Dimensions.log");
+    if (const SpecimenRecord stored = ReadSpecimenDimensionsLog(log); stored.shape >= 0)
+        m_SpecimenDimensions = stored;
     // From the menu the dialog may read the machine's sizes: the loop is held
     // while it is open.
     ControllerHold hold(GetController(), m_App.Timers());
-    SpecimenDimensionModel model(m_SpecimenDimensions, LogFilePath("_Dimensions.log"), GetController(),
-                                 m_App.Ui());
+    SpecimenDimensionModel model(m_SpecimenDimensions, log, GetController(), m_App.Ui());
     prompts->EditDimensions(model, &hold);
 }
 
