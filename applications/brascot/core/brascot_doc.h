@@ -379,6 +379,9 @@ private:
     // "Please specify specimen dimensions" and the dimensions dialog, when the
     // test asks for them and the record lacks what its shape needs.
     void RemindOfSpecimenDimensions();
+    // The dimensions log's path, its record taken as the document's when it
+    // holds one: what the dimensions dialog starts from.
+    std::filesystem::path TakeDimensionsLog();
     class RunSteps;
     // "Comments" and "Dimensions" of the Specimen menu.
     void OnSpecimenCommand(int id);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -29,11 +30,15 @@ public:
         ++m_Opened;
         m_HadHold = hold != nullptr;
         m_CouldReadSizes = model.CanUseCurrentSize();
+        m_ShownShape = model.m_ShapeText;
+        m_ShownGaugeLength = model.m_GaugeLength;
         return false;
     }
     int m_Opened = 0;
     bool m_HadHold = false;
     bool m_CouldReadSizes = false;
+    std::string m_ShownShape;
+    double m_ShownGaugeLength = 0;
 };
 
 // The step on a stored test of the simulated machine; the recording views run
@@ -115,6 +120,19 @@ TEST_F(PrepareTestStartTest, SuccessRemindsThenSetsTheRunStateSavesAndPreparesTh
         EXPECT_DOUBLE_EQ(chart->m_TimeSpan, std::min(1.2 * total, 10.0 * cycle));
     EXPECT_EQ(m_Windows.m_Views.m_ChartUpdates, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(m_Windows.m_Views.m_ChartClears, (std::vector<int>{1, 2, 3}));
+}
+
+// Dimensions the analysis program saved while the test was open here are what
+// the reminder's dialog starts from.
+TEST_F(PrepareTestStartTest, TheRemindersDialogShowsTheDimensionsLogAsItStands)
+{
+    const fs::path log = m_Document->LogFilePath("_Dimensions.log");
+    fs::create_directories(log.parent_path());
+    std::ofstream(log, std::ios::binary) << "1\r\n0.400000\t0.000000\t1\r\n0.300000\t1\r\n";
+    EXPECT_EQ(m_Document->PrepareTestStart(), 1);
+    EXPECT_EQ(m_Prompts.m_Opened, 1);
+    EXPECT_EQ(m_Prompts.m_ShownShape, "Circular");
+    EXPECT_DOUBLE_EQ(m_Prompts.m_ShownGaugeLength, 0.3);
 }
 
 // A data rate above the machine's sample rate is told before the run, which

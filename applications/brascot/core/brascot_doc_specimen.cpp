@@ -40,6 +40,16 @@ std::string CBrascotDoc::SaveImageScaleLog(float scale)
            path.string() + "\n" + reason;
 }
 
+std::filesystem::path CBrascotDoc::TakeDimensionsLog()
+{
+    // The log as it stands now: the analysis program may have written it since
+    // the test opened here, and the dialog's OK replaces the whole record.
+    std::filesystem::path log = LogFilePath("_Dimensions.log");
+    if (const SpecimenRecord stored = ReadSpecimenDimensionsLog(log); stored.shape >= 0)
+        m_SpecimenDimensions = stored;
+    return log;
+}
+
 void CBrascotDoc::OnSpecimenCommand(int id)
 {
     SpecimenPrompts* prompts = m_App.m_SpecimenPrompts;
@@ -52,8 +62,7 @@ void CBrascotDoc::OnSpecimenCommand(int id)
     // From the menu the dialog may read the machine's sizes: the loop is held
     // while it is open.
     ControllerHold hold(GetController(), m_App.Timers());
-    SpecimenDimensionModel model(m_SpecimenDimensions, LogFilePath("_Dimensions.log"), GetController(),
-                                 m_App.Ui());
+    SpecimenDimensionModel model(m_SpecimenDimensions, TakeDimensionsLog(), GetController(), m_App.Ui());
     prompts->EditDimensions(model, &hold);
 }
 
@@ -66,7 +75,7 @@ void CBrascotDoc::RemindOfSpecimenDimensions()
     SpecimenPrompts* prompts = m_App.m_SpecimenPrompts;
     if (prompts == nullptr)
         return;
-    SpecimenDimensionModel model(m_SpecimenDimensions, LogFilePath("_Dimensions.log"), nullptr, m_App.Ui());
+    SpecimenDimensionModel model(m_SpecimenDimensions, TakeDimensionsLog(), nullptr, m_App.Ui());
     prompts->EditDimensions(model, nullptr);
 }
 

@@ -611,6 +611,54 @@ TEST_F(MicroTemplateUiTest, IgnoredKeysAToleranceTooFineAndAHoldMissedAreToldAnd
     EXPECT_EQ(report.find("Successfully"), std::string::npos) << report;
 }
 
+// A test opened again while the analysis program has it open too: the
+// dimensions that program saved meanwhile are what Specimen > Dimensions
+// shows, and a gauge length given here keeps the rest of them.
+TEST_P(MicroRerunUiTest, DimensionsTheAnalysisProgramSavedMeanwhileAreShownAndKept)
+{
+    CMainFrame* frame = m_Brascot.Start();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(CollectNew(*frame, QStringLiteral("M1")), nullptr);
+    ASSERT_TRUE(m_Brascot.CloseAll());
+    const fs::path test = m_Folder / "Data" / "M1";
+    CBrascotDoc* document = nullptr;
+    m_Brascot.app.OpenCommandLineFile(test / "M1.tst", [&](CBrascotDoc* opened) { document = opened; });
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return document != nullptr &&
+                   (frame->RefreshCommands(), frame->Action(ID_DIMENSIONS)->isEnabled());
+        },
+        30000));
+    // The analysis program's record: a circular specimen 0.4 mm across, 0.3 mm long.
+    const fs::path log = test / "Logs" / "M1_Dimensions.log";
+    fs::create_directories(log.parent_path());
+    std::ofstream(log, std::ios::binary | std::ios::trunc) << "1\r\n0.400000\t0.000000\t1\r\n0.300000\t1\r\n";
+
+    std::map<std::string, std::string> shown;
+    QTimer fill;
+    fill.setInterval(10);
+    QObject::connect(&fill, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<SpecimenDimensionDlg*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        fill.stop();
+        shown = {{"shape", dialog->Shape()->currentText().toStdString()},
+                 {"diameter", dialog->First()->text().toStdString()},
+                 {"gauge length", dialog->GaugeLength()->text().toStdString()}};
+        dialog->GaugeLength()->setText(QStringLiteral("0.35"));
+        dialog->accept();
+        // A record it refuses leaves it open; the checks below tell why.
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    fill.start();
+    frame->RunCommand(ID_DIMENSIONS);
+    EXPECT_EQ(shown, (std::map<std::string, std::string>{
+                         {"shape", "Circular"}, {"diameter", "0.4"}, {"gauge length", "0.3"}}));
+    EXPECT_EQ(orbisk::test::ReadFileBytes(log), "1\n0.4\t0\t1\n0.35\t1\n");
+    EXPECT_EQ(SpecimenGaugeLengthUm(document->m_SpecimenDimensions), 350.0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Tester, MicroRerunUiTest, ::testing::Values("tester"));
 
 INSTANTIATE_TEST_SUITE_P(Rigs, MicroTestUiTest, ::testing::Values("tester", "stage", "stage-piezo", "piezo"),

@@ -369,6 +369,9 @@ void CQuenmarkDoc::EditComments()
 {
     if (!m_Dialogs.editComments)
         return;
+    // The log as it stands now: the control program may have written it since
+    // the test opened here, and a save replaces the whole log.
+    LoadCommentsLog();
     const std::string before = m_Test.GetComments();
     // Every line ends in a line feed, the last one too, as the log reads back.
     std::string after = m_Dialogs.editComments(before);
@@ -415,9 +418,11 @@ bool CQuenmarkDoc::SaveImageScaleLog()
     });
 }
 
-void CQuenmarkDoc::LoadDimensionsLog()
+bool CQuenmarkDoc::LoadDimensionsLog()
 {
+    const std::string held = m_Test.GetDimensions().ToText();
     m_Test.ReadDimensionsLog();
+    return m_Test.GetDimensions().ToText() != held;
 }
 
 bool CQuenmarkDoc::SaveDimensionsLog()

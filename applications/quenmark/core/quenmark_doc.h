@@ -195,8 +195,9 @@ public:
     // Pixels per µm of the test's images (1.0 without a log).
     void LoadImageScaleLog();
     bool SaveImageScaleLog();
-    // A valid record replaces the dimensions and adds the derived channels.
-    void LoadDimensionsLog();
+    // A valid record replaces the dimensions and adds the derived channels;
+    // true when that changed the dimensions.
+    bool LoadDimensionsLog();
     bool SaveDimensionsLog();
     // Whether the specimen dimension editors start in millimetres: by the
     // machine's system type when the test has an axis table (the planar

@@ -264,11 +264,12 @@ TEST_F(QuenmarkDocTest, CommentsAreSavedOnlyWhenChanged)
     m_Doc.EditComments();
     EXPECT_EQ(orbisk::test::ReadFileBytes(log), "one\r\ntwo\r\nthree\r\n");
     EXPECT_EQ(m_Doc.Test().GetComments(), "one\ntwo\nthree\n");
-    // The same text with the dialog's CR LF is no change.
-    fs::remove(log);
+    // The same text with the dialog's CR LF is no change: a log of LF line
+    // ends, as another writer may leave it, is not rewritten.
+    std::ofstream(log, std::ios::binary | std::ios::trunc) << "one\ntwo\nthree\n";
     m_Doc.Dialogs().editComments = [](const std::string&) { return std::string("one\r\ntwo\r\nthree"); };
     m_Doc.EditComments();
-    EXPECT_FALSE(fs::exists(log));
+    EXPECT_EQ(orbisk::test::ReadFileBytes(log), "one\ntwo\nthree\n");
 }
 
 TEST_F(QuenmarkDocTest, TrackingDisplaySettingsRedrawAfterOk)

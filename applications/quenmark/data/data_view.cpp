@@ -671,8 +671,11 @@ void CDataView::OnDeleteCurveFit()
 
 void CDataView::OnSpecimenDimensions()
 {
+    // The log as it stands now: the control program may have written it since
+    // the test opened here, and OK replaces the whole record.
+    const bool reread = m_Document.LoadDimensionsLog();
     SpecimenDimensionDlg dialog(m_Document, m_Services.ui, this);
-    if (dialog.exec() == QDialog::Accepted)
+    if (dialog.exec() == QDialog::Accepted || reread)
         RebuildChannelLists();
 }
 

@@ -24,6 +24,11 @@ void SpecimenDimensionsPage::initializePage()
     // The form is made once per sheet, over the record as the test has it then.
     if (m_Form)
         return;
+    // The log as it stands now: the control program may have written it since
+    // the test opened here, and this page replaces the whole record.
+    if (m_Document.LoadDimensionsLog())
+        if (CDataView* view = m_ActiveView ? m_ActiveView() : nullptr)
+            view->RebuildChannelLists();
     m_Record = m_Document.Test().GetDimensions();
     m_Form = std::make_unique<SpecimenDimensionsForm>(m_Record, m_Document.UsesMillimetreUnits());
     m_Fields->ShowForm(*m_Form);

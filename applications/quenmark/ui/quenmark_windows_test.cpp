@@ -913,6 +913,41 @@ TEST_F(QuenmarkWindowsTest, CommentsOpenEditAndSaveFromEveryTab)
     EXPECT_EQ(orbisk::test::ReadFileBytes(log), saved);
 }
 
+// A person with the test open in both programs: comments saved in the control
+// program's dialog while the test is open here are what "Comments" shows, and
+// a line added here keeps them.
+TEST_F(QuenmarkWindowsTest, CommentsSavedByTheControlProgramMeanwhileAreShownAndKept)
+{
+    const fs::path test = CopyOfOtherPlatformTest("Run1");
+    const fs::path log = test / "Logs" / "Run1_Comments.log";
+    CChildFrame* child = OpenTest(test);
+    ASSERT_NE(child, nullptr);
+
+    const auto addLineAndSave = [](controls::CCommentsDlg& dialog, const QString& line) {
+        dialog.Edit()->moveCursor(QTextCursor::End);
+        dialog.Edit()->insertPlainText(line);
+        dialog.SaveButton()->click();
+    };
+    {
+        controls::CCommentsDlg controlProgram(log);
+        addLineAndSave(controlProgram, QStringLiteral("torn at the left clamp\n"));
+    }
+    const QString saved = controls::CCommentsDlg(log).Edit()->toPlainText();
+    ASSERT_TRUE(saved.endsWith(QStringLiteral("torn at the left clamp\n"))) << saved.toStdString();
+
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<controls::CCommentsDlg*>(QApplication::activeModalWidget())) {
+            shown = dialog->Edit()->toPlainText();
+            addLineAndSave(*dialog, QStringLiteral("fit from 2% strain\n"));
+        }
+    });
+    child->View()->Data()->Button(QStringLiteral("Comments"))->click();
+    EXPECT_EQ(shown, saved);
+    EXPECT_EQ(orbisk::test::ReadFileBytes(log), "Specimen 250 \xc2\xb5m thick\r\nsecond line\r\n"
+                                                "torn at the left clamp\r\nfit from 2% strain\r\n");
+}
+
 // Compare Tests from the Data tab: the selection dialog, then the Summary
 // window with a panel per axis; a second comparison appends to it. The test
 // protocol opens from its button.
@@ -1597,6 +1632,65 @@ TEST_F(QuenmarkWindowsTest, SpecimenDimensionsTakenAsTheyStandLeaveTheTestAsItWa
     okInDimensions(QStringLiteral("5000"));
     EXPECT_EQ(orbisk::test::ReadFileBytes(test / "Logs" / "Run1_Dimensions.log"),
               "4\r\n6000.000000\t250.000000\t0\r\n5000.000000\t0\r\n");
+}
+
+// A person with the test open in both programs: dimensions the control
+// program saved while the test is open here are what either dimensions editor
+// shows, and an edit here keeps the rest of them.
+TEST_F(QuenmarkWindowsTest, SpecimenDimensionsSavedByTheControlProgramMeanwhileAreShownAndKept)
+{
+    using EditFields = std::function<void(SpecimenDimensionsFields&)>;
+    struct Editor
+    {
+        const char* name;
+        std::function<void(CDataView&, const EditFields&)> edit;
+    };
+    const Editor editors[] = {
+        {"Specimen Dimensions",
+         [](CDataView& data, const EditFields& edit) {
+             QTimer::singleShot(0, [&] {
+                 if (auto* dialog = qobject_cast<SpecimenDimensionDlg*>(QApplication::activeModalWidget())) {
+                     edit(*dialog->Fields());
+                     dialog->accept();
+                 }
+             });
+             data.Button(QStringLiteral("Specimen \nDimensions"))->click();
+         }},
+        {"Material Modelling",
+         [this](CDataView& data, const EditFields& edit) {
+             data.Button(QStringLiteral("Material\n Modelling "))->click();
+             MaterialModellingSheet* sheet = frame.MaterialModellingDialog();
+             ASSERT_NE(sheet, nullptr);
+             sheet->next();
+             auto* fields = sheet->currentPage()->findChild<SpecimenDimensionsFields*>();
+             ASSERT_NE(fields, nullptr);
+             edit(*fields);
+             sheet->next();
+             sheet->reject();
+             ASSERT_TRUE(MaterialModellingClosed());
+         }},
+    };
+    for (const Editor& editor : editors) {
+        SCOPED_TRACE(editor.name);
+        const fs::path test = CopyOfOtherPlatformTest(editor.name);
+        const fs::path log = test / "Logs" / "Run1_Dimensions.log";
+        CChildFrame* child = OpenTest(test);
+        ASSERT_NE(child, nullptr);
+        // The control program's record: a planar biaxial specimen 300 um
+        // thick, 7000 um in Y, 4000 um gauge length.
+        std::ofstream(log, std::ios::binary | std::ios::trunc) << "4\n7000\t300\t0\n4000\t0\n";
+
+        std::map<std::string, double> shown;
+        editor.edit(*child->View()->Data(), [&](SpecimenDimensionsFields& fields) {
+            shown = {{"thickness", fields.FirstSizeEdit()->text().toDouble()},
+                     {"Y length", fields.SecondLengthEdit()->text().toDouble()},
+                     {"gauge length", fields.GaugeLengthEdit()->text().toDouble()}};
+            fields.GaugeLengthEdit()->setText(QStringLiteral("5000"));
+        });
+        EXPECT_EQ(shown, (std::map<std::string, double>{
+                             {"thickness", 300}, {"Y length", 7000}, {"gauge length", 4000}}));
+        EXPECT_EQ(orbisk::test::ReadFileBytes(log), "4\n7000.000000\t300.000000\t0\n5000.000000\t0\n");
+    }
 }
 
 TEST_F(QuenmarkWindowsTest, ASetUpSavedDuringMaterialModellingKeepsTheAxesTheUserHad)
