@@ -1,4 +1,5 @@
 #include "testing/program_on_screen.h"
+#include "testing/shell_signals.h"
 #include "testing/test_files.h"
 
 #include <algorithm>
@@ -27,7 +28,8 @@ using Clock = std::chrono::steady_clock;
 
 // Starts `argv[0]` (found on the PATH) with `environment`, its standard
 // output into `out` (closed here), its errors there too with `errorsToOut`
-// else nowhere, and its input nowhere; -1 when it could not be started.
+// else nowhere, its input nowhere and its ending signals as a shell's command
+// gets them; -1 when it could not be started.
 // `keep`, when not -1, is handed on as descriptor 3.
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment, int out,
             int keep = -1, bool errorsToOut = false)
@@ -53,7 +55,8 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
         envp.push_back(entry.data());
     envp.push_back(nullptr);
     pid_t pid = -1;
-    if (posix_spawnp(&pid, argp[0], &actions, nullptr, argp.data(), envp.data()) != 0)
+    const ShellSignalDefaults shellSignals;
+    if (posix_spawnp(&pid, argp[0], &actions, shellSignals.Attributes(), argp.data(), envp.data()) != 0)
         pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     ::close(out);

@@ -1,4 +1,6 @@
 #include "testing/program_on_screen.h"
+#include "testing/shell_signals.h"
+#include "testing/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +9,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <sys/wait.h>
+
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <string>
 
@@ -55,3 +60,32 @@ TEST(ProgramOnScreenTest, AProgramConnectingWhileAWindowIsLookedForKeepsItsConne
     EXPECT_FALSE(ClosedWithin(connection, 1000)) << "the server dropped the connection being made";
     ::close(connection);
 }
+
+// A program on the screen gets the signals that end it as a shell's command
+// does, whatever the test runner was started to ignore (nohup's hang-up, the
+// Ctrl-C of a script's background job): a test that ends it so depends on
+// the program, not on how the tests were started.
+class ProgramOnScreenSignalTest : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(ProgramOnScreenSignalTest, AnEndingSignalTheRunnerIgnoresStillEndsTheProgram)
+{
+    const orbisk::test::SignalDisposition runnerIgnores(GetParam(), SIG_IGN);
+    const orbisk::test::ScratchFolder profile("program-on-screen-signal");
+    ProgramOnScreen screen;
+    ASSERT_TRUE(screen.HasScreen());
+    ASSERT_TRUE(screen.Start("sleep", {"600"}, profile.Path()));
+    screen.Signal(GetParam());
+    const std::optional<int> status = screen.WaitForEnd(std::chrono::seconds(30));
+    ASSERT_TRUE(status.has_value()) << "the program runs on after "
+                                    << "SIG" << sigabbrev_np(GetParam());
+    EXPECT_TRUE(WIFSIGNALED(*status));
+    EXPECT_EQ(WTERMSIG(*status), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(EndingSignals, ProgramOnScreenSignalTest,
+                         ::testing::Values(SIGHUP, SIGINT, SIGQUIT, SIGTERM),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(sigabbrev_np(info.param));
+                         });

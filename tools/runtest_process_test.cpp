@@ -9,6 +9,7 @@
 #include "images/test_scratch_folder.h"
 #include "platform/number_text.h"
 
+#include "testing/shell_signals.h"
 #include "testing/test_files.h"
 
 #include <gtest/gtest.h>
@@ -74,17 +75,10 @@ public:
             argv.push_back(arg.data());
         argv.push_back(nullptr);
         // The ending signals as a shell leaves them, whatever this test's runner ignores.
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        sigset_t defaults;
-        sigemptyset(&defaults);
-        for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE})
-            sigaddset(&defaults, signal);
-        posix_spawnattr_setsigdefault(&attributes, &defaults);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-        if (posix_spawn(&m_Pid, program.c_str(), &actions, &attributes, argv.data(), envp.data()) != 0)
+        const orbisk::test::ShellSignalDefaults shellSignals;
+        if (posix_spawn(&m_Pid, program.c_str(), &actions, shellSignals.Attributes(), argv.data(),
+                        envp.data()) != 0)
             m_Pid = -1;
-        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         ::close(out[1]);
         m_Reader = std::thread([this, fd = out[0]] { Read(fd); });

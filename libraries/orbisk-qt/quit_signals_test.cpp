@@ -1,4 +1,5 @@
 #include "orbisk-qt/quit_signals.h"
+#include "testing/shell_signals.h"
 
 #include <QTest>
 
@@ -21,33 +22,7 @@ extern "C" void HandlerBefore(int)
     ++g_HandledBefore;
 }
 
-// Sets a signal's disposition for the test's length, as a starting shell or
-// nohup would have left it.
-class Disposition
-{
-public:
-    Disposition(int signal, void (*handler)(int)) : m_Signal(signal)
-    {
-        struct sigaction action = {};
-        action.sa_handler = handler;
-        sigemptyset(&action.sa_mask);
-        sigaction(signal, &action, &m_Original);
-    }
-    ~Disposition() { sigaction(m_Signal, &m_Original, nullptr); }
-    Disposition(const Disposition&) = delete;
-    Disposition& operator=(const Disposition&) = delete;
-
-    static void (*Now(int signal))(int)
-    {
-        struct sigaction now = {};
-        sigaction(signal, nullptr, &now);
-        return now.sa_handler;
-    }
-
-private:
-    int m_Signal;
-    struct sigaction m_Original = {};
-};
+using Disposition = test::SignalDisposition;
 
 class QuitSignalsTest : public ::testing::TestWithParam<int>
 {

@@ -64,10 +64,11 @@ template <class Take> std::vector<fs::path> FilesOf(const fs::path& folder, Take
     return files;
 }
 
-// An image the run wrote: the test's name, a point and more (the test file aside).
+// An image the run wrote: the test's name, a point and more. The test file
+// aside, and the part of its write that a crash left behind: no run made it.
 bool IsRunImage(const std::string& file, const std::string& name)
 {
-    return StartsWith(file, name + ".") && file != name + ".tst";
+    return StartsWith(file, name + ".") && !StartsWith(file, name + ".tst");
 }
 
 bool IsDataTable(const std::string& file, const std::string& name)

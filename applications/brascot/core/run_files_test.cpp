@@ -46,10 +46,11 @@ protected:
 TEST_F(EarlierRunTest, ARunLeavesItsDataTablePhaseTimingOrImages)
 {
     EXPECT_TRUE(HasEarlierRun(m_Test, "Run1"));
-    // A fresh test: its file, the message log and what the operator wrote.
+    // A fresh test: its file (with the part of a write cut short by a crash),
+    // the message log and what the operator wrote.
     const fs::path fresh = m_Folder / "Fresh";
-    for (const char* file :
-         {"Fresh.tst", "Logs/Fresh.log", "Logs/Fresh_Comments.log", "Logs/Fresh_AxisInfo.log"})
+    for (const char* file : {"Fresh.tst", "Fresh.tst.part", "Logs/Fresh.log", "Logs/Fresh_Comments.log",
+                             "Logs/Fresh_AxisInfo.log"})
         Write(fresh / file, file);
     fs::create_directories(fresh / "Images");
     EXPECT_FALSE(HasEarlierRun(fresh, "Fresh"));

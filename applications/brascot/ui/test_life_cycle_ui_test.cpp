@@ -24,6 +24,7 @@
 #include "platform/program_folder.h"
 #include "platform/serial_port.h"
 #include "platform/ui_service.h"
+#include "testing/shell_signals.h"
 #include "testing/test_files.h"
 
 #include <QApplication>
@@ -941,17 +942,9 @@ public:
             ::close(output[0]);
         }
         // The ending signals as a shell leaves them, whatever this test's runner ignores.
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        sigset_t defaults;
-        sigemptyset(&defaults);
-        for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGPIPE})
-            sigaddset(&defaults, signal);
-        posix_spawnattr_setsigdefault(&attributes, &defaults);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-        if (posix_spawn(&m_Pid, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0)
+        const orbisk::test::ShellSignalDefaults shellSignals;
+        if (posix_spawn(&m_Pid, argv[0], &actions, shellSignals.Attributes(), argv.data(), envp.data()) != 0)
             m_Pid = -1;
-        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         if (output[1] >= 0)
             ::close(output[1]);
