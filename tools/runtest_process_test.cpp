@@ -491,6 +491,21 @@ TEST_F(RuntestProcessTest, ARunStartedWithNohupGoesOnThroughAHangUp)
     EXPECT_EQ(run.Wait(std::chrono::seconds(20)), 0) << run.Output();
 }
 
+// Started by a script in the background, which leaves Ctrl-C ignored, a run
+// still stops on Ctrl-C.
+TEST_F(RuntestProcessTest, CtrlCStopsARunStartedWithItIgnored)
+{
+    std::vector<std::string> args{"-c", "trap '' INT; exec \"$0\" \"$@\"",
+                                  orbisk::test::RuntestPath().string()};
+    for (const std::string& arg : Args(orbisk::test::SimulatedHardware().string()))
+        args.push_back(arg);
+    ChildProgram run("/bin/sh", args, {});
+    ASSERT_TRUE(run.WaitForLine("Running the test.")) << run.Output();
+    run.Signal(SIGINT);
+    EXPECT_EQ(run.Wait(std::chrono::seconds(20)), 128 + SIGINT) << run.Output();
+    EXPECT_TRUE(run.WaitForLine("Interrupted: stopping the machine.")) << run.Output();
+}
+
 // The program as the operator runs it on each controller, with the
 // machine's 20 s reply time-out: a link that drops, falls silent or sends
 // garbage in the middle of the test ends it within two seconds, not after

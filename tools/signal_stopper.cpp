@@ -23,14 +23,16 @@ const char* SignalName(int signal)
 SignalStopper::SignalStopper(std::chrono::milliseconds grace) : m_Grace(grace)
 {
     sigemptyset(&m_Signals);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-        // One the program was started to ignore (nohup's hang-up) stays
-        // ignored: a blocked signal would still be taken.
-        struct sigaction now = {};
-        sigaction(signal, nullptr, &now);
-        if ((now.sa_flags & SA_SIGINFO) != 0 || now.sa_handler != SIG_IGN)
-            sigaddset(&m_Signals, signal);
-    }
+    sigaddset(&m_Signals, SIGINT);
+    sigaddset(&m_Signals, SIGTERM);
+    sigaddset(&m_Signals, SIGQUIT);
+    // A hang-up the program was started to ignore (nohup) stays ignored: a
+    // blocked signal would still be taken. A request to stop is heard however
+    // the program was started (a script's background command ignores Ctrl-C).
+    struct sigaction hangUp = {};
+    sigaction(SIGHUP, nullptr, &hangUp);
+    if ((hangUp.sa_flags & SA_SIGINFO) != 0 || hangUp.sa_handler != SIG_IGN)
+        sigaddset(&m_Signals, SIGHUP);
     std::signal(SIGPIPE, SIG_IGN);
     pthread_sigmask(SIG_BLOCK, &m_Signals, nullptr);
     m_Watcher = std::thread([this] { Watch(); });

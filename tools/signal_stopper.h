@@ -10,12 +10,13 @@
 // Ctrl-C, Ctrl-\, termination requests and hang-ups (a terminal closed, a
 // logout, a lost remote session) of a headless driver, taken on a thread of
 // their own (SIGINT, SIGQUIT, SIGTERM and SIGHUP are blocked in every thread
-// made after it). One the program was started to ignore stays ignored: run
-// with nohup, a test goes on after its terminal closes. The first one calls
-// the stop on a thread of its own, so that a second signal still ends the
-// program at once, as does a program that has not ended within the grace
-// after the first. A write to a pipe whose reader went with the hang-up
-// fails instead of ending the program before the machine is stopped.
+// made after it). A hang-up the program was started to ignore stays ignored:
+// run with nohup, a test goes on after its terminal closes; the others are
+// heard however it was started. The first one calls the stop on a thread of
+// its own, so that a second signal still ends the program at once, as does a
+// program that has not ended within the grace after the first. A write to a
+// pipe whose reader went with the hang-up fails instead of ending the program
+// before the machine is stopped.
 class SignalStopper
 {
 public:

@@ -57,7 +57,9 @@ QuitSignals::QuitSignals(std::function<void()> quit, QObject* parent)
     action.sa_flags = SA_RESTART;
     for (size_t i = 0; i < std::size(kSignals); ++i) {
         sigaction(kSignals[i], nullptr, &m_Previous[i]);
-        if (!IsIgnored(m_Previous[i]))
+        // A hang-up the program was started to ignore (nohup) stays ignored;
+        // a request to stop is heard however the program was started.
+        if (kSignals[i] != SIGHUP || !IsIgnored(m_Previous[i]))
             sigaction(kSignals[i], &action, nullptr);
     }
 }

@@ -13,10 +13,11 @@ namespace orbisk {
 // The signals that ask a program to end (SIGTERM, SIGINT, SIGHUP at logout)
 // become a call on the GUI thread, where the program ends as its Exit command
 // does instead of at once. The handler only writes a byte to a pipe; signals
-// that come while the call is on its way are one request. A signal the
-// program was started to ignore stays ignored: started with nohup, it runs on
-// when its terminal closes. The handlers that were there before come back
-// when this goes. One at a time per process.
+// that come while the call is on its way are one request. A hang-up the
+// program was started to ignore stays ignored: started with nohup, it runs
+// on when its terminal closes; SIGTERM and SIGINT are heard however it was
+// started. The handlers that were there before come back when this goes. One
+// at a time per process.
 class QuitSignals final : public QObject
 {
     Q_OBJECT

@@ -64,16 +64,21 @@ TEST_P(QuitSignalsTest, TheHandlerThatWasThereComesBack)
     sigaction(GetParam(), &original, nullptr);
 }
 
-// Started with nohup (or any ignored ending signal), the program keeps the
-// signal ignored while it runs, and after.
-TEST_P(QuitSignalsTest, ASignalIgnoredAtTheStartStaysIgnored)
+// Started with nohup, the program keeps the hang-up ignored while it runs
+// and after; a stop asked by Ctrl-C or a termination is heard even when the
+// program was started to ignore it (a script's background command).
+TEST_P(QuitSignalsTest, OnlyAHangUpIgnoredAtTheStartStaysIgnored)
 {
+    const bool hangUp = GetParam() == SIGHUP;
     Disposition started(GetParam(), SIG_IGN);
     {
         int calls = 0;
         QuitSignals quitSignals([&] { ++calls; });
-        EXPECT_EQ(Disposition::Now(GetParam()), SIG_IGN);
-        std::raise(GetParam());
+        EXPECT_EQ(Disposition::Now(GetParam()) == SIG_IGN, hangUp);
+        if (!hangUp) {
+            std::raise(GetParam());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return calls == 1; }, 10000));
+        }
     }
     EXPECT_EQ(Disposition::Now(GetParam()), SIG_IGN);
 }
