@@ -440,6 +440,22 @@ INSTANTIATE_TEST_SUITE_P(TesterAndStage, MicroJoggedStartUiTest, ::testing::Valu
 // starts there leaves the finished test as it was, byte for byte.
 class MicroRerunUiTest : public MicroTestUiTest
 {
+protected:
+    // The test opened from the command line, once its machine is ready and
+    // `command` is offered; null when that does not come.
+    CBrascotDoc* OpenFromTheCommandLine(CMainFrame& frame, const fs::path& test, int command)
+    {
+        // Outlives a wait that ends first.
+        auto document = std::make_shared<CBrascotDoc*>(nullptr);
+        m_Brascot.app.OpenCommandLineFile(test, [document](CBrascotDoc* opened) { *document = opened; });
+        const bool ready = QTest::qWaitFor(
+            [&] {
+                return *document != nullptr && (*document)->m_bCollectNewEnabled &&
+                       (frame.RefreshCommands(), frame.Action(command)->isEnabled());
+            },
+            30000);
+        return ready ? *document : nullptr;
+    }
 };
 
 TEST_P(MicroRerunUiTest, ExecuteOnAReopenedFinishedTestRunsInANewFolderAndLeavesTheFirstRunWhole)
@@ -455,15 +471,8 @@ TEST_P(MicroRerunUiTest, ExecuteOnAReopenedFinishedTestRunsInANewFolderAndLeaves
     ASSERT_TRUE(finished.count("M1Data.csv"));
     ASSERT_TRUE(finished.count("Logs/M1_PhaseTiming.csv"));
 
-    CBrascotDoc* document = nullptr;
-    m_Brascot.app.OpenCommandLineFile(data / "M1" / "M1.tst",
-                                      [&](CBrascotDoc* opened) { document = opened; });
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return document != nullptr && document->m_bCollectNewEnabled &&
-                   (frame->RefreshCommands(), frame->Action(ID_EXECUTE)->isEnabled());
-        },
-        30000));
+    CBrascotDoc* document = OpenFromTheCommandLine(*frame, data / "M1" / "M1.tst", ID_EXECUTE);
+    ASSERT_NE(document, nullptr);
     const size_t asked = m_Brascot.ui.Questions().size();
     frame->RunCommand(ID_EXECUTE);
     ASSERT_GT(m_Brascot.ui.Questions().size(), asked);
@@ -519,14 +528,8 @@ TEST_P(MicroRerunUiTest, ATestCopiedWithoutItsLogsAndImagesFoldersRunsAndWritesT
     fs::remove_all(test / "Logs");
     fs::remove_all(test / "Images");
 
-    CBrascotDoc* document = nullptr;
-    m_Brascot.app.OpenCommandLineFile(test / "M1.tst", [&](CBrascotDoc* opened) { document = opened; });
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return document != nullptr && document->m_bCollectNewEnabled &&
-                   (frame->RefreshCommands(), frame->Action(ID_EXECUTE)->isEnabled());
-        },
-        30000));
+    CBrascotDoc* document = OpenFromTheCommandLine(*frame, test / "M1.tst", ID_EXECUTE);
+    ASSERT_NE(document, nullptr);
     frame->RunCommand(ID_EXECUTE);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Report().has_value(); }, 120000));
     const std::string report = Report()->text;
@@ -621,14 +624,8 @@ TEST_P(MicroRerunUiTest, DimensionsTheAnalysisProgramSavedMeanwhileAreShownAndKe
     ASSERT_NE(CollectNew(*frame, QStringLiteral("M1")), nullptr);
     ASSERT_TRUE(m_Brascot.CloseAll());
     const fs::path test = m_Folder / "Data" / "M1";
-    CBrascotDoc* document = nullptr;
-    m_Brascot.app.OpenCommandLineFile(test / "M1.tst", [&](CBrascotDoc* opened) { document = opened; });
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return document != nullptr &&
-                   (frame->RefreshCommands(), frame->Action(ID_DIMENSIONS)->isEnabled());
-        },
-        30000));
+    CBrascotDoc* document = OpenFromTheCommandLine(*frame, test / "M1.tst", ID_DIMENSIONS);
+    ASSERT_NE(document, nullptr);
     // The analysis program's record: a circular specimen 0.4 mm across, 0.3 mm long.
     const fs::path log = test / "Logs" / "M1_Dimensions.log";
     fs::create_directories(log.parent_path());

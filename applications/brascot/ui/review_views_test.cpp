@@ -9,7 +9,6 @@
 #include "brascot/ui/main_frame.h"
 #include "brascot/ui/recorded_test_dialogs.h"
 #include "brascot/ui/review_views.h"
-#include "brascot/ui/save_as_template_dlg.h"
 #include "brascot/ui/stage_view.h"
 #include "brascot/ui/started_app_fixture.h"
 #include "collections/collection.h"
@@ -246,18 +245,11 @@ TEST_F(RecordedReviewUiTest, EditsOfAReviewedProtocolAreOfferedAsATemplateBefore
         EXPECT_NE(question->text.find("not saved as a template"), std::string::npos) << question->text;
 
     // Yes: the template is named, then the test opens again for review.
-    QTimer nameTemplate;
-    QObject::connect(&nameTemplate, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<CSaveAsTemplateDlg*>(QApplication::activeModalWidget());
-        if (dialog == nullptr)
-            return;
-        dialog->findChild<QLineEdit*>("templateName")->setText("Reviewed");
-        dialog->accept();
-    });
-    nameTemplate.start(10);
-    brascot.ui.QueueAnswer(orbisk::IDYES);
-    app.OnReviewProtocol();
-    nameTemplate.stop();
+    {
+        TemplateNameAnswer nameTemplate(QStringLiteral("Reviewed"));
+        brascot.ui.QueueAnswer(orbisk::IDYES);
+        app.OnReviewProtocol();
+    }
     ASSERT_NE(reviewed(), nullptr);
     EXPECT_EQ(reviewed()->List().model()->rowCount(), sets);
     std::unique_ptr<orbisk::Collection> kept;

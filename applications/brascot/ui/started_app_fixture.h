@@ -6,6 +6,7 @@
 #include "brascot/ui/child_frame.h"
 #include "brascot/ui/main_frame.h"
 #include "brascot/ui/new_test_dlg.h"
+#include "brascot/ui/save_as_template_dlg.h"
 #include "brascot/ui/stage_view.h"
 #include "collections/axis_output_columns.h"
 #include "collections/collection.h"
@@ -217,6 +218,27 @@ private:
     QTimer m_Timer;
     std::deque<Test> m_Tests;
     size_t m_Answered = 0;
+};
+
+// Names the template whenever Save As Template asks, while it lives.
+class TemplateNameAnswer
+{
+public:
+    explicit TemplateNameAnswer(const QString& name)
+    {
+        m_Timer.setInterval(10);
+        QObject::connect(&m_Timer, &QTimer::timeout, [name] {
+            auto* dialog = qobject_cast<CSaveAsTemplateDlg*>(QApplication::activeModalWidget());
+            if (dialog == nullptr)
+                return;
+            dialog->findChild<QLineEdit*>("templateName")->setText(name);
+            dialog->accept();
+        });
+        m_Timer.start();
+    }
+
+private:
+    QTimer m_Timer;
 };
 
 // Window tests on a test of the simulated machine. The program folder moves

@@ -11,7 +11,6 @@
 #include "brascot/ui/emulated_program_fixture.h"
 #include "brascot/ui/fault_to_exit.h"
 #include "brascot/ui/main_frame.h"
-#include "brascot/ui/save_as_template_dlg.h"
 #include "brascot/ui/stage_view.h"
 #include "brascot/ui/started_app_fixture.h"
 #include "collections/collection.h"
@@ -405,17 +404,10 @@ TEST_F(TestLifeCycleUiTest, AFinishedRunsTestFileStaysAsItRanAndEditsAfterItGoTo
     EXPECT_EQ(m_Frame->windowTitle(), "Torvanel - Finished.tst*");
 
     // Yes: the template named keeps the edited sets, and nothing is unsaved.
-    QTimer nameTemplate;
-    QObject::connect(&nameTemplate, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<CSaveAsTemplateDlg*>(QApplication::activeModalWidget());
-        if (dialog == nullptr)
-            return;
-        dialog->findChild<QLineEdit*>("templateName")->setText("Next");
-        dialog->accept();
-    });
-    nameTemplate.start(10);
-    saveAnswering(orbisk::IDYES);
-    nameTemplate.stop();
+    {
+        TemplateNameAnswer nameTemplate(QStringLiteral("Next"));
+        saveAnswering(orbisk::IDYES);
+    }
     const fs::path templates = App().GetTemplateDir();
     EXPECT_EQ(SetNamesOf(templates / "Next.tmt").size(), 2u);
     m_Frame->RefreshCommands();
