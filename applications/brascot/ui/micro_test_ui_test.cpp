@@ -456,6 +456,15 @@ protected:
             30000);
         return ready ? *document : nullptr;
     }
+    // The program started, and a test "M1" collected and closed again: its
+    // folder, empty when that did not come.
+    fs::path CollectedAndClosed(CMainFrame*& frame)
+    {
+        frame = m_Brascot.Start();
+        if (frame == nullptr || CollectNew(*frame, QStringLiteral("M1")) == nullptr || !m_Brascot.CloseAll())
+            return {};
+        return m_Folder / "Data" / "M1";
+    }
 };
 
 TEST_P(MicroRerunUiTest, ExecuteOnAReopenedFinishedTestRunsInANewFolderAndLeavesTheFirstRunWhole)
@@ -520,11 +529,9 @@ TEST_P(MicroRerunUiTest, ExecuteOnAReopenedFinishedTestRunsInANewFolderAndLeaves
 // command line, runs and writes its phase timing and images there.
 TEST_P(MicroRerunUiTest, ATestCopiedWithoutItsLogsAndImagesFoldersRunsAndWritesThere)
 {
-    CMainFrame* frame = m_Brascot.Start();
-    ASSERT_NE(frame, nullptr);
-    ASSERT_NE(CollectNew(*frame, QStringLiteral("M1")), nullptr);
-    ASSERT_TRUE(m_Brascot.CloseAll());
-    const fs::path test = m_Folder / "Data" / "M1";
+    CMainFrame* frame = nullptr;
+    const fs::path test = CollectedAndClosed(frame);
+    ASSERT_FALSE(test.empty());
     fs::remove_all(test / "Logs");
     fs::remove_all(test / "Images");
 
@@ -619,11 +626,9 @@ TEST_F(MicroTemplateUiTest, IgnoredKeysAToleranceTooFineAndAHoldMissedAreToldAnd
 // shows, and a gauge length given here keeps the rest of them.
 TEST_P(MicroRerunUiTest, DimensionsTheAnalysisProgramSavedMeanwhileAreShownAndKept)
 {
-    CMainFrame* frame = m_Brascot.Start();
-    ASSERT_NE(frame, nullptr);
-    ASSERT_NE(CollectNew(*frame, QStringLiteral("M1")), nullptr);
-    ASSERT_TRUE(m_Brascot.CloseAll());
-    const fs::path test = m_Folder / "Data" / "M1";
+    CMainFrame* frame = nullptr;
+    const fs::path test = CollectedAndClosed(frame);
+    ASSERT_FALSE(test.empty());
     CBrascotDoc* document = OpenFromTheCommandLine(*frame, test / "M1.tst", ID_DIMENSIONS);
     ASSERT_NE(document, nullptr);
     // The analysis program's record: a circular specimen 0.4 mm across, 0.3 mm long.
