@@ -781,6 +781,10 @@ int32_t CBrascotDoc::PrepareTestStartOnGuiThread()
     StageSequence* stage = m_Views.FindStageView(*this);
     if ((stage == nullptr && micro == nullptr) || (stage != nullptr && stage->ApplySequence(true) < 0))
         return RefuseTestStart();
+    // The dimensions as the test's log holds them now: the analysis program
+    // may have saved others since the test opened here, and a set in % of
+    // the specimen's size moves the beam by them.
+    TakeDimensionsLog();
     RemindOfSpecimenDimensions();
     if (micro != nullptr) {
         micro->SetSpecimenSize(SpecimenGaugeLengthUm(m_SpecimenDimensions));

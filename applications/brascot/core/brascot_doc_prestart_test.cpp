@@ -123,16 +123,24 @@ TEST_F(PrepareTestStartTest, SuccessRemindsThenSetsTheRunStateSavesAndPreparesTh
 }
 
 // Dimensions the analysis program saved while the test was open here are what
-// the reminder's dialog starts from.
-TEST_F(PrepareTestStartTest, TheRemindersDialogShowsTheDimensionsLogAsItStands)
+// the reminder goes by: a record still lacking the diameter is what its
+// dialog starts from, and a whole one reminds no more.
+TEST_F(PrepareTestStartTest, TheReminderGoesByTheDimensionsLogAsItStands)
 {
     const fs::path log = m_Document->LogFilePath("_Dimensions.log");
     fs::create_directories(log.parent_path());
-    std::ofstream(log, std::ios::binary) << "1\r\n0.400000\t0.000000\t1\r\n0.300000\t1\r\n";
+    std::ofstream(log, std::ios::binary) << "1\r\n0.000000\t0.000000\t1\r\n0.300000\t1\r\n";
     EXPECT_EQ(m_Document->PrepareTestStart(), 1);
     EXPECT_EQ(m_Prompts.m_Opened, 1);
     EXPECT_EQ(m_Prompts.m_ShownShape, "Circular");
     EXPECT_DOUBLE_EQ(m_Prompts.m_ShownGaugeLength, 0.3);
+
+    std::ofstream(log, std::ios::binary | std::ios::trunc) << "1\r\n0.400000\t0.000000\t1\r\n0.300000\t1\r\n";
+    m_Document->m_bExecuteEnabled = true;
+    EXPECT_EQ(m_Document->PrepareTestStart(), 1);
+    EXPECT_EQ(Reminders(), 1);
+    EXPECT_EQ(m_Prompts.m_Opened, 1);
+    EXPECT_EQ(SpecimenGaugeLengthUm(m_Document->m_SpecimenDimensions), 300.0);
 }
 
 // A data rate above the machine's sample rate is told before the run, which

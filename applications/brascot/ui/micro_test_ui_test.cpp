@@ -18,6 +18,7 @@
 #include "devices/manual_control_camera.h"
 #include "emulators/micro/micro_rig_model.h"
 #include "images/test_scratch_folder.h"
+#include "platform/csv_fields.h"
 #include "platform/number_text.h"
 #include "platform/program_folder.h"
 #include "testing/full_disk.h"
@@ -55,23 +56,30 @@ class MicroTestUiTest : public MicroRigProgramTest, public ::testing::WithParamI
 {
 protected:
     MicroTestUiTest() : MicroRigProgramTest(GetParam()) {}
+
+    // The demo template with its press set given in % of the specimen's size,
+    // stored as `name`: 10 %, pressed by displacement. Pressed so, the tester's
+    // beam bends further than under the demo's force; its velocity control
+    // lags the release ramp, so the release rests 3 s at its level for the
+    // force to come back down.
+    void WritePercentTemplate(const std::string& name)
+    {
+        std::string text = orbisk::test::ReadFileBytes(m_Folder / "Templates" / "MicroDemo.tmt");
+        const std::string press = "Press\tForce\tRamp\tuN\t2000";
+        ASSERT_NE(text.find(press), std::string::npos);
+        text.replace(text.find(press), press.size(), "Press\tDisp\tRamp\t%\t10");
+        const std::string release = "Release\tDisp\tRamp\tum\t0\tNone\t0\t2\t0\t0\t0";
+        ASSERT_NE(text.find(release), std::string::npos);
+        text.replace(text.find(release), release.size(), "Release\tDisp\tRamp\tum\t0\tNone\t0\t2\t0\t0\t3");
+        std::ofstream(m_Folder / "Templates" / (name + ".tmt"), std::ios::binary) << text;
+    }
 };
 
 TEST_P(MicroTestUiTest,
        TheRigNamesItselfAndAPercentSetRefusedForWantOfASizeRunsFromTheDimensionsGivenInTheTestOpenedAgain)
 {
     // A set in % of the specimen's size, which no one has given.
-    std::string text = orbisk::test::ReadFileBytes(m_Folder / "Templates" / "MicroDemo.tmt");
-    const std::string press = "Press\tForce\tRamp\tuN\t2000";
-    ASSERT_NE(text.find(press), std::string::npos);
-    text.replace(text.find(press), press.size(), "Press\tDisp\tRamp\t%\t10");
-    // Pressed by displacement, the tester's beam bends further than under the
-    // demo's force; its velocity control lags the release ramp, so the release
-    // rests 3 s at its level for the force to come back down.
-    const std::string release = "Release\tDisp\tRamp\tum\t0\tNone\t0\t2\t0\t0\t0";
-    ASSERT_NE(text.find(release), std::string::npos);
-    text.replace(text.find(release), release.size(), "Release\tDisp\tRamp\tum\t0\tNone\t0\t2\t0\t0\t3");
-    std::ofstream(m_Folder / "Templates" / "MicroPercent.tmt", std::ios::binary) << text;
+    ASSERT_NO_FATAL_FAILURE(WritePercentTemplate("MicroPercent"));
 
     CMainFrame* frame = m_Brascot.Start();
     ASSERT_NE(frame, nullptr);
@@ -659,6 +667,50 @@ TEST_P(MicroRerunUiTest, DimensionsTheAnalysisProgramSavedMeanwhileAreShownAndKe
                          {"shape", "Circular"}, {"diameter", "0.4"}, {"gauge length", "0.3"}}));
     EXPECT_EQ(orbisk::test::ReadFileBytes(log), "1\n0.4\t0\t1\n0.35\t1\n");
     EXPECT_EQ(SpecimenGaugeLengthUm(document->m_SpecimenDimensions), 350.0);
+}
+
+// Dimensions the analysis program saves while the test is open here, after
+// it was opened with others, are what a set in % of the specimen's size
+// presses by at Execute: the beam goes 10 % of the length given last.
+TEST_P(MicroRerunUiTest, APercentSetPressesByTheDimensionsSavedElsewhereBeforeExecute)
+{
+    ASSERT_NO_FATAL_FAILURE(WritePercentTemplate("MicroDemo"));
+    CMainFrame* frame = nullptr;
+    const fs::path test = CollectedAndClosed(frame);
+    ASSERT_FALSE(test.empty());
+    const fs::path log = test / "Logs" / "M1_Dimensions.log";
+    fs::create_directories(log.parent_path());
+    // Circular, 0.4 mm across and 0.5 mm long when the test opens here.
+    std::ofstream(log, std::ios::binary | std::ios::trunc) << "1\n0.4\t0\t1\n0.5\t1\n";
+    CBrascotDoc* document = OpenFromTheCommandLine(*frame, test / "M1.tst", ID_EXECUTE);
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(SpecimenGaugeLengthUm(document->m_SpecimenDimensions), 500.0);
+    // The analysis program measures it again: 0.2 mm long.
+    std::ofstream(log, std::ios::binary | std::ios::trunc) << "1\r\n0.400000\t0.000000\t1\r\n0.200000\t1\r\n";
+
+    frame->RunCommand(ID_EXECUTE);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Report().has_value(); }, 120000));
+    EXPECT_EQ(Report()->text.rfind("Test has been Successfully Completed.\n", 0), 0u) << Report()->text;
+    ASSERT_TRUE(m_Brascot.CloseAll());
+    // The size the run counts from, and how far the press took the tip, as
+    // the data file has them.
+    const std::vector<std::string> lines = orbisk::test::FileLines(test / "M1Data.csv");
+    ASSERT_GT(lines.size(), 2u);
+    const std::vector<std::string> header = orbisk::SplitCsvLine(lines[0]);
+    const auto column = std::find(header.begin(), header.end(), "Current Size (um)");
+    ASSERT_NE(column, header.end()) << lines[0];
+    std::vector<double> sizes;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::string> fields = orbisk::SplitCsvLine(lines[i]);
+        double size = 0;
+        ASSERT_TRUE(fields.size() == header.size() &&
+                    orbisk::ParseDouble(fields[column - header.begin()], size))
+            << lines[i];
+        sizes.push_back(size);
+    }
+    EXPECT_NEAR(sizes.front(), 200.0, 5.0);
+    // 10 % of 200 um: about 20 um deep, where the size read at opening would have taken it 50.
+    EXPECT_NEAR(*std::min_element(sizes.begin(), sizes.end()), 180.0, 6.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tester, MicroRerunUiTest, ::testing::Values("tester"));
