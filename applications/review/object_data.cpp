@@ -1,12 +1,13 @@
 #include "review/object_data.h"
 
+#include "review/stored_file.h"
+
 #include "platform/checked_integer.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
 #include "platform/ui_service.h"
 
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <locale>
@@ -269,22 +270,12 @@ int objectdata::ReadStructureList(std::istream& in)
     return 1;
 }
 
-bool objectdata::SaveToFile(const std::string& path, orbisk::UiService* ui) const
+bool objectdata::SaveToFile(const std::string& path, orbisk::UiService* ui,
+                            const orbisk::FileWriteFunction& write) const
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        std::error_code error;
-        const auto folder = std::filesystem::path(path).parent_path();
-        if (!folder.empty())
-            std::filesystem::create_directories(folder, error);
-        if (!error)
-            out.open(path, std::ios::binary | std::ios::trunc);
-    }
-    if (out) {
-        WriteStructureList(out);
-        out.close();
-    }
-    if (!out) {
+    std::ostringstream text;
+    WriteStructureList(text);
+    if (!WriteStoredFile(path, text.str(), MissingFolders::All, write)) {
         if (ui)
             ui->MessageBox(orbisk::FormatC("Cannot open output file: %s", path.c_str()), "", orbisk::MB_OK);
         return false;

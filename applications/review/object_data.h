@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/output_file.h"
 #include "tracking/point.h"
 
 #include <cstdint>
@@ -105,9 +106,12 @@ public:
     // the stream has one). -1, with the structure as it was, when the input
     // ends early, a number does not parse or a point lies beyond any image.
     int ReadStructureList(std::istream& in);
-    // Creates the missing folders once; shows "Cannot open output file: %s"
-    // (when `ui` is given) and returns false when the file still cannot be written.
-    bool SaveToFile(const std::string& path, orbisk::UiService* ui) const;
+    // Writes the structure list as the whole file (an earlier file stays as it
+    // was unless the new one is complete), creating the missing folders once;
+    // shows "Cannot open output file: %s" (when `ui` is given) and returns false
+    // when the file still cannot be written. `write` as orbisk::WriteWholeFile's.
+    bool SaveToFile(const std::string& path, orbisk::UiService* ui,
+                    const orbisk::FileWriteFunction& write = {}) const;
     // False, with points, polygons and lines emptied, when the file cannot be
     // opened or its structure list cannot be read (logged).
     bool LoadFromFile(const std::string& path);

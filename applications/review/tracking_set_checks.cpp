@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <map>
 
 namespace review {
@@ -132,12 +131,8 @@ int CheckTrackingSet(bool selectedOnly, TrackingSet& set, orbisk::UiService* ui,
     return 1;
 }
 
-void ExportTrackingCoordinates(const TrackingSet& set)
+void ExportTrackingCoordinates(const TrackingSet& set, const orbisk::FileWriteFunction& write)
 {
-    const std::filesystem::path path = std::filesystem::path(set.testFolder) / (set.name + "_Coords.csv");
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return;
     struct Row
     {
         std::string name;
@@ -172,7 +167,7 @@ void ExportTrackingCoordinates(const TrackingSet& set)
         }
         text += "\n";
     }
-    out << text;
+    orbisk::WriteWholeFile(std::filesystem::path(set.testFolder) / (set.name + "_Coords.csv"), text, write);
 }
 
 } // namespace review

@@ -2,6 +2,8 @@
 
 #include "review/tracking_set.h"
 
+#include "platform/output_file.h"
+
 #include <string>
 
 namespace orbisk {
@@ -16,7 +18,9 @@ namespace review {
 int CheckTrackingSet(bool selectedOnly, TrackingSet& set, orbisk::UiService* ui, const std::string& caption);
 
 // Writes the pixel coordinates of every point of the set in every image of
-// the set to "<test folder>/<name>_Coords.csv"; nothing when it cannot be opened.
-void ExportTrackingCoordinates(const TrackingSet& set);
+// the set to "<test folder>/<name>_Coords.csv", as a whole file: an earlier
+// one stays as it was unless the new one is complete. Nothing when it cannot
+// be written. `write` as orbisk::WriteWholeFile's.
+void ExportTrackingCoordinates(const TrackingSet& set, const orbisk::FileWriteFunction& write = {});
 
 } // namespace review

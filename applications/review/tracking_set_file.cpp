@@ -1,6 +1,7 @@
 #include "review/tracking_set_file.h"
 
 #include "review/object_data.h"
+#include "review/stored_file.h"
 #include "review/text_file_lines.h"
 
 #include "platform/number_text.h"
@@ -219,21 +220,8 @@ void ResolveStoredImageNames(TrackingSet& set)
         resolve(target);
 }
 
-bool TrackingSetFileWrite(const std::string& path, TrackingSet& set)
+bool TrackingSetFileWrite(const std::string& path, TrackingSet& set, const orbisk::FileWriteFunction& write)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        // One folder level, as the set folder's parent is made by the caller.
-        std::error_code error;
-        const auto folder = std::filesystem::path(path).parent_path();
-        std::filesystem::create_directory(folder.empty() ? std::filesystem::path(path) : folder, error);
-        if (!error)
-            out.open(path, std::ios::binary | std::ios::trunc);
-    }
-    if (!out) {
-        set.message = FormatC("Cannot open output file: %.1000s", path.c_str());
-        return false;
-    }
     const char* eol = "\r\n";
     std::string text;
     auto line = [&text, eol](const std::string& content) { text += content + eol; };
@@ -275,11 +263,12 @@ bool TrackingSetFileWrite(const std::string& path, TrackingSet& set)
     for (const std::string& target : set.targetImages)
         line(StoredImageName(target, set.plainImageNames));
     line("");
-    out << text;
+    std::ostringstream structure;
     const objectdata empty;
-    (set.structure ? *set.structure : empty).WriteStructureList(out, eol);
-    out.close();
-    if (!out) {
+    (set.structure ? *set.structure : empty).WriteStructureList(structure, eol);
+    text += structure.str();
+    // One folder level, as the set folder's parent is made by the caller.
+    if (!WriteStoredFile(path, text, MissingFolders::Last, write)) {
         set.message = FormatC("Cannot open output file: %.1000s", path.c_str());
         return false;
     }

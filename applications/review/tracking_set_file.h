@@ -2,6 +2,8 @@
 
 #include "review/tracking_set.h"
 
+#include "platform/output_file.h"
+
 #include <string>
 
 namespace review {
@@ -9,9 +11,12 @@ namespace review {
 // Writes the set as a ".trk" file: CRLF lines, blanks in the image folder and
 // image names stored as "[_]", the set's structure list at the end. The test
 // folder goes into a "##TestFolder" section when known (readers skip
-// sections they do not know). False, with `message` set, when the file
-// cannot be written.
-bool TrackingSetFileWrite(const std::string& path, TrackingSet& set);
+// sections they do not know). The file is written whole: an earlier one stays
+// as it was unless the new one is complete. A missing set folder is made (one
+// level only). False, with `message` set, when the file cannot be written.
+// `write` as orbisk::WriteWholeFile's.
+bool TrackingSetFileWrite(const std::string& path, TrackingSet& set,
+                          const orbisk::FileWriteFunction& write = {});
 
 // Reads a ".trk" file into the set: every file field is first reset to its
 // default, so reading twice gives the same record; the structure list goes

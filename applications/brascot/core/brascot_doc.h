@@ -313,6 +313,9 @@ public:
     // significant digits and no line end; nothing outside 1e-7 to 1e7.
     // Empty when written, else what the operator is told.
     std::string SaveImageScaleLog(float scale);
+    // How the specimen logs (image scale, dimensions) reach the disk; the
+    // system's write unless set (see orbisk::WriteWholeFile).
+    void SetFileWriteFunction(orbisk::FileWriteFunction write) { m_FileWrite = std::move(write); }
 
 private:
     struct OpenResult;
@@ -435,6 +438,7 @@ private:
     std::shared_ptr<ChartFeed> m_Charts = std::make_shared<ChartFeed>();
     std::shared_ptr<GuiCallGate> m_GuiCalls;
     GatedUiService m_Ui;
+    orbisk::FileWriteFunction m_FileWrite;
     std::atomic<bool> m_bClosing{false};
     bool m_bModifiedShown = false;
     // What the test file holds as far as this document knows: the text of

@@ -9,8 +9,6 @@
 #include "platform/number_text.h"
 #include "platform/ui_service.h"
 
-#include <fstream>
-
 namespace brascot {
 
 std::filesystem::path CBrascotDoc::LogFilePath(const std::string& suffix) const
@@ -28,14 +26,10 @@ std::string CBrascotDoc::SaveImageScaleLog(float scale)
         reason = "No test is open.";
     else if (!(static_cast<double>(scale) >= 1e-7 && scale <= 1e7))
         reason = "The scale is outside 1e-7 to 1e7 pixels per um.";
-    else {
-        std::ofstream log(path, std::ios::binary | std::ios::trunc);
-        log << orbisk::FormatC("%g", static_cast<double>(scale));
-        log.close();
-        if (log)
-            return {};
+    else if (orbisk::WriteWholeFile(path, orbisk::FormatC("%g", static_cast<double>(scale)), m_FileWrite))
+        return {};
+    else
         reason = "The file could not be written.";
-    }
     return "The image scale was stored in the controller,\nbut not in the test's image scale log:\n" +
            path.string() + "\n" + reason;
 }
@@ -62,7 +56,8 @@ void CBrascotDoc::OnSpecimenCommand(int id)
     // From the menu the dialog may read the machine's sizes: the loop is held
     // while it is open.
     ControllerHold hold(GetController(), m_App.Timers());
-    SpecimenDimensionModel model(m_SpecimenDimensions, TakeDimensionsLog(), GetController(), m_App.Ui());
+    SpecimenDimensionModel model(m_SpecimenDimensions, TakeDimensionsLog(), GetController(), m_App.Ui(),
+                                 m_FileWrite);
     prompts->EditDimensions(model, &hold);
 }
 
@@ -75,7 +70,7 @@ void CBrascotDoc::RemindOfSpecimenDimensions()
     SpecimenPrompts* prompts = m_App.m_SpecimenPrompts;
     if (prompts == nullptr)
         return;
-    SpecimenDimensionModel model(m_SpecimenDimensions, TakeDimensionsLog(), nullptr, m_App.Ui());
+    SpecimenDimensionModel model(m_SpecimenDimensions, TakeDimensionsLog(), nullptr, m_App.Ui(), m_FileWrite);
     prompts->EditDimensions(model, nullptr);
 }
 

@@ -15,6 +15,7 @@
 #include "devices/vt_controller.h"
 #include "platform/message_log.h"
 #include "platform/program_folder.h"
+#include "testing/full_disk.h"
 #include "testing/test_files.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include <chrono>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <thread>
@@ -496,9 +498,10 @@ public:
         m_Word = m_Controller->GetCommandWord();
         m_Held = hold != nullptr;
         model.m_First = 0.25;
-        model.m_GaugeLength = 9000;
+        model.m_GaugeLength = m_GaugeLength;
         return model.Ok();
     }
+    double m_GaugeLength = 9000;
     orbisk::vtController* m_Controller = nullptr;
     fs::path m_Comments;
     int32_t m_Word = -1;
@@ -549,6 +552,56 @@ TEST_F(BrascotDocTest, SpecimenLogsLieInTheTestsLogsFolder)
     EXPECT_EQ(document->GetController()->GetCommandWord(), orbisk::kCommandNone);
     EXPECT_EQ(document->m_SpecimenDimensions.shape, 4); // the simulated machine is planar biaxial
     EXPECT_EQ(orbisk::test::ReadFileBytes(logs / "Spec1_Dimensions.log"), "4\n0\t0.25\t0\n9000\t0\n");
+    m_App.m_SpecimenPrompts = nullptr;
+}
+
+// A log rewritten on a disk that fills up part way keeps the earlier log whole,
+// leaves no partial file behind, and the operator is told.
+TEST_F(BrascotDocTest, ASpecimenLogRewrittenOnAFullDiskKeepsTheEarlierOne)
+{
+    orbisk::ControllerSystemType = -1;
+    const fs::path test = WriteTest("Spec1");
+    CBrascotDoc* document = Open(test);
+    ASSERT_NE(document, nullptr);
+    ScriptedSpecimenPrompts prompts;
+    prompts.m_Controller = document->GetController();
+    m_App.m_SpecimenPrompts = &prompts;
+    document->m_bPositionCalEnabled = true;
+    const fs::path logs = test.parent_path() / "Logs";
+    // The message a write shows, if any.
+    const auto shown = [this](const std::function<void()>& write) {
+        const size_t before = m_Ui.Questions().size();
+        write();
+        return m_Ui.Questions().size() > before ? m_Ui.Questions().back().text : std::string();
+    };
+    float scale = 1.5f;
+    const struct
+    {
+        fs::path log;
+        std::function<std::string()> writeNext; // what the operator is told
+        std::string failure;
+    } cases[] = {
+        {logs / "Spec1_ImageScale.log", [&] { return document->SaveImageScaleLog(scale += 10.0f); },
+         "The image scale was stored in the controller,\nbut not in the test's image scale log:\n" +
+             (logs / "Spec1_ImageScale.log").string() + "\nThe file could not be written."},
+        {logs / "Spec1_Dimensions.log",
+         [&] {
+             prompts.m_GaugeLength += 1000;
+             return shown([&] { EXPECT_TRUE(document->OnCommand(ID_DIMENSIONS)); });
+         },
+         "Cannot write the dimensions log: " + (logs / "Spec1_Dimensions.log").string()},
+    };
+    for (const auto& c : cases) {
+        document->SetFileWriteFunction({});
+        EXPECT_EQ(c.writeNext(), "") << c.log;
+        const std::string earlier = orbisk::test::ReadFileBytes(c.log);
+        ASSERT_GT(earlier.size(), 2u) << c.log;
+        orbisk::test::FullDisk disk(2);
+        document->SetFileWriteFunction(disk.Writer());
+        EXPECT_EQ(c.writeNext(), c.failure);
+        EXPECT_EQ(orbisk::test::ReadFileBytes(c.log), earlier);
+        EXPECT_FALSE(fs::exists(orbisk::PartialFilePath(c.log))) << c.log;
+    }
     m_App.m_SpecimenPrompts = nullptr;
 }
 

@@ -95,9 +95,10 @@ SpecimenRecord ReadSpecimenDimensionsLog(const std::filesystem::path& log)
 }
 
 SpecimenDimensionModel::SpecimenDimensionModel(SpecimenRecord& record, std::filesystem::path log,
-                                               orbisk::vtController* controller, orbisk::UiService& ui)
-    : m_Record(record), m_Log(std::move(log)), m_Controller(controller),
-      m_Ui(ui), m_Shapes{"Rectangular", "Circular", "Irregular", "Planar Biaxial"}
+                                               orbisk::vtController* controller, orbisk::UiService& ui,
+                                               orbisk::FileWriteFunction write)
+    : m_Record(record), m_Log(std::move(log)), m_Controller(controller), m_Ui(ui),
+      m_Write(std::move(write)), m_Shapes{"Rectangular", "Circular", "Irregular", "Planar Biaxial"}
 {
     if (m_Record.shape == -1) {
         // A planar biaxial machine measures its specimens in µm; the others in mm.
@@ -202,10 +203,7 @@ bool SpecimenDimensionModel::Ok()
     m_Record.crossSectionUnit = m_CrossSectionUnit;
     m_Record.gaugeLength = m_GaugeLength;
     m_Record.gaugeUnit = m_GaugeUnit;
-    std::ofstream out(m_Log, std::ios::binary | std::ios::trunc);
-    out << SpecimenDimensionsLogText(m_Record);
-    out.close();
-    if (!out)
+    if (!orbisk::WriteWholeFile(m_Log, SpecimenDimensionsLogText(m_Record), m_Write))
         m_Ui.MessageBox("Cannot write the dimensions log: " + m_Log.string(), "", orbisk::MB_ICONEXCLAMATION);
     return true;
 }

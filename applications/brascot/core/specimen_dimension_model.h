@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/output_file.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -49,12 +51,13 @@ SpecimenRecord ReadSpecimenDimensionsLog(const std::filesystem::path& log);
 // offered, what each shape shows, "Use Current Size" and the checks of OK,
 // which stores the record and writes the dimensions log. A controller is given
 // only when the dialog may read the sizes (opened from the menu, the loop
-// held). GUI-free.
+// held). The log goes through `write` (see orbisk::WriteWholeFile). GUI-free.
 class SpecimenDimensionModel
 {
 public:
     SpecimenDimensionModel(SpecimenRecord& record, std::filesystem::path log,
-                           orbisk::vtController* controller, orbisk::UiService& ui);
+                           orbisk::vtController* controller, orbisk::UiService& ui,
+                           orbisk::FileWriteFunction write = {});
 
     struct Layout
     {
@@ -73,8 +76,9 @@ public:
     // length, in mm (and the gauge unit mm) when the first axis shows mm.
     void UseCurrentSize();
     // OK: false, with the check's message, keeps the dialog open (the shape is
-    // stored already); a length beyond any machine's reach is such a check. A
-    // log that cannot be written is reported; true.
+    // stored already); a length beyond any machine's reach is such a check. The
+    // log is written whole: an earlier one stays as it was unless the new one is
+    // complete. A log that cannot be written is reported; true.
     bool Ok();
 
     // The dialog's fields.
@@ -94,6 +98,7 @@ private:
     std::filesystem::path m_Log;
     orbisk::vtController* m_Controller;
     orbisk::UiService& m_Ui;
+    orbisk::FileWriteFunction m_Write;
     std::vector<std::string> m_Shapes;
 };
 

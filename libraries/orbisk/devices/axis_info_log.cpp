@@ -36,12 +36,9 @@ std::string AxisNameBreakingTheLog(std::string_view name)
     return {};
 }
 
-bool WriteAxisInfoLog(const std::filesystem::path& path, const std::vector<ControllerAxis>& axes)
+bool WriteAxisInfoLog(const std::filesystem::path& path, const std::vector<ControllerAxis>& axes,
+                      const FileWriteFunction& write)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        return false;
-    }
     std::string text =
         FormatInt(ControllerSystemType.load()) + "\t" + FormatInt(ControllerSubType.load()) + "\n";
     text += FormatInt(static_cast<int64_t>(axes.size())) + "\n";
@@ -51,9 +48,7 @@ bool WriteAxisInfoLog(const std::filesystem::path& path, const std::vector<Contr
                 FormatInt(axis.axisFlag) + " " + FormatInt(axis.positionUnitMask) + " " +
                 FormatInt(axis.loadUnitMask) + " " + axis.name + "\n";
     }
-    out << text;
-    out.close();
-    return static_cast<bool>(out);
+    return WriteWholeFile(path, text, write);
 }
 
 bool ReadAxisInfoLog(const std::filesystem::path& path, std::vector<ControllerAxis>& axes)

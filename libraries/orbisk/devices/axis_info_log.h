@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/controller_axis.h"
+#include "platform/output_file.h"
 
 #include <filesystem>
 #include <string>
@@ -16,9 +17,12 @@ namespace orbisk {
 // blank-delimited word ("holds a blank", "is empty", ...); empty when it would.
 std::string AxisNameBreakingTheLog(std::string_view name);
 
-// Writes the process-wide system type and sub-type and the axes. False when the
-// file could not be written (callers do not report it).
-bool WriteAxisInfoLog(const std::filesystem::path& path, const std::vector<ControllerAxis>& axes);
+// Writes the process-wide system type and sub-type and the axes, as a whole
+// file: an earlier log stays as it was unless the new one is complete. False
+// when the file could not be written (callers do not report it). `write` as
+// WriteWholeFile's.
+bool WriteAxisInfoLog(const std::filesystem::path& path, const std::vector<ControllerAxis>& axes,
+                      const FileWriteFunction& write = {});
 
 // Reads a log back: stores its system type and sub-type process-wide and replaces
 // `axes`. A file that cannot be opened or lacks the header changes nothing; of

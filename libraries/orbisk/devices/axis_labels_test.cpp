@@ -5,6 +5,7 @@
 #include "devices/controller_system.h"
 #include "devices/device_test_support.h"
 
+#include "testing/full_disk.h"
 #include "testing/test_files.h"
 
 #include <gtest/gtest.h>
@@ -173,6 +174,20 @@ TEST_F(AxisInfoLogTest, RoundTripOfTheBiaxialTable)
     EXPECT_EQ(read, axes);
     EXPECT_EQ(ControllerSystemType.load(), kSystemPryllox);
     EXPECT_EQ(ControllerSubType.load(), 2);
+}
+
+// A log rewritten on a disk that fills up part way: the earlier log stays
+// byte for byte and no partial file is left.
+TEST_F(AxisInfoLogTest, ARewriteOnAFullDiskKeepsTheEarlierLog)
+{
+    Set(kSystemPryllox, 2);
+    const auto path = Path("Run1_AxisInfo.log");
+    ASSERT_TRUE(WriteAxisInfoLog(path, {NamedAxis("X", 0, 0)}));
+    const std::string earlier = test::ReadFileBytes(path);
+    const test::FullDisk disk(8);
+    EXPECT_FALSE(WriteAxisInfoLog(path, {NamedAxis("X", 0, 0), NamedAxis("Y", 0, 0)}, disk.Writer()));
+    EXPECT_EQ(test::ReadFileBytes(path), earlier);
+    EXPECT_FALSE(std::filesystem::exists(PartialFilePath(path)));
 }
 
 TEST_F(AxisInfoLogTest, NamesAreTakenOnlyWhereTheyReadBackAsWritten)
