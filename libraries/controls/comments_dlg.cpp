@@ -10,20 +10,32 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace controls {
 
-CCommentsDlg::CCommentsDlg(const std::filesystem::path& file, QWidget* parent)
-    : CCommentsDlg(QStringLiteral("Test Comments"), LoadCommentsFile(file), parent)
+CCommentsDlg::CCommentsDlg(const std::filesystem::path& file, orbisk::UiService& ui, QWidget* parent)
+    : CCommentsDlg(file, CommentsLogEdit(file), ui, parent)
+{
+}
+
+CCommentsDlg::CCommentsDlg(const std::filesystem::path& file, const SharedLogEdit& log, orbisk::UiService& ui,
+                           QWidget* parent)
+    : CCommentsDlg(
+          QStringLiteral("Test Comments"), log.ReadAtOpen(),
+          [log, &ui](const std::string& text) { return log.MayReplace(CommentsLines(text), ui); }, parent)
 {
     m_File = file;
 }
 
-CCommentsDlg::CCommentsDlg(const std::string& text, QWidget* parent)
-    : CCommentsDlg(QStringLiteral("Comments"), text, parent)
+CCommentsDlg::CCommentsDlg(const std::string& text, SaveCheck maySave, QWidget* parent)
+    : CCommentsDlg(QStringLiteral("Comments"), text, std::move(maySave), parent)
 {
 }
 
-CCommentsDlg::CCommentsDlg(const QString& caption, const std::string& text, QWidget* parent) : QDialog(parent)
+CCommentsDlg::CCommentsDlg(const QString& caption, const std::string& text, SaveCheck maySave,
+                           QWidget* parent)
+    : QDialog(parent), m_MaySave(std::move(maySave))
 {
     setWindowTitle(caption);
     m_Edit = new QPlainTextEdit(this);
@@ -59,6 +71,8 @@ std::string CCommentsDlg::Text() const
 
 void CCommentsDlg::accept()
 {
+    if (m_MaySave && !m_MaySave(Text()))
+        return;
     if (!m_File.empty() && !SaveCommentsFile(m_File, Text())) {
         auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Error"),
                                     QStringLiteral("Cannot write the comments log: ") +

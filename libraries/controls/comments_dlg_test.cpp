@@ -1,6 +1,7 @@
 #include "controls/comments_dlg.h"
 
 #include "images/test_scratch_folder.h"
+#include "platform/headless_ui_service.h"
 #include "testing/test_files.h"
 
 #include <QMessageBox>
@@ -19,12 +20,14 @@ class CommentsDlgTest : public orbisk::ScratchFolder
 {
 protected:
     std::filesystem::path File() const { return m_Folder / "T_Comments.log"; }
+
+    orbisk::HeadlessUiService m_Ui;
 };
 
 TEST_F(CommentsDlgTest, KeysAppendAtTheEndAndEscapeKeepsTheDialog)
 {
     std::ofstream(File(), std::ios::binary) << "a\r\nb";
-    CCommentsDlg dialog(File());
+    CCommentsDlg dialog(File(), m_Ui);
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Test Comments");
     EXPECT_EQ(dialog.Text(), "a\r\nb\r\n");
@@ -52,7 +55,7 @@ TEST_F(CommentsDlgTest, KeysAppendAtTheEndAndEscapeKeepsTheDialog)
 
 TEST_F(CommentsDlgTest, SaveWritesTheFileOrKeepsTheDialogOpen)
 {
-    CCommentsDlg dialog(File());
+    CCommentsDlg dialog(File(), m_Ui);
     dialog.show();
     EXPECT_EQ(dialog.Text(), "");
     dialog.Edit()->setPlainText("one\ntwo");
@@ -61,7 +64,7 @@ TEST_F(CommentsDlgTest, SaveWritesTheFileOrKeepsTheDialogOpen)
     EXPECT_EQ(orbisk::test::ReadFileBytes(File()), "one\r\ntwo");
 
     // A folder that is not there: the error shows and the text stays.
-    CCommentsDlg lost(m_Folder / "gone" / "T_Comments.log");
+    CCommentsDlg lost(m_Folder / "gone" / "T_Comments.log", m_Ui);
     lost.show();
     lost.Edit()->setPlainText("keep me");
     QTest::mouseClick(lost.SaveButton(), Qt::LeftButton);
@@ -70,6 +73,43 @@ TEST_F(CommentsDlgTest, SaveWritesTheFileOrKeepsTheDialogOpen)
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->text().startsWith("Cannot write the comments log: "));
     EXPECT_EQ(lost.Text(), "keep me");
+}
+
+// Comments saved elsewhere while the dialog is open: Save asks before it
+// replaces them; No keeps the dialog open with its text and writes nothing.
+// The same comments saved elsewhere, in other line ends, are no change.
+TEST_F(CommentsDlgTest, SaveAsksBeforeItReplacesCommentsSavedElsewhereMeanwhile)
+{
+    std::ofstream(File(), std::ios::binary) << "first\r\n";
+    CCommentsDlg dialog(File(), m_Ui);
+    dialog.show();
+    dialog.Edit()->setPlainText("first\nmine");
+    std::ofstream(File(), std::ios::binary | std::ios::trunc) << "first\r\ntheirs\r\n";
+
+    m_Ui.QueueAnswer(orbisk::IDNO);
+    QTest::mouseClick(dialog.SaveButton(), Qt::LeftButton);
+    ASSERT_EQ(m_Ui.Questions().size(), 1u);
+    EXPECT_EQ(m_Ui.Questions()[0].text,
+              "The comments of this test were changed elsewhere while this window was "
+              "open.\n\nReplace them with the text here?");
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.Text(), "first\r\nmine");
+    EXPECT_EQ(orbisk::test::ReadFileBytes(File()), "first\r\ntheirs\r\n");
+
+    m_Ui.QueueAnswer(orbisk::IDYES);
+    QTest::mouseClick(dialog.SaveButton(), Qt::LeftButton);
+    EXPECT_EQ(m_Ui.Questions().size(), 2u);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(orbisk::test::ReadFileBytes(File()), "first\r\nmine");
+
+    CCommentsDlg same(File(), m_Ui);
+    same.show();
+    same.Edit()->setPlainText("first\nmine\nagain\n");
+    std::ofstream(File(), std::ios::binary | std::ios::trunc) << "first\nmine\nagain";
+    QTest::mouseClick(same.SaveButton(), Qt::LeftButton);
+    EXPECT_EQ(m_Ui.Questions().size(), 2u);
+    EXPECT_EQ(same.result(), QDialog::Accepted);
+    EXPECT_EQ(orbisk::test::ReadFileBytes(File()), "first\r\nmine\r\nagain\r\n");
 }
 
 TEST_F(CommentsDlgTest, TheTextModeHandsTheTextBack)

@@ -97,8 +97,11 @@ SpecimenRecord ReadSpecimenDimensionsLog(const std::filesystem::path& log)
 SpecimenDimensionModel::SpecimenDimensionModel(SpecimenRecord& record, std::filesystem::path log,
                                                orbisk::vtController* controller, orbisk::UiService& ui,
                                                orbisk::FileWriteFunction write)
-    : m_Record(record), m_Log(std::move(log)), m_Controller(controller), m_Ui(ui),
-      m_Write(std::move(write)), m_Shapes{"Rectangular", "Circular", "Irregular", "Planar Biaxial"}
+    : m_Record(record), m_Log(std::move(log)), m_SharedLog(controls::DimensionsLogEdit([log = m_Log] {
+          return SpecimenDimensionsLogText(ReadSpecimenDimensionsLog(log));
+      })),
+      m_Controller(controller), m_Ui(ui), m_Write(std::move(write)),
+      m_Shapes{"Rectangular", "Circular", "Irregular", "Planar Biaxial"}
 {
     if (m_Record.shape == -1) {
         // A planar biaxial machine measures its specimens in µm; the others in mm.
@@ -193,16 +196,20 @@ bool SpecimenDimensionModel::Ok()
         m_Ui.MessageBox(beyond, "", orbisk::MB_OK | orbisk::MB_ICONEXCLAMATION);
         return false;
     }
+    SpecimenRecord entered = m_Record;
     if (row.code == kPlanarBiaxial) {
-        m_Record.thickness = m_First;
-        m_Record.crossSection = m_YLength;
+        entered.thickness = m_First;
+        entered.crossSection = m_YLength;
     } else {
-        m_Record.crossSection = m_First;
-        m_Record.thickness = m_Thickness;
+        entered.crossSection = m_First;
+        entered.thickness = m_Thickness;
     }
-    m_Record.crossSectionUnit = m_CrossSectionUnit;
-    m_Record.gaugeLength = m_GaugeLength;
-    m_Record.gaugeUnit = m_GaugeUnit;
+    entered.crossSectionUnit = m_CrossSectionUnit;
+    entered.gaugeLength = m_GaugeLength;
+    entered.gaugeUnit = m_GaugeUnit;
+    if (!m_SharedLog.MayReplace(SpecimenDimensionsLogText(entered), m_Ui))
+        return false;
+    m_Record = entered;
     if (!orbisk::WriteWholeFile(m_Log, SpecimenDimensionsLogText(m_Record), m_Write))
         m_Ui.MessageBox("Cannot write the dimensions log: " + m_Log.string(), "", orbisk::MB_ICONEXCLAMATION);
     return true;

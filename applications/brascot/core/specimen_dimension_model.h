@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/core/shared_log_edit.h"
 #include "platform/output_file.h"
 
 #include <filesystem>
@@ -49,7 +50,8 @@ SpecimenRecord ReadSpecimenDimensionsLog(const std::filesystem::path& log);
 
 // The rules of "Specimen Dimensions" over the document's record: the shapes
 // offered, what each shape shows, "Use Current Size" and the checks of OK,
-// which stores the record and writes the dimensions log. A controller is given
+// which stores the record and writes the dimensions log (asking first when
+// someone else saved the log while the dialog was open). A controller is given
 // only when the dialog may read the sizes (opened from the menu, the loop
 // held). The log goes through `write` (see orbisk::WriteWholeFile). GUI-free.
 class SpecimenDimensionModel
@@ -76,9 +78,11 @@ public:
     // length, in mm (and the gauge unit mm) when the first axis shows mm.
     void UseCurrentSize();
     // OK: false, with the check's message, keeps the dialog open (the shape is
-    // stored already); a length beyond any machine's reach is such a check. The
-    // log is written whole: an earlier one stays as it was unless the new one is
-    // complete. A log that cannot be written is reported; true.
+    // stored already); a length beyond any machine's reach is such a check, and
+    // so is the operator's No to replacing dimensions saved elsewhere while the
+    // dialog was open. The log is written whole: an earlier one stays as it was
+    // unless the new one is complete. A log that cannot be written is
+    // reported; true.
     bool Ok();
 
     // The dialog's fields.
@@ -96,6 +100,7 @@ private:
 
     SpecimenRecord& m_Record;
     std::filesystem::path m_Log;
+    controls::SharedLogEdit m_SharedLog;
     orbisk::vtController* m_Controller;
     orbisk::UiService& m_Ui;
     orbisk::FileWriteFunction m_Write;

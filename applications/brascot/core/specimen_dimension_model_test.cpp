@@ -158,6 +158,45 @@ TEST_F(SpecimenDimensionModelTest, OkChecksTheShapesValuesAndStaysOpen)
     EXPECT_EQ(Messages().back().rfind("Cannot write the dimensions log: ", 0), 0u);
 }
 
+// The analysis program saves the dimensions while the dialog is open: OK asks
+// before it replaces them, and No keeps the dialog open with the log and the
+// document's record as they were. The same record saved there in its own
+// notation is no change.
+TEST_F(SpecimenDimensionModelTest, OkAsksBeforeItReplacesDimensionsSavedElsewhereMeanwhile)
+{
+    orbisk::ControllerSystemType = orbisk::kSystemTorvanel;
+    const std::string opened = "0\n2\t0.5\t1\n10\t1\n";
+    std::ofstream(Log(), std::ios::binary) << opened;
+    m_Record = ReadSpecimenDimensionsLog(Log());
+    SpecimenDimensionModel model(m_Record, Log(), nullptr, m_Ui);
+    model.m_GaugeLength = 12;
+    const std::string theirs = "1\r\n0.400000\t0.000000\t1\r\n0.300000\t1\r\n";
+    std::ofstream(Log(), std::ios::binary | std::ios::trunc) << theirs;
+
+    m_Ui.QueueAnswer(orbisk::IDNO);
+    EXPECT_FALSE(model.Ok());
+    EXPECT_EQ(Messages(),
+              (std::vector<std::string>{"The specimen dimensions of this test were changed elsewhere "
+                                        "while this window was open.\n\nReplace them with the "
+                                        "dimensions here?"}));
+    EXPECT_EQ(orbisk::test::ReadFileBytes(Log()), theirs);
+    EXPECT_EQ(SpecimenDimensionsLogText(m_Record), opened);
+
+    m_Ui.QueueAnswer(orbisk::IDYES);
+    EXPECT_TRUE(model.Ok());
+    EXPECT_EQ(Messages().size(), 2u);
+    EXPECT_EQ(orbisk::test::ReadFileBytes(Log()), "0\n2\t0.5\t1\n12\t1\n");
+    EXPECT_EQ(m_Record.gaugeLength, 12);
+
+    SpecimenDimensionModel again(m_Record, Log(), nullptr, m_Ui);
+    again.m_GaugeLength = 15;
+    std::ofstream(Log(), std::ios::binary | std::ios::trunc)
+        << "0\r\n2.000000\t0.500000\t1\r\n15.000000\t1\r\n";
+    EXPECT_TRUE(again.Ok());
+    EXPECT_EQ(Messages().size(), 2u);
+    EXPECT_EQ(orbisk::test::ReadFileBytes(Log()), "0\n2\t0.5\t1\n15\t1\n");
+}
+
 TEST_F(SpecimenDimensionModelTest, CurrentSizeComesFromTheController)
 {
     orbisk::ControllerSystemType = orbisk::kSystemPryllox;

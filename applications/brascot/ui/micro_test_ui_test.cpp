@@ -14,6 +14,7 @@
 #include "brascot/ui/started_app_fixture.h"
 #include "collections/collect_veltrane_tamplor.h"
 #include "controls/chart_view.h"
+#include "controls/comments_dlg.h"
 #include "controls/veltrane_button.h"
 #include "devices/manual_control_camera.h"
 #include "emulators/micro/micro_rig_model.h"
@@ -31,6 +32,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -42,6 +44,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -711,6 +714,86 @@ TEST_P(MicroRerunUiTest, APercentSetPressesByTheDimensionsSavedElsewhereBeforeEx
     EXPECT_NEAR(sizes.front(), 200.0, 5.0);
     // 10 % of 200 um: about 20 um deep, where the size read at opening would have taken it 50.
     EXPECT_NEAR(*std::min_element(sizes.begin(), sizes.end()), 180.0, 6.0);
+}
+
+// The analysis program saves a test's comments or dimensions while the
+// dialog that edits them is open here: Save or OK asks before it replaces
+// them; No keeps the dialog open with what was entered and the log as that
+// program left it, Yes writes what was entered here.
+TEST_P(MicroRerunUiTest, LogsSavedElsewhereWhileTheirDialogIsOpenAreReplacedOnlyWhenTheOperatorSaysSo)
+{
+    CMainFrame* frame = nullptr;
+    const fs::path test = CollectedAndClosed(frame);
+    ASSERT_FALSE(test.empty());
+    CBrascotDoc* document = OpenFromTheCommandLine(*frame, test / "M1.tst", ID_DIMENSIONS);
+    ASSERT_NE(document, nullptr);
+    fs::create_directories(test / "Logs");
+    const struct
+    {
+        int command;
+        const char* log;
+        const char* opened;
+        const char* theirs;
+        const char* ours;
+        const char* question;
+        std::function<void(QDialog&)> enter;
+        std::function<void(QDialog&)> ok;
+    } dialogs[] = {
+        {ID_COMMENTS, "M1_Comments.log", "first\r\n", "first\r\ntheirs\r\n", "first\r\nmine\r\n",
+         "The comments of this test were changed elsewhere while this window was open.\n\nReplace them with "
+         "the text here?",
+         [](QDialog& dialog) {
+             static_cast<controls::CCommentsDlg&>(dialog).Edit()->setPlainText(
+                 QStringLiteral("first\nmine\n"));
+         },
+         [](QDialog& dialog) { static_cast<controls::CCommentsDlg&>(dialog).SaveButton()->click(); }},
+        {ID_DIMENSIONS, "M1_Dimensions.log", "1\n0.4\t0\t1\n0.3\t1\n",
+         "1\r\n0.500000\t0.000000\t1\r\n0.300000\t1\r\n", "1\n0.4\t0\t1\n0.35\t1\n",
+         "The specimen dimensions of this test were changed elsewhere while this window was open.\n\nReplace "
+         "them with the dimensions here?",
+         [](QDialog& dialog) {
+             static_cast<SpecimenDimensionDlg&>(dialog).GaugeLength()->setText(QStringLiteral("0.35"));
+         },
+         [](QDialog& dialog) { dialog.accept(); }},
+    };
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.log);
+        const fs::path log = test / "Logs" / d.log;
+        std::ofstream(log, std::ios::binary | std::ios::trunc) << d.opened;
+        const size_t told = m_Brascot.ui.Questions().size();
+        bool openAfterNo = false;
+        std::string afterNo;
+        bool closedAfterYes = false;
+        QTimer answer;
+        answer.setInterval(10);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            QDialog* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr)
+                return;
+            answer.stop();
+            d.enter(*dialog);
+            std::ofstream(log, std::ios::binary | std::ios::trunc) << d.theirs;
+            m_Brascot.ui.QueueAnswer(orbisk::IDNO);
+            d.ok(*dialog);
+            openAfterNo = dialog->isVisible();
+            afterNo = orbisk::test::ReadFileBytes(log);
+            m_Brascot.ui.QueueAnswer(orbisk::IDYES);
+            d.ok(*dialog);
+            closedAfterYes = !dialog->isVisible();
+            if (!closedAfterYes)
+                dialog->reject();
+        });
+        answer.start();
+        frame->RunCommand(d.command);
+        EXPECT_TRUE(openAfterNo);
+        EXPECT_EQ(afterNo, d.theirs);
+        EXPECT_TRUE(closedAfterYes);
+        const std::vector<orbisk::MessageBoxRequest> questions = m_Brascot.ui.Questions();
+        ASSERT_EQ(questions.size(), told + 2);
+        EXPECT_EQ(questions.back().text, d.question);
+        EXPECT_EQ(orbisk::test::ReadFileBytes(log), d.ours);
+    }
+    EXPECT_EQ(SpecimenGaugeLengthUm(document->m_SpecimenDimensions), 350.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tester, MicroRerunUiTest, ::testing::Values("tester"));

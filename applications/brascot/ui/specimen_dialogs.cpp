@@ -195,7 +195,7 @@ QtSpecimenPrompts::~QtSpecimenPrompts()
 
 void QtSpecimenPrompts::EditComments(const std::filesystem::path& log)
 {
-    controls::CCommentsDlg dialog(log, m_Frame);
+    controls::CCommentsDlg dialog(log, m_App.Ui(), m_Frame);
     dialog.exec();
 }
 

@@ -15,9 +15,7 @@ std::string AnalysisFileIO::ReadCommentsLog(const std::filesystem::path& path)
 {
     // Line feeds only, whichever platform wrote the file: the text the comments
     // dialog shows, so that an unchanged text compares equal.
-    std::string text = controls::LoadCommentsFile(path);
-    std::erase(text, '\r');
-    return text;
+    return controls::CommentsLines(controls::LoadCommentsFile(path));
 }
 
 bool AnalysisFileIO::WriteCommentsLog(const std::filesystem::path& path, const std::string& text) const

@@ -1,5 +1,6 @@
 #include "quenmark/core/quenmark_doc.h"
 
+#include "controls/core/comments_file.h"
 #include "controls/core/tree_step_model.h"
 #include "devices/controller_system.h"
 #include "images/image.h"
@@ -370,14 +371,18 @@ void CQuenmarkDoc::EditComments()
     if (!m_Dialogs.editComments)
         return;
     // The log as it stands now: the control program may have written it since
-    // the test opened here, and a save replaces the whole log.
-    LoadCommentsLog();
-    const std::string before = m_Test.GetComments();
+    // the test opened here, and a save replaces the whole log. Comments saved
+    // elsewhere while the dialog is open are replaced only when the user says
+    // so; an unchanged text writes nothing and needs no question.
+    const controls::SharedLogEdit log = controls::CommentsLogEdit(m_Test.LogFile("_Comments.log"));
+    const std::string before = log.ReadAtOpen();
+    m_Test.SetComments(before);
+    const auto maySave = [&](const std::string& text) {
+        const std::string lines = controls::CommentsLines(text);
+        return lines == before || (m_Ui != nullptr && log.MayReplace(lines, *m_Ui));
+    };
     // Every line ends in a line feed, the last one too, as the log reads back.
-    std::string after = m_Dialogs.editComments(before);
-    std::erase(after, '\r');
-    if (!after.empty() && after.back() != '\n')
-        after += '\n';
+    const std::string after = controls::CommentsLines(m_Dialogs.editComments(before, maySave));
     if (after == before)
         return;
     m_Test.SetComments(after);
@@ -429,6 +434,13 @@ bool CQuenmarkDoc::SaveDimensionsLog()
 {
     return WriteInFolder(m_Test.LogsFolder(), [this] {
         return m_Layout.WriteDimensionsLog(m_Test.LogFile("_Dimensions.log"), m_Test.GetDimensions());
+    });
+}
+
+controls::SharedLogEdit CQuenmarkDoc::DimensionsLogEdit() const
+{
+    return controls::DimensionsLogEdit([log = m_Test.LogFile("_Dimensions.log")] {
+        return AnalysisFileIO::ReadDimensionsLog(log).ToText();
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/core/shared_log_edit.h"
 #include "display/image_view_settings.h"
 #include "images/image_loader.h"
 #include "images/image_rect.h"
@@ -37,9 +38,11 @@ class IResultsTab;
 // not given does nothing.
 struct DocumentDialogs
 {
+    // Whether the comments dialog may save `text`; false keeps it open.
+    using CommentsCheck = std::function<bool(const std::string& text)>;
     // The comments dialog on the text; the text it gives back (the text it was
-    // given when it was cancelled).
-    std::function<std::string(const std::string& comments)> editComments;
+    // given when it was cancelled). Its Save asks `maySave` first.
+    std::function<std::string(const std::string& comments, const CommentsCheck& maySave)> editComments;
     // The tracking display settings dialog, modal, on the settings; true on OK.
     std::function<bool(orbisk::CImageViewSettings& settings)> trackingDisplaySettings;
     // The analysis template dialog in its load or its save mode: the name
@@ -183,7 +186,8 @@ public:
     NearestPoint FindNearestPoint(const std::string& xName, const std::string& yName, double x, double y,
                                   const std::vector<ChartFilter>& filters) const;
     int FindBreakRow(int axis) const { return m_Test.GetDataTable().FindBreakRow(axis); }
-    // The comments dialog; a changed text is saved in the comments log.
+    // The comments dialog; a changed text is saved in the comments log (after
+    // a question when comments were saved elsewhere while it was open).
     void EditComments();
 
     // ---- specimen logs ----------------------------------------------------------
@@ -199,6 +203,9 @@ public:
     // true when that changed the dimensions.
     bool LoadDimensionsLog();
     bool SaveDimensionsLog();
+    // The dimensions log as a dimensions editor opening now reads it, so that
+    // its OK asks before it replaces dimensions saved elsewhere meanwhile.
+    controls::SharedLogEdit DimensionsLogEdit() const;
     // Whether the specimen dimension editors start in millimetres: by the
     // machine's system type when the test has an axis table (the planar
     // biaxial tester measures in µm), else by the profile's

@@ -252,7 +252,7 @@ TEST_F(QuenmarkDocTest, CommentsAreSavedOnlyWhenChanged)
     const std::string before = orbisk::test::ReadFileBytes(log);
     m_Doc.EditComments(); // no dialog: nothing
     std::string shown;
-    m_Doc.Dialogs().editComments = [&shown](const std::string& text) {
+    m_Doc.Dialogs().editComments = [&shown](const std::string& text, const DocumentDialogs::CommentsCheck&) {
         shown = text;
         return text;
     };
@@ -260,14 +260,18 @@ TEST_F(QuenmarkDocTest, CommentsAreSavedOnlyWhenChanged)
     EXPECT_EQ(orbisk::test::ReadFileBytes(log), before);
     EXPECT_FALSE(shown.empty());
 
-    m_Doc.Dialogs().editComments = [](const std::string&) { return std::string("one\r\ntwo\nthree"); };
+    m_Doc.Dialogs().editComments = [](const std::string&, const DocumentDialogs::CommentsCheck&) {
+        return std::string("one\r\ntwo\nthree");
+    };
     m_Doc.EditComments();
     EXPECT_EQ(orbisk::test::ReadFileBytes(log), "one\r\ntwo\r\nthree\r\n");
     EXPECT_EQ(m_Doc.Test().GetComments(), "one\ntwo\nthree\n");
     // The same text with the dialog's CR LF is no change: a log of LF line
     // ends, as another writer may leave it, is not rewritten.
     std::ofstream(log, std::ios::binary | std::ios::trunc) << "one\ntwo\nthree\n";
-    m_Doc.Dialogs().editComments = [](const std::string&) { return std::string("one\r\ntwo\r\nthree"); };
+    m_Doc.Dialogs().editComments = [](const std::string&, const DocumentDialogs::CommentsCheck&) {
+        return std::string("one\r\ntwo\r\nthree");
+    };
     m_Doc.EditComments();
     EXPECT_EQ(orbisk::test::ReadFileBytes(log), "one\ntwo\nthree\n");
 }

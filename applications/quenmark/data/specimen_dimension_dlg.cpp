@@ -11,7 +11,8 @@ namespace quenmark {
 
 SpecimenDimensionDlg::SpecimenDimensionDlg(CQuenmarkDoc& document, orbisk::UiService& ui, QWidget* parent)
     : QDialog(parent), m_Document(document), m_Ui(ui), m_Record(document.Test().GetDimensions()),
-      m_Form(m_Record, document.UsesMillimetreUnits(), true), m_Fields(new SpecimenDimensionsFields(this))
+      m_Form(m_Record, document.UsesMillimetreUnits(), true), m_Log(document.DimensionsLogEdit()),
+      m_Fields(new SpecimenDimensionsFields(this))
 {
     setWindowTitle(QStringLiteral("Specimen Dimensions"));
     m_Fields->ShowForm(m_Form);
@@ -32,6 +33,8 @@ void SpecimenDimensionDlg::accept()
         m_Ui.MessageBox(m_Record.InvalidReason(), "", orbisk::MB_OK);
         return;
     }
+    if (!m_Log.MayReplace(m_Record.ToText(), m_Ui))
+        return;
     m_Document.Test().SetDimensions(m_Record);
     m_Document.SaveDimensionsLog();
     QDialog::accept();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/core/shared_log_edit.h"
 #include "quenmark/core/specimen_dimensions_form.h"
 
 #include <QDialog>
@@ -16,7 +17,8 @@ class SpecimenDimensionsFields;
 // "Specimen Dimensions" of a test: edits a copy of its specimen record. A
 // valid OK gives the test the record (its derived channels are computed
 // again) and writes the dimensions log; an invalid one says what is wrong
-// ("Error: Thickness must be > 0") and stays open. Cancel leaves the test as it was.
+// ("Error: Thickness must be > 0") and stays open, as it does when the user
+// keeps dimensions saved elsewhere while it was open. Cancel leaves the test as it was.
 // The caller rebuilds the channel lists after OK.
 class SpecimenDimensionDlg final : public QDialog
 {
@@ -33,6 +35,7 @@ private:
     orbisk::UiService& m_Ui;
     SpecimenDimensions m_Record;
     SpecimenDimensionsForm m_Form;
+    controls::SharedLogEdit m_Log;
     SpecimenDimensionsFields* m_Fields;
 };
 

@@ -29,6 +29,7 @@ void SpecimenDimensionsPage::initializePage()
     if (m_Document.LoadDimensionsLog())
         if (CDataView* view = m_ActiveView ? m_ActiveView() : nullptr)
             view->RebuildChannelLists();
+    m_Log = m_Document.DimensionsLogEdit();
     m_Record = m_Document.Test().GetDimensions();
     m_Form = std::make_unique<SpecimenDimensionsForm>(m_Record, m_Document.UsesMillimetreUnits());
     m_Fields->ShowForm(*m_Form);
@@ -38,6 +39,8 @@ bool SpecimenDimensionsPage::validatePage()
 {
     m_Fields->ReadControls();
     const bool valid = m_Form->Store();
+    if (valid && !m_Log->MayReplace(m_Record.ToText(), m_Ui))
+        return false;
     // The record keeps what was entered; only a valid one changes the channels.
     m_Document.Test().SetDimensions(m_Record);
     if (!valid) {
@@ -46,7 +49,9 @@ bool SpecimenDimensionsPage::validatePage()
     }
     if (CDataView* view = m_ActiveView ? m_ActiveView() : nullptr)
         view->RebuildChannelLists();
-    m_Document.SaveDimensionsLog();
+    // Back and Next again compare with what this page saved.
+    if (m_Document.SaveDimensionsLog())
+        m_Log->Replaced(m_Record.ToText());
     return true;
 }
 

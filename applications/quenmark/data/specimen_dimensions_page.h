@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/core/shared_log_edit.h"
 #include "quenmark/core/specimen_dimensions_form.h"
 #include "quenmark/data/specimen_dimensions_fields.h"
 
@@ -7,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace orbisk {
 class UiService;
@@ -20,7 +22,8 @@ class CQuenmarkDoc;
 // "Review Specimen Dimensions": the shape and sizes of the active test's
 // specimen. Next stores them in the document when they are valid (the derived
 // channels, the Data tab's channel lists and the dimensions log follow) and
-// stays with "Error: Invalid input" when they are not.
+// stays with "Error: Invalid input" when they are not, or when the user keeps
+// dimensions saved elsewhere while the page was open.
 class SpecimenDimensionsPage final : public QWizardPage
 {
     Q_OBJECT
@@ -47,6 +50,7 @@ private:
     std::function<CDataView*()> m_ActiveView;
     SpecimenDimensions m_Record;
     std::unique_ptr<SpecimenDimensionsForm> m_Form;
+    std::optional<controls::SharedLogEdit> m_Log;
     SpecimenDimensionsFields* m_Fields;
 };
 

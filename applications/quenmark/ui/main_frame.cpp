@@ -569,8 +569,9 @@ void CMainFrame::CreateTestWindow(CQuenmarkDoc& document)
         dialog.SetOnApplied([&document] { document.RedrawImageView(); });
         return dialog.exec() == QDialog::Accepted;
     };
-    document.Dialogs().editComments = [this](const std::string& comments) {
-        controls::CCommentsDlg dialog(comments, this);
+    document.Dialogs().editComments = [this](const std::string& comments,
+                                             const DocumentDialogs::CommentsCheck& maySave) {
+        controls::CCommentsDlg dialog(comments, maySave, this);
         return dialog.exec() == QDialog::Accepted ? dialog.Text() : comments;
     };
     document.Dialogs().showTrackingEditor = [this, &document](bool editing, const std::string& name) {

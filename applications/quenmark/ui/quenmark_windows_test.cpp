@@ -90,6 +90,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWizardPage>
 
 #include <gtest/gtest.h>
 
@@ -144,12 +145,13 @@ protected:
         return test;
     }
 
-    // Opens a test through the command line and waits for its window (or a message).
+    // Opens a test through the command line and waits for its window (or a new message).
     CChildFrame* OpenTest(const fs::path& path)
     {
         const size_t before = frame.Children().size();
+        const size_t told = ui.Questions().size();
         app.InitInstance({"quenmark", "--test", path.string()});
-        if (!QTest::qWaitFor([&] { return frame.Children().size() > before || !ui.Questions().empty(); },
+        if (!QTest::qWaitFor([&] { return frame.Children().size() > before || ui.Questions().size() > told; },
                              window_checks::kLongestWaitMs))
             return nullptr;
         QApplication::processEvents();
@@ -880,7 +882,7 @@ TEST_F(QuenmarkWindowsTest, CommentsOpenEditAndSaveFromEveryTab)
         ASSERT_NE(button, nullptr);
         ASSERT_TRUE(button->isEnabled());
         // The text the control program's dialog shows for the log right now.
-        const QString before = controls::CCommentsDlg(log).Edit()->toPlainText();
+        const QString before = controls::CCommentsDlg(log, ui).Edit()->toPlainText();
         QString shown;
         // Clang 14 captures no structured binding, hence the copy.
         QTimer::singleShot(0, [&, tabName = name] {
@@ -893,7 +895,7 @@ TEST_F(QuenmarkWindowsTest, CommentsOpenEditAndSaveFromEveryTab)
         });
         button->click();
         EXPECT_EQ(shown, before);
-        const QString after = controls::CCommentsDlg(log).Edit()->toPlainText();
+        const QString after = controls::CCommentsDlg(log, ui).Edit()->toPlainText();
         EXPECT_TRUE(after.endsWith(QStringLiteral("seen on the %1 tab\n").arg(name))) << after.toStdString();
         EXPECT_EQ(after, QString::fromStdString(child->Document().Test().GetComments()));
     }
@@ -929,10 +931,10 @@ TEST_F(QuenmarkWindowsTest, CommentsSavedByTheControlProgramMeanwhileAreShownAnd
         dialog.SaveButton()->click();
     };
     {
-        controls::CCommentsDlg controlProgram(log);
+        controls::CCommentsDlg controlProgram(log, ui);
         addLineAndSave(controlProgram, QStringLiteral("torn at the left clamp\n"));
     }
-    const QString saved = controls::CCommentsDlg(log).Edit()->toPlainText();
+    const QString saved = controls::CCommentsDlg(log, ui).Edit()->toPlainText();
     ASSERT_TRUE(saved.endsWith(QStringLiteral("torn at the left clamp\n"))) << saved.toStdString();
 
     QString shown;
@@ -946,6 +948,48 @@ TEST_F(QuenmarkWindowsTest, CommentsSavedByTheControlProgramMeanwhileAreShownAnd
     EXPECT_EQ(shown, saved);
     EXPECT_EQ(orbisk::test::ReadFileBytes(log), "Specimen 250 \xc2\xb5m thick\r\nsecond line\r\n"
                                                 "torn at the left clamp\r\nfit from 2% strain\r\n");
+}
+
+// The control program saves comments while "Comments" is open here: Save
+// asks before it replaces them; No keeps the dialog open with the text and
+// the log as the control program left it, Yes saves the text here.
+TEST_F(QuenmarkWindowsTest, CommentsSavedElsewhereWhileTheDialogIsOpenAreReplacedOnlyWhenTheUserSaysSo)
+{
+    const fs::path test = CopyOfOtherPlatformTest("Run1");
+    const fs::path log = test / "Logs" / "Run1_Comments.log";
+    CChildFrame* child = OpenTest(test);
+    ASSERT_NE(child, nullptr);
+    const size_t told = ui.Questions().size();
+    bool openAfterNo = false;
+    std::string afterNo;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<controls::CCommentsDlg*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        dialog->Edit()->setPlainText(QStringLiteral("mine\n"));
+        {
+            controls::CCommentsDlg controlProgram(log, ui);
+            controlProgram.Edit()->setPlainText(QStringLiteral("theirs\n"));
+            controlProgram.SaveButton()->click();
+        }
+        ui.QueueAnswer(orbisk::IDNO);
+        dialog->SaveButton()->click();
+        openAfterNo = dialog->isVisible();
+        afterNo = orbisk::test::ReadFileBytes(log);
+        ui.QueueAnswer(orbisk::IDYES);
+        dialog->SaveButton()->click();
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    child->View()->Data()->Button(QStringLiteral("Comments"))->click();
+    EXPECT_TRUE(openAfterNo);
+    EXPECT_EQ(afterNo, "theirs\r\n");
+    const std::vector<orbisk::MessageBoxRequest> questions = ui.Questions();
+    ASSERT_EQ(questions.size(), told + 2);
+    EXPECT_EQ(questions.back().text, "The comments of this test were changed elsewhere while this window was "
+                                     "open.\n\nReplace them with the text here?");
+    EXPECT_EQ(orbisk::test::ReadFileBytes(log), "mine\r\n");
+    EXPECT_EQ(child->Document().Test().GetComments(), "mine\n");
 }
 
 // Compare Tests from the Data tab: the selection dialog, then the Summary
@@ -1690,6 +1734,96 @@ TEST_F(QuenmarkWindowsTest, SpecimenDimensionsSavedByTheControlProgramMeanwhileA
         EXPECT_EQ(shown, (std::map<std::string, double>{
                              {"thickness", 300}, {"Y length", 7000}, {"gauge length", 4000}}));
         EXPECT_EQ(orbisk::test::ReadFileBytes(log), "4\n7000.000000\t300.000000\t0\n5000.000000\t0\n");
+    }
+}
+
+// The control program saves dimensions while either dimensions editor is open
+// here: its OK asks before it replaces them; No keeps the editor where it is
+// and the log as the control program left it, Yes writes the dimensions here.
+// Material Modelling's page, back again after its own save, saves a new gauge
+// length without a question.
+TEST_F(QuenmarkWindowsTest,
+       SpecimenDimensionsSavedElsewhereWhileAnEditorIsOpenAreReplacedOnlyWhenTheUserSaysSo)
+{
+    // The editor's fields and its OK, which is true when the editor closed or moved on.
+    using WhileOpen = std::function<void(SpecimenDimensionsFields&, const std::function<bool()>& ok)>;
+    struct Editor
+    {
+        const char* name;
+        std::function<void(CDataView&, const WhileOpen&)> run;
+        const char* written;
+    };
+    const Editor editors[] = {
+        {"Specimen Dimensions",
+         [](CDataView& data, const WhileOpen& whileOpen) {
+             QTimer::singleShot(0, [&] {
+                 if (auto* dialog = qobject_cast<SpecimenDimensionDlg*>(QApplication::activeModalWidget())) {
+                     whileOpen(*dialog->Fields(), [dialog] {
+                         dialog->accept();
+                         return !dialog->isVisible();
+                     });
+                     if (dialog->isVisible())
+                         dialog->reject();
+                 }
+             });
+             data.Button(QStringLiteral("Specimen \nDimensions"))->click();
+         },
+         "4\n7000.000000\t300.000000\t0\n5000.000000\t0\n"},
+        {"Material Modelling",
+         [this](CDataView& data, const WhileOpen& whileOpen) {
+             data.Button(QStringLiteral("Material\n Modelling "))->click();
+             MaterialModellingSheet* sheet = frame.MaterialModellingDialog();
+             ASSERT_NE(sheet, nullptr);
+             sheet->next();
+             QWizardPage* page = sheet->currentPage();
+             auto* fields = page->findChild<SpecimenDimensionsFields*>();
+             ASSERT_NE(fields, nullptr);
+             whileOpen(*fields, [sheet, page] {
+                 sheet->next();
+                 return sheet->currentPage() != page;
+             });
+             sheet->back();
+             ASSERT_EQ(sheet->currentPage(), page);
+             fields->GaugeLengthEdit()->setText(QStringLiteral("6000"));
+             sheet->next();
+             EXPECT_NE(sheet->currentPage(), page);
+             sheet->reject();
+             ASSERT_TRUE(MaterialModellingClosed());
+         },
+         "4\n7000.000000\t300.000000\t0\n6000.000000\t0\n"},
+    };
+    for (const Editor& editor : editors) {
+        SCOPED_TRACE(editor.name);
+        const fs::path test = CopyOfOtherPlatformTest(editor.name);
+        const fs::path log = test / "Logs" / "Run1_Dimensions.log";
+        std::ofstream(log, std::ios::binary | std::ios::trunc) << "4\n7000\t300\t0\n4000\t0\n";
+        CChildFrame* child = OpenTest(test);
+        ASSERT_NE(child, nullptr);
+        const size_t told = ui.Questions().size();
+        // The control program's record: 250 um thick.
+        const std::string theirs = "4\n7000\t250\t0\n4000\t0\n";
+        bool movedOnAfterNo = true;
+        std::string afterNo;
+        bool movedOnAfterYes = false;
+        editor.run(*child->View()->Data(),
+                   [&](SpecimenDimensionsFields& fields, const std::function<bool()>& ok) {
+                       fields.GaugeLengthEdit()->setText(QStringLiteral("5000"));
+                       std::ofstream(log, std::ios::binary | std::ios::trunc) << theirs;
+                       ui.QueueAnswer(orbisk::IDNO);
+                       movedOnAfterNo = ok();
+                       afterNo = orbisk::test::ReadFileBytes(log);
+                       ui.QueueAnswer(orbisk::IDYES);
+                       movedOnAfterYes = ok();
+                   });
+        EXPECT_FALSE(movedOnAfterNo);
+        EXPECT_EQ(afterNo, theirs);
+        EXPECT_TRUE(movedOnAfterYes);
+        const std::vector<orbisk::MessageBoxRequest> questions = ui.Questions();
+        ASSERT_EQ(questions.size(), told + 2);
+        EXPECT_EQ(questions.back().text,
+                  "The specimen dimensions of this test were changed elsewhere while this "
+                  "window was open.\n\nReplace them with the dimensions here?");
+        EXPECT_EQ(orbisk::test::ReadFileBytes(log), editor.written);
     }
 }
 

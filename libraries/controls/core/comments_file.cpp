@@ -50,4 +50,19 @@ bool SaveCommentsFile(const std::filesystem::path& path, const std::string& text
     return false;
 }
 
+std::string CommentsLines(std::string text)
+{
+    std::erase(text, '\r');
+    if (!text.empty() && text.back() != '\n')
+        text += '\n';
+    return text;
+}
+
+SharedLogEdit CommentsLogEdit(const std::filesystem::path& path)
+{
+    return SharedLogEdit([path] { return CommentsLines(LoadCommentsFile(path)); },
+                         "The comments of this test were changed elsewhere while this window was open.\n\n"
+                         "Replace them with the text here?");
+}
+
 } // namespace controls

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/core/shared_log_edit.h"
+
 #include <filesystem>
 #include <string>
 
@@ -16,5 +18,14 @@ std::string LoadCommentsFile(const std::filesystem::path& path);
 // file replaces the old one only once it is whole; false when it could not be
 // written (the old file stays).
 bool SaveCommentsFile(const std::filesystem::path& path, const std::string& text);
+
+// `text` with LF line ends, its last line ended too: the form in which two
+// texts are the same comments whichever program wrote them.
+std::string CommentsLines(std::string text);
+
+// The comments log at `path` as an editor opening it now reads it (in
+// CommentsLines form), asking before its Save replaces comments that were
+// saved elsewhere while it was open.
+SharedLogEdit CommentsLogEdit(const std::filesystem::path& path);
 
 } // namespace controls
