@@ -784,7 +784,7 @@ int32_t CBrascotDoc::PrepareTestStartOnGuiThread()
     // The dimensions as the test's log holds them now: the analysis program
     // may have saved others since the test opened here, and a set in % of
     // the specimen's size moves the beam by them.
-    TakeDimensionsLog();
+    TakeSpecimenDimensionsLog(LogFilePath("_Dimensions.log"), m_SpecimenDimensions);
     RemindOfSpecimenDimensions();
     if (micro != nullptr) {
         micro->SetSpecimenSize(SpecimenGaugeLengthUm(m_SpecimenDimensions));

@@ -7,6 +7,7 @@
 #include "brascot/core/specimen_dimension_model.h"
 #include "brascot/core/ui_event_queue.h"
 #include "collections/multi_set_protocol.h"
+#include "controls/core/shared_log_edit.h"
 
 #include <array>
 #include <atomic>
@@ -313,6 +314,9 @@ public:
     // significant digits and no line end; nothing outside 1e-7 to 1e7.
     // Empty when written, else what the operator is told.
     std::string SaveImageScaleLog(float scale);
+    // The image scale log as a tool opening on it now reads it, so that the
+    // tool asks before it replaces a scale saved elsewhere meanwhile.
+    controls::SharedLogEdit ImageScaleLogEdit() const;
     // How the specimen logs (image scale, dimensions) reach the disk; the
     // system's write unless set (see orbisk::WriteWholeFile).
     void SetFileWriteFunction(orbisk::FileWriteFunction write) { m_FileWrite = std::move(write); }
@@ -382,9 +386,6 @@ private:
     // "Please specify specimen dimensions" and the dimensions dialog, when the
     // test asks for them and the record lacks what its shape needs.
     void RemindOfSpecimenDimensions();
-    // The dimensions log's path, its record taken as the document's when it
-    // holds one: what the dimensions dialog starts from.
-    std::filesystem::path TakeDimensionsLog();
     class RunSteps;
     // "Comments" and "Dimensions" of the Specimen menu.
     void OnSpecimenCommand(int id);

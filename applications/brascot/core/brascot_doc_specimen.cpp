@@ -6,7 +6,8 @@
 #include "brascot/core/controller_hold.h"
 #include "brascot/core/specimen_prompts.h"
 #include "collections/collection.h"
-#include "platform/number_text.h"
+#include "controls/core/image_scale_log.h"
+#include "platform/output_file.h"
 #include "platform/ui_service.h"
 
 namespace brascot {
@@ -26,7 +27,7 @@ std::string CBrascotDoc::SaveImageScaleLog(float scale)
         reason = "No test is open.";
     else if (!(static_cast<double>(scale) >= 1e-7 && scale <= 1e7))
         reason = "The scale is outside 1e-7 to 1e7 pixels per um.";
-    else if (orbisk::WriteWholeFile(path, orbisk::FormatC("%g", static_cast<double>(scale)), m_FileWrite))
+    else if (orbisk::WriteWholeFile(path, controls::ImageScaleLogText(scale), m_FileWrite))
         return {};
     else
         reason = "The file could not be written.";
@@ -34,14 +35,9 @@ std::string CBrascotDoc::SaveImageScaleLog(float scale)
            path.string() + "\n" + reason;
 }
 
-std::filesystem::path CBrascotDoc::TakeDimensionsLog()
+controls::SharedLogEdit CBrascotDoc::ImageScaleLogEdit() const
 {
-    // The log as it stands now: the analysis program may have written it since
-    // the test opened here, and the dialog's OK replaces the whole record.
-    std::filesystem::path log = LogFilePath("_Dimensions.log");
-    if (const SpecimenRecord stored = ReadSpecimenDimensionsLog(log); stored.shape >= 0)
-        m_SpecimenDimensions = stored;
-    return log;
+    return controls::ImageScaleLogEdit(LogFilePath("_ImageScale.log"));
 }
 
 void CBrascotDoc::OnSpecimenCommand(int id)
@@ -56,8 +52,8 @@ void CBrascotDoc::OnSpecimenCommand(int id)
     // From the menu the dialog may read the machine's sizes: the loop is held
     // while it is open.
     ControllerHold hold(GetController(), m_App.Timers());
-    SpecimenDimensionModel model(m_SpecimenDimensions, TakeDimensionsLog(), GetController(), m_App.Ui(),
-                                 m_FileWrite);
+    SpecimenDimensionModel model(m_SpecimenDimensions, LogFilePath("_Dimensions.log"), GetController(),
+                                 m_App.Ui(), m_FileWrite);
     prompts->EditDimensions(model, &hold);
 }
 
@@ -70,7 +66,8 @@ void CBrascotDoc::RemindOfSpecimenDimensions()
     SpecimenPrompts* prompts = m_App.m_SpecimenPrompts;
     if (prompts == nullptr)
         return;
-    SpecimenDimensionModel model(m_SpecimenDimensions, TakeDimensionsLog(), nullptr, m_App.Ui(), m_FileWrite);
+    SpecimenDimensionModel model(m_SpecimenDimensions, LogFilePath("_Dimensions.log"), nullptr, m_App.Ui(),
+                                 m_FileWrite);
     prompts->EditDimensions(model, nullptr);
 }
 

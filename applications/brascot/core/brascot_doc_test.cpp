@@ -28,6 +28,10 @@
 #include <limits>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace brascot {
 namespace {
 
@@ -497,11 +501,13 @@ public:
     {
         m_Word = m_Controller->GetCommandWord();
         m_Held = hold != nullptr;
+        m_OpenedOnGaugeLength = model.m_GaugeLength;
         model.m_First = 0.25;
         model.m_GaugeLength = m_GaugeLength;
         return model.Ok();
     }
     double m_GaugeLength = 9000;
+    double m_OpenedOnGaugeLength = -1; // what the dialog showed when it opened
     orbisk::vtController* m_Controller = nullptr;
     fs::path m_Comments;
     int32_t m_Word = -1;
@@ -552,6 +558,86 @@ TEST_F(BrascotDocTest, SpecimenLogsLieInTheTestsLogsFolder)
     EXPECT_EQ(document->GetController()->GetCommandWord(), orbisk::kCommandNone);
     EXPECT_EQ(document->m_SpecimenDimensions.shape, 4); // the simulated machine is planar biaxial
     EXPECT_EQ(orbisk::test::ReadFileBytes(logs / "Spec1_Dimensions.log"), "4\n0\t0.25\t0\n9000\t0\n");
+    m_App.m_SpecimenPrompts = nullptr;
+}
+
+// Someone saves a log just as the program reads it: the one reading that
+// opens the log now gets `first`, and from the moment it has the log open the
+// log holds `then`. (The log is a pipe until that reader has it open.)
+class LogSavedAsItIsRead
+{
+public:
+    LogSavedAsItIsRead(const fs::path& log, std::string first, const std::string& then)
+    {
+        const fs::path saved = fs::path(log).concat(".saved");
+        std::ofstream(saved, std::ios::binary) << then;
+        if (::mkfifo(log.c_str(), 0600) != 0)
+            return;
+        m_Feeder = std::thread([log, saved, first = std::move(first), this] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            int fd = -1;
+            while ((fd = ::open(log.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && errno == ENXIO &&
+                   std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (fd < 0)
+                return;
+            std::error_code renamed;
+            fs::rename(saved, log, renamed);
+            ::fcntl(fd, F_SETFL, 0);
+            m_Served =
+                !renamed && ::write(fd, first.data(), first.size()) == static_cast<ssize_t>(first.size());
+            ::close(fd);
+        });
+    }
+    ~LogSavedAsItIsRead()
+    {
+        if (m_Feeder.joinable())
+            m_Feeder.join();
+    }
+    LogSavedAsItIsRead(const LogSavedAsItIsRead&) = delete;
+    LogSavedAsItIsRead& operator=(const LogSavedAsItIsRead&) = delete;
+
+    // Whether a reader got `first` and the log then held `then`; waits for the reader.
+    bool Served()
+    {
+        if (m_Feeder.joinable())
+            m_Feeder.join();
+        return m_Served;
+    }
+
+private:
+    std::thread m_Feeder;
+    bool m_Served = false;
+};
+
+// The analysis program saves the dimensions just as the dialog opens on them:
+// the dialog shows the record it read, and its OK asks before it replaces the
+// one saved a moment later.
+TEST_F(BrascotDocTest, DimensionsSavedElsewhereJustAsTheirDialogOpensAreAskedAboutAtOk)
+{
+    orbisk::ControllerSystemType = -1;
+    const fs::path test = WriteTest("Spec1");
+    CBrascotDoc* document = Open(test);
+    ASSERT_NE(document, nullptr);
+    ScriptedSpecimenPrompts prompts;
+    prompts.m_Controller = document->GetController();
+    m_App.m_SpecimenPrompts = &prompts;
+    document->m_bPositionCalEnabled = true;
+    const fs::path log = document->LogFilePath("_Dimensions.log");
+    fs::create_directories(log.parent_path());
+    const std::string theirs = "4\r\n300.000000\t0.400000\t0\r\n8000.000000\t0\r\n";
+    LogSavedAsItIsRead saved(log, "4\n200\t0.3\t0\n7000\t0\n", theirs);
+    const size_t told = m_Ui.Questions().size();
+
+    m_Ui.QueueAnswer(orbisk::IDNO);
+    EXPECT_TRUE(document->OnCommand(ID_DIMENSIONS));
+    EXPECT_TRUE(saved.Served());
+    EXPECT_EQ(prompts.m_OpenedOnGaugeLength, 7000);
+    ASSERT_EQ(m_Ui.Questions().size(), told + 1);
+    EXPECT_EQ(m_Ui.Questions().back().text,
+              "The specimen dimensions of this test were changed elsewhere while "
+              "this window was open.\n\nReplace them with the dimensions here?");
+    EXPECT_EQ(orbisk::test::ReadFileBytes(log), theirs);
     m_App.m_SpecimenPrompts = nullptr;
 }
 

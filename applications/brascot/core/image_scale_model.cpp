@@ -1,6 +1,7 @@
 #include "brascot/core/image_scale_model.h"
 
 #include "collections/display.h"
+#include "controls/core/image_scale_log.h"
 #include "devices/axis_unit_code.h"
 #include "devices/gen2/vt_gen2.h"
 #include "platform/ui_service.h"
@@ -17,10 +18,11 @@ double RoundTo5Decimals(double value)
 
 } // namespace
 
-ImageScaleModel::ImageScaleModel(std::function<std::string(float scale)> saveLog, orbisk::vtGen2* controller,
-                                 orbisk::Display* display, orbisk::UiService& ui, DeferredCalls& timers)
-    : m_SaveLog(std::move(saveLog)), m_Controller(controller), m_Display(display), m_Ui(ui),
-      m_Task(controller, timers)
+ImageScaleModel::ImageScaleModel(controls::SharedLogEdit log, std::function<std::string(float scale)> saveLog,
+                                 orbisk::vtGen2* controller, orbisk::Display* display, orbisk::UiService& ui,
+                                 DeferredCalls& timers)
+    : m_Log(std::move(log)), m_SaveLog(std::move(saveLog)), m_Controller(controller), m_Display(display),
+      m_Ui(ui), m_Task(controller, timers)
 {
     if (m_Controller != nullptr) {
         m_Millimetres =
@@ -86,10 +88,16 @@ void ImageScaleModel::Apply(double distance, std::function<void()> changed)
             changed();
         return;
     }
+    const std::string reading = controls::ImageScaleLogReading(scale);
+    if (!m_Log.MayReplace(reading, m_Ui))
+        return;
     m_Task.Start([controller = m_Controller, scale] { return controller->SetImageScale(scale); },
-                 [this, scale, changed = std::move(changed)](std::optional<int> result) {
+                 [this, scale, reading, changed = std::move(changed)](std::optional<int> result) {
                      const bool stored = result == 0;
                      const std::string unlogged = stored && m_SaveLog ? m_SaveLog(scale) : std::string();
+                     // The next Apply compares with the scale written now.
+                     if (stored && m_SaveLog && unlogged.empty())
+                         m_Log.Replaced(reading);
                      m_Status = !stored ? "Failed." : unlogged.empty() ? "Success." : "Log not written.";
                      if (changed)
                          changed();

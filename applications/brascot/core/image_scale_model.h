@@ -1,6 +1,7 @@
 #pragma once
 
 #include "brascot/core/held_controller_task.h"
+#include "controls/core/shared_log_edit.h"
 #include "display/display_overlay.h"
 
 #include <functional>
@@ -26,10 +27,12 @@ class DeferredCalls;
 class ImageScaleModel
 {
 public:
-    // `saveLog` writes a stored scale (pixels per um) into the test's image
-    // scale log: empty when written, else what the operator is told.
-    ImageScaleModel(std::function<std::string(float scale)> saveLog, orbisk::vtGen2* controller,
-                    orbisk::Display* display, orbisk::UiService& ui, DeferredCalls& timers);
+    // `log` is the test's image scale log as the tool opened on it. `saveLog`
+    // writes a stored scale (pixels per um) into that log: empty when written,
+    // else what the operator is told.
+    ImageScaleModel(controls::SharedLogEdit log, std::function<std::string(float scale)> saveLog,
+                    orbisk::vtGen2* controller, orbisk::Display* display, orbisk::UiService& ui,
+                    DeferredCalls& timers);
     ~ImageScaleModel();
     ImageScaleModel(const ImageScaleModel&) = delete;
     ImageScaleModel& operator=(const ImageScaleModel&) = delete;
@@ -49,11 +52,14 @@ public:
     // "Apply": calculates, then stores the scale in the controller while the
     // manual-control loop holds, and in the test's log ("Success." only when
     // both took it; a log that could not be written is shown); `changed` is
-    // told when the status changed. Nothing when the distance is refused.
+    // told when the status changed. Nothing when the distance is refused, nor
+    // when the operator answers No to replacing a scale that was saved in the
+    // log elsewhere since the tool opened (asked before anything is stored).
     void Apply(double distance, std::function<void()> changed);
     bool IsBusy() const { return m_Task.IsBusy(); }
 
 private:
+    controls::SharedLogEdit m_Log;
     std::function<std::string(float)> m_SaveLog;
     orbisk::vtGen2* m_Controller;
     orbisk::Display* m_Display;

@@ -94,14 +94,33 @@ SpecimenRecord ReadSpecimenDimensionsLog(const std::filesystem::path& log)
     return sound ? record : SpecimenRecord{};
 }
 
+SpecimenRecord TakeSpecimenDimensionsLog(const std::filesystem::path& log, SpecimenRecord& record)
+{
+    const SpecimenRecord stored = ReadSpecimenDimensionsLog(log);
+    if (stored.shape >= 0)
+        record = stored;
+    return stored;
+}
+
+namespace {
+
+// The log as the dialog opens on it: the record shown and the one OK compares
+// with are one reading, so that a save in between is not missed.
+controls::SharedLogEdit OpenDimensionsLog(const std::filesystem::path& log, SpecimenRecord& record)
+{
+    return controls::DimensionsLogEdit(
+        [log] { return SpecimenDimensionsLogText(ReadSpecimenDimensionsLog(log)); },
+        SpecimenDimensionsLogText(TakeSpecimenDimensionsLog(log, record)));
+}
+
+} // namespace
+
 SpecimenDimensionModel::SpecimenDimensionModel(SpecimenRecord& record, std::filesystem::path log,
                                                orbisk::vtController* controller, orbisk::UiService& ui,
                                                orbisk::FileWriteFunction write)
-    : m_Record(record), m_Log(std::move(log)), m_SharedLog(controls::DimensionsLogEdit([log = m_Log] {
-          return SpecimenDimensionsLogText(ReadSpecimenDimensionsLog(log));
-      })),
-      m_Controller(controller), m_Ui(ui), m_Write(std::move(write)),
-      m_Shapes{"Rectangular", "Circular", "Irregular", "Planar Biaxial"}
+    : m_Record(record), m_Log(std::move(log)), m_SharedLog(OpenDimensionsLog(m_Log, m_Record)),
+      m_Controller(controller), m_Ui(ui),
+      m_Write(std::move(write)), m_Shapes{"Rectangular", "Circular", "Irregular", "Planar Biaxial"}
 {
     if (m_Record.shape == -1) {
         // A planar biaxial machine measures its specimens in µm; the others in mm.

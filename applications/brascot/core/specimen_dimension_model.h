@@ -48,10 +48,16 @@ std::string SpecimenDimensionsLogText(const SpecimenRecord& record);
 // holds anything but a record as written above.
 SpecimenRecord ReadSpecimenDimensionsLog(const std::filesystem::path& log);
 
+// Reads the log once and takes the record it holds, if any, as `record`: the
+// analysis program may have saved one since the test opened here. Returns what
+// was read (blank when the log holds no record).
+SpecimenRecord TakeSpecimenDimensionsLog(const std::filesystem::path& log, SpecimenRecord& record);
+
 // The rules of "Specimen Dimensions" over the document's record: the shapes
 // offered, what each shape shows, "Use Current Size" and the checks of OK,
 // which stores the record and writes the dimensions log (asking first when
-// someone else saved the log while the dialog was open). A controller is given
+// someone else saved the log while the dialog was open). It opens on the
+// record the log holds then, else on the document's. A controller is given
 // only when the dialog may read the sizes (opened from the menu, the loop
 // held). The log goes through `write` (see orbisk::WriteWholeFile). GUI-free.
 class SpecimenDimensionModel

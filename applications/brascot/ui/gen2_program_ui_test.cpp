@@ -8,9 +8,11 @@
 #include "brascot/ui/control_panel.h"
 #include "brascot/ui/emulated_program_fixture.h"
 #include "brascot/ui/hardware_settings_sheet.h"
+#include "brascot/ui/image_scale_calibration_dlg.h"
 #include "brascot/ui/load_cell_spring_dlg.h"
 #include "brascot/ui/load_cell_weight_dlg.h"
 #include "brascot/ui/main_frame.h"
+#include "brascot/ui/modeless_tools.h"
 #include "brascot/ui/set_param_edit_dlg.h"
 #include "brascot/ui/stage_view.h"
 #include "collections/collect_veltrane_biaxial.h"
@@ -19,6 +21,7 @@
 #include "controls/report_ctrl.h"
 #include "devices/controller_system.h"
 #include "platform/ui_service.h"
+#include "testing/test_files.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -34,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <iterator>
 #include <optional>
 #include <ostream>
@@ -342,6 +346,70 @@ TEST_F(Gen2ProgramTest, TheLiveWindowsArrowsFollowTheCameraOrientationOfTheHardw
     user.stop();
     EXPECT_EQ(biaxial.m_CameraOrientation, 1);
     EXPECT_EQ(live->Overlay().m_ResizeRect.m_Mode, 2);
+}
+
+// The analysis program stores another image scale in the test's log while
+// "Image Scale Calibration" is open here: Apply asks before it replaces it. No
+// stores nothing, in the controller or the log, and the tool stays open; Yes
+// stores the scale in both, and a later Apply replaces its own scale without
+// a question.
+TEST_F(Gen2ProgramTest,
+       AnImageScaleSavedElsewhereWhileTheCalibrationIsOpenIsReplacedOnlyWhenTheOperatorSaysSo)
+{
+    ASSERT_TRUE(Start());
+    CBrascotDoc* document = OpenFromTemplate("Scale1", m_Templates / "Demo.tmt");
+    ASSERT_NE(document, nullptr);
+    auto& biaxial = dynamic_cast<orbisk::CollectVeltraneBiaxial&>(*document->GetCollection());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            m_Frame->RefreshCommands();
+            return biaxial.FirstLiveWindow() != nullptr &&
+                   m_Frame->Action(ID_IMAGE_SCALE_CALIBRATION)->isEnabled();
+        },
+        30000));
+    const fs::path log = document->LogFilePath("_ImageScale.log");
+    std::ofstream(log, std::ios::binary) << "0.25";
+    m_Frame->RunCommand(ID_IMAGE_SCALE_CALIBRATION);
+    auto* tool =
+        qobject_cast<CImageScaleCalibrationDlg*>(m_Frame->Tools().Window(Tool::ImageScaleCalibration));
+    ASSERT_NE(tool, nullptr);
+    const auto storedInTheController = [this] {
+        float scale = 0.0f;
+        Machine([&](emulators::Gen2State& s) { scale = s.eepromFloats[4874]; });
+        return scale;
+    };
+    const float before = storedInTheController();
+    orbisk::HeadlessUiService& ui = m_Brascot.ui;
+    const size_t told = ui.Questions().size();
+
+    std::ofstream(log, std::ios::binary | std::ios::trunc) << "2.5";
+    // The cross-hairs stand 200 pixels apart: 0.5 mm is 0.4 pixels per um.
+    tool->Distance()->setText(QStringLiteral("0.5"));
+    ui.QueueAnswer(orbisk::IDNO);
+    tool->ApplyButton()->click();
+    const std::vector<orbisk::MessageBoxRequest> asked = ui.Questions();
+    ASSERT_EQ(asked.size(), told + 1);
+    EXPECT_EQ(asked.back().text, "The image scale of this test was changed elsewhere while this window was "
+                                 "open.\n\nReplace it with the scale here?");
+    EXPECT_EQ(orbisk::test::ReadFileBytes(log), "2.5");
+    EXPECT_TRUE(tool->isVisible());
+    EXPECT_TRUE(tool->ApplyButton()->isEnabled());
+    EXPECT_EQ(storedInTheController(), before);
+
+    ui.QueueAnswer(orbisk::IDYES);
+    tool->ApplyButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tool->Status()->text() == "Success."; }, 30000));
+    EXPECT_EQ(ui.Questions().size(), told + 2);
+    EXPECT_EQ(orbisk::test::ReadFileBytes(log), "0.4");
+    EXPECT_EQ(storedInTheController(), 0.4f);
+
+    tool->Distance()->setText(QStringLiteral("0.25"));
+    tool->ApplyButton()->click();
+    EXPECT_FALSE(tool->ApplyButton()->isEnabled()); // storing
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tool->ApplyButton()->isEnabled(); }, 30000));
+    EXPECT_EQ(tool->Status()->text(), "Success.");
+    EXPECT_EQ(ui.Questions().size(), told + 2);
+    EXPECT_EQ(orbisk::test::ReadFileBytes(log), "0.8");
 }
 
 } // namespace

@@ -33,7 +33,9 @@ protected:
     }
     std::unique_ptr<CImageScaleCalibrationDlg> Open()
     {
+        // The test's log as no one else changes it: its writes are recorded here.
         auto model = std::make_unique<ImageScaleModel>(
+            controls::SharedLogEdit([] { return std::string(); }, ""),
             [this](float scale) {
                 m_Logged.push_back(scale);
                 return m_LogFailure;

@@ -79,6 +79,7 @@ void AddMoveAndImageScaleDialogs(CBrascotApp& app, QWidget* frame, const AddMach
         mainFrame->Tools().Register(Tool::ImageScaleCalibration, [&app, mainFrame, document, gen2, display](
                                                                      const ToolRequest&, QWidget* parent) {
             auto model = std::make_unique<ImageScaleModel>(
+                document->ImageScaleLogEdit(),
                 [document](float scale) { return document->SaveImageScaleLog(scale); }, gen2, display,
                 app.Ui(), app.Timers());
             auto* tool = new CImageScaleCalibrationDlg(std::move(model), app.Ui(), parent);

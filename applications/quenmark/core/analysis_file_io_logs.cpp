@@ -1,10 +1,10 @@
 // The specimen logs of a test folder, as the analysis program reads and
-// writes them. The comments log is the control program's format and goes
-// through its reader and writer.
+// writes them. The comments and image scale logs go through the readers and
+// writers both programs share.
 #include "quenmark/core/analysis_file_io.h"
 
 #include "controls/core/comments_file.h"
-#include "platform/number_text.h"
+#include "controls/core/image_scale_log.h"
 
 #include <fstream>
 #include <sstream>
@@ -25,17 +25,12 @@ bool AnalysisFileIO::WriteCommentsLog(const std::filesystem::path& path, const s
 
 double AnalysisFileIO::ReadImageScaleLog(const std::filesystem::path& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    std::string word;
-    double scale = 1.0;
-    if (file >> word && orbisk::ParseDouble(word, scale))
-        return scale;
-    return 1.0;
+    return controls::ReadImageScaleLog(path);
 }
 
 bool AnalysisFileIO::WriteImageScaleLog(const std::filesystem::path& path, double scale) const
 {
-    return WriteFile(path, orbisk::FormatGeneral(scale));
+    return WriteFile(path, controls::ImageScaleLogText(scale));
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "quenmark/core/quenmark_doc.h"
 
 #include "controls/core/comments_file.h"
+#include "controls/core/image_scale_log.h"
 #include "controls/core/tree_step_model.h"
 #include "devices/controller_system.h"
 #include "images/image.h"
@@ -421,6 +422,13 @@ bool CQuenmarkDoc::SaveImageScaleLog()
     return WriteInFolder(m_Test.LogsFolder(), [this] {
         return m_Layout.WriteImageScaleLog(m_Test.LogFile("_ImageScale.log"), m_Test.GetImageScale());
     });
+}
+
+controls::SharedLogEdit CQuenmarkDoc::ImageScaleLogEdit() const
+{
+    // The test's scale is the log as it read at the test's opening, or as this
+    // program saved it since.
+    return controls::ImageScaleLogEdit(m_Test.LogFile("_ImageScale.log"), m_Test.GetImageScale());
 }
 
 bool CQuenmarkDoc::LoadDimensionsLog()

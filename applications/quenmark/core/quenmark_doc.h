@@ -199,6 +199,9 @@ public:
     // Pixels per µm of the test's images (1.0 without a log).
     void LoadImageScaleLog();
     bool SaveImageScaleLog();
+    // The image scale log as an editor showing the test's scale compares it,
+    // so that it asks before it replaces a scale saved elsewhere meanwhile.
+    controls::SharedLogEdit ImageScaleLogEdit() const;
     // A valid record replaces the dimensions and adds the derived channels;
     // true when that changed the dimensions.
     bool LoadDimensionsLog();

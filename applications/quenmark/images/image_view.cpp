@@ -1,5 +1,6 @@
 #include "quenmark/images/image_view.h"
 
+#include "controls/core/image_scale_log.h"
 #include "controls/flow_layout.h"
 #include "controls/scrolled_page.h"
 #include "controls/simple_tree_ctrl.h"
@@ -104,7 +105,7 @@ std::optional<double> LeadingNumber(const std::string& text)
 
 CImageView::CImageView(CQuenmarkDoc& document, DataServices& services, QWidget* parent)
     : QWidget(parent), m_Document(document), m_Services(services), m_TreeDocument(document),
-      m_ContainerData(document),
+      m_ScaleLog(document.ImageScaleLogEdit()), m_ContainerData(document),
       m_FilterRows(document.Test().GetDataTable(), m_FilterColours,
                    [&test = document.Test()](int code) { return TestPhaseName(test, code); }),
       m_Loader(this)
@@ -1129,15 +1130,27 @@ void CImageView::OnImageScaleEdited()
         return;
     m_ImageScale->setModified(false);
     const std::optional<double> scale = LeadingNumber(m_ImageScale->text().toStdString());
+    const double inUse = m_Primary->GetImageScale();
     // Grid steps and distances divide by the scale: only a positive number is taken.
     if (!scale || !m_Primary->SetImageScale(*scale)) {
         m_Services.ui.MessageBox("The image scale must be a positive number of pixels per µm.", "",
                                  orbisk::MB_OK);
-        m_ImageScale->setText(QString::number(m_Primary->GetImageScale(), 'f', 6));
+        m_ImageScale->setText(QString::number(inUse, 'f', 6));
+        return;
+    }
+    // A scale the control program stored while the test was open here is
+    // replaced only when the person says so. No leaves the test and its images
+    // at the scale they had, and the typed scale in the box, still to be taken.
+    const std::string reading = controls::ImageScaleLogReading(*scale);
+    if (!m_ScaleLog.MayReplace(reading, m_Services.ui)) {
+        m_Primary->SetImageScale(inUse);
+        m_ImageScale->setModified(true);
         return;
     }
     m_Document.Test().SetImageScale(*scale);
-    m_Document.SaveImageScaleLog();
+    // The next scale typed here is compared with this one.
+    if (m_Document.SaveImageScaleLog())
+        m_ScaleLog.Replaced(reading);
     m_Primary->viewport()->update();
 }
 

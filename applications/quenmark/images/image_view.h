@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/core/shared_log_edit.h"
 #include "quenmark/core/chart_filter_rows.h"
 #include "quenmark/core/edge_tracker.h"
 #include "quenmark/core/edge_tracking_page_rules.h"
@@ -225,6 +226,8 @@ private:
     CQuenmarkDoc& m_Document;
     DataServices& m_Services;
     QuenmarkTreeDocument m_TreeDocument;
+    // The test's image scale log as the box first showed it.
+    controls::SharedLogEdit m_ScaleLog;
     TestImageContainerData m_ContainerData;
     EdgeTracker m_EdgeTracker;
     SeriesColorPool m_FilterColours;

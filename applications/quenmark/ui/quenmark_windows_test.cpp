@@ -40,6 +40,7 @@
 #include "quenmark/images/edge_tracking_export_dlg.h"
 #include "quenmark/images/edge_tracking_tab.h"
 #include "quenmark/images/feature_tracking_tab.h"
+#include "quenmark/images/image_container.h"
 #include "quenmark/images/image_layout_dlg.h"
 #include "quenmark/images/image_view.h"
 #include "quenmark/images/overlay_settings_dlgs.h"
@@ -1628,6 +1629,54 @@ TEST_F(QuenmarkWindowsTest, ImageTabDialogsWriteOnlyAChangeTheyAccept)
     const std::string written = orbisk::test::ReadFileBytes(layout);
     press(QStringLiteral("Scale Bar Settings"), [](QDialog& dialog) { dialog.reject(); });
     EXPECT_EQ(orbisk::test::ReadFileBytes(layout), written);
+}
+
+// The control program stores an image scale in the test's log while the test
+// is open here: a scale typed into the Image tab asks before it replaces it.
+// No keeps the log and the images' scale as they were and the typed scale in
+// the box, still to be taken; Yes writes it, and a scale typed later replaces
+// it without a question.
+TEST_F(QuenmarkWindowsTest, AnImageScaleSavedElsewhereWhileTheTestIsOpenIsReplacedOnlyWhenTheUserSaysSo)
+{
+    const fs::path test = CopyOfOtherPlatformTest("Run1");
+    const fs::path log = test / "Logs" / "Run1_ImageScale.log";
+    CChildFrame* child = OpenTest(test);
+    ASSERT_NE(child, nullptr);
+    CQuenmarkView& tabs = *child->View();
+    CImageView* image = tabs.Image();
+    ASSERT_NE(image, nullptr);
+    tabs.setCurrentIndex(tabs.m_ImageTab);
+    QLineEdit& box = *image->ImageScaleEdit();
+    const double opened = image->Primary()->GetImageScale();
+    const auto typeAndEnter = [&box](const QString& text) {
+        box.selectAll();
+        QTest::keyClicks(&box, text);
+        QTest::keyClick(&box, Qt::Key_Return);
+    };
+    const size_t told = ui.Questions().size();
+
+    std::ofstream(log, std::ios::binary | std::ios::trunc) << "0.4";
+    ui.QueueAnswer(orbisk::IDNO);
+    typeAndEnter(QStringLiteral("2.5"));
+    ASSERT_EQ(ui.Questions().size(), told + 1);
+    EXPECT_EQ(ui.Questions().back().text,
+              "The image scale of this test was changed elsewhere while this window "
+              "was open.\n\nReplace it with the scale here?");
+    EXPECT_EQ(orbisk::test::ReadFileBytes(log), "0.4");
+    EXPECT_EQ(box.text(), "2.5");
+    EXPECT_EQ(image->Primary()->GetImageScale(), opened);
+    EXPECT_EQ(child->Document().Test().GetImageScale(), opened);
+
+    ui.QueueAnswer(orbisk::IDYES);
+    QTest::keyClick(&box, Qt::Key_Return);
+    EXPECT_EQ(ui.Questions().size(), told + 2);
+    EXPECT_EQ(orbisk::test::ReadFileBytes(log), "2.5");
+    EXPECT_EQ(image->Primary()->GetImageScale(), 2.5);
+    EXPECT_EQ(child->Document().Test().GetImageScale(), 2.5);
+
+    typeAndEnter(QStringLiteral("3.125"));
+    EXPECT_EQ(ui.Questions().size(), told + 2);
+    EXPECT_EQ(orbisk::test::ReadFileBytes(log), "3.125");
 }
 
 // The specimen's dimensions taken as they stand, in their dialog or in the

@@ -13,7 +13,12 @@ bool LogChangedElsewhere(const std::string& readAtOpen, const std::string& holds
 }
 
 SharedLogEdit::SharedLogEdit(std::function<std::string()> read, std::string question)
-    : m_Read(std::move(read)), m_Question(std::move(question)), m_ReadAtOpen(m_Read())
+    : SharedLogEdit(read, std::move(question), read())
+{
+}
+
+SharedLogEdit::SharedLogEdit(std::function<std::string()> read, std::string question, std::string readAtOpen)
+    : m_Read(std::move(read)), m_Question(std::move(question)), m_ReadAtOpen(std::move(readAtOpen))
 {
 }
 
@@ -28,9 +33,16 @@ bool SharedLogEdit::MayReplace(const std::string& toWrite, orbisk::UiService& ui
 
 SharedLogEdit DimensionsLogEdit(std::function<std::string()> read)
 {
+    std::string readNow = read();
+    return DimensionsLogEdit(std::move(read), std::move(readNow));
+}
+
+SharedLogEdit DimensionsLogEdit(std::function<std::string()> read, std::string readAtOpen)
+{
     return SharedLogEdit(std::move(read),
                          "The specimen dimensions of this test were changed elsewhere while this window was "
-                         "open.\n\nReplace them with the dimensions here?");
+                         "open.\n\nReplace them with the dimensions here?",
+                         std::move(readAtOpen));
 }
 
 } // namespace controls

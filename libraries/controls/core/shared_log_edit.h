@@ -28,6 +28,10 @@ public:
     // Reads the log now. `question` asks whether to replace what was saved
     // elsewhere; Yes replaces it.
     SharedLogEdit(std::function<std::string()> read, std::string question);
+    // An editor that read the log itself (in `read`'s form) when it opened
+    // compares with that reading, so that a save between its reading and this
+    // one is not taken for the log it opened on.
+    SharedLogEdit(std::function<std::string()> read, std::string question, std::string readAtOpen);
 
     const std::string& ReadAtOpen() const { return m_ReadAtOpen; }
     // Whether `toWrite` may be written: the log is as this editor read it,
@@ -43,7 +47,9 @@ private:
 };
 
 // A test's specimen dimensions log as an editor opening it now reads it, in
-// the form `read` gives (each program's own text of the record it holds).
+// the form `read` gives (each program's own text of the record it holds), or
+// as the editor read it itself (`readAtOpen`).
 SharedLogEdit DimensionsLogEdit(std::function<std::string()> read);
+SharedLogEdit DimensionsLogEdit(std::function<std::string()> read, std::string readAtOpen);
 
 } // namespace controls
