@@ -114,7 +114,7 @@ TEST_F(SscReportTest, TheReportNamesTheDeviceAndListsTheFourteenPoints)
     std::ifstream in(path, std::ios::binary);
     const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(written, expected.str());
-    EXPECT_FALSE(std::filesystem::exists(path.string() + ".partial"));
+    EXPECT_FALSE(std::filesystem::exists(orbisk::PartialFilePath(path)));
 }
 
 // The device's serial number text holding a comma, a quote or a line end

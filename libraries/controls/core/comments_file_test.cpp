@@ -41,7 +41,7 @@ TEST_F(CommentsFileTest, LinesReadAndSaveWithCrLf)
     const std::filesystem::path path = m_Folder / "New_Comments.log";
     ASSERT_TRUE(SaveCommentsFile(path, "x\ny\r\rz"));
     EXPECT_EQ(orbisk::test::ReadFileBytes(path), "x\r\nyz");
-    EXPECT_FALSE(std::filesystem::exists(m_Folder / "New_Comments.log.partial"));
+    EXPECT_FALSE(std::filesystem::exists(orbisk::PartialFilePath(path)));
 }
 
 TEST_F(CommentsFileTest, MissingFileIsEmptyAndAnUnwritableOneFails)
