@@ -4,12 +4,11 @@
 #include "devices/stiffness_compensation_table.h"
 #include "images/numeric_helpers.h"
 #include "platform/csv_fields.h"
+#include "review/stored_file.h"
 
 #include <cmath>
-#include <fstream>
 #include <locale>
 #include <sstream>
-#include <system_error>
 
 namespace brascot {
 namespace {
@@ -117,7 +116,7 @@ std::filesystem::path SscReportPath(const std::filesystem::path& root, const std
 
 bool WriteSscReport(const std::filesystem::path& path, const std::string& modelName,
                     const std::string& serial, const orbisk::StiffnessCompensationTable& table,
-                    double capacityNewton)
+                    double capacityNewton, const orbisk::FileWriteFunction& write)
 {
     std::ostringstream text;
     text.imbue(std::locale::classic());
@@ -130,28 +129,7 @@ bool WriteSscReport(const std::filesystem::path& path, const std::string& modelN
         text << table.GetLoad(i) << ',' << table.GetDeflection(i) << ','
              << table.GetPointLoad(i, capacityNewton) << ',' << table.GetPointDeflection(i, capacityNewton)
              << ',' << table.GetPointErrorPercent(i, capacityNewton) << '\n';
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
-    if (error)
-        return false;
-    // Written beside the report and renamed over it: a failed write leaves no half report.
-    std::filesystem::path partial = path;
-    partial += ".partial";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out << text.str();
-        out.close();
-        if (!out) {
-            std::filesystem::remove(partial, error);
-            return false;
-        }
-    }
-    std::filesystem::rename(partial, path, error);
-    if (error) {
-        std::filesystem::remove(partial, error);
-        return false;
-    }
-    return true;
+    return review::WriteStoredFile(path, text.str(), review::MissingFolders::All, write);
 }
 
 std::string QuerySscDeviceSerial(orbisk::vtGen2& controller)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "collections/collected_series.h"
+#include "platform/output_file.h"
 
 #include <filesystem>
 #include <string>
@@ -59,10 +60,12 @@ double LoadCellDeflectionAtFullScale(double atPlus, double atMinus);
 // the "Data" folder of `root`.
 std::filesystem::path SscReportPath(const std::filesystem::path& root, const std::string& serial);
 // The report of the fitted table against the reference curve for the
-// capacity (N). Written whole or not at all: false when it could not be.
+// capacity (N), its missing folders made. Written whole or not at all (an
+// earlier report stays as it was): false when it could not be. `write` as
+// orbisk::WriteWholeFile's.
 bool WriteSscReport(const std::filesystem::path& path, const std::string& modelName,
                     const std::string& serial, const orbisk::StiffnessCompensationTable& table,
-                    double capacityNewton);
+                    double capacityNewton, const orbisk::FileWriteFunction& write = {});
 
 // The machine's serial number for the report: the controller's internal
 // value 29, eight characters asked for on the link like any other command;

@@ -4,12 +4,15 @@
 #include "platform/csv_fields.h"
 #include "platform/number_text.h"
 #include "testing/emulated/gen2_fixture.h"
+#include "testing/full_disk.h"
+#include "testing/test_files.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace brascot {
 namespace {
@@ -111,7 +114,7 @@ TEST_F(SscReportTest, TheReportNamesTheDeviceAndListsTheFourteenPoints)
     std::ifstream in(path, std::ios::binary);
     const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(written, expected.str());
-    EXPECT_FALSE(std::filesystem::exists(path.string() + ".partial"));
+    EXPECT_FALSE(std::filesystem::exists(orbisk::PartialFilePath(path)));
 }
 
 // The device's serial number text holding a comma, a quote or a line end
@@ -138,6 +141,24 @@ TEST_F(SscReportTest, AnUnwritableFolderIsReported)
     std::ofstream(m_Root / "Data") << "a file where the folder should be";
     orbisk::StiffnessCompensationTable table;
     EXPECT_FALSE(WriteSscReport(SscReportPath(m_Root, "1"), "M", "1", table, 10.0));
+}
+
+// A report rewritten on a disk that fills up before or part way through it:
+// the earlier report stays byte for byte and nothing else is left beside it.
+TEST_F(SscReportTest, ARewriteOnAFullDiskKeepsTheEarlierReport)
+{
+    const orbisk::StiffnessCompensationTable table;
+    const std::filesystem::path path = SscReportPath(m_Root, "S1");
+    ASSERT_TRUE(WriteSscReport(path, "Torvanel Model B", "S1", table, 25.0));
+    const std::string earlier = orbisk::test::ReadFileBytes(path);
+    for (const size_t room : {size_t{0}, size_t{40}}) {
+        const orbisk::test::FullDisk disk(room);
+        EXPECT_FALSE(WriteSscReport(path, "Torvanel Model C", "S1", table, 50.0, disk.Writer())) << room;
+        EXPECT_EQ(orbisk::test::ReadFileBytes(path), earlier) << room;
+        const std::vector<std::filesystem::path> left(std::filesystem::directory_iterator(path.parent_path()),
+                                                      {});
+        EXPECT_EQ(left, std::vector<std::filesystem::path>{path}) << room;
+    }
 }
 
 using SscSendTest = orbisk::Gen2Fixture;

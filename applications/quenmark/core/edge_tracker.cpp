@@ -5,7 +5,6 @@
 #include "tracking/image_profile_analyzer.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -85,10 +84,11 @@ DilationExportOutcome EdgeTracker::ExportDilations(const std::filesystem::path& 
         rows.push_back({RowTime(images.images[static_cast<size_t>(index)], images.timeUnit),
                         measuring.Widths(), measuring.Average()});
     }
-    errno = 0;
-    outcome.write = WriteExportFile(path, FormatDilationCsv(images.timeUnit, m_LineCount, rows), cancel);
+    int error = 0;
+    outcome.write =
+        WriteExportFile(path, FormatDilationCsv(images.timeUnit, m_LineCount, rows), cancel, &error);
     if (outcome.write == ExportWrite::Failed)
-        outcome.reason = errno != 0 ? std::strerror(errno) : "the file could not be written";
+        outcome.reason = std::strerror(error);
     return outcome;
 }
 

@@ -18,11 +18,12 @@ enum class ExportWrite
     Cancelled,
 };
 
-// Writes an export through a temporary file beside the target, in blocks,
-// looking at `cancel` between them: a failed or cancelled export leaves no
-// file behind and never touches an earlier file of that name.
+// Writes an export as a whole file (orbisk::WriteWholeFile), looking at
+// `cancel` while it is written: a failed or cancelled export leaves no file
+// behind and never touches an earlier file of that name. `error` (when given)
+// holds errno of a failure.
 ExportWrite WriteExportFile(const std::filesystem::path& path, std::string_view bytes,
-                            const std::atomic<bool>& cancel);
+                            const std::atomic<bool>& cancel, int* error = nullptr);
 
 // Writes an export at once; one that cannot be written is told the user with
 // its path and the reason ("The results could not be written to ..."). False then.

@@ -3,7 +3,6 @@
 #include "platform/text_encoding.h"
 
 #include <fstream>
-#include <system_error>
 
 namespace controls {
 
@@ -20,7 +19,8 @@ std::string LoadCommentsFile(const std::filesystem::path& path)
     return orbisk::IsValidUtf8(text) ? text : orbisk::ToUtf8(text);
 }
 
-bool SaveCommentsFile(const std::filesystem::path& path, const std::string& text)
+bool SaveCommentsFile(const std::filesystem::path& path, const std::string& text,
+                      const orbisk::FileWriteFunction& write)
 {
     std::string bytes;
     bytes.reserve(text.size() + text.size() / 16);
@@ -30,24 +30,7 @@ bool SaveCommentsFile(const std::filesystem::path& path, const std::string& text
         else if (c != '\r')
             bytes += c;
     }
-    std::filesystem::path partial = path;
-    partial += ".partial";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out << bytes;
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(partial, ignored);
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(partial, path, error);
-    if (!error)
-        return true;
-    std::filesystem::remove(partial, error);
-    return false;
+    return orbisk::WriteWholeFile(path, bytes, write);
 }
 
 std::string CommentsLines(std::string text)

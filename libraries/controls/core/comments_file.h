@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/core/shared_log_edit.h"
+#include "platform/output_file.h"
 
 #include <filesystem>
 #include <string>
@@ -16,8 +17,9 @@ std::string LoadCommentsFile(const std::filesystem::path& path);
 
 // Writes `text` with its CRs dropped and every LF written as CR LF. The new
 // file replaces the old one only once it is whole; false when it could not be
-// written (the old file stays).
-bool SaveCommentsFile(const std::filesystem::path& path, const std::string& text);
+// written (the old file stays). `write` as orbisk::WriteWholeFile's.
+bool SaveCommentsFile(const std::filesystem::path& path, const std::string& text,
+                      const orbisk::FileWriteFunction& write = {});
 
 // `text` with LF line ends, its last line ended too: the form in which two
 // texts are the same comments whichever program wrote them.

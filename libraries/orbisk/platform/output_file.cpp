@@ -1,5 +1,6 @@
 #include "platform/output_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,12 +9,22 @@ namespace orbisk {
 
 namespace {
 
+// How much goes to the file between two looks at a cancel.
+constexpr size_t kCancelCheckBlock = size_t{1} << 16;
+
 // Writes all of `bytes`, resuming after short writes; errno is kept on failure.
-bool WriteAll(int fd, std::string_view bytes, const FileWriteFunction& write)
+// With a `cancel`, the bytes go in blocks and a cancel set meanwhile stops the
+// writing (errno ECANCELED).
+bool WriteAll(int fd, std::string_view bytes, const FileWriteFunction& write,
+              const std::atomic<bool>* cancel = nullptr)
 {
     while (!bytes.empty()) {
-        const ssize_t n =
-            write ? write(fd, bytes.data(), bytes.size()) : ::write(fd, bytes.data(), bytes.size());
+        if (cancel && *cancel) {
+            errno = ECANCELED;
+            return false;
+        }
+        const size_t size = cancel ? std::min(bytes.size(), kCancelCheckBlock) : bytes.size();
+        const ssize_t n = write ? write(fd, bytes.data(), size) : ::write(fd, bytes.data(), size);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -84,7 +95,7 @@ bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes, c
 {
     const std::filesystem::path partial = PartialFilePath(path);
     const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    bool written = fd >= 0 && WriteAll(fd, bytes, write);
+    bool written = fd >= 0 && WriteAll(fd, bytes, write, cancel);
     int failure = written ? 0 : errno;
     if (fd >= 0 && ::close(fd) != 0 && written) {
         written = false;

@@ -47,9 +47,10 @@ private:
 
 // Writes `bytes` as the whole file `path`: under "<path>.part", renamed over
 // `path` once complete, so that the name only ever shows a whole file. On a
-// failure nothing is left and `error` (when given) holds errno. When `cancel`
-// (if given) is set by the time the file is complete, it is not renamed
-// either: the person who cancelled finds `path` as it was (error ECANCELED).
+// failure nothing is left and `error` (when given) holds errno. A `cancel`
+// (if given) set while the file is written stops the writing, and one set by
+// the time the file is complete keeps it from being renamed: either way the
+// person who cancelled finds `path` as it was (error ECANCELED).
 bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes,
                     const FileWriteFunction& write = {}, int* error = nullptr,
                     const std::atomic<bool>* cancel = nullptr);

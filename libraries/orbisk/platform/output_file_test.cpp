@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <string>
 #include <unistd.h>
 
 namespace orbisk {
@@ -63,6 +64,28 @@ TEST_F(OutputFileTest, WholeFileAppearsCompleteOrNotAtAll)
     EXPECT_EQ(error, ECANCELED);
     EXPECT_EQ(test::ReadFileBytes(folder / "image.tif"), "0123456789");
     EXPECT_FALSE(fs::exists(PartialFilePath(folder / "image.tif")));
+}
+
+// A cancel that comes while a large file is written ends the writing there,
+// not after the rest of the file has gone to the disk.
+TEST_F(OutputFileTest, ACancelWhileAWholeFileIsWrittenStopsTheWriting)
+{
+    const fs::path path = folder / "points.csv";
+    ASSERT_TRUE(WriteWholeFile(path, "earlier"));
+    const std::string bytes(size_t{8} << 20, 'x');
+    std::atomic<bool> cancel{false};
+    size_t handed = 0;
+    const FileWriteFunction cancelling = [&](int fd, const void* data, size_t size) {
+        handed += size;
+        cancel = true;
+        return ::write(fd, data, size);
+    };
+    int error = 0;
+    EXPECT_FALSE(WriteWholeFile(path, bytes, cancelling, &error, &cancel));
+    EXPECT_EQ(error, ECANCELED);
+    EXPECT_LT(handed, bytes.size());
+    EXPECT_EQ(test::ReadFileBytes(path), "earlier");
+    EXPECT_FALSE(fs::exists(PartialFilePath(path)));
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace orbisk {
 namespace {
@@ -239,6 +240,18 @@ TEST_F(RaddsTest, TheSetPointUploadsTheTemperatureBlockWhenItChanges)
               "36.5\n0.85\n0.035\n0\n-0.092\n90.249\n");
     Board([](RaddsModel::State& s) { EXPECT_EQ(s.block3.size(), 6u); });
     EXPECT_EQ(m_Controller.SetTemperature(std::nan("")), -1);
+}
+
+// A calibration file that cannot be replaced (here a folder holds its name)
+// leaves nothing of the attempt in the user's folder.
+TEST_F(RaddsTest, ACalibrationFileThatCannotBeWrittenLeavesNothingBehind)
+{
+    Connected();
+    const fs::path blocked = m_Folder / "user" / "TemperaturePID.ini";
+    fs::create_directories(blocked);
+    ASSERT_EQ(m_Controller.SetTemperature(36.5), 1);
+    const std::vector<fs::path> left(fs::directory_iterator(m_Folder / "user"), {});
+    EXPECT_EQ(left, std::vector<fs::path>{blocked});
 }
 
 TEST_F(RaddsTest, ThePiezoBlockGoesUpInTheBoardsOrder)

@@ -1,6 +1,7 @@
 #include "devices/radds/radds_calibration.h"
 
 #include "platform/number_text.h"
+#include "platform/output_file.h"
 
 #include <cmath>
 #include <fstream>
@@ -184,17 +185,7 @@ int RaddsCalibrationFiles::Write(const char* name, const std::string& text) cons
 {
     std::error_code error;
     std::filesystem::create_directories(m_User, error);
-    // Written beside and then renamed: a failed write leaves the old file.
-    const std::filesystem::path path = m_User / name;
-    std::filesystem::path temporary = path;
-    temporary += ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out || !(out << text) || !out.flush())
-            return -1;
-    }
-    std::filesystem::rename(temporary, path, error);
-    return error ? -1 : 1;
+    return WriteWholeFile(m_User / name, text) ? 1 : -1;
 }
 
 int RaddsCalibrationFiles::WriteTemperaturePid(const std::array<double, 6>& values) const

@@ -59,7 +59,8 @@ public:
     int ReadOpticsScale(double& scale) const;
     int ReadTemperaturePid(std::array<double, 6>& values) const;
     int ReadPiezoCalibration(std::array<double, 16>& values) const;
-    // 1, or -1 when the file cannot be written (the folder is made first).
+    // 1, or -1 when the file cannot be written (the folder is made first); a
+    // file is replaced only by a whole new one.
     int WriteTemperaturePid(const std::array<double, 6>& values) const;
     int WritePiezoCalibration(const std::array<double, 16>& values) const;
 
