@@ -16,6 +16,7 @@
 #include "platform/message_log.h"
 #include "platform/program_folder.h"
 #include "testing/full_disk.h"
+#include "testing/log_saved_as_it_is_read.h"
 #include "testing/test_files.h"
 
 #include <gtest/gtest.h>
@@ -27,10 +28,6 @@
 #include <iterator>
 #include <limits>
 #include <thread>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace brascot {
 namespace {
@@ -561,55 +558,6 @@ TEST_F(BrascotDocTest, SpecimenLogsLieInTheTestsLogsFolder)
     m_App.m_SpecimenPrompts = nullptr;
 }
 
-// Someone saves a log just as the program reads it: the one reading that
-// opens the log now gets `first`, and from the moment it has the log open the
-// log holds `then`. (The log is a pipe until that reader has it open.)
-class LogSavedAsItIsRead
-{
-public:
-    LogSavedAsItIsRead(const fs::path& log, std::string first, const std::string& then)
-    {
-        const fs::path saved = fs::path(log).concat(".saved");
-        std::ofstream(saved, std::ios::binary) << then;
-        if (::mkfifo(log.c_str(), 0600) != 0)
-            return;
-        m_Feeder = std::thread([log, saved, first = std::move(first), this] {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            int fd = -1;
-            while ((fd = ::open(log.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && errno == ENXIO &&
-                   std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            if (fd < 0)
-                return;
-            std::error_code renamed;
-            fs::rename(saved, log, renamed);
-            ::fcntl(fd, F_SETFL, 0);
-            m_Served =
-                !renamed && ::write(fd, first.data(), first.size()) == static_cast<ssize_t>(first.size());
-            ::close(fd);
-        });
-    }
-    ~LogSavedAsItIsRead()
-    {
-        if (m_Feeder.joinable())
-            m_Feeder.join();
-    }
-    LogSavedAsItIsRead(const LogSavedAsItIsRead&) = delete;
-    LogSavedAsItIsRead& operator=(const LogSavedAsItIsRead&) = delete;
-
-    // Whether a reader got `first` and the log then held `then`; waits for the reader.
-    bool Served()
-    {
-        if (m_Feeder.joinable())
-            m_Feeder.join();
-        return m_Served;
-    }
-
-private:
-    std::thread m_Feeder;
-    bool m_Served = false;
-};
-
 // The analysis program saves the dimensions just as the dialog opens on them:
 // the dialog shows the record it read, and its OK asks before it replaces the
 // one saved a moment later.
@@ -626,7 +574,7 @@ TEST_F(BrascotDocTest, DimensionsSavedElsewhereJustAsTheirDialogOpensAreAskedAbo
     const fs::path log = document->LogFilePath("_Dimensions.log");
     fs::create_directories(log.parent_path());
     const std::string theirs = "4\r\n300.000000\t0.400000\t0\r\n8000.000000\t0\r\n";
-    LogSavedAsItIsRead saved(log, "4\n200\t0.3\t0\n7000\t0\n", theirs);
+    orbisk::test::LogSavedAsItIsRead saved(log, "4\n200\t0.3\t0\n7000\t0\n", theirs);
     const size_t told = m_Ui.Questions().size();
 
     m_Ui.QueueAnswer(orbisk::IDNO);

@@ -431,24 +431,24 @@ controls::SharedLogEdit CQuenmarkDoc::ImageScaleLogEdit() const
     return controls::ImageScaleLogEdit(m_Test.LogFile("_ImageScale.log"), m_Test.GetImageScale());
 }
 
-bool CQuenmarkDoc::LoadDimensionsLog()
+CQuenmarkDoc::LoadedDimensionsLog CQuenmarkDoc::LoadDimensionsLog()
 {
     const std::string held = m_Test.GetDimensions().ToText();
-    m_Test.ReadDimensionsLog();
-    return m_Test.GetDimensions().ToText() != held;
+    // A log without a valid record leaves the dimensions, but the editor
+    // still compares with the log as read.
+    std::string read = m_Test.ReadDimensionsLog().ToText();
+    return {controls::DimensionsLogEdit(
+                [log = m_Test.LogFile("_Dimensions.log")] {
+                    return AnalysisFileIO::ReadDimensionsLog(log).ToText();
+                },
+                std::move(read)),
+            m_Test.GetDimensions().ToText() != held};
 }
 
 bool CQuenmarkDoc::SaveDimensionsLog()
 {
     return WriteInFolder(m_Test.LogsFolder(), [this] {
         return m_Layout.WriteDimensionsLog(m_Test.LogFile("_Dimensions.log"), m_Test.GetDimensions());
-    });
-}
-
-controls::SharedLogEdit CQuenmarkDoc::DimensionsLogEdit() const
-{
-    return controls::DimensionsLogEdit([log = m_Test.LogFile("_Dimensions.log")] {
-        return AnalysisFileIO::ReadDimensionsLog(log).ToText();
     });
 }
 

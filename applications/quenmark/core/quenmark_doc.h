@@ -202,13 +202,18 @@ public:
     // The image scale log as an editor showing the test's scale compares it,
     // so that it asks before it replaces a scale saved elsewhere meanwhile.
     controls::SharedLogEdit ImageScaleLogEdit() const;
-    // A valid record replaces the dimensions and adds the derived channels;
-    // true when that changed the dimensions.
-    bool LoadDimensionsLog();
+    // The dimensions log, read once as a dimensions editor opens: a valid
+    // record replaces the dimensions and adds the derived channels (`changed`
+    // when that changed the dimensions), and `edit` compares with that same
+    // reading, so that the editor's OK asks before it replaces dimensions
+    // saved elsewhere since.
+    struct LoadedDimensionsLog
+    {
+        controls::SharedLogEdit edit;
+        bool changed;
+    };
+    LoadedDimensionsLog LoadDimensionsLog();
     bool SaveDimensionsLog();
-    // The dimensions log as a dimensions editor opening now reads it, so that
-    // its OK asks before it replaces dimensions saved elsewhere meanwhile.
-    controls::SharedLogEdit DimensionsLogEdit() const;
     // Whether the specimen dimension editors start in millimetres: by the
     // machine's system type when the test has an axis table (the planar
     // biaxial tester measures in µm), else by the profile's

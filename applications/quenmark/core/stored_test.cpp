@@ -263,11 +263,12 @@ void StoredTest::ReadTrackingSetNames()
     std::sort(m_TrackingSets.begin(), m_TrackingSets.end());
 }
 
-void StoredTest::ReadDimensionsLog()
+SpecimenDimensions StoredTest::ReadDimensionsLog()
 {
     const SpecimenDimensions dimensions = AnalysisFileIO::ReadDimensionsLog(LogFile("_Dimensions.log"));
     if (dimensions.IsValid())
         SetDimensions(dimensions);
+    return dimensions;
 }
 
 void StoredTest::ReadCommentsLog()

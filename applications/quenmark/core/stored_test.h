@@ -110,8 +110,8 @@ public:
 
     // The specimen logs of the Logs folder, read again. A missing log leaves
     // no comments and the scale 1.0; a dimensions record that is not valid
-    // changes nothing.
-    void ReadDimensionsLog();
+    // changes nothing. The dimensions are returned as read, valid or not.
+    SpecimenDimensions ReadDimensionsLog();
     void ReadCommentsLog();
     void ReadImageScaleLog();
 

@@ -673,9 +673,9 @@ void CDataView::OnSpecimenDimensions()
 {
     // The log as it stands now: the control program may have written it since
     // the test opened here, and OK replaces the whole record.
-    const bool reread = m_Document.LoadDimensionsLog();
-    SpecimenDimensionDlg dialog(m_Document, m_Services.ui, this);
-    if (dialog.exec() == QDialog::Accepted || reread)
+    CQuenmarkDoc::LoadedDimensionsLog log = m_Document.LoadDimensionsLog();
+    SpecimenDimensionDlg dialog(m_Document, std::move(log.edit), m_Services.ui, this);
+    if (dialog.exec() == QDialog::Accepted || log.changed)
         RebuildChannelLists();
 }
 

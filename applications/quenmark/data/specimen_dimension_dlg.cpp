@@ -7,11 +7,14 @@
 #include <QDialogButtonBox>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace quenmark {
 
-SpecimenDimensionDlg::SpecimenDimensionDlg(CQuenmarkDoc& document, orbisk::UiService& ui, QWidget* parent)
+SpecimenDimensionDlg::SpecimenDimensionDlg(CQuenmarkDoc& document, controls::SharedLogEdit log,
+                                           orbisk::UiService& ui, QWidget* parent)
     : QDialog(parent), m_Document(document), m_Ui(ui), m_Record(document.Test().GetDimensions()),
-      m_Form(m_Record, document.UsesMillimetreUnits(), true), m_Log(document.DimensionsLogEdit()),
+      m_Form(m_Record, document.UsesMillimetreUnits(), true), m_Log(std::move(log)),
       m_Fields(new SpecimenDimensionsFields(this))
 {
     setWindowTitle(QStringLiteral("Specimen Dimensions"));

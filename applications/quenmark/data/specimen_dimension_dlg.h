@@ -19,12 +19,15 @@ class SpecimenDimensionsFields;
 // again) and writes the dimensions log; an invalid one says what is wrong
 // ("Error: Thickness must be > 0") and stays open, as it does when the user
 // keeps dimensions saved elsewhere while it was open. Cancel leaves the test as it was.
-// The caller rebuilds the channel lists after OK.
+// The caller rebuilds the channel lists after OK, and gives the dialog the
+// dimensions log as read for it (CQuenmarkDoc::LoadDimensionsLog), which OK
+// compares with.
 class SpecimenDimensionDlg final : public QDialog
 {
     Q_OBJECT
 public:
-    SpecimenDimensionDlg(CQuenmarkDoc& document, orbisk::UiService& ui, QWidget* parent = nullptr);
+    SpecimenDimensionDlg(CQuenmarkDoc& document, controls::SharedLogEdit log, orbisk::UiService& ui,
+                         QWidget* parent = nullptr);
     ~SpecimenDimensionDlg() override;
 
     SpecimenDimensionsFields* Fields() const { return m_Fields; }

@@ -45,7 +45,7 @@ TEST_F(SpecimenDimensionDlgTest, AFreshTestInMillimetresAndAnInvalidOkThenCancel
 {
     const SpecimenDimensions before = m_Test.m_Document.Test().GetDimensions();
     ASSERT_EQ(before.m_Shape, -1);
-    SpecimenDimensionDlg dialog(m_Test.m_Document, m_Test.m_Ui);
+    SpecimenDimensionDlg dialog(m_Test.m_Document, m_Test.m_Document.LoadDimensionsLog().edit, m_Test.m_Ui);
     SpecimenDimensionsFields* fields = dialog.Fields();
     EXPECT_EQ(Entries(fields->ShapeList()),
               (std::vector<std::string>{"Rectangular", "Circular", "Irregular", "Sphere", "Planar Biaxial"}));
@@ -81,7 +81,7 @@ TEST_F(SpecimenDimensionDlgTest, AValidOkComputesTheDerivedChannelsAndWritesTheL
 {
     const DataTable& table = m_Test.m_Document.Test().GetDataTable();
     EXPECT_EQ(table.FindChannelByAxisKind(0, ChannelStress).column, -1);
-    SpecimenDimensionDlg dialog(m_Test.m_Document, m_Test.m_Ui);
+    SpecimenDimensionDlg dialog(m_Test.m_Document, m_Test.m_Document.LoadDimensionsLog().edit, m_Test.m_Ui);
     SpecimenDimensionsFields* fields = dialog.Fields();
     fields->FirstSizeEdit()->setText(QStringLiteral("10"));
     fields->ThicknessEdit()->setText(QStringLiteral("1"));

@@ -26,10 +26,11 @@ void SpecimenDimensionsPage::initializePage()
         return;
     // The log as it stands now: the control program may have written it since
     // the test opened here, and this page replaces the whole record.
-    if (m_Document.LoadDimensionsLog())
+    CQuenmarkDoc::LoadedDimensionsLog log = m_Document.LoadDimensionsLog();
+    if (log.changed)
         if (CDataView* view = m_ActiveView ? m_ActiveView() : nullptr)
             view->RebuildChannelLists();
-    m_Log = m_Document.DimensionsLogEdit();
+    m_Log = std::move(log.edit);
     m_Record = m_Document.Test().GetDimensions();
     m_Form = std::make_unique<SpecimenDimensionsForm>(m_Record, m_Document.UsesMillimetreUnits());
     m_Fields->ShowForm(*m_Form);

@@ -62,6 +62,7 @@
 #include "review/ui/tracking_dlg.h"
 #include "window_checks/window_tour.h"
 
+#include "testing/log_saved_as_it_is_read.h"
 #include "testing/pdf_pages.h"
 #include "testing/test_files.h"
 
@@ -1873,6 +1874,82 @@ TEST_F(QuenmarkWindowsTest,
                   "The specimen dimensions of this test were changed elsewhere while this "
                   "window was open.\n\nReplace them with the dimensions here?");
         EXPECT_EQ(orbisk::test::ReadFileBytes(log), editor.written);
+    }
+}
+
+// The control program saves dimensions just as either dimensions editor opens
+// on them here: the editor shows the record it read, and its OK asks before it
+// replaces the one saved a moment later.
+TEST_F(QuenmarkWindowsTest, SpecimenDimensionsSavedElsewhereJustAsAnEditorOpensAreAskedAboutAtOk)
+{
+    // The editor's fields and its OK, which is true when the editor closed or moved on.
+    using WhileOpen = std::function<void(SpecimenDimensionsFields&, const std::function<bool()>& ok)>;
+    struct Editor
+    {
+        const char* name;
+        std::function<void(CDataView&, const WhileOpen&)> run;
+    };
+    const Editor editors[] = {
+        {"Specimen Dimensions",
+         [](CDataView& data, const WhileOpen& whileOpen) {
+             QTimer::singleShot(0, [&] {
+                 if (auto* dialog = qobject_cast<SpecimenDimensionDlg*>(QApplication::activeModalWidget())) {
+                     whileOpen(*dialog->Fields(), [dialog] {
+                         dialog->accept();
+                         return !dialog->isVisible();
+                     });
+                     dialog->reject();
+                 }
+             });
+             data.Button(QStringLiteral("Specimen \nDimensions"))->click();
+         }},
+        {"Material Modelling",
+         [this](CDataView& data, const WhileOpen& whileOpen) {
+             data.Button(QStringLiteral("Material\n Modelling "))->click();
+             MaterialModellingSheet* sheet = frame.MaterialModellingDialog();
+             ASSERT_NE(sheet, nullptr);
+             sheet->next();
+             QWizardPage* page = sheet->currentPage();
+             auto* fields = page->findChild<SpecimenDimensionsFields*>();
+             ASSERT_NE(fields, nullptr);
+             whileOpen(*fields, [sheet, page] {
+                 sheet->next();
+                 return sheet->currentPage() != page;
+             });
+             sheet->reject();
+             ASSERT_TRUE(MaterialModellingClosed());
+         }},
+    };
+    for (const Editor& editor : editors) {
+        SCOPED_TRACE(editor.name);
+        const fs::path test = CopyOfOtherPlatformTest(editor.name);
+        const fs::path log = test / "Logs" / "Run1_Dimensions.log";
+        CChildFrame* child = OpenTest(test);
+        ASSERT_NE(child, nullptr);
+        // The editor reads 300 um thick; the control program's record, saved
+        // as it reads, is 350 um thick.
+        const std::string theirs = "4\r\n7000.000000\t350.000000\t0\r\n4000.000000\t0\r\n";
+        orbisk::test::LogSavedAsItIsRead saved(log, "4\n7000\t300\t0\n4000\t0\n", theirs);
+        const size_t told = ui.Questions().size();
+        double shownThickness = -1;
+        bool movedOn = true;
+        editor.run(*child->View()->Data(),
+                   [&](SpecimenDimensionsFields& fields, const std::function<bool()>& ok) {
+                       shownThickness = fields.FirstSizeEdit()->text().toDouble();
+                       fields.GaugeLengthEdit()->setText(QStringLiteral("5000"));
+                       ui.QueueAnswer(orbisk::IDNO);
+                       movedOn = ok();
+                   });
+        EXPECT_TRUE(saved.Served());
+        EXPECT_EQ(shownThickness, 300);
+        EXPECT_FALSE(movedOn);
+        std::vector<std::string> asked;
+        for (size_t i = told; i < ui.Questions().size(); ++i)
+            asked.push_back(ui.Questions()[i].text);
+        EXPECT_EQ(asked, std::vector<std::string>{
+                             "The specimen dimensions of this test were changed elsewhere while this "
+                             "window was open.\n\nReplace them with the dimensions here?"});
+        EXPECT_EQ(orbisk::test::ReadFileBytes(log), theirs);
     }
 }
 
