@@ -236,6 +236,53 @@ protected:
         opened = child;
     }
 
+    // A dimensions editor's fields and its OK, which is true when the editor
+    // closed or moved on.
+    using DimensionsEditorUse =
+        std::function<void(SpecimenDimensionsFields&, const std::function<bool()>& ok)>;
+
+    // The Data tab's Specimen Dimensions dialog opened from `data`: `use` works
+    // in it, then the dialog is cancelled if it is still open.
+    void InDimensionsDialog(CDataView& data, const DimensionsEditorUse& use)
+    {
+        QTimer::singleShot(0, [&] {
+            if (auto* dialog = qobject_cast<SpecimenDimensionDlg*>(QApplication::activeModalWidget())) {
+                use(*dialog->Fields(), [dialog] {
+                    dialog->accept();
+                    return !dialog->isVisible();
+                });
+                if (dialog->isVisible())
+                    dialog->reject();
+            }
+        });
+        data.Button(QStringLiteral("Specimen \nDimensions"))->click();
+    }
+
+    // The material modelling opened from `data` on its dimensions page, whose
+    // OK is Next: `use` works on the page, and the sheet stays open; null
+    // (with a failure) when the page is not there.
+    MaterialModellingSheet* OnDimensionsPage(CDataView& data, const DimensionsEditorUse& use)
+    {
+        data.Button(QStringLiteral("Material\n Modelling "))->click();
+        MaterialModellingSheet* sheet = frame.MaterialModellingDialog();
+        if (sheet == nullptr) {
+            ADD_FAILURE() << "no material modelling";
+            return nullptr;
+        }
+        sheet->next();
+        QWizardPage* page = sheet->currentPage();
+        auto* fields = page->findChild<SpecimenDimensionsFields*>();
+        if (fields == nullptr) {
+            ADD_FAILURE() << "no dimensions page";
+            return sheet;
+        }
+        use(*fields, [sheet, page] {
+            sheet->next();
+            return sheet->currentPage() != page;
+        });
+        return sheet;
+    }
+
     // Gives `table` the focus, which makes it the table printed, and prints
     // it through File > Print to PDF to `pdf`.
     void PrintTableToPdf(CGridCtrl& table, test::ScriptedSavePathChooser& chooser, const fs::path& pdf)
@@ -1741,25 +1788,20 @@ TEST_F(QuenmarkWindowsTest, SpecimenDimensionsSavedByTheControlProgramMeanwhileA
     };
     const Editor editors[] = {
         {"Specimen Dimensions",
-         [](CDataView& data, const EditFields& edit) {
-             QTimer::singleShot(0, [&] {
-                 if (auto* dialog = qobject_cast<SpecimenDimensionDlg*>(QApplication::activeModalWidget())) {
-                     edit(*dialog->Fields());
-                     dialog->accept();
-                 }
+         [this](CDataView& data, const EditFields& edit) {
+             InDimensionsDialog(data, [&](SpecimenDimensionsFields& fields, const std::function<bool()>& ok) {
+                 edit(fields);
+                 ok();
              });
-             data.Button(QStringLiteral("Specimen \nDimensions"))->click();
          }},
         {"Material Modelling",
          [this](CDataView& data, const EditFields& edit) {
-             data.Button(QStringLiteral("Material\n Modelling "))->click();
-             MaterialModellingSheet* sheet = frame.MaterialModellingDialog();
+             MaterialModellingSheet* sheet = OnDimensionsPage(
+                 data, [&](SpecimenDimensionsFields& fields, const std::function<bool()>& ok) {
+                     edit(fields);
+                     ok();
+                 });
              ASSERT_NE(sheet, nullptr);
-             sheet->next();
-             auto* fields = sheet->currentPage()->findChild<SpecimenDimensionsFields*>();
-             ASSERT_NE(fields, nullptr);
-             edit(*fields);
-             sheet->next();
              sheet->reject();
              ASSERT_TRUE(MaterialModellingClosed());
          }},
@@ -1795,8 +1837,7 @@ TEST_F(QuenmarkWindowsTest, SpecimenDimensionsSavedByTheControlProgramMeanwhileA
 TEST_F(QuenmarkWindowsTest,
        SpecimenDimensionsSavedElsewhereWhileAnEditorIsOpenAreReplacedOnlyWhenTheUserSaysSo)
 {
-    // The editor's fields and its OK, which is true when the editor closed or moved on.
-    using WhileOpen = std::function<void(SpecimenDimensionsFields&, const std::function<bool()>& ok)>;
+    using WhileOpen = DimensionsEditorUse;
     struct Editor
     {
         const char* name;
@@ -1805,35 +1846,16 @@ TEST_F(QuenmarkWindowsTest,
     };
     const Editor editors[] = {
         {"Specimen Dimensions",
-         [](CDataView& data, const WhileOpen& whileOpen) {
-             QTimer::singleShot(0, [&] {
-                 if (auto* dialog = qobject_cast<SpecimenDimensionDlg*>(QApplication::activeModalWidget())) {
-                     whileOpen(*dialog->Fields(), [dialog] {
-                         dialog->accept();
-                         return !dialog->isVisible();
-                     });
-                     if (dialog->isVisible())
-                         dialog->reject();
-                 }
-             });
-             data.Button(QStringLiteral("Specimen \nDimensions"))->click();
-         },
+         [this](CDataView& data, const WhileOpen& whileOpen) { InDimensionsDialog(data, whileOpen); },
          "4\n7000.000000\t300.000000\t0\n5000.000000\t0\n"},
         {"Material Modelling",
          [this](CDataView& data, const WhileOpen& whileOpen) {
-             data.Button(QStringLiteral("Material\n Modelling "))->click();
-             MaterialModellingSheet* sheet = frame.MaterialModellingDialog();
+             MaterialModellingSheet* sheet = OnDimensionsPage(data, whileOpen);
              ASSERT_NE(sheet, nullptr);
-             sheet->next();
+             sheet->back();
              QWizardPage* page = sheet->currentPage();
              auto* fields = page->findChild<SpecimenDimensionsFields*>();
              ASSERT_NE(fields, nullptr);
-             whileOpen(*fields, [sheet, page] {
-                 sheet->next();
-                 return sheet->currentPage() != page;
-             });
-             sheet->back();
-             ASSERT_EQ(sheet->currentPage(), page);
              fields->GaugeLengthEdit()->setText(QStringLiteral("6000"));
              sheet->next();
              EXPECT_NE(sheet->currentPage(), page);
@@ -1882,40 +1904,20 @@ TEST_F(QuenmarkWindowsTest,
 // replaces the one saved a moment later.
 TEST_F(QuenmarkWindowsTest, SpecimenDimensionsSavedElsewhereJustAsAnEditorOpensAreAskedAboutAtOk)
 {
-    // The editor's fields and its OK, which is true when the editor closed or moved on.
-    using WhileOpen = std::function<void(SpecimenDimensionsFields&, const std::function<bool()>& ok)>;
     struct Editor
     {
         const char* name;
-        std::function<void(CDataView&, const WhileOpen&)> run;
+        std::function<void(CDataView&, const DimensionsEditorUse&)> run;
     };
     const Editor editors[] = {
         {"Specimen Dimensions",
-         [](CDataView& data, const WhileOpen& whileOpen) {
-             QTimer::singleShot(0, [&] {
-                 if (auto* dialog = qobject_cast<SpecimenDimensionDlg*>(QApplication::activeModalWidget())) {
-                     whileOpen(*dialog->Fields(), [dialog] {
-                         dialog->accept();
-                         return !dialog->isVisible();
-                     });
-                     dialog->reject();
-                 }
-             });
-             data.Button(QStringLiteral("Specimen \nDimensions"))->click();
+         [this](CDataView& data, const DimensionsEditorUse& whileOpen) {
+             InDimensionsDialog(data, whileOpen);
          }},
         {"Material Modelling",
-         [this](CDataView& data, const WhileOpen& whileOpen) {
-             data.Button(QStringLiteral("Material\n Modelling "))->click();
-             MaterialModellingSheet* sheet = frame.MaterialModellingDialog();
+         [this](CDataView& data, const DimensionsEditorUse& whileOpen) {
+             MaterialModellingSheet* sheet = OnDimensionsPage(data, whileOpen);
              ASSERT_NE(sheet, nullptr);
-             sheet->next();
-             QWizardPage* page = sheet->currentPage();
-             auto* fields = page->findChild<SpecimenDimensionsFields*>();
-             ASSERT_NE(fields, nullptr);
-             whileOpen(*fields, [sheet, page] {
-                 sheet->next();
-                 return sheet->currentPage() != page;
-             });
              sheet->reject();
              ASSERT_TRUE(MaterialModellingClosed());
          }},
