@@ -236,13 +236,13 @@ TEST_F(ImageLoaderFiles, FailedStripWriteRemovesThePartialFile)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::string name = Path("full");
-    auto saveOnFullDisk = [&name] {
+    auto saveOnFullDisk = [this, &name] {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{8192, 8192};
         setrlimit(RLIMIT_FSIZE, &limit);
         std::unique_ptr<Image> image = Ramp(IMAGE_MONO16, FILE_FORMAT_TIFF, 300, 200);
         const int32_t result = CImageLoader().SaveImage(*image, name, 75, false, true);
-        std::_Exit(result == 2 && !std::filesystem::exists(name + ".tif") ? 0 : 1);
+        ExitChild(result == 2 && !std::filesystem::exists(name + ".tif") ? 0 : 1);
     };
     EXPECT_EXIT(saveOnFullDisk(), ::testing::ExitedWithCode(0), "");
 }

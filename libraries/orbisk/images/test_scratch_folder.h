@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -27,6 +28,15 @@ protected:
         std::filesystem::remove_all(m_Folder, ignored);
     }
     std::string Path(const std::string& name) const { return (m_Folder / name).string(); }
+
+    // A death test's child runs SetUp in a process of its own and leaves
+    // through _Exit, past TearDown: it removes its own folder on the way out.
+    [[noreturn]] void ExitChild(int code) const
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_Folder, ignored);
+        std::_Exit(code);
+    }
 
     std::filesystem::path m_Folder;
 };

@@ -49,10 +49,10 @@ TEST_F(GenicamModuleTest, IsLoadedWhenACameraFirstLooksForItsDevice)
         {
             DMK33UXCamera camera;
             if (ModuleLoaded())
-                std::_Exit(1);
+                ExitChild(1);
             ::setenv("ORBISK_GENICAM_FAKE", "1", 1);
             const bool found = camera.Open() == 1 && AravisDeviceLibrary()->ListDevices().size() == 1;
-            std::_Exit(!ModuleLoaded() ? 2 : !found ? 3 : 0);
+            ExitChild(!ModuleLoaded() ? 2 : !found ? 3 : 0);
         },
         ::testing::ExitedWithCode(0), "");
 }
