@@ -191,18 +191,16 @@ bool vtGen2::CheckFirmwareRevision()
         return false;
     }
     if (m_FirmwareRevision >= kFirstUnsupportedFirmware) {
-        ShowError(
-            std::string("The firmware on this device requires newer software\nPlease update software.\n\nFor "
-                        "additional support contact ") +
-            kSupportContact + ".");
+        ShowError(FormatC("The firmware on this device requires newer software\nPlease update software.\n\nFor "
+                          "additional support contact %s.",
+                          kSupportContact));
         return false;
     }
     if (m_FirmwareRevision < kMinimumFirmware) {
         ShowError(
             FormatC("This software requires firmware Rev %.2f or higher\nPlease update firmware:\n"
-                    "...\\Software\\Utilities\\Revloader\\Revloader.exe\n\nFor additional support contact ",
-                    kMinimumFirmware / 1000.0) +
-            kSupportContact + ".");
+                    "...\\Software\\Utilities\\Revloader\\Revloader.exe\n\nFor additional support contact %s.",
+                    kMinimumFirmware / 1000.0, kSupportContact));
         return false;
     }
     return true;
