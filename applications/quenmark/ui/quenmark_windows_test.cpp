@@ -283,6 +283,25 @@ protected:
         return sheet;
     }
 
+    // Each of the two editors of a test's dimensions: opened from the Data
+    // tab, used while open, then closed.
+    struct DimensionsEditor
+    {
+        const char* name;
+        std::function<void(CDataView&, const DimensionsEditorUse&)> run;
+    };
+    std::vector<DimensionsEditor> DimensionsEditors()
+    {
+        return {{"Specimen Dimensions",
+                 [this](CDataView& data, const DimensionsEditorUse& use) { InDimensionsDialog(data, use); }},
+                {"Material Modelling", [this](CDataView& data, const DimensionsEditorUse& use) {
+                     MaterialModellingSheet* sheet = OnDimensionsPage(data, use);
+                     ASSERT_NE(sheet, nullptr);
+                     sheet->reject();
+                     ASSERT_TRUE(MaterialModellingClosed());
+                 }}};
+    }
+
     // Gives `table` the focus, which makes it the table printed, and prints
     // it through File > Print to PDF to `pdf`.
     void PrintTableToPdf(CGridCtrl& table, test::ScriptedSavePathChooser& chooser, const fs::path& pdf)
@@ -1780,33 +1799,7 @@ TEST_F(QuenmarkWindowsTest, SpecimenDimensionsTakenAsTheyStandLeaveTheTestAsItWa
 // shows, and an edit here keeps the rest of them.
 TEST_F(QuenmarkWindowsTest, SpecimenDimensionsSavedByTheControlProgramMeanwhileAreShownAndKept)
 {
-    using EditFields = std::function<void(SpecimenDimensionsFields&)>;
-    struct Editor
-    {
-        const char* name;
-        std::function<void(CDataView&, const EditFields&)> edit;
-    };
-    const Editor editors[] = {
-        {"Specimen Dimensions",
-         [this](CDataView& data, const EditFields& edit) {
-             InDimensionsDialog(data, [&](SpecimenDimensionsFields& fields, const std::function<bool()>& ok) {
-                 edit(fields);
-                 ok();
-             });
-         }},
-        {"Material Modelling",
-         [this](CDataView& data, const EditFields& edit) {
-             MaterialModellingSheet* sheet = OnDimensionsPage(
-                 data, [&](SpecimenDimensionsFields& fields, const std::function<bool()>& ok) {
-                     edit(fields);
-                     ok();
-                 });
-             ASSERT_NE(sheet, nullptr);
-             sheet->reject();
-             ASSERT_TRUE(MaterialModellingClosed());
-         }},
-    };
-    for (const Editor& editor : editors) {
+    for (const DimensionsEditor& editor : DimensionsEditors()) {
         SCOPED_TRACE(editor.name);
         const fs::path test = CopyOfOtherPlatformTest(editor.name);
         const fs::path log = test / "Logs" / "Run1_Dimensions.log";
@@ -1817,12 +1810,14 @@ TEST_F(QuenmarkWindowsTest, SpecimenDimensionsSavedByTheControlProgramMeanwhileA
         std::ofstream(log, std::ios::binary | std::ios::trunc) << "4\n7000\t300\t0\n4000\t0\n";
 
         std::map<std::string, double> shown;
-        editor.edit(*child->View()->Data(), [&](SpecimenDimensionsFields& fields) {
-            shown = {{"thickness", fields.FirstSizeEdit()->text().toDouble()},
-                     {"Y length", fields.SecondLengthEdit()->text().toDouble()},
-                     {"gauge length", fields.GaugeLengthEdit()->text().toDouble()}};
-            fields.GaugeLengthEdit()->setText(QStringLiteral("5000"));
-        });
+        editor.run(*child->View()->Data(),
+                   [&](SpecimenDimensionsFields& fields, const std::function<bool()>& ok) {
+                       shown = {{"thickness", fields.FirstSizeEdit()->text().toDouble()},
+                                {"Y length", fields.SecondLengthEdit()->text().toDouble()},
+                                {"gauge length", fields.GaugeLengthEdit()->text().toDouble()}};
+                       fields.GaugeLengthEdit()->setText(QStringLiteral("5000"));
+                       ok();
+                   });
         EXPECT_EQ(shown, (std::map<std::string, double>{
                              {"thickness", 300}, {"Y length", 7000}, {"gauge length", 4000}}));
         EXPECT_EQ(orbisk::test::ReadFileBytes(log), "4\n7000.000000\t300.000000\t0\n5000.000000\t0\n");
@@ -1904,25 +1899,7 @@ TEST_F(QuenmarkWindowsTest,
 // replaces the one saved a moment later.
 TEST_F(QuenmarkWindowsTest, SpecimenDimensionsSavedElsewhereJustAsAnEditorOpensAreAskedAboutAtOk)
 {
-    struct Editor
-    {
-        const char* name;
-        std::function<void(CDataView&, const DimensionsEditorUse&)> run;
-    };
-    const Editor editors[] = {
-        {"Specimen Dimensions",
-         [this](CDataView& data, const DimensionsEditorUse& whileOpen) {
-             InDimensionsDialog(data, whileOpen);
-         }},
-        {"Material Modelling",
-         [this](CDataView& data, const DimensionsEditorUse& whileOpen) {
-             MaterialModellingSheet* sheet = OnDimensionsPage(data, whileOpen);
-             ASSERT_NE(sheet, nullptr);
-             sheet->reject();
-             ASSERT_TRUE(MaterialModellingClosed());
-         }},
-    };
-    for (const Editor& editor : editors) {
+    for (const DimensionsEditor& editor : DimensionsEditors()) {
         SCOPED_TRACE(editor.name);
         const fs::path test = CopyOfOtherPlatformTest(editor.name);
         const fs::path log = test / "Logs" / "Run1_Dimensions.log";
