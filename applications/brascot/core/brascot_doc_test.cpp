@@ -34,6 +34,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The Specimen menu's dialogs, answered by the test.
+class ScriptedSpecimenPrompts final : public SpecimenPrompts
+{
+public:
+    void EditComments(const fs::path& log) override { m_Comments = log; }
+    bool EditDimensions(SpecimenDimensionModel& model, ControllerHold* hold) override
+    {
+        m_Word = m_Controller->GetCommandWord();
+        m_Held = hold != nullptr;
+        m_OpenedOnGaugeLength = model.m_GaugeLength;
+        model.m_First = 0.25;
+        model.m_GaugeLength = m_GaugeLength;
+        return model.Ok();
+    }
+    double m_GaugeLength = 9000;
+    double m_OpenedOnGaugeLength = -1; // what the dialog showed when it opened
+    orbisk::vtController* m_Controller = nullptr;
+    fs::path m_Comments;
+    int32_t m_Word = -1;
+    bool m_Held = false;
+};
+
 class BrascotDocTest : public DocumentTest
 {
 protected:
@@ -44,7 +66,27 @@ protected:
         orbisk::SetSerialPortList(m_Ports);
     }
 
+    void TearDown() override
+    {
+        m_App.m_SpecimenPrompts = nullptr;
+        DocumentTest::TearDown();
+    }
+
     fs::path WriteTest(const std::string& name) { return SaveTest(name, *NewTest()); }
+
+    // "Spec1" open on the simulated machine, its specimen commands enabled and
+    // their dialogs answered by `prompts`.
+    CBrascotDoc* OpenWithSpecimenPrompts(ScriptedSpecimenPrompts& prompts)
+    {
+        orbisk::ControllerSystemType = -1;
+        CBrascotDoc* document = Open(WriteTest("Spec1"));
+        if (document == nullptr)
+            return nullptr;
+        prompts.m_Controller = document->GetController();
+        m_App.m_SpecimenPrompts = &prompts;
+        document->m_bPositionCalEnabled = true;
+        return document;
+    }
 
     std::shared_ptr<CountingPortList> m_Ports;
 };
@@ -489,28 +531,6 @@ TEST_F(BrascotDocTest, EditCommandsCopyCutAndPasteTheStagesSets)
     EXPECT_EQ(stage.Protocol().GetSetCount(), 3);
 }
 
-// The Specimen menu's dialogs, answered by the test.
-class ScriptedSpecimenPrompts final : public SpecimenPrompts
-{
-public:
-    void EditComments(const fs::path& log) override { m_Comments = log; }
-    bool EditDimensions(SpecimenDimensionModel& model, ControllerHold* hold) override
-    {
-        m_Word = m_Controller->GetCommandWord();
-        m_Held = hold != nullptr;
-        m_OpenedOnGaugeLength = model.m_GaugeLength;
-        model.m_First = 0.25;
-        model.m_GaugeLength = m_GaugeLength;
-        return model.Ok();
-    }
-    double m_GaugeLength = 9000;
-    double m_OpenedOnGaugeLength = -1; // what the dialog showed when it opened
-    orbisk::vtController* m_Controller = nullptr;
-    fs::path m_Comments;
-    int32_t m_Word = -1;
-    bool m_Held = false;
-};
-
 TEST_F(BrascotDocTest, SpecimenLogsLieInTheTestsLogsFolder)
 {
     orbisk::ControllerSystemType = -1;
@@ -555,7 +575,6 @@ TEST_F(BrascotDocTest, SpecimenLogsLieInTheTestsLogsFolder)
     EXPECT_EQ(document->GetController()->GetCommandWord(), orbisk::kCommandNone);
     EXPECT_EQ(document->m_SpecimenDimensions.shape, 4); // the simulated machine is planar biaxial
     EXPECT_EQ(orbisk::test::ReadFileBytes(logs / "Spec1_Dimensions.log"), "4\n0\t0.25\t0\n9000\t0\n");
-    m_App.m_SpecimenPrompts = nullptr;
 }
 
 // The analysis program saves the dimensions just as the dialog opens on them:
@@ -563,14 +582,9 @@ TEST_F(BrascotDocTest, SpecimenLogsLieInTheTestsLogsFolder)
 // one saved a moment later.
 TEST_F(BrascotDocTest, DimensionsSavedElsewhereJustAsTheirDialogOpensAreAskedAboutAtOk)
 {
-    orbisk::ControllerSystemType = -1;
-    const fs::path test = WriteTest("Spec1");
-    CBrascotDoc* document = Open(test);
-    ASSERT_NE(document, nullptr);
     ScriptedSpecimenPrompts prompts;
-    prompts.m_Controller = document->GetController();
-    m_App.m_SpecimenPrompts = &prompts;
-    document->m_bPositionCalEnabled = true;
+    CBrascotDoc* document = OpenWithSpecimenPrompts(prompts);
+    ASSERT_NE(document, nullptr);
     const fs::path log = document->LogFilePath("_Dimensions.log");
     fs::create_directories(log.parent_path());
     const std::string theirs = "4\r\n300.000000\t0.400000\t0\r\n8000.000000\t0\r\n";
@@ -586,22 +600,16 @@ TEST_F(BrascotDocTest, DimensionsSavedElsewhereJustAsTheirDialogOpensAreAskedAbo
               "The specimen dimensions of this test were changed elsewhere while "
               "this window was open.\n\nReplace them with the dimensions here?");
     EXPECT_EQ(orbisk::test::ReadFileBytes(log), theirs);
-    m_App.m_SpecimenPrompts = nullptr;
 }
 
 // A log rewritten on a disk that fills up part way keeps the earlier log whole,
 // leaves no partial file behind, and the operator is told.
 TEST_F(BrascotDocTest, ASpecimenLogRewrittenOnAFullDiskKeepsTheEarlierOne)
 {
-    orbisk::ControllerSystemType = -1;
-    const fs::path test = WriteTest("Spec1");
-    CBrascotDoc* document = Open(test);
-    ASSERT_NE(document, nullptr);
     ScriptedSpecimenPrompts prompts;
-    prompts.m_Controller = document->GetController();
-    m_App.m_SpecimenPrompts = &prompts;
-    document->m_bPositionCalEnabled = true;
-    const fs::path logs = test.parent_path() / "Logs";
+    CBrascotDoc* document = OpenWithSpecimenPrompts(prompts);
+    ASSERT_NE(document, nullptr);
+    const fs::path logs = document->LogFilePath("_Dimensions.log").parent_path();
     // The message a write shows, if any.
     const auto shown = [this](const std::function<void()>& write) {
         const size_t before = m_Ui.Questions().size();
@@ -636,7 +644,6 @@ TEST_F(BrascotDocTest, ASpecimenLogRewrittenOnAFullDiskKeepsTheEarlierOne)
         EXPECT_EQ(orbisk::test::ReadFileBytes(c.log), earlier);
         EXPECT_FALSE(fs::exists(orbisk::PartialFilePath(c.log))) << c.log;
     }
-    m_App.m_SpecimenPrompts = nullptr;
 }
 
 } // namespace
