@@ -25,6 +25,7 @@
 #include "devices/vt_virtual.h"
 #include "platform/message_log.h"
 #include "platform/number_text.h"
+#include "platform/output_file.h"
 #include "platform/settings_numbers.h"
 
 #include <array>
@@ -32,7 +33,6 @@
 #include <cstring>
 #include <locale>
 #include <sstream>
-#include <unistd.h>
 
 namespace orbisk {
 
@@ -775,43 +775,12 @@ int32_t CollectionFile::SaveTemplate(const fs::path& path, Collection& collectio
 
 int32_t CollectionFile::Write(const fs::path& path, Collection& collection, int parts)
 {
-    // Written beside the target and renamed over it, so a failed write never
-    // leaves a half file in place of a good one.
-    fs::path temporary = path;
-    temporary += ".part";
-    // The new file takes the place of an existing one only where that one may
-    // be written, and keeps its permissions (a template kept read-only, a
-    // folder of templates shared by a group).
-    std::error_code statusError;
-    const fs::file_status existing = fs::status(path, statusError);
-    if (fs::exists(existing) && ::access(path.c_str(), W_OK) != 0) {
-        MessageLog::GetInstance()->Printf("Cannot write file %s\n", path.string().c_str());
-        return -1;
-    }
-    {
-        std::ofstream out(temporary, std::ios::out | std::ios::trunc | std::ios::binary);
-        if (!out.is_open()) {
-            MessageLog::GetInstance()->Printf("Cannot create file %s\n", path.string().c_str());
-            return -1;
-        }
-        out.imbue(std::locale::classic());
-        const bool complete = WriteParts(out, collection, parts);
-        out.flush();
-        if (!complete || !out.good()) {
-            out.close();
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            MessageLog::GetInstance()->Printf("Cannot write file %s\n", path.string().c_str());
-            return -1;
-        }
-    }
-    std::error_code error;
-    if (fs::exists(existing))
-        fs::permissions(temporary, existing.permissions(), error);
-    if (!error)
-        fs::rename(temporary, path, error);
-    if (error) {
-        fs::remove(temporary, error);
+    // The file is replaced whole or not at all, only where the user may write
+    // it, and keeps its permissions (a template kept read-only, a folder of
+    // templates shared by a group).
+    std::ostringstream out(std::ios::out | std::ios::binary);
+    out.imbue(std::locale::classic());
+    if (!WriteParts(out, collection, parts) || !WriteWholeFile(path, out.view())) {
         MessageLog::GetInstance()->Printf("Cannot write file %s\n", path.string().c_str());
         return -1;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orbisk {
@@ -93,8 +94,20 @@ std::filesystem::path PartialFilePath(const std::filesystem::path& path)
 bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes, const FileWriteFunction& write,
                     int* error, const std::atomic<bool>* cancel)
 {
+    // A file kept read-only is not replaced; one that is replaced keeps its
+    // permissions (a file shared by a group stays the group's).
+    struct stat existing = {};
+    const bool replaces = ::stat(path.c_str(), &existing) == 0;
+    if (replaces && ::access(path.c_str(), W_OK) != 0) {
+        if (error)
+            *error = errno;
+        return false;
+    }
     const std::filesystem::path partial = PartialFilePath(path);
     const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // A disk that keeps no permissions (a FAT stick) still takes the file.
+    if (fd >= 0 && replaces)
+        ::fchmod(fd, existing.st_mode & 07777);
     bool written = fd >= 0 && WriteAll(fd, bytes, write, cancel);
     int failure = written ? 0 : errno;
     if (fd >= 0 && ::close(fd) != 0 && written) {

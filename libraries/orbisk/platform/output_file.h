@@ -50,7 +50,9 @@ private:
 // failure nothing is left and `error` (when given) holds errno. A `cancel`
 // (if given) set while the file is written stops the writing, and one set by
 // the time the file is complete keeps it from being renamed: either way the
-// person who cancelled finds `path` as it was (error ECANCELED).
+// person who cancelled finds `path` as it was (error ECANCELED). An existing
+// file the user may not write is left as it is (error EACCES); one replaced
+// keeps its permissions.
 bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes,
                     const FileWriteFunction& write = {}, int* error = nullptr,
                     const std::atomic<bool>* cancel = nullptr);

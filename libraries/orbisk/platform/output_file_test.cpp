@@ -88,5 +88,30 @@ TEST_F(OutputFileTest, ACancelWhileAWholeFileIsWrittenStopsTheWriting)
     EXPECT_FALSE(fs::exists(PartialFilePath(path)));
 }
 
+// A file rewritten keeps the permissions it was given (a log shared by a
+// group, a file made private); one kept read-only is not replaced.
+TEST_F(OutputFileTest, AWholeFileRewrittenKeepsItsPermissions)
+{
+    const fs::path path = folder / "Run1_Dimensions.log";
+    for (const fs::perms perms : {fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                      fs::perms::group_write,
+                                  fs::perms::owner_read | fs::perms::owner_write}) {
+        ASSERT_TRUE(WriteWholeFile(path, "earlier"));
+        fs::permissions(path, perms);
+        EXPECT_TRUE(WriteWholeFile(path, "later"));
+        EXPECT_EQ(fs::status(path).permissions(), perms);
+        EXPECT_EQ(test::ReadFileBytes(path), "later");
+    }
+    // Root may write anything, so only another user sees the refusal.
+    fs::permissions(path, fs::perms::owner_read);
+    if (::geteuid() != 0) {
+        int error = 0;
+        EXPECT_FALSE(WriteWholeFile(path, "over a kept file", {}, &error));
+        EXPECT_EQ(error, EACCES);
+        EXPECT_EQ(test::ReadFileBytes(path), "later");
+        EXPECT_FALSE(fs::exists(PartialFilePath(path)));
+    }
+}
+
 } // namespace
 } // namespace orbisk
