@@ -1,6 +1,8 @@
 #include "controls/simple_tree_ctrl.h"
+#include "quenmark/controls/chart_ctrl.h"
 #include "quenmark/controls/grid_ctrl.h"
 #include "quenmark/data/data_view.h"
+#include "quenmark/data/test_data_graph.h"
 #include "quenmark/images/feature_tracking_tab.h"
 #include "quenmark/images/image_container.h"
 #include "quenmark/images/image_view.h"
@@ -114,6 +116,33 @@ TEST(QuenmarkLayout, RecordedMicroTestsNameEveryChannelWhole)
         for (const QString& problem : problems)
             ADD_FAILURE() << rig << ": current point: " << problem.toStdString();
     }
+}
+
+// A cubic fitted to a recorded test's force over time, in the window as the
+// program opens it on this screen: the Data tab's curve-fit table shows the
+// fit's equation, every coefficient with its power, and its R² whole.
+TEST(QuenmarkLayout, RecordedTestsCurveFitReadsWhole)
+{
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const fs::path test = fs::path(folder.path().toStdString()) / "M_tester";
+    fs::copy(orbisk::test::RecordingsDir() / "micro" / "M_tester", test, fs::copy_options::recursive);
+    QuenmarkSession session;
+    CChildFrame* child = session.Open(test);
+    ASSERT_NE(child, nullptr);
+    CDataView& data = *child->View()->Data();
+    TestDataGraph& graph = *data.Graph(0);
+    graph.SelectXAxisName("Time(ms)");
+    graph.SelectYAxisName("Force(uN)");
+    data.OnAxisSelChange();
+    ASSERT_EQ(data.CreateCurveFit({graph.Chart()->GetBottomAxis()->GetMin(),
+                                   graph.Chart()->GetBottomAxis()->GetMax(), "Cubic", CurveFitPolynomial3}),
+              0);
+    ASSERT_EQ(data.FitRows().Rows().size(), 1u);
+    window_checks::Settle();
+    const window_checks::LayoutAudit audit = QuenmarkLayoutAudit();
+    for (const window_checks::LayoutFinding& finding : audit.Audit(session.Frame()))
+        ADD_FAILURE() << finding.widget.toStdString() << ": " << finding.problem.toStdString();
 }
 
 // The tracking editor opens beside what the user clicks on while tracking
