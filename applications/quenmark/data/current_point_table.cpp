@@ -2,6 +2,8 @@
 
 #include "quenmark/controls/grid_ctrl.h"
 
+#include <algorithm>
+
 namespace quenmark {
 
 CurrentPointTable::CurrentPointTable(CGridCtrl& grid, const std::map<std::string, DataColumnInfo>& channels)
@@ -52,7 +54,10 @@ void CurrentPointTable::ShowValues()
 void CurrentPointTable::SetRowHeights()
 {
     m_Grid.SetAllRowHeights(25);
-    m_Grid.SetColumnWidth(0, 150);
+    // A person tells the readouts apart by their names: the names' column is
+    // 150 pixels wide, or as wide as its longest name with its unit needs.
+    m_Grid.AutoSizeColumn(0, GVS_BOTH, false);
+    m_Grid.SetColumnWidth(0, std::max(150, m_Grid.GetColumnWidth(0)));
     m_Grid.Refresh();
 }
 

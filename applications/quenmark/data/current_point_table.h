@@ -16,7 +16,8 @@ public:
     // Rows for channels that have none yet (after derived channels were added).
     void BuildRows();
     void ShowRow(std::span<const double> values);
-    // Every row 25 pixels high, the spare width spread over the columns.
+    // Every row 25 pixels high, every name whole in its column, the spare
+    // width spread over the columns.
     void SetRowHeights();
 
     const CurrentPointRows& Rows() const { return m_Rows; }

@@ -57,8 +57,10 @@ void CurveFitTable::Show()
         show.SetClickCallback([this](int clicked) { emit showRequested(clicked); });
     }
     // The columns' widths, each at least what its heading needs in the font
-    // shown; a button column what its buttons' texts need too, and the R²
-    // column its values with their margins (a value ends in dots where cut).
+    // shown; a button column what its buttons' texts need too, and the
+    // equation and R² columns their values with their margins (a value ends
+    // in dots where cut). An equation has at most four terms; a name is the
+    // user's and may be of any length, so its column keeps its width.
     const std::pair<int, int> widths[] = {{Rows::kNameColumn, 90},
                                           {Rows::kEquationColumn, 150},
                                           {Rows::kRSquaredColumn, 65},
@@ -70,7 +72,7 @@ void CurveFitTable::Show()
             for (int row = 1; row < m_Grid.GetRowCount(); ++row)
                 if (const CGridCellBase* cell = m_Grid.GetCell(row, col))
                     needed = std::max(needed, cell->GetTextExtent(cell->GetText()).width);
-        if (col == Rows::kRSquaredColumn)
+        if (col == Rows::kEquationColumn || col == Rows::kRSquaredColumn)
             for (int row = 1; row < m_Grid.GetRowCount(); ++row)
                 needed = std::max(needed, m_Grid.GetCellExtent(row, col).width);
         m_Grid.SetColumnWidth(col, needed);

@@ -1,7 +1,12 @@
 #include "controls/simple_tree_ctrl.h"
+#include "quenmark/controls/chart_ctrl.h"
+#include "quenmark/controls/grid_ctrl.h"
+#include "quenmark/data/data_view.h"
+#include "quenmark/data/test_data_graph.h"
 #include "quenmark/images/feature_tracking_tab.h"
 #include "quenmark/images/image_container.h"
 #include "quenmark/images/image_view.h"
+#include "quenmark/tour/grid_inspector.h"
 #include "quenmark/tour/prepared_test.h"
 #include "quenmark/tour/quenmark_session.h"
 #include "quenmark/tour/quenmark_tour.h"
@@ -74,6 +79,70 @@ TEST(QuenmarkLayout, RecordedTestWindowsShowWhole)
                               << finding.problem.toStdString();
         },
         [](const QString& name) { ADD_FAILURE() << name.toStdString() << " did not open"; });
+}
+
+// A micro-compression test of each rig, opened in the window as the program
+// opens it on this screen: the window shows every text whole, and its Data
+// tab's current-point table names every channel in full, the rows reached by
+// scrolling the table too. Their names (with units) are longer than a
+// biaxial test's.
+TEST(QuenmarkLayout, RecordedMicroTestsNameEveryChannelWhole)
+{
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const window_checks::LayoutAudit audit = QuenmarkLayoutAudit();
+    for (const std::string rig : {"M_tester", "M_stage", "M_stage-piezo", "M_piezo"}) {
+        const fs::path test = fs::path(folder.path().toStdString()) / rig;
+        fs::copy(orbisk::test::RecordingsDir() / "micro" / rig, test, fs::copy_options::recursive);
+        QuenmarkSession session;
+        CChildFrame* child = session.Open(test);
+        ASSERT_NE(child, nullptr) << rig;
+        window_checks::Settle();
+        for (const window_checks::LayoutFinding& finding : audit.Audit(session.Frame()))
+            ADD_FAILURE() << rig << ": " << finding.widget.toStdString() << ": "
+                          << finding.problem.toStdString();
+
+        CGridCtrl& points = *child->View()->Data()->CurrentPointGrid();
+        ASSERT_GT(points.GetRowCount(), 3) << rig;
+        std::set<QString> problems;
+        for (int row = 0; row < points.GetRowCount(); ++row) {
+            points.EnsureVisible(row, 1);
+            QApplication::processEvents();
+            ASSERT_TRUE(points.IsCellVisible(row, 0)) << rig << ": row " << row;
+            std::vector<QString> found;
+            InspectGrid(points, found);
+            problems.insert(found.begin(), found.end());
+        }
+        for (const QString& problem : problems)
+            ADD_FAILURE() << rig << ": current point: " << problem.toStdString();
+    }
+}
+
+// A cubic fitted to a recorded test's force over time, in the window as the
+// program opens it on this screen: the Data tab's curve-fit table shows the
+// fit's equation, every coefficient with its power, and its R² whole.
+TEST(QuenmarkLayout, RecordedTestsCurveFitReadsWhole)
+{
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const fs::path test = fs::path(folder.path().toStdString()) / "M_tester";
+    fs::copy(orbisk::test::RecordingsDir() / "micro" / "M_tester", test, fs::copy_options::recursive);
+    QuenmarkSession session;
+    CChildFrame* child = session.Open(test);
+    ASSERT_NE(child, nullptr);
+    CDataView& data = *child->View()->Data();
+    TestDataGraph& graph = *data.Graph(0);
+    graph.SelectXAxisName("Time(ms)");
+    graph.SelectYAxisName("Force(uN)");
+    data.OnAxisSelChange();
+    ASSERT_EQ(data.CreateCurveFit({graph.Chart()->GetBottomAxis()->GetMin(),
+                                   graph.Chart()->GetBottomAxis()->GetMax(), "Cubic", CurveFitPolynomial3}),
+              0);
+    ASSERT_EQ(data.FitRows().Rows().size(), 1u);
+    window_checks::Settle();
+    const window_checks::LayoutAudit audit = QuenmarkLayoutAudit();
+    for (const window_checks::LayoutFinding& finding : audit.Audit(session.Frame()))
+        ADD_FAILURE() << finding.widget.toStdString() << ": " << finding.problem.toStdString();
 }
 
 // The tracking editor opens beside what the user clicks on while tracking
