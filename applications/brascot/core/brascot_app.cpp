@@ -286,13 +286,20 @@ void CBrascotApp::OpenCommandLineFile(const std::filesystem::path& path,
                                       std::function<void(CBrascotDoc*)> done)
 {
     // A test copied without its Logs folder still runs: its logs and phase
-    // timing have their folder before the test opens.
+    // timing have their folder before the test opens. A test that does not
+    // open leaves its folder as it was: the Logs folder made for it goes
+    // again while nothing was written into it.
+    const std::filesystem::path logs = path.parent_path() / "Logs";
     std::error_code error;
-    std::filesystem::create_directories(path.parent_path() / "Logs", error);
-    m_LogStem = (path.parent_path() / "Logs" / path.stem()).string();
-    OpenDocumentFile(path, [this, done = std::move(done)](CBrascotDoc* document) {
-        if (document != nullptr)
+    const bool made = std::filesystem::create_directories(logs, error);
+    m_LogStem = (logs / path.stem()).string();
+    OpenDocumentFile(path, [this, made, logs, done = std::move(done)](CBrascotDoc* document) {
+        if (document != nullptr) {
             StartLiveTest(*document);
+        } else if (made) {
+            std::error_code notEmpty;
+            std::filesystem::remove(logs, notEmpty);
+        }
         done(document);
     });
 }

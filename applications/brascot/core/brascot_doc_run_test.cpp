@@ -317,6 +317,36 @@ TEST_F(BrascotDocRunTest, ATestOpenedWithoutItsLogsFolderRunsAndWritesItsLogs)
     EXPECT_EQ(DataLines(), 4u);
 }
 
+// A test made for the other machine kind, opened from the command line, is
+// refused and leaves its folder as it was, with or without a Logs folder.
+TEST_F(BrascotDocRunTest, ATestOfTheOtherMachineKindLeavesItsFolderAsItWas)
+{
+    for (const bool withLogs : {false, true}) {
+        const fs::path folder = m_Folder / (withLogs ? "WithLogs" : "WithoutLogs");
+        fs::create_directories(folder);
+        if (withLogs)
+            fs::create_directories(folder / "Logs");
+        std::ofstream(folder / "Press.tst") << "BEGIN_MULTISET\nName\tZMode\tZFunction\tZUnits\tZMagnitude\n"
+                                               "Press\tForce\tRamp\tuN\t2000\n";
+        const std::map<std::string, std::string> before = orbisk::test::FolderContents(folder);
+        const size_t asked = m_Ui.Questions().size();
+        CBrascotDoc* document = nullptr;
+        bool answered = false;
+        m_App.OpenCommandLineFile(folder / "Press.tst", [&](CBrascotDoc* opened) {
+            document = opened;
+            answered = true;
+        });
+        ASSERT_TRUE(Serve([&] { return answered; })) << withLogs;
+        EXPECT_EQ(document, nullptr) << withLogs;
+        ASSERT_GT(m_Ui.Questions().size(), asked) << withLogs;
+        EXPECT_NE(m_Ui.Questions().back().text.find("a test of another machine kind is not run here"),
+                  std::string::npos)
+            << m_Ui.Questions().back().text;
+        EXPECT_EQ(orbisk::test::FolderContents(folder), before) << withLogs;
+        EXPECT_EQ(fs::exists(folder / "Logs"), withLogs);
+    }
+}
+
 // Closing mid-run stops the test and joins the worker before the document
 // goes.
 TEST_F(BrascotDocRunTest, ClosingMidRunStopsTheTestAndJoinsTheWorker)

@@ -2052,10 +2052,23 @@ TEST_F(QuenmarkWindowsTest, PrintCommandsPrintTheShownTableOfTheActiveTest)
     EXPECT_FALSE(frame.Action(ID_FILE_PRINT_PDF)->isEnabled());
 }
 
+// Whether a printed word shows whole: its ink reaches both ends of the place
+// a reader finds it at (within half a letter), so no letter at either end was
+// cut away by its cell. `picture` is the page rendered at `dpi`.
+bool PrintedWhole(const QImage& picture, double dpi, const orbisk::test::PdfWord& word)
+{
+    const double scale = dpi / 72;
+    const QRect box = QRectF(word.box.topLeft() * scale, word.box.size() * scale).toAlignedRect();
+    const QRect ink = orbisk::test::InkBounds(picture.copy(box));
+    const double slack = box.width() / std::max<qsizetype>(1, word.text.size()) / 2.0;
+    return !ink.isEmpty() && ink.left() <= slack && box.width() - 1 - ink.right() <= slack;
+}
+
 // File > Print to PDF with the Results tab shown, page by page: each axis
 // panel's heading and results, each followed by a page per fit with its table
 // and graph; no table twice. Then the comparison's Summary: a page per axis
-// with its heading, its whole table and the legend beside the graph.
+// with its heading, its whole table (every word whole) and the legend beside
+// the graph.
 TEST_F(QuenmarkWindowsTest, RecordedResultsTabAndSummaryPrintEveryPanelOnce)
 {
     test::ScriptedSavePathChooser chooser;
@@ -2133,6 +2146,10 @@ TEST_F(QuenmarkWindowsTest, RecordedResultsTabAndSummaryPrintEveryPanelOnce)
             const std::string first = shown.Legend()->item(entry)->text().section(' ', 0, 0).toStdString();
             EXPECT_TRUE(reads(summaryPages, page, first)) << page << ": legend " << first;
         }
+        // Every word prints whole, the bold headings of the table's columns too.
+        const QImage fine = summaryPages.Render(page, 288);
+        for (const orbisk::test::PdfWord& word : summaryPages.Words(page))
+            EXPECT_TRUE(PrintedWhole(fine, 288, word)) << page << ": " << word.text.toStdString();
     }
     // The X axis's fit is drawn beside its legend, below its table.
     const QImage summaryPicture = summaryPages.Render(0, 72);

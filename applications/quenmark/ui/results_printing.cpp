@@ -16,6 +16,7 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <numeric>
 
 namespace quenmark {
 
@@ -40,9 +41,17 @@ QRect PrintHeading(QPainter& painter, const QString& text, int pointSize, QRect 
     return room;
 }
 
+// The font a row of the table prints in: headings bold.
+QFont RowFont(QFont font, const CGridCtrl& table, int row)
+{
+    font.setBold(row < table.GetFixedRowCount());
+    return font;
+}
+
 // The table's columns as on screen, in ruled rows: names left, values right,
 // headings centred in bold; the letters smaller where the columns would be
-// wider than the room. The room below it.
+// wider than the room. Each column is as wide as its widest text in the font
+// that text prints in, so a bold heading is never cut. The room below it.
 QRect PrintTable(QPainter& painter, const CGridCtrl& table, QRect room)
 {
     QFont font(QStringLiteral("Segoe UI"));
@@ -50,34 +59,29 @@ QRect PrintTable(QPainter& painter, const CGridCtrl& table, QRect room)
     int pad = 0;
     for (int points = 10;; --points) {
         font.setPointSize(points);
-        const QFontMetrics metrics(font, painter.device());
-        pad = metrics.horizontalAdvance(QLatin1Char('M'));
-        int total = 0;
-        for (int c = 0; c < table.GetColumnCount(); ++c) {
-            int widest = 0;
-            for (int r = 0; r < table.GetRowCount(); ++r)
-                widest = std::max(widest,
-                                  metrics.horizontalAdvance(QString::fromStdString(table.GetItemText(r, c))));
-            widths[static_cast<size_t>(c)] = widest + 2 * pad;
-            total += widest + 2 * pad;
+        pad = QFontMetrics(font, painter.device()).horizontalAdvance(QLatin1Char('M'));
+        std::fill(widths.begin(), widths.end(), 0);
+        for (int r = 0; r < table.GetRowCount(); ++r) {
+            const QFontMetrics metrics(RowFont(font, table, r), painter.device());
+            for (int c = 0; c < table.GetColumnCount(); ++c) {
+                const int text = metrics.horizontalAdvance(QString::fromStdString(table.GetItemText(r, c)));
+                int& width = widths[static_cast<size_t>(c)];
+                width = std::max(width, text + 2 * pad);
+            }
         }
-        if (total <= room.width() || points <= 6)
+        if (std::accumulate(widths.begin(), widths.end(), 0) <= room.width() || points <= 6)
             break;
     }
     painter.setFont(font);
     const QFontMetrics metrics(font, painter.device());
     const int row = metrics.height() * 8 / 5;
-    int total = 0;
-    for (int width : widths)
-        total += width;
+    const int total = std::accumulate(widths.begin(), widths.end(), 0);
     const int left = room.left() + std::max(0, (room.width() - total) / 2);
     painter.setPen(QPen(Qt::black, std::max(1, metrics.lineWidth())));
     int y = room.top();
     for (int r = 0; r < table.GetRowCount(); ++r) {
         const bool heading = r < table.GetFixedRowCount();
-        QFont cellFont = font;
-        cellFont.setBold(heading);
-        painter.setFont(cellFont);
+        painter.setFont(RowFont(font, table, r));
         int x = left;
         for (int c = 0; c < table.GetColumnCount(); ++c) {
             const QRect cell(x, y, widths[static_cast<size_t>(c)], row);
