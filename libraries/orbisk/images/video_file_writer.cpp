@@ -6,6 +6,7 @@
 #include <opencv2/videoio.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <system_error>
 
 namespace orbisk {
@@ -64,6 +65,11 @@ bool VideoFileWriter::Open(const fs::path& path, const VideoFormat& format, doub
         m_Error = "the folder " + folder.string() + " does not exist";
         return false;
     }
+    int refused = 0;
+    if (!MayReplaceFile(path, m_Mode, refused)) {
+        m_Error = "the file " + path.string() + " may not be replaced: " + std::strerror(refused);
+        return false;
+    }
     const MediaCodecsLoad& codecs = ProgramMediaCodecs();
     if (codecs.codecs == nullptr) {
         m_Error = codecs.error;
@@ -114,6 +120,9 @@ bool VideoFileWriter::Finish()
     }
     m_Writer.reset();
     std::error_code error;
+    // A disk that keeps no permissions (a FAT stick) still takes the movie.
+    if (m_Mode != 0)
+        fs::permissions(m_Partial, static_cast<fs::perms>(m_Mode), error);
     fs::rename(m_Partial, m_Path, error);
     if (error) {
         m_Error = error.message();

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <sys/types.h>
 
 namespace orbisk {
 
@@ -70,6 +71,7 @@ private:
     std::unique_ptr<MediaVideoWriter> m_Writer;
     std::filesystem::path m_Path;
     std::filesystem::path m_Partial;
+    mode_t m_Mode = 0; // the permissions of the movie it replaces
     cv::Size m_Size;
     bool m_Colour = true;
     int m_Frames = 0;

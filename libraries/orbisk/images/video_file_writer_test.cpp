@@ -7,6 +7,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <unistd.h>
 #include <vector>
 
 namespace orbisk {
@@ -116,6 +117,35 @@ TEST_F(VideoFileWriterTest, FailuresAndDiscardsLeaveNoFile)
     EXPECT_FALSE(writer.Write(cv::Mat(16, 16, CV_8UC3)));
     EXPECT_FALSE(writer.Open(path, Mp4H264Format(), 10.0, cv::Size(1, 1), true)); // even size 0 by 0
     EXPECT_TRUE(fs::is_empty(m_Folder));
+}
+
+// A movie written over another keeps that one's permissions; one kept
+// read-only is not replaced.
+TEST_F(VideoFileWriterTest, AMovieWrittenOverAnotherKeepsItsPermissions)
+{
+    const fs::path path = m_Folder / "shared.mp4";
+    const auto record = [&path] {
+        VideoFileWriter writer;
+        if (!writer.Open(path, Mp4H264Format(), 10.0, cv::Size(16, 16), true))
+            return writer.Error();
+        writer.Write(cv::Mat(16, 16, CV_8UC3, cv::Scalar::all(90)));
+        return writer.Finish() ? std::string() : writer.Error();
+    };
+    ASSERT_EQ(record(), "");
+    const auto groupWritable =
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write;
+    fs::permissions(path, groupWritable);
+    EXPECT_EQ(record(), "");
+    EXPECT_EQ(fs::status(path).permissions(), groupWritable);
+
+    // Root may write anything, so only another user sees the refusal.
+    fs::permissions(path, fs::perms::owner_read);
+    if (::geteuid() != 0) {
+        const auto size = fs::file_size(path);
+        EXPECT_EQ(record(), "the file " + path.string() + " may not be replaced: Permission denied");
+        EXPECT_EQ(fs::file_size(path), size);
+    }
+    fs::permissions(path, fs::perms::owner_all);
 }
 
 } // namespace

@@ -84,6 +84,23 @@ bool OutputFile::Close()
     return closed;
 }
 
+bool MayReplaceFile(const std::filesystem::path& path, mode_t& mode, int& error)
+{
+    // A file kept read-only is not replaced; one that is replaced keeps its
+    // permissions (a file shared by a group stays the group's).
+    struct stat existing = {};
+    mode = 0;
+    error = 0;
+    if (::stat(path.c_str(), &existing) != 0)
+        return true;
+    if (::access(path.c_str(), W_OK) != 0) {
+        error = errno;
+        return false;
+    }
+    mode = existing.st_mode & 07777;
+    return true;
+}
+
 std::filesystem::path PartialFilePath(const std::filesystem::path& path)
 {
     std::filesystem::path partial = path;
@@ -94,20 +111,18 @@ std::filesystem::path PartialFilePath(const std::filesystem::path& path)
 bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes, const FileWriteFunction& write,
                     int* error, const std::atomic<bool>* cancel)
 {
-    // A file kept read-only is not replaced; one that is replaced keeps its
-    // permissions (a file shared by a group stays the group's).
-    struct stat existing = {};
-    const bool replaces = ::stat(path.c_str(), &existing) == 0;
-    if (replaces && ::access(path.c_str(), W_OK) != 0) {
+    mode_t mode = 0;
+    int refused = 0;
+    if (!MayReplaceFile(path, mode, refused)) {
         if (error)
-            *error = errno;
+            *error = refused;
         return false;
     }
     const std::filesystem::path partial = PartialFilePath(path);
     const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     // A disk that keeps no permissions (a FAT stick) still takes the file.
-    if (fd >= 0 && replaces)
-        ::fchmod(fd, existing.st_mode & 07777);
+    if (fd >= 0 && mode != 0)
+        ::fchmod(fd, mode);
     bool written = fd >= 0 && WriteAll(fd, bytes, write, cancel);
     int failure = written ? 0 : errno;
     if (fd >= 0 && ::close(fd) != 0 && written) {

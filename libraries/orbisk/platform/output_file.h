@@ -57,6 +57,12 @@ bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes,
                     const FileWriteFunction& write = {}, int* error = nullptr,
                     const std::atomic<bool>* cancel = nullptr);
 
+// Whether a new file may take the place of `path`: when there is none, or
+// when the user may write the one there. False with errno in `error`
+// otherwise. `mode` gets the permissions the new file is to keep (0 when
+// there is no file).
+bool MayReplaceFile(const std::filesystem::path& path, mode_t& mode, int& error);
+
 // The name WriteWholeFile writes under until the file is complete.
 std::filesystem::path PartialFilePath(const std::filesystem::path& path);
 
