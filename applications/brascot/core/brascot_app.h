@@ -38,6 +38,7 @@ class SetEditorLauncher;
 class SetupPrompts;
 class SpecimenPrompts;
 class ReviewOpenings;
+enum class ReviewKind;
 class ReviewFrameTools;
 class TemplateNamePrompt;
 struct ProbedIdentity;
@@ -261,9 +262,9 @@ public:
 
 private:
     void FinishStartup(std::function<void(bool)> done);
-    // A stored test that cannot be opened for review is told, and whatever
-    // is open stays open: true then.
-    bool RefusedForReview(const std::filesystem::path& test);
+    // A stored test that cannot be opened for the review is told, and
+    // whatever is open stays open: true then.
+    bool RefusedForReview(const std::filesystem::path& test, ReviewKind review);
     // Exit from here on asks nothing more.
     void FinishExit();
     // The open test whose run is under way; null for none.

@@ -217,16 +217,16 @@ void CBrascotApp::OnReviewProtocol()
         return;
     // The open test stays when nothing is chosen instead.
     const fs::path test = m_Dialogs->AskTestFile(m_bReviewOpened ? GetLastUsedDir() : GetTestWorkingDir());
-    if (test.empty() || RefusedForReview(test) || !SaveAllModified())
+    if (test.empty() || RefusedForReview(test, ReviewKind::Protocol) || !SaveAllModified())
         return;
     CloseAllDocuments();
     m_bReviewOpened = true;
     m_ReviewOpenings->OpenForProtocolReview(test);
 }
 
-bool CBrascotApp::RefusedForReview(const fs::path& test)
+bool CBrascotApp::RefusedForReview(const fs::path& test, ReviewKind review)
 {
-    const std::string refused = m_ReviewOpenings->ReviewRefusal(test);
+    const std::string refused = m_ReviewOpenings->ReviewRefusal(test, review);
     if (!refused.empty())
         m_Ui.MessageBox(refused, "Review", orbisk::MB_OK | orbisk::MB_ICONERROR);
     return !refused.empty();
@@ -244,7 +244,7 @@ void CBrascotApp::OnAnalyzeAndReviewImages()
     if (m_Dialogs == nullptr || m_ReviewOpenings == nullptr)
         return;
     const fs::path test = m_Dialogs->AskTestFile(GetLastUsedDir());
-    if (test.empty() || RefusedForReview(test) || !SaveAllModified())
+    if (test.empty() || RefusedForReview(test, ReviewKind::Images) || !SaveAllModified())
         return;
     CloseAllDocuments();
     // The folder that holds the test folders.

@@ -17,7 +17,7 @@ int LoadStoredTest(orbisk::CollectionFile& file, std::unique_ptr<orbisk::Collect
     return file.LoadRecorded(collection, hardware, testFile, token);
 }
 
-std::string DocumentReviewOpenings::ReviewRefusal(const std::filesystem::path& testFile)
+std::string DocumentReviewOpenings::ReviewRefusal(const std::filesystem::path& testFile, ReviewKind review)
 {
     const std::string refused = "The test cannot be opened for review:\n" + testFile.string() + "\n\n";
     if (!std::ifstream(testFile))
@@ -25,8 +25,14 @@ std::string DocumentReviewOpenings::ReviewRefusal(const std::filesystem::path& t
     orbisk::CollectionFile file;
     std::unique_ptr<orbisk::Collection> collection;
     const int loaded = LoadStoredTest(file, collection, m_App.GetHardwareFilePath(), testFile);
-    if (loaded == 1 && collection)
+    if (loaded == 1 && collection) {
+        // The protocol review's stage view holds a planar biaxial test's sets;
+        // a micro-compression test runs its template's sets and has no such view.
+        if (review == ReviewKind::Protocol && collection->m_Type == orbisk::kMicroCompressionCollectionType)
+            return refused + "It is a micro-compression test: the protocol review shows the sets of a planar "
+                             "biaxial test.";
         return {};
+    }
     if (loaded == -2)
         return refused + "The hardware file cannot be read:\n" + m_App.GetHardwareFilePath().string();
     const std::string findings = file.GetFindingsMessage();

@@ -31,7 +31,7 @@ class DocumentReviewOpenings final : public ReviewOpenings
 public:
     explicit DocumentReviewOpenings(CBrascotApp& app) : m_App(app) {}
 
-    std::string ReviewRefusal(const std::filesystem::path& testFile) override;
+    std::string ReviewRefusal(const std::filesystem::path& testFile, ReviewKind review) override;
     void OpenForProtocolReview(const std::filesystem::path& testFile) override;
     void OpenForImageReview(const std::filesystem::path& testFile) override;
     void OpenImportedImages(const std::vector<std::string>& images,

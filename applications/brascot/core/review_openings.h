@@ -6,6 +6,14 @@
 
 namespace brascot {
 
+// The review a stored test is opened for: its protocol (the stage view's
+// sets) or its images.
+enum class ReviewKind
+{
+    Protocol,
+    Images
+};
+
 // Where the review commands hand over: opening a stored test for protocol or
 // image review, or a list of images, each in a new document. The review's
 // openings implement it; without them those commands stay off.
@@ -13,10 +21,10 @@ class ReviewOpenings
 {
 public:
     virtual ~ReviewOpenings() = default;
-    // Why a stored test cannot be opened for review (its file or its
-    // collection cannot be read), found before anything open is closed;
-    // empty when it can.
-    virtual std::string ReviewRefusal(const std::filesystem::path&) { return {}; }
+    // Why a stored test cannot be opened for the review (its file or its
+    // collection cannot be read, or the review does not show its kind of
+    // test), found before anything open is closed; empty when it can.
+    virtual std::string ReviewRefusal(const std::filesystem::path&, ReviewKind) { return {}; }
     virtual void OpenForProtocolReview(const std::filesystem::path& testFile) = 0;
     virtual void OpenForImageReview(const std::filesystem::path& testFile) = 0;
     // The images (full paths) and the folder they were taken from.

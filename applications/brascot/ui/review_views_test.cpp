@@ -46,6 +46,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -56,6 +57,12 @@ namespace fs = std::filesystem;
 
 class RecordedReviewUiTest : public orbisk::ScratchFolder
 {
+protected:
+    void TearDown() override
+    {
+        orbisk::SetProgramFolder({});
+        orbisk::ScratchFolder::TearDown();
+    }
 };
 
 TEST_F(RecordedReviewUiTest, ARecordedTestOpensForImageAndProtocolReview)
@@ -259,6 +266,54 @@ TEST_F(RecordedReviewUiTest, EditsOfAReviewedProtocolAreOfferedAsATemplateBefore
               1);
     EXPECT_EQ(kept->m_Protocol.GetSetCount(), sets - 1);
     EXPECT_EQ(orbisk::test::ReadFileBytes(test), recorded);
+    EXPECT_TRUE(brascot.CloseAll());
+    app.m_Dialogs = nullptr;
+}
+
+// Review Protocol on a stored micro-compression test is refused before
+// anything closes: the test under review stays open in its stage view and the
+// micro test's folder stays as it was. Its images still open for review.
+TEST_F(RecordedReviewUiTest, AMicroCompressionTestIsRefusedForProtocolReviewButOpensForImageReview)
+{
+    fs::copy(orbisk::test::RecordingsDir() / "csv" / "Run1", m_Folder / "Run1", fs::copy_options::recursive);
+    fs::copy(orbisk::test::RecordingsDir() / "micro" / "M_tester", m_Folder / "M_tester",
+             fs::copy_options::recursive);
+    const fs::path biaxial = m_Folder / "Run1" / "Run1.tst";
+    const fs::path micro = m_Folder / "M_tester" / "M_tester.tst";
+    const std::map<std::string, std::string> stored = orbisk::test::FolderContents(micro.parent_path());
+    // No analysis program beside this one: Analyze And Review Images opens the review here.
+    ASSERT_TRUE(InstallSimulatedMachine(m_Folder));
+    StartedBrascot brascot;
+    CMainFrame* frame = brascot.Start();
+    ASSERT_NE(frame, nullptr);
+    CBrascotApp& app = brascot.app;
+    RecordedTestDialogs dialogs(biaxial);
+    app.m_Dialogs = &dialogs;
+    app.OnReviewProtocol();
+    ASSERT_EQ(app.Documents().size(), 1u);
+    CBrascotDoc* reviewed = app.Documents()[0];
+    ASSERT_NE(StageViewOf(*frame), nullptr);
+
+    dialogs.m_Test = micro;
+    frame->RunCommand(ID_REVIEW_PROTOCOL);
+    ASSERT_EQ(brascot.ui.Questions().size(), 1u);
+    EXPECT_EQ(brascot.ui.Questions()[0].text,
+              "The test cannot be opened for review:\n" + micro.string() +
+                  "\n\nIt is a micro-compression test: the protocol review shows the sets of a planar "
+                  "biaxial test.");
+    EXPECT_EQ(app.Documents(), std::vector<CBrascotDoc*>{reviewed});
+    EXPECT_EQ(reviewed->GetPathName(), biaxial);
+    EXPECT_NE(StageViewOf(*frame), nullptr);
+    EXPECT_EQ(orbisk::test::FolderContents(micro.parent_path()), stored);
+
+    frame->RunCommand(ID_ANALYZE_AND_REVIEW_IMAGES);
+    ASSERT_EQ(app.Documents().size(), 1u);
+    CBrascotDoc* images = app.Documents()[0];
+    EXPECT_EQ(images->GetPathName(), micro);
+    ASSERT_NE(images->GetReview(), nullptr);
+    EXPECT_GT(images->GetReview()->Images().GetCount(), 0);
+    EXPECT_NE(frame->findChild<CReviewImageView*>(), nullptr);
+    EXPECT_EQ(brascot.ui.Questions().size(), 1u);
     EXPECT_TRUE(brascot.CloseAll());
     app.m_Dialogs = nullptr;
 }
