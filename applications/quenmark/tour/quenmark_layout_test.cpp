@@ -45,17 +45,24 @@ namespace fs = std::filesystem;
 // The program's dialogs and tool windows the tour does not reach, each with why.
 const window_checks::WindowsNotToured kNotToured = {};
 
+// A copy of the recorded test `recording` (a folder under the recordings) in
+// `folder`: the screens' tests run side by side, each on a copy of its own.
+fs::path CopyOfRecording(const QTemporaryDir& folder, const fs::path& recording)
+{
+    const fs::path test = fs::path(folder.path().toStdString()) / recording.filename();
+    fs::copy(orbisk::test::RecordingsDir() / recording, test, fs::copy_options::recursive);
+    return test;
+}
+
 // Every window of the analysis program on a recorded test, on the screen and at
 // the scale this run was started with (the test is registered once per screen):
 // no text clipped, no row shorter than its font, nothing cut off or off the
 // screen; and each stop of the tour reached.
 TEST(QuenmarkLayout, RecordedTestWindowsShowWhole)
 {
-    // The screens' tests run side by side: each tours a copy of its own.
     const QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const fs::path test = fs::path(folder.path().toStdString()) / "Run1";
-    fs::copy(orbisk::test::RecordingsDir() / "csv" / "Run1", test, fs::copy_options::recursive);
+    const fs::path test = CopyOfRecording(folder, "csv/Run1");
     ASSERT_TRUE(PrepareTestForTour(test));
 
     QuenmarkSession session;
@@ -92,8 +99,7 @@ TEST(QuenmarkLayout, RecordedMicroTestsNameEveryChannelWhole)
     ASSERT_TRUE(folder.isValid());
     const window_checks::LayoutAudit audit = QuenmarkLayoutAudit();
     for (const std::string rig : {"M_tester", "M_stage", "M_stage-piezo", "M_piezo"}) {
-        const fs::path test = fs::path(folder.path().toStdString()) / rig;
-        fs::copy(orbisk::test::RecordingsDir() / "micro" / rig, test, fs::copy_options::recursive);
+        const fs::path test = CopyOfRecording(folder, fs::path("micro") / rig);
         QuenmarkSession session;
         CChildFrame* child = session.Open(test);
         ASSERT_NE(child, nullptr) << rig;
@@ -125,8 +131,7 @@ TEST(QuenmarkLayout, RecordedTestsCurveFitReadsWhole)
 {
     const QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const fs::path test = fs::path(folder.path().toStdString()) / "M_tester";
-    fs::copy(orbisk::test::RecordingsDir() / "micro" / "M_tester", test, fs::copy_options::recursive);
+    const fs::path test = CopyOfRecording(folder, "micro/M_tester");
     QuenmarkSession session;
     CChildFrame* child = session.Open(test);
     ASSERT_NE(child, nullptr);
@@ -154,8 +159,7 @@ TEST(QuenmarkLayout, TheTrackingEditorOpensBesideTheImages)
 {
     const QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const fs::path test = fs::path(folder.path().toStdString()) / "Run1";
-    fs::copy(orbisk::test::RecordingsDir() / "csv" / "Run1", test, fs::copy_options::recursive);
+    const fs::path test = CopyOfRecording(folder, "csv/Run1");
     QuenmarkSession session;
     CChildFrame* child = session.Open(test);
     ASSERT_NE(child, nullptr);
