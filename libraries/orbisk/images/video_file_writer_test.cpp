@@ -7,6 +7,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <cerrno>
+#include <cstring>
 #include <unistd.h>
 #include <vector>
 
@@ -142,7 +144,7 @@ TEST_F(VideoFileWriterTest, AMovieWrittenOverAnotherKeepsItsPermissions)
     fs::permissions(path, fs::perms::owner_read);
     if (::geteuid() != 0) {
         const auto size = fs::file_size(path);
-        EXPECT_EQ(record(), "the file " + path.string() + " may not be replaced: Permission denied");
+        EXPECT_EQ(record(), "the file " + path.string() + " may not be replaced: " + std::strerror(EACCES));
         EXPECT_EQ(fs::file_size(path), size);
     }
     fs::permissions(path, fs::perms::owner_all);
