@@ -195,8 +195,8 @@ set(ORBISK_TEST_DISCOVERY DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES)
 #   Every test of the calling folder in one test program; small fixtures
 #   sit in its testdata/ folder, reachable as orbisk::test::TestDataDir().
 #   SERIAL_TESTS: the tests that assert a promised time bound. They run alone,
-#   so that the suite's own load does not decide whether the bound holds; they
-#   need no fixture.
+#   so that the suite's own load does not decide whether the bound holds; each
+#   is registered once, needing the FIXTURES when FIXTURE_TESTS also matches it.
 function(orbisk_tests target)
   if(NOT BUILD_TESTING)
     return()
@@ -221,15 +221,21 @@ function(orbisk_tests target)
     set(rest TEST_FILTER "-${apart}")
   endif()
   gtest_discover_tests(${target} ${ORBISK_TEST_DISCOVERY} ${rest} PROPERTIES ${environment})
+  set(fixtures)
   if(T_FIXTURE_TESTS)
+    set(fixture_filter "${T_FIXTURE_TESTS}")
+    if(T_SERIAL_TESTS)
+      set(fixture_filter "${T_FIXTURE_TESTS}-${T_SERIAL_TESTS}")
+    endif()
     gtest_discover_tests(${target} ${ORBISK_TEST_DISCOVERY}
-      TEST_FILTER "${T_FIXTURE_TESTS}"
+      TEST_FILTER "${fixture_filter}"
       PROPERTIES ${environment} FIXTURES_REQUIRED "${T_FIXTURES}")
+    set(fixtures FIXTURES_REQUIRED "${T_FIXTURES}")
   endif()
   if(T_SERIAL_TESTS)
     gtest_discover_tests(${target} ${ORBISK_TEST_DISCOVERY}
       TEST_FILTER "${T_SERIAL_TESTS}"
-      PROPERTIES ${environment} RUN_SERIAL TRUE)
+      PROPERTIES ${environment} RUN_SERIAL TRUE ${fixtures})
   endif()
 endfunction()
 

@@ -24,6 +24,8 @@
 #include <chrono>
 #include <csignal>
 #include <numeric>
+#include <stdexcept>
+#include <vector>
 
 namespace brascot {
 namespace {
@@ -37,20 +39,28 @@ constexpr int kFrames = 1000;
 class RecordedReviewSignalUiTest : public orbisk::ScratchFolder
 {
 protected:
-    // The recorded test, its first image standing for kFrames images 2 ms
-    // apart, all within the run's phases.
+    // The recorded test, one of its images standing for kFrames images 2 ms
+    // apart, all within the run's phases. Which frames the recording's camera
+    // caught depends on how busy the computer was, so any one will do.
     fs::path CopyRecordedTestWithManyImages()
     {
         fs::copy(orbisk::test::RecordingsDir() / "csv" / "Run1", m_Folder / "Run1",
                  fs::copy_options::recursive);
         const fs::path images = m_Folder / "Run1" / "Images";
-        for (const auto& entry : fs::directory_iterator(images))
-            if (entry.path().filename() != "Run1.000000.000.tif")
-                fs::remove(entry.path());
-        for (int frame = 1; frame < kFrames; ++frame) {
+        const fs::path recorded = m_Folder / "Recorded.tif";
+        const std::vector<fs::path> copied(fs::directory_iterator(images), fs::directory_iterator{});
+        for (const fs::path& image : copied) {
+            if (!fs::exists(recorded) && image.extension() == ".tif")
+                fs::rename(image, recorded);
+            else
+                fs::remove(image);
+        }
+        if (!fs::exists(recorded))
+            throw std::runtime_error("the recorded test holds no image");
+        for (int frame = 0; frame < kFrames; ++frame) {
             char name[64];
             std::snprintf(name, sizeof name, "Run1.%06d.%03d.tif", frame / 500, frame % 500 * 2);
-            fs::create_hard_link(images / "Run1.000000.000.tif", images / name);
+            fs::create_hard_link(recorded, images / name);
         }
         return m_Folder / "Run1" / "Run1.tst";
     }
