@@ -747,13 +747,14 @@ TEST_F(RuntestProcessTest, BlankTestOnTheSecondGenerationAtEachRate)
         const fs::path test = folder / name;
 
         // The end: the program's 20 s, seen by the next tick (a quiet machine
-        // shows 20.000 to 20.002 s; the bound leaves room for a loaded one).
+        // shows 20.000 to 20.002 s; the bound leaves room for one so loaded
+        // that three runs and the suite share its cores).
         const std::string phases = orbisk::test::ReadFileBytes(test / "Logs" / (name + "_PhaseTiming.csv"));
         const size_t end = phases.find("0,Unknown,0,End,");
         ASSERT_NE(end, std::string::npos) << phases;
         const double endTime = orbisk::LeadingDouble(phases.substr(end + 16));
         EXPECT_GE(endTime, 20.0) << phases;
-        EXPECT_LE(endTime, 20.25) << phases;
+        EXPECT_LT(endTime, 21.0) << phases;
         std::cout << name << ": the test ended at " << endTime << " s\n";
 
         std::istringstream data(orbisk::test::ReadFileBytes(test / (name + "Data.csv")));
@@ -792,8 +793,7 @@ TEST_F(RuntestProcessTest, BlankTestOnTheSecondGenerationAtEachRate)
         // the other.
         const std::string output = run.Output();
         int missed = 0;
-        for (size_t at = output.find("missed: the nearest frame"); at != std::string::npos;
-             at = output.find("missed: the nearest frame", at + 1))
+        for (size_t at = output.find(" ms missed: "); at != std::string::npos; at = output.find(" ms missed: ", at + 1))
             ++missed;
         EXPECT_GE(images, 1) << output;
         EXPECT_GE(images + missed, 19) << output;

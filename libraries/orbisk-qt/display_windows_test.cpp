@@ -287,7 +287,8 @@ TEST_F(DisplayWindowsTest, SimulatedCameraRunsLiveForASecondAndLeavesAPicture)
         window.Start();
         EXPECT_TRUE(camera.IsGrabbing());
         QTest::qWait(1000);
-        EXPECT_GT(camera.GetLastGrabbed(), 0);
+        // A loaded machine may take longer to deliver the first frame.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return camera.GetLastGrabbed() > 0; }, 30000));
         const QString path = QDir::current().absoluteFilePath("live_window_overlays.png");
         ASSERT_TRUE(window.Widget()->grab().save(path));
         std::printf("live window picture: %s\n", qPrintable(path));

@@ -1378,7 +1378,7 @@ protected:
     }
 };
 
-TEST_F(QuenmarkImageTabPutOffTest, ACommandOfTheDataTabReadsTheImagesOfTheGraphsTimeRange)
+TEST_F(QuenmarkImageTabPutOffTest, RecordedTestsDataTabCommandReadsTheImagesOfTheGraphsTimeRange)
 {
     CChildFrame* reference = OpenCopyPlottedAtOnce();
     ASSERT_NE(reference, nullptr);
@@ -1392,7 +1392,7 @@ TEST_F(QuenmarkImageTabPutOffTest, ACommandOfTheDataTabReadsTheImagesOfTheGraphs
     EXPECT_FALSE(child->View()->Image()->isVisible());
 }
 
-TEST_F(QuenmarkImageTabPutOffTest, TheImageTabFirstShownShowsWhatItShowedPlottedAtOnce)
+TEST_F(QuenmarkImageTabPutOffTest, RecordedTestsImageTabFirstShownShowsWhatItShowedPlottedAtOnce)
 {
     CChildFrame* reference = OpenCopyPlottedAtOnce();
     ASSERT_NE(reference, nullptr);

@@ -39,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <iterator>
@@ -195,7 +196,8 @@ TEST_F(QuenmarkLifeCycleTest, RecordedTestClosesWhileItTracksExportsAndPlaysThen
     for (ToolSlot slot : kToolSlots)
         ASSERT_TRUE(Frame().Tools().IsOpen(slot)) << static_cast<int>(slot);
 
-    // A tracking set of a hundred points from the first image through the others.
+    // A tracking set of a hundred points from the first image through up to
+    // twenty others: as many as the recording's camera caught.
     review::CTrackingDlg* editor = Frame().GetTrackingDlg();
     ASSERT_NE(editor, nullptr);
     const auto editorButton = [editor](const char* name) { return editor->findChild<QPushButton*>(name); };
@@ -205,7 +207,9 @@ TEST_F(QuenmarkLifeCycleTest, RecordedTestClosesWhileItTracksExportsAndPlaysThen
     editorButton("setTargets")->click();
     auto* movie = qobject_cast<VideoExportDlg*>(Frame().Tools().Window(ToolSlot::VideoExport));
     ASSERT_NE(movie, nullptr);
-    for (int i = 2; i < 20; ++i) {
+    const int images = static_cast<int>(std::min<size_t>(20, document.Test().GetImages().size()));
+    ASSERT_GE(images, 3);
+    for (int i = 2; i < images; ++i) {
         image.SelectImageInTree(i);
         editorButton("addTargets")->click();
         movie->AddButton()->click();

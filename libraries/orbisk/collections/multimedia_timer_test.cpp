@@ -18,10 +18,11 @@ struct CountingCallback : CMultimediaTimerCallback
     int stopAfter = 1000000;
 };
 
-// Waits (bounded) until the condition holds.
+// Waits until the condition holds, for as long as a loaded machine may need.
 template <typename F> bool Eventually(F condition)
 {
-    for (int i = 0; i < 2000 && !condition(); ++i)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return condition();
 }

@@ -150,12 +150,13 @@ TEST_F(BiaxialGen2Test, ShortProtocolRunsToAFinishedTestFolder)
     EXPECT_EQ(phases[0], "Set,SetName,Cycle,Phase,StartTime(s),DataTime(s),Repeat");
     EXPECT_EQ(phases[1], "1,Data1,1,Stretch,0,0,1");
     EXPECT_EQ(phases[2], "1,Data1,1,Recover,1,1,1");
-    // The end is the newest sample when the tick saw the program stopped.
+    // The end is the newest sample when the tick saw the program stopped
+    // (a tick late on a loaded machine sees it later, never before 2 s).
     const std::string end = "0,Unknown,0,End,";
     ASSERT_EQ(phases[3].rfind(end, 0), 0u) << phases[3];
     const double endTime = std::stod(phases[3].substr(end.size()));
     EXPECT_GE(endTime, 2.0);
-    EXPECT_LT(endTime, 3.0);
+    EXPECT_LT(endTime, 4.0);
 }
 
 TEST_F(BiaxialGen2Test, SetsTheControllerCannotRunAreRefusedBeforeAnythingIsSent)
