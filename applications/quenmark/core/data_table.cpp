@@ -1,6 +1,7 @@
 #include "quenmark/core/data_table.h"
 
 #include "platform/csv_fields.h"
+#include "platform/file_bytes.h"
 #include "platform/kept_memory.h"
 #include "platform/number_text.h"
 #include "platform/text_encoding.h"
@@ -13,7 +14,6 @@
 #include <cfloat>
 #include <cmath>
 #include <deque>
-#include <fstream>
 #include <limits>
 #include <numeric>
 #include <optional>
@@ -513,16 +513,18 @@ char DataTable::SeparatorOf(const std::filesystem::path& path)
 
 bool DataTable::Read(const std::filesystem::path& path, const std::vector<std::string>& axisNames)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return false;
     const orbisk::KeptMemory<ReadMemory> memory;
     auto& text = memory->text;
-    file.seekg(0, std::ios::end);
-    text.resize(static_cast<size_t>(std::max<std::streamoff>(file.tellg(), 0)));
-    file.seekg(0);
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(file.gcount()));
+    const std::optional<size_t> read = orbisk::ReadWholeFile(
+        path,
+        [&text](size_t size) {
+            text.resize(size);
+            return std::as_writable_bytes(std::span(text));
+        },
+        orbisk::WorkerPool::Shared(), orbisk::WorkerPool::Processors());
+    if (!read)
+        return false;
+    text.resize(*read);
     ReadText(std::string_view(text.data(), text.size()), SeparatorOf(path), axisNames, *memory);
     return true;
 }

@@ -484,6 +484,42 @@ TEST(DataTableReadTest, ATableReadsAsAloneWhateverWasReadBefore)
     }
 }
 
+// A long table's values go into memory a table freed before may have held:
+// a cell the file leaves empty, writes no number in or does not reach has no
+// value, whatever the table before held there.
+TEST(DataTableReadTest, CellsWithoutANumberHaveNoValueInMemoryATableHeldBefore)
+{
+    constexpr int kRows = 70000; // values of more than a huge page
+    const std::string header =
+        "Repeat,Set Name,Cycle,Time_S,X_Force_mN,Y_Force_mN,Z_Force_mN,X_Displacement_um\n";
+    std::string full = header;
+    std::string holey = header;
+    for (int i = 0; i < kRows; ++i) {
+        full += "1,S,1-Stretch,7,7,7,7,7\n";
+        holey += "1,S,1-Stretch," + std::to_string(i) + ",,x,3" + (i % 3 == 0 ? "\n" : ",4\n");
+    }
+    for (int round = 0; round < 2; ++round) {
+        DataTable before;
+        before.ReadText(full, ',', {});
+        ASSERT_EQ(before.GetRowCount(), size_t{kRows});
+    }
+    DataTable table;
+    table.ReadText(holey, ',', {});
+    ASSERT_EQ(table.GetRowCount(), size_t{kRows});
+    for (size_t row = 0; row < table.GetRowCount(); ++row) {
+        const std::span<const double> values = table.GetRow(row);
+        ASSERT_EQ(values.size(), 5u);
+        ASSERT_EQ(values[0], static_cast<double>(row));
+        ASSERT_TRUE(std::isnan(values[1])) << row;
+        ASSERT_TRUE(std::isnan(values[2])) << row;
+        ASSERT_EQ(values[3], 3.0) << row;
+        if (row % 3 == 0)
+            ASSERT_TRUE(std::isnan(values[4])) << row;
+        else
+            ASSERT_EQ(values[4], 4.0) << row;
+    }
+}
+
 // A file reads as its text does, whatever file the thread read before: a
 // long one (whose bytes are read into memory laid out for huge pages), then
 // shorter ones, the last of which ends without a line end where the longer

@@ -1,13 +1,13 @@
 #include "images/jpeg_file.h"
 
 #include "images/image_rgb8.h"
+#include "platform/file_bytes.h"
 #include "platform/output_file.h"
 #include "platform/uninitialized_allocator.h"
 
 #include <turbojpeg.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -34,21 +34,10 @@ struct BufferFree
 };
 
 // Bytes of a file open as `fd` read from its start into `room`, as far as
-// the file goes: how many. Read without a stream: an open checks thousands of
-// headers, and a stream's set-up and seeks cost several times the few calls
-// the bytes need.
+// the file goes: how many.
 size_t ReadFromStart(int fd, std::span<unsigned char> room)
 {
-    size_t got = 0;
-    while (got < room.size()) {
-        const ssize_t n = ::pread(fd, room.data() + got, room.size() - got, static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += static_cast<size_t>(n);
-    }
-    return got;
+    return orbisk::ReadAt(fd, std::as_writable_bytes(room), 0);
 }
 
 // The whole of a file open as `fd`.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -62,6 +63,24 @@ TEST(UninitializedAllocator, ALargeBlockAsksForHugePages)
     const Block large(kHugePageInts * 3 / 2);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(large.data()) % UninitializedAllocator<int>::kHugePageBytes, 0u);
     EXPECT_NE(MappingFlags(large.data()).find(" hg"), std::string::npos) << MappingFlags(large.data());
+}
+
+// A large block freed serves the next block of as many huge pages (a table
+// read again a few rows shorter or longer); blocks in use never share memory.
+TEST(UninitializedAllocator, AFreedLargeBlockServesTheNextOfItsSize)
+{
+    const int* freed = nullptr;
+    {
+        Block table(kHugePageInts * 5 / 2);
+        table.back() = 1;
+        freed = table.data();
+    }
+    Block again(kHugePageInts * 5 / 2 + 100);
+    EXPECT_EQ(again.data(), freed);
+    std::fill(again.begin(), again.end(), 2);
+    const Block other(kHugePageInts * 5 / 2, 3);
+    EXPECT_NE(other.data(), again.data());
+    EXPECT_EQ(std::count(again.begin(), again.end(), 2), static_cast<std::ptrdiff_t>(again.size()));
 }
 
 } // namespace
