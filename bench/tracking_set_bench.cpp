@@ -217,10 +217,11 @@ double ReferenceRun(const BenchRun& run, int threads)
     return took.count();
 }
 
-// Each run with more than one thread is followed by the same run on one
-// thread, and then by the reference workload on as many threads and on one:
-// this machine's speed drifts too much from one second to the next for runs
-// timed apart to be compared. Reported are the medians of the speed-ups and
+// Each run with more than one thread is followed at once by the reference
+// workload on as many threads, and then by both on one thread: this
+// machine's speed drifts too much from one second to the next for runs timed
+// apart to be compared, and most for runs on threads (where the threads land
+// on the host changes from run to run). Reported are the medians of the speed-ups and
 // of their ratio (ours over the reference's) run by run.
 void BM_TrackingSet(benchmark::State& state)
 {
@@ -243,8 +244,9 @@ void BM_TrackingSet(benchmark::State& state)
         }
         state.SetIterationTime(seconds);
         if (threads > 1) {
+            const double referenceSeconds = ReferenceRun(run, threads);
             speedUps.push_back(run.Run(1) / seconds);
-            referenceSpeedUps.push_back(ReferenceRun(run, 1) / ReferenceRun(run, threads));
+            referenceSpeedUps.push_back(ReferenceRun(run, 1) / referenceSeconds);
             ratios.push_back(speedUps.back() / referenceSpeedUps.back());
         }
     }

@@ -194,8 +194,12 @@ void WorkerPool::ParallelFor(size_t count, int threads, const std::function<void
     // A worker counts itself a sleeper before it looks at m_Posted for the
     // last time, so either it sees this change or it is woken here.
     ++m_Posted;
-    if (m_Sleepers.load() != 0)
-        m_Posted.notify_all();
+    // As many woken as the loop can use: each woken worker looks for work a
+    // while before it sleeps again, time its processor is not free for the
+    // threads that have work (on a virtual machine, for the host's other
+    // processors too).
+    for (size_t woken = 0; woken < helpers && m_Sleepers.load() != 0; ++woken)
+        m_Posted.notify_one();
     loop->Work();
     {
         // Entries no worker has taken yet are of no use any more.
