@@ -44,7 +44,7 @@ bool CMultimediaTimer::Start(uint32_t delayMs, int& error, uint32_t resolutionMs
     if (m_Callback)
         m_Callback->OnStart();
     try {
-        m_Thread = std::thread(&CMultimediaTimer::Loop, this, m_Delay);
+        m_Thread = std::thread(&CMultimediaTimer::Loop, this, m_Delay.load());
     } catch (const std::system_error& e) {
         m_Running = false;
         m_Delay = 0;

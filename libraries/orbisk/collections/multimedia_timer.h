@@ -57,8 +57,9 @@ private:
     std::atomic<bool> m_Running{false};
     std::atomic<bool> m_StopRequested{false};
     std::atomic<int64_t> m_MissedPeriods{0};
-    uint32_t m_Delay = 0;
-    uint32_t m_Resolution = 0;
+    // Read from any thread while a tick that ends the run clears them.
+    std::atomic<uint32_t> m_Delay{0};
+    std::atomic<uint32_t> m_Resolution{0};
 };
 
 } // namespace orbisk

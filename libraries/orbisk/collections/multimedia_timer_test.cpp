@@ -9,15 +9,6 @@
 namespace orbisk {
 namespace {
 
-struct CountingCallback : CMultimediaTimerCallback
-{
-    bool OnTick() override { return ++ticks < stopAfter; }
-    void OnStart() override { ++starts; }
-    void OnStop() override { ++stops; }
-    std::atomic<int> ticks{0}, starts{0}, stops{0};
-    int stopAfter = 1000000;
-};
-
 // Waits until the condition holds, for as long as a loaded machine may need.
 template <typename F> bool Eventually(F condition)
 {
@@ -27,16 +18,34 @@ template <typename F> bool Eventually(F condition)
     return condition();
 }
 
+struct CountingCallback : CMultimediaTimerCallback
+{
+    bool OnTick() override
+    {
+        // A held tick waits for the test: the run cannot end meanwhile.
+        Eventually([this] { return !held; });
+        return ++ticks < stopAfter;
+    }
+    void OnStart() override { ++starts; }
+    void OnStop() override { ++stops; }
+    std::atomic<int> ticks{0}, starts{0}, stops{0};
+    std::atomic<bool> held{false};
+    int stopAfter = 1000000;
+};
+
 TEST(MultimediaTimerTest, FalseFromOnTickStopsOnce)
 {
     CountingCallback callback;
     callback.stopAfter = 3;
+    callback.held = true;
     CMultimediaTimer timer(&callback);
     int error = -1;
     ASSERT_TRUE(timer.Start(0, error, 5000000));
     EXPECT_EQ(error, 0);
+    // The periods asked for are clamped for as long as the run lasts.
     EXPECT_EQ(timer.GetDelay(), CMultimediaTimer::kMinPeriodMs);
     EXPECT_EQ(timer.GetResolution(), CMultimediaTimer::kMaxPeriodMs);
+    callback.held = false;
     ASSERT_TRUE(Eventually([&] { return !timer.IsRunning(); }));
     EXPECT_EQ(callback.ticks, 3);
     EXPECT_EQ(callback.stops, 1);
